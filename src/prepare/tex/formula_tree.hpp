@@ -1,0 +1,193 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "prepare/text/text.hpp"
+
+// The tree that the TeX math parser yields. Handwriting renders it as text; the preview typesets
+// it, which is why it also keeps atom classes, limits, column alignment and sizes.
+namespace talvine::prepare::tex {
+
+struct Node;
+
+/// TeX's classes of atoms, which decide the spacing between neighbours.
+enum class AtomClass { ordinary, op, binary, relation, open, close, punctuation, inner };
+
+enum class MathSize { display, text, script, scriptScript };
+
+/// Whether an operator's scripts stand over and under it instead of beside it.
+enum class Limits { never, inDisplay, always };
+
+/// `main` is upright text, `math` the italic of variables and `ams` the double-struck face.
+enum class FontFamily { main, math, sansSerif, typewriter, ams, caligraphic, script, fraktur };
+enum class FontShape { normal, italic };
+
+struct Font {
+    FontFamily family = FontFamily::main;
+    FontShape shape = FontShape::normal;
+    bool bold = false;
+};
+
+struct Row {
+    std::vector<Node> children{};
+};
+
+/// One character.
+struct Symbol {
+    Utf16 text{};
+    AtomClass atom = AtomClass::ordinary;
+    /// 1 to 4 for a delimiter enlarged by \big to \Bigg.
+    int enlargement = 0;
+};
+
+/// Lengths are in em.
+struct Space {
+    float width = 0;
+    float height = 0;
+    /// A \rule.
+    bool filled = false;
+    /// Stands for a cell boundary in an equation array.
+    bool aligner = false;
+};
+
+/// Changes what it names for its content and leaves the rest as inherited.
+struct Style {
+    Row content{};
+    std::optional<Font> font{};
+    std::optional<MathSize> size{};
+    /// As written: a name or "#rrggbb".
+    std::optional<Utf16> color{};
+    std::optional<AtomClass> atom{};
+};
+
+struct Fraction {
+    Row numerator{};
+    Row denominator{};
+    /// False inside a binomial.
+    bool bar = true;
+    std::optional<MathSize> size{};
+};
+
+struct Root {
+    std::optional<Row> index{};
+    Row radicand{};
+};
+
+struct Multiscript {
+    Row base{};
+    std::optional<Row> sub{};
+    std::optional<Row> sup{};
+    Limits limits = Limits::never;
+};
+
+struct Over {
+    Row base{};
+    Row above{};
+};
+
+struct Under {
+    Row base{};
+    Row below{};
+};
+
+/// A sum, an integral or the like. What it applies to follows it in the row.
+struct NaryOperator {
+    Utf16 symbol{};
+    std::optional<Row> lower{};
+    std::optional<Row> upper{};
+    Limits limits = Limits::inDisplay;
+};
+
+/// An arrow as long as its labels.
+struct StretchyOperator {
+    Utf16 symbol{};
+    std::optional<Row> above{};
+    std::optional<Row> below{};
+};
+
+/// The name holds the function's scripts; the argument is the one atom that follows, if any.
+struct Function {
+    Row name{};
+    Row argument{};
+};
+
+/// An absent delimiter is the empty text.
+struct LeftRight {
+    Utf16 left{};
+    Utf16 right{};
+    /// At least one segment; `middle[i]` stands between segments i and i + 1.
+    std::vector<Row> body{};
+    std::vector<Utf16> middle{};
+};
+
+enum class RuleStyle { none, solid, dashed, doubled };
+enum class ColumnAlignment { left, center, right };
+
+struct Matrix {
+    /// Every row has one cell for each column.
+    std::vector<std::vector<Row>> rows{};
+    std::vector<ColumnAlignment> alignments{};
+    /// One for each boundary, the outer ones included.
+    std::vector<RuleStyle> verticalRules{};
+    std::vector<RuleStyle> horizontalRules{};
+    MathSize cellSize = MathSize::text;
+};
+
+struct EquationArray {
+    enum class Layout {
+        /// Each cell is followed by an aligner; columns are set right and left in turn.
+        aligned,
+        /// Each row is centred.
+        gathered,
+        /// Each cell stands between two aligners, with 1 em before the second.
+        cases,
+    };
+
+    Layout layout = Layout::aligned;
+    std::vector<Row> rows{};
+    std::vector<RuleStyle> horizontalRules{};
+};
+
+enum class Strike { rising, falling, horizontal };
+
+/// A box around its base or, when there are strikes, a cancellation through it.
+struct FramedGroup {
+    Row base{};
+    std::vector<Strike> strikes{};
+};
+
+struct Accent {
+    Row base{};
+    /// The spacing form of the accent, such as "^" or "→".
+    Utf16 label{};
+    bool stretchy = false;
+};
+
+struct UnderAccent {
+    Row base{};
+    Utf16 label{};
+};
+
+/// Takes the room of its content and shows nothing.
+struct Phantom {
+    Row content{};
+    bool keepsWidth = true;
+    bool keepsHeight = true;
+};
+
+struct Node {
+    std::variant<Row, Symbol, Space, Style, Fraction, Root, Multiscript, Over, Under, NaryOperator,
+                 StretchyOperator, Function, LeftRight, Matrix, EquationArray, FramedGroup, Accent,
+                 UnderAccent, Phantom>
+        value;
+
+    /// The node as that kind, or null.
+    template <typename Kind>
+    const Kind* as() const {
+        return std::get_if<Kind>(&value);
+    }
+};
+
+}  // namespace talvine::prepare::tex
