@@ -1,0 +1,123 @@
+#include "base/unicode.hpp"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/numeric.hpp"
+#include "base/utf.hpp"
+
+namespace talvine {
+namespace {
+
+char ascii_lower(char c) {
+    return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+template <typename Mapping>
+std::string map_case(std::string_view text, Mapping mapping) {
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result);
+    UErrorCode status = U_ZERO_ERROR;
+    mapping(icu::StringPiece(text.data(), saturate_cast<std::int32_t>(text.size())), sink, status);
+    return U_SUCCESS(status) ? result : std::string(text);
+}
+
+}  // namespace
+
+bool is_alphabetic(char32_t c) {
+    return u_isUAlphabetic(c);
+}
+
+bool is_numeric(char32_t c) {
+    return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
+}
+
+bool is_alphanumeric(char32_t c) {
+    return is_alphabetic(c) || is_numeric(c);
+}
+
+bool is_lowercase(char32_t c) {
+    return u_isULowercase(c);
+}
+
+bool is_uppercase(char32_t c) {
+    return u_isUUppercase(c);
+}
+
+bool is_white_space(char32_t c) {
+    return u_isUWhiteSpace(c);
+}
+
+bool is_control(char32_t c) {
+    return u_charType(c) == U_CONTROL_CHAR;
+}
+
+bool is_han(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(c, &status) == USCRIPT_HAN;
+}
+
+std::string_view trim(std::string_view text) {
+    return trim_end(trim_start(text));
+}
+
+std::string_view trim_start(std::string_view text) {
+    while (!text.empty()) {
+        const Decoded first = decode_at(text, 0);
+        if (!is_white_space(first.code_point)) break;
+        text.remove_prefix(first.length);
+    }
+    return text;
+}
+
+std::string_view trim_end(std::string_view text) {
+    while (!text.empty()) {
+        const Decoded last = decode_before(text, text.size());
+        if (!is_white_space(last.code_point)) break;
+        text.remove_suffix(last.length);
+    }
+    return text;
+}
+
+std::u32string_view trim(std::u32string_view text) {
+    while (!text.empty() && is_white_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_white_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool is_blank(std::string_view text) {
+    return trim_start(text).empty();
+}
+
+std::string to_lower(std::string_view text) {
+    return map_case(text, [](icu::StringPiece source, icu::ByteSink& sink, UErrorCode& status) {
+        icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
+    });
+}
+
+std::string to_upper(std::string_view text) {
+    return map_case(text, [](icu::StringPiece source, icu::ByteSink& sink, UErrorCode& status) {
+        icu::CaseMap::utf8ToUpper("", 0, source, sink, nullptr, status);
+    });
+}
+
+std::string to_ascii_lower(std::string_view text) {
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), ascii_lower);
+    return result;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, {}, ascii_lower, ascii_lower);
+}
+
+}  // namespace talvine

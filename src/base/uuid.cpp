@@ -1,0 +1,77 @@
+#include "base/uuid.hpp"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+#include "base/base64.hpp"
+#include "base/unicode.hpp"
+
+namespace talvine {
+namespace {
+
+constexpr std::array<std::size_t, 4> hyphen_offsets{8, 13, 18, 23};
+constexpr std::size_t simple_length = 32;
+constexpr std::size_t hyphenated_length = simple_length + hyphen_offsets.size();
+
+std::optional<std::string> without_hyphens(std::string_view text) {
+    constexpr std::string_view urn = "urn:uuid:";
+    if (text.starts_with(urn)) {
+        text.remove_prefix(urn.size());
+    } else if (text.starts_with('{') && text.ends_with('}')) {
+        text = text.substr(1, text.size() - 2);
+    }
+    if (text.size() != hyphenated_length) return std::nullopt;
+    if (!std::ranges::all_of(hyphen_offsets, [&](std::size_t at) { return text[at] == '-'; })) {
+        return std::nullopt;
+    }
+    std::string digits(text);
+    std::erase(digits, '-');
+    return digits;
+}
+
+}  // namespace
+
+Bytes secure_random_bytes(std::size_t count) {
+    Bytes bytes(count);
+    if (RAND_bytes_ex(nullptr, bytes.data(), count, 0) != 1) {
+        throw std::runtime_error("The system's random source is unavailable");
+    }
+    return bytes;
+}
+
+Uuid Uuid::random() {
+    Uuid uuid;
+    std::ranges::copy(secure_random_bytes(uuid.bytes.size()), uuid.bytes.begin());
+    uuid.bytes[6] = (uuid.bytes[6] & 0x0F) | 0x40;  // Version.
+    uuid.bytes[8] = (uuid.bytes[8] & 0x3F) | 0x80;  // Variant.
+    return uuid;
+}
+
+std::optional<Uuid> Uuid::parse(std::string_view text) {
+    const auto digits = text.size() == simple_length ? std::string(text) : without_hyphens(text);
+    if (!digits || digits->size() != simple_length) return std::nullopt;
+    if (!std::ranges::all_of(*digits, is_ascii_hex_digit)) return std::nullopt;
+    Uuid uuid;
+    for (std::size_t i = 0; i < uuid.bytes.size(); ++i) {
+        const char* pair = digits->data() + 2 * i;
+        std::from_chars(pair, pair + 2, uuid.bytes[i], 16);
+    }
+    return uuid;
+}
+
+std::string Uuid::hyphenated() const {
+    std::string text = simple();
+    for (std::size_t at : hyphen_offsets) {
+        text.insert(at, 1, '-');
+    }
+    return text;
+}
+
+std::string Uuid::simple() const {
+    return hex_encode(bytes);
+}
+
+}  // namespace talvine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace talvine::test {
+
+/// The root of the checkout.
+std::filesystem::path source_dir();
+/// The staged tree that this test was built with.
+std::filesystem::path stage_dir();
+/// The shipped handwriting fonts.
+std::filesystem::path font_assets_dir();
+
+}  // namespace talvine::test
