@@ -31,7 +31,8 @@ template <std::floating_point T>
 std::string format_real(T value) {
     if (std::isnan(value)) return "NaN";
     std::array<char, 400> buffer;  // The smallest double has 324 decimals.
-    const auto written = std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::fixed);
+    const auto written =
+        std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::fixed);
     return {buffer.data(), written.ptr};
 }
 

@@ -47,9 +47,9 @@ T take_value(Result<T, Error>&& result) {
 ///
 /// Keep it out of braced initialisers and coroutines: GCC 12 does not destroy the members already
 /// built when it returns from the former, and cannot compile it in the latter.
-#define TRY(...)                                                                \
-    ({                                                                          \
-        auto try_result_ = (__VA_ARGS__);                                       \
+#define TRY(...)                                                                  \
+    ({                                                                            \
+        auto try_result_ = (__VA_ARGS__);                                         \
         if (!try_result_) return ::talvine::fail(std::move(try_result_).error()); \
-        ::talvine::detail::take_value(std::move(try_result_));                  \
+        ::talvine::detail::take_value(std::move(try_result_));                    \
     })

@@ -10,7 +10,8 @@ namespace talvine::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() : path_(fs::temp_directory_path() / ("talvine-test-" + Uuid::random().simple())) {
+TempDir::TempDir()
+    : path_(fs::temp_directory_path() / ("talvine-test-" + Uuid::random().simple())) {
     fs::create_directory(path_);
 }
 

@@ -15,7 +15,9 @@ public:
     ~TempDir();
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const {
+        return path_ / name;
+    }
 
     /// Writes a file, creating its parents, and returns its path.
     std::filesystem::path write(const std::filesystem::path& name, std::string_view content) const;

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Builds Talvine's fonts from installed font packages. Run by scripts/setup.
+
+    build-fonts.py NODE_MODULES OUTPUT
+
+OUTPUT/font_assets holds the handwriting fonts, OUTPUT/builtin the Latin and math fonts that are
+compiled into the library, and OUTPUT/licenses a notice for each.
+"""
+
+import sys
+from concurrent.futures import ProcessPoolExecutor
+from dataclasses import dataclass
+from functools import partial
+from pathlib import Path
+
+from fontTools import subset
+from fontTools.pens.recordingPen import DecomposingRecordingPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+
+
+@dataclass(frozen=True)
+class Recipe:
+    output: str
+    source: str  # Absolute, or relative to node_modules.
+    family: str = ""  # A merged or subset font must not keep the name of its source.
+    ascii_from: str = ""  # The font whose printable ASCII replaces the source's.
+    only: str = ""  # The characters to keep; empty keeps all.
+    license_file: str = ""  # Empty for the SIL Open Font License.
+
+
+def fontsource(name):
+    return f"@fontsource/{name}/files/{name}-chinese-simplified-400-normal.woff2"
+
+
+LONG_CANG = fontsource("long-cang")
+GOOGLE = "@expo-google-fonts"
+HANDLEE = f"{GOOGLE}/handlee/Handlee_400Regular.ttf"
+MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
+MATH_LICENSE = "/usr/share/doc/fonts-dejavu-extra/copyright"
+OFL_TEXT = "@fontsource/long-cang/LICENSE"
+
+RECIPES = [
+    # Long Cang's own Latin is hard to read (its f looks like F), hence the merged ASCII.
+    Recipe("font_assets/晴川手书.ttf", LONG_CANG, "Talvine Qingchuan",
+           ascii_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf"),
+    Recipe("font_assets/松风手写体.ttf", LONG_CANG, "Talvine Songfeng", ascii_from=HANDLEE),
+    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng")),
+    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing")),
+    Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
+    Recipe("builtin/handlee.ttf", HANDLEE),
+    Recipe("builtin/caveat.ttf", f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"),
+    Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
+    Recipe("builtin/kalam.ttf", f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"),
+    Recipe("builtin/shadows_into_light.ttf",
+           f"{GOOGLE}/shadows-into-light/400Regular/ShadowsIntoLight_400Regular.ttf"),
+    Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
+           only="𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵", license_file=MATH_LICENSE),
+    Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol",
+           only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ", license_file=MATH_LICENSE),
+]
+
+COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0, 1, 3, 4, 6, 16
+
+
+def merge_ascii(font, donor):
+    """Replaces the printable ASCII of `font` with the outlines of `donor`."""
+    scale = font["head"].unitsPerEm / donor["head"].unitsPerEm
+    donor_glyphs = donor.getGlyphSet()
+    outlines, metrics = font["glyf"], font["hmtx"]
+    for code in range(0x20, 0x7F):
+        source = donor_glyphs[donor.getBestCmap()[code]]
+        recording = DecomposingRecordingPen(donor_glyphs)
+        source.draw(recording)
+        pen = TTGlyphPen(None)
+        recording.replay(TransformPen(pen, (scale, 0, 0, scale, 0, 0)))
+        glyph = pen.glyph()
+        glyph.recalcBounds(outlines)
+
+        name = f"latin{code:02X}"
+        outlines[name] = glyph
+        metrics[name] = (round(source.width * scale), glyph.xMin)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[code] = name
+    font.setGlyphOrder(outlines.glyphOrder)
+    # These tables describe the replaced glyphs, or have a row for each glyph.
+    for tag in ("GSUB", "GPOS", "GDEF", "vhea", "vmtx"):
+        if tag in font:
+            del font[tag]
+
+
+def keep_only(font, characters):
+    options = subset.Options(layout_features=[], name_IDs=["*"], notdef_outline=True)
+    options.drop_tables += ["MATH", "FFTM"]
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=characters)
+    subsetter.subset(font)
+
+
+def rename(font, family):
+    names = font["name"]
+    for name_id in (FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY):
+        names.removeNames(nameID=name_id)
+        text = family.replace(" ", "") if name_id == POSTSCRIPT_NAME else family
+        names.setName(text, name_id, platformID=3, platEncID=1, langID=0x409)
+
+
+def license_notice(recipe, sources, modules):
+    paragraphs = [font["name"].getDebugName(COPYRIGHT) for font in sources]
+    if recipe.license_file:
+        paragraphs.append(Path(recipe.license_file).read_text(encoding="utf-8"))
+    else:
+        text = (modules / OFL_TEXT).read_text(encoding="utf-8")
+        paragraphs.append(text[text.index("This Font Software is licensed"):])
+    return "\n\n".join(filter(None, paragraphs))
+
+
+def build(recipe, modules, output):
+    sources = [TTFont(modules / path, recalcTimestamp=False)
+               for path in (recipe.source, recipe.ascii_from) if path]
+    target = output / recipe.output
+    notice = output / "licenses" / f"{target.stem}.txt"
+    for path in (target, notice):
+        path.parent.mkdir(parents=True, exist_ok=True)
+    notice.write_text(license_notice(recipe, sources, modules), encoding="utf-8")
+
+    font = sources[0]
+    if recipe.ascii_from:
+        merge_ascii(font, sources[1])
+    if recipe.only:
+        keep_only(font, recipe.only)
+    if recipe.family:
+        rename(font, recipe.family)
+    font.flavor = None  # Plain TrueType, also when the source is WOFF2.
+    font.save(target)
+
+
+def main():
+    modules, output = map(Path, sys.argv[1:])
+    with ProcessPoolExecutor() as pool:
+        list(pool.map(partial(build, modules=modules, output=output), RECIPES))
+
+
+if __name__ == "__main__":
+    main()
