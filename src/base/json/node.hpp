@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/json/fwd.hpp"
+#include "base/result.hpp"
+
+/// The tree that records are read from. Unlike a `Value` it keeps repeated keys, and it knows
+/// where in the text each piece stood.
+namespace talvine::json::detail {
+
+/// The most arrays and objects that may enclose a value.
+inline constexpr int max_depth = 128;
+
+inline constexpr std::string_view too_deep = "recursion limit exceeded";
+
+struct Member;
+
+struct Node {
+    using Array = std::vector<Node>;
+    using Object = std::vector<Member>;
+
+    /// A `std::int64_t` is always negative.
+    std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array,
+                 Object>
+        content;
+
+    /// Byte offsets just past the first token and the last; they differ for containers only.
+    std::size_t head_end = 0;
+    std::size_t end = 0;
+
+    template <class T>
+    const T* get_if() const {
+        return std::get_if<T>(&content);
+    }
+
+    bool is_null() const { return std::holds_alternative<std::nullptr_t>(content); }
+};
+
+struct Member {
+    std::string key;
+    std::size_t key_end = 0;
+    Node value;
+};
+
+Result<Node> parse_nodes(std::string_view text);
+
+/// Fails only for a value nested deeper than `max_depth`.
+Result<Node> to_node(const Value& value);
+Result<Node> to_node(const Ordered& value);
+
+void move_into(Node node, Value& out);
+void move_into(Node node, Ordered& out);
+
+/// The error that every reader reports, with the code "invalid_json".
+tl::unexpected<CoreError> invalid_json(std::string message);
+
+/// The same, ending in the line and column reached after `offset` bytes of `text`.
+tl::unexpected<CoreError> invalid_json_at(std::string_view message, std::string_view text,
+                                          std::size_t offset);
+
+}  // namespace talvine::json::detail
