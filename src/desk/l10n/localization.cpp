@@ -6,12 +6,12 @@ namespace talvine::desk::l10n {
 namespace {
 
 // Background workers read the language when they word a failure.
-std::atomic<Language> current_language{Language::chinese};
+std::atomic<Language> currentLanguage{Language::chinese};
 
 }  // namespace
 
 Language language() {
-    return current_language;
+    return currentLanguage;
 }
 
 Localization& Localization::instance() {
@@ -19,14 +19,14 @@ Localization& Localization::instance() {
     return localization;
 }
 
-void Localization::set_language(Language language) {
-    if (current_language.exchange(language) != language) {
+void Localization::setLanguage(Language language) {
+    if (currentLanguage.exchange(language) != language) {
         emit changed();
     }
 }
 
-void Localization::toggle_language() {
-    set_language(is_english() ? Language::chinese : Language::english);
+void Localization::toggleLanguage() {
+    setLanguage(isEnglish() ? Language::chinese : Language::english);
 }
 
 }  // namespace talvine::desk::l10n

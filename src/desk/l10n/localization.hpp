@@ -13,8 +13,8 @@ class Localization : public QObject {
 public:
     static Localization& instance();
 
-    void set_language(Language language);
-    void toggle_language();
+    void setLanguage(Language language);
+    void toggleLanguage();
 
 signals:
     void changed();

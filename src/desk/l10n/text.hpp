@@ -11,7 +11,7 @@ enum class Language { english, chinese };
 /// The language of the interface. The application starts in Chinese.
 Language language();
 
-inline bool is_english() {
+inline bool isEnglish() {
     return language() == Language::english;
 }
 
@@ -27,7 +27,7 @@ public:
     Text(const char* both) : Text(QString::fromUtf8(both)) {}
 
     /// The text in the current language.
-    const QString& str() const { return is_english() ? english_ : chinese_; }
+    const QString& str() const { return isEnglish() ? english_ : chinese_; }
     const QString& english() const { return english_; }
     const QString& chinese() const { return chinese_; }
     bool empty() const { return english_.isEmpty() && chinese_.isEmpty(); }
