@@ -1,0 +1,217 @@
+#include "base/sqlite.hpp"
+
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "base/utf.hpp"
+
+namespace talvine::sqlite {
+namespace {
+
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+auto failure(std::string message) {
+    return fail("storage_failed", std::move(message));
+}
+
+Result<> check(sqlite3* handle, int code) {
+    if (code != SQLITE_OK) return failure(sqlite3_errmsg(handle));
+    return {};
+}
+
+Result<> run_batch(sqlite3* handle, const char* sql) {
+    return check(handle, sqlite3_exec(handle, sql, nullptr, nullptr, nullptr));
+}
+
+/// SQLite takes a null pointer for NULL, which an empty text or blob must not become.
+struct Binder {
+    sqlite3_stmt* statement;
+    int position;
+
+    int operator()(std::nullopt_t) const { return sqlite3_bind_null(statement, position); }
+    int operator()(std::int64_t value) const {
+        return sqlite3_bind_int64(statement, position, value);
+    }
+    int operator()(double value) const { return sqlite3_bind_double(statement, position, value); }
+    int operator()(std::string_view text) const {
+        return sqlite3_bind_text64(statement, position, text.empty() ? "" : text.data(),
+                                   text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    int operator()(ByteSpan blob) const {
+        if (blob.empty()) return sqlite3_bind_zeroblob(statement, position, 0);
+        return sqlite3_bind_blob64(statement, position, blob.data(), blob.size(), SQLITE_STATIC);
+    }
+};
+
+Result<Statement> prepare(sqlite3* handle, std::string_view sql, const Params& params) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    TRY(check(handle,
+              sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, &tail)));
+    Statement statement(raw, sqlite3_finalize);
+    const std::string_view rest(tail, sql.data() + sql.size());
+    if (!statement || rest.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        return failure("Expected exactly one statement");
+    }
+
+    const auto needed = static_cast<std::size_t>(sqlite3_bind_parameter_count(raw));
+    if (params.size() != needed) {
+        return failure(fmt::format("Wrong number of parameters passed to query. Got {}, needed {}",
+                                   std::min(params.size(), needed + 1), needed));
+    }
+    int position = 0;
+    for (const Param& param : params) {
+        TRY(check(handle, std::visit(Binder{raw, ++position}, param.value())));
+    }
+    return statement;
+}
+
+std::string_view class_name(int storage_class) {
+    switch (storage_class) {
+        case SQLITE_INTEGER: return "Integer";
+        case SQLITE_FLOAT: return "Real";
+        case SQLITE_TEXT: return "Text";
+        case SQLITE_BLOB: return "Blob";
+        default: return "Null";
+    }
+}
+
+ByteSpan column_bytes(sqlite3_stmt* statement, int index) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
+    return {data, static_cast<std::size_t>(sqlite3_column_bytes(statement, index))};
+}
+
+}  // namespace
+
+Result<int> Row::storage_class(int index) const {
+    if (index < 0 || index >= sqlite3_column_count(statement_)) {
+        return failure(fmt::format("Invalid column index: {}", index));
+    }
+    return sqlite3_column_type(statement_, index);
+}
+
+Result<> Row::expect(int index, int wanted_class) const {
+    const int found = TRY(storage_class(index));
+    if (found == wanted_class) return {};
+    return failure(fmt::format("Invalid column type {} at index: {}, name: {}", class_name(found),
+                               index, sqlite3_column_name(statement_, index)));
+}
+
+Result<> Row::out_of_range(int index, std::int64_t value) {
+    return failure(fmt::format("Integer {} out of range at index {}", value, index));
+}
+
+Result<bool> Row::is_null(int index) const {
+    return TRY(storage_class(index)) == SQLITE_NULL;
+}
+
+Result<std::int64_t> Row::integer(int index) const {
+    TRY(expect(index, SQLITE_INTEGER));
+    return sqlite3_column_int64(statement_, index);
+}
+
+Result<> Row::read(int index, std::string& value) const {
+    TRY(expect(index, SQLITE_TEXT));
+    value = as_text(column_bytes(statement_, index));
+    if (!is_valid_utf8(value)) {
+        return failure(
+            fmt::format("Conversion error from type Text at index: {}, invalid utf-8", index));
+    }
+    return {};
+}
+
+Result<> Row::read(int index, Bytes& value) const {
+    TRY(expect(index, SQLITE_BLOB));
+    const ByteSpan blob = column_bytes(statement_, index);
+    value.assign(blob.begin(), blob.end());
+    return {};
+}
+
+Result<> Row::read(int index, double& value) const {
+    if (TRY(storage_class(index)) != SQLITE_INTEGER) TRY(expect(index, SQLITE_FLOAT));
+    value = sqlite3_column_double(statement_, index);
+    return {};
+}
+
+Result<> Row::read(int index, bool& value) const {
+    value = TRY(integer(index)) != 0;
+    return {};
+}
+
+Result<> Transaction::commit() {
+    if (handle_ == nullptr) return failure("The transaction has already ended");
+    auto committed = run_batch(handle_, "COMMIT");
+    rollback();
+    return committed;
+}
+
+void Transaction::rollback() {
+    // Some errors end the transaction by themselves.
+    sqlite3* handle = std::exchange(handle_, nullptr);
+    if (handle != nullptr && sqlite3_get_autocommit(handle) == 0) {
+        (void)run_batch(handle, "ROLLBACK");
+    }
+}
+
+void Database::Close::operator()(sqlite3* handle) const {
+    sqlite3_close_v2(handle);
+}
+
+Result<Database> Database::open(const std::filesystem::path& path) {
+    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    sqlite3* handle = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+    Database database(handle);  // Even a failed open leaves a handle to close.
+    TRY(check(handle, code));
+    TRY(check(handle, sqlite3_busy_timeout(handle, static_cast<int>(busy_timeout.count()))));
+    TRY(database.execute_batch("PRAGMA foreign_keys=ON"));
+    return database;
+}
+
+Result<> Database::execute_batch(std::string_view sql) {
+    return run_batch(handle_.get(), std::string(sql).c_str());
+}
+
+Result<std::int64_t> Database::execute(std::string_view sql, const Params& params) {
+    TRY(for_each_row(sql, params, [](const Row&) { return Result<>(); }));
+    return sqlite3_changes64(handle_.get());
+}
+
+Result<> Database::for_each_row(std::string_view sql, const Params& params,
+                                const std::function<Result<>(const Row&)>& visit) {
+    return visit_rows(sql, params, UINT64_MAX, visit);
+}
+
+Result<> Database::visit_rows(std::string_view sql, const Params& params, std::uint64_t max_rows,
+                              const std::function<Result<>(const Row&)>& visit) {
+    const Statement statement = TRY(prepare(handle_.get(), sql, params));
+    for (std::uint64_t count = 0; count < max_rows; ++count) {
+        if (sqlite3_step(statement.get()) != SQLITE_ROW) break;
+        TRY(visit(Row(statement.get())));
+    }
+    // Reports a failed step, and a failed commit of a write whose rows were not all read.
+    return check(handle_.get(), sqlite3_reset(statement.get()));
+}
+
+Result<Transaction> Database::begin() {
+    TRY(execute_batch("BEGIN DEFERRED"));
+    return Transaction(handle_.get());
+}
+
+Result<Transaction> Database::begin_immediate() {
+    TRY(execute_batch("BEGIN IMMEDIATE"));
+    return Transaction(handle_.get());
+}
+
+std::int64_t Database::last_insert_rowid() const {
+    return sqlite3_last_insert_rowid(handle_.get());
+}
+
+bool Database::was_busy() const {
+    const int code = sqlite3_errcode(handle_.get());
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+}  // namespace talvine::sqlite

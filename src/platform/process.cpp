@@ -1,0 +1,82 @@
+#include "platform/process.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <sstream>
+
+#include "platform/file.hpp"
+#include "platform/system_call.hpp"
+
+namespace talvine::platform {
+namespace {
+
+/// Field numbers of /proc/<pid>/stat, as in proc(5).
+constexpr int state_field = 3;
+constexpr int start_time_field = 22;
+
+constexpr std::size_t boot_id_length = 36;
+
+/// The start time of a live process, or nothing when it has ended.
+OsResult<std::optional<std::string>> start_ticks(const std::filesystem::path& proc_dir) {
+    const auto stat = read_text_file(proc_dir / "stat");
+    if (!stat && (stat.error().not_found() || stat.error().is(std::errc::no_such_process))) {
+        return std::nullopt;
+    }
+    // The name before the state is in parentheses and may itself hold blanks and parentheses.
+    const std::string line = TRY(stat);
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    fields >> field;
+    if (field == "Z" || field == "X") return std::nullopt;
+    for (int number = state_field; number < start_time_field; ++number) {
+        fields >> field;
+    }
+    if (!fields) return os_error(std::errc::bad_message);
+    return field;
+}
+
+}  // namespace
+
+OsResult<std::optional<ProcessInfo>> inspect_process(int pid) {
+    const std::filesystem::path proc_dir = "/proc/" + std::to_string(pid);
+    const auto started = TRY(start_ticks(proc_dir));
+    if (!started) return std::nullopt;
+
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink(proc_dir / "exe", error);
+    // An exiting process loses its executable a moment before its state shows it.
+    if (error == std::errc::no_such_file_or_directory) return std::nullopt;
+    if (TRY(start_ticks(proc_dir)) != started) return std::nullopt;
+    TRY(check(error));
+
+    const std::string boot_id =
+        TRY(read_text_file("/proc/sys/kernel/random/boot_id")).substr(0, boot_id_length);
+    return ProcessInfo{pid, std::move(executable), "linux:" + boot_id + ":" + *started};
+}
+
+int current_pid() {
+    return ::getpid();
+}
+
+unsigned current_user_id() {
+    return ::geteuid();
+}
+
+bool is_elevated() {
+    return current_user_id() == 0;
+}
+
+void ignore_broken_pipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void drain_standard_input() {
+    auto input = File::standard_input();
+    std::array<std::uint8_t, 256> discarded{};
+    while (input && input->read(discarded).value_or(0) > 0) {
+    }
+}
+
+}  // namespace talvine::platform

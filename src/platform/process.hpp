@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/os_error.hpp"
+
+namespace talvine::platform {
+
+/// One run of a process: a later process that reuses the id has another start mark.
+struct ProcessInfo {
+    int pid = 0;
+    std::filesystem::path executable;
+    std::string start_mark;  ///< "linux:<boot id>:<start time in clock ticks>".
+
+    bool operator==(const ProcessInfo&) const = default;
+};
+
+/// Nothing when no such process runs (one that has ended but is not reaped yet included); an
+/// error when it runs but may not be inspected.
+OsResult<std::optional<ProcessInfo>> inspect_process(int pid);
+
+[[nodiscard]] int current_pid();
+[[nodiscard]] unsigned current_user_id();
+/// Whether the effective user is root.
+[[nodiscard]] bool is_elevated();
+
+/// Makes a write to a closed pipe or socket fail instead of ending the program. Every `main`
+/// calls it.
+void ignore_broken_pipes();
+
+/// Reads and discards standard input until it ends or fails.
+void drain_standard_input();
+
+}  // namespace talvine::platform
