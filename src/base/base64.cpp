@@ -6,10 +6,10 @@ namespace talvine {
 namespace {
 
 struct Alphabet {
-    static constexpr std::uint8_t invalid = 0xFF;
+    static constexpr std::uint8_t kInvalid = 0xFF;
 
     constexpr explicit Alphabet(std::string_view characters) : digits(characters) {
-        values.fill(invalid);
+        values.fill(kInvalid);
         for (std::uint8_t value = 0; value < digits.size(); ++value) {
             values[digits[value]] = value;
         }
@@ -58,7 +58,7 @@ std::optional<Bytes> base64_decode(std::string_view text, Base64 form) {
     int pending = 0;
     for (std::uint8_t digit : as_bytes(text)) {
         const std::uint8_t value = alphabet.values[digit];
-        if (value == Alphabet::invalid) return std::nullopt;
+        if (value == Alphabet::kInvalid) return std::nullopt;
         bits = bits << 6 | value;
         pending += 6;
         if (pending >= 8) {

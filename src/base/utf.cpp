@@ -12,7 +12,7 @@ namespace talvine {
 namespace {
 
 char32_t scalar_or_replacement(char32_t c) {
-    return c > 0x10FFFF || U_IS_SURROGATE(c) ? replacement_character : c;
+    return c > 0x10FFFF || U_IS_SURROGATE(c) ? kReplacementCharacter : c;
 }
 
 template <typename View, typename Visit>
@@ -55,7 +55,7 @@ Decoded decode_before(std::string_view text, std::size_t offset) {
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t offset = 0; offset < text.size();) {
         const auto [c, length] = decode_at(text, offset);
-        if (c == replacement_character && text.substr(offset, length) != "\uFFFD") return false;
+        if (c == kReplacementCharacter && text.substr(offset, length) != "\uFFFD") return false;
         offset += length;
     }
     return true;

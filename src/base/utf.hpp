@@ -10,7 +10,7 @@
 
 namespace talvine {
 
-inline constexpr char32_t replacement_character = U'\uFFFD';
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 /// A code point and the number of units that encoded it.
 struct Decoded {

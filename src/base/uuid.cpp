@@ -12,19 +12,19 @@
 namespace talvine {
 namespace {
 
-constexpr std::array<std::size_t, 4> hyphen_offsets{8, 13, 18, 23};
-constexpr std::size_t simple_length = 32;
-constexpr std::size_t hyphenated_length = simple_length + hyphen_offsets.size();
+constexpr std::array<std::size_t, 4> kHyphenOffsets{8, 13, 18, 23};
+constexpr std::size_t kSimpleLength = 32;
+constexpr std::size_t kHyphenatedLength = kSimpleLength + kHyphenOffsets.size();
 
 std::optional<std::string> without_hyphens(std::string_view text) {
-    constexpr std::string_view urn = "urn:uuid:";
-    if (text.starts_with(urn)) {
-        text.remove_prefix(urn.size());
+    constexpr std::string_view kUrn = "urn:uuid:";
+    if (text.starts_with(kUrn)) {
+        text.remove_prefix(kUrn.size());
     } else if (text.starts_with('{') && text.ends_with('}')) {
         text = text.substr(1, text.size() - 2);
     }
-    if (text.size() != hyphenated_length) return std::nullopt;
-    if (!std::ranges::all_of(hyphen_offsets, [&](std::size_t at) { return text[at] == '-'; })) {
+    if (text.size() != kHyphenatedLength) return std::nullopt;
+    if (!std::ranges::all_of(kHyphenOffsets, [&](std::size_t at) { return text[at] == '-'; })) {
         return std::nullopt;
     }
     std::string digits(text);
@@ -51,8 +51,8 @@ Uuid Uuid::random() {
 }
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
-    const auto digits = text.size() == simple_length ? std::string(text) : without_hyphens(text);
-    if (!digits || digits->size() != simple_length) return std::nullopt;
+    const auto digits = text.size() == kSimpleLength ? std::string(text) : without_hyphens(text);
+    if (!digits || digits->size() != kSimpleLength) return std::nullopt;
     if (!std::ranges::all_of(*digits, is_ascii_hex_digit)) return std::nullopt;
     Uuid uuid;
     for (std::size_t i = 0; i < uuid.bytes.size(); ++i) {
@@ -64,7 +64,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 
 std::string Uuid::hyphenated() const {
     std::string text = simple();
-    for (std::size_t at : hyphen_offsets) {
+    for (std::size_t at : kHyphenOffsets) {
         text.insert(at, 1, '-');
     }
     return text;

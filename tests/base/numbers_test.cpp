@@ -8,32 +8,32 @@
 namespace talvine {
 namespace {
 
-constexpr float not_a_number = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 TEST(Numeric, CastsSaturateAndTurnNanIntoZero) {
-    EXPECT_EQ(saturate_cast<int>(not_a_number), 0);
+    EXPECT_EQ(saturate_cast<int>(kNan), 0);
     EXPECT_EQ(saturate_cast<int>(2147483648.0f), INT32_MAX);
     EXPECT_EQ(saturate_cast<int>(-1.9f), -1);
     EXPECT_EQ(saturate_cast<std::uint8_t>(-0.5f), 0);
-    EXPECT_EQ(saturate_cast<std::uint64_t>(infinity), UINT64_MAX);
+    EXPECT_EQ(saturate_cast<std::uint64_t>(kInfinity), UINT64_MAX);
     EXPECT_EQ(saturate_cast<std::uint32_t>(std::int64_t{-1}), 0u);
     EXPECT_EQ(saturate_cast<std::int8_t>(300u), 127);
 }
 
 TEST(Numeric, RoundingAgreesWithTheStandardLibrary) {
     for (float value : {0.49999997f, 0.5f, -0.5f, 2.5f, -2.5f, 254.5f, 255.5f, 8388609.0f, 3e9f,
-                        -3e9f, infinity, -infinity, not_a_number}) {
+                        -3e9f, kInfinity, -kInfinity, kNan}) {
         EXPECT_EQ(round_to<int>(value), saturate_cast<int>(std::round(value))) << value;
         EXPECT_EQ(round_to<std::uint8_t>(value), saturate_cast<std::uint8_t>(std::round(value)));
     }
 }
 
 TEST(Numeric, ExtremesIgnoreNanOnEitherSide) {
-    EXPECT_EQ(min_of(not_a_number, 1), 1);
-    EXPECT_EQ(min_of(1.0f, not_a_number), 1);
-    EXPECT_EQ(max_of(not_a_number, 1), 1);
-    EXPECT_EQ(max_of(1.0f, not_a_number), 1);
+    EXPECT_EQ(min_of(kNan, 1), 1);
+    EXPECT_EQ(min_of(1.0f, kNan), 1);
+    EXPECT_EQ(max_of(kNan, 1), 1);
+    EXPECT_EQ(max_of(1.0f, kNan), 1);
 }
 
 TEST(Numeric, OverflowSaturatesInItsDirection) {
@@ -54,7 +54,7 @@ TEST(NumberText, OnlyWholeDecimalTextsParse) {
     EXPECT_FALSE(parse_integer<unsigned>("-1"));
     EXPECT_FALSE(parse_integer<std::uint8_t>("300"));
     EXPECT_EQ(parse_float("+.5e1"), 5.0f);
-    EXPECT_EQ(parse_float("-1e60"), -infinity);
+    EXPECT_EQ(parse_float("-1e60"), -kInfinity);
     EXPECT_EQ(parse_double("1e-999"), 0.0);
 }
 
