@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/result.hpp"
+#include "core/fonts/font_face.hpp"
+#include "core/parameters.hpp"
+
+/// The fonts compiled into the program. Each is parsed on first use, and the outcome, an error
+/// too, is kept for the life of the process.
+namespace talvine::fonts {
+
+/// The 26 script capitals.
+Result<FontRef> math_script_font();
+/// The 26 double-struck capitals.
+Result<FontRef> math_symbol_font();
+Result<FontRef> builtin_latin_font(LatinFont font);
+
+}  // namespace talvine::fonts

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "core/imaging/image.hpp"
+
+namespace talvine::fonts {
+
+class FontFace;
+class OutlineReaderPool;
+using FontRef = std::shared_ptr<const FontFace>;
+
+using GlyphIndex = std::uint32_t;
+/// The shape that a font shows for a character it lacks.
+inline constexpr GlyphIndex kMissingGlyph = 0;
+
+/// A glyph's bitmap box in pixels. As in the font, y grows upwards from the baseline.
+struct GlyphMetrics {
+    std::int32_t xmin = 0;
+    std::int32_t ymin = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    float advance = 0;
+};
+
+struct RasterGlyph {
+    GlyphMetrics metrics;
+    /// Empty for a glyph without an outline.
+    GrayImage coverage;
+
+    /// Whether any pixel is at least half covered.
+    bool is_visible() const;
+};
+
+/// A parsed font. It never changes, and any number of threads may draw from it at once.
+class FontFace {
+public:
+    ~FontFace();
+
+    bool has_mapping(char32_t c) const { return glyph_index(c) != kMissingGlyph; }
+    GlyphIndex glyph_index(char32_t c) const;
+
+    /// Unhinted, with `size` pixels to the em.
+    GlyphMetrics metrics(GlyphIndex glyph, float size) const;
+    /// Nothing, and nothing allocated, when the bitmap would exceed the raster budget.
+    std::optional<RasterGlyph> rasterize(GlyphIndex glyph, float size) const;
+
+    /// Identifies the font file. Not cryptographic.
+    std::uint64_t file_hash() const { return file_hash_; }
+
+private:
+    friend Result<FontRef> parse_font(ByteSpan bytes);
+
+    struct Mapping {
+        char32_t code;
+        GlyphIndex glyph;
+    };
+
+    FontFace();
+
+    std::unique_ptr<OutlineReaderPool> readers_;
+    /// Sorted by code point.
+    std::vector<Mapping> character_map_;
+    std::uint64_t file_hash_ = 0;
+};
+
+/// Parses a TrueType or OpenType file, or the first face of a collection, keeping a copy of the
+/// bytes. Fails with `invalid_font`.
+Result<FontRef> parse_font(ByteSpan bytes);
+
+/// Whether the font really draws the character: many map it to an empty placeholder. Mapped white
+/// space counts as drawn.
+bool has_visible_glyph(const FontFace& font, char32_t c);
+
+}  // namespace talvine::fonts
