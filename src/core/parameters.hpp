@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/resource_limits.hpp"
 #include "base/result.hpp"
 #include "core/export/blur_settings.hpp"
 #include "core/export/camera.hpp"
 #include "core/fine_edit/adjustments.hpp"
-#include "core/limits.hpp"
 
 namespace talvine {
 
@@ -105,7 +105,7 @@ struct Parameters {
 };
 
 /// Checks the ranges of the settings, and that a character fits on a page of the given size.
-Result<void> validate_settings(const Parameters& parameters, std::uint32_t width,
-                               std::uint32_t height, const ResourceLimits& limits);
+Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,
+                           const ResourceLimits& limits);
 
 }  // namespace talvine

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/export/blur_settings.hpp"
 #include "core/imaging/image.hpp"
 

@@ -52,8 +52,8 @@ std::optional<Gradient> parse_gradient_json(std::string_view text);
 Result<std::optional<ExportBlur>> export_blur_from_form(std::optional<double> sigma_px,
                                                         const std::optional<Gradient>& gradient);
 
-Result<void> validate_blur_sigma(double sigma_px);
-Result<void> validate_gradient(const Gradient& gradient);
+Result<> validate_blur_sigma(double sigma_px);
+Result<> validate_gradient(const Gradient& gradient);
 
 }  // namespace exporting
 }  // namespace talvine

@@ -26,7 +26,7 @@ namespace exporting {
 bool is_camera_text(std::string_view text);
 
 /// Fails with `invalid_parameter` and the name of the first offending field.
-Result<void> validate_camera(const CameraInput& camera);
+Result<> validate_camera(const CameraInput& camera);
 
 }  // namespace exporting
 }  // namespace talvine

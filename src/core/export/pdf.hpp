@@ -26,7 +26,7 @@ struct PdfPicture {
     double page_height_points = 0;
 };
 
-/// An entry of the document information, such as {"Creator", "Talvine"}. The text is UTF-8.
+/// An entry of the document information, such as {"Creator", "Talvine"}. The text is ASCII.
 struct PdfInfoEntry {
     std::string_view key;
     std::string text;
@@ -63,7 +63,7 @@ private:
 
 /// Encodes a finished page and appends it, one pixel a point, without its alpha. After an
 /// `encode_failed` the collector is as it was.
-Result<void> add_pdf_page(PdfPages& pages, const RgbaImage& page);
+Result<> add_pdf_page(PdfPages& pages, const RgbaImage& page);
 
 /// The finished file, with the camera summary as its subject if there is one.
 Bytes write_pdf(PdfPages pages, const ExifResult& camera);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/fine_edit/glyph_image.hpp"
 #include "core/fine_edit/pose.hpp"
 #include "core/imaging/illustration.hpp"
@@ -11,9 +11,9 @@
 namespace talvine::fine_edit {
 
 /// Draws a glyph in the job's ink, changed by `adjustment` unless that is null.
-Result<void> apply_fine_edits(RgbaImage& canvas, const FineGlyphImage& glyph,
-                              const Parameters& parameters, const Adjustment* adjustment,
-                              const CancelFlag& cancel);
+Result<> apply_fine_edits(RgbaImage& canvas, const FineGlyphImage& glyph,
+                          const Parameters& parameters, const Adjustment* adjustment,
+                          const CancelFlag& cancel);
 
 // The stages of the above, for the application, which caches between them. A default
 // `Adjustment` changes nothing.
@@ -30,7 +30,7 @@ Result<InkCoverage> fade_coverage(InkCoverage coverage, const render::ink::InkLo
                                   const Adjustment& adjustment, const CancelFlag& cancel);
 
 /// Draws faded coverage at a pose. The coverage is the alpha: that of `color` is not used.
-Result<void> draw_posed(RgbaImage& canvas, const GrayImage& coverage, const GlyphPose& pose,
-                        Rgba color, const CancelFlag& cancel);
+Result<> draw_posed(RgbaImage& canvas, const GrayImage& coverage, const GlyphPose& pose, Rgba color,
+                    const CancelFlag& cancel);
 
 }  // namespace talvine::fine_edit

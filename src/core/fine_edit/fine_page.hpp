@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/fine_edit/glyph_image.hpp"
 #include "core/fine_edit/level.hpp"
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "base/bytes.hpp"
+#include "base/resource_limits.hpp"
 #include "base/result.hpp"
 #include "core/imaging/image.hpp"
-#include "core/limits.hpp"
 
 namespace talvine::imaging {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/imaging/image.hpp"
 
 namespace talvine::imaging {

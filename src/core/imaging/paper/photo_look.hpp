@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/imaging/image.hpp"
 #include "core/imaging/paper/projection.hpp"
 #include "core/parameters.hpp"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/parameters.hpp"
 #include "core/render/ink/coverage.hpp"
 

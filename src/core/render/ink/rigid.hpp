@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/parameters.hpp"
 #include "core/render/ink/coverage.hpp"
 #include "core/render/rng.hpp"
@@ -45,12 +45,12 @@ RigidPlacement place_rigid_stroke(const RigidStroke& stroke, std::uint32_t page_
                                   std::uint32_t page_height, const Parameters& parameters,
                                   Rng& rng);
 
-Result<void> draw_rigid_stroke(RgbaImage& canvas, const RigidStroke& stroke,
-                               const Parameters& parameters, Rng& rng, const CancelFlag& cancel);
+Result<> draw_rigid_stroke(RgbaImage& canvas, const RigidStroke& stroke,
+                           const Parameters& parameters, Rng& rng, const CancelFlag& cancel);
 
 /// The hard-edged variant for edits stored at fine levels 0 and 1.
-Result<void> draw_rigid_stroke_nearest(RgbaImage& canvas, const RigidStroke& stroke,
-                                       const Parameters& parameters, Rng& rng,
-                                       const CancelFlag& cancel);
+Result<> draw_rigid_stroke_nearest(RgbaImage& canvas, const RigidStroke& stroke,
+                                   const Parameters& parameters, Rng& rng,
+                                   const CancelFlag& cancel);
 
 }  // namespace talvine::render::ink

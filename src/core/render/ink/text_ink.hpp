@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/cancel.hpp"
 #include "base/result.hpp"
-#include "core/cancel.hpp"
 #include "core/parameters.hpp"
 #include "core/render/ink/coverage.hpp"
 #include "core/render/rng.hpp"
@@ -10,12 +10,12 @@ namespace talvine::render::ink {
 
 /// Turns coverage into ink on the canvas, giving each connected piece its own shade, shift and
 /// turn. The coverage, which must not be larger than the canvas, ends up empty.
-Result<void> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
-                            Rng& rng, const CancelFlag& cancel);
+Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
+                        Rng& rng, const CancelFlag& cancel);
 
 /// The hard-edged variant for edits stored at fine levels 0 and 1: solid pixels move to the
 /// nearest pixel, and faint ones stay in the coverage.
-Result<void> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas,
-                                 const Parameters& parameters, Rng& rng, const CancelFlag& cancel);
+Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
+                             Rng& rng, const CancelFlag& cancel);
 
 }  // namespace talvine::render::ink
