@@ -2,6 +2,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string_view>
+
 /// The names a header needs to mention JSON values and to declare how its types are described.
 namespace talvine::json {
 
@@ -10,6 +12,9 @@ using Value = nlohmann::json;
 
 /// A JSON value whose objects keep their keys in the order they were added.
 using Ordered = nlohmann::ordered_json;
+
+/// The code of every error in parsing or reading.
+inline constexpr std::string_view error_code = "invalid_json";
 
 /// Picks the `describe` overload of `T`. Declare that overload in the namespace of `T`:
 ///

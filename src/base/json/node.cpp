@@ -99,7 +99,7 @@ void move_into(Node node, Ordered& out) {
 }
 
 tl::unexpected<CoreError> invalid_json(std::string message) {
-    return fail("invalid_json", std::move(message));
+    return fail(error_code, std::move(message));
 }
 
 tl::unexpected<CoreError> invalid_json_at(std::string_view message, std::string_view text,

@@ -57,7 +57,7 @@ Result<Node> to_node(const Ordered& value);
 void move_into(Node node, Value& out);
 void move_into(Node node, Ordered& out);
 
-/// The error that every reader reports, with the code "invalid_json".
+/// The error that every reader reports.
 tl::unexpected<CoreError> invalid_json(std::string message);
 
 /// The same, ending in the line and column reached after `offset` bytes of `text`.

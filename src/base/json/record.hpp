@@ -217,16 +217,20 @@ Json schema() {
 
 /// The text of an enumerator.
 template <class T>
-requires std::is_enum_v<T> std::string_view name_of(T value) {
-    return detail::enum_text(std::get<detail::EnumShape>(detail::shape_of<T>().kind),
-                             static_cast<std::int64_t>(value));
+std::string_view name_of(T value) {
+    return detail::enum_text(detail::enum_shape_of<T>(), static_cast<std::int64_t>(value));
+}
+
+/// The texts of an enumeration, in declared order.
+template <class T>
+std::vector<std::string_view> names_of() {
+    return detail::enum_texts(detail::enum_shape_of<T>());
 }
 
 /// The enumerator with exactly this text.
 template <class T>
-requires std::is_enum_v<T> std::optional<T> enum_from(std::string_view text) {
-    const auto value =
-        detail::enum_value(std::get<detail::EnumShape>(detail::shape_of<T>().kind), text);
+std::optional<T> enum_from(std::string_view text) {
+    const auto value = detail::enum_value(detail::enum_shape_of<T>(), text);
     return value ? std::optional(static_cast<T>(*value)) : std::nullopt;
 }
 

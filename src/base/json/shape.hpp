@@ -152,6 +152,7 @@ void write_schema(const Shape& shape, Value& out);
 
 /// Empty for a value that the table does not list.
 std::string_view enum_text(const EnumShape& shape, std::int64_t value);
+std::vector<std::string_view> enum_texts(const EnumShape& shape);
 std::optional<std::int64_t> enum_value(const EnumShape& shape, std::string_view text);
 
 }  // namespace detail

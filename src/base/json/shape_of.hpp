@@ -157,6 +157,12 @@ const Shape& shape_of() {
 }
 
 template <class T>
+    requires std::is_enum_v<T>
+const EnumShape& enum_shape_of() {
+    return std::get<EnumShape>(shape_of<T>().kind);
+}
+
+template <class T>
 ShapeRef field_shape(const FieldOptions& options) {
     if constexpr (std::is_same_v<T, std::size_t> || std::is_same_v<T, std::optional<std::size_t>>) {
         return options.usize ? shape_of<AsSize<T>> : shape_of<T>;
