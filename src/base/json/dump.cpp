@@ -10,7 +10,7 @@
 namespace talvine::json {
 namespace {
 
-constexpr std::size_t indent_width = 2;
+constexpr std::size_t kIndentWidth = 2;
 
 void append_string(std::string& out, std::string_view text) {
     using detail::ShortEscape;
@@ -27,8 +27,8 @@ void append_string(std::string& out, std::string_view text) {
         }
         const char special = text[run.size()];
         const auto* escape =
-            std::ranges::find(detail::short_escapes, special, &ShortEscape::character);
-        out += escape != detail::short_escapes.end() ? std::string{'\\', escape->letter}
+            std::ranges::find(detail::kShortEscapes, special, &ShortEscape::character);
+        out += escape != detail::kShortEscapes.end() ? std::string{'\\', escape->letter}
                                                      : fmt::format("\\u{:04x}", int{special});
         text.remove_prefix(run.size() + 1);
     }
@@ -98,7 +98,7 @@ private:
     void start_line(std::size_t level) {
         if (pretty_) {
             out_ += '\n';
-            out_.append(level * indent_width, ' ');
+            out_.append(level * kIndentWidth, ' ');
         }
     }
 

@@ -13,7 +13,7 @@ struct ShortEscape {
     char letter;
 };
 
-inline constexpr auto short_escapes = std::to_array<ShortEscape>(
+inline constexpr auto kShortEscapes = std::to_array<ShortEscape>(
     {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}});
 
 /// The start of `text`, up to the first byte that cannot stand for itself.

@@ -14,7 +14,7 @@ using Value = nlohmann::json;
 using Ordered = nlohmann::ordered_json;
 
 /// The code of every error in parsing or reading.
-inline constexpr std::string_view error_code = "invalid_json";
+inline constexpr std::string_view kErrorCode = "invalid_json";
 
 /// Picks the `describe` overload of `T`. Declare that overload in the namespace of `T`:
 ///

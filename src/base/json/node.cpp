@@ -36,8 +36,8 @@ Result<Node> node_of(const Json& value, int depth) {
     if (!value.is_structured()) {
         return scalar_node(value);
     }
-    if (depth == max_depth) {
-        return invalid_json(std::string(too_deep));
+    if (depth == kMaxDepth) {
+        return invalid_json(std::string(kTooDeep));
     }
     if (value.is_array()) {
         Node::Array elements;
@@ -99,7 +99,7 @@ void move_into(Node node, Ordered& out) {
 }
 
 tl::unexpected<CoreError> invalid_json(std::string message) {
-    return fail(error_code, std::move(message));
+    return fail(kErrorCode, std::move(message));
 }
 
 tl::unexpected<CoreError> invalid_json_at(std::string_view message, std::string_view text,

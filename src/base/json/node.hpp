@@ -15,9 +15,9 @@
 namespace talvine::json::detail {
 
 /// The most arrays and objects that may enclose a value.
-inline constexpr int max_depth = 128;
+inline constexpr int kMaxDepth = 128;
 
-inline constexpr std::string_view too_deep = "recursion limit exceeded";
+inline constexpr std::string_view kTooDeep = "recursion limit exceeded";
 
 struct Member;
 
@@ -50,7 +50,7 @@ struct Member {
 
 Result<Node> parse_nodes(std::string_view text);
 
-/// Fails only for a value nested deeper than `max_depth`.
+/// Fails only for a value nested deeper than `kMaxDepth`.
 Result<Node> to_node(const Value& value);
 Result<Node> to_node(const Ordered& value);
 

@@ -10,13 +10,13 @@
 namespace talvine::json::detail {
 namespace {
 
-constexpr char16_t first_surrogate = 0xD800;
-constexpr char16_t last_surrogate = 0xDFFF;
+constexpr char16_t kFirstSurrogate = 0xD800;
+constexpr char16_t kLastSurrogate = 0xDFFF;
 
-constexpr std::string_view end_in_value = "EOF while parsing a value";
-constexpr std::string_view end_in_string = "EOF while parsing a string";
-constexpr std::string_view bad_number = "invalid number";
-constexpr std::string_view bad_escape = "invalid escape";
+constexpr std::string_view kEndInValue = "EOF while parsing a value";
+constexpr std::string_view kEndInString = "EOF while parsing a string";
+constexpr std::string_view kBadNumber = "invalid number";
+constexpr std::string_view kBadEscape = "invalid escape";
 
 /// A strict recursive-descent parser for RFC 8259.
 class Parser {
@@ -36,7 +36,7 @@ private:
     Result<Node> value(int depth) {
         skip_whitespace();
         if (at_end()) {
-            return error(end_in_value);
+            return error(kEndInValue);
         }
         const char first = text_[position_];
         if (first == '[' || first == '{') {
@@ -69,8 +69,8 @@ private:
 
     Result<Node> container(int depth) {
         const bool is_array = text_[position_++] == '[';
-        if (depth == max_depth) {
-            return error(too_deep);
+        if (depth == kMaxDepth) {
+            return error(kTooDeep);
         }
         Node node;
         node.head_end = position_;
@@ -134,18 +134,18 @@ private:
         const std::size_t start = position_;
         take('-');
         if (take('0') ? at_digit() : !take_digits()) {
-            return error_ahead(bad_number);
+            return error_ahead(kBadNumber);
         }
         const std::size_t integer_end = position_;
         if (take('.') && !take_digits()) {
-            return error_ahead(bad_number);
+            return error_ahead(kBadNumber);
         }
         if (take('e') || take('E')) {
             if (!take('+')) {
                 take('-');
             }
             if (!take_digits()) {
-                return error_ahead(bad_number);
+                return error_ahead(kBadNumber);
             }
         }
         return number_from(text_.substr(start, position_ - start), position_ == integer_end);
@@ -178,7 +178,7 @@ private:
             }
             out += run;
             if (at_end()) {
-                return error(end_in_string);
+                return error(kEndInString);
             }
             if (take('"')) {
                 return out;
@@ -197,17 +197,17 @@ private:
         if (take('/')) {
             return U'/';
         }
-        for (const ShortEscape& candidate : short_escapes) {
+        for (const ShortEscape& candidate : kShortEscapes) {
             if (take(candidate.letter)) {
                 return static_cast<char32_t>(candidate.character);
             }
         }
-        return error_ahead(at_end() ? end_in_string : bad_escape);
+        return error_ahead(at_end() ? kEndInString : kBadEscape);
     }
 
     Result<char32_t> unicode_escape() {
         std::u16string units(1, TRY(hex_unit()));
-        const bool is_surrogate = first_surrogate <= units[0] && units[0] <= last_surrogate;
+        const bool is_surrogate = kFirstSurrogate <= units[0] && units[0] <= kLastSurrogate;
         if (is_surrogate && take("\\u")) {
             units += TRY(hex_unit());
         }
@@ -226,7 +226,7 @@ private:
             std::from_chars(digits.data(), digits.data() + digits.size(), unit, 16).ptr;
         position_ += digits.size();
         if (std::cmp_not_equal(end - digits.data(), length)) {
-            return error(bad_escape);
+            return error(kBadEscape);
         }
         return static_cast<char16_t>(unit);
     }

@@ -19,7 +19,7 @@ struct Fault {
 using Outcome = Result<void, Fault>;
 using Members = std::vector<const Member*>;
 
-constexpr std::string_view fewer_elements = "fewer elements in array";
+constexpr std::string_view kFewerElements = "fewer elements in array";
 
 Outcome fault(std::size_t offset, std::string message) {
     return fail(Fault{std::move(message), offset});
@@ -100,7 +100,7 @@ Outcome read_real(const Node& node, void* out, std::string_view expected) {
 }
 
 bool embeds_a_record(const RecordShape& shape) {
-    return std::ranges::count(shape.fields, Presence::embedded, &FieldShape::presence) > 0;
+    return std::ranges::count(shape.fields, Presence::Embedded, &FieldShape::presence) > 0;
 }
 
 /// The variant that a string, or an object of one key, names.
@@ -111,7 +111,7 @@ struct NamedVariant {
     const Node* body = nullptr;
 };
 
-enum class Source { value, text };
+enum class Source { Value, Text };
 
 class Reader {
 public:
@@ -124,14 +124,14 @@ public:
 private:
     static Outcome read_kind(Scalar scalar, const Node& node, void* out) {
         switch (scalar) {
-            case Scalar::boolean: return read_exactly<bool, bool>(node, out, "a boolean");
-            case Scalar::f32: return read_real<float>(node, out, "f32");
-            case Scalar::f64: return read_real<double>(node, out, "f64");
-            case Scalar::text: return read_exactly<std::string, std::string>(node, out, "a string");
-            case Scalar::path:
+            case Scalar::Boolean: return read_exactly<bool, bool>(node, out, "a boolean");
+            case Scalar::F32: return read_real<float>(node, out, "f32");
+            case Scalar::F64: return read_real<double>(node, out, "f64");
+            case Scalar::Text: return read_exactly<std::string, std::string>(node, out, "a string");
+            case Scalar::Path:
                 return read_exactly<std::filesystem::path, std::string>(node, out, "path string");
-            case Scalar::free_value: move_into(node, as<Value>(out)); break;
-            case Scalar::free_ordered: move_into(node, as<Ordered>(out)); break;
+            case Scalar::FreeValue: move_into(node, as<Value>(out)); break;
+            case Scalar::FreeOrdered: move_into(node, as<Ordered>(out)); break;
         }
         return {};
     }
@@ -173,7 +173,7 @@ private:
             TRY(read(shape.element(), (*elements)[index], shape.place(out, index)));
         }
         if (given != wanted) {
-            return invalid_length(node, given, given < wanted ? expected() : fewer_elements);
+            return invalid_length(node, given, given < wanted ? expected() : kFewerElements);
         }
         return {};
     }
@@ -233,7 +233,7 @@ private:
             out = {only.key, only.key_end, &only.value};
             return {};
         }
-        if (source_ == Source::text) {
+        if (source_ == Source::Text) {
             return fault(node.head_end, "expected value");
         }
         return members != nullptr ? invalid_value(node, "map with a single key")
@@ -279,14 +279,14 @@ private:
         for (std::size_t index = 0; index < count; ++index) {
             if (index < elements.size()) {
                 TRY(read_field(shape.fields[index], elements[index], out));
-            } else if (shape.fields[index].presence != Presence::defaulted) {
+            } else if (shape.fields[index].presence != Presence::Defaulted) {
                 return invalid_length(
                     node, index,
                     fmt::format("struct {} with {} element{}", name, count, count == 1 ? "" : "s"));
             }
         }
         if (elements.size() > count) {
-            return invalid_length(node, elements.size(), fewer_elements);
+            return invalid_length(node, elements.size(), kFewerElements);
         }
         return {};
     }
@@ -311,7 +311,7 @@ private:
         std::vector<bool> seen(shape.fields.size());
         for (const Member* entry : std::exchange(members, {})) {
             const auto field = std::ranges::find_if(shape.fields, [&](const FieldShape& candidate) {
-                return candidate.presence != Presence::embedded && candidate.name == entry->key;
+                return candidate.presence != Presence::Embedded && candidate.name == entry->key;
             });
             if (field == shape.fields.end()) {
                 if (refuses_unknown) {
@@ -330,7 +330,7 @@ private:
         }
         TRY(settle_absent_fields(shape, seen, object_end, out));
         for (const FieldShape& field : shape.fields) {
-            if (field.presence == Presence::embedded) {
+            if (field.presence == Presence::Embedded) {
                 TRY(take_members(std::get<RecordShape>(field.shape().kind), members, false,
                                  object_end, field.in(out)));
             }
@@ -342,10 +342,10 @@ private:
                                         std::size_t object_end, void* out) {
         for (std::size_t index = 0; index < shape.fields.size(); ++index) {
             const FieldShape& field = shape.fields[index];
-            if (!seen[index] && field.presence == Presence::required) {
+            if (!seen[index] && field.presence == Presence::Required) {
                 return fault(object_end, fmt::format("missing field `{}`", field.name));
             }
-            if (!seen[index] && field.presence == Presence::optional) {
+            if (!seen[index] && field.presence == Presence::Optional) {
                 std::get<OptionalShape>(field.shape().kind).clear(field.in(out));
             }
         }
@@ -366,7 +366,7 @@ private:
 template <class Json>
 Result<void> read_from(const Shape& shape, const Json& value, void* out) {
     const Node root = TRY(to_node(value));
-    if (Outcome outcome = Reader(Source::value).read(shape, root, out); !outcome) {
+    if (Outcome outcome = Reader(Source::Value).read(shape, root, out); !outcome) {
         return invalid_json(std::move(outcome.error().message));
     }
     return {};
@@ -384,7 +384,7 @@ Result<void> read_value(const Shape& shape, const Ordered& value, void* out) {
 
 Result<void> read_text(const Shape& shape, std::string_view text, void* out) {
     const Node root = TRY(parse_nodes(text));
-    if (const Outcome outcome = Reader(Source::text).read(shape, root, out); !outcome) {
+    if (const Outcome outcome = Reader(Source::Text).read(shape, root, out); !outcome) {
         return invalid_json_at(outcome.error().message, text, outcome.error().offset);
     }
     return {};

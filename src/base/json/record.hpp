@@ -34,27 +34,27 @@ struct Field {
 /// A key that must be present.
 template <class T, class Member>
 Field<T> required(std::string_view name, Member T::*member, const FieldOptions& options = {}) {
-    return {name, detail::Presence::required, member, options};
+    return {name, detail::Presence::Required, member, options};
 }
 
 /// A key that may be absent or null. The array form still needs its element.
 template <class T, class Member>
 Field<T> optional(std::string_view name, std::optional<Member> T::*member,
                   const FieldOptions& options = {}) {
-    return {name, detail::Presence::optional, member, options};
+    return {name, detail::Presence::Optional, member, options};
 }
 
 /// A key that may be absent, or left off the end of the array form. The member then keeps what it
 /// has in a default-constructed record.
 template <class T, class Member>
 Field<T> defaulted(std::string_view name, Member T::*member, const FieldOptions& options = {}) {
-    return {name, detail::Presence::defaulted, member, options};
+    return {name, detail::Presence::Defaulted, member, options};
 }
 
 /// A record whose keys stand beside those of the enclosing one, which then has no array form.
 template <class T, class Member>
 Field<T> embedded(Member T::*member) {
-    return {{}, detail::Presence::embedded, member, {}};
+    return {{}, detail::Presence::Embedded, member, {}};
 }
 
 template <class T>

@@ -7,7 +7,7 @@
 namespace talvine::json::detail {
 namespace {
 
-constexpr const char* dialect = "https://json-schema.org/draft/2020-12/schema";
+constexpr const char* kDialect = "https://json-schema.org/draft/2020-12/schema";
 
 Value of_type(const char* type) {
     return Value::object({{"type", type}});
@@ -77,7 +77,7 @@ class SchemaBuilder {
 public:
     Value root(const RecordShape& shape) && {
         Value schema = record_definition(shape);
-        schema["$schema"] = dialect;
+        schema["$schema"] = kDialect;
         if (!definitions_.empty()) {
             schema["$defs"] = std::move(definitions_);
         }
@@ -91,13 +91,13 @@ private:
 
     static Value fragment_of(Scalar scalar) {
         switch (scalar) {
-            case Scalar::boolean: return of_type("boolean");
-            case Scalar::f32: return {{"type", "number"}, {"format", "float"}};
-            case Scalar::f64: return {{"type", "number"}, {"format", "double"}};
-            case Scalar::text:
-            case Scalar::path: return of_type("string");
-            case Scalar::free_value:
-            case Scalar::free_ordered: break;
+            case Scalar::Boolean: return of_type("boolean");
+            case Scalar::F32: return {{"type", "number"}, {"format", "float"}};
+            case Scalar::F64: return {{"type", "number"}, {"format", "double"}};
+            case Scalar::Text:
+            case Scalar::Path: return of_type("string");
+            case Scalar::FreeValue:
+            case Scalar::FreeOrdered: break;
         }
         return true;
     }
@@ -179,13 +179,13 @@ private:
 
     void add_properties(const RecordShape& shape, Value& schema) {
         for (const FieldShape& field : shape.fields) {
-            if (field.presence == Presence::embedded) {
+            if (field.presence == Presence::Embedded) {
                 add_properties(std::get<RecordShape>(field.shape().kind), schema);
                 continue;
             }
             const std::string name(field.name);
             schema["properties"][name] = property(shape, field);
-            if (field.presence == Presence::required) {
+            if (field.presence == Presence::Required) {
                 schema["required"].push_back(name);
             }
         }
@@ -196,7 +196,7 @@ private:
         const auto* optional = std::get_if<OptionalShape>(&field.shape().kind);
         const bool never_null = optional != nullptr && options.refuse_null;
         Value schema = annotated(fragment(never_null ? optional->inner() : field.shape()), options);
-        if (field.presence == Presence::defaulted && !options.omit_default &&
+        if (field.presence == Presence::Defaulted && !options.omit_default &&
             !options.hide_default) {
             Value fallback;
             write_value(field.shape(), field.in(shape.defaults.get()), fallback);

@@ -44,7 +44,7 @@ struct Shape;
 /// Shapes are built on first use, so that a record can contain itself.
 using ShapeRef = const Shape& (*)();
 
-enum class Scalar { boolean, f32, f64, text, path, free_value, free_ordered };
+enum class Scalar { Boolean, F32, F64, Text, Path, FreeValue, FreeOrdered };
 
 struct IntegerShape {
     std::string_view name;
@@ -95,7 +95,7 @@ struct EnumShape {
     std::int64_t (*load)(const void*);
 };
 
-enum class Presence { required, optional, defaulted, embedded };
+enum class Presence { Required, Optional, Defaulted, Embedded };
 
 struct FieldShape {
     std::string_view name;

@@ -37,25 +37,25 @@ Shape make_shape(Tag<T> tag) {
 }
 
 inline Shape make_shape(Tag<bool>) {
-    return {Scalar::boolean};
+    return {Scalar::Boolean};
 }
 inline Shape make_shape(Tag<float>) {
-    return {Scalar::f32};
+    return {Scalar::F32};
 }
 inline Shape make_shape(Tag<double>) {
-    return {Scalar::f64};
+    return {Scalar::F64};
 }
 inline Shape make_shape(Tag<std::string>) {
-    return {Scalar::text};
+    return {Scalar::Text};
 }
 inline Shape make_shape(Tag<std::filesystem::path>) {
-    return {Scalar::path};
+    return {Scalar::Path};
 }
 inline Shape make_shape(Tag<Value>) {
-    return {Scalar::free_value};
+    return {Scalar::FreeValue};
 }
 inline Shape make_shape(Tag<Ordered>) {
-    return {Scalar::free_ordered};
+    return {Scalar::FreeOrdered};
 }
 
 template <std::integral T>
@@ -71,10 +71,10 @@ Shape integer_shape(std::string_view name) {
 
 template <std::integral T>
 Shape make_shape(Tag<T>) {
-    constexpr std::array signed_names{"i8", "i16", "i32", "i64"};
-    constexpr std::array unsigned_names{"u8", "u16", "u32", "u64"};
+    constexpr std::array kSignedNames{"i8", "i16", "i32", "i64"};
+    constexpr std::array kUnsignedNames{"u8", "u16", "u32", "u64"};
     constexpr std::size_t width = std::countr_zero(sizeof(T));
-    return integer_shape<T>(std::is_signed_v<T> ? signed_names[width] : unsigned_names[width]);
+    return integer_shape<T>(std::is_signed_v<T> ? kSignedNames[width] : kUnsignedNames[width]);
 }
 
 template <class T>

@@ -27,18 +27,18 @@ public:
     }
 
 private:
-    static constexpr bool is_stored_form = std::is_same_v<Json, Ordered>;
+    static constexpr bool kIsStoredForm = std::is_same_v<Json, Ordered>;
 
     static Json write_kind(Scalar scalar, const void* in) {
         switch (scalar) {
-            case Scalar::boolean: return as<bool>(in);
-            case Scalar::f32:
-                return is_stored_form ? with_same_digits(as<float>(in)) : double{as<float>(in)};
-            case Scalar::f64: return as<double>(in);
-            case Scalar::text: return as<std::string>(in);
-            case Scalar::path: return as<std::filesystem::path>(in).native();
-            case Scalar::free_value: return Json(as<Value>(in));
-            case Scalar::free_ordered: return Json(as<Ordered>(in));
+            case Scalar::Boolean: return as<bool>(in);
+            case Scalar::F32:
+                return kIsStoredForm ? with_same_digits(as<float>(in)) : double{as<float>(in)};
+            case Scalar::F64: return as<double>(in);
+            case Scalar::Text: return as<std::string>(in);
+            case Scalar::Path: return as<std::filesystem::path>(in).native();
+            case Scalar::FreeValue: return Json(as<Value>(in));
+            case Scalar::FreeOrdered: return Json(as<Ordered>(in));
         }
         return nullptr;
     }
@@ -75,7 +75,7 @@ private:
 
     static Json write_kind(const RecordShape& shape, const void* in) {
         Json object = Json::object();
-        if constexpr (is_stored_form) {
+        if constexpr (kIsStoredForm) {
             // Growing an ordered object copies its members, subtrees and all.
             object.template get_ref<Ordered::object_t&>().reserve(shape.fields.size());
         }
@@ -97,7 +97,7 @@ private:
 
     static void add_fields(const RecordShape& shape, const void* in, Json& object) {
         for (const FieldShape& field : shape.fields) {
-            if (field.presence == Presence::embedded) {
+            if (field.presence == Presence::Embedded) {
                 add_fields(std::get<RecordShape>(field.shape().kind), field.in(in), object);
                 continue;
             }

@@ -7,7 +7,7 @@
 namespace talvine {
 namespace {
 
-enum class Nib { fine, broad };
+enum class Nib { Fine, Broad };
 
 struct Dot {
     std::int8_t x = 0;
@@ -36,7 +36,7 @@ struct Desk {
 };
 
 auto describe(json::Tag<Nib>) {
-    return json::enumeration<Nib>("Nib", {{Nib::fine, "fine"}, {Nib::broad, "broad"}});
+    return json::enumeration<Nib>("Nib", {{Nib::Fine, "fine"}, {Nib::Broad, "broad"}});
 }
 
 auto describe(json::Tag<Dot>) {
@@ -163,8 +163,8 @@ TEST(JsonRecord, ChoicesAndSkippedKeys) {
 }
 
 TEST(JsonRecord, EnumeratorsConvertToAndFromText) {
-    EXPECT_EQ(json::name_of(Nib::broad), "broad");
-    EXPECT_EQ(json::enum_from<Nib>("fine"), Nib::fine);
+    EXPECT_EQ(json::name_of(Nib::Broad), "broad");
+    EXPECT_EQ(json::enum_from<Nib>("fine"), Nib::Fine);
     EXPECT_FALSE(json::enum_from<Nib>("Fine"));
 }
 
