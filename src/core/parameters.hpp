@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/json/fwd.hpp"
 #include "base/resource_limits.hpp"
 #include "base/result.hpp"
 #include "core/export/blur_settings.hpp"
@@ -103,6 +104,12 @@ struct Parameters {
 
     bool operator==(const Parameters&) const = default;
 };
+
+json::Enumeration<LayoutStyle> describe(json::Tag<LayoutStyle>);
+json::Enumeration<MathWritingStyle> describe(json::Tag<MathWritingStyle>);
+json::Enumeration<PaperPattern> describe(json::Tag<PaperPattern>);
+json::Enumeration<LatinFont> describe(json::Tag<LatinFont>);
+json::Record<Parameters> describe(json::Tag<Parameters>);
 
 /// Checks the ranges of the settings, and that a character fits on a page of the given size.
 Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,

@@ -157,7 +157,7 @@ const Shape& shape_of() {
 }
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 const EnumShape& enum_shape_of() {
     return std::get<EnumShape>(shape_of<T>().kind);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/json/fwd.hpp"
 #include "base/result.hpp"
 
 namespace talvine {
@@ -27,6 +28,9 @@ struct Gradient {
     bool blurs() const { return from.sigma_px > 0 || to.sigma_px > 0; }
     bool operator==(const Gradient&) const = default;
 };
+
+json::Record<Anchor> describe(json::Tag<Anchor>);
+json::Record<Gradient> describe(json::Tag<Gradient>);
 
 struct UniformBlur {
     double sigma_px = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json/fwd.hpp"
 #include "base/result.hpp"
 
 namespace talvine {
@@ -18,6 +19,8 @@ struct CameraInput {
 
     bool operator==(const CameraInput&) const = default;
 };
+
+json::Record<CameraInput> describe(json::Tag<CameraInput>);
 
 // `export` is a keyword, so this folder's namespace is spelled differently.
 namespace exporting {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json/fwd.hpp"
+
 namespace talvine {
 
 /// A vertical fade: two stops of {percent of the glyph's height from its top, opacity percent}.
@@ -49,6 +51,9 @@ struct Adjustments {
     bool is_valid() const;
     bool operator==(const Adjustments&) const = default;
 };
+
+json::Record<Adjustment> describe(json::Tag<Adjustment>);
+json::Record<Adjustments> describe(json::Tag<Adjustments>);
 
 namespace fine_edit {
 

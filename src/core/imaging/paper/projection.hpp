@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/json/fwd.hpp"
+
 namespace talvine::imaging {
 
 /// A point as {x, y}.
@@ -53,6 +55,11 @@ struct Rulings {
 
 /// The mapping between paper space, where text is laid out, and the pixels of a photograph.
 using PaperProjection = std::variant<Rotated, Rulings>;
+
+json::Record<Ruling> describe(json::Tag<Ruling>);
+json::Record<Rotated> describe(json::Tag<Rotated>);
+json::Record<Rulings> describe(json::Tag<Rulings>);
+json::Choice<PaperProjection> describe(json::Tag<PaperProjection>);
 
 /// False for `Rulings` with fewer than two rows, for which both mappings return their argument.
 bool is_usable(const PaperProjection& projection);
