@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+
+namespace talvine::mcp {
+
+/// A failure of the server's own. It has no code, so the client sees exactly `message`.
+[[nodiscard]] tl::unexpected<CoreError> refuse(std::string message);
+
+/// The same, followed by ": " and the text of what caused it.
+[[nodiscard]] tl::unexpected<CoreError> refuse(std::string_view message, const CoreError& cause);
+
+/// What the client is told: "code: message" for an error of the rendering library, and the bare
+/// message for the server's own and the JSON reader's.
+std::string error_text(const CoreError& error);
+
+}  // namespace talvine::mcp
