@@ -19,6 +19,11 @@ using GlyphIndex = std::uint32_t;
 /// The shape that a font shows for a character it lacks.
 inline constexpr GlyphIndex kMissingGlyph = 0;
 
+struct CharacterMapping {
+    char32_t code;
+    GlyphIndex glyph;
+};
+
 /// A glyph's bitmap box in pixels. As in the font, y grows upwards from the baseline.
 struct GlyphMetrics {
     std::int32_t xmin = 0;
@@ -50,22 +55,20 @@ public:
     /// Nothing, and nothing allocated, when the bitmap would exceed the raster budget.
     std::optional<RasterGlyph> rasterize(GlyphIndex glyph, float size) const;
 
+    /// The glyph of a character, for measuring: nothing when it is unmapped or beyond the budget.
+    std::optional<RasterGlyph> probe(char32_t c, float size) const;
+
     /// Identifies the font file. Not cryptographic.
     std::uint64_t file_hash() const { return file_hash_; }
 
 private:
     friend Result<FontRef> parse_font(ByteSpan bytes);
 
-    struct Mapping {
-        char32_t code;
-        GlyphIndex glyph;
-    };
-
     FontFace();
 
     std::unique_ptr<OutlineReaderPool> readers_;
     /// Sorted by code point.
-    std::vector<Mapping> character_map_;
+    std::vector<CharacterMapping> character_map_;
     std::uint64_t file_hash_ = 0;
 };
 
@@ -76,5 +79,8 @@ Result<FontRef> parse_font(ByteSpan bytes);
 /// Whether the font really draws the character: many map it to an empty placeholder. Mapped white
 /// space counts as drawn.
 bool has_visible_glyph(const FontFace& font, char32_t c);
+
+/// Whether this is the one known font whose Greek letters and set symbols are too poor to use.
+bool has_untrusted_symbols(const FontFace& font);
 
 }  // namespace talvine::fonts

@@ -14,9 +14,15 @@ namespace talvine::render::glyph {
 
 /// The size in pixels at which fonts are measured.
 inline constexpr float kProbeSize = 96;
+/// No pen is thinner, in pixels.
+inline constexpr float kMinPenWidth = 0.75F;
 
 /// The radical sign in a unit box, y downwards: left end, tick, bottom, upstroke, top end.
 using RadicalTemplate = std::array<Point, 5>;
+
+/// For a font without a radical sign.
+inline constexpr RadicalTemplate kDefaultRadical{
+    {{0, 0.66F}, {0.15F, 0.52F}, {0.4F, 1}, {0.72F, 0.5F}, {1, 0}}};
 
 /// What the pen learns from the primary font, so that drawn symbols look written by the same hand.
 /// Lengths are fractions of the font size; the defaults serve a font that cannot be measured.
@@ -35,7 +41,7 @@ struct PenCalibration {
     std::optional<GrayImage> less_sample;
     std::optional<GrayImage> greater_sample;
 
-    RadicalTemplate radical_points{{{0, 0.66F}, {0.15F, 0.52F}, {0.4F, 1}, {0.72F, 0.5F}, {1, 0}}};
+    RadicalTemplate radical_points = kDefaultRadical;
     /// Of the sign's left end and of its tick, as fractions of its height.
     float radical_start_height = 0.66F;
     float radical_bend_height = 0.57F;
@@ -68,7 +74,7 @@ struct GlyphContext : PenCalibration {
 
     // Restarted for each unit, so that a unit looks the same whatever was drawn before it.
     std::uint64_t unit_index = 0;
-    /// Starts at `unit_index`, the others at 0.
+    /// Counts on from `unit_index`.
     std::uint64_t symbol_counter = 0;
     std::uint64_t box_counter = 0;
     std::uint64_t matrix_counter = 0;
@@ -107,8 +113,5 @@ private:
     std::optional<float> primary_stem_;
     std::optional<float> latin_stem_;
 };
-
-/// No pen is thinner.
-inline constexpr float kMinPenWidth = 0.75F;
 
 }  // namespace talvine::render::glyph

@@ -65,6 +65,8 @@ void for_each_point(Polylines& lines, Edit edit) {
     }
 }
 
+void translate(Polylines& lines, Point offset);
+
 /// Mirrors a drawing that spans x = 0 to `width`.
 void mirror(Polylines& lines, float width);
 

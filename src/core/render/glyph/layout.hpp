@@ -21,6 +21,9 @@ Result<Glyph> render_unit(GlyphContext& context, text::ItemSpan items, float siz
 Result<GlyphRun> layout_run(GlyphContext& context, text::ItemSpan items, float size, int depth = 0,
                             bool math_run = false);
 
+/// A run of ordinary text as one glyph.
+Result<Glyph> render_run(GlyphContext& context, text::ItemSpan items, float size, int depth = 0);
+
 /// A math run as one glyph: how a structure draws the lists it holds.
 Result<Glyph> render_math_run(GlyphContext& context, text::ItemSpan items, float size, int depth);
 
