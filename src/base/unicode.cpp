@@ -62,6 +62,11 @@ bool is_han(char32_t c) {
     return uscript_getScript(c, &status) == USCRIPT_HAN;
 }
 
+bool is_latin_script(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(c, &status) == USCRIPT_LATIN;
+}
+
 std::string_view trim(std::string_view text) {
     return trim_end(trim_start(text));
 }

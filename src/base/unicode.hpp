@@ -53,6 +53,8 @@ bool is_white_space(char32_t c);
 bool is_control(char32_t c);
 /// The script Han.
 bool is_han(char32_t c);
+/// The script Latin.
+bool is_latin_script(char32_t c);
 
 /// The text without White_Space at its ends.
 std::string_view trim(std::string_view text);

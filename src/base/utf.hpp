@@ -24,6 +24,13 @@ Decoded decode_at(std::u16string_view text, std::size_t offset);
 /// The code point that ends at `offset`, which must be above 0.
 Decoded decode_before(std::string_view text, std::size_t offset);
 
+/// The code point that starts at `offset`, which is moved past it.
+inline char32_t next_code_point(std::string_view text, std::size_t& offset) {
+    const Decoded decoded = decode_at(text, offset);
+    offset += decoded.length;
+    return decoded.code_point;
+}
+
 bool is_valid_utf8(std::string_view text);
 /// The text with every malformed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
