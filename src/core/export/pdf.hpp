@@ -50,7 +50,7 @@ public:
 private:
     void append(std::string_view text);
     void begin_object(std::size_t number);
-    void write_object(std::size_t number, std::string_view body);
+    void write_object(std::size_t number, std::string_view entries);
     void write_stream(std::size_t number, std::string_view entries, ByteSpan data);
 
     Bytes file_;

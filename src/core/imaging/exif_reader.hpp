@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "core/imaging/byte_order.hpp"
+
+namespace talvine::imaging {
+
+/// The directories that describe the primary image: IFD0, and the Exif directory that it links to.
+enum class ExifDirectory { tiff, exif };
+
+enum class ExifType : std::uint16_t { ascii = 2, u16 = 3, u32 = 4, rational = 5 };
+
+struct ExifTag {
+    ExifDirectory directory;
+    std::uint16_t number;
+};
+
+inline constexpr ExifTag kExifOrientation{ExifDirectory::tiff, 274};
+inline constexpr ExifTag kExifDirectoryLink{ExifDirectory::tiff, 34665};
+
+/// A directory entry is a tag, a type, a count, and four bytes that hold the value or its offset.
+inline constexpr std::size_t kExifEntrySize = 12;
+inline constexpr std::size_t kExifInlineSize = 4;
+
+struct ExifRational {
+    std::uint32_t numerator = 0;
+    std::uint32_t denominator = 0;
+};
+
+/// Reads single values from the EXIF data of a JPEG, PNG, WebP or TIFF file, which must outlive
+/// it. Whatever is missing, damaged, or of another type or count reads as absent.
+class ExifReader {
+public:
+    explicit ExifReader(ByteSpan file);
+
+    /// Without its terminator or zero padding.
+    std::optional<std::string_view> text(ExifTag tag) const;
+    std::optional<std::uint16_t> u16(ExifTag tag) const;
+    std::optional<ExifRational> rational(ExifTag tag) const;
+
+private:
+    /// The bytes of all of a field's values; empty if it is absent.
+    BinaryView values(ExifTag tag, ExifType type, std::size_t value_size) const;
+
+    BinaryView tiff_;
+};
+
+}  // namespace talvine::imaging
