@@ -13,13 +13,25 @@ constexpr std::uint8_t kMaxPhotoInkLight = 100;
 
 bool amounts_in_range(const Parameters& p) {
     const std::array amounts{
-        p.left_margin, p.right_margin, p.top_margin, p.bottom_margin, p.line_spacing_sigma,
-        p.font_size_sigma, p.word_spacing_sigma, p.perturb_x_sigma, p.perturb_y_sigma,
-        p.perturb_theta_sigma, p.strikethrough_probability, p.strikethrough_length_sigma,
-        p.strikethrough_width_sigma, p.strikethrough_angle_sigma, p.strikethrough_width,
+        p.left_margin,
+        p.right_margin,
+        p.top_margin,
+        p.bottom_margin,
+        p.line_spacing_sigma,
+        p.font_size_sigma,
+        p.word_spacing_sigma,
+        p.perturb_x_sigma,
+        p.perturb_y_sigma,
+        p.perturb_theta_sigma,
+        p.strikethrough_probability,
+        p.strikethrough_length_sigma,
+        p.strikethrough_width_sigma,
+        p.strikethrough_angle_sigma,
+        p.strikethrough_width,
         p.ink_depth_sigma,
     };
-    return std::ranges::all_of(amounts, [](float value) { return value >= 0 && value <= kMaxAmount; }) &&
+    return std::ranges::all_of(amounts,
+                               [](float value) { return value >= 0 && value <= kMaxAmount; }) &&
            p.strikethrough_probability <= 1;
 }
 

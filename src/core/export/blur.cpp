@@ -94,15 +94,16 @@ void load(const RgbaImage& image, Tile tile, int radius, TileBuffer& buffer) {
 /// Copies the image, and has `blur_tile` rewrite each tile of the copy that a blur of at most
 /// `radius` can change, from the source pixels in the buffer.
 template <class BlurTile>
-Result<RgbaImage> blur_tiles(const RgbaImage& image, int radius, const CancelFlag& cancel, BlurTile blur_tile) {
+Result<RgbaImage> blur_tiles(const RgbaImage& image, int radius, const CancelFlag& cancel,
+                             BlurTile blur_tile) {
     RgbaImage result = image;
     TileBuffer source;
     for (std::uint32_t top = 0; top < image.height; top += kTileSize) {
         TRY(check_cancelled(cancel));
         for (std::uint32_t left = 0; left < image.width; left += kTileSize) {
-            const Tile tile{left, top,
-                            static_cast<int>(std::min<std::uint32_t>(kTileSize, image.width - left)),
-                            static_cast<int>(std::min<std::uint32_t>(kTileSize, image.height - top))};
+            const Tile tile{
+                left, top, static_cast<int>(std::min<std::uint32_t>(kTileSize, image.width - left)),
+                static_cast<int>(std::min<std::uint32_t>(kTileSize, image.height - top))};
             if (is_flat(image, tile, radius)) continue;
             load(image, tile, radius, source);
             blur_tile(tile, source, result);
@@ -157,18 +158,21 @@ private:
 Rgba blur_pixel(const GaussianKernel& kernel, const Premultiplied* center) {
     Premultiplied sum{};
     for (int i = -kernel.radius; i <= kernel.radius; ++i) {
-        sum += convolve(kernel, center + i * TileBuffer::kStride, 1) * kernel.weights[i + kernel.radius];
+        sum += convolve(kernel, center + i * TileBuffer::kStride, 1) *
+               kernel.weights[i + kernel.radius];
     }
     return unpremultiply(sum);
 }
 
-Result<RgbaImage> gradient_blur(const RgbaImage& image, const Gradient& gradient, const CancelFlag& cancel) {
+Result<RgbaImage> gradient_blur(const RgbaImage& image, const Gradient& gradient,
+                                const CancelFlag& cancel) {
     TRY(validate_gradient(gradient));
     TRY(check_cancelled(cancel));
     if (image.empty()) return image;
     const auto [low, high] = std::minmax(gradient.from.sigma_px, gradient.to.sigma_px);
     const SigmaField field(gradient, image);
-    if (low == high || field.has_no_direction()) return gaussian_blur(image, (low + high) / 2, cancel);
+    if (low == high || field.has_no_direction())
+        return gaussian_blur(image, (low + high) / 2, cancel);
 
     double kernel_sigma = high;
     GaussianKernel kernel = gaussian_kernel(high);
@@ -190,7 +194,8 @@ Result<RgbaImage> gradient_blur(const RgbaImage& image, const Gradient& gradient
 }  // namespace
 
 GaussianKernel gaussian_kernel(double sigma) {
-    GaussianKernel kernel{.radius = std::clamp(ceil_to<int>(3 * sigma), 0, GaussianKernel::kMaxRadius)};
+    GaussianKernel kernel{.radius =
+                              std::clamp(ceil_to<int>(3 * sigma), 0, GaussianKernel::kMaxRadius)};
     const auto weights = std::span(kernel.weights).first(2 * kernel.radius + 1);
     weights[kernel.radius] = 1;
     for (int i = 1; i <= kernel.radius; ++i) {
@@ -199,7 +204,8 @@ GaussianKernel gaussian_kernel(double sigma) {
             static_cast<float>(std::exp(-0.5 * (distance * distance)));
     }
     const float sum = std::accumulate(weights.begin(), weights.end(), 0.0f);
-    for (float& weight : weights) weight /= sum;
+    for (float& weight : weights)
+        weight /= sum;
     return kernel;
 }
 
@@ -209,20 +215,25 @@ Result<RgbaImage> gaussian_blur(const RgbaImage& image, double sigma, const Canc
     if (sigma == 0) return image;
     const GaussianKernel kernel = gaussian_kernel(sigma);
     TileBuffer rows;
-    return blur_tiles(image, kernel.radius, cancel, [&](Tile tile, TileBuffer& source, RgbaImage& result) {
-        for (int y = -kernel.radius; y < tile.height + kernel.radius; ++y) {
-            for (int x = 0; x < tile.width; ++x) *rows.at(x, y) = convolve(kernel, source.at(x, y), 1);
-        }
-        for (int y = 0; y < tile.height; ++y) {
-            for (int x = 0; x < tile.width; ++x) {
-                result.at(tile.left + x, tile.top + y) = unpremultiply(convolve(kernel, rows.at(x, y), TileBuffer::kStride));
+    return blur_tiles(
+        image, kernel.radius, cancel, [&](Tile tile, TileBuffer& source, RgbaImage& result) {
+            for (int y = -kernel.radius; y < tile.height + kernel.radius; ++y) {
+                for (int x = 0; x < tile.width; ++x)
+                    *rows.at(x, y) = convolve(kernel, source.at(x, y), 1);
             }
-        }
-    });
+            for (int y = 0; y < tile.height; ++y) {
+                for (int x = 0; x < tile.width; ++x) {
+                    result.at(tile.left + x, tile.top + y) =
+                        unpremultiply(convolve(kernel, rows.at(x, y), TileBuffer::kStride));
+                }
+            }
+        });
 }
 
-Result<RgbaImage> blur_export(const ExportBlur& blur, const RgbaImage& image, const CancelFlag& cancel) {
-    if (const auto* gradient = std::get_if<Gradient>(&blur)) return gradient_blur(image, *gradient, cancel);
+Result<RgbaImage> blur_export(const ExportBlur& blur, const RgbaImage& image,
+                              const CancelFlag& cancel) {
+    if (const auto* gradient = std::get_if<Gradient>(&blur))
+        return gradient_blur(image, *gradient, cancel);
     return gaussian_blur(image, std::get<UniformBlur>(blur).sigma_px, cancel);
 }
 

@@ -30,4 +30,9 @@ json::Record<Gradient> describe(json::Tag<Gradient>) {
                                "the nearest end strength applies."}));
 }
 
+std::optional<Gradient> exporting::parse_gradient_json(std::string_view text) {
+    const auto gradient = json::read_text<Gradient>(text);
+    return gradient ? std::optional(*gradient) : std::nullopt;
+}
+
 }  // namespace talvine

@@ -49,7 +49,8 @@ Value integer_value(ExifType type, Integer number) {
 }
 
 Value rational_value(ExifRational ratio) {
-    Value value{.type = ExifType::rational, .display = fmt::format("{}/{}", ratio.numerator, ratio.denominator)};
+    Value value{.type = ExifType::rational,
+                .display = fmt::format("{}/{}", ratio.numerator, ratio.denominator)};
     put(value.data, ratio.numerator);
     put(value.data, ratio.denominator);
     return value;
@@ -88,13 +89,15 @@ std::optional<Value> from_photo(const CameraField& field, const ExifReader& phot
         if (number > 0) return integer_value(field.type, *number);
     } else {
         const auto ratio = photo.rational(field.tag);
-        if (ratio && ratio->numerator != 0 && ratio->denominator != 0) return rational_value(*ratio);
+        if (ratio && ratio->numerator != 0 && ratio->denominator != 0)
+            return rational_value(*ratio);
     }
     return std::nullopt;
 }
 
 std::optional<Value> from_settings(const CameraField& field, const CameraInput& camera) {
-    if (field.text_setting && camera.*field.text_setting) return text_value(*(camera.*field.text_setting));
+    if (field.text_setting && camera.*field.text_setting)
+        return text_value(*(camera.*field.text_setting));
     if (field.number_setting && camera.*field.number_setting) {
         return integer_value(field.type, *(camera.*field.number_setting));
     }
@@ -105,7 +108,8 @@ std::optional<Value> from_settings(const CameraField& field, const CameraInput& 
 Bytes directory_bytes(std::vector<Field> fields, std::size_t offset) {
     std::ranges::sort(fields, {}, [](const Field& field) { return field.tag.number; });
     constexpr std::size_t kCountAndLinkSize = 6;
-    const std::size_t values_offset = offset + kCountAndLinkSize + fields.size() * imaging::kExifEntrySize;
+    const std::size_t values_offset =
+        offset + kCountAndLinkSize + fields.size() * imaging::kExifEntrySize;
     Bytes directory;
     Bytes values;
     put(directory, static_cast<std::uint16_t>(fields.size()));
@@ -135,8 +139,10 @@ Bytes block_bytes(const std::vector<Field>& fields) {
     }
     if (!linked.empty()) {
         // The link points just past the main directory, whose size it adds to.
-        main.push_back({imaging::kExifDirectoryLink, integer_value(ExifType::u32, std::uint32_t{0})});
-        const std::size_t end = kTiffHeader.size() + directory_bytes(main, kTiffHeader.size()).size();
+        main.push_back(
+            {imaging::kExifDirectoryLink, integer_value(ExifType::u32, std::uint32_t{0})});
+        const std::size_t end =
+            kTiffHeader.size() + directory_bytes(main, kTiffHeader.size()).size();
         main.back().value = integer_value(ExifType::u32, static_cast<std::uint32_t>(end));
     }
     Bytes block(kTiffHeader.begin(), kTiffHeader.end());
@@ -166,7 +172,8 @@ Result<ExifResult> write_exif(ByteSpan source, const CameraInput& camera) {
     if (fields.empty()) return ExifResult{};
 
     std::string description = "Paper background camera information.";
-    if (!user_supplied.empty()) description += fmt::format(" User supplied: {}.", fmt::join(user_supplied, ", "));
+    if (!user_supplied.empty())
+        description += fmt::format(" User supplied: {}.", fmt::join(user_supplied, ", "));
     fields.push_back({kSoftware, text_value("Talvine")});
     fields.push_back({kImageDescription, text_value(description)});
     return ExifResult{block_bytes(fields), fmt::format("{} {}", description, fmt::join(log, ", "))};

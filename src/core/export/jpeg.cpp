@@ -25,7 +25,9 @@ struct VectorDestination : jpeg_destination_mgr {
     }
 
 private:
-    static VectorDestination& of(j_compress_ptr codec) { return *static_cast<VectorDestination*>(codec->dest); }
+    static VectorDestination& of(j_compress_ptr codec) {
+        return *static_cast<VectorDestination*>(codec->dest);
+    }
 
     void grow() {
         const std::size_t used = bytes.size();
@@ -62,7 +64,8 @@ Result<Bytes> encode_jpeg(const RgbaImage& image, int quality) {
         jpeg_start_compress(&codec, TRUE);
         while (codec.next_scanline < image.height) {
             // libjpeg only reads its input, but does not declare it const.
-            auto* row = reinterpret_cast<JSAMPROW>(const_cast<Rgba*>(image.row(codec.next_scanline).data()));
+            auto* row = reinterpret_cast<JSAMPROW>(
+                const_cast<Rgba*>(image.row(codec.next_scanline).data()));
             jpeg_write_scanlines(&codec, &row, 1);
         }
         jpeg_finish_compress(&codec);

@@ -86,14 +86,18 @@ void PdfPages::add_picture(const PdfPicture& picture) {
     const std::string height = format_shortest(picture.page_height_points);
     const bool jpeg = picture.encoding == PdfPicture::Encoding::jpeg;
 
-    write_object(page, fmt::format("/Type /Page /MediaBox [0 0 {} {}] /Parent {} 0 R /Contents {} 0 R "
-                                   "/Resources << /XObject << /Im {} 0 R >> >>",
-                                   width, height, kPageTree, content, image));
-    write_stream(image, fmt::format("/Type /XObject /Subtype /Image /Width {} /Height {} "
-                                    "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /{}",
-                                    picture.pixel_width, picture.pixel_height, jpeg ? "DCTDecode" : "FlateDecode"),
-                 picture.data);
-    write_stream(content, "", as_bytes(fmt::format("q\n{} 0 0 {} 0 0 cm\n/Im Do\nQ", width, height)));
+    write_object(page,
+                 fmt::format("/Type /Page /MediaBox [0 0 {} {}] /Parent {} 0 R /Contents {} 0 R "
+                             "/Resources << /XObject << /Im {} 0 R >> >>",
+                             width, height, kPageTree, content, image));
+    write_stream(
+        image,
+        fmt::format("/Type /XObject /Subtype /Image /Width {} /Height {} "
+                    "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /{}",
+                    picture.pixel_width, picture.pixel_height, jpeg ? "DCTDecode" : "FlateDecode"),
+        picture.data);
+    write_stream(content, "",
+                 as_bytes(fmt::format("q\n{} 0 0 {} 0 0 cm\n/Im Do\nQ", width, height)));
     pages_.push_back(page);
 }
 
@@ -101,19 +105,23 @@ Bytes PdfPages::finish(std::span<const PdfInfoEntry> info) && {
     std::string info_link;
     if (!info.empty()) {
         std::vector<std::string> entries;
-        for (const auto& [key, text] : info) entries.push_back(fmt::format("/{} {}", key, literal_string(text)));
+        for (const auto& [key, text] : info)
+            entries.push_back(fmt::format("/{} {}", key, literal_string(text)));
         const std::size_t number = first_object_after(pages_.size());
         write_object(number, fmt::to_string(fmt::join(entries, " ")));
         info_link = fmt::format(" /Info {} 0 R", number);
     }
     std::vector<std::string> kids;
-    for (const std::size_t page : pages_) kids.push_back(fmt::format("{} 0 R", page));
+    for (const std::size_t page : pages_)
+        kids.push_back(fmt::format("{} 0 R", page));
     write_object(kCatalog, fmt::format("/Type /Catalog /Pages {} 0 R", kPageTree));
-    write_object(kPageTree, fmt::format("/Type /Pages /Kids [{}] /Count {}", fmt::join(kids, " "), kids.size()));
+    write_object(kPageTree, fmt::format("/Type /Pages /Kids [{}] /Count {}", fmt::join(kids, " "),
+                                        kids.size()));
 
     const std::size_t table_offset = file_.size();
     append(fmt::format("xref\n0 {}\n0000000000 65535 f \n", offsets_.size()));
-    for (const std::size_t offset : std::span(offsets_).subspan(1)) append(fmt::format("{:010} 00000 n \n", offset));
+    for (const std::size_t offset : std::span(offsets_).subspan(1))
+        append(fmt::format("{:010} 00000 n \n", offset));
     append(fmt::format("trailer\n<< /Size {} /Root {} 0 R{} >>\nstartxref\n{}\n%%EOF\n",
                        offsets_.size(), kCatalog, info_link, table_offset));
     return std::move(file_);

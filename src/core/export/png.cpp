@@ -64,7 +64,9 @@ Result<Bytes> encode_page_png(ByteSpan exif, const RgbaImage& image) {
     append_chunk(file, "IHDR", header);
     if (!exif.empty()) append_chunk(file, "eXIf", exif);
     for (std::size_t at = 0; at < compressed.size(); at += kMaxChunkBytes) {
-        append_chunk(file, "IDAT", ByteSpan(compressed).subspan(at, std::min(kMaxChunkBytes, compressed.size() - at)));
+        append_chunk(
+            file, "IDAT",
+            ByteSpan(compressed).subspan(at, std::min(kMaxChunkBytes, compressed.size() - at)));
     }
     append_chunk(file, "IEND", {});
     return file;

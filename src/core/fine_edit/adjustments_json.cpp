@@ -21,4 +21,9 @@ json::Record<Adjustments> describe(json::Tag<Adjustments>) {
                         json::required("glyphs", &Adjustments::glyphs));
 }
 
+std::optional<Adjustments> fine_edit::parse_adjustments_json(std::string_view text) {
+    auto edits = json::read_text<Adjustments>(text);
+    return edits ? std::optional(std::move(*edits)) : std::nullopt;
+}
+
 }  // namespace talvine

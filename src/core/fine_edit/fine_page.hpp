@@ -42,7 +42,7 @@ struct FinePage {
 };
 
 /// Packs the glyphs of one page. Fails with `invalid_layout` if the atlas would be too large.
-Result<FinePage> render_fine_pages(const FineKeys& keys, std::span<const FineGlyphImage> glyphs,
+Result<FinePage> render_fine_pages(const FineKeys& keys, std::span<const FineGlyphImage> images,
                                    const CancelFlag& cancel);
 
 /// Compact JSON: the member `fine` of a layered page packet.

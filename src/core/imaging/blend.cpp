@@ -19,7 +19,8 @@ void blend_pixel_float(Rgba& pixel, Rgba color) {
         return saturate_cast<std::uint8_t>(sum / alpha * 255);
     };
     // Rounding errors must not leave opaque paper at 254, which would show through in exports.
-    const std::uint8_t result_alpha = pixel.a == 255 ? 255 : saturate_cast<std::uint8_t>(alpha * 255);
+    const std::uint8_t result_alpha =
+        pixel.a == 255 ? 255 : saturate_cast<std::uint8_t>(alpha * 255);
     pixel = {mix(pixel.r, color.r), mix(pixel.g, color.g), mix(pixel.b, color.b), result_alpha};
 }
 

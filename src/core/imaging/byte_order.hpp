@@ -30,8 +30,12 @@ struct BinaryView {
         }
         return value;
     }
-    std::uint8_t u8(std::uint64_t offset) const { return static_cast<std::uint8_t>(read(offset, 1)); }
-    std::uint16_t u16(std::uint64_t offset) const { return static_cast<std::uint16_t>(read(offset, 2)); }
+    std::uint8_t u8(std::uint64_t offset) const {
+        return static_cast<std::uint8_t>(read(offset, 1));
+    }
+    std::uint16_t u16(std::uint64_t offset) const {
+        return static_cast<std::uint16_t>(read(offset, 2));
+    }
     std::uint32_t u32(std::uint64_t offset) const { return read(offset, 4); }
 };
 

@@ -88,7 +88,8 @@ BinaryView ExifReader::values(ExifTag tag, ExifType type, std::size_t value_size
 
 std::optional<std::string_view> ExifReader::text(ExifTag tag) const {
     std::string_view text = as_text(values(tag, ExifType::ascii, 1).bytes);
-    while (text.ends_with('\0')) text.remove_suffix(1);
+    while (text.ends_with('\0'))
+        text.remove_suffix(1);
     if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
     return text;
 }

@@ -34,7 +34,8 @@ constexpr std::uint32_t kSpeckAlphaSpan = 100;
 constexpr std::uint32_t kRowsPerCancelCheck = 32;
 
 std::string_view without_prefixes(std::string_view text, std::string_view prefix) {
-    while (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+    while (text.starts_with(prefix))
+        text.remove_prefix(prefix.size());
     return text;
 }
 
@@ -82,7 +83,8 @@ struct JitterGrid {
 };
 
 JitterGrid jitter_offsets(std::uint32_t width, std::uint32_t height, render::Rng& rng) {
-    const std::uint32_t cell = std::max(std::min(width, height) / kJitterCellsAcross, kMinJitterCell);
+    const std::uint32_t cell =
+        std::max(std::min(width, height) / kJitterCellsAcross, kMinJitterCell);
     const Image<float> nodes(width / cell + 2, height / cell + 2);
     JitterGrid grid{static_cast<float>(cell), nodes, nodes};
     const auto draw = [&] { return rng.next_unit_23() * (2 * kMaxJitter) - kMaxJitter; };
@@ -117,7 +119,8 @@ float parse_illustration_scale(std::string_view alt_text) {
     std::string_view hint = trim(alt_text.substr(bar + 1));
     hint = without_prefixes(without_prefixes(hint, "scale="), "w=");
     const bool percent_sign = hint.ends_with('%');
-    while (hint.ends_with('%')) hint.remove_suffix(1);
+    while (hint.ends_with('%'))
+        hint.remove_suffix(1);
 
     const float value = parse_float(trim(hint)).value_or(1);
     if (!std::isfinite(value)) return 1;
@@ -130,9 +133,11 @@ RgbaImage prepare_illustration_image(const RgbaImage& image, std::uint32_t avail
                                      std::uint32_t available_height, float factor) {
     const auto fitting_scale = [&](float width, float height) {
         return min_of(min_of(static_cast<float>(available_width) / width,
-                             static_cast<float>(available_height) / height), 1);
+                             static_cast<float>(available_height) / height),
+                      1);
     };
-    const float fit = fitting_scale(static_cast<float>(image.width), static_cast<float>(image.height));
+    const float fit =
+        fitting_scale(static_cast<float>(image.width), static_cast<float>(image.height));
     const float width = static_cast<float>(image.width) * fit * factor;
     const float height = static_cast<float>(image.height) * fit * factor;
     const float shrink = fitting_scale(width, height);

@@ -87,8 +87,8 @@ RgbaImage apply_orientation(RgbaImage image, unsigned orientation) {
     const unsigned index = orientation - kFirstTurnedOrientation;
     if (index >= kOrientations.size()) return image;
     const auto [mirror_x, mirror_y, transpose] = kOrientations[index];
-    RgbaImage upright = transpose ? RgbaImage(image.height, image.width)
-                                  : RgbaImage(image.width, image.height);
+    RgbaImage upright =
+        transpose ? RgbaImage(image.height, image.width) : RgbaImage(image.width, image.height);
     for (std::uint32_t y = 0; y < image.height; ++y) {
         const std::uint32_t v = mirror_y ? image.height - 1 - y : y;
         for (std::uint32_t x = 0; x < image.width; ++x) {

@@ -23,7 +23,8 @@ struct Taps {
 /// `weight` takes the distance, in source pixels, from an output pixel's centre, and is 0 beyond
 /// `reach`. At the borders the weights that remain are scaled up.
 template <class Weight>
-std::vector<Taps> make_taps(std::uint32_t source, std::uint32_t target, double reach, Weight weight) {
+std::vector<Taps> make_taps(std::uint32_t source, std::uint32_t target, double reach,
+                            Weight weight) {
     const double ratio = static_cast<double>(source) / target;
     std::vector<Taps> all(target);
     for (std::uint32_t out = 0; out < target; ++out) {
@@ -37,7 +38,8 @@ std::vector<Taps> make_taps(std::uint32_t source, std::uint32_t target, double r
         for (std::uint32_t i = first; i < end; ++i) {
             sum += taps.weights.emplace_back(weight(static_cast<float>(i + 0.5 - center)));
         }
-        for (float& value : taps.weights) value /= sum;
+        for (float& value : taps.weights)
+            value /= sum;
     }
     return all;
 }
@@ -81,16 +83,19 @@ Image<Pixel> convolve(const Image<Pixel>& image, const std::vector<Taps>& column
         std::ranges::fill(line, 0.0f);
         const std::uint8_t* source = image.bytes().data() + row.first * stride;
         for (const float weight : row.weights) {
-            for (std::size_t i = 0; i < stride; ++i) line[i] += weight * source[i];
+            for (std::size_t i = 0; i < stride; ++i)
+                line[i] += weight * source[i];
             source += stride;
         }
         for (const Taps& column : columns) {
             std::array<float, kChannels> sums{};
             const float* samples = line.data() + column.first * kChannels;
             for (const float weight : column.weights) {
-                for (float& sum : sums) sum += weight * *samples++;
+                for (float& sum : sums)
+                    sum += weight * *samples++;
             }
-            for (const float sum : sums) *out++ = round_to<std::uint8_t>(sum);
+            for (const float sum : sums)
+                *out++ = round_to<std::uint8_t>(sum);
         }
     }
     return result;

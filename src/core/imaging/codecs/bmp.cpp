@@ -60,7 +60,8 @@ Result<Header> read_header(const BinaryView& file) {
         header.bits = file.u16(28);
         header.compression = Compression{file.u32(30)};
     }
-    if (!is_supported(header.compression, header.bits)) return invalid_image("Unsupported kind of BMP");
+    if (!is_supported(header.compression, header.bits))
+        return invalid_image("Unsupported kind of BMP");
     return header;
 }
 
@@ -85,7 +86,8 @@ private:
     void read_palette(const BinaryView& file, const Header& header) {
         const std::uint32_t entry_size = header.size == kCoreHeaderSize ? 3 : 4;
         for (std::size_t i = 0; i < palette_.size(); ++i) {
-            const std::uint64_t entry = std::uint64_t{header.size} + kFileHeaderSize + i * entry_size;
+            const std::uint64_t entry =
+                std::uint64_t{header.size} + kFileHeaderSize + i * entry_size;
             palette_[i] = entry < header.pixels_offset
                               ? Rgba{file.u8(entry + 2), file.u8(entry + 1), file.u8(entry), 255}
                               : kOpaqueBlack;
@@ -99,7 +101,8 @@ private:
         }
         const bool has_alpha =
             header.size >= kAlphaMaskHeaderSize || header.compression == Compression::alpha_masks;
-        for (std::size_t i = 0; i < (has_alpha ? 4u : 3u); ++i) masks_[i] = file.u32(kMasksOffset + 4 * i);
+        for (std::size_t i = 0; i < (has_alpha ? 4u : 3u); ++i)
+            masks_[i] = file.u32(kMasksOffset + 4 * i);
     }
 
     static std::uint8_t channel(std::uint32_t value, std::uint32_t mask, std::uint8_t absent) {
@@ -155,7 +158,8 @@ Result<> read_runs(const BinaryView& file, const Header& header, RgbaImage& imag
         const std::uint8_t command = file.u8(at + 1);
         if (count > 0) {
             const std::uint32_t per_byte = 8 / header.bits;
-            for (unsigned i = 0; i < count; ++i) put(packed_value(file, at + 1, i % per_byte, header.bits));
+            for (unsigned i = 0; i < count; ++i)
+                put(packed_value(file, at + 1, i % per_byte, header.bits));
         } else if (command == kEndOfPicture) {
             break;
         } else if (command == kEndOfRow) {
@@ -167,7 +171,8 @@ Result<> read_runs(const BinaryView& file, const Header& header, RgbaImage& imag
             at += 2;
         } else {
             // As many literal values as the command says, padded to whole pairs.
-            for (unsigned i = 0; i < command; ++i) put(packed_value(file, at + 2, i, header.bits));
+            for (unsigned i = 0; i < command; ++i)
+                put(packed_value(file, at + 2, i, header.bits));
             at += (command * header.bits + 15) / 16 * 2;
         }
     }
@@ -181,7 +186,8 @@ Result<RgbaImage> decode_bmp(ByteSpan bytes, std::uint64_t max_pixels) {
     const Header header = TRY(read_header(file));
     TRY(check_pixel_budget(header.width, header.height, max_pixels));
     RgbaImage image(header.width, header.height, kOpaqueBlack);
-    TRY(header.run_length_coded() ? read_runs(file, header, image) : read_plain_rows(file, header, image));
+    TRY(header.run_length_coded() ? read_runs(file, header, image)
+                                  : read_plain_rows(file, header, image));
     return image;
 }
 

@@ -74,7 +74,8 @@ Result<> draw_frame(GifFileType* gif, const Palette& palette, RgbaImage& image) 
     using Passes = std::span<const RowPass>;
     for (const RowPass pass : frame.Interlace ? Passes(kInterlaced) : Passes(kSequential)) {
         for (int y = pass.first; y < frame.Height; y += pass.step) {
-            if (DGifGetLine(gif, indices.data(), frame.Width) == GIF_ERROR) return gif_error(gif->Error);
+            if (DGifGetLine(gif, indices.data(), frame.Width) == GIF_ERROR)
+                return gif_error(gif->Error);
             for (int x = 0; x < frame.Width && image.contains(frame.Left + x, frame.Top + y); ++x) {
                 image.at(frame.Left + x, frame.Top + y) = palette[indices[x]];
             }

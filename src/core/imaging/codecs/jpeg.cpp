@@ -17,7 +17,9 @@ void limit_scans(j_common_ptr codec) {
 
 /// Adobe's programs store the inks inverted.
 void convert_cmyk(RgbaImage& image, bool inverted) {
-    const auto ink = [&](std::uint8_t value) -> std::uint8_t { return inverted ? 255 - value : value; };
+    const auto ink = [&](std::uint8_t value) -> std::uint8_t {
+        return inverted ? 255 - value : value;
+    };
     for (Rgba& pixel : image.pixels) {
         pixel = from_cmyk(ink(pixel.r), ink(pixel.g), ink(pixel.b), ink(pixel.a));
     }

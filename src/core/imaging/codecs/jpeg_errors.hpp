@@ -26,7 +26,9 @@ struct JpegErrors : jpeg_error_mgr {
         };
     }
 
-    static ErrorTrap& trap_of(j_common_ptr codec) { return static_cast<JpegErrors*>(codec->err)->trap; }
+    static ErrorTrap& trap_of(j_common_ptr codec) {
+        return static_cast<JpegErrors*>(codec->err)->trap;
+    }
 
 private:
     [[noreturn]] static void raise_current(j_common_ptr codec) {

@@ -45,7 +45,8 @@ void read_pixels(png_structp png, png_infop info, RgbaImage& image) {
 Result<RgbaImage> decode_png(ByteSpan bytes, std::uint64_t max_pixels) {
     ErrorTrap trap;
     MemoryFile file{bytes};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, on_error, ignore_warning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, on_error, ignore_warning);
     png_infop info = png_create_info_struct(png);
     const ScopeExit destroy([&] { png_destroy_read_struct(&png, &info, nullptr); });
     if (!info) return invalid_image("The PNG decoder could not be started");

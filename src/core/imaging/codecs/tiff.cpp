@@ -27,9 +27,11 @@ public:
         const ScopeExit free_options([&] { TIFFOpenOptionsFree(options); });
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, saturate_cast<tmsize_t>(budget));
         TIFFOpenOptionsSetErrorHandlerExtR(options, keep_first_error, &error_);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, [](auto...) { return 1; }, nullptr);
-        tiff_.reset(TIFFClientOpenExt("image", "r", &file_, read, refuse_write, seek,
-                                      [](thandle_t) { return 0; }, size, nullptr, nullptr, options));
+        TIFFOpenOptionsSetWarningHandlerExtR(
+            options, [](auto...) { return 1; }, nullptr);
+        tiff_.reset(TIFFClientOpenExt(
+            "image", "r", &file_, read, refuse_write, seek, [](thandle_t) { return 0; }, size,
+            nullptr, nullptr, options));
     }
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
@@ -58,7 +60,8 @@ private:
         if (whence == SEEK_END) offset += file.bytes.size();
         return file.position = offset;
     }
-    static int keep_first_error(TIFF*, void* user, const char*, const char* format, va_list values) {
+    static int keep_first_error(TIFF*, void* user, const char*, const char* format,
+                                va_list values) {
         std::array<char, 256> message{};
         std::vsnprintf(message.data(), message.size(), format, values);
         if (auto& error = *static_cast<std::string*>(user); error.empty()) error = message.data();
@@ -97,7 +100,9 @@ std::size_t color_count(std::uint16_t photometric) {
 std::optional<SampleLayout> direct_layout(const TiffFile& file) {
     const auto bits = file.field<std::uint16_t>(TIFFTAG_BITSPERSAMPLE);
     const auto format = file.field<std::uint16_t>(TIFFTAG_SAMPLEFORMAT);
-    const bool readable = format == SAMPLEFORMAT_IEEEFP ? bits == 32 : format == SAMPLEFORMAT_UINT && (bits == 8 || bits == 16);
+    const bool readable = format == SAMPLEFORMAT_IEEEFP
+                              ? bits == 32
+                              : format == SAMPLEFORMAT_UINT && (bits == 8 || bits == 16);
     SampleLayout layout{
         .photometric = file.field<std::uint16_t>(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK),
         .samples = file.field<std::uint16_t>(TIFFTAG_SAMPLESPERPIXEL),
@@ -149,7 +154,10 @@ Rgba to_color(const Samples& samples, const SampleLayout& layout) {
 class BlockReader {
 public:
     BlockReader(const TiffFile& file, const SampleLayout& layout, Image<Samples>& out)
-        : file_(file), layout_(layout), out_(out), tiled_(TIFFIsTiled(file.get())),
+        : file_(file),
+          layout_(layout),
+          out_(out),
+          tiled_(TIFFIsTiled(file.get())),
           planar_(file.field<std::uint16_t>(TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE),
           width_(tiled_ ? file.field<std::uint32_t>(TIFFTAG_TILEWIDTH) : out.width),
           height_(tiled_ ? file.field<std::uint32_t>(TIFFTAG_TILELENGTH)
@@ -157,14 +165,17 @@ public:
           pixel_bytes_((planar_ ? 1 : layout.samples) * layout.sample_bytes) {}
 
     Result<> read_all(std::uint64_t budget) {
-        const std::uint64_t block_bytes = saturating_mul(std::uint64_t{width_} * height_, pixel_bytes_);
-        if (block_bytes == 0 || block_bytes > budget) return invalid_image("TIFF block size out of range");
+        const std::uint64_t block_bytes =
+            saturating_mul(std::uint64_t{width_} * height_, pixel_bytes_);
+        if (block_bytes == 0 || block_bytes > budget)
+            return invalid_image("TIFF block size out of range");
         block_.resize(block_bytes);
         const std::size_t planes = planar_ ? kept_samples() : 1;
         for (std::uint16_t plane = 0; plane < planes; ++plane) {
             for (std::uint64_t top = 0; top < out_.height; top += height_) {
                 for (std::uint64_t left = 0; left < out_.width; left += width_) {
-                    TRY(read_block(static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), plane));
+                    TRY(read_block(static_cast<std::uint32_t>(left),
+                                   static_cast<std::uint32_t>(top), plane));
                 }
             }
         }
@@ -177,8 +188,11 @@ private:
     Result<> read_block(std::uint32_t left, std::uint32_t top, std::uint16_t plane) {
         TIFF* tiff = file_.get();
         const auto size = static_cast<tmsize_t>(block_.size());
-        const tmsize_t read = tiled_ ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, plane), block_.data(), size)
-                                     : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, plane), block_.data(), size);
+        const tmsize_t read =
+            tiled_ ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, plane),
+                                         block_.data(), size)
+                   : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, plane), block_.data(),
+                                          size);
         if (read < 0) return file_.error();
 
         const std::size_t count = planar_ ? 1 : kept_samples();
@@ -187,7 +201,8 @@ private:
                 const std::uint8_t* stored = block_.data() + (y * width_ + x) * pixel_bytes_;
                 Samples& samples = out_.at(left + x, top + y);
                 for (std::size_t i = 0; i < count; ++i) {
-                    samples[plane + i] = to_byte(stored + i * layout_.sample_bytes, layout_.sample_bytes);
+                    samples[plane + i] =
+                        to_byte(stored + i * layout_.sample_bytes, layout_.sample_bytes);
                 }
             }
         }
@@ -206,7 +221,8 @@ private:
     Bytes block_;
 };
 
-Result<> read_directly(const TiffFile& file, const SampleLayout& layout, std::uint64_t budget, RgbaImage& image) {
+Result<> read_directly(const TiffFile& file, const SampleLayout& layout, std::uint64_t budget,
+                       RgbaImage& image) {
     Image<Samples> samples(image.width, image.height);
     TRY(BlockReader(file, layout, samples).read_all(budget));
     std::ranges::transform(samples.pixels, image.pixels.begin(),
@@ -216,12 +232,14 @@ Result<> read_directly(const TiffFile& file, const SampleLayout& layout, std::ui
 
 /// Palettes, bilevel scans, YCbCr and the like.
 Result<> read_through_libtiff(const TiffFile& file, RgbaImage& image) {
-    static_assert(std::endian::native == std::endian::little, "libtiff packs red into the low byte");
+    static_assert(std::endian::native == std::endian::little,
+                  "libtiff packs red into the low byte");
     // Asking for the file's own orientation keeps libtiff from flipping the rows by itself.
     const int orientation = file.field<std::uint16_t>(TIFFTAG_ORIENTATION);
     auto* raster = reinterpret_cast<std::uint32_t*>(image.pixels.data());
     constexpr int kStopOnError = 1;
-    if (!TIFFReadRGBAImageOriented(file.get(), image.width, image.height, raster, orientation, kStopOnError)) {
+    if (!TIFFReadRGBAImageOriented(file.get(), image.width, image.height, raster, orientation,
+                                   kStopOnError)) {
         return file.error();
     }
     return {};
@@ -230,7 +248,8 @@ Result<> read_through_libtiff(const TiffFile& file, RgbaImage& image) {
 }  // namespace
 
 Result<RgbaImage> decode_tiff(ByteSpan bytes, std::uint64_t max_pixels) {
-    const std::uint64_t budget = std::max(saturating_mul(max_pixels, kBudgetBytesPerPixel), kMinBudgetBytes);
+    const std::uint64_t budget =
+        std::max(saturating_mul(max_pixels, kBudgetBytesPerPixel), kMinBudgetBytes);
     TiffFile file(bytes, budget);
     if (!file.get()) return file.error();
     const auto width = file.field<std::uint32_t>(TIFFTAG_IMAGEWIDTH);

@@ -12,7 +12,8 @@ namespace {
 bool decode_still(ByteSpan bytes, RgbaImage& image) {
     const auto out = image.bytes();
     const auto stride = static_cast<int>(image.row(0).size_bytes());
-    return WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.data(), out.size(), stride) != nullptr;
+    return WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.data(), out.size(), stride) !=
+           nullptr;
 }
 
 bool decode_first_frame(ByteSpan bytes, RgbaImage& image) {
@@ -36,7 +37,8 @@ Result<RgbaImage> decode_webp(ByteSpan bytes, std::uint64_t max_pixels) {
     }
     TRY(check_pixel_budget(features.width, features.height, max_pixels));
     RgbaImage image(features.width, features.height);
-    const bool decoded = features.has_animation ? decode_first_frame(bytes, image) : decode_still(bytes, image);
+    const bool decoded =
+        features.has_animation ? decode_first_frame(bytes, image) : decode_still(bytes, image);
     if (!decoded) return invalid_image("Damaged or truncated WebP data");
     return image;
 }

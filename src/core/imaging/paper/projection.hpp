@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <variant>
 #include <vector>
@@ -67,6 +68,29 @@ bool is_usable(const PaperProjection& projection);
 /// Points above the first ruling or below the last are extrapolated, in both directions.
 PaperPoint project_to_photo(const PaperProjection& projection, PaperPoint paper);
 PaperPoint project_to_paper(const PaperProjection& projection, PaperPoint photo);
+
+/// A clockwise turn that takes one centre to another, for mapping many points with one sine.
+class Rotation {
+public:
+    Rotation(float angle, PaperPoint from, PaperPoint to)
+        : cos_(std::cos(angle)), sin_(std::sin(angle)), from_(from), to_(to) {}
+
+    static Rotation to_paper(const Rotated& sheet) {
+        return {-sheet.angle, sheet.photo_center, sheet.layout_center};
+    }
+
+    PaperPoint operator()(PaperPoint point) const {
+        const float dx = point[0] - from_[0];
+        const float dy = point[1] - from_[1];
+        return {cos_ * dx - sin_ * dy + to_[0], sin_ * dx + cos_ * dy + to_[1]};
+    }
+
+private:
+    float cos_;
+    float sin_;
+    PaperPoint from_;
+    PaperPoint to_;
+};
 
 /// The photo y of a ruling at photo `x`, its end segments extended.
 float ruling_height(const Ruling& ruling, const ColumnValues& columns, float x);

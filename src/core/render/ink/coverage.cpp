@@ -15,7 +15,8 @@ void InkCoverage::blit_max(const GrayImage& source, std::int32_t x, std::int32_t
     for (std::int64_t line = std::max(y, 0); line < bottom; ++line) {
         const auto from = source.row(line - y).subspan(left - x, right - left);
         const auto to = row(line).subspan(left, right - left);
-        std::ranges::transform(from, to, to.begin(), [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
+        std::ranges::transform(from, to, to.begin(),
+                               [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
     }
 }
 
@@ -41,7 +42,8 @@ std::uint8_t to_alpha(const GrayImage& coverage, double x, double y) {
 bool has_ink(std::span<const std::uint8_t> row) {
     // A row that starts with 0 and equals itself shifted by one is all 0; memcmp is the fastest
     // way to find that out.
-    return !row.empty() && (row.front() != 0 || std::memcmp(row.data(), row.data() + 1, row.size() - 1) != 0);
+    return !row.empty() &&
+           (row.front() != 0 || std::memcmp(row.data(), row.data() + 1, row.size() - 1) != 0);
 }
 
 }  // namespace render::ink

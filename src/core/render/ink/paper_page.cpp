@@ -56,7 +56,8 @@ PatternArea pattern_area(const RgbaImage& page, const Parameters& parameters) {
     return area;
 }
 
-void fill_rectangle(RgbaImage& page, Coordinate x, Coordinate y, Coordinate width, Coordinate height, Rgba color) {
+void fill_rectangle(RgbaImage& page, Coordinate x, Coordinate y, Coordinate width,
+                    Coordinate height, Rgba color) {
     const Coordinate left = std::max<Coordinate>(x, 0);
     const Coordinate right = std::min<Coordinate>(x + width, page.width);
     const Coordinate bottom = std::min<Coordinate>(y + height, page.height);
@@ -90,10 +91,12 @@ void fill_disc(RgbaImage& page, Coordinate x, Coordinate y, Coordinate radius, R
 void draw_grid(RgbaImage& page, const PatternArea& area) {
     if (area.left > area.right || area.rows.empty()) return;
     const auto draw_row = [&](Coordinate y) {
-        fill_rectangle(page, area.left, y, area.right + 1 - area.left, std::min(area.bottom - y, area.stroke), kGridColor);
+        fill_rectangle(page, area.left, y, area.right + 1 - area.left,
+                       std::min(area.bottom - y, area.stroke), kGridColor);
     };
     const auto draw_column = [&](Coordinate x) {
-        fill_rectangle(page, x, area.top, std::min(area.right + 1 - x, area.stroke), area.rows.back() - area.top + 1, kGridColor);
+        fill_rectangle(page, x, area.top, std::min(area.right + 1 - x, area.stroke),
+                       area.rows.back() - area.top + 1, kGridColor);
     };
     draw_row(area.top);
     std::ranges::for_each(area.rows, draw_row);
@@ -106,16 +109,19 @@ void draw_dots(RgbaImage& page, const PatternArea& area, float spacing) {
     const Coordinate full_radius = std::min(area.stroke / 2, (to_pixel(spacing) - 1) / 2);
     for (const Coordinate y : area.rows) {
         for (const Coordinate x : area.columns) {
-            const Coordinate radius = std::min({full_radius, x - area.left, area.right - x, area.bottom - 1 - y});
+            const Coordinate radius =
+                std::min({full_radius, x - area.left, area.right - x, area.bottom - 1 - y});
             fill_disc(page, x, y, radius, kDotColor);
         }
     }
 }
 
 void draw_underlines(RgbaImage& page, const PatternArea& area, const Parameters& parameters) {
-    const float length = static_cast<float>(page.width) - parameters.right_margin - parameters.left_margin;
+    const float length =
+        static_cast<float>(page.width) - parameters.right_margin - parameters.left_margin;
     for (const Coordinate y : area.rows) {
-        fill_rectangle(page, area.left, y - area.stroke / 2, to_pixel(max_of(length, 0)) + 1, area.stroke, kOpaqueBlack);
+        fill_rectangle(page, area.left, y - area.stroke / 2, to_pixel(max_of(length, 0)) + 1,
+                       area.stroke, kOpaqueBlack);
     }
 }
 

@@ -1,0 +1,98 @@
+#include "core/fine_edit/apply.hpp"
+
+#include <algorithm>
+
+#include "base/numeric.hpp"
+#include "core/imaging/blend.hpp"
+
+namespace talvine::fine_edit {
+namespace {
+
+using render::ink::InkLook;
+
+constexpr double kMaxSpread = 2;
+
+/// The opacity in percent of one row; the ramp runs down the glyph before it is turned or warped.
+unsigned row_opacity(const Adjustment& adjustment, std::uint32_t row, std::uint32_t height) {
+    if (!adjustment.opacity_ramp) return adjustment.opacity;
+    const auto [start, start_opacity] = adjustment.opacity_ramp->front();
+    const auto [end, end_opacity] = adjustment.opacity_ramp->back();
+    const double t = std::clamp(((row + 0.5) * 100 / height - start) / (end - start), 0.0, 1.0);
+    return round_to<unsigned>((start_opacity + t * (end_opacity - start_opacity)) / 100 *
+                              adjustment.opacity);
+}
+
+/// The coverage at a point given relative to the glyph's centre on the page.
+std::uint8_t sample(const GrayImage& coverage, const GlyphPose& pose, PointF point) {
+    if (pose.warp) point = pose.warp->inverse.map(point);
+    if (!pose.aligned) point = pose.turn.undo(point);
+    const double x = point.x + coverage.width / 2.0 - 0.5;
+    const double y = point.y + coverage.height / 2.0 - 0.5;
+    if (pose.aligned)
+        return coverage.at_or(saturate_cast<std::int64_t>(x), saturate_cast<std::int64_t>(y));
+    return render::ink::to_alpha(coverage, x, y);
+}
+
+}  // namespace
+
+InkLook adjusted_look(InkLook look, const Adjustment& adjustment) {
+    look.thickness =
+        std::clamp(look.thickness + adjustment.thickness / 10.0, -kMaxSpread, kMaxSpread);
+    look.softness = std::clamp(look.softness + adjustment.softness / 10.0, 0.0, kMaxSpread);
+    if (adjustment.color) {
+        const auto [r, g, b] = *adjustment.color;
+        look.color = {r, g, b, look.color.a};
+    }
+    return look;
+}
+
+Result<InkCoverage> fade_coverage(InkCoverage coverage, const InkLook& look,
+                                  const Adjustment& adjustment, const CancelFlag& cancel) {
+    if (look.strength() == InkLook::kFullStrength && adjustment.opacity == 100 &&
+        !adjustment.opacity_ramp)
+        return coverage;
+    for (std::uint32_t y = 0; y < coverage.height; ++y) {
+        TRY(check_cancelled(cancel));
+        const unsigned opacity = row_opacity(adjustment, y, coverage.height);
+        for (std::uint8_t& value : coverage.row(y)) {
+            value = static_cast<std::uint8_t>((opacity * look.alpha_at(value) + 50) / 100);
+        }
+    }
+    return coverage;
+}
+
+Result<> draw_posed(RgbaImage& canvas, const GrayImage& coverage, const GlyphPose& pose, Rgba color,
+                    const CancelFlag& cancel) {
+    const auto [center_x, center_y] = pose.center;
+    const auto left = floor_to<std::uint32_t>(center_x + pose.paint_bounds.left);
+    const auto top = floor_to<std::uint32_t>(center_y + pose.paint_bounds.top);
+    const auto right =
+        std::min(ceil_to<std::uint32_t>(center_x + pose.paint_bounds.right), canvas.width);
+    const auto bottom =
+        std::min(ceil_to<std::uint32_t>(center_y + pose.paint_bounds.bottom), canvas.height);
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        TRY(check_cancelled(cancel));
+        for (std::uint32_t x = left; x < right; ++x) {
+            color.a = sample(coverage, pose, {x + 0.5 - center_x, y + 0.5 - center_y});
+            if (color.a != 0) imaging::blend_pixel(canvas.at(x, y), color);
+        }
+    }
+    return {};
+}
+
+Result<> apply_fine_edits(RgbaImage& canvas, const FineGlyphImage& glyph,
+                          const Parameters& parameters, const Adjustment* adjustment,
+                          const CancelFlag& cancel) {
+    const Adjustment edit = adjustment ? *adjustment : Adjustment{};
+    const bool in_pencil = glyph.illustration && !parameters.illustration_uses_pen;
+    const InkLook look =
+        adjusted_look(in_pencil ? kIllustrationLook : render::ink::ink_look(parameters), edit);
+
+    InkCoverage shaped =
+        TRY(render::ink::adjust_coverage(glyph.coverage, look.thickness, look.softness, cancel));
+    const InkCoverage faded = TRY(fade_coverage(std::move(shaped), look, edit, cancel));
+    const GlyphPose pose = pose_glyph(glyph.x, glyph.y, faded.width, faded.height, edit);
+    return draw_posed(canvas, faded, pose, look.color, cancel);
+}
+
+}  // namespace talvine::fine_edit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+#include "core/export/exif.hpp"
+#include "core/imaging/image.hpp"
+
+namespace talvine::imaging {
+
+/// A pixel of the working copy, relative to that copy's centre.
+struct DarkPoint {
+    float x;
+    float y;
+};
+
+/// A photographed sheet, prepared for measuring. All measuring is done on a reduced working copy,
+/// so its cost does not grow with the photograph.
+struct Sheet {
+    /// At full size, laid on white.
+    RgbaImage photo;
+    /// The size of the working copy, and its pixels for each pixel of the photograph.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float scale = 1;
+    /// The pixels darker than those above and below them: mostly ruled lines, in any light.
+    std::vector<DarkPoint> dark_points;
+
+    float center_x() const { return static_cast<float>(width) / 2; }
+    float center_y() const { return static_cast<float>(height) / 2; }
+};
+
+Sheet prepare_sheet(const RgbaImage& photo);
+
+/// Whether the band above the first ruled line already carries writing or print.
+bool marks_above_first_line(const RgbaImage& image, std::uint32_t first_line,
+                            std::uint32_t spacing);
+
+/// Lets the layout reach a little past the last line, so that text can still stand on it.
+std::uint32_t layout_bottom_margin(std::uint32_t margin_bottom, std::uint32_t spacing);
+
+/// A straightened sheet as a base64 PNG with the camera's EXIF; none without camera data.
+Result<std::optional<std::string>> corrected_background(
+    const RgbaImage& image, const std::optional<exporting::ExifResult>& camera);
+
+}  // namespace talvine::imaging

@@ -1,0 +1,268 @@
+#include "core/render/ink/text_ink.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "base/numeric.hpp"
+#include "core/imaging/blend.hpp"
+#include "core/render/ink/pieces.hpp"
+#include "core/render/ink/shade.hpp"
+
+namespace talvine::render::ink {
+namespace {
+
+constexpr std::uint32_t kRowsPerCancelCheck = 32;
+constexpr std::size_t kPixelsPerCancelCheck = 8192;
+
+/// What chance does to one piece of ink.
+struct Perturbation {
+    float dx = 0;
+    float dy = 0;
+    float angle = 0;
+    Rgba shade;
+};
+
+Perturbation draw_perturbation(const Parameters& parameters, Rng& rng) {
+    Perturbation result;
+    result.dx = normal_sample(rng, parameters.perturb_x_sigma);
+    result.dy = normal_sample(rng, parameters.perturb_y_sigma);
+    result.angle = normal_sample(rng, parameters.perturb_theta_sigma);
+    result.shade = draw_shade(parameters, rng);
+    return result;
+}
+
+/// Where a perturbation takes the points of a piece, given relative to the piece's centre.
+struct Motion {
+    double cos;
+    double sin;
+    /// The page position of the moved centre.
+    double x;
+    double y;
+
+    Motion(const InkPiece& piece, const Perturbation& change)
+        : cos(std::cos(double{change.angle})),
+          sin(std::sin(double{change.angle})),
+          x(piece.center_x + change.dx),
+          y(piece.center_y + change.dy) {}
+};
+
+/// The canvas pixels that a moved piece can reach; `right` and `bottom` lie just outside.
+struct TargetBox {
+    std::uint32_t left;
+    std::uint32_t top;
+    std::uint32_t right;
+    std::uint32_t bottom;
+};
+
+TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImage& canvas) {
+    // Sampling reaches one pixel beyond the piece on every side.
+    const PixelBox& box = piece.box;
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const double u : {box.left - 1.0 - piece.center_x, box.right + 1.0 - piece.center_x}) {
+        for (const double v : {box.top - 1.0 - piece.center_y, box.bottom + 1.0 - piece.center_y}) {
+            xs.push_back(u * motion.cos + v * motion.sin + motion.x);
+            ys.push_back(v * motion.cos - u * motion.sin + motion.y);
+        }
+    }
+    const auto [min_x, max_x] = std::ranges::minmax(xs);
+    const auto [min_y, max_y] = std::ranges::minmax(ys);
+    return {ceil_to<std::uint32_t>(min_x), ceil_to<std::uint32_t>(min_y),
+            std::min(floor_to<std::uint32_t>(max_x + 1), canvas.width),
+            std::min(floor_to<std::uint32_t>(max_y + 1), canvas.height)};
+}
+
+/// Inks the page one band, a run of rows that hold ink, at a time, which keeps the label grid
+/// small.
+class TextInk {
+public:
+    TextInk(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters, Rng& rng,
+            const CancelFlag& cancel)
+        : coverage_(coverage),
+          canvas_(canvas),
+          parameters_(parameters),
+          rng_(rng),
+          cancel_(cancel),
+          fill_(fill_color(parameters)) {}
+
+    Result<> run() {
+        std::optional<PixelBox> band;
+        for (std::uint32_t y = 0; y < coverage_.height; ++y) {
+            TRY(check_cancelled(cancel_));
+            if (has_ink(coverage_.row(y))) {
+                extend(band, y);
+            } else if (band) {
+                TRY(ink_band(*std::exchange(band, std::nullopt)));
+            }
+        }
+        return band ? ink_band(*band) : Result<>{};
+    }
+
+private:
+    void extend(std::optional<PixelBox>& band, std::uint32_t y) const {
+        const auto row = coverage_.row(y);
+        std::uint32_t first = 0;
+        std::uint32_t last = coverage_.width - 1;
+        while (row[first] == 0)
+            ++first;
+        while (row[last] == 0)
+            --last;
+        if (!band) band = PixelBox::of_pixel(first, y);
+        band->include(first, y);
+        band->include(last, y);
+    }
+
+    Result<> ink_band(PixelBox band) {
+        const bool moves = parameters_.perturb_x_sigma != 0 || parameters_.perturb_y_sigma != 0 ||
+                           parameters_.perturb_theta_sigma != 0;
+        if (moves) {
+            TRY(move_pieces(band));
+        } else if (parameters_.ink_depth_sigma != 0) {
+            return shade_pieces(band);
+        }
+        return ink_in_place(band, [&](std::uint32_t, std::uint32_t) { return fill_; });
+    }
+
+    /// Consumes whatever coverage the band still holds.
+    template <class ColorAt>
+    Result<> ink_in_place(PixelBox band, ColorAt color_at) {
+        for (std::uint32_t y = band.top; y <= band.bottom; ++y) {
+            TRY(check_cancelled(cancel_));
+            const auto row = coverage_.row(y);
+            if (!has_ink(row)) continue;
+            for (std::uint32_t x = band.left; x <= band.right; ++x) {
+                if (row[x] == 0) continue;
+                imaging::blend_coverage(canvas_.at(x, y), color_at(x, y), std::exchange(row[x], 0));
+            }
+        }
+        return {};
+    }
+
+    Result<> shade_pieces(PixelBox band) {
+        const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
+        std::vector<Rgba> shades(labels.pieces().size());
+        for (Rgba& shade : shades)
+            shade = draw_shade(parameters_, rng_);
+        return ink_in_place(band, [&](std::uint32_t x, std::uint32_t y) {
+            const auto owner = labels.owner(x, y);
+            return owner ? shades[*owner] : fill_;
+        });
+    }
+
+    Result<> move_pieces(PixelBox band) {
+        const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
+        for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
+            const GrayImage patch = TRY(cut_piece(labels, index));
+            TRY(draw_piece(labels.pieces()[index], patch, draw_perturbation(parameters_, rng_)));
+        }
+        return {};
+    }
+
+    /// Takes a piece out of the coverage.
+    Result<GrayImage> cut_piece(const InkPieces& labels, std::size_t index) {
+        const PixelBox& box = labels.pieces()[index].box;
+        GrayImage patch(box.width(), box.height());
+        for (std::uint32_t y = box.top; y <= box.bottom; ++y) {
+            TRY(check_cancelled(cancel_));
+            for (std::uint32_t x = box.left; x <= box.right; ++x) {
+                if (labels.owner(x, y) != index) continue;
+                patch.at(x - box.left, y - box.top) = std::exchange(coverage_.at(x, y), 0);
+            }
+        }
+        return patch;
+    }
+
+    Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
+        const Motion motion(piece, change);
+        const TargetBox target = target_box(piece, motion, canvas_);
+        for (std::uint32_t y = target.top; y < target.bottom; ++y) {
+            TRY(check_cancelled(cancel_));
+            const double dx = target.left - motion.x;
+            const double dy = y - motion.y;
+            double u = dx * motion.cos - dy * motion.sin + (piece.center_x - piece.box.left);
+            double v = dx * motion.sin + dy * motion.cos + (piece.center_y - piece.box.top);
+            for (std::uint32_t x = target.left; x < target.right; ++x) {
+                if (const std::uint8_t value = to_alpha(patch, u, v)) {
+                    imaging::blend_coverage(canvas_.at(x, y), change.shade, value);
+                }
+                u += motion.cos;
+                v += motion.sin;
+            }
+        }
+        return {};
+    }
+
+    InkCoverage& coverage_;
+    RgbaImage& canvas_;
+    const Parameters& parameters_;
+    Rng& rng_;
+    const CancelFlag& cancel_;
+    Rgba fill_;
+};
+
+/// The solid pixels that hang together through their sides.
+struct Component {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pixels;
+    PixelBox box;
+};
+
+Result<Component> take_component(InkCoverage& coverage, std::uint32_t seed_x, std::uint32_t seed_y,
+                                 const CancelFlag& cancel) {
+    Component component{.box = PixelBox::of_pixel(seed_x, seed_y)};
+    const auto take = [&](std::int64_t x, std::int64_t y) {
+        if (coverage.at_or(x, y) < InkCoverage::kSolid) return;
+        coverage.at(x, y) = 0;
+        component.pixels.emplace_back(x, y);
+    };
+    take(seed_x, seed_y);
+    // All pixels get one colour, so the order in which they are found does not show.
+    for (std::size_t next = 0; next < component.pixels.size(); ++next) {
+        if (next % kPixelsPerCancelCheck == 0) TRY(check_cancelled(cancel));
+        const auto [x, y] = component.pixels[next];
+        component.box.include(x, y);
+        take(std::int64_t{x} - 1, y);
+        take(std::int64_t{x} + 1, y);
+        take(x, std::int64_t{y} - 1);
+        take(x, std::int64_t{y} + 1);
+    }
+    return component;
+}
+
+void draw_component(RgbaImage& canvas, const Component& component, const Perturbation& change) {
+    const auto center_x = static_cast<float>(component.box.center_x());
+    const auto center_y = static_cast<float>(component.box.center_y());
+    const float cos = std::cos(change.angle);
+    const float sin = std::sin(change.angle);
+    for (const auto& [source_x, source_y] : component.pixels) {
+        const float u = static_cast<float>(source_x) - center_x;
+        const float v = static_cast<float>(source_y) - center_y;
+        const auto x = round_to<std::int64_t>(cos * u + sin * v + center_x + change.dx);
+        const auto y = round_to<std::int64_t>(cos * v - sin * u + center_y + change.dy);
+        if (canvas.contains(x, y)) imaging::blend_pixel_float(canvas.at(x, y), change.shade);
+    }
+}
+
+}  // namespace
+
+Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
+                        Rng& rng, const CancelFlag& cancel) {
+    if (coverage.empty()) return {};
+    return TextInk(coverage, canvas, parameters, rng, cancel).run();
+}
+
+Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
+                             Rng& rng, const CancelFlag& cancel) {
+    for (std::uint32_t y = 0; y < coverage.height; ++y) {
+        if (y % kRowsPerCancelCheck == 0) TRY(check_cancelled(cancel));
+        for (std::uint32_t x = 0; x < coverage.width; ++x) {
+            if (coverage.at(x, y) < InkCoverage::kSolid) continue;
+            const Component component = TRY(take_component(coverage, x, y, cancel));
+            draw_component(canvas, component, draw_perturbation(parameters, rng));
+        }
+    }
+    return {};
+}
+
+}  // namespace talvine::render::ink
