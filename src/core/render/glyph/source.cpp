@@ -6,6 +6,9 @@
 #include "core/render/glyph/fraction.hpp"
 #include "core/render/glyph/layout.hpp"
 #include "core/render/glyph/radical/radical.hpp"
+#include "core/render/glyph/structures/circuit/circuit.hpp"
+#include "core/render/glyph/structures/constructs.hpp"
+#include "core/render/glyph/structures/table.hpp"
 
 namespace talvine::render::glyph::source {
 namespace {
@@ -30,6 +33,11 @@ Result<Glyph> render_source(GlyphContext& context, const text::TextItem& item, f
         [&](const text::Radical& it) { return radical::render_radical(context, it, size, depth); },
         [&](const text::Scripts& it) { return render_bare_scripts(context, it, size, depth); },
         [&](const text::Accent& it) { return render_accent(context, it, size, depth); },
+        [&](const text::Arrow& it) { return draw_arrow_item(context, it, size, depth); },
+        [&](const text::Box& it) { return draw_box_item(context, it, size, depth); },
+        [&](const text::Stack& it) { return draw_stack_item(context, it, size, depth); },
+        [&](const text::Table& it) { return table::draw_table_item(context, it, size, depth); },
+        [&](const text::Circuit& it) { return circuit::render_circuit(context, it, size, depth); },
         // Images, breaks and alignment are the page pipeline's to handle.
         [](const auto&) -> Result<Glyph> { return Glyph::blank(0); },
     });
