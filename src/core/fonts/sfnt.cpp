@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "base/big_endian.hpp"
+
 namespace talvine::fonts::sfnt {
 namespace {
+
+using big_endian::u16_at;
+using big_endian::u32_at;
 
 constexpr std::uint32_t kTrueTypeMagic = 0x00010000;
 constexpr std::uint32_t kAppleMagic = 0x74727565;       // "true"
 constexpr std::uint32_t kCffMagic = 0x4F54544F;         // "OTTO"
 constexpr std::uint32_t kCollectionMagic = 0x74746366;  // "ttcf"
-
-/// Of a face and of a collection alike.
-constexpr std::size_t kHeaderBytes = 12;
-constexpr std::size_t kTableRecordBytes = 16;
 
 auto invalid_font(const char* message) {
     return fail("invalid_font", message);
@@ -21,14 +22,6 @@ auto invalid_font(const char* message) {
 
 bool holds(ByteSpan bytes, std::uint64_t offset, std::uint64_t count) {
     return offset + count <= bytes.size();
-}
-
-std::uint32_t u16_at(ByteSpan bytes, std::size_t offset) {
-    return std::uint32_t{bytes[offset]} << 8 | bytes[offset + 1];
-}
-
-std::uint32_t u32_at(ByteSpan bytes, std::size_t offset) {
-    return u16_at(bytes, offset) << 16 | u16_at(bytes, offset + 2);
 }
 
 bool is_face_magic(ByteSpan face) {
@@ -43,9 +36,7 @@ Result<ByteSpan> locate_face(ByteSpan file, std::uint32_t index) {
         if (index != 0) return invalid_font("face index is out of bounds");
         return file;
     }
-    if (!holds(file, 0, 4) || u32_at(file, 0) != kCollectionMagic) {
-        return invalid_font("unknown magic");
-    }
+    if (!is_collection(file)) return invalid_font("unknown magic");
     if (!holds(file, 0, kHeaderBytes)) return invalid_font("malformed font");
     const std::uint64_t count = u32_at(file, 8);
     if (!holds(file, kHeaderBytes, 4 * count)) return invalid_font("malformed font");
@@ -55,6 +46,20 @@ Result<ByteSpan> locate_face(ByteSpan file, std::uint32_t index) {
     if (offset > file.size()) return invalid_font("malformed font");
     if (!is_face_magic(file.subspan(offset))) return invalid_font("unknown magic");
     return file.subspan(offset);
+}
+
+Result<std::vector<TableRecord>> read_records(ByteSpan face) {
+    if (!holds(face, 0, kHeaderBytes)) return invalid_font("malformed font");
+    const std::size_t count = u16_at(face, 4);
+    if (!holds(face, kHeaderBytes, count * kTableRecordBytes)) {
+        return invalid_font("malformed font");
+    }
+    std::vector<TableRecord> records;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ByteSpan record = face.subspan(kHeaderBytes + i * kTableRecordBytes);
+        records.push_back({as_text(record.first(4)), u32_at(record, 8), u32_at(record, 12)});
+    }
+    return records;
 }
 
 bool is_valid_head(ByteSpan head) {
@@ -82,22 +87,29 @@ ByteSpan Directory::find(std::string_view tag) const {
     return table == tables.end() ? ByteSpan{} : table->data;
 }
 
+bool is_collection(ByteSpan file) {
+    return holds(file, 0, 4) && u32_at(file, 0) == kCollectionMagic;
+}
+
+std::uint32_t face_count(ByteSpan file) {
+    if (!locate_face(file, 0)) return 0;
+    return is_collection(file) ? u32_at(file, 8) : 1;
+}
+
+std::optional<TableRecord> locate_table(ByteSpan file_start, std::string_view tag) {
+    const auto records = locate_face(file_start, 0).and_then(read_records);
+    if (!records) return std::nullopt;
+    const auto record = std::ranges::find(*records, tag, &TableRecord::tag);
+    return record == records->end() ? std::nullopt : std::optional(*record);
+}
+
 Result<Directory> read_face(ByteSpan file, std::uint32_t face_index) {
     const ByteSpan face = TRY(locate_face(file, face_index));
-    if (!holds(face, 0, kHeaderBytes)) return invalid_font("malformed font");
-    const std::size_t count = u16_at(face, 4);
-    if (!holds(face, kHeaderBytes, count * kTableRecordBytes)) {
-        return invalid_font("malformed font");
-    }
-
+    const std::vector<TableRecord> records = TRY(read_records(face));
     Directory directory{.magic = u32_at(face, 0)};
-    for (std::size_t i = 0; i < count; ++i) {
-        const ByteSpan record = face.subspan(kHeaderBytes + i * kTableRecordBytes);
-        const std::uint32_t offset = u32_at(record, 8);
-        const std::uint32_t length = u32_at(record, 12);
-        if (holds(file, offset, length)) {
-            directory.tables.push_back({as_text(record.first(4)), file.subspan(offset, length)});
-        }
+    for (const auto& [tag, offset, length] : records) {
+        if (holds(file, offset, length))
+            directory.tables.push_back({tag, file.subspan(offset, length)});
     }
 
     if (!is_valid_head(directory.find("head"))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,17 @@
 
 /// The container format of TrueType and OpenType files and their collections.
 namespace talvine::fonts::sfnt {
+
+/// Of a face and of a collection alike.
+inline constexpr std::size_t kHeaderBytes = 12;
+inline constexpr std::size_t kTableRecordBytes = 16;
+
+/// Where a face's directory says that a table lies in the file.
+struct TableRecord {
+    std::string_view tag;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
 
 /// One table of a face. Both members point into the font file's bytes.
 struct Table {
@@ -25,6 +37,13 @@ struct Directory {
     /// The table's bytes; empty when the face has no such table.
     ByteSpan find(std::string_view tag) const;
 };
+
+bool is_collection(ByteSpan file);
+/// 0 for a file that is no font.
+std::uint32_t face_count(ByteSpan file);
+
+/// A table of the first face, from as much of the file as holds its directory.
+std::optional<TableRecord> locate_table(ByteSpan file_start, std::string_view tag);
 
 /// Reads the table directory of one face, and checks the tables that every face needs.
 /// Fails with `invalid_font`.

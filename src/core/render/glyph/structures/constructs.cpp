@@ -26,7 +26,8 @@ struct BoxLayout {
     float advance = 0;
 };
 
-BoxLayout layout_box(const GlyphContext& context, const Glyph& content, BoxStyle style, float size) {
+BoxLayout layout_box(const GlyphContext& context, const Glyph& content, BoxStyle style,
+                     float size) {
     const float pen_width = context.pen_width(size);
     const float side_margin = std::max(3.0F, 0.18F * size);
     const float vertical_margin = std::max(3.0F, 0.14F * size);

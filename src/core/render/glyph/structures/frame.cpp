@@ -58,7 +58,8 @@ Polylines sketched_dashes(const std::array<BentSide, kSides>& sides, float perio
     for (int side = 0; side < kSides; ++side) {
         const int count = std::max(1, floor_to<int>(length(sides[side].span) / period));
         for (int i = 0; i < count; ++i) {
-            const float half = 0.275F + 0.035F * ((i + side) % 2 == 0 ? variant.tx() : variant.ty());
+            const float half =
+                0.275F + 0.035F * ((i + side) % 2 == 0 ? variant.tx() : variant.ty());
             const float start = static_cast<float>(i) + 0.5F - half;
             Polyline& dash = dashes.emplace_back();
             for (int step = 0; step <= kStepsPerDash; ++step) {
@@ -102,7 +103,8 @@ Polylines sketched_frame_polylines(FrameRect rect, float size, float pen_width, 
     constexpr int kStepsPerSide = 12;
     const auto sides = bent_sides(rect, amplitude, variant);
     if (style == BoxStyle::Dashed) {
-        return sketched_dashes(sides, std::max(4.25F * (pen_width + 1), dash_period(size)), variant);
+        return sketched_dashes(sides, std::max(4.25F * (pen_width + 1), dash_period(size)),
+                               variant);
     }
     Polyline outline;
     for (const BentSide& side : sides) {

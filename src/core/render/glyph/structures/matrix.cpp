@@ -120,8 +120,8 @@ Polyline gesture_profile(const GlyphContext& context, Variant variant, float hei
 }
 
 float stray_at(const Polyline& profile, float position) {
-    const auto after = std::ranges::upper_bound(profile.begin() + 1, profile.end() - 1, position,
-                                                {}, &Point::x);
+    const auto after =
+        std::ranges::upper_bound(profile.begin() + 1, profile.end() - 1, position, {}, &Point::x);
     const Point before = *(after - 1);
     const float gap = std::max(after->x - before.x, std::numeric_limits<float>::epsilon());
     const float share = std::clamp((position - before.x) / gap, 0.0F, 1.0F);
@@ -154,7 +154,8 @@ int rule_width(float size) {
 Delimiters delimiter_strokes(TableKind kind, int width, int height, float size) {
     if (!has_delimiters(kind)) return {};
 
-    Delimiters delimiters{.offset = delimiter_width(size) + std::max(3, round_to<int>(0.12F * size))};
+    Delimiters delimiters{.offset =
+                              delimiter_width(size) + std::max(3, round_to<int>(0.12F * size))};
     const int extent = 2 * delimiters.offset + width;
     const Polylines outline = plain_outline(kind, delimiter_width(size), height);
     for (int side = 0; side < side_count(kind); ++side) {

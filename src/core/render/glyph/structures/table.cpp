@@ -33,7 +33,9 @@ struct TableLayout {
 };
 
 bool has_valid_shape(const text::Table& table) {
-    const auto in_range = [](std::size_t count) { return count >= 1 && count <= kMaxRowsOrColumns; };
+    const auto in_range = [](std::size_t count) {
+        return count >= 1 && count <= kMaxRowsOrColumns;
+    };
     const std::size_t columns = table.column_rules.size() - 1;
     return in_range(columns) && in_range(table.rows.size()) &&
            table.row_rules.size() == table.rows.size() + 1 &&
@@ -163,8 +165,9 @@ Result<Glyph> draw_table_item(GlyphContext& context, const text::Table& table, f
     const bool plain = table.kind == TableKind::Plain;
     const int axis = plain ? 0 : doubled_middle(TRY(render_char(context, U'x', size))) / 2;
     matrix::Delimiters delimiters =
-        context.fine_selected_19 ? TRY(matrix::draw_matrix(context, table.kind, width, height, size))
-                                 : matrix::delimiter_strokes(table.kind, width, height, size);
+        context.fine_selected_19
+            ? TRY(matrix::draw_matrix(context, table.kind, width, height, size))
+            : matrix::delimiter_strokes(table.kind, width, height, size);
     const PixelPoint origin{delimiters.offset, axis - height / 2};
 
     const int pen_width = matrix::rule_width(size);

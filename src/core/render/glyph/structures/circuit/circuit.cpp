@@ -99,12 +99,14 @@ private:
         for (const text::CircuitNode& node : circuit_.nodes) {
             if (!is_shape(node.option)) continue;
             const Point centre = to_point(node.at);
-            if (shape_at(shapes_, centre)) return fail("invalid_layout", "流程图的节点中心不能重合");
+            if (shape_at(shapes_, centre))
+                return fail("invalid_layout", "流程图的节点中心不能重合");
 
             Glyph label = TRY(write(node.label, size_));
             if (!budget_.add(label)) return fail("invalid_layout", "流程图节点文字超过内存预算");
             shapes_.push_back(shape_around(node, label, size_, pen_.scale()));
-            parts_.push_back(place_label(std::move(label), pen_.to_pixel(centre), LabelAlign::Centre));
+            parts_.push_back(
+                place_label(std::move(label), pen_.to_pixel(centre), LabelAlign::Centre));
         }
         return {};
     }
@@ -130,7 +132,8 @@ private:
     Result<> ink_strokes() {
         // A line of even width is crisp only when it runs between pixel centres.
         const float shift = circuit_.flowchart && round_to<int>(pen_width_) % 2 == 0 ? 0.5F : 0;
-        auto drawing = TRY(stroke::rasterize_polylines(std::move(pen_).finish(), pen_width_, shift));
+        auto drawing =
+            TRY(stroke::rasterize_polylines(std::move(pen_).finish(), pen_width_, shift));
         if (drawing) parts_.push_back({*std::move(drawing)});
         return {};
     }

@@ -29,8 +29,10 @@ void clip_segment(std::vector<PixelPolyline>& pieces, PixelPoint from, PixelPoin
         pieces.push_back({{from, to}, thin});
         return;
     }
-    const float enters = std::clamp((-along - std::sqrt(discriminant)) / squared_length, 0.0F, 1.0F);
-    const float leaves = std::clamp((-along + std::sqrt(discriminant)) / squared_length, 0.0F, 1.0F);
+    const float enters =
+        std::clamp((-along - std::sqrt(discriminant)) / squared_length, 0.0F, 1.0F);
+    const float leaves =
+        std::clamp((-along + std::sqrt(discriminant)) / squared_length, 0.0F, 1.0F);
     if (enters > 0) pieces.push_back({{from, nearest_pixel(start + span * enters)}, thin});
     if (leaves < 1) pieces.push_back({{nearest_pixel(start + span * leaves), to}, thin});
 }
@@ -135,7 +137,8 @@ void CircuitPen::terminal(Point p, bool open) {
     const PixelPoint centre = to_pixel(p);
     const int radius = std::max(round_to<int>(kTerminalRadius * scale_), 2);
     for (int row = -radius; row <= radius; ++row) {
-        const int half = round_to<int>(std::sqrt(static_cast<float>((radius - row) * (radius + row))));
+        const int half =
+            round_to<int>(std::sqrt(static_cast<float>((radius - row) * (radius + row))));
         const int y = centre.y + row;
         strokes_.push_back({.points = {{centre.x - half, y}, {centre.x + half, y}}, .thin = true});
     }

@@ -197,7 +197,8 @@ void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitEle
         if (std::abs(frame.axis.y) > 0.5F) {
             align = side * -frame.axis.y >= 0 ? LabelAlign::Start : LabelAlign::End;
         }
-        labels.push_back({note.text, frame.at(0, side * (distance + (has_arrow ? 0.34F : 0))), align});
+        labels.push_back(
+            {note.text, frame.at(0, side * (distance + (has_arrow ? 0.34F : 0))), align});
 
         if (has_arrow) {
             const float reach = 1.1F * frame.half_length * note.direction;
