@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "core/fonts/shipped_fonts.hpp"
+#include "core/render/glyph/layout.hpp"
+#include "core/render/glyph/pen/sample.hpp"
+#include "core/render/glyph/structures/circuit/flowchart.hpp"
+#include "core/render/glyph/structures/frame.hpp"
+#include "core/render/glyph/structures/matrix.hpp"
+#include "core/text/parse.hpp"
+#include "support/paths.hpp"
+#include "support/results.hpp"
+#include "support/temp_dir.hpp"
+
+namespace talvine::render::glyph {
+namespace {
+
+using test::must;
+using test::outcome;
+using text::Rule;
+using text::TableKind;
+
+Result<Glyph> draw(const text::ItemList& items, float size = 40, std::uint64_t seed = 1) {
+    static const fonts::FontSet fonts(must(
+        fonts::parse_font(as_bytes(test::slurp(test::font_assets_dir() / fonts::kDefaultFont)))));
+    GlyphContext context = must(pen::sample::build_glyph_context(fonts, Parameters{}));
+    context.seed = seed;
+    context.bow_factor = 1;
+    return render_unit(context, items, size, 0);
+}
+
+text::ItemList diagram(std::string_view body) {
+    text::ItemList items =
+        text::parse_with_literals(fmt::format("\\begin{{circuitikz}}{}\\end{{circuitikz}}", body));
+    std::erase_if(items, [](const text::TextItem& item) { return !item.is<text::Circuit>(); });
+    EXPECT_EQ(items.size(), 1u) << body;
+    return items;
+}
+
+text::Table empty_table(TableKind kind, std::size_t rows, std::size_t columns) {
+    return {std::vector(rows, std::vector<text::ItemList>(columns)),
+            std::vector(columns + 1, Rule::None), std::vector(rows + 1, Rule::None), kind};
+}
+
+/// How many separate runs of ink a row crosses.
+int strokes_across(const Glyph& glyph, int row) {
+    int runs = 0;
+    bool inside = false;
+    for (std::uint8_t coverage : glyph.bitmap.row(row)) {
+        runs += !inside && coverage > 0;
+        inside = coverage > 0;
+    }
+    return runs;
+}
+
+TEST(TableGlyph, EachKindHasItsOwnRulesAndDelimiters) {
+    for (const auto& [kind, lines] : {std::pair{TableKind::Plain, 4},
+                                      {TableKind::ParenMatrix, 2},
+                                      {TableKind::BracketMatrix, 2},
+                                      {TableKind::BraceMatrix, 2},
+                                      {TableKind::BarMatrix, 2},
+                                      {TableKind::DoubleBarMatrix, 4},
+                                      {TableKind::Cases, 1}}) {
+        const Glyph glyph = must(draw({empty_table(kind, 2, 3)}));
+        EXPECT_EQ(strokes_across(glyph, glyph.height() / 4), lines) << static_cast<int>(kind);
+    }
+    EXPECT_FALSE(must(draw({empty_table(TableKind::Matrix, 2, 3)})).inked);
+}
+
+TEST(TableGlyph, MalformedAndOversizedTablesAreRefused) {
+    text::Table ragged = empty_table(TableKind::Plain, 2, 2);
+    ragged.rows[1].pop_back();
+    for (const text::Table& table : {ragged, empty_table(TableKind::Plain, 33, 1), text::Table{}}) {
+        EXPECT_EQ(outcome(draw({table})), "invalid_layout: 表格行列结构无效");
+    }
+    EXPECT_EQ(outcome(draw({empty_table(TableKind::Plain, 32, 1)}, 200)),
+              "invalid_layout: 数学结构超过安全栅格化预算");
+
+    text::Table heavy = empty_table(TableKind::Plain, 32, 32);
+    heavy.rows.assign(32, std::vector(32, text::ItemList{text::Char{U'国'}}));
+    EXPECT_EQ(outcome(draw({heavy}, 250)), "invalid_layout: 表格子结构超过内存预算");
+}
+
+TEST(MatrixDelimiters, TheRightOneMirrorsTheLeft) {
+    const auto bars = table::matrix::delimiter_strokes(TableKind::BarMatrix, 50, 30, 24);
+    EXPECT_EQ(bars.offset, 9);
+    ASSERT_EQ(bars.strokes.size(), 2u);
+    EXPECT_EQ(bars.strokes[0].points, (std::vector<PixelPoint>{{3, 0}, {3, 30}}));
+    EXPECT_EQ(bars.strokes[1].points, (std::vector<PixelPoint>{{65, 0}, {65, 30}}));
+}
+
+TEST(Frame, ASketchedFrameClosesOnItsShiftedCorners) {
+    const Polylines frame = source::sketched_frame_polylines({0, 0, 100, 50}, 40, 1.2F, 2,
+                                                             {1, 3, -5}, text::BoxStyle::Solid);
+    ASSERT_EQ(frame.size(), 1u);
+    ASSERT_EQ(frame[0].size(), 49u);
+    const Point corners[] = {
+        {0, -0.8971F}, {99.5F, 0.6459F}, {100.175F, 49.6232F}, {-0.25F, 50.1615F}, {0, -0.8971F}};
+    for (std::size_t i = 0; i < std::size(corners); ++i) {
+        EXPECT_LT(length(frame[0][12 * i] - corners[i]), 0.001F) << i;
+    }
+}
+
+TEST(Frame, ADoubleBoxHasTwoOutlines) {
+    const Glyph box = must(draw({text::Box{{text::Char{U' '}}, text::BoxStyle::Double}}, 80));
+    EXPECT_EQ(strokes_across(box, box.height() / 2), 4);
+}
+
+TEST(Circuit, TheSeedAloneDecidesTheWobble) {
+    const auto items = diagram(R"(\draw (0,0) to[R, l=$R$] (3,0) to[V] (3,3) -- (0,3) -- (0,0);)");
+    EXPECT_EQ(must(draw(items)), must(draw(items)));
+    EXPECT_NE(must(draw(items)), must(draw(items, 40, 2)));
+}
+
+TEST(CircuitPen, LinesHitJunctionsAndStayOutOfRings) {
+    circuit::CircuitPen pen(Rng(7), 100, 0.13F, 1);
+    pen.add_junction({1, 0});
+    pen.line({0, 0}, {3, 0});
+    pen.terminal({3, 0}, true);
+
+    bool hits_junction = false;
+    for (const auto& stroke : std::move(pen).finish()) {
+        for (PixelPoint point : stroke.points) {
+            hits_junction |= point == PixelPoint{100, 0};
+            EXPECT_GT(std::hypot(point.x - 300, point.y), 4);
+        }
+    }
+    EXPECT_TRUE(hits_junction);
+}
+
+TEST(Flowchart, ConnectorsEndOnTheOutlineOfEachShape) {
+    for (const auto& [shape, reach] : {std::pair{text::NodeOption::Rectangle, 1.0F},
+                                       {text::NodeOption::Diamond, 0.5F},
+                                       {text::NodeOption::Circle, 0.7071F}}) {
+        const circuit::FlowchartShape shapes[] = {{{0, 0}, 1, 1, shape}};
+        const auto wire = must(circuit::clip_connector({.from = {0, 0}, .to = {4, 4}}, shapes));
+        EXPECT_NEAR(wire.from.x, reach, 0.001F);
+        EXPECT_EQ(wire.to, (text::CircuitPoint{4, 4}));
+    }
+}
+
+TEST(Flowchart, NodesThatCollideAreRefused) {
+    EXPECT_EQ(outcome(draw(diagram(R"([flowchart]\draw (0,0) node[circle]{a} node[diamond]{b};)"))),
+              "invalid_layout: 流程图的节点中心不能重合");
+    EXPECT_EQ(outcome(draw(diagram(
+                  R"([flowchart]\draw (0,0) node[circle]{a} -- (0.1,0) node[circle]{b};)"))),
+              "invalid_layout: 流程图连线太短，请增大相邻节点或折点的间距");
+}
+
+TEST(Circuit, LabelsShareOneMemoryBudget) {
+    std::string body = R"(\draw (0,0) -- (1,0))";
+    for (int i = 0; i < 40; ++i) {
+        body += " node{国}";
+    }
+    EXPECT_EQ(outcome(draw(diagram(body + ";"), 2000)), "invalid_layout: 数学子结构超过内存预算");
+}
+
+}  // namespace
+}  // namespace talvine::render::glyph
