@@ -160,12 +160,12 @@ void Database::Close::operator()(sqlite3* handle) const {
 }
 
 Result<Database> Database::open(const std::filesystem::path& path) {
-    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     sqlite3* handle = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &handle, kFlags, nullptr);
     Database database(handle);  // Even a failed open leaves a handle to close.
     TRY(check(handle, code));
-    TRY(check(handle, sqlite3_busy_timeout(handle, static_cast<int>(busy_timeout.count()))));
+    TRY(check(handle, sqlite3_busy_timeout(handle, static_cast<int>(kBusyTimeout.count()))));
     TRY(database.execute_batch("PRAGMA foreign_keys=ON"));
     return database;
 }

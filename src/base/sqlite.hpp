@@ -146,10 +146,10 @@ private:
 /// One connection, for one thread at a time.
 class Database {
 public:
-    static constexpr std::chrono::milliseconds busy_timeout{5000};
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
     /// Opens or creates the file (or ":memory:"), with foreign keys enforced. A statement waits
-    /// up to `busy_timeout` for another connection's lock.
+    /// up to `kBusyTimeout` for another connection's lock.
     static Result<Database> open(const std::filesystem::path& path);
 
     /// Runs any number of statements that take no parameters.

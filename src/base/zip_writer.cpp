@@ -9,32 +9,32 @@
 namespace talvine {
 namespace {
 
-constexpr std::uint32_t local_header_signature = 0x04034b50;
-constexpr std::uint32_t directory_header_signature = 0x02014b50;
-constexpr std::uint32_t zip64_end_signature = 0x06064b50;
-constexpr std::uint32_t zip64_locator_signature = 0x07064b50;
-constexpr std::uint32_t end_signature = 0x06054b50;
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::uint32_t kDirectoryHeaderSignature = 0x02014b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
 
-constexpr std::uint16_t version_deflate = 20;
-constexpr std::uint16_t version_zip64 = 45;
-constexpr std::uint16_t made_on_unix = 3 << 8 | version_zip64;
-constexpr std::uint16_t utf8_name_flag = 1 << 11;
-constexpr std::uint16_t dos_date1980 = 0x0021;
-constexpr std::uint16_t zip64_extra_id = 1;
-constexpr std::uint32_t regular_file_attributes = 0100644U << 16;
-constexpr std::uint64_t zip64_end_length = 44;  // What follows the record's own length field.
+constexpr std::uint16_t kVersionDeflate = 20;
+constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kMadeOnUnix = 3 << 8 | kVersionZip64;
+constexpr std::uint16_t kUtf8NameFlag = 1 << 11;
+constexpr std::uint16_t kDosDate1980 = 0x0021;
+constexpr std::uint16_t kZip64ExtraId = 1;
+constexpr std::uint32_t kRegularFileAttributes = 0100644U << 16;
+constexpr std::uint64_t kZip64EndLength = 44;  // What follows the record's own length field.
 
 // A field that holds its largest value says that the real one is in a ZIP64 record.
-constexpr std::uint64_t max16 = 0xffff;
-constexpr std::uint64_t max32 = 0xffffffff;
+constexpr std::uint64_t kMax16 = 0xffff;
+constexpr std::uint64_t kMax32 = 0xffffffff;
 
 /// Appends little-endian fields. A value too large for its field saturates.
 class Fields {
 public:
     explicit Fields(Bytes& out) : out_(out) {}
 
-    Fields& u16(std::uint64_t value) { return put(std::min(value, max16), 2); }
-    Fields& u32(std::uint64_t value) { return put(std::min(value, max32), 4); }
+    Fields& u16(std::uint64_t value) { return put(std::min(value, kMax16), 2); }
+    Fields& u32(std::uint64_t value) { return put(std::min(value, kMax32), 4); }
     Fields& u64(std::uint64_t value) { return put(value, 8); }
     Fields& raw(ByteSpan bytes) {
         append(out_, bytes);
@@ -60,13 +60,13 @@ struct Entry {
     std::uint64_t packed_size;
     std::uint64_t offset;
 
-    [[nodiscard]] bool is_zip64() const { return std::max({size, packed_size, offset}) >= max32; }
+    [[nodiscard]] bool is_zip64() const { return std::max({size, packed_size, offset}) >= kMax32; }
 };
 
 Bytes zip64_extra(std::initializer_list<std::uint64_t> values) {
     Bytes extra;
     Fields fields(extra);
-    fields.u16(zip64_extra_id).u16(values.size() * sizeof(std::uint64_t));
+    fields.u16(kZip64ExtraId).u16(values.size() * sizeof(std::uint64_t));
     for (const std::uint64_t value : values) {
         fields.u64(value);
     }
@@ -76,9 +76,9 @@ Bytes zip64_extra(std::initializer_list<std::uint64_t> values) {
 /// The run of fields that the local header and the directory header have in common.
 void put_description(Fields& fields, const Entry& entry, const Bytes& extra) {
     const bool zip64 = entry.is_zip64();
-    fields.u16(zip64 ? version_zip64 : version_deflate).u16(utf8_name_flag);
-    fields.u16(static_cast<std::uint16_t>(entry.method)).u16(0).u16(dos_date1980).u32(entry.crc);
-    fields.u32(zip64 ? max32 : entry.packed_size).u32(zip64 ? max32 : entry.size);
+    fields.u16(zip64 ? kVersionZip64 : kVersionDeflate).u16(kUtf8NameFlag);
+    fields.u16(static_cast<std::uint16_t>(entry.method)).u16(0).u16(kDosDate1980).u32(entry.crc);
+    fields.u32(zip64 ? kMax32 : entry.packed_size).u32(zip64 ? kMax32 : entry.size);
     fields.u16(entry.name.size()).u16(extra.size());
 }
 
@@ -86,7 +86,7 @@ Bytes local_header(const Entry& entry) {
     const Bytes extra = entry.is_zip64() ? zip64_extra({entry.size, entry.packed_size}) : Bytes{};
     Bytes header;
     Fields fields(header);
-    put_description(fields.u32(local_header_signature), entry, extra);
+    put_description(fields.u32(kLocalHeaderSignature), entry, extra);
     fields.raw(as_bytes(entry.name)).raw(extra);
     return header;
 }
@@ -95,9 +95,9 @@ void append_directory_header(Bytes& directory, const Entry& entry) {
     const Bytes extra =
         entry.is_zip64() ? zip64_extra({entry.size, entry.packed_size, entry.offset}) : Bytes{};
     Fields fields(directory);
-    put_description(fields.u32(directory_header_signature).u16(made_on_unix), entry, extra);
+    put_description(fields.u32(kDirectoryHeaderSignature).u16(kMadeOnUnix), entry, extra);
     fields.u16(0).u16(0).u16(0);  // Comment length, disk number, internal attributes.
-    fields.u32(regular_file_attributes).u32(entry.is_zip64() ? max32 : entry.offset);
+    fields.u32(kRegularFileAttributes).u32(entry.is_zip64() ? kMax32 : entry.offset);
     fields.raw(as_bytes(entry.name)).raw(extra);
 }
 
@@ -105,19 +105,19 @@ Bytes end_records(std::uint64_t count, std::uint64_t directory_offset,
                   std::uint64_t directory_size) {
     Bytes records;
     Fields fields(records);
-    if (count >= max16 || std::max(directory_offset, directory_size) >= max32) {
-        fields.u32(zip64_end_signature).u64(zip64_end_length).u16(made_on_unix).u16(version_zip64);
+    if (count >= kMax16 || std::max(directory_offset, directory_size) >= kMax32) {
+        fields.u32(kZip64EndSignature).u64(kZip64EndLength).u16(kMadeOnUnix).u16(kVersionZip64);
         fields.u32(0).u32(0).u64(count).u64(count).u64(directory_size).u64(directory_offset);
-        fields.u32(zip64_locator_signature).u32(0).u64(directory_offset + directory_size).u32(1);
+        fields.u32(kZip64LocatorSignature).u32(0).u64(directory_offset + directory_size).u32(1);
     }
-    fields.u32(end_signature).u16(0).u16(0).u16(count).u16(count);
+    fields.u32(kEndSignature).u16(0).u16(0).u16(count).u16(count);
     fields.u32(directory_size).u32(directory_offset).u16(0);
     return records;
 }
 
 Result<Bytes> deflate(ByteSpan content) {
-    constexpr std::uint32_t output_step = 256 * 1024;
-    constexpr std::size_t input_step = std::size_t{1} << 30;  // The library counts in 32 bits.
+    constexpr std::uint32_t kOutputStep = 256 * 1024;
+    constexpr std::size_t kInputStep = std::size_t{1} << 30;  // The library counts in 32 bits.
 
     Bytes scratch(ISAL_DEF_LVL1_DEFAULT);
     const auto stream = std::make_unique<isal_zstream>();
@@ -129,16 +129,16 @@ Result<Bytes> deflate(ByteSpan content) {
     Bytes packed;
     while (stream->internal_state.state != ZSTATE_END) {
         if (stream->avail_in == 0) {
-            const std::size_t step = std::min(content.size(), input_step);
+            const std::size_t step = std::min(content.size(), kInputStep);
             stream->next_in = const_cast<std::uint8_t*>(content.data());  // Only read.
             stream->avail_in = static_cast<std::uint32_t>(step);
             content = content.subspan(step);
             stream->end_of_stream = content.empty();
         }
         const std::size_t filled = packed.size();
-        packed.resize(filled + output_step);
+        packed.resize(filled + kOutputStep);
         stream->next_out = packed.data() + filled;
-        stream->avail_out = output_step;
+        stream->avail_out = kOutputStep;
         if (isal_deflate(stream.get()) != COMP_OK) return fail("encode_failed", "deflate failed");
         packed.resize(packed.size() - stream->avail_out);
     }
@@ -148,10 +148,10 @@ Result<Bytes> deflate(ByteSpan content) {
 }  // namespace
 
 Result<> ZipWriter::add(std::string_view name, ByteSpan content, Method method) {
-    if (name.size() > max16) return fail("encode_failed", "ZIP entry name is too long");
+    if (name.size() > kMax16) return fail("encode_failed", "ZIP entry name is too long");
     Bytes deflated;
-    if (method == Method::deflated) deflated = TRY(deflate(content));
-    const ByteSpan packed = method == Method::deflated ? ByteSpan(deflated) : content;
+    if (method == Method::Deflated) deflated = TRY(deflate(content));
+    const ByteSpan packed = method == Method::Deflated ? ByteSpan(deflated) : content;
     const Entry entry{.name = name,
                       .method = method,
                       .crc = crc32_gzip_refl(0, content.data(), content.size()),

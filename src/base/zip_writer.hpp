@@ -17,7 +17,7 @@ class ZipWriter {
 public:
     using Sink = std::function<Result<>(ByteSpan)>;
 
-    enum class Method : std::uint16_t { stored = 0, deflated = 8 };
+    enum class Method : std::uint16_t { Stored = 0, Deflated = 8 };
 
     explicit ZipWriter(Sink sink) : sink_(std::move(sink)) {}
 

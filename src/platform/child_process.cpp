@@ -23,10 +23,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int exec_failed_status = 127;
-constexpr int first_free_descriptor = 3;
-constexpr milliseconds exit_poll_interval{2};
-constexpr std::size_t pipe_read_step = 64 * 1024;
+constexpr int kExecFailedStatus = 127;
+constexpr int kFirstFreeDescriptor = 3;
+constexpr milliseconds kExitPollInterval{2};
+constexpr std::size_t kPipeReadStep = 64 * 1024;
 
 struct Pipe {
     File read_end;
@@ -36,9 +36,9 @@ struct Pipe {
 /// A parent whose own standard streams are closed is handed their numbers for new descriptors,
 /// which the child would then overwrite while it sets up its streams.
 OsResult<File> above_standard_streams(File file) {
-    if (file.descriptor() >= first_free_descriptor) return file;
+    if (file.descriptor() >= kFirstFreeDescriptor) return file;
     return File(TRY(system_call(
-        [&] { return ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, first_free_descriptor); })));
+        [&] { return ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, kFirstFreeDescriptor); })));
 }
 
 OsResult<Pipe> make_pipe() {
@@ -57,10 +57,10 @@ struct StreamEnds {
 
 OsResult<StreamEnds> open_stream(Stream stream, int number) {
     StreamEnds ends;
-    if (stream == Stream::null) {
+    if (stream == Stream::Null) {
         File null(TRY(system_call([] { return ::open("/dev/null", O_RDWR | O_CLOEXEC); })));
         ends.child = TRY(above_standard_streams(std::move(null)));
-    } else if (stream == Stream::pipe) {
+    } else if (stream == Stream::Pipe) {
         Pipe pipe = TRY(make_pipe());
         ends = {std::move(pipe.write_end), std::move(pipe.read_end)};
         if (number == STDIN_FILENO) std::swap(ends.child, ends.parent);
@@ -114,7 +114,7 @@ bool prepare_child(const Command& command, const std::array<StreamEnds, 3>& stre
         if (end.is_open() && ::dup2(end.descriptor(), static_cast<int>(number)) < 0) return false;
     }
     // For descriptors that some library opened without close-on-exec; old kernels lack the call.
-    ::close_range(first_free_descriptor, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::close_range(kFirstFreeDescriptor, ~0U, CLOSE_RANGE_CLOEXEC);
 
     sigset_t no_signals;
     ::sigemptyset(&no_signals);
@@ -127,7 +127,7 @@ bool prepare_child(const Command& command, const std::array<StreamEnds, 3>& stre
         // EPERM means that the inherited limit is the stricter one.
         if (::setrlimit(RLIMIT_AS, &limit) != 0 && errno != EPERM) return false;
     }
-    if (command.lifetime == Lifetime::independent) return ::setsid() >= 0;
+    if (command.lifetime == Lifetime::Independent) return ::setsid() >= 0;
     return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
 }
 
@@ -155,7 +155,7 @@ void feed(File& pipe, ByteSpan& rest) {
 /// Appends what the pipe holds now, and closes it at its end.
 OsResult<> collect(File& pipe, Bytes& output) {
     const std::size_t filled = output.size();
-    output.resize(filled + pipe_read_step);
+    output.resize(filled + kPipeReadStep);
     const std::size_t count = TRY(pipe.read(std::span(output).subspan(filled)));
     output.resize(filled + count);
     if (count == 0) pipe.close();
@@ -174,7 +174,7 @@ OsResult<ChildProcess> ChildProcess::spawn(const Command& command) {
     streams[STDERR_FILENO] = TRY(open_stream(command.errors, STDERR_FILENO));
     // A successful exec closes this pipe; a failed one sends its errno through it.
     Pipe report = TRY(make_pipe());
-    if (command.input == Stream::pipe) ignore_broken_pipes();
+    if (command.input == Stream::Pipe) ignore_broken_pipes();
 
     const int parent = current_pid();
     const int pid = TRY(system_call(::fork));
@@ -184,7 +184,7 @@ OsResult<ChildProcess> ChildProcess::spawn(const Command& command) {
         }
         const int cause = errno;
         (void)!::write(report.write_end.descriptor(), &cause, sizeof cause);
-        ::_exit(exec_failed_status);
+        ::_exit(kExecFailedStatus);
     }
 
     ChildProcess child(pid, command.lifetime);
@@ -211,8 +211,8 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
 
 ChildProcess::~ChildProcess() {
     if (pid_ == 0) return;
-    if (lifetime_ == Lifetime::bound) kill();
-    (void)reap(lifetime_ == Lifetime::bound ? 0 : WNOHANG);
+    if (lifetime_ == Lifetime::Bound) kill();
+    (void)reap(lifetime_ == Lifetime::Bound ? 0 : WNOHANG);
 }
 
 OsResult<> ChildProcess::reap(int options) {
@@ -234,7 +234,7 @@ OsResult<std::optional<ExitStatus>> ChildProcess::wait_for(milliseconds timeout)
     for (;;) {
         TRY(reap(WNOHANG));
         if (status_ || Clock::now() >= deadline) return status_;
-        std::this_thread::sleep_for(exit_poll_interval);
+        std::this_thread::sleep_for(kExitPollInterval);
     }
 }
 
@@ -258,8 +258,8 @@ OsResult<bool> wait_readable(const File& file, milliseconds timeout) {
 
 OsResult<RunOutput> run(Command command, ByteSpan input, const RunLimits& limits) {
     const auto deadline = Clock::now() + limits.timeout;
-    command.input = command.output = Stream::pipe;
-    command.lifetime = Lifetime::bound;
+    command.input = command.output = Stream::Pipe;
+    command.lifetime = Lifetime::Bound;
     ChildProcess child = TRY(ChildProcess::spawn(command));
     TRY(system_call([&] { return ::fcntl(child.input().descriptor(), F_SETFL, O_NONBLOCK); }));
 

@@ -15,14 +15,14 @@
 namespace talvine::platform {
 
 /// What a child gets as one of its standard streams.
-enum class Stream { inherit, null, pipe };
+enum class Stream { Inherit, Null, Pipe };
 
 enum class Lifetime {
     /// Killed when its `ChildProcess` is destroyed, and by the kernel when the *thread* that
     /// started it ends, however that happens.
-    bound,
+    Bound,
     /// Runs on in a session of its own.
-    independent,
+    Independent,
 };
 
 struct Command {
@@ -31,10 +31,10 @@ struct Command {
     /// Changes to the inherited environment; no value removes the variable.
     std::map<std::string, std::optional<std::string>> environment{};
     std::optional<std::filesystem::path> working_dir{};
-    Stream input = Stream::null;
-    Stream output = Stream::null;
-    Stream errors = Stream::inherit;
-    Lifetime lifetime = Lifetime::bound;
+    Stream input = Stream::Null;
+    Stream output = Stream::Null;
+    Stream errors = Stream::Inherit;
+    Lifetime lifetime = Lifetime::Bound;
     std::optional<std::uint64_t> max_address_space_bytes{};
 };
 
@@ -90,7 +90,7 @@ OsResult<bool> wait_readable(const File& file, std::chrono::milliseconds timeout
 
 struct RunLimits {
     std::chrono::milliseconds timeout;
-    std::uint64_t max_output_bytes = no_size_limit;
+    std::uint64_t max_output_bytes = kNoSizeLimit;
 };
 
 struct RunOutput {

@@ -13,11 +13,11 @@
 namespace talvine::platform {
 namespace {
 
-constexpr unsigned default_mode = 0666;
-constexpr std::size_t read_step = 64 * 1024;
+constexpr unsigned kDefaultMode = 0666;
+constexpr std::size_t kReadStep = 64 * 1024;
 
 OsResult<File> open_with(const std::filesystem::path& path, int flags,
-                         unsigned mode = default_mode) {
+                         unsigned mode = kDefaultMode) {
     const char* name = TRY(c_path(path));
     return File(TRY(system_call([&] { return ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode); })));
 }
@@ -52,11 +52,11 @@ File& File::operator=(File&& other) noexcept {
 
 OsResult<File> File::open(const std::filesystem::path& path, Links links) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. It has no effect on a regular file.
-    const int flags = O_RDONLY | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
+    const int flags = O_RDONLY | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     File file = TRY(open_with(path, flags));
     switch (TRY(file.metadata()).kind) {
-        case FileKind::regular: return file;
-        case FileKind::directory: return os_error(std::errc::is_a_directory);
+        case FileKind::Regular: return file;
+        case FileKind::Directory: return os_error(std::errc::is_a_directory);
         default: return os_error(std::errc::invalid_argument);
     }
 }
@@ -89,10 +89,10 @@ OsResult<std::size_t> File::read(std::span<std::uint8_t> buffer) {
 OsResult<Bytes> File::read_to_end(std::uint64_t max_bytes) {
     // The size is only a hint: pipes and /proc report none, and a file may grow meanwhile.
     Bytes content;
-    content.reserve(std::min(TRY(metadata()).size, max_bytes) + read_step);
+    content.reserve(std::min(TRY(metadata()).size, max_bytes) + kReadStep);
     for (;;) {
         const std::size_t filled = content.size();
-        content.resize(filled + read_step);
+        content.resize(filled + kReadStep);
         const std::size_t count = TRY(read(std::span(content).subspan(filled)));
         content.resize(filled + count);
         if (content.size() > max_bytes) return os_error(std::errc::file_too_large);

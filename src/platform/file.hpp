@@ -14,9 +14,9 @@
 
 namespace talvine::platform {
 
-inline constexpr std::uint64_t no_size_limit = std::numeric_limits<std::uint64_t>::max();
+inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();
 
-enum class Links { follow, refuse };
+enum class Links { Follow, Refuse };
 
 /// Owns a file descriptor: a file, or one end of a pipe. Unbuffered, and closed on exec.
 class File {
@@ -28,8 +28,8 @@ public:
     ~File() { close(); }
 
     /// Opens a regular file for reading. A directory, a FIFO or a device is refused without
-    /// blocking, and so is a symbolic link as the last component under `Links::refuse`.
-    static OsResult<File> open(const std::filesystem::path& path, Links links = Links::follow);
+    /// blocking, and so is a symbolic link as the last component under `Links::Refuse`.
+    static OsResult<File> open(const std::filesystem::path& path, Links links = Links::Follow);
     /// Creates or empties a file, for reading and writing.
     static OsResult<File> create(const std::filesystem::path& path);
     /// Creates a file for reading and writing; `std::errc::file_exists` when the name is taken.
@@ -44,7 +44,7 @@ public:
     /// Reads what is there, up to the buffer's size; 0 at the end.
     OsResult<std::size_t> read(std::span<std::uint8_t> buffer);
     /// Reads to the end; `std::errc::file_too_large` as soon as there is more than `max_bytes`.
-    OsResult<Bytes> read_to_end(std::uint64_t max_bytes = no_size_limit);
+    OsResult<Bytes> read_to_end(std::uint64_t max_bytes = kNoSizeLimit);
     OsResult<> write_all(ByteSpan bytes);
     OsResult<> write_all(std::string_view text) { return write_all(as_bytes(text)); }
 
@@ -68,10 +68,10 @@ private:
 
 /// The content of a regular file; `std::errc::file_too_large` beyond `max_bytes`.
 OsResult<Bytes> read_file(const std::filesystem::path& path,
-                          std::uint64_t max_bytes = no_size_limit);
+                          std::uint64_t max_bytes = kNoSizeLimit);
 /// As `read_file`. The text is not checked to be UTF-8.
 OsResult<std::string> read_text_file(const std::filesystem::path& path,
-                                     std::uint64_t max_bytes = no_size_limit);
+                                     std::uint64_t max_bytes = kNoSizeLimit);
 
 /// Creates or overwrites a file in place.
 OsResult<> write_file(const std::filesystem::path& path, ByteSpan content);

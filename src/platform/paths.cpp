@@ -17,19 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned permission_bits = 07777;
-constexpr unsigned owner_only = 0700;
+constexpr unsigned kPermissionBits = 07777;
+constexpr unsigned kOwnerOnly = 0700;
 
 FileKind kind_of(unsigned mode) {
-    if (S_ISREG(mode)) return FileKind::regular;
-    if (S_ISDIR(mode)) return FileKind::directory;
-    return S_ISLNK(mode) ? FileKind::symlink : FileKind::other;
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Directory;
+    return S_ISLNK(mode) ? FileKind::Symlink : FileKind::Other;
 }
 
 std::int64_t nanoseconds(const statx_timestamp& time) {
-    constexpr std::int64_t per_second = 1'000'000'000;
-    constexpr std::int64_t most_seconds = std::numeric_limits<std::int64_t>::max() / per_second - 1;
-    return std::clamp<std::int64_t>(time.tv_sec, -most_seconds, most_seconds) * per_second +
+    constexpr std::int64_t kPerSecond = 1'000'000'000;
+    constexpr std::int64_t kMostSeconds = std::numeric_limits<std::int64_t>::max() / kPerSecond - 1;
+    return std::clamp<std::int64_t>(time.tv_sec, -kMostSeconds, kMostSeconds) * kPerSecond +
            time.tv_nsec;
 }
 
@@ -58,7 +58,7 @@ OsResult<Metadata> query_metadata(int base_descriptor, const char* path, int fla
     return Metadata{.kind = kind_of(status.stx_mode),
                     .size = status.stx_size,
                     .modified_nanoseconds = nanoseconds(status.stx_mtime),
-                    .permissions = status.stx_mode & permission_bits,
+                    .permissions = status.stx_mode & kPermissionBits,
                     .owner = status.stx_uid,
                     .identity = identity};
 }
@@ -78,11 +78,11 @@ OsResult<std::optional<Metadata>> metadata_if_exists(const fs::path& path) {
 }
 
 bool is_file(const fs::path& path) {
-    return has_kind(path, FileKind::regular);
+    return has_kind(path, FileKind::Regular);
 }
 
 bool is_dir(const fs::path& path) {
-    return has_kind(path, FileKind::directory);
+    return has_kind(path, FileKind::Directory);
 }
 
 OsResult<fs::path> resolve(const fs::path& path) {
@@ -112,10 +112,10 @@ OsResult<> create_dirs(const fs::path& dir) {
 
 OsResult<> ensure_private_dir(const fs::path& dir) {
     const char* name = TRY(c_path(dir));
-    if (::mkdir(name, owner_only) != 0 && errno != EEXIST) return last_os_error();
+    if (::mkdir(name, kOwnerOnly) != 0 && errno != EEXIST) return last_os_error();
     const Metadata found = TRY(link_metadata(dir));
-    if (found.kind != FileKind::directory) return os_error(std::errc::not_a_directory);
-    if (found.owner != ::geteuid() || found.permissions != owner_only) {
+    if (found.kind != FileKind::Directory) return os_error(std::errc::not_a_directory);
+    if (found.owner != ::geteuid() || found.permissions != kOwnerOnly) {
         return os_error(std::errc::permission_denied);
     }
     return {};

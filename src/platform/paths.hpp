@@ -9,7 +9,7 @@
 
 namespace talvine::platform {
 
-enum class FileKind { regular, directory, symlink, other };
+enum class FileKind { Regular, Directory, Symlink, Other };
 
 /// Tells a file from any other that had or will have its name. Inode numbers are reused, hence
 /// the birth time.
@@ -23,7 +23,7 @@ struct FileIdentity {
 };
 
 struct Metadata {
-    FileKind kind = FileKind::other;
+    FileKind kind = FileKind::Other;
     std::uint64_t size = 0;
     std::int64_t modified_nanoseconds = 0;  ///< Since 1970.
     unsigned permissions = 0;               ///< The bits of `chmod`.

@@ -13,10 +13,10 @@ namespace talvine::platform {
 namespace {
 
 /// Field numbers of /proc/<pid>/stat, as in proc(5).
-constexpr int state_field = 3;
-constexpr int start_time_field = 22;
+constexpr int kStateField = 3;
+constexpr int kStartTimeField = 22;
 
-constexpr std::size_t boot_id_length = 36;
+constexpr std::size_t kBootIdLength = 36;
 
 /// The start time of a live process, or nothing when it has ended.
 OsResult<std::optional<std::string>> start_ticks(const std::filesystem::path& proc_dir) {
@@ -30,7 +30,7 @@ OsResult<std::optional<std::string>> start_ticks(const std::filesystem::path& pr
     std::string field;
     fields >> field;
     if (field == "Z" || field == "X") return std::nullopt;
-    for (int number = state_field; number < start_time_field; ++number) {
+    for (int number = kStateField; number < kStartTimeField; ++number) {
         fields >> field;
     }
     if (!fields) return os_error(std::errc::bad_message);
@@ -52,7 +52,7 @@ OsResult<std::optional<ProcessInfo>> inspect_process(int pid) {
     TRY(check(error));
 
     const std::string boot_id =
-        TRY(read_text_file("/proc/sys/kernel/random/boot_id")).substr(0, boot_id_length);
+        TRY(read_text_file("/proc/sys/kernel/random/boot_id")).substr(0, kBootIdLength);
     return ProcessInfo{pid, std::move(executable), "linux:" + boot_id + ":" + *started};
 }
 

@@ -47,8 +47,8 @@ TEST(ZipWriter, EntriesSurviveBothMethods) {
     const Entries entries{{"0.png", secure_random_bytes(700'000)},
                           {"empty", {}},
                           {"第一页.txt", Bytes(900'000, 'a')}};
-    const Bytes stored = pack(entries, ZipWriter::Method::stored);
-    const Bytes deflated = pack(entries, ZipWriter::Method::deflated);
+    const Bytes stored = pack(entries, ZipWriter::Method::Stored);
+    const Bytes deflated = pack(entries, ZipWriter::Method::Deflated);
     EXPECT_TRUE(unpack(stored) == entries);
     EXPECT_TRUE(unpack(deflated) == entries);
     EXPECT_LT(deflated.size(), stored.size() / 2);
@@ -59,12 +59,12 @@ TEST(ZipWriter, MoreEntriesThanSixteenBitsCountUseZip64) {
     for (int i = 0; i < 66'000; ++i) {
         entries.emplace_back(std::to_string(i), Bytes{});
     }
-    EXPECT_TRUE(unpack(pack(entries, ZipWriter::Method::stored)) == entries);
+    EXPECT_TRUE(unpack(pack(entries, ZipWriter::Method::Stored)) == entries);
 }
 
 TEST(ZipWriter, SinkFailureKeepsItsMessage) {
     ZipWriter writer([](ByteSpan) -> Result<> { return fail("storage_failed", "disk full"); });
-    EXPECT_EQ(test::outcome(writer.add("a", {}, ZipWriter::Method::stored)),
+    EXPECT_EQ(test::outcome(writer.add("a", {}, ZipWriter::Method::Stored)),
               "encode_failed: disk full");
 }
 

@@ -35,7 +35,7 @@ TEST(ReadFile, RefusesWhatIsNoRegularFileWithoutBlocking) {
         EXPECT_FALSE(read_file(path)) << path;
     }
     EXPECT_TRUE(File::open(dir / "link"));
-    EXPECT_FALSE(File::open(dir / "link", Links::refuse));
+    EXPECT_FALSE(File::open(dir / "link", Links::Refuse));
 }
 
 TEST(OsErrors, BecomeStorageFailures) {
