@@ -1,0 +1,247 @@
+// One HTTP/1.1 connection: a request's head, the handler (which may ask for the body), the
+// response.
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "base/unicode.hpp"
+#include "engine/http/context.hpp"
+
+namespace talvine::engine::http {
+namespace {
+
+namespace beast = boost::beast;
+namespace wire = beast::http;
+
+using Parser = wire::request_parser<wire::buffer_body>;
+using Message = wire::response<wire::buffer_body>;
+using Serializer = wire::response_serializer<wire::buffer_body>;
+
+constexpr unsigned kHttp11 = 11;
+constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
+/// What is taken from a socket or a file at a time.
+constexpr std::size_t kReadStep = 64 * 1024;
+constexpr std::size_t kMaxChunkBytes = 4096;
+/// A peer that sends or takes nothing for this long is given up.
+constexpr std::chrono::minutes kStallTimeout{2};
+/// How long a refused upload is read and discarded, so that its sender gets to see the refusal.
+constexpr std::chrono::seconds kLingerTimeout{10};
+constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
+
+bool is_malformed_request(const beast::error_code& error) {
+    return error.category() == make_error_code(wire::error::bad_method).category() &&
+           error != wire::error::end_of_stream && error != wire::error::partial_message;
+}
+
+/// The path of a target, which may also be a whole URL.
+std::string path_of(std::string_view target) {
+    target = target.substr(0, target.find_first_of("?#"));
+    const std::size_t scheme_end = target.find("://");
+    if (target.starts_with('/') || scheme_end == std::string_view::npos) return std::string(target);
+    const std::size_t path_start = target.find('/', scheme_end + 3);
+    return path_start == std::string_view::npos ? "/" : std::string(target.substr(path_start));
+}
+
+/// How a response has to be framed for the request that it answers.
+struct Framing {
+    unsigned version = kHttp11;
+    bool keep_alive = false;
+    bool head_only = false;
+};
+
+Message message_of(const Response& response, const Framing& framing) {
+    Message message(static_cast<wire::status>(response.status), framing.version);
+    for (const auto& [name, value] : response.headers) {
+        message.insert(name, value);
+    }
+    message.keep_alive(framing.keep_alive);
+    if (const auto* text = std::get_if<std::string>(&response.body)) {
+        if (response.status != Status::NoContent) message.content_length(text->size());
+    } else {
+        message.chunked(framing.version == kHttp11);
+    }
+    return message;
+}
+
+class Connection {
+public:
+    Connection(Context& context, Socket socket) : context_(context), stream_(std::move(socket)) {
+        beast::error_code error;
+        const auto peer = stream_.socket().remote_endpoint(error);
+        if (!error) peer_ = peer.address().to_string();
+        stream_.socket().set_option(asio::ip::tcp::no_delay(true), error);
+        // Beast reads no more at a time than the buffer has room for.
+        buffer_.reserve(kReadStep);
+    }
+
+    /// Whether the connection can carry another request.
+    asio::awaitable<bool> exchange() {
+        Parser parser;
+        parser.header_limit(kMaxHeadBytes);
+        parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // Handlers set their own.
+        if (const beast::error_code error = co_await read_head(parser)) {
+            if (!is_malformed_request(error)) co_return false;
+            Response response = rejection(Status::BadRequest, error.message());
+            const Framing closing;
+            co_return co_await respond(response, closing);
+        }
+
+        const Request request = request_of(parser);
+        Response response;
+        const std::function<void()> handle = [&] { response = context_.handler(request); };
+        co_await context_.run_blocking(handle);
+
+        if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
+            co_await serve_websocket(context_, stream_.release_socket(), request, response.headers,
+                                     **feed);
+            co_return false;
+        }
+        // The next request cannot be found behind a body that was left unread.
+        const Framing framing{.version = parser.get().version(),
+                              .keep_alive = parser.get().version() == kHttp11 &&
+                                            parser.keep_alive() && parser.is_done() &&
+                                            !context_.is_stopping(),
+                              .head_only = request.method == "HEAD"};
+        co_return co_await respond(response, framing);
+    }
+
+private:
+    asio::awaitable<beast::error_code> read_head(Parser& parser) {
+        const Context::Interruptible idle(context_, stream_.socket());
+        stream_.expires_after(kStallTimeout);
+        const auto [error, count] =
+            co_await wire::async_read_header(stream_, buffer_, parser, kWithError);
+        co_return error;
+    }
+
+    Request request_of(Parser& parser) {
+        const auto& head = parser.get();
+        Request request{
+            .method = head.method_string(), .path = path_of(head.target()), .peer = peer_};
+        for (const auto& field : head) {
+            request.headers.add(field.name_string(), field.value());
+        }
+        // Called on the handler's thread, while this connection does nothing but wait for it.
+        request.read_body = [this, &parser](std::uint64_t limit) {
+            return asio::co_spawn(stream_.get_executor(), read_body(parser, limit),
+                                  asio::use_future)
+                .get();
+        };
+        return request;
+    }
+
+    asio::awaitable<Body> read_body(Parser& parser, std::uint64_t limit) {
+        if (equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue")) {
+            stream_.expires_after(kStallTimeout);
+            co_await asio::async_write(stream_, asio::buffer(kContinueResponse), kWithError);
+        }
+        Body body;
+        std::string piece(kReadStep, '\0');
+        while (!parser.is_done() && body.end == Body::End::Complete) {
+            auto& room = parser.get().body();
+            room.data = piece.data();
+            room.size = piece.size();
+            stream_.expires_after(kStallTimeout);
+            const auto [error, count] =
+                co_await wire::async_read_some(stream_, buffer_, parser, kWithError);
+            const std::uint64_t received = piece.size() - room.size;
+            const std::uint64_t allowed = limit - body.bytes.size();
+            body.bytes.append(piece, 0, std::min(received, allowed));
+            if (error && error != wire::error::need_buffer) body.end = Body::End::Broken;
+            if (received > allowed) body.end = Body::End::OverLimit;
+        }
+        co_return body;
+    }
+
+    /// Whether the connection stays open.
+    asio::awaitable<bool> respond(Response& response, const Framing& framing) {
+        const bool sent = co_await send(response, framing);
+        response.body = std::string();  // A lease ends with its body.
+        if (sent && !framing.keep_alive) co_await linger();
+        co_return sent&& framing.keep_alive;
+    }
+
+    asio::awaitable<bool> send(Response& response, const Framing& framing) {
+        Message message = message_of(response, framing);
+        Serializer serializer(message);
+        if (framing.head_only) {
+            stream_.expires_after(kStallTimeout);
+            const auto [error, count] =
+                co_await wire::async_write_header(stream_, serializer, kWithError);
+            co_return !error;
+        }
+        if (auto* body = std::get_if<FileBody>(&response.body)) {
+            co_return co_await send_file(message, serializer, body->file);
+        }
+        const ByteSpan text = as_bytes(std::get<std::string>(response.body));
+        co_return co_await send_piece(message, serializer, text, false);
+    }
+
+    /// A read error drops the connection before the final chunk, so the client can tell.
+    asio::awaitable<bool> send_file(Message& message, Serializer& serializer,
+                                    platform::File& file) {
+        Bytes block(kReadStep);
+        platform::OsResult<std::size_t> filled;
+        const std::function<void()> read_block = [&] { filled = file.read(block); };
+        for (;;) {
+            co_await context_.run_blocking(read_block);
+            if (!filled) co_return false;
+            ByteSpan rest(block.data(), *filled);
+            if (rest.empty()) co_return co_await send_piece(message, serializer, rest, false);
+            while (!rest.empty()) {
+                const ByteSpan chunk = rest.first(std::min(rest.size(), kMaxChunkBytes));
+                if (!co_await send_piece(message, serializer, chunk, true)) co_return false;
+                rest = rest.subspan(chunk.size());
+            }
+        }
+    }
+
+    asio::awaitable<bool> send_piece(Message& message, Serializer& serializer, ByteSpan piece,
+                                     bool more) {
+        message.body().data = piece.empty() ? nullptr : const_cast<std::uint8_t*>(piece.data());
+        message.body().size = piece.size();
+        message.body().more = more;
+        while (!serializer.is_done()) {
+            stream_.expires_after(kStallTimeout);
+            const auto [error, count] =
+                co_await wire::async_write_some(stream_, serializer, kWithError);
+            if (error) co_return error == wire::error::need_buffer;
+        }
+        co_return true;
+    }
+
+    /// Closing a socket with unread input resets it, which can destroy the response in flight.
+    asio::awaitable<void> linger() {
+        const Context::Interruptible answered(context_, stream_.socket());
+        beast::error_code error;
+        stream_.socket().shutdown(Socket::shutdown_send, error);
+        stream_.expires_after(kLingerTimeout);
+        buffer_.clear();
+        while (!error) {
+            error = std::get<0>(
+                co_await stream_.async_read_some(buffer_.prepare(kReadStep), kWithError));
+        }
+    }
+
+    Context& context_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::string peer_;
+};
+
+}  // namespace
+
+asio::awaitable<void> serve_connection(Context& context, Socket socket) {
+    Connection connection(context, std::move(socket));
+    while (co_await connection.exchange()) {
+    }
+}
+
+}  // namespace talvine::engine::http

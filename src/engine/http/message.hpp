@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/file.hpp"
+
+/// Requests and responses as plain values, so that routes know nothing of the network library.
+namespace talvine::engine::http {
+
+enum class Status : std::uint16_t {
+    SwitchingProtocols = 101,
+    Ok = 200,
+    NoContent = 204,
+    BadRequest = 400,
+    Unauthorized = 401,
+    Forbidden = 403,
+    NotFound = 404,
+    MethodNotAllowed = 405,
+    Conflict = 409,
+    PayloadTooLarge = 413,
+    UnsupportedMediaType = 415,
+    Unprocessable = 422,
+    TooManyRequests = 429,
+    InternalError = 500,
+    Unavailable = 503,
+};
+
+/// Header fields in order. Names are compared without regard to case.
+class Headers {
+public:
+    using Field = std::pair<std::string, std::string>;
+
+    Headers() = default;
+    Headers(std::initializer_list<Field> fields) : fields_(fields) {}
+
+    /// The first value of that name, whatever its bytes.
+    std::optional<std::string_view> raw(std::string_view name) const;
+    /// The first value of that name, unless it holds anything but visible ASCII, blanks and tabs.
+    std::optional<std::string_view> text(std::string_view name) const;
+
+    void add(std::string name, std::string value);
+    /// Replaces any earlier value.
+    void set(std::string name, std::string value);
+
+    auto begin() const { return fields_.begin(); }
+    auto end() const { return fields_.end(); }
+
+private:
+    std::vector<Field> fields_;
+};
+
+/// As much of a request body as could be read.
+struct Body {
+    enum class End { Complete, OverLimit, Broken };
+
+    std::string bytes;
+    End end = End::Complete;
+
+    /// Why the rest is missing; nothing when the body is complete.
+    std::optional<std::string> failure() const;
+};
+
+struct Request {
+    std::string method{};
+    /// The target without its query, still percent-encoded.
+    std::string path{};
+    Headers headers{};
+    /// The peer's IP address; empty when it is unknown.
+    std::string peer{};
+    /// Receives the body, up to a limit in bytes, blocking meanwhile. Until this is called, none of
+    /// the body is asked for or read.
+    std::function<Body(std::uint64_t limit)> read_body{};
+};
+
+/// A body that is streamed from an open file.
+struct FileBody {
+    platform::File file;
+    /// Kept alive until the body is sent or abandoned.
+    std::shared_ptr<void> lease;
+};
+
+/// What a WebSocket sends: the current state of something, at first, after each change and
+/// whenever the client sends anything.
+class Feed {
+public:
+    struct Snapshot {
+        std::string text;
+        /// The connection is dropped after this message.
+        bool is_last = false;
+    };
+
+    virtual ~Feed() = default;
+
+    /// `notify` is called, from any thread, after each change until the feed is destroyed.
+    virtual void on_change(std::function<void()> notify) = 0;
+    /// Nothing ends the stream without a message. May block.
+    virtual std::optional<Snapshot> snapshot() = 0;
+};
+
+struct Response {
+    Status status = Status::Ok;
+    Headers headers{};
+    /// A feed upgrades the connection to a WebSocket.
+    std::variant<std::string, FileBody, std::unique_ptr<Feed>> body{};
+};
+
+/// Answers one request. It runs on a thread of its own and may block.
+using Handler = std::function<Response(const Request&)>;
+
+inline constexpr std::string_view kBinaryContentType = "application/octet-stream";
+
+Response content_response(std::string_view content_type, std::string body,
+                          Status status = Status::Ok);
+Response json_response(std::string json, Status status = Status::Ok);
+/// A refusal of the HTTP layer itself, with its reason in plain text.
+Response rejection(Status status, std::string reason);
+Response method_not_allowed(std::string allowed_methods);
+
+/// Whether the request asks for a WebSocket as RFC 6455 prescribes.
+bool is_websocket_upgrade(const Request& request);
+
+}  // namespace talvine::engine::http

@@ -1,0 +1,137 @@
+#include "engine/http/server.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <csignal>
+
+#include "engine/http/context.hpp"
+
+namespace talvine::engine::http {
+namespace {
+
+/// Accepting fails while the process is out of descriptors; trying again at once would only spin.
+constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
+
+void log_connection_failure(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        spdlog::error("连接异常中止：{}", error.what());
+    }
+}
+
+}  // namespace
+
+void close(Socket& socket) {
+    boost::system::error_code ignored;
+    socket.close(ignored);
+}
+
+Context::Interruptible::Interruptible(Context& context, Socket& socket)
+    : context_(context), socket_(socket) {
+    context.interruptible_.insert(&socket);
+    if (context.stopping_) close(socket);
+}
+
+void Context::stop() {
+    stopping_ = true;
+    for (Socket* socket : interruptible_) {
+        close(*socket);
+    }
+}
+
+asio::awaitable<void> Context::run_blocking(const std::function<void()>& work) {
+    const auto executor = co_await asio::this_coro::executor;
+    // The cancellation is posted to this very thread, so it cannot overtake the wait below.
+    asio::steady_timer finished(executor, asio::steady_timer::time_point::max());
+    std::packaged_task<void()> task(std::cref(work));
+    std::future<void> outcome = task.get_future();
+    pool_.spawn([&task, &finished, executor] {
+        task();
+        asio::post(executor, [&finished] { finished.cancel(); });
+    });
+    co_await finished.async_wait(kWithError);
+    outcome.get();
+}
+
+class Server::Listener {
+public:
+    /// Throws `boost::system::system_error`.
+    explicit Listener(const asio::ip::tcp::endpoint& endpoint) : acceptor_(io_, endpoint) {}
+
+    asio::ip::tcp::endpoint endpoint() const { return acceptor_.local_endpoint(); }
+
+    void request_stop() {
+        asio::post(io_, [this] { stop(); });
+    }
+
+    void run(Handler handler, std::function<void()> on_stop) {
+        context_.handler = std::move(handler);
+        on_stop_ = std::move(on_stop);
+        signals_.async_wait([this](const boost::system::error_code&, int) { stop(); });
+        asio::co_spawn(io_, accept_connections(), [](const std::exception_ptr& failure) {
+            if (failure) std::rethrow_exception(failure);
+        });
+        io_.run();
+    }
+
+private:
+    asio::awaitable<void> accept_connections() {
+        while (!context_.is_stopping()) {
+            auto [error, socket] = co_await acceptor_.async_accept(kWithError);
+            if (!error) {
+                asio::co_spawn(io_, serve_connection(context_, std::move(socket)),
+                               log_connection_failure);
+            } else if (!context_.is_stopping()) {
+                asio::steady_timer pause(io_, kAcceptRetryDelay);
+                co_await pause.async_wait(kWithError);
+            }
+        }
+    }
+
+    void stop() {
+        if (context_.is_stopping()) return;
+        on_stop_();
+        context_.stop();
+        acceptor_.close();
+        signals_.cancel();
+    }
+
+    asio::io_context io_{1};
+    asio::ip::tcp::acceptor acceptor_;
+    asio::signal_set signals_{io_, SIGINT, SIGTERM};
+    std::function<void()> on_stop_;
+    // Last, so that the pool's threads are joined while the executor they post to still exists.
+    Context context_;
+};
+
+platform::OsResult<Server> Server::bind(const SocketAddress& address) {
+    try {
+        const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.ip), address.port);
+        return Server(std::make_shared<Listener>(endpoint));
+    } catch (const boost::system::system_error& error) {
+        return fail(platform::OsError{error.code().value()});
+    }
+}
+
+SocketAddress Server::local_address() const {
+    const auto endpoint = listener_->endpoint();
+    return {endpoint.address().to_string(), endpoint.port()};
+}
+
+std::function<void()> Server::stop_trigger() const {
+    return [weak = std::weak_ptr(listener_)] {
+        if (const auto listener = weak.lock()) listener->request_stop();
+    };
+}
+
+void Server::run(Handler handler, std::function<void()> on_stop) {
+    listener_->run(std::move(handler), std::move(on_stop));
+}
+
+}  // namespace talvine::engine::http
