@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/big_endian.hpp"
+
 namespace talvine::test {
 namespace {
 
@@ -11,14 +13,11 @@ using Outline = TestFont::Outline;
 using Corner = TestFont::Corner;
 
 void put16(Bytes& out, std::initializer_list<std::int64_t> values) {
-    for (const std::int64_t value : values) {
-        out.push_back(static_cast<std::uint8_t>(value >> 8));
-        out.push_back(static_cast<std::uint8_t>(value));
-    }
+    for (const std::int64_t value : values) big_endian::append_u16(out, value);
 }
 
 void put32(Bytes& out, std::initializer_list<std::int64_t> values) {
-    for (const std::int64_t value : values) put16(out, {value >> 16, value});
+    for (const std::int64_t value : values) big_endian::append_u32(out, value);
 }
 
 int left_of(const Outline& outline) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/lookup.hpp"
 #include "core/fonts/builtin_fonts.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 
@@ -20,13 +21,11 @@ bool is_any_character(char32_t) {
 
 // Unicode encoded some letters of both alphabets early, among the letterlike symbols.
 bool is_script_capital(char32_t c) {
-    constexpr std::u32string_view kCapitals = U"𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵";
-    return kCapitals.find(c) != std::u32string_view::npos;
+    return is_among(c, U"𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵");
 }
 
 bool is_double_struck_capital(char32_t c) {
-    constexpr std::u32string_view kCapitals = U"𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ";
-    return kCapitals.find(c) != std::u32string_view::npos;
+    return is_among(c, U"𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ");
 }
 
 struct MathAlphabet {

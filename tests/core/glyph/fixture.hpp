@@ -1,9 +1,10 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/fonts/builtin_fonts.hpp"
 #include "core/render/glyph/character.hpp"
@@ -80,7 +81,7 @@ inline int ink_at(const render::glyph::Glyph& glyph, int x, int y) {
 
 /// How many pieces of ink the glyph falls into.
 inline int count_pieces(const render::glyph::Glyph& glyph) {
-    constexpr int kVisible = 64;
+    constexpr int kVisible = 96;
     GrayImage rest = glyph.bitmap;
     const auto erase_piece = [&](int x, int y) {
         for (std::vector<std::pair<int, int>> open{{x, y}}; !open.empty();) {

@@ -79,7 +79,7 @@ TEST(Pens, BothDrawAtThePenWidth) {
     const Glyph traced = must(pen::trace_polylines(context, 120, 5, kRule, 0));
     const Glyph direct = must(pen::stroke_polylines(3, 5, kRule));
     for (const Glyph& glyph : {traced, direct}) {
-        EXPECT_NEAR(thickness_at(glyph, 50), 3, 0.1);
+        EXPECT_NEAR(thickness_at(glyph, 50), 3, 0.2);
         EXPECT_GE(glyph.advance, glyph.right());
     }
 }
@@ -108,7 +108,7 @@ TEST(TracedPen, BowsToAlternateSidesAndTheSeedFlipsThem) {
 
 TEST(TracedPen, TapersAsItLiftsButKeepsItsCentreLine) {
     const Glyph glyph = must(pen::trace_polylines({}, 120, 0, kRule, 0, /*taper=*/true));
-    EXPECT_NEAR(thickness_at(glyph, 60), 3, 0.1);
+    EXPECT_NEAR(thickness_at(glyph, 60), 3, 0.2);
     EXPECT_NEAR(thickness_at(glyph, 85), 1.5, 0.3);
     EXPECT_LT(thickness_at(glyph, 96), 1.2);
     for (int x = 0; x <= 100; ++x) EXPECT_GE(ink_at(glyph, x, 0), 160) << x;

@@ -89,7 +89,7 @@ TEST(NativeSign, RoofIsAsThickAsTheUpstrokeAndWithinTheBudget) {
         const Glyph sign = must(native_sign(writer.context, 96, frame));
         int roof_ink = 0;
         for (int y = sign.top; y < sign.bottom(); ++y) roof_ink += ink_at(sign, 150, y);
-        EXPECT_NEAR(roof_ink / 255.0, 4, 0.5);
+        EXPECT_NEAR(roof_ink / 255.0, top_bar ? 4.8 : 3.9, 0.2);
         EXPECT_EQ(sign.right(), 201);
 
         frame.right = 40000;

@@ -1,15 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "base/unicode.hpp"
 
 namespace talvine::render::glyph {
-
-constexpr bool is_one_of(char32_t c, std::u32string_view characters) {
-    return characters.find(c) != std::u32string_view::npos;
-}
 
 /// The number in ⓪, ① to ⑳ and ㉑ to ㊿.
 constexpr std::optional<int> enclosed_number_value(char32_t c) {

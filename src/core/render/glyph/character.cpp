@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/lookup.hpp"
 #include "base/numeric.hpp"
 #include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/circled.hpp"
@@ -23,7 +24,7 @@ constexpr int kMaxPixelSize = 2048;
 
 /// Operators, Greek letters, letterlike symbols and arrows.
 bool varies_in_loose_style(char32_t c) {
-    return is_one_of(c, U"+<=>{}¬±×÷") || is_greek(c) || (c >= 0x2100 && c <= 0x22FF) ||
+    return is_among(c, U"+<=>{}¬±×÷") || is_greek(c) || (c >= 0x2100 && c <= 0x22FF) ||
            (c >= 0x2A00 && c <= 0x2AFF);
 }
 
@@ -41,7 +42,7 @@ Variant take_variant(GlyphContext& context, char32_t c) {
     const Variant keyed = context.symbol_variant(variant_key(c));
     const std::uint8_t index = cycling_index(context.seed, context.symbol_counter++);
     // The forms of these differ so much that changing between them would look like another hand.
-    if (is_one_of(c, U"Σξ∃∄") || is_radical_sign(c)) return keyed;
+    if (is_among(c, U"Σξ∃∄") || is_radical_sign(c)) return keyed;
     if (context.fine_above_14() && gesture::is_shaded_symbol(c)) return {index, keyed.dx, keyed.dy};
     return {index};
 }

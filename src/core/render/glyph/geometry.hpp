@@ -26,7 +26,7 @@ constexpr Point operator*(Point p, float factor) {
     return {p.x * factor, p.y * factor};
 }
 inline float length(Point p) {
-    return std::hypot(p.x, p.y);
+    return std::sqrt(p.x * p.x + p.y * p.y);
 }
 
 struct PixelPoint {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/render/glyph/char_class.hpp"
+#include "base/lookup.hpp"
 #include "core/render/glyph/pen/pen.hpp"
 #include "core/render/glyph/pen/shape.hpp"
 
@@ -64,11 +64,11 @@ const Family kLooseElementOdd{kElements, 0.96F,
 // clang-format on
 
 const Family* family_of(char32_t c, std::optional<Variant> loose) {
-    if (loose && is_one_of(c, kElements)) {
+    if (loose && is_among(c, kElements)) {
         return loose->odd() ? &kLooseElementOdd : &kLooseElementEven;
     }
     const auto found = std::ranges::find_if(
-        kFamilies, [&](const Family& family) { return is_one_of(c, family.members); });
+        kFamilies, [&](const Family& family) { return is_among(c, family.members); });
     return found == kFamilies.end() ? nullptr : &*found;
 }
 
@@ -77,10 +77,10 @@ float scale_of(const GlyphContext& context, char32_t c, float size) {
     const float capital = context.cap_height * size;
     // Large enough for an inner figure to stay clear of the outer one.
     const float roomy = std::max(small, std::min(size, (context.pen_width(size) + 2.8F) / 0.24F));
-    if (is_one_of(c, U"⊎⋐⋑⋒⋓")) return roomy;
-    if (is_one_of(c, U"⋂⋃⨅⨆")) return 1.35F * capital;
+    if (is_among(c, U"⊎⋐⋑⋒⋓")) return roomy;
+    if (is_among(c, U"⋂⋃⨅⨆")) return 1.35F * capital;
     if (c == U'⨄') return std::max(1.18F * roomy, 1.35F * capital);
-    if (is_one_of(c, U"{}")) return 1.18F * capital;
+    if (is_among(c, U"{}")) return 1.18F * capital;
     return c == U'∁' ? capital : small;
 }
 
@@ -94,7 +94,7 @@ void add_inner_copy(Polylines& lines, Point shrink, Point offset) {
 
 /// Squeezes the figure upwards to make room for its bars.
 void add_underlines(Polylines& lines, char32_t c, float scale, float width, float pen_width) {
-    const int bars = is_one_of(c, kUnderlinedTwice) ? 2 : 1;
+    const int bars = is_among(c, kUnderlinedTwice) ? 2 : 1;
     const float extra_rise = bars == 2 ? 0.12F * scale : 0;
     for_each_point(lines, [&](Point& p) { p.y = 0.76F * p.y - 0.12F * scale - extra_rise; });
 
@@ -104,7 +104,7 @@ void add_underlines(Polylines& lines, char32_t c, float scale, float width, floa
         const float y = first_y + bar * spacing;
         lines.push_back({{0.04F * width, y}, {0.91F * width, y - 0.035F * scale}});
     }
-    if (is_one_of(c, kUnderlineStruck)) {
+    if (is_among(c, kUnderlineStruck)) {
         const float last_y = first_y + (bars - 1) * spacing;
         lines.push_back(
             {{0.4F * width, last_y + 0.14F * scale}, {0.57F * width, first_y - 0.46F * spacing}});
@@ -115,18 +115,18 @@ void add_underlines(Polylines& lines, char32_t c, float scale, float width, floa
 Polylines build_symbol(const Family& family, char32_t c, float scale, float pen_width) {
     const float width = family.width_factor * scale;
     Polylines lines = quad_paths(family.strokes, scale);
-    if (is_one_of(c, kDoubledSideways)) {
+    if (is_among(c, kDoubledSideways)) {
         add_inner_copy(lines, {0.62F, 0.34F}, Point{0.29F, -0.04F} * scale);
     }
-    if (is_one_of(c, kDoubledUpright)) {
+    if (is_among(c, kDoubledUpright)) {
         add_inner_copy(lines, {0.41F, 0.58F}, Point{0.27F, -0.2F} * scale);
     }
-    if (is_one_of(c, kMirrored)) mirror(lines, width);
-    if (is_one_of(c, kUpsideDown)) for_each_point(lines, [](Point& p) { p.y = -p.y; });
-    if (is_one_of(c, kUnderlined) || is_one_of(c, kUnderlinedTwice)) {
+    if (is_among(c, kMirrored)) mirror(lines, width);
+    if (is_among(c, kUpsideDown)) for_each_point(lines, [](Point& p) { p.y = -p.y; });
+    if (is_among(c, kUnderlined) || is_among(c, kUnderlinedTwice)) {
         add_underlines(lines, c, scale, width, pen_width);
     }
-    if (is_one_of(c, kSlashed)) lines.push_back(quad_path(kSlash, scale));
+    if (is_among(c, kSlashed)) lines.push_back(quad_path(kSlash, scale));
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "base/lookup.hpp"
 #include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/pen/pen.hpp"
 #include "core/render/glyph/symbols/figure.hpp"
@@ -133,7 +134,7 @@ GreekChoice greek_choice(const fonts::FontFace& font, char32_t c, std::uint8_t f
                          bool loose) {
     const GreekChoice from_fonts{.code = c};
     const GreekChoice skeleton{.use_skeleton = true, .code = c};
-    if (loose && is_one_of(c, kLookAlikes)) {
+    if (loose && is_among(c, kLookAlikes)) {
         const char32_t latin = kLatinForms[kLookAlikes.find(c)];
         return fonts::has_visible_glyph(font, latin) ? GreekChoice{.code = latin} : from_fonts;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/lookup.hpp"
 #include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/pen/pen.hpp"
 #include "core/render/glyph/symbols/loose_designs.hpp"
@@ -48,15 +49,15 @@ void deform(Figure& figure, char32_t c, Variant variant, bool newer_shapes) {
             p = p + bend(p * (1 / figure.scale), variant.tx(), variant.ty()) * figure.scale;
         });
     };
-    if (newer_shapes && (is_one_of(c, U"ζξ") || is_integral(c))) apply(bend_ends);
+    if (newer_shapes && (is_among(c, U"ζξ") || is_integral(c))) apply(bend_ends);
     if (c == U'ξ') apply(bend_xi);
     if (c == U'Σ') apply(bend_sigma);
-    if (is_one_of(c, U"∃∄")) apply(bend_exists);
+    if (is_among(c, U"∃∄")) apply(bend_exists);
 }
 
 /// Moves a figure that is centred on y = 0 onto the line; returns the row about which it leans.
 float place_on_line(Figure& figure, char32_t c, float x_center) {
-    if (is_greek(c) && !is_one_of(c, U"Σσζξς")) return x_center;
+    if (is_greek(c) && !is_among(c, U"Σσζξς")) return x_center;
     float axis = x_center;
     if (c == U'Σ') axis = -0.46F * figure.scale;
     if (c == U'σ') axis = -0.34F * figure.scale;

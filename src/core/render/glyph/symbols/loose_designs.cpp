@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/render/glyph/char_class.hpp"
+#include "base/lookup.hpp"
 
 namespace talvine::render::glyph::symbols {
 namespace {
@@ -229,7 +229,7 @@ const std::vector<Row> kRows{
 
 const Design* find_loose_design(char32_t c, const Occasion& occasion) {
     for (const Row& row : kRows) {
-        if (is_one_of(c, row.characters) && row.applies(occasion)) return &row.design;
+        if (is_among(c, row.characters) && row.applies(occasion)) return &row.design;
     }
     return nullptr;
 }
