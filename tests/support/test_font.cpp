@@ -13,11 +13,13 @@ using Outline = TestFont::Outline;
 using Corner = TestFont::Corner;
 
 void put16(Bytes& out, std::initializer_list<std::int64_t> values) {
-    for (const std::int64_t value : values) big_endian::append_u16(out, value);
+    for (const std::int64_t value : values)
+        big_endian::append_u16(out, value);
 }
 
 void put32(Bytes& out, std::initializer_list<std::int64_t> values) {
-    for (const std::int64_t value : values) big_endian::append_u32(out, value);
+    for (const std::int64_t value : values)
+        big_endian::append_u32(out, value);
 }
 
 int left_of(const Outline& outline) {
@@ -48,13 +50,15 @@ Bytes character_map(const std::map<char32_t, Outline>& glyphs) {
     put16(cmap, {0, 1, 3, 10, 0, 12, 12, 0});
     put32(cmap, {16 + 12 * count, 0, count});
     int index = 0;
-    for (const auto& [c, outline] : glyphs) put32(cmap, {c, c, ++index});
+    for (const auto& [c, outline] : glyphs)
+        put32(cmap, {c, c, ++index});
     return cmap;
 }
 
 std::map<std::string_view, Bytes> build_tables(const TestFont& font) {
     std::vector<Outline> outlines{font.missing_glyph};
-    for (const auto& [c, outline] : font.glyphs) outlines.push_back(outline);
+    for (const auto& [c, outline] : font.glyphs)
+        outlines.push_back(outline);
     const std::int64_t count = std::ssize(outlines);
     const int em = font.units_per_em;
 

@@ -133,7 +133,7 @@ platform::OsResult<std::vector<std::string>> shipped_family_names(const fs::path
     constexpr std::size_t kDirectoryBytes = 4096;
     constexpr std::uint32_t kMaxNameTableBytes = 65536;
 
-    platform::File file = TRY(platform::File::open(path, platform::Links::refuse));
+    platform::File file = TRY(platform::File::open(path, platform::Links::Refuse));
     Bytes head(kDirectoryBytes);
     head.resize(TRY(file.read(head)));
     const auto range = sfnt::locate_table(head, "name");

@@ -26,7 +26,8 @@ constexpr std::u32string_view kLooseSymbols =
 /// Draws each of its characters as the same square.
 fonts::FontRef square_font(std::u32string_view characters) {
     TestFont font;
-    for (const char32_t c : characters) font.glyphs[c] = TestFont::box(0, 0, 48, 48);
+    for (const char32_t c : characters)
+        font.glyphs[c] = TestFont::box(0, 0, 48, 48);
     return parsed(font);
 }
 
@@ -42,7 +43,8 @@ TEST(Characters, EverySymbolThatTheFontLacksHasADrawingOfItsOwn) {
         for (const std::u32string_view group : {kSkeletonLetters, kSetSymbols, kSigns}) {
             for (const char32_t c : group) {
                 const Glyph glyph = writer.character(c);
-                EXPECT_TRUE(glyph.inked && drawings.insert(glyph.bitmap.pixels).second) << to_utf8(c);
+                EXPECT_TRUE(glyph.inked && drawings.insert(glyph.bitmap.pixels).second)
+                    << to_utf8(c);
             }
         }
     }
@@ -57,10 +59,12 @@ TEST(Characters, StyleAndLevelDecideBetweenFontAndPen) {
         bool from_font;
     };
     const std::vector<Case> cases{
-        {U'∈', kNeat, 17, true, true},  {U'∈', kNeat, 4, false, true}, {U'∈', kNeat, 5, false, false},
-        {U'∈', kLoose, 5, true, false}, {U'→', kNeat, 0, true, false}, {U'√', kNeat, 11, true, true},
-        {U'√', kNeat, 12, true, false}, {U'√', kLoose, 0, true, false}, {U'⑤', kNeat, 17, true, true},
-        {U'+', kNeat, 17, true, true},  {U'+', kLoose, 0, true, false}, {U'ζ', kLoose, 3, true, true},
+        {U'∈', kNeat, 17, true, true},  {U'∈', kNeat, 4, false, true},
+        {U'∈', kNeat, 5, false, false}, {U'∈', kLoose, 5, true, false},
+        {U'→', kNeat, 0, true, false},  {U'√', kNeat, 11, true, true},
+        {U'√', kNeat, 12, true, false}, {U'√', kLoose, 0, true, false},
+        {U'⑤', kNeat, 17, true, true},  {U'+', kNeat, 17, true, true},
+        {U'+', kLoose, 0, true, false}, {U'ζ', kLoose, 3, true, true},
     };
     for (const Case& c : cases) {
         Writer writer(square_font(c.in_font ? std::u32string{c.c} : U""), c.style, c.level);
@@ -92,12 +96,18 @@ TEST(Characters, GreekChoiceWeighsFontLevelAndStyle) {
     constexpr char32_t kMicro = 0xB5;
     const fonts::FontRef font = square_font(U"Aσμ");
     for (const Case& c : std::vector<Case>{
-             {U'σ', 17, false, {false, U'σ'}},  {U'σ', 4, true, {true, U'σ'}},
-             {U'φ', 3, false, {false, U'φ'}},   {U'φ', 4, false, {true, U'φ'}},
-             {U'γ', 17, false, {false, U'γ'}},  {kMicro, 2, false, {false, kMicro}},
-             {U'μ', 3, false, {true, U'μ'}},    {kMicro, 4, false, {false, U'μ'}},
-             {U'Ω', 4, false, {true, U'Ω'}},    {U'Α', 0, true, {false, U'A'}},
-             {U'Α', 17, false, {false, U'Α'}},  {U'Β', 17, true, {false, U'Β'}},
+             {U'σ', 17, false, {false, U'σ'}},
+             {U'σ', 4, true, {true, U'σ'}},
+             {U'φ', 3, false, {false, U'φ'}},
+             {U'φ', 4, false, {true, U'φ'}},
+             {U'γ', 17, false, {false, U'γ'}},
+             {kMicro, 2, false, {false, kMicro}},
+             {U'μ', 3, false, {true, U'μ'}},
+             {kMicro, 4, false, {false, U'μ'}},
+             {U'Ω', 4, false, {true, U'Ω'}},
+             {U'Α', 0, true, {false, U'A'}},
+             {U'Α', 17, false, {false, U'Α'}},
+             {U'Β', 17, true, {false, U'Β'}},
          }) {
         EXPECT_EQ(symbols::greek_choice(*font, c.c, c.level, c.loose), c.expected)
             << to_utf8(c.c) << " at " << c.level;
@@ -122,7 +132,8 @@ TEST(LooseSymbols, EveryVariantIsDrawnAroundTheLine) {
     for (const char32_t c : kLooseSymbols) {
         for (std::uint8_t index = 0; index < 4; ++index) {
             SCOPED_TRACE(to_utf8(c) + " in variant " + std::to_string(index));
-            const auto glyph = must(symbols::draw_loose_symbol(writer.context, c, 50, {index, 7, -7}));
+            const auto glyph =
+                must(symbols::draw_loose_symbol(writer.context, c, 50, {index, 7, -7}));
             // These three have their skeleton for a second form.
             ASSERT_EQ(!glyph, index % 2 == 1 && (c == U'α' || c == U'λ' || c == U'μ'));
             if (!glyph) continue;
@@ -147,7 +158,8 @@ TEST(LooseSymbols, StrokesStayApartAtSmallSizes) {
 TEST(LooseSymbols, AreCountedAlsoWhenTheyComeFromTheCache) {
     Writer writer(handlee(), kLoose);
     std::set<Bytes> forms;
-    for (int i = 0; i < 12; ++i) forms.insert(writer.character(U'+').bitmap.pixels);
+    for (int i = 0; i < 12; ++i)
+        forms.insert(writer.character(U'+').bitmap.pixels);
     writer.character(U'a');
     EXPECT_EQ(writer.context.symbol_counter, 12U);
     EXPECT_EQ(forms.size(), 4U);
@@ -165,7 +177,8 @@ TEST(LooseSymbols, FontGlyphsOfGreekLettersAreShadedFromLevel15) {
 TEST(Cache, IsEmptiedWhenFullOrWhenTheLevelChanges) {
     GlyphContext context;
     GlyphCache& cache = context.cache;
-    for (char32_t c = 0; c < GlyphCache::kMaxEntries; ++c) cache.insert({c}, {});
+    for (char32_t c = 0; c < GlyphCache::kMaxEntries; ++c)
+        cache.insert({c}, {});
     context.set_fine_level(context.fine_level());
     EXPECT_EQ(cache.size(), GlyphCache::kMaxEntries);
 
@@ -179,8 +192,8 @@ TEST(Cache, IsEmptiedWhenFullOrWhenTheLevelChanges) {
 }
 
 std::vector<Glyph> write_sample(const fonts::FontSet& fonts, std::uint64_t seed) {
-    GlyphContext context = must(
-        pen::sample::build_glyph_context(fonts, {.math_writing_style = kLoose, .seed = seed}));
+    GlyphContext context =
+        must(pen::sample::build_glyph_context(fonts, {.math_writing_style = kLoose, .seed = seed}));
     text::ItemList items = chars(U"The quick brown fox ℝ Σ ξ ∫ + ⑮");
     items.emplace_back(text::Radical{{text::Fraction{chars(U"a+b"), chars(U"2π")}}});
     std::vector<Glyph> glyphs;
@@ -195,10 +208,12 @@ TEST(Reproducibility, OneSeedGivesTheSameInkOnThreadsThatShareTheFonts) {
     std::array<std::vector<Glyph>, 8> results;
     {
         std::vector<std::jthread> threads;
-        for (auto& result : results) threads.emplace_back([&] { result = write_sample(fonts, 7); });
+        for (auto& result : results)
+            threads.emplace_back([&] { result = write_sample(fonts, 7); });
     }
     const std::vector<Glyph> alone = write_sample(fonts, 7);
-    for (const auto& result : results) EXPECT_TRUE(result == alone);
+    for (const auto& result : results)
+        EXPECT_TRUE(result == alone);
     EXPECT_FALSE(write_sample(fonts, 8) == alone);
 }
 

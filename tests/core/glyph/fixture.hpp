@@ -39,7 +39,8 @@ inline TestFont::Outline radical_outline(bool top_bar) {
 
 inline text::ItemList chars(std::u32string_view text) {
     text::ItemList items;
-    for (const char32_t c : text) items.emplace_back(text::Char{c});
+    for (const char32_t c : text)
+        items.emplace_back(text::Char{c});
     return items;
 }
 
@@ -89,7 +90,8 @@ inline int count_pieces(const render::glyph::Glyph& glyph) {
             open.pop_back();
             if (rest.at_or(px, py) < kVisible) continue;
             rest.at(px, py) = 0;
-            for (int i = 0; i < 9; ++i) open.emplace_back(px + i % 3 - 1, py + i / 3 - 1);
+            for (int i = 0; i < 9; ++i)
+                open.emplace_back(px + i % 3 - 1, py + i / 3 - 1);
         }
     };
     int pieces = 0;

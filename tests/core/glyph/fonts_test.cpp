@@ -21,7 +21,8 @@ const TestFont::Outline kSquare = TestFont::box(8, 0, 56, 48);
 
 FontRef font_with(std::u32string_view characters) {
     TestFont font;
-    for (const char32_t c : characters) font.glyphs[c] = kSquare;
+    for (const char32_t c : characters)
+        font.glyphs[c] = kSquare;
     return parsed(font);
 }
 
@@ -78,12 +79,13 @@ TEST(FontFace, DrawsOutlinesToScaleAroundTheBaseline) {
 }
 
 TEST(FontFace, PlaceholdersCountAsMissingButWhiteSpaceDoesNot) {
-    const FontRef font = parsed({.glyphs = {{U' ', {}},
-                                            {U'a', kSquare},
-                                            {U'f', TestFont::box(0, 0, 1, 50)},
-                                            {0x200B, {}}}});
-    for (const char32_t c : {U' ', U'a'}) EXPECT_TRUE(has_visible_glyph(*font, c));
-    for (const char32_t c : {U'b', U'f', U'\t', U'\u200B'}) EXPECT_FALSE(has_visible_glyph(*font, c));
+    const FontRef font = parsed(
+        {.glyphs = {
+             {U' ', {}}, {U'a', kSquare}, {U'f', TestFont::box(0, 0, 1, 50)}, {0x200B, {}}}});
+    for (const char32_t c : {U' ', U'a'})
+        EXPECT_TRUE(has_visible_glyph(*font, c));
+    for (const char32_t c : {U'b', U'f', U'\t', U'\u200B'})
+        EXPECT_FALSE(has_visible_glyph(*font, c));
     EXPECT_FALSE(has_visible_glyph(*font_with(U""), U' '));
 }
 
@@ -98,7 +100,8 @@ TEST(FontFace, UnmappedWhiteSpaceIsBlankWhereALetterShowsTheMissingGlyph) {
 TEST(FontFace, GiantGlyphsAreRefusedBeforeTheyAreDrawn) {
     const TestFont::Outline giant = TestFont::box(0, 0, 30000, 30000);
     TestFont font{.missing_glyph = giant, .units_per_em = 16};
-    for (const char32_t c : std::u32string_view(U"x1n<√-①")) font.glyphs[c] = giant;
+    for (const char32_t c : std::u32string_view(U"x1n<√-①"))
+        font.glyphs[c] = giant;
 
     Writer writer(parsed(font), kNeat, 9);
     EXPECT_FALSE(has_visible_glyph(writer.fonts.primary(), U'x'));
@@ -144,7 +147,8 @@ protected:
         loaded.clear();
         return resolve_font_set(font_with(U"a"), text, files, [&](const std::string& name) {
             loaded.push_back(name);
-            return name == kHurriedFont ? other_font : font_with(name == kDefaultFont ? U"天" : U"地");
+            return name == kHurriedFont ? other_font
+                                        : font_with(name == kDefaultFont ? U"天" : U"地");
         });
     }
 

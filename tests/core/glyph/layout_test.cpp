@@ -24,7 +24,8 @@ fonts::FontRef block_font() {
 
 ItemList nested_fractions(int count) {
     ItemList items = chars(U"x");
-    for (int i = 0; i < count; ++i) items = {text::Fraction{items, {}}};
+    for (int i = 0; i < count; ++i)
+        items = {text::Fraction{items, {}}};
     return items;
 }
 
@@ -115,7 +116,8 @@ TEST(Runs, AreLimitedInWidthMemoryAndDepth) {
 }
 
 TEST(Fractions, PartsAreCentredAndClearOfTheBar) {
-    Writer writer(block_font(), {.perturb_x_sigma = 0, .perturb_y_sigma = 0, .perturb_theta_sigma = 0});
+    Writer writer(block_font(),
+                  {.perturb_x_sigma = 0, .perturb_y_sigma = 0, .perturb_theta_sigma = 0});
     const Glyph glyph = writer.unit({text::Fraction{chars(U"x"), chars(U"xx")}}, 96);
     // The bar lies on row -24 and is 7 thick; the parts are 31 and 65 wide, and 37 high.
     EXPECT_EQ(glyph.top, -24 - 12 - 37);
@@ -131,7 +133,8 @@ TEST(Fractions, BarTouchesNeitherPartAtAnyLevel) {
         for (const int level : {0, 9, 12, 13, 15, 19}) {
             Writer writer(block_font(), style, level, level);
             writer.context.set_selected_level(level);
-            EXPECT_EQ(count_pieces(writer.unit({text::Fraction{chars(U"xxxx"), chars(U"xxx")}})), 8);
+            EXPECT_EQ(count_pieces(writer.unit({text::Fraction{chars(U"xxxx"), chars(U"xxx")}})),
+                      8);
             EXPECT_EQ(writer.context.symbol_counter, style == kLoose ? 1U : 0U);
         }
     }

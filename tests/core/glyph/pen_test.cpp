@@ -18,7 +18,8 @@ const Polylines kRule{{{0, 0}, {100, 0}}};
 /// The ink of one column, in pixels.
 float thickness_at(const Glyph& glyph, int x) {
     float sum = 0;
-    for (int y = glyph.top; y < glyph.bottom(); ++y) sum += ink_at(glyph, x, y) / 255.0F;
+    for (int y = glyph.top; y < glyph.bottom(); ++y)
+        sum += ink_at(glyph, x, y) / 255.0F;
     return sum;
 }
 
@@ -27,15 +28,16 @@ float largest_stray(const Polyline& rule) {
 }
 
 TEST(Calibration, FollowsTheShapesOfThePrimaryFont) {
-    const Writer writer(parsed({.glyphs = {
-                                    {U'x', TestFont::box(0, 0, 4, 48)},
-                                    {U'n', TestFont::box(0, 0, 4, 36)},
-                                    {U'o', TestFont::box(0, 0, 4, 36)},
-                                    {U'1', {{0, 0}, {6, 72}, {10, 72}, {4, 0}}},
-                                    {U'<', {{0, 20}, {40, 40}, {40, 34}, {10, 20}, {40, 6}, {40, 0}}},
-                                    {U'>', TestFont::box(0, 0, 5, 40)},
-                                    {U'√', radical_outline(true)},
-                                }}));
+    const Writer writer(
+        parsed({.glyphs = {
+                    {U'x', TestFont::box(0, 0, 4, 48)},
+                    {U'n', TestFont::box(0, 0, 4, 36)},
+                    {U'o', TestFont::box(0, 0, 4, 36)},
+                    {U'1', {{0, 0}, {6, 72}, {10, 72}, {4, 0}}},
+                    {U'<', {{0, 20}, {40, 40}, {40, 34}, {10, 20}, {40, 6}, {40, 0}}},
+                    {U'>', TestFont::box(0, 0, 5, 40)},
+                    {U'√', radical_outline(true)},
+                }}));
     const GlyphContext& pen = writer.context;
     EXPECT_NEAR(pen.pen_factor * 96, 3.6, 0.2);
     EXPECT_EQ(pen.x_height, 0.5F);
@@ -111,7 +113,8 @@ TEST(TracedPen, TapersAsItLiftsButKeepsItsCentreLine) {
     EXPECT_NEAR(thickness_at(glyph, 60), 3, 0.2);
     EXPECT_NEAR(thickness_at(glyph, 85), 1.5, 0.3);
     EXPECT_LT(thickness_at(glyph, 96), 1.2);
-    for (int x = 0; x <= 100; ++x) EXPECT_GE(ink_at(glyph, x, 0), 160) << x;
+    for (int x = 0; x <= 100; ++x)
+        EXPECT_GE(ink_at(glyph, x, 0), 160) << x;
 }
 
 TEST(DirectPen, PressureSwellsAndThinsTheLine) {
@@ -148,7 +151,8 @@ TEST(Gesture, OnlyAFreshRuleIsHeldNearItsLine) {
 
 TEST(Gesture, ShadingMovesOnlyTheEdges) {
     GrayImage bitmap(3, 10);
-    for (int y = 0; y < 10; ++y) std::ranges::copy(Bytes{0, 128, 255}, bitmap.row(y).begin());
+    for (int y = 0; y < 10; ++y)
+        std::ranges::copy(Bytes{0, 128, 255}, bitmap.row(y).begin());
     gesture::shade_glyph({0, 7, -7}, bitmap, 3);
     EXPECT_GT(bitmap.at(1, 1), 170);
     EXPECT_LT(bitmap.at(1, 7), 90);

@@ -88,7 +88,8 @@ TEST(NativeSign, RoofIsAsThickAsTheUpstrokeAndWithinTheBudget) {
         SignFrame frame{.hook_width = top_bar ? 83 : 55, .top = -80, .bottom = 4, .right = 200};
         const Glyph sign = must(native_sign(writer.context, 96, frame));
         int roof_ink = 0;
-        for (int y = sign.top; y < sign.bottom(); ++y) roof_ink += ink_at(sign, 150, y);
+        for (int y = sign.top; y < sign.bottom(); ++y)
+            roof_ink += ink_at(sign, 150, y);
         EXPECT_NEAR(roof_ink / 255.0, top_bar ? 4.8 : 3.9, 0.2);
         EXPECT_EQ(sign.right(), 201);
 

@@ -21,10 +21,10 @@ TEST(Segment, CoversByDistanceAlongEitherAxis) {
         bool keep_thin;
         Pixels across;
     };
-    for (const Case& c : {Case{1, 0, false, {0, 0, 255, 0, 0}}, Case{2, 0, false, {0, 128, 255, 128, 0}},
-                          Case{2, 0.5F, false, {0, 0, 255, 255, 0}},
-                          Case{0.4F, 0, false, {0, 0, 102, 0, 0}},
-                          Case{0.4F, 0, true, {0, 0, 128, 0, 0}}}) {
+    for (const Case& c :
+         {Case{1, 0, false, {0, 0, 255, 0, 0}}, Case{2, 0, false, {0, 128, 255, 128, 0}},
+          Case{2, 0.5F, false, {0, 0, 255, 255, 0}}, Case{0.4F, 0, false, {0, 0, 102, 0, 0}},
+          Case{0.4F, 0, true, {0, 0, 128, 0, 0}}}) {
         // Both run beyond the mask at either end.
         GrayImage flat(3, 5);
         stroke::draw_segment(flat, {{-9, 2}, {9, 2}, c.width, c.width, c.shift, c.keep_thin});
@@ -122,7 +122,8 @@ TEST(Compose, BudgetsHoldToThePixel) {
 }
 
 TEST(Compose, LabelsAreCentredOnTheWidestPart) {
-    const Glyph stack = must(stack_labels(block(10, 4, 3, -4), block(20, 2), block(4, 3, -1, 9), 50));
+    const Glyph stack =
+        must(stack_labels(block(10, 4, 3, -4), block(20, 2), block(4, 3, -1, 9), 50));
     EXPECT_EQ(std::tuple(stack.left, stack.top, stack.bottom(), stack.advance),
               std::tuple(4, -11, 8, 28.0F));
     for (const auto& [first_column, row] : {std::pair{9, -1}, {12, 5}}) {

@@ -20,7 +20,8 @@ TEST(Rng, WordsArePinnedForSeedAndStream) {
                          Case{42, 0x700000001, 0x1ff013cc, 0x453c0a08}}) {
         Rng rng(c.seed, c.stream);
         EXPECT_EQ(rng.next_u32(), c.first_word);
-        for (int skipped = 0; skipped < 15; ++skipped) rng.next_u32();
+        for (int skipped = 0; skipped < 15; ++skipped)
+            rng.next_u32();
         EXPECT_EQ(rng.next_u32(), c.first_word_of_second_block);
     }
 }
@@ -40,7 +41,8 @@ TEST(Rng, NormalSamplesFollowTheBellCurveIntoItsTails) {
     Rng rng(1);
     for (int i = 0; i < kSamples; ++i) {
         const float x = normal_sample(rng, 1);
-        for (std::size_t k = 0; k < kCuts.size(); ++k) below[k] += x < kCuts[k];
+        for (std::size_t k = 0; k < kCuts.size(); ++k)
+            below[k] += x < kCuts[k];
     }
     for (std::size_t k = 0; k < kCuts.size(); ++k) {
         const double p = std::erfc(-kCuts[k] / std::sqrt(2.0)) / 2;
