@@ -1,0 +1,91 @@
+// Text to finished PNG on the default page, beside pango-view merely typesetting the same text.
+// Peak memory belongs to the process, so compare it between runs of one benchmark each:
+//   pages_bench --benchmark_filter=text_to_png/2/   and   --benchmark_filter=text_to_png/100/
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "core/export/png.hpp"
+#include "core/fonts/shipped_fonts.hpp"
+#include "support/paths.hpp"
+#include "support/render/sample_job.hpp"
+#include "support/results.hpp"
+#include "support/temp_dir.hpp"
+
+namespace talvine::render {
+namespace {
+
+/// About 320 characters: one full page.
+constexpr std::string_view kPage =
+    "曲曲折折的荷塘上面，弥望的是田田的叶子。叶子出水很高，像亭亭的舞女的裙。层层的叶子中间，"
+    "零星地点缀着些白花，有袅娜地开着的，有羞涩地打着朵儿的；正如一粒粒的明珠，又如碧天里的星星。"
+    "微风过处，送来缕缕清香，仿佛远处高楼上渺茫的歌声似的。这时候叶子与花也有一丝的颤动，"
+    "像闪电般，霎时传过荷塘的那边去了。叶子本是肩并肩密密地挨着，这便宛然有了一道凝碧的波痕。"
+    "叶子底下是脉脉的流水，遮住了，不能见一些颜色；而叶子却更见风致了。月光如流水一般，"
+    "静静地泻在这一片叶子和花上。薄薄的青雾浮起在荷塘里。叶子和花仿佛在牛乳中洗过一样；"
+    "又像笼着轻纱的梦。虽然是满月，天上却有一层淡淡的云，所以不能朗照。";
+
+RenderJob job_of(std::int64_t pages, bool layered = false) {
+    std::string text(kPage);
+    for (std::int64_t page = 1; page < pages; ++page) {
+        text += fmt::format("\n---\n{}", kPage);
+    }
+    Parameters params;
+    params.width = 2481;
+    params.height = 3507;
+    params.ink_layers = layered;
+    return test::sample_job(text, params);
+}
+
+void run(benchmark::State& state, const RenderJob& job, const Sink& sink) {
+    for (auto _ : state) {
+        state.counters["pages"] = static_cast<double>(test::must(render_pages(job, {}, {}, sink)));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void text_to_png(benchmark::State& state) {
+    run(state, job_of(state.range()), PageSink{[](std::uint64_t, RgbaImage&& page) -> Result<> {
+            benchmark::DoNotOptimize(TRY(exporting::encode_png(page)));
+            return {};
+        }});
+}
+
+void text_to_layers(benchmark::State& state) {
+    const auto drop = [](std::uint64_t, const LayeredPagePacket&) { return Result<>(); };
+    run(state, job_of(state.range(), true), PacketSink{.camera_exif = {}, .accept_packet = drop});
+}
+
+void count_pages(benchmark::State& state) {
+    run(state, job_of(state.range()), CountingSink{});
+}
+
+void pango_view(benchmark::State& state) {
+    // With the default font as the only one that fontconfig knows, pango has to use it.
+    const test::TempDir folder;
+    std::filesystem::copy(test::font_assets_dir() / fonts::kDefaultFont, folder.path());
+    std::ofstream(folder.path() / "fonts.conf") << fmt::format(
+        "<fontconfig><dir>{0}</dir><cachedir>{0}</cachedir></fontconfig>", folder.path().string());
+    std::ofstream(folder.path() / "page.txt") << kPage;
+    const std::string command = fmt::format(
+        "cd '{}' && FONTCONFIG_FILE=$PWD/fonts.conf pango-view -q --dpi=72 --font=124 --margin=50 "
+        "--width=2381 --line-spacing=1.3 --wrap=char --output=page.png page.txt",
+        folder.path().string());
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("pango-view failed");
+    }
+}
+
+BENCHMARK(text_to_png)->Arg(1)->Arg(2)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(text_to_layers)->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(count_pages)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(pango_view)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace talvine::render

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/fine_edit/level.hpp"
+#include "core/render/ink/coverage.hpp"
+#include "core/render/ink/rigid.hpp"
+#include "core/render/render.hpp"
+#include "core/render/rng.hpp"
+
+namespace talvine::render {
+
+/// The page being filled, from its first ink to its hand-over to the sink.
+///
+/// The job's random draws are made for every page, since later pages depend on them, but only a
+/// page that the sink keeps is painted. All buffers are reused from page to page.
+class Canvas {
+public:
+    /// `blank` is the paper, or a transparent image. The other arguments must outlive the canvas.
+    Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
+           const RenderOptions& options, const Sink& sink, const CancelFlag& cancel);
+
+    std::uint32_t width() const { return width_; }
+    std::uint32_t height() const { return height_; }
+    /// Whether the sink wants the current page.
+    bool is_kept() const;
+    /// How many pages have been handed on or skipped.
+    std::uint64_t page_count() const { return page_count_; }
+
+    /// Adds a glyph whose ink is laid later, stroke by stroke, by `commit_text_ink`.
+    void add_text(const GrayImage& coverage, int x, int y);
+    Result<> commit_text_ink(Rng& rng);
+    Result<> draw_rigid(const ink::RigidStroke& stroke, Rng& rng);
+    /// Composites a picture onto the paper, over all ink committed so far.
+    void overlay(const RgbaImage& picture, int x, int y);
+
+    /// Keeps a fine-edit glyph until the page is complete, within the page's ink budget.
+    Result<> push_item(fine_edit::FineGlyphImage item);
+    std::span<fine_edit::FineGlyphImage> items() { return items_; }
+    /// The bytes of coverage that `push_item` still accepts.
+    std::uint64_t ink_budget_left() const;
+
+    /// Completes the page and gives it to the sink, if that wants it.
+    Result<> hand_on(Rng& rng);
+    /// Makes the canvas blank for the next page.
+    void start_next_page();
+
+private:
+    RgbaImage& ink_target();
+    Result<> paint_items();
+
+    Result<> deliver(const PageSink& sink);
+    Result<> deliver(const PacketSink& sink);
+    Result<> deliver(const GlyphSink& sink);
+    Result<> deliver(const CountingSink&) { return {}; }
+    Result<std::string> encoded_paper();
+
+    const RenderJob& job_;
+    const Parameters& config_;
+    const RenderOptions& options_;
+    const Sink& sink_;
+    const CancelFlag& cancel_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    std::uint64_t page_count_ = 0;
+
+    /// Nothing when pages start out transparent, or when no second page can follow.
+    std::optional<RgbaImage> paper_template_;
+    RgbaImage page_;
+    bool page_is_blank_ = true;
+    std::optional<std::string> encoded_blank_page_;
+    /// With `ink_layers`, ink goes here in black and is coloured, if at all, at the end.
+    std::optional<RgbaImage> ink_layer_;
+    InkCoverage coverage_;
+
+    // With `fine_edit`, glyphs are collected in place of the coverage and the ink layer.
+    std::vector<fine_edit::FineGlyphImage> items_;
+    std::uint64_t ink_used_ = 0;
+    fine_edit::FineKeys fine_keys_;
+    std::unordered_map<std::uint32_t, const Adjustment*> edits_by_glyph_;
+};
+
+}  // namespace talvine::render

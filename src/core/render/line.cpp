@@ -1,0 +1,123 @@
+#include "core/render/line.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/numeric.hpp"
+#include "core/render/fine_raster.hpp"
+#include "core/render/line_metrics.hpp"
+
+namespace talvine::render {
+namespace {
+
+using fine_edit::FineGlyphImage;
+using line::LineMetrics;
+
+/// The first baseline that keeps the line inside the top margin and clear of what is above it.
+float choose_baseline(const PageState& page, const LineMetrics& metrics, const Line& glyphs) {
+    float baseline = std::max(page.baseline, metrics.baseline_below(metrics.top_limit));
+    if (page.has_content) {
+        baseline = std::max(baseline, metrics.baseline_below(page.line_top + metrics.gap));
+    }
+    baseline = metrics.snapped(baseline);
+
+    // Inking turns a table, so one of its corners may hang lower than its line was measured.
+    const std::vector<std::uint32_t>& profile = page.column_profile;
+    if (profile.empty() || !line::overlaps_profile(glyphs, baseline, profile, metrics.hard)) {
+        return baseline;
+    }
+    const auto table_bottom = static_cast<float>(std::ranges::max(profile));
+    return metrics.snapped(std::max(baseline, metrics.baseline_below(table_bottom + metrics.gap)));
+}
+
+Result<> ink_glyphs(PageState& page, const Line& glyphs, int baseline) {
+    for (const PlacedGlyph& placed : glyphs) {
+        const int y = baseline + placed.ink_top();
+        if (!placed.rigid) {
+            page.canvas.add_text(placed.glyph.bitmap, placed.ink_left(), y);
+            continue;
+        }
+        ink::RigidStroke stroke{.coverage = placed.glyph.bitmap,
+                                .x = placed.ink_left(),
+                                .y = y,
+                                .upright = placed.lined_structure,
+                                .bridging = placed.circuit};
+        if (placed.plain_table) stroke.column_profile = page.column_profile;
+        TRY(page.canvas.draw_rigid(stroke, page.rng));
+    }
+    return {};
+}
+
+void raise_profile(std::span<std::uint32_t> profile, const FineGlyphImage& image, bool hard) {
+    const std::uint8_t least_ink = hard ? InkCoverage::kSolid : 1;
+    for (std::int64_t row = 0; row < image.coverage.height; ++row) {
+        for (std::int64_t column = 0; column < image.coverage.width; ++column) {
+            const std::int64_t x = image.x + column;
+            if (x < 0 || x >= std::ssize(profile)) continue;
+            if (image.coverage.at(column, row) < least_ink) continue;
+            profile[x] = std::max(profile[x], saturate_cast<std::uint32_t>(image.y + row + 1));
+        }
+    }
+}
+
+Result<> collect_fine_glyphs(PageState& page, const Line& glyphs, const LineMetrics& metrics,
+                             float baseline) {
+    const std::size_t first_item = page.canvas.items().size();
+    for (const PlacedGlyph& placed : glyphs) {
+        // Each glyph has a generator of its own, so only tables leave a trace on later lines.
+        if (!page.canvas.is_kept() && !placed.plain_table) continue;
+        auto images = TRY(fine::render_fine_unit(placed, round_to<int>(baseline), page.config,
+                                                 metrics.hard, page.cancel));
+        for (FineGlyphImage& image : images) {
+            if (image.plain_table) raise_profile(page.column_profile, image, metrics.hard);
+            TRY(page.canvas.push_item(std::move(image)));
+        }
+    }
+    if (metrics.guided) {
+        line::fit_guided_band(metrics, page.canvas.items().subspan(first_item), baseline);
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<> draw_line(PageState& page) {
+    Line glyphs = std::exchange(page.line, {});
+    if (glyphs.empty() || page.stopped) return {};
+
+    LineMetrics metrics =
+        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged());
+    float baseline = choose_baseline(page, metrics, glyphs);
+    if (metrics.overflows(baseline) && page.has_content) {
+        TRY(page.finish_page(false));
+        if (page.stopped) return {};
+        baseline = choose_baseline(page, metrics, glyphs);
+    }
+    if (metrics.overflows(baseline)) baseline = line::fit_line_to_page(metrics, glyphs);
+
+    const bool has_table = std::ranges::any_of(glyphs, &PlacedGlyph::plain_table);
+    page.column_profile.assign(has_table && page.fine_level > 0 ? page.canvas.width() : 0, 0);
+    TRY(page.config.fine_edit ? collect_fine_glyphs(page, glyphs, metrics, baseline)
+                              : ink_glyphs(page, glyphs, round_to<int>(baseline)));
+
+    ++page.line_count;
+    page.line_top = static_cast<float>(metrics.ink_bottom) + baseline;
+    page.baseline = baseline + page.config.line_spacing;
+    page.x = page.config.left_margin;
+    page.has_content = true;
+    return {};
+}
+
+Result<> line_break(PageState& page) {
+    if (!page.line.empty()) return draw_line(page);
+    page.baseline += page.config.line_spacing;
+    page.x = page.config.left_margin;
+    return {};
+}
+
+Result<> flush_and_finish(PageState& page, bool last) {
+    TRY(draw_line(page));
+    return page.finish_page(last);
+}
+
+}  // namespace talvine::render

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "base/result.hpp"
+#include "core/render/page_state.hpp"
+#include "core/render/units.hpp"
+
+/// Where a line may break. Breaking is greedy: a line is closed only when a unit overflows it, and
+/// never reconsidered.
+namespace talvine::render::paragraph {
+
+/// Marks that must not start a line.
+bool is_closing_punctuation(const text::TextItem& item);
+
+/// Whether a line may start with this unit: not with a blank, not with closing punctuation and not
+/// inside a Latin word, which takes in its apostrophes and hyphens.
+bool can_break_before(std::span<const Unit> units, std::size_t index);
+
+/// What the standard layout knows when a unit overflows the line.
+struct Overflow {
+    /// The index in the line of the last glyph that may start a line; 0 when there is none.
+    std::size_t opportunity = 0;
+    /// The x that the overflowing unit reaches.
+    float need = 0;
+    bool closing_punctuation = false;
+};
+
+/// The first glyph to carry to the next line along with the overflowing unit, if any.
+std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan items,
+                                      const Overflow& overflow);
+
+/// The same for homework: after a blank or a sentence mark or before a relation sign, provided that
+/// this leaves the line reasonably full.
+std::optional<std::size_t> find_homework_break(const PageState& page);
+
+/// Draws the line up to `carried`, and starts the next at `x` with the rest.
+Result<> break_line(PageState& page, std::optional<std::size_t> carried, float x);
+
+}  // namespace talvine::render::paragraph

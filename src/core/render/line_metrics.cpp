@@ -1,0 +1,215 @@
+#include "core/render/line_metrics.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/numeric.hpp"
+#include "core/render/fine_raster.hpp"
+
+namespace talvine::render::line {
+namespace {
+
+// Shares of the font size.
+constexpr float kGapShare = 0.12f;
+constexpr float kGuidedGapShare = 0.18f;
+constexpr float kDescentShare = 0.3f;
+
+constexpr float kMinGap = 2;
+/// Ink taller than this many bands is a structure that may span several rows.
+constexpr float kMaxSqueeze = 1.2f;
+/// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
+constexpr float kSnapTolerance = 0.00001f;
+
+int ink_height(const LineMetrics& metrics) {
+    return metrics.ink_bottom - metrics.ink_top;
+}
+
+void measure(LineMetrics& metrics, const Line& glyphs) {
+    bool first = true;
+    metrics.ink_top = metrics.ink_bottom = 0;
+    for (const PlacedGlyph& placed : glyphs) {
+        if (!placed.glyph.inked) continue;
+        if (first || placed.ink_top() < metrics.ink_top) metrics.ink_top = placed.ink_top();
+        if (first || placed.ink_bottom() > metrics.ink_bottom) {
+            metrics.ink_bottom = placed.ink_bottom();
+        }
+        first = false;
+    }
+}
+
+/// Scales a glyph and puts its first row at `top`, from the baseline.
+void scale_glyph(PlacedGlyph& placed, float scale, int top, bool hard) {
+    glyph::Glyph& glyph = placed.glyph;
+    glyph.fit_within(scale * static_cast<float>(glyph.width()),
+                     std::max(scale * static_cast<float>(glyph.height()), 1.0f), hard);
+    placed.y = top - glyph.top;
+}
+
+void shrink_to_page(LineMetrics& metrics, Line& glyphs) {
+    const float usable = std::max(metrics.bottom_limit - metrics.top_limit, 1.0f);
+    const auto height = static_cast<float>(ink_height(metrics));
+    if (height <= usable) return;
+    const float scale = usable / height;
+    for (PlacedGlyph& placed : glyphs) {
+        const auto offset = static_cast<float>(placed.ink_top() - metrics.ink_top);
+        scale_glyph(placed, scale, floor_to<int>(offset * scale), metrics.hard);
+    }
+}
+
+void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
+    const float spare = metrics.pitch - static_cast<float>(ink_height(metrics));
+    const float clearance =
+        std::min(std::floor(spare * 0.25f), std::round(kGuidedGapShare * font_size));
+    metrics.gap = std::max(metrics.gap, clearance);
+    metrics.guided = true;
+    const int lift = std::max(metrics.ink_bottom + saturate_cast<int>(metrics.gap), 0);
+    for (PlacedGlyph& placed : glyphs) {
+        placed.y -= lift;
+    }
+}
+
+/// Moves the ink into the band between two rules, squeezing it if it is a little too tall, so that
+/// one deep descender does not cost the next line a whole row.
+void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) {
+    metrics.gap = std::min(metrics.gap, std::max(metrics.pitch - font_size, kMinGap));
+    const int band = floor_to<int>(metrics.pitch - metrics.gap);
+    const int band_bottom = round_to<int>(kDescentShare * font_size);
+    const int height = ink_height(metrics);
+    if (height < 1 || band < 1) return;
+    if (static_cast<float>(height) > kMaxSqueeze * static_cast<float>(band)) return;
+    const int band_top = band_bottom - band;
+    if (metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom) return;
+
+    const int squeezed = std::min(height, band);
+    const int new_top = std::clamp(metrics.ink_top, band_top, band_bottom - squeezed);
+    for (PlacedGlyph& placed : glyphs) {
+        glyph::Glyph& glyph = placed.glyph;
+        if (!glyph.inked) continue;
+        const std::int64_t offset = placed.ink_top() - metrics.ink_top;
+        const std::int64_t first = offset * squeezed / height;
+        const std::int64_t end = ((offset + glyph.height()) * squeezed + height - 1) / height;
+        if (end - first != glyph.height()) {
+            glyph.resample(glyph.bitmap.width, static_cast<std::uint32_t>(end - first),
+                           metrics.hard);
+        }
+        placed.y = new_top + static_cast<int>(first) - glyph.top;
+    }
+}
+
+/// How far the line must shrink to fit the page with this baseline; 1 for not at all.
+float allowed_scale(const LineMetrics& metrics, float baseline) {
+    float scale = 1;
+    if (metrics.ink_bottom > 0) {
+        const float room = metrics.bottom_limit - baseline - 1;
+        scale = std::min(scale, room / static_cast<float>(metrics.ink_bottom));
+    }
+    if (metrics.ink_top < 0) {
+        const float room = baseline - metrics.top_limit - 1;
+        scale = std::min(scale, room / static_cast<float>(-metrics.ink_top));
+    }
+    return scale;
+}
+
+bool overlaps(const PlacedGlyph& placed, std::int64_t top, std::span<const std::uint32_t> profile,
+              bool hard) {
+    const InkCoverage& bitmap = placed.glyph.bitmap;
+    std::uint64_t total = 0;
+    std::uint64_t overlapping = 0;
+    for (std::int64_t row = 0; row < bitmap.height; ++row) {
+        for (std::int64_t column = 0; column < bitmap.width; ++column) {
+            const std::uint8_t value = bitmap.at(column, row);
+            const unsigned ink = hard ? value >= InkCoverage::kSolid : value;
+            const std::int64_t x = placed.ink_left() + column;
+            total += ink;
+            if (x < 0 || x >= std::ssize(profile)) continue;
+            if (profile[x] > 0 && top + row < profile[x]) overlapping += ink;
+        }
+    }
+    return total > 0 && 3 * overlapping >= total;
+}
+
+}  // namespace
+
+float LineMetrics::snapped(float baseline) const {
+    if (!ruled) return baseline;
+    const float rule = std::ceil((baseline - top_limit) / pitch - kSnapTolerance);
+    return top_limit + std::max(1.0f, rule) * pitch;
+}
+
+LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard) {
+    const bool generated_rules = (config.underlined || config.paper_pattern) && config.width;
+    LineMetrics metrics{
+        .top_limit = config.top_margin,
+        .bottom_limit = bottom_limit,
+        .gap = std::max(std::round(kGapShare * config.font_size), kMinGap),
+        .pitch = config.line_spacing,
+        .ruled = config.background_ruled || generated_rules,
+        .hard = hard,
+    };
+    measure(metrics, glyphs);
+    shrink_to_page(metrics, glyphs);
+    measure(metrics, glyphs);
+
+    const bool guidable = std::ranges::all_of(glyphs, &PlacedGlyph::plain_characters) ||
+                          (glyphs.size() == 1 && glyphs.front().circuit);
+    if (config.guided_rows && guidable) {
+        lift_above_rule(metrics, glyphs, config.font_size);
+    } else if (metrics.ruled && config.layout_style != LayoutStyle::homework) {
+        squeeze_between_rules(metrics, glyphs, config.font_size);
+    }
+    measure(metrics, glyphs);
+    return metrics;
+}
+
+float fit_line_to_page(LineMetrics& metrics, Line& glyphs) {
+    if (!metrics.ruled) return metrics.bottom_limit - static_cast<float>(metrics.ink_bottom);
+
+    float best_baseline = metrics.top_limit + metrics.pitch;
+    float best_scale = 0;
+    for (std::uint64_t rule = 1;; ++rule) {
+        const float baseline = metrics.top_limit + static_cast<float>(rule) * metrics.pitch;
+        if (baseline >= metrics.bottom_limit) break;
+        if (const float scale = allowed_scale(metrics, baseline); scale > best_scale) {
+            best_baseline = baseline;
+            best_scale = scale;
+        }
+    }
+    // With no room at any rule, writing into the margin beats shrinking the line to nothing.
+    if (best_scale == 0 || best_scale == 1) return best_baseline;
+
+    for (PlacedGlyph& placed : glyphs) {
+        const int top = round_to<int>(static_cast<float>(placed.ink_top()) * best_scale);
+        scale_glyph(placed, best_scale, top, metrics.hard);
+    }
+    measure(metrics, glyphs);
+    return best_baseline;
+}
+
+bool overlaps_profile(const Line& glyphs, float baseline, std::span<const std::uint32_t> profile,
+                      bool hard) {
+    const std::int64_t row = round_to<int>(baseline);
+    return std::ranges::any_of(glyphs, [&](const PlacedGlyph& placed) {
+        return placed.glyph.inked && overlaps(placed, row + placed.ink_top(), profile, hard);
+    });
+}
+
+void fit_guided_band(const LineMetrics& metrics, std::span<fine_edit::FineGlyphImage> images,
+                     float baseline) {
+    if (images.empty()) return;
+    int ink_top = std::numeric_limits<int>::max();
+    int ink_bottom = std::numeric_limits<int>::min();
+    for (const fine_edit::FineGlyphImage& image : images) {
+        const int bottom = image.y + static_cast<int>(image.coverage.height);
+        ink_top = std::min(ink_top, image.y + fine::kImageMargin);
+        ink_bottom = std::max(ink_bottom, bottom - fine::kImageMargin);
+    }
+    const int need = ceil_to<int>(baseline - metrics.pitch + metrics.gap) - ink_top;
+    const int room = floor_to<int>(baseline - metrics.gap) - ink_bottom;
+    const int shift = std::min(std::max(need, 0), room);
+    for (fine_edit::FineGlyphImage& image : images) {
+        image.y += shift;
+    }
+}
+
+}  // namespace talvine::render::line

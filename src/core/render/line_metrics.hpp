@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/fine_edit/glyph_image.hpp"
+#include "core/parameters.hpp"
+#include "core/render/placed_glyph.hpp"
+
+/// The vertical geometry of one line: how tall it is and how it fits the page and its rules.
+namespace talvine::render::line {
+
+struct LineMetrics {
+    float top_limit = 0;
+    float bottom_limit = 0;
+    /// The least distance between the ink of two lines.
+    float gap = 0;
+    float pitch = 0;
+    /// The extent of the ink, from the baseline; both 0 for a blank line.
+    int ink_top = 0;
+    int ink_bottom = 0;
+    /// Baselines sit on the paper's rules.
+    bool ruled = false;
+    bool hard = false;
+    /// The ink was lifted to stand clear of the rule below it.
+    bool guided = false;
+
+    /// The highest baseline that keeps the ink below `limit`.
+    float baseline_below(float limit) const { return limit - static_cast<float>(ink_top); }
+    bool overflows(float baseline) const {
+        return static_cast<float>(ink_bottom) + baseline > bottom_limit;
+    }
+    /// On ruled paper the first rule at or below `baseline`, else `baseline` itself.
+    float snapped(float baseline) const;
+};
+
+/// Measures a line, first scaling it to the page's height and fitting it between the rules.
+LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard);
+
+/// The baseline for a line that overflows a page of its own. On ruled paper it is the rule at
+/// which the line has to shrink least, and the line is shrunk.
+float fit_line_to_page(LineMetrics& metrics, Line& glyphs);
+
+/// Whether a third of some glyph's ink would lie above the lowest ink of a table in its columns.
+bool overlaps_profile(const Line& glyphs, float baseline, std::span<const std::uint32_t> profile,
+                      bool hard);
+
+/// Moves the inked images of a guided line, which inking has jittered, back between its rules.
+void fit_guided_band(const LineMetrics& metrics, std::span<fine_edit::FineGlyphImage> images,
+                     float baseline);
+
+}  // namespace talvine::render::line

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/fine_edit/level.hpp"
+#include "core/render/canvas.hpp"
+#include "core/render/placed_glyph.hpp"
+#include "core/render/rng.hpp"
+
+namespace talvine::render {
+
+/// Where the pen stands on the current page: what the stages of the page loop share.
+struct PageState {
+    PageState(Canvas& canvas, const Parameters& config, fine_edit::FineLevel fine_level,
+              std::uint64_t page_target, const CancelFlag& cancel);
+
+    Canvas& canvas;
+    /// The job's parameters as the layout style adjusts them.
+    const Parameters& config;
+    const fine_edit::FineLevel fine_level;
+    const std::uint64_t page_target;
+    const CancelFlag& cancel;
+    /// Every random decision of the job is drawn from it, in an order that must not change.
+    Rng rng;
+
+    Line line;
+    float x = 0;
+    float baseline = 0;
+    /// The lowest ink of what was drawn last, which the next line must stay below.
+    float line_top = 0;
+    std::uint64_t line_count = 0;
+    /// For each page column, the row below the ink of a table on the previous line; or empty.
+    std::vector<std::uint32_t> column_profile;
+    bool has_content = false;
+    /// No further page may be made; the rest of the text is not laid out.
+    bool stopped = false;
+
+    /// The oldest fine levels scale and ink glyphs without anti-aliasing.
+    bool hard_edged() const { return fine_level < 2; }
+
+    /// The x that no ink may pass.
+    float right_limit() const;
+    float bottom_limit() const;
+    float writing_height() const;
+
+    /// Ends the page unless it is empty, though the `last` call makes sure there is one page.
+    Result<> finish_page(bool last);
+
+private:
+    void move_to_top();
+};
+
+}  // namespace talvine::render

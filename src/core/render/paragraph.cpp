@@ -1,0 +1,240 @@
+#include "core/render/paragraph.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+#include <utility>
+
+#include "base/lookup.hpp"
+#include "base/numeric.hpp"
+#include "core/render/glyph/layout.hpp"
+#include "core/render/homework.hpp"
+#include "core/render/line_breaking.hpp"
+
+namespace talvine::render {
+namespace {
+
+constexpr float kIndentChars = 2;
+// Shares of the line's width.
+constexpr float kMaxLabelIndentShare = 0.15f;
+constexpr float kMaxHangShare = 0.25f;
+/// A share of the writing area's height.
+constexpr float kMaxBaselineJitterShare = 0.25f;
+/// A blank line follows an answer longer than this many lines.
+constexpr std::uint64_t kShortAnswerLines = 2;
+
+/// Loose ζ, ν and ξ are drawn by the pen from this fine level on, in strokes that belong together.
+constexpr fine_edit::FineLevel kPenGreekLevel = 17;
+constexpr std::u32string_view kPenGreekLetters = U"ζνξ";
+
+}  // namespace
+
+ParagraphLayout::ParagraphLayout(PageState& page, const PageText& text, Composer& composer)
+    : page_(page),
+      config_(page.config),
+      text_(text),
+      composer_(composer),
+      right_limit_(page.right_limit()),
+      continuation_x_(page.config.left_margin) {}
+
+Result<> ParagraphLayout::begin_paragraph(std::size_t index) {
+    const Unit& unit = text_.units[index];
+    if (unit.ends_paragraph() || (index > 0 && !text_.units[index - 1].ends_paragraph())) return {};
+
+    right_aligned_ = false;
+    const bool indent = config_.first_line_indent && !unit.lead().is<text::RightAlign>() &&
+                        !is_among(unit.lead().character().value_or(0), U"\t \u3000");
+    if (is_homework()) return begin_homework_paragraph(index, indent);
+    if (indent) {
+        page_.x = std::min(kIndentChars * config_.font_size + config_.left_margin,
+                           right_limit_ - config_.font_size);
+    }
+    return {};
+}
+
+Result<> ParagraphLayout::begin_homework_paragraph(std::size_t index, bool indent) {
+    const auto items = text::ItemSpan(text_.items).subspan(text_.units[index].first);
+    const homework::QuestionLabel label = homework::question_number(items, config_.font_size);
+    const float available = right_limit_ - config_.left_margin;
+    const float offset =
+        indent ? std::min(kIndentChars * config_.font_size, available - config_.font_size)
+               : std::min(label.label_indent, kMaxLabelIndentShare * available);
+    page_.x = config_.left_margin + offset;
+
+    continuation_x_ = config_.guided_rows ? config_.left_margin : page_.x;
+    if (!config_.guided_rows && label.prefix_chars > 0) {
+        const glyph::Glyph prefix = TRY(composer_.sample(items.first(label.prefix_chars), index));
+        continuation_x_ +=
+            std::min(kMaxHangShare * available, prefix.advance + config_.word_spacing);
+    }
+
+    if (!label.starts_question) return {};
+    const bool after_long_answer = page_.line_count > last_question_line_ + kShortAnswerLines;
+    const bool follows_text =
+        page_.has_content && index >= 2 && !text_.units[index - 2].ends_paragraph();
+    if ((label.question_word || after_long_answer) && follows_text) {
+        page_.baseline += config_.line_spacing;
+    }
+    last_question_line_ = page_.line_count;
+    return {};
+}
+
+Result<> ParagraphLayout::align_right(std::size_t index) {
+    float pen = 0;
+    float extent = 0;
+    while (++index < text_.units.size() && !text_.units[index].ends_paragraph()) {
+        TRY(check_cancelled(page_.cancel));
+        const Unit& unit = text_.units[index];
+        glyph::Glyph glyph = TRY(composer_.sample(unit.items, index));
+        fit_cell(glyph, unit);
+        extent = std::max(extent, pen + static_cast<float>(glyph.right()));
+        pen += glyph::unit_advance(glyph, unit.items, config_, 0, !unit.character());
+    }
+    page_.x = max_of(right_limit_ - extent, config_.left_margin);
+    right_aligned_ = true;
+    return {};
+}
+
+bool ParagraphLayout::fit_cell(glyph::Glyph& glyph, const Unit& unit) const {
+    const auto cell = units::monospace_cell(unit, config_);
+    if (cell) glyph.fit_cell(*cell, page_.hard_edged());
+    return cell.has_value();
+}
+
+Result<> ParagraphLayout::place_text(std::size_t index) {
+    const Unit& unit = text_.units[index];
+    ComposedUnit composed = TRY(composer_.compose_unit(unit, index));
+    if (is_homework() && homework::relation_start(unit) && !page_.line.empty()) {
+        page_.line.back().break_after = true;
+    }
+    glyph::Glyph& glyph = composed.glyph;
+    glyph.fit_within(right_limit_ - continuation_x_, page_.writing_height(), page_.hard_edged());
+    const bool in_cell = fit_cell(glyph, unit);
+
+    // A character on the grid wobbles within its square and does not push the next one along.
+    const bool on_grid = config_.grid_layout && units::is_wide_unit(unit);
+    const auto ink_right = static_cast<float>(glyph.right());
+    const Footprint footprint{
+        .jitter = on_grid && !in_cell ? normal_sample(page_.rng, config_.word_spacing_sigma) : 0,
+        .ink_left = static_cast<float>(glyph.left),
+        .ink_right = ink_right,
+        .reach = in_cell ? glyph.advance : ink_right,
+    };
+    const std::optional<float> x = TRY(place_unit(index, footprint));
+    if (!x) return {};
+
+    const float max_rise = kMaxBaselineJitterShare * page_.writing_height();
+    const float rise = std::round(normal_sample(page_.rng, config_.line_spacing_sigma));
+    const float extra = on_grid ? 0 : normal_sample(page_.rng, config_.word_spacing_sigma);
+    page_.x = *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
+
+    PlacedGlyph& placed = page_.line.emplace_back(line_entry(unit, std::move(composed), in_cell));
+    placed.x = round_to<int>(*x);
+    placed.y = saturate_cast<int>(clamp_to(rise, -max_rise, max_rise));
+    return {};
+}
+
+PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,
+                                        bool in_cell) const {
+    const auto* table = unit.lead().as<text::Table>();
+    const bool circuit = unit.lead().is<text::Circuit>();
+    const bool lined = config_.underlined || config_.background_ruled || config_.paper_pattern;
+    const bool pen_greek = page_.fine_level >= kPenGreekLevel &&
+                           config_.math_writing_style == MathWritingStyle::loose &&
+                           is_among(unit.character().value_or(0), kPenGreekLetters);
+    std::span<const fine_edit::SourceRange> ranges = text_.source_map;
+    return {
+        .glyph = std::move(composed.glyph),
+        .pieces = std::move(composed.pieces),
+        .text_index = saturate_cast<std::uint32_t>(unit.first),
+        .source_ranges = ranges.empty() ? ranges : ranges.subspan(unit.first, unit.items.size()),
+        .plain_table = table && table->kind == text::TableKind::Plain,
+        .plain_characters = unit.is_plain(),
+        .circuit = circuit,
+        .rigid = in_cell || composed.structure || pen_greek,
+        .lined_structure = (table || circuit) && lined,
+        .break_after = is_homework() && homework::breaks_after(unit),
+    };
+}
+
+float ParagraphLayout::wanted_x(const Footprint& footprint) const {
+    return max_of(std::round(page_.x + footprint.jitter), config_.left_margin - footprint.ink_left);
+}
+
+bool ParagraphLayout::overflows(const Footprint& footprint) const {
+    return !page_.line.empty() && wanted_x(footprint) + footprint.reach > right_limit_;
+}
+
+Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
+                                                         const Footprint& footprint) {
+    const Unit& unit = text_.units[index];
+    const auto within_limits = [&](float x) {
+        return std::max(std::min(x, right_limit_ - footprint.ink_right),
+                        config_.left_margin - footprint.ink_left);
+    };
+    if (page_.line.empty() || paragraph::can_break_before(text_.units, index)) {
+        break_opportunity_ = page_.line.size();
+    }
+    // A right-aligned line was measured without the jitter that it is written with.
+    if (right_aligned_ && overflows(footprint)) {
+        shift_line_left(wanted_x(footprint) + footprint.reach - right_limit_);
+    }
+    if (!overflows(footprint)) return within_limits(wanted_x(footprint));
+
+    if (is_homework()) {
+        TRY(break_homework(footprint));
+    } else if (fits_after_last_ink(index, footprint)) {
+        return within_limits(right_limit_ - footprint.reach);
+    } else if (is_among(unit.character().value_or(0), U" \t")) {
+        page_.x = right_limit_;
+        return std::nullopt;
+    } else {
+        TRY(break_standard(unit, footprint));
+    }
+    right_aligned_ = false;
+    if (page_.stopped) return std::nullopt;
+    return within_limits(wanted_x(footprint));
+}
+
+void ParagraphLayout::shift_line_left(float distance) {
+    const int left = std::ranges::min(page_.line | std::views::transform(&PlacedGlyph::ink_left));
+    const int room = floor_to<int>(static_cast<float>(left) - config_.left_margin);
+    const int shift = std::max(std::min(ceil_to<int>(distance), room), 0);
+    for (PlacedGlyph& placed : page_.line) {
+        placed.x -= shift;
+    }
+    page_.x -= static_cast<float>(shift);
+}
+
+/// Closing punctuation after a blank may take the blank's place at the end of the line.
+bool ParagraphLayout::fits_after_last_ink(std::size_t index, const Footprint& footprint) const {
+    const Unit& unit = text_.units[index];
+    if (!unit.character() || !paragraph::is_closing_punctuation(unit.lead())) return false;
+    if (!text_.units[index - 1].starts_blank()) return false;
+    for (const PlacedGlyph& placed : std::views::reverse(page_.line)) {
+        if (!placed.glyph.inked) continue;
+        return right_limit_ - footprint.reach >=
+               static_cast<float>(placed.x + placed.glyph.right());
+    }
+    return false;
+}
+
+Result<> ParagraphLayout::break_standard(const Unit& unit, const Footprint& footprint) {
+    const auto carried = paragraph::find_break(
+        page_, text_.items,
+        {.opportunity = std::exchange(break_opportunity_, 0),
+         .need = wanted_x(footprint) + footprint.reach,
+         .closing_punctuation =
+             unit.character() && paragraph::is_closing_punctuation(unit.lead())});
+    const int overhang = carried ? std::min(0, page_.line[*carried].glyph.left) : 0;
+    return paragraph::break_line(page_, carried,
+                                 config_.left_margin - static_cast<float>(overhang));
+}
+
+Result<> ParagraphLayout::break_homework(const Footprint& footprint) {
+    TRY(paragraph::break_line(page_, paragraph::find_homework_break(page_), continuation_x_));
+    if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};
+    return paragraph::break_line(page_, std::nullopt, continuation_x_);
+}
+
+}  // namespace talvine::render

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/result.hpp"
+#include "core/render/composition.hpp"
+#include "core/render/page_state.hpp"
+#include "core/render/units.hpp"
+
+namespace talvine::render {
+
+/// A job's text, parsed and cut into units. The units point into `items`.
+struct PageText {
+    text::ItemList items;
+    std::vector<Unit> units;
+    /// One range for each item, or none.
+    std::vector<fine_edit::SourceRange> source_map;
+};
+
+/// Sets units on lines: indents, right alignment, line breaks and the pen's advance. Every `index`
+/// is that of a unit, and units come in text order.
+class ParagraphLayout {
+public:
+    ParagraphLayout(PageState& page, const PageText& text, Composer& composer);
+
+    /// Moves the pen to the start of the paragraph, if this unit begins one.
+    Result<> begin_paragraph(std::size_t index);
+
+    /// Moves the pen so that the units after this one end at the right limit.
+    Result<> align_right(std::size_t index);
+
+    /// Composes a text unit and appends it to the line, drawing the line first if it is full.
+    Result<> place_text(std::size_t index);
+
+private:
+    /// What a unit asks of the line, in pixels from the pen.
+    struct Footprint {
+        float jitter;
+        float ink_left;
+        float ink_right;
+        /// How far it reaches when breaking lines: the end of its cell or of its ink.
+        float reach;
+    };
+
+    bool is_homework() const { return config_.layout_style == LayoutStyle::homework; }
+    Result<> begin_homework_paragraph(std::size_t index, bool indent);
+    bool fit_cell(glyph::Glyph& glyph, const Unit& unit) const;
+
+    /// The x at which the unit goes; nothing when it is left out.
+    Result<std::optional<float>> place_unit(std::size_t index, const Footprint& footprint);
+    float wanted_x(const Footprint& footprint) const;
+    bool overflows(const Footprint& footprint) const;
+    void shift_line_left(float distance);
+    bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
+    Result<> break_standard(const Unit& unit, const Footprint& footprint);
+    Result<> break_homework(const Footprint& footprint);
+    PlacedGlyph line_entry(const Unit& unit, ComposedUnit composed, bool in_cell) const;
+
+    PageState& page_;
+    const Parameters& config_;
+    const PageText& text_;
+    Composer& composer_;
+    const float right_limit_;
+    /// Where a line starts after a break; homework hangs lines under the text of their question.
+    float continuation_x_;
+    std::size_t break_opportunity_ = 0;
+    std::uint64_t last_question_line_ = 0;
+    bool right_aligned_ = false;
+};
+
+}  // namespace talvine::render

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/fine_edit/glyph_image.hpp"
+#include "core/render/glyph/glyph.hpp"
+
+namespace talvine::render {
+
+/// The characters of a unit, kept apart so that each can be edited by itself.
+struct FinePieces {
+    std::vector<glyph::PlacedGlyph> glyphs;
+    /// The box of the whole glyph as composed, to which the pieces' positions refer. Fitting it
+    /// to the line or the page may scale the glyph afterwards.
+    int left = 0;
+    int top = 0;
+    int width = 1;
+    int height = 1;
+};
+
+/// One unit on the line under construction.
+struct PlacedGlyph {
+    glyph::Glyph glyph;
+    std::optional<FinePieces> pieces;
+    /// The pen position on the page.
+    int x = 0;
+    /// The offset from the line's baseline.
+    int y = 0;
+    /// The index of the unit's first item in the page text.
+    std::uint32_t text_index = 0;
+    /// One range for each of the unit's items, or none when the job has no source map.
+    std::span<const fine_edit::SourceRange> source_ranges;
+
+    bool plain_table = false;
+    bool plain_characters = false;
+    bool circuit = false;
+    /// Inked as one piece, where other glyphs get a shift and a turn for each stroke.
+    bool rigid = false;
+    /// A table or a circuit on lined paper, which must not be turned against the lines.
+    bool lined_structure = false;
+    /// Homework only: a good place to break the line.
+    bool break_after = false;
+
+    /// The bitmap's first column on the page, and its rows relative to the baseline.
+    int ink_left() const { return x + glyph.left; }
+    int ink_top() const { return y + glyph.top; }
+    int ink_bottom() const { return y + glyph.bottom(); }
+};
+
+using Line = std::vector<PlacedGlyph>;
+
+}  // namespace talvine::render

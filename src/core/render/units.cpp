@@ -1,0 +1,56 @@
+#include "core/render/units.hpp"
+
+#include <algorithm>
+
+#include "base/unicode.hpp"
+#include "core/render/glyph/char_class.hpp"
+
+namespace talvine::render {
+
+bool Unit::is_plain() const {
+    return std::ranges::all_of(items, &text::TextItem::is<text::Char>);
+}
+
+bool Unit::starts_blank() const {
+    const auto c = lead().character();
+    return c && is_white_space(*c);
+}
+
+namespace units {
+namespace {
+
+bool takes_scripts(const text::TextItem& item) {
+    using namespace text;
+    if (const auto c = item.character()) return !is_white_space(*c);
+    return item.is<Fraction, Radical, Accent, Arrow, Box, Stack>();
+}
+
+}  // namespace
+
+std::vector<Unit> layout_units(text::ItemSpan items) {
+    std::vector<Unit> units;
+    for (std::size_t first = 0, end = 0; first < items.size(); first = end) {
+        end = first + 1;
+        while (end < items.size() && items[end].is<text::Scripts>() &&
+               takes_scripts(items[first])) {
+            ++end;
+        }
+        units.push_back({first, items.subspan(first, end - first)});
+    }
+    return units;
+}
+
+bool is_wide_unit(const Unit& unit) {
+    const auto c = unit.character();
+    return c && !glyph::is_letter_spaced(*c);
+}
+
+std::optional<float> monospace_cell(const Unit& unit, const Parameters& config) {
+    const auto c = unit.character();
+    if (!config.monospaced || !c) return std::nullopt;
+    if (*c < 0x80) return std::max(config.font_size * 0.5f, 1.0f);
+    return is_wide_unit(unit) ? std::optional(config.font_size) : std::nullopt;
+}
+
+}  // namespace units
+}  // namespace talvine::render

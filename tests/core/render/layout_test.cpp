@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "base/strings.hpp"
+#include "base/utf.hpp"
+#include "core/render/fine_raster.hpp"
+#include "core/render/fixture.hpp"
+#include "core/render/illustration_pieces.hpp"
+#include "core/render/line_metrics.hpp"
+#include "core/text/parse.hpp"
+
+namespace talvine::render {
+namespace {
+
+using namespace test;
+using fine_edit::FineGlyphImage;
+
+int ink_left(const FineGlyphImage& glyph) {
+    return glyph.x + fine::kImageMargin;
+}
+
+int ink_right(const FineGlyphImage& glyph) {
+    return glyph.x + static_cast<int>(glyph.coverage.width) - fine::kImageMargin;
+}
+
+int ink_bottom(const FineGlyphImage& glyph) {
+    return glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
+}
+
+struct WrittenLine {
+    std::string text;  ///< Without blanks, which leave no ink.
+    int left = 0;
+    int right = 0;
+    int baseline = 0;
+};
+
+std::vector<WrittenLine> written_lines(const std::string& source, const Parameters& params) {
+    const text::ItemList items = text::parse_with_literals(source);
+    std::vector<WrittenLine> lines;
+    for (const Glyphs& page : page_glyphs(source, params)) {
+        for (const FineGlyphImage& glyph : page) {
+            if (&glyph == page.data() || glyph.baseline != lines.back().baseline) {
+                lines.push_back({.text = "", .left = ink_left(glyph), .baseline = glyph.baseline});
+            }
+            append_utf8(lines.back().text, items.at(glyph.id).character().value_or(U'□'));
+            lines.back().right = ink_right(glyph);
+        }
+    }
+    return lines;
+}
+
+std::string broken(const std::string& source, const Parameters& params) {
+    std::vector<std::string> texts;
+    for (const WrittenLine& line : written_lines(source, params)) {
+        texts.push_back(line.text);
+    }
+    return join(texts, "|");
+}
+
+TEST(LineBreaking, KeepsWordsWholeAndPunctuationOffTheMargin) {
+    Parameters params = steady_page();
+    params.monospaced = true;
+    params.width = 240;  // Ten half cells a line.
+    const std::pair<std::string, std::string> cases[] = {
+        {"one two three", "onetwo|three"},     {"abcd well-read", "abcd|well-read"},
+        {"abcdef don't", "abcdef|don't"},      {"abcdefghijklm", "abcdefghij|klm"},
+        {"abcdefghij klm", "abcdefghij|klm"},  {"abcdefghij, k", "abcdefghi|j,k"},
+        {"abcdefghi !k", "abcdefghi!|k"},      {"一二三四五六", "一二三四五|六"},
+        {"一二三四五，六", "一二三四|五，六"}, {"一二三四，。", "一二三|四，。"},
+    };
+    for (const auto& [source, expected] : cases) {
+        EXPECT_EQ(broken(source, params), expected);
+    }
+}
+
+TEST(LineBreaking, LosesNoCharacterWhateverTheSpacing) {
+    const std::string source = "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。Sleeping,dawn.";
+    for (const LayoutStyle style : {LayoutStyle::standard, LayoutStyle::homework}) {
+        for (const float word_spacing : {-10.0f, 1.0f, 45.0f}) {
+            Parameters params = steady_page();
+            params.layout_style = style;
+            params.word_spacing = word_spacing;
+            std::string written;
+            for (const WrittenLine& line : written_lines(source, params)) {
+                EXPECT_GE(line.left, 19);
+                EXPECT_LE(line.right, 461);
+                EXPECT_FALSE(line.text.starts_with("，"));
+                written += line.text;
+            }
+            EXPECT_EQ(written, source);
+        }
+    }
+}
+
+TEST(Paragraphs, OnlyThoseThatStartWithTextAreIndented) {
+    Parameters params = steady_page();
+    params.first_line_indent = true;
+    const auto lines = written_lines("口口口口口口口口口\n\u3000口", params);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0].left - lines[1].left, 80);
+    EXPECT_EQ(lines[2].left - lines[1].left, 40);
+}
+
+TEST(Paragraphs, ARightAlignedLineStaysWholeDespiteJitter) {
+    Parameters params = small_page();
+    params.strikethrough_probability = 0;
+    for (const LayoutStyle style : {LayoutStyle::standard, LayoutStyle::homework}) {
+        params.layout_style = style;
+        for (params.seed = 0; params.seed < 20; ++params.seed) {
+            const auto lines = written_lines(">>> ，晓 Li Hua", params);
+            EXPECT_EQ(lines.size(), 1U) << params.seed;
+            EXPECT_EQ(lines.at(0).text, "，晓LiHua");
+            EXPECT_GT(lines.at(0).right, 380);
+        }
+    }
+}
+
+TEST(Paragraphs, AStrikeThroughPutsAWrongCharacterFirst) {
+    Parameters params = steady_page();
+    const auto width = [&](const std::string& source) {
+        const WrittenLine line = written_lines(source, params).at(0);
+        return line.right - line.left;
+    };
+    const int plain = width("口");
+    const int comma = width("，");
+    params.strikethrough_probability = 1;
+    EXPECT_GT(width("口"), plain + 30);
+    EXPECT_EQ(width("，"), comma);
+}
+
+TEST(Homework, HangsLinesUnderTheLabelAndSpacesQuestions) {
+    Parameters params = steady_page();
+    params.layout_style = LayoutStyle::homework;
+    params.height = 900;
+    const auto lines =
+        written_lines("1. 口口口口口口口口口口口口口口口口口口口口\n2. 口\n3. 口", params);
+    ASSERT_EQ(lines.size(), 5U);
+    EXPECT_GT(lines[1].left, lines[0].left + 20);
+    EXPECT_EQ(lines[2].left, lines[1].left);
+    EXPECT_EQ(lines[3].baseline - lines[2].baseline, 120);
+    EXPECT_EQ(lines[4].baseline - lines[3].baseline, 60);
+}
+
+TEST(Lines, SitOnTheRulesAndStayOnThePage) {
+    Parameters params = steady_page();
+    params.underlined = true;
+    const std::string tall = "⟦ pmatrix: 1 ; 2 ; 3 ; 4 ; 5 ; 6 ; 7 ; 8 ; 9 ⟧";
+    for (const Glyphs& page : page_glyphs("gy口\n(1/2)/3\n\n口\n" + tall + "\n口", params)) {
+        for (const FineGlyphImage& glyph : page) {
+            EXPECT_EQ((glyph.baseline - 20) % 60, 0);
+            EXPECT_GE(glyph.y + fine::kImageMargin, 19);
+            EXPECT_LE(ink_bottom(glyph), 341);
+        }
+    }
+}
+
+TEST(Lines, GuidedRowsStandClearOfTheRule) {
+    Parameters params = small_page();
+    params.background_ruled = params.guided_rows = true;
+    const Glyphs glyphs = page_glyphs("gy口\nJoy", params).at(0);
+    for (const FineGlyphImage& glyph : glyphs) {
+        EXPECT_LT(ink_bottom(glyph), glyph.baseline);
+    }
+}
+
+Line block_line(std::uint32_t height, int top) {
+    Line line(1);
+    line[0].glyph = {InkCoverage(9, height, 255), 9, 0, top, true};
+    return line;
+}
+
+TEST(Lines, SlightlyTallInkIsSqueezedBetweenTheRules) {
+    Parameters params = steady_page();
+    params.underlined = true;           // The band reaches from 43 above the baseline to 12 below.
+    const std::array<int, 4> cases[] = {// height, top, then the extent that results
+                                        {30, -25, -25, 5},
+                                        {30, -10, -18, 12},
+                                        {66, -45, -43, 12},
+                                        {67, -45, -45, 22}};
+    for (const auto& [height, top, ink_top, ink_bottom] : cases) {
+        Line glyphs = block_line(height, top);
+        const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+        EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom));
+    }
+}
+
+TEST(Lines, AThirdOfAGlyphMustOverlapATableToMoveTheLine) {
+    const std::vector<std::uint32_t> profile(9, 100);
+    EXPECT_TRUE(line::overlaps_profile(block_line(30, -30), 120, profile, false));
+    EXPECT_FALSE(line::overlaps_profile(block_line(30, -30), 121, profile, false));
+}
+
+TEST(FineGlyphs, KnowTheirPlaceInTheSourceText) {
+    Parameters params = steady_page();
+    params.layout_style = LayoutStyle::homework;
+    const auto ranges = [&](const std::string& source) {
+        std::string result;
+        const Glyphs glyphs = page_glyphs(source, params).at(0);
+        for (const FineGlyphImage& glyph : glyphs) {
+            const auto range = glyph.source_range;
+            result +=
+                std::to_string(glyph.id) + "@" + (range ? std::to_string((*range)[0]) : "") + " ";
+        }
+        return result;
+    };
+    EXPECT_EQ(ranges("𝒜= ab"), "0@0 1@2 3@4 4@5 ");
+    EXPECT_EQ(ranges("\u2063\u2060^\u2063\u2064b"), "0@2 1@5 ");
+    EXPECT_EQ(ranges("a\r\nb"), "0@ 2@ ");
+}
+
+TEST(Illustrations, AreCentredAndMoveToTheNextPageWhole) {
+    const std::string picture = inline_picture(labelled_frame());
+    const auto pages = page_glyphs("一\n二\n三\n四\n" + picture, steady_page());
+    ASSERT_EQ(pages.size(), 2U);
+    const FineGlyphImage& drawing = pages[1].at(0);
+    EXPECT_EQ(drawing.illustration, drawing.id);
+    EXPECT_EQ(drawing.y + fine::kImageMargin, 20);
+    EXPECT_NEAR(ink_left(drawing), 460 - ink_right(drawing), 1);
+}
+
+TEST(Illustrations, LabelsBecomePiecesAndNothingIsDrawnTwice) {
+    const RgbaImage sketch(300, 240, Rgba{0, 0, 0, 1});
+    const auto cut = [&](std::uint64_t budget) {
+        return illustration::render_illustration(labelled_frame(), {sketch, 5, 1000, 0}, budget,
+                                                 {});
+    };
+    const Glyphs parts = must(cut(1'000'000));
+    ASSERT_EQ(parts.size(), 3U);
+    EXPECT_EQ(parts[0].id, 5U);
+    EXPECT_EQ(parts[2].id, (1U << 29) + 32 * 5 + 1);
+    EXPECT_EQ(std::pair(ink_left(parts[1]), ink_right(parts[1])), std::pair(1176, 1224));
+
+    std::uint64_t bytes = 0;
+    std::ptrdiff_t ink = 0;
+    for (const FineGlyphImage& part : parts) {
+        bytes += part.coverage.pixels.size();
+        ink += std::ranges::count(part.coverage.pixels, 1);
+    }
+    EXPECT_EQ(ink, std::ssize(sketch.pixels));
+    EXPECT_EQ(outcome(cut(bytes)), "ok");
+    EXPECT_EQ(outcome(cut(bytes - 1)), "invalid_layout: 插图蒙版超过当前页内存预算");
+}
+
+}  // namespace
+}  // namespace talvine::render
