@@ -16,6 +16,7 @@ ByteSpan without_exif_prefix(ByteSpan block) {
 ByteSpan jpeg_block(ByteSpan bytes) {
     constexpr std::uint8_t kMarkerStart = 0xFF;
     constexpr std::uint8_t kApp1 = 0xE1;
+    constexpr std::uint8_t kEndOfImage = 0xD9;
     constexpr std::uint8_t kStartOfScan = 0xDA;
     const BinaryView file{bytes, ByteOrder::big};
     for (std::uint64_t at = 2; file.u8(at) == kMarkerStart;) {
@@ -24,8 +25,12 @@ ByteSpan jpeg_block(ByteSpan bytes) {
             ++at;
             continue;
         }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // These have no length.
+            at += 2;
+            continue;
+        }
         const std::uint16_t length = file.u16(at + 2);  // It counts its own two bytes.
-        if (marker == kStartOfScan || length < 2) break;
+        if (marker == kStartOfScan || marker == kEndOfImage || length < 2) break;
         const ByteSpan payload = file.slice(at + 4, length - 2u);
         if (marker == kApp1 && as_text(payload).starts_with(kExifPrefix)) return payload;
         at += 2u + length;
@@ -53,18 +58,18 @@ ByteSpan webp_block(ByteSpan bytes) {
     return {};
 }
 
-ByteSpan exif_block(ByteSpan file) {
-    const auto format = recognise_format(file);
-    if (format == ImageFormat::jpeg) return jpeg_block(file);
-    if (format == ImageFormat::png) return png_block(file);
-    if (format == ImageFormat::webp) return webp_block(file);
-    return file;
-}
-
 }  // namespace
 
+ByteSpan find_exif_block(ByteSpan file) {
+    const auto format = recognise_format(file);
+    if (format == ImageFormat::jpeg) return without_exif_prefix(jpeg_block(file));
+    if (format == ImageFormat::png) return without_exif_prefix(png_block(file));
+    if (format == ImageFormat::webp) return without_exif_prefix(webp_block(file));
+    return without_exif_prefix(file);
+}
+
 ExifReader::ExifReader(ByteSpan file) {
-    const ByteSpan block = without_exif_prefix(exif_block(file));
+    const ByteSpan block = find_exif_block(file);
     if (recognise_format(block) != ImageFormat::tiff) return;
     tiff_ = {block, block.front() == 'M' ? ByteOrder::big : ByteOrder::little};
 }

@@ -32,6 +32,10 @@ struct ExifRational {
     std::uint32_t denominator = 0;
 };
 
+/// The EXIF block inside a JPEG, PNG or WebP file; empty when it has none. Any other data is taken
+/// for a block itself.
+ByteSpan find_exif_block(ByteSpan file);
+
 /// Reads single values from the EXIF data of a JPEG, PNG, WebP or TIFF file, which must outlive
 /// it. Whatever is missing, damaged, or of another type or count reads as absent.
 class ExifReader {

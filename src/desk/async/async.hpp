@@ -1,10 +1,11 @@
 #pragma once
 
-// Coroutines on the interface's event loop. Three rules keep them safe:
+// Coroutines on the interface's event loop. Four rules keep them safe:
 //  - Take parameters by value: a reference dangles after the first wait.
 //  - After every wait, check through a QPointer that the owner is still alive.
 //  - Give a lambda or a braced aggregate a name before passing it inside a co_await expression:
 //    g++ 12 destroys such temporaries twice.
+//  - `co_return` moves from whatever it is given: copy a member before returning it.
 
 #include <qcoro/qcorotask.h>
 
@@ -15,8 +16,9 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "base/result.hpp"
 
 namespace talvine::desk {
 
@@ -30,9 +32,12 @@ void postToInterface(std::function<void()> work);
 /// Runs `work` on a thread of the shared pool.
 void postToBackground(std::function<void()> work);
 
+/// The value of a completion that carries none.
+struct Done {};
+
 /// A value that arrives once and that any number of coroutines can await. Copies share it. Waiters
 /// resume from the event loop, never from inside `complete`.
-template <class T = std::monostate>
+template <class T = Done>
 class Completion {
 public:
     /// Only the first value counts.
@@ -110,3 +115,19 @@ private:
 };
 
 }  // namespace talvine::desk
+
+/// `TRY` for coroutines: `CO_TRY(const QString id, co_await submit(request));`.
+#define CO_TRY(declaration, ...) CO_TRY_NAMED_(CO_TRY_NAME_(__LINE__), declaration, __VA_ARGS__)
+#define CO_TRY_NAME_(line) CO_TRY_JOIN_(outcome_, line)
+#define CO_TRY_JOIN_(left, right) left##right
+#define CO_TRY_NAMED_(outcome, declaration, ...)                         \
+    auto outcome = (__VA_ARGS__);                                        \
+    if (!outcome) co_return ::talvine::fail(std::move(outcome).error()); \
+    declaration = *std::move(outcome)
+
+/// `CO_TRY` for an outcome whose value is not needed.
+#define CO_CHECK(...)                                                          \
+    do {                                                                       \
+        auto outcome_ = (__VA_ARGS__);                                         \
+        if (!outcome_) co_return ::talvine::fail(std::move(outcome_).error()); \
+    } while (false)

@@ -1,0 +1,62 @@
+#include "support/desk/test_desk.hpp"
+
+#include "desk/models/convert.hpp"
+#include "support/paths.hpp"
+
+namespace talvine::test {
+
+using namespace std::chrono_literals;
+
+QString stagedEngine() {
+    return QString::fromStdString((stage_dir() / "backend/talvine-engine").string());
+}
+
+TestDesk::TestDesk(Engine kind) : kind_(kind) {
+    host.saveDirectory = path();
+    open();
+}
+
+TestDesk::~TestDesk() {
+    close();
+}
+
+std::shared_ptr<desk::HandwritingApi> TestDesk::startEngine() {
+    if (kind_ == Engine::Real) return must(backend_.start(path()));
+    engine = std::make_shared<FakeEngine>();
+    return std::make_shared<desk::HandwritingApi>(desk::defaultBase, "", engine);
+}
+
+void TestDesk::open() {
+    const desk::WorkspaceOptions options{.api = startEngine(),
+                                         .managedBackend = true,
+                                         .supportDirectory = path(),
+                                         .preferences = preferences,
+                                         .timing = {10ms, 10ms}};
+    workspace = std::make_unique<desk::Workspace>(options);
+    finish(workspace->initialize());
+}
+
+void TestDesk::close() {
+    if (!workspace) return;
+    workspace->dispose();
+    finish(workspace->persist());
+    workspace.reset();
+    finish(backend_.stop());
+}
+
+void TestDesk::restart() {
+    close();
+    open();
+}
+
+void TestDesk::type(const QString& text) const {
+    workspace->setText(text);
+    workspace->edit();
+}
+
+void TestDesk::offerFile(const QString& name, const QByteArray& bytes) {
+    const auto file = directory.write(desk::toPath("offered/" + name), desk::textView(bytes));
+    host.filesToOpen = {QString::fromStdString(file.string())};
+}
+
+}  // namespace talvine::test
