@@ -91,6 +91,23 @@ def merge_ascii(font, donor):
             del font[tag]
 
 
+def ensure_missing_glyph(font):
+    """Gives a blank missing-glyph shape a box, so that a character no font has does not vanish."""
+    name = font.getGlyphName(0)
+    if font["glyf"][name].numberOfContours != 0:
+        return
+    unit = font["head"].unitsPerEm / 100
+    pen = TTGlyphPen(None)
+    for contour in ([(10, 0), (10, 70), (50, 70), (50, 0)], [(14, 4), (46, 4), (46, 66), (14, 66)]):
+        first, *rest = [(round(x * unit), round(y * unit)) for x, y in contour]
+        pen.moveTo(first)
+        for point in rest:
+            pen.lineTo(point)
+        pen.closePath()
+    font["glyf"][name] = pen.glyph()
+    font["hmtx"][name] = (round(60 * unit), round(10 * unit))
+
+
 def keep_only(font, characters):
     options = subset.Options(layout_features=[], name_IDs=["*"], notdef_outline=True)
     options.drop_tables += ["MATH", "FFTM"]
@@ -129,6 +146,7 @@ def build(recipe, modules, output):
     font = sources[0]
     if recipe.ascii_from:
         merge_ascii(font, sources[1])
+        ensure_missing_glyph(font)
     if recipe.only:
         keep_only(font, recipe.only)
     if recipe.family:
