@@ -1,0 +1,45 @@
+#include "mcp/tools/connections.hpp"
+
+#include "base/json/record.hpp"
+#include "mcp/error.hpp"
+#include "mcp/tools/handlers.hpp"
+
+namespace talvine::mcp::tools {
+namespace {
+
+template <class Arguments>
+Connection connect(std::string_view name,
+                   Result<ToolResult> (*handler)(ToolCall&, const Arguments&)) {
+    return {name, json::schema<Arguments>(),
+            [handler](ToolCall& call, const json::Value& value) -> Result<ToolResult> {
+                const auto arguments = json::read<Arguments>(value);
+                if (!arguments)
+                    return refuse("failed to deserialize parameters", arguments.error());
+                return handler(call, *arguments);
+            }};
+}
+
+}  // namespace
+
+std::vector<Connection> connections() {
+    return {
+        // Writing drafts
+
+        // Reading drafts
+
+        // Catalogues
+        connect("list_tex_packages", list_tex_packages),
+
+        // Previews
+
+        // Glyphs and exports
+
+        // Storage
+
+        // Homework experience
+
+        // Improvement tasks
+    };
+}
+
+}  // namespace talvine::mcp::tools
