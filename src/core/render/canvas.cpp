@@ -9,6 +9,7 @@
 #include "core/imaging/blend.hpp"
 #include "core/imaging/paper/photo_look.hpp"
 #include "core/render/ink/effects.hpp"
+#include "core/render/ink/paper_page.hpp"
 #include "core/render/ink/text_ink.hpp"
 
 namespace talvine::render {
@@ -32,7 +33,8 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
       width_(blank.width),
       height_(blank.height),
       page_(std::move(blank)) {
-    if (!options.transparent && options.page_target > 1) paper_template_ = page_;
+    const bool is_picture = !options.transparent && !job.params.width;
+    if (is_picture && options.page_target > 1) paper_template_ = page_;
     if (!config.fine_edit) {
         coverage_ = InkCoverage(width_, height_);
         if (config.ink_layers) ink_layer_.emplace(width_, height_);
@@ -118,7 +120,8 @@ void Canvas::start_next_page() {
 
     if (ink_layer_) std::ranges::fill(ink_layer_->pixels, Rgba{});
     if (std::exchange(page_is_blank_, true)) return;
-    if (paper_template_) {
+    if (!options_.transparent) {
+        if (!paper_template_) paper_template_ = ink::new_paper_page(width_, height_, job_.params);
         page_ = *paper_template_;
     } else if (intact) {
         std::ranges::fill(page_.pixels, Rgba{});

@@ -69,7 +69,8 @@ private:
     std::uint32_t height_;
     std::uint64_t page_count_ = 0;
 
-    /// Nothing when pages start out transparent, or when no second page can follow.
+    /// What further pages start from, unless transparent. Most jobs have one page, so generated
+    /// paper gets its template only when a second begins.
     std::optional<RgbaImage> paper_template_;
     RgbaImage page_;
     bool page_is_blank_ = true;
