@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/memory.hpp"
+
 namespace talvine {
 
 /// A colour with straight (not premultiplied) alpha, laid out as the bytes R, G, B, A.
@@ -31,7 +33,12 @@ struct Image {
 
     Image() = default;
     Image(std::uint32_t columns, std::uint32_t rows, Pixel fill = {})
-        : width(columns), height(rows), pixels(std::size_t{columns} * rows, fill) {}
+        : width(columns), height(rows) {
+        const std::size_t count = std::size_t{columns} * rows;
+        pixels.reserve(count);
+        platform::prefer_huge_pages(pixels.data(), count * sizeof(Pixel));
+        pixels.assign(count, fill);
+    }
 
     bool empty() const { return pixels.empty(); }
     bool contains(std::int64_t x, std::int64_t y) const {
