@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/numeric.hpp"
+#include "core/imaging/operations.hpp"
+#include "core/render/ink/rigid.hpp"
+#include "core/render/ink/text_ink.hpp"
+#include "support/images.hpp"
+#include "support/results.hpp"
+
+namespace talvine::render::ink {
+namespace {
+
+using test::mask_of;
+using test::must;
+
+constexpr std::uint64_t kSeed = 11;
+
+/// Grey ink without any irregularity, on a page without margins.
+Parameters steady() {
+    return {.word_spacing = 0, .left_margin = 0, .right_margin = 0, .top_margin = 0, .bottom_margin = 0,
+            .perturb_x_sigma = 0, .perturb_y_sigma = 0, .perturb_theta_sigma = 0, .ink_depth_sigma = 0,
+            .fill = {128, 128, 128, 255}};
+}
+
+GrayImage alpha_of(const RgbaImage& canvas, std::uint8_t least = 0) {
+    GrayImage alpha(canvas.width, canvas.height);
+    std::ranges::transform(canvas.pixels, alpha.pixels.begin(), [&](Rgba pixel) { return pixel.a >= least ? pixel.a : 0; });
+    return alpha;
+}
+
+/// The centre of mass of the ink, and the slope of its long axis.
+struct InkShape {
+    double x = 0, y = 0, slope = 0;
+};
+
+InkShape shape_of(const RgbaImage& canvas) {
+    double mass = 0, sum_x = 0, sum_y = 0, sum_xx = 0, sum_xy = 0;
+    for (std::uint32_t y = 0; y < canvas.height; ++y) {
+        for (std::uint32_t x = 0; x < canvas.width; ++x) {
+            const double alpha = canvas.at(x, y).a;
+            mass += alpha;
+            sum_x += alpha * x;
+            sum_y += alpha * y;
+            sum_xx += alpha * x * x;
+            sum_xy += alpha * x * y;
+        }
+    }
+    return {sum_x / mass, sum_y / mass, (sum_xy * mass - sum_x * sum_y) / (sum_xx * mass - sum_x * sum_x)};
+}
+
+Parameters shaky() {
+    Parameters parameters = steady();
+    parameters.perturb_x_sigma = parameters.perturb_y_sigma = 3;
+    parameters.perturb_theta_sigma = 0.2f;
+    return parameters;
+}
+
+/// A bar whose centre is (40, 30) when it is put at (20, 29).
+const GrayImage kBar(41, 3, 255);
+
+void expect_bar_moved(const RgbaImage& canvas, float dx, float dy, float angle) {
+    const InkShape shape = shape_of(canvas);
+    EXPECT_NEAR(shape.x, 40 + dx, 0.5);
+    EXPECT_NEAR(shape.y, 30 + dy, 0.5);
+    EXPECT_NEAR(shape.slope, -std::tan(angle), 0.02);
+}
+
+TEST(TextInk, WithoutIrregularityCoverageBecomesInkAndNothingIsDrawnByChance) {
+    const GrayImage mask = mask_of({{0, 40, 255}, {0, 0, 0}, {128, 0, 1}});
+    InkCoverage coverage = mask;
+    RgbaImage canvas(3, 3);
+    Rng rng(kSeed);
+    must(apply_text_ink(coverage, canvas, steady(), rng, {}));
+    EXPECT_EQ(alpha_of(canvas), mask);
+    EXPECT_EQ(coverage, InkCoverage(3, 3));
+    EXPECT_EQ(rng.next_u32(), Rng(kSeed).next_u32());
+}
+
+TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
+    InkCoverage coverage = mask_of({{200, 50, 200, 200, 0, 0, 0, 0, 50},
+                                    {0, 0, 0, 0, 200, 50, 50, 0, 0}});
+    // Per pixel: the piece that it belongs to, or -1 for the unshaded fill.
+    const std::pair<int, int> owners[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {13, 2}, {14, 2}, {15, 2}, {8, -1}};
+    Parameters parameters = steady();
+    parameters.ink_depth_sigma = 30;
+    RgbaImage canvas(9, 2);
+    Rng rng(kSeed);
+    must(apply_text_ink(coverage, canvas, parameters, rng, {}));
+
+    Rng replay(kSeed);
+    std::array<std::uint8_t, 3> shades{};
+    for (auto& shade : shades) shade = saturate_cast<std::uint8_t>(128 + normal_sample(replay, 30));
+    for (const auto& [pixel, piece] : owners) EXPECT_EQ(canvas.pixels[pixel].r, piece < 0 ? 128 : shades[piece]) << pixel;
+}
+
+TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
+    for (const auto apply : {apply_text_ink, apply_component_ink}) {
+        InkCoverage coverage(80, 60);
+        coverage.blit_max(kBar, 20, 29);
+        RgbaImage canvas(80, 60);
+        Rng rng(kSeed);
+        must(apply(coverage, canvas, shaky(), rng, {}));
+
+        Rng replay(kSeed);
+        const float dx = normal_sample(replay, 3);
+        const float dy = normal_sample(replay, 3);
+        expect_bar_moved(canvas, dx, dy, normal_sample(replay, 0.2f));
+        EXPECT_EQ(coverage, InkCoverage(80, 60));
+        EXPECT_FALSE(apply(coverage, canvas, shaky(), rng, test::cancelled_flag()));
+    }
+}
+
+TEST(TextInk, PiecesThrownOffThePageAreClippedAndStrayFaintInkStays) {
+    Parameters parameters = steady();
+    parameters.perturb_x_sigma = parameters.perturb_y_sigma = parameters.perturb_theta_sigma = 10000;
+    InkCoverage coverage = mask_of({{255, 0, 255, 0, 255, 0, 60}});
+    RgbaImage canvas(7, 1);
+    Rng rng(kSeed);
+    must(apply_text_ink(coverage, canvas, parameters, rng, {}));
+    EXPECT_EQ(alpha_of(canvas), mask_of({{0, 0, 0, 0, 0, 0, 60}}));
+}
+
+TEST(RigidStroke, TheTurnIsDrawnBeforeTheShiftEvenWhenUpright) {
+    for (const auto draw : {draw_rigid_stroke, draw_rigid_stroke_nearest}) {
+        for (const bool upright : {false, true}) {
+            RgbaImage canvas(80, 60);
+            std::vector<std::uint32_t> profile(80);
+            Rng rng(kSeed);
+            must(draw(canvas, {kBar, 20, 29, profile, upright}, shaky(), rng, {}));
+
+            Rng replay(kSeed);
+            const float angle = normal_sample(replay, 0.2f);
+            const float dx = normal_sample(replay, 3);
+            expect_bar_moved(canvas, dx, normal_sample(replay, 3), upright ? 0 : angle);
+            EXPECT_GT(canvas.at(40, profile[40] - 1).a, 0);
+            EXPECT_EQ(canvas.at(40, profile[40]).a, 0);
+        }
+    }
+}
+
+TEST(RigidStroke, StaysInsideTheWritingAreaOrInPlaceIfItCannot) {
+    Parameters parameters = shaky();
+    parameters.perturb_x_sigma = parameters.perturb_y_sigma = 500;
+    parameters.top_margin = parameters.bottom_margin = 10;
+    for (std::uint64_t seed = 0; seed < 20; ++seed) {
+        Rng rng(seed);
+        const RigidPlacement placement = place_rigid_stroke({kBar, 0, 12}, 30, 28, parameters, rng);
+        EXPECT_EQ(placement.angle, 0);
+        EXPECT_EQ(placement.dx, 0);
+        EXPECT_GE(placement.dy, -2);
+        EXPECT_LE(placement.dy, 3);
+
+        Rng replay(seed);
+        for (int draw = 0; draw < 3; ++draw) normal_sample(replay, 1);
+        EXPECT_EQ(rng.next_u32(), replay.next_u32());
+    }
+}
+
+TEST(RigidStroke, AThinDiagonalWireStaysConnected) {
+    GrayImage wire(30, 30);
+    for (std::size_t i = 0; i < 30; ++i) wire.at(i, i) = 140;
+    for (std::uint64_t seed = 0; seed < 10; ++seed) {
+        const auto solid_groups = [&](auto draw, bool bridging) {
+            RgbaImage canvas(70, 70);
+            Rng rng(seed);
+            must(draw(canvas, {.coverage = wire, .x = 20, .y = 20, .bridging = bridging}, shaky(), rng, {}));
+            return imaging::label_components(alpha_of(canvas, 128)).count;
+        };
+        EXPECT_EQ(solid_groups(draw_rigid_stroke, true), 1) << seed;
+        EXPECT_EQ(solid_groups(draw_rigid_stroke_nearest, false), 1) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace talvine::render::ink
