@@ -42,7 +42,8 @@ InkCoverage full_coverage() {
     const GrayImage glyph = make_glyph();
     InkCoverage coverage(kWidth, kHeight);
     for (int y = 130; y < 3400; y += 200) {
-        for (int x = 50; x < 2320; x += 125) coverage.blit_max(glyph, x, y);
+        for (int x = 50; x < 2320; x += 125)
+            coverage.blit_max(glyph, x, y);
     }
     return coverage;
 }
@@ -56,8 +57,17 @@ RgbaImage written_page() {
 }
 
 RgbaImage photo(float skew_degrees, float bow) {
-    return test::RuledSheet{.width = kWidth, .height = kHeight, .first_line = 300, .spacing = 120, .line_count = 25,
-                            .side_margin = 200, .skew_degrees = skew_degrees, .bow = bow, .shadow = 50, .noise = 4}.draw();
+    return test::RuledSheet{.width = kWidth,
+                            .height = kHeight,
+                            .first_line = 300,
+                            .spacing = 120,
+                            .line_count = 25,
+                            .side_margin = 200,
+                            .skew_degrees = skew_degrees,
+                            .bow = bow,
+                            .shadow = 50,
+                            .noise = 4}
+        .draw();
 }
 
 void text_ink(benchmark::State& state) {
@@ -73,34 +83,41 @@ void text_ink(benchmark::State& state) {
 void colorize(benchmark::State& state, ink::InkLook look) {
     const InkCoverage coverage = full_coverage();
     RgbaImage page = blank_page();
-    for (auto _ : state) page = must(ink::colorize_ink(std::move(page), coverage, look, {}));
+    for (auto _ : state)
+        page = must(ink::colorize_ink(std::move(page), coverage, look, {}));
 }
 
 void blur(benchmark::State& state, ExportBlur kind) {
     const RgbaImage page = written_page();
-    for (auto _ : state) must(exporting::blur_export(kind, page, {}));
+    for (auto _ : state)
+        must(exporting::blur_export(kind, page, {}));
 }
 
 void png(benchmark::State& state) {
     const RgbaImage page = written_page();
-    for (auto _ : state) must(exporting::encode_png(page));
+    for (auto _ : state)
+        must(exporting::encode_png(page));
 }
 
 void pdf_page(benchmark::State& state, exporting::PdfPages pages) {
     const RgbaImage page = written_page();
-    for (auto _ : state) must(exporting::add_pdf_page(pages, page));
+    for (auto _ : state)
+        must(exporting::add_pdf_page(pages, page));
 }
 
 void paper_analysis(benchmark::State& state, float skew_degrees, float bow) {
     const RgbaImage image = photo(skew_degrees, bow);
-    for (auto _ : state) must(imaging::analyze_paper_photo(image, exporting::ExifResult{}));
+    for (auto _ : state)
+        must(imaging::analyze_paper_photo(image, exporting::ExifResult{}));
 }
 
 void photo_look(benchmark::State& state) {
     const RgbaImage image = photo(0, 60);
     const RgbaImage layer = ink::coverage_layer_image(full_coverage());
-    const imaging::PaperProjection projection = must(imaging::analyze_paper_photo(image)).projection.value();
-    for (auto _ : state) must(imaging::apply_photo_look(projection, image, layer, {}, {}));
+    const imaging::PaperProjection projection =
+        must(imaging::analyze_paper_photo(image)).projection.value();
+    for (auto _ : state)
+        must(imaging::apply_photo_look(projection, image, layer, {}, {}));
 }
 
 BENCHMARK(text_ink);

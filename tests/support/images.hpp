@@ -19,7 +19,8 @@ inline void PrintTo(Rgba color, std::ostream* out) {
 
 namespace talvine::test {
 
-inline constexpr ResourceLimits kImageLimits{.max_pixels = 16'000'000, .max_pages = 200, .max_file_bytes = 20 << 20};
+inline constexpr ResourceLimits kImageLimits{
+    .max_pixels = 16'000'000, .max_pages = 200, .max_file_bytes = 20 << 20};
 
 inline CancelFlag cancelled_flag() {
     CancelFlag flag;
@@ -31,7 +32,8 @@ inline CancelFlag cancelled_flag() {
 inline GrayImage mask_of(std::initializer_list<std::initializer_list<std::uint8_t>> rows) {
     GrayImage mask(rows.begin()->size(), rows.size());
     std::size_t y = 0;
-    for (const auto& row : rows) std::ranges::copy(row, mask.row(y++).begin());
+    for (const auto& row : rows)
+        std::ranges::copy(row, mask.row(y++).begin());
     return mask;
 }
 
@@ -54,7 +56,8 @@ inline RgbaImage gradient_image(std::uint32_t width, std::uint32_t height, bool 
 inline int max_difference(const RgbaImage& a, const RgbaImage& b) {
     if (a.width != b.width || a.height != b.height) return 256;
     int largest = 0;
-    for (std::size_t i = 0; i < a.bytes().size(); ++i) largest = std::max(largest, std::abs(a.bytes()[i] - b.bytes()[i]));
+    for (std::size_t i = 0; i < a.bytes().size(); ++i)
+        largest = std::max(largest, std::abs(a.bytes()[i] - b.bytes()[i]));
     return largest;
 }
 

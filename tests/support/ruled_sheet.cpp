@@ -21,10 +21,13 @@ float radians(float degrees) {
 /// How much of pixel (x, y) a line covers, 0..1.
 float line_cover(const RuledSheet& sheet, float x, float y) {
     const float top = sheet.line_y(0, x);
-    const int index = std::clamp(round_to<int>((y - top) / (sheet.line_y(1, x) - top)), 0, sheet.line_count - 1);
+    const int index =
+        std::clamp(round_to<int>((y - top) / (sheet.line_y(1, x) - top)), 0, sheet.line_count - 1);
     const float angle = radians(sheet.skew_degrees);
-    const float along = (x - sheet.width / 2.0f) * std::cos(angle) + (y - sheet.height / 2.0f) * std::sin(angle);
-    const float half_length = sheet.width / 2.0f - sheet.side_margin + sheet.flare * index / (sheet.line_count - 1);
+    const float along =
+        (x - sheet.width / 2.0f) * std::cos(angle) + (y - sheet.height / 2.0f) * std::sin(angle);
+    const float half_length =
+        sheet.width / 2.0f - sheet.side_margin + sheet.flare * index / (sheet.line_count - 1);
     if (std::abs(along) > half_length) return 0;
     return std::clamp(kLineHalfWidth - std::abs(y - sheet.line_y(index, x)), 0.0f, 1.0f);
 }
@@ -45,7 +48,8 @@ RgbaImage RuledSheet::draw() const {
         for (std::uint32_t x = 0; x < width; ++x) {
             const float light = kPaperLevel - shadow * (x + y) / (width + height);
             const int grain = static_cast<int>(random() % (2 * noise + 1)) - noise;
-            const auto level = round_to<std::uint8_t>(light - kLineContrast * line_cover(*this, x, y) + grain);
+            const auto level =
+                round_to<std::uint8_t>(light - kLineContrast * line_cover(*this, x, y) + grain);
             image.at(x, y) = {level, level, level, 255};
         }
     }

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "base/big_endian.hpp"
 #include "core/export/zlib_rows.hpp"
-#include "core/imaging/byte_order.hpp"
 
 namespace talvine::exporting {
 namespace {
@@ -18,16 +18,12 @@ constexpr std::array<std::uint8_t, 5> kPixelFormat{8, 6, 0, 0, 0};
 constexpr std::uint8_t kFilterUp = 2;
 constexpr std::size_t kMaxChunkBytes = 1 << 20;
 
-void put(Bytes& out, std::uint32_t value) {
-    imaging::append_integer(out, value, imaging::ByteOrder::big);
-}
-
 void append_chunk(Bytes& file, std::string_view type, ByteSpan data) {
-    put(file, static_cast<std::uint32_t>(data.size()));
+    big_endian::append_u32(file, static_cast<std::uint32_t>(data.size()));
     const std::size_t start = file.size();
     append(file, as_bytes(type));
     append(file, data);
-    put(file, crc32_gzip_refl(0, file.data() + start, file.size() - start));
+    big_endian::append_u32(file, crc32_gzip_refl(0, file.data() + start, file.size() - start));
 }
 
 /// Every row is stored as its difference from the row above. On pages that comes within a few
@@ -56,8 +52,8 @@ Result<Bytes> encode_page_png(ByteSpan exif, const RgbaImage& image) {
     const Bytes compressed = TRY(compress_pixels(image));
 
     Bytes header;
-    put(header, image.width);
-    put(header, image.height);
+    big_endian::append_u32(header, image.width);
+    big_endian::append_u32(header, image.height);
     append(header, kPixelFormat);
 
     Bytes file = to_bytes(kSignature);

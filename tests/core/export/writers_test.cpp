@@ -45,9 +45,11 @@ std::string checked_pdf(const test::TempDir& directory, const Bytes& pdf) {
 }
 
 TEST(Png, DecodesToTheExactPixels) {
-    for (const RgbaImage& image : {noise(1, 1), noise(700, 500), RgbaImage(300, 200, kOpaqueWhite)}) {
+    for (const RgbaImage& image :
+         {noise(1, 1), noise(700, 500), RgbaImage(300, 200, kOpaqueWhite)}) {
         const Bytes png = must(encode_png(image));
-        EXPECT_THAT(run_tool({"pngcheck", "-v"}, png), AllOf(HasSubstr("No errors"), Not(HasSubstr("eXIf"))));
+        EXPECT_THAT(run_tool({"pngcheck", "-v"}, png),
+                    AllOf(HasSubstr("No errors"), Not(HasSubstr("eXIf"))));
         EXPECT_EQ(must(imaging::decode_image_limited(png, test::kImageLimits)), image);
     }
     EXPECT_EQ(encode_png({}).error().code, "encode_failed");
@@ -55,17 +57,23 @@ TEST(Png, DecodesToTheExactPixels) {
 
 TEST(Exif, ThePhotoBeatsTheSettingsWhichFillItsGaps) {
     for (const std::string order : {"II", "MM"}) {
-        const Bytes photo = photo_with({"-ExifByteOrder=" + order, "-Make=Lumen", "-Model=相机", "-FocalLength=50",
-                                        "-ExposureTime=1/60", "-FNumber=inf", "-ISO=100 200", "-Artist=private"});
-        const ExifResult camera = must(write_exif(photo, {.camera_make = "Other", .camera_model = "X1", .camera_iso = 200}));
-        const std::string description = "Paper background camera information. User supplied: Model, ISO.";
-        EXPECT_EQ(camera.summary, description + " Make=Lumen, Model=X1, ISO=200, FocalLength=50/1, ExposureTime=1/60");
+        const Bytes photo =
+            photo_with({"-ExifByteOrder=" + order, "-Make=Lumen", "-Model=相机", "-FocalLength=50",
+                        "-ExposureTime=1/60", "-FNumber=inf", "-ISO=100 200", "-Artist=private"});
+        const ExifResult camera = must(
+            write_exif(photo, {.camera_make = "Other", .camera_model = "X1", .camera_iso = 200}));
+        const std::string description =
+            "Paper background camera information. User supplied: Model, ISO.";
+        EXPECT_EQ(
+            camera.summary,
+            description + " Make=Lumen, Model=X1, ISO=200, FocalLength=50/1, ExposureTime=1/60");
 
         const Bytes page = must(encode_page_png(camera.exif, noise(4, 4)));
         EXPECT_THAT(run_tool({"pngcheck", "-v"}, page), HasSubstr("eXIf"));
         EXPECT_EQ(run_tool({"exiftool", "-S", "-EXIF:all", "-"}, page),
-                  "ImageDescription: " + description + "\nMake: Lumen\nModel: X1\nSoftware: Talvine\n"
-                  "ExposureTime: 1/60\nISO: 200\nFocalLength: 50.0 mm\n");
+                  "ImageDescription: " + description +
+                      "\nMake: Lumen\nModel: X1\nSoftware: Talvine\n"
+                      "ExposureTime: 1/60\nISO: 200\nFocalLength: 50.0 mm\n");
     }
 }
 
@@ -93,20 +101,25 @@ TEST(Exif, BadSettingsAreNamed) {
         {{.camera_lens = "é"}, "invalid_parameter: camera_lens"},
         {{.camera_iso = 0}, "invalid_parameter: camera_iso"},
     };
-    for (const auto& [camera, expected] : cases) EXPECT_EQ(test::outcome(write_exif({}, camera)), expected);
+    for (const auto& [camera, expected] : cases)
+        EXPECT_EQ(test::outcome(write_exif({}, camera)), expected);
 }
 
 TEST(Pdf, LosslessPagesKeepTheirSamplesAndTheCameraSummary) {
     const RgbaImage images[] = {noise(30, 20), noise(300, 400), noise(1, 1)};
     PdfPages pages = PdfPages::new_lossless();
-    for (const RgbaImage& image : images) must(add_pdf_page(pages, image));
+    for (const RgbaImage& image : images)
+        must(add_pdf_page(pages, image));
     const test::TempDir directory;
-    const std::string path = checked_pdf(directory, write_pdf(std::move(pages), {.summary = "Make=a) \\(b"}));
+    const std::string path =
+        checked_pdf(directory, write_pdf(std::move(pages), {.summary = "Make=a) \\(b"}));
 
-    EXPECT_THAT(run_tool({"pdfinfo", path}), AllOf(ContainsRegex("Pages: +3"), ContainsRegex("Producer: +Talvine"),
-                                                   HasSubstr("Make=a) \\(b"), HasSubstr("30 x 20 pts")));
+    EXPECT_THAT(run_tool({"pdfinfo", path}),
+                AllOf(ContainsRegex("Pages: +3"), ContainsRegex("Producer: +Talvine"),
+                      HasSubstr("Make=a) \\(b"), HasSubstr("30 x 20 pts")));
     std::string rgb;
-    for (const Rgba pixel : images[1].pixels) rgb += as_text(std::array{pixel.r, pixel.g, pixel.b});
+    for (const Rgba pixel : images[1].pixels)
+        rgb += as_text(std::array{pixel.r, pixel.g, pixel.b});
     EXPECT_TRUE(run_tool({"qpdf", "--show-object=7", "--filtered-stream-data", path}) == rgb);
 }
 
@@ -117,19 +130,28 @@ TEST(Pdf, JpegPagesFillThePageAndSurviveAFailedOne) {
     must(add_pdf_page(pages, image));
     must(add_pdf_page(pages, noise(500, 500)));
     const Bytes pdf = write_pdf(std::move(pages), {});
-    EXPECT_THAT(as_text(pdf), AllOf(HasSubstr("/DCTDecode"), HasSubstr("/Kids [3 0 R 6 0 R]"), Not(HasSubstr("/Info"))));
+    EXPECT_THAT(as_text(pdf), AllOf(HasSubstr("/DCTDecode"), HasSubstr("/Kids [3 0 R 6 0 R]"),
+                                    Not(HasSubstr("/Info"))));
 
     const test::TempDir directory;
-    const std::string png = run_tool({"pdftoppm", "-r", "72", "-singlefile", "-png", checked_pdf(directory, pdf)});
-    EXPECT_LE(test::max_difference(must(imaging::decode_image_limited(as_bytes(png), test::kImageLimits)), image), 10);
+    const std::string png =
+        run_tool({"pdftoppm", "-r", "72", "-singlefile", "-png", checked_pdf(directory, pdf)});
+    EXPECT_LE(test::max_difference(
+                  must(imaging::decode_image_limited(as_bytes(png), test::kImageLimits)), image),
+              10);
 }
 
 TEST(Pdf, APictureCanBeGivenItsPrintSize) {
     const Bytes jpeg = must(encode_jpeg(noise(16, 16), 96));
     PdfPages pages;
-    pages.add_picture({.data = jpeg, .pixel_width = 16, .pixel_height = 16, .page_width_points = 595.28, .page_height_points = 841.89});
+    pages.add_picture({.data = jpeg,
+                       .pixel_width = 16,
+                       .pixel_height = 16,
+                       .page_width_points = 595.28,
+                       .page_height_points = 841.89});
     const test::TempDir directory;
-    EXPECT_THAT(run_tool({"pdfinfo", checked_pdf(directory, std::move(pages).finish({}))}), HasSubstr("(A4)"));
+    EXPECT_THAT(run_tool({"pdfinfo", checked_pdf(directory, std::move(pages).finish({}))}),
+                HasSubstr("(A4)"));
 }
 
 }  // namespace

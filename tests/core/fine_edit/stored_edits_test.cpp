@@ -30,10 +30,22 @@ TEST(Adjustments, AreReadAsObjectsOrArrays) {
     EXPECT_EQ(parse_one(R"({"id":7,"dx":5,"dy":-3,"scale":100,"angle":0,"opacity":100})"), moved);
     EXPECT_EQ(parse_one("[7,5,-3,100,0,100,null,null]"), moved);
     EXPECT_EQ(parse_one("[1,2,3,4,5,6,[[7,8],[9,10]],[11,12,13],14,15,[1,0,0.5,0,1,0,0,0]]"),
-              (Adjustment{1, 2, 3, 4, 5, 6, OpacityRamp{{{7, 8}, {9, 10}}}, {{11, 12, 13}}, 14, 15, Warp{1, 0, 0.5, 0, 1}}));
-    for (const char* glyph : {"[7,5,-3,100,0,100,null]", "[7,1.0,-3,100,0,100,null,null]", "[7,5,-3,256,0,100,null,null]",
-                              "[7,5,-3,100,0,100,null,null,null]", "[7,5,-3,100,0,100,null,null,0,0,[1,0,0,0,1,0,0]]",
-                              R"({"id":7,"dx":5,"dy":-3,"scale":100,"angle":0,"opacity":100,"dz":1})"}) {
+              (Adjustment{1,
+                          2,
+                          3,
+                          4,
+                          5,
+                          6,
+                          OpacityRamp{{{7, 8}, {9, 10}}},
+                          {{11, 12, 13}},
+                          14,
+                          15,
+                          Warp{1, 0, 0.5, 0, 1}}));
+    for (const char* glyph :
+         {"[7,5,-3,100,0,100,null]", "[7,1.0,-3,100,0,100,null,null]",
+          "[7,5,-3,256,0,100,null,null]", "[7,5,-3,100,0,100,null,null,null]",
+          "[7,5,-3,100,0,100,null,null,0,0,[1,0,0,0,1,0,0]]",
+          R"({"id":7,"dx":5,"dy":-3,"scale":100,"angle":0,"opacity":100,"dz":1})"}) {
         EXPECT_FALSE(parse_one(glyph)) << glyph;
     }
 }
@@ -46,8 +58,10 @@ TEST(Adjustments, ValidityEndsAtTheBounds) {
         {{.scale = 200}, {.scale = 201}},
         {{.angle = -45}, {.angle = -46}},
         {{.opacity = 0}, {.opacity = 101}},
-        {{.opacity_ramp = OpacityRamp{{{49, 0}, {50, 0}}}}, {.opacity_ramp = OpacityRamp{{{50, 0}, {50, 0}}}}},
-        {{.opacity_ramp = OpacityRamp{{{0, 100}, {100, 0}}}}, {.opacity_ramp = OpacityRamp{{{0, 101}, {100, 0}}}}},
+        {{.opacity_ramp = OpacityRamp{{{49, 0}, {50, 0}}}},
+         {.opacity_ramp = OpacityRamp{{{50, 0}, {50, 0}}}}},
+        {{.opacity_ramp = OpacityRamp{{{0, 100}, {100, 0}}}},
+         {.opacity_ramp = OpacityRamp{{{0, 101}, {100, 0}}}}},
         {{.thickness = 20}, {.thickness = 21}},
         {{.softness = -20}, {.softness = -21}},
         {{.warp = Warp{65535}}, {.warp = Warp{NAN}}},
@@ -65,18 +79,27 @@ TEST(Adjustments, ValidityEndsAtTheBounds) {
 
 TEST(FineKey, HashesTheLevelTheTextAndTheSettingsThatMoveGlyphs) {
     EXPECT_EQ(fine_layout_key("hi", {.font_size = 9, .seed = 5}),
-              (FineKeys{sha256_hex("talvine-fine-11\0hi\0\0\0"s), sha256_hex("talvine-fine-3\0hi\0\0\0"s)}));
-    EXPECT_EQ(fine_layout_key("", kLoose), FineKeys{sha256_hex("talvine-fine-19\0\0\0\0math-loose-7"s)});
-    EXPECT_EQ(fine_key_for_job("", {.first_line_indent = true, .english_spacing = true}), sha256_hex("talvine-fine-11\0\1\1\0"s));
-    EXPECT_EQ(fine_key_for_job("", {.layout_style = LayoutStyle::homework, .monospaced = true}), sha256_hex("talvine-fine-11\0\0\1\1"s));
+              (FineKeys{sha256_hex("talvine-fine-11\0hi\0\0\0"s),
+                        sha256_hex("talvine-fine-3\0hi\0\0\0"s)}));
+    EXPECT_EQ(fine_layout_key("", kLoose),
+              FineKeys{sha256_hex("talvine-fine-19\0\0\0\0math-loose-7"s)});
+    EXPECT_EQ(fine_key_for_job("", {.first_line_indent = true, .english_spacing = true}),
+              sha256_hex("talvine-fine-11\0\1\1\0"s));
+    EXPECT_EQ(fine_key_for_job("", {.layout_style = LayoutStyle::homework, .monospaced = true}),
+              sha256_hex("talvine-fine-11\0\0\1\1"s));
 }
 
 TEST(FineKey, OldLooseLevelsAreTaggedByTheirSymbols) {
     const std::pair<std::string, char> cases[] = {
-        {"x", '3'}, {"\\betas \\sigma a / b", '3'}, {"ω", '4'}, {"\\\\beta", '4'}, {"β a/b", '5'}, {"⅞", '5'}, {"\\pi2", '5'}, {"π \\Sigma", '6'},
+        {"x", '3'},     {"\\betas \\sigma a / b", '3'},
+        {"ω", '4'},     {"\\\\beta", '4'},
+        {"β a/b", '5'}, {"⅞", '5'},
+        {"\\pi2", '5'}, {"π \\Sigma", '6'},
     };
     for (const auto& [text, tag] : cases) {
-        EXPECT_EQ(compute_fine_key(text, kLoose, 9), sha256_hex("talvine-fine-11\0"s + text + "\0\0\0math-loose-"s + tag)) << text;
+        EXPECT_EQ(compute_fine_key(text, kLoose, 9),
+                  sha256_hex("talvine-fine-11\0"s + text + "\0\0\0math-loose-"s + tag))
+            << text;
     }
 }
 
@@ -85,8 +108,13 @@ TEST(FineLevel, NewTextGetsTheLevelThatItsStructuresNeed) {
         std::string_view text;
         int neat, refined_neat, loose;
     } cases[] = {
-        {"a / b", 9, 9, 17}, {"1/2", 19, 9, 17}, {"`\\sqrt`", 12, 12, 17}, {"√(x)", 19, 12, 17},
-        {"a/b²", 19, 9, 19}, {"⟦box:x⟧", 18, 9, 18}, {"⟦pmatrix:1⟧", 19, 9, 19},
+        {"a / b", 9, 9, 17},
+        {"1/2", 19, 9, 17},
+        {"`\\sqrt`", 12, 12, 17},
+        {"√(x)", 19, 12, 17},
+        {"a/b^{2}", 19, 9, 19},
+        {"⟦box:x⟧", 18, 9, 18},
+        {"⟦ pmatrix: 1  0 ⟧", 19, 9, 19},
     };
     for (const auto& [text, neat, refined_neat, loose] : cases) {
         EXPECT_EQ(select_fine_level(text, kNeat), neat) << text;
@@ -97,9 +125,12 @@ TEST(FineLevel, NewTextGetsTheLevelThatItsStructuresNeed) {
 }
 
 TEST(FineLevel, StoredEditsBringBackTheLevelTheyWereMadeAt) {
-    for (const int level : {0, 4, 10, 18, 19}) EXPECT_EQ(select_fine_level("hi", with_edits_at(level, "hi", kNeat)), level);
-    for (const int level : {9, 11, 16}) EXPECT_EQ(select_fine_level("hi", with_edits_at(level, "hi", kLoose)), level);
-    EXPECT_EQ(select_fine_level("hi", with_edits_at(10, "hi", kLoose)), 17) << "never a loose level";
+    for (const int level : {0, 4, 10, 18, 19})
+        EXPECT_EQ(select_fine_level("hi", with_edits_at(level, "hi", kNeat)), level);
+    for (const int level : {9, 11, 16})
+        EXPECT_EQ(select_fine_level("hi", with_edits_at(level, "hi", kLoose)), level);
+    EXPECT_EQ(select_fine_level("hi", with_edits_at(10, "hi", kLoose)), 17)
+        << "never a loose level";
     EXPECT_FALSE(fine_layout_key("hi", with_edits_at(1, "hi", kNeat)).rollback_key);
 
     Parameters edited = with_edits_at(4, "hi", kNeat);

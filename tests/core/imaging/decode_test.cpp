@@ -18,7 +18,8 @@ using test::must;
 /// Has ImageMagick read `file` and write it with the given options and output format.
 Bytes convert(ByteSpan file, std::string_view arguments) {
     std::vector<std::string> command{"convert-im6", "-"};
-    for (const std::string_view word : split(arguments, " ")) command.emplace_back(word);
+    for (const std::string_view word : split(arguments, " "))
+        command.emplace_back(word);
     return to_bytes(test::run_tool(command, file));
 }
 
@@ -28,7 +29,8 @@ Bytes sample_file(std::string_view arguments, bool opaque = true) {
 
 /// What ImageMagick sees in the first frame of a file.
 RgbaImage reference_decode(ByteSpan file, std::uint32_t width, std::uint32_t height) {
-    const Bytes samples = convert(file, "-delete 1--1 -auto-orient -colorspace sRGB -depth 8 rgba:-");
+    const Bytes samples =
+        convert(file, "-delete 1--1 -auto-orient -colorspace sRGB -depth 8 rgba:-");
     RgbaImage image(width, height);
     if (samples.size() != image.bytes().size()) return {};
     std::ranges::copy(samples, image.bytes().begin());
@@ -96,9 +98,11 @@ TEST(Decode, EveryOrientationComesOutUpright) {
     for (const char* format : {"jpeg:-", "-type Palette tiff:-"}) {
         const Bytes plain = sample_file(format);
         for (int orientation = 1; orientation <= 8; ++orientation) {
-            const Bytes file = to_bytes(test::run_tool({"exiftool", "-Orientation#=" + std::to_string(orientation), "-"}, plain));
+            const Bytes file = to_bytes(test::run_tool(
+                {"exiftool", "-Orientation#=" + std::to_string(orientation), "-"}, plain));
             const RgbaImage image = must(decode_image_limited(file, kImageLimits));
-            const RgbaImage expected = orientation <= 4 ? reference_decode(file, 37, 22) : reference_decode(file, 22, 37);
+            const RgbaImage expected =
+                orientation <= 4 ? reference_decode(file, 37, 22) : reference_decode(file, 22, 37);
             EXPECT_LE(test::max_difference(image, expected), 1) << format << orientation;
         }
     }
@@ -113,18 +117,22 @@ TEST(Decode, FourBitRunsSkipsAndLiteralsOfBmp) {
     append(file, Bytes{5, 0x10, 0, 0, 0, 2, 2, 0, 0, 3, 0x11, 0x00, 0, 1});
     const RgbaImage image = must(decode_image_limited(file, kImageLimits));
     std::string red;
-    for (const Rgba pixel : image.pixels) red += pixel.r == 255 ? '#' : '.';
+    for (const Rgba pixel : image.pixels)
+        red += pixel.r == 255 ? '#' : '.';
     EXPECT_EQ(red, "..##.#.#.#");
 }
 
 TEST(Decode, LimitsAndDamageAreReportedForEveryFormat) {
-    for (const char* format : {"png:-", "jpeg:-", "gif:-", "webp:-", "tiff:-", "bmp:-"}) {
+    for (const char* format : {"-strip png:-", "jpeg:-", "gif:-", "webp:-", "tiff:-", "bmp:-"}) {
         SCOPED_TRACE(format);
         const Bytes file = sample_file(format);
         EXPECT_EQ(error_code(file, {.max_pixels = 37 * 22, .max_file_bytes = file.size()}), "ok");
-        EXPECT_EQ(error_code(file, {.max_pixels = 37 * 22 - 1, .max_file_bytes = file.size()}), "image_limit");
-        EXPECT_EQ(error_code(file, {.max_pixels = 37 * 22, .max_file_bytes = file.size() - 1}), "upload_limit");
-        for (const std::size_t kept : {std::size_t{0}, std::size_t{13}, file.size() / 2, file.size() * 2 / 3}) {
+        EXPECT_EQ(error_code(file, {.max_pixels = 37 * 22 - 1, .max_file_bytes = file.size()}),
+                  "image_limit");
+        EXPECT_EQ(error_code(file, {.max_pixels = 37 * 22, .max_file_bytes = file.size() - 1}),
+                  "upload_limit");
+        for (const std::size_t kept :
+             {std::size_t{0}, std::size_t{13}, file.size() / 2, file.size() * 2 / 3}) {
             EXPECT_EQ(error_code(ByteSpan(file).first(kept)), "invalid_image") << kept;
         }
     }
@@ -133,7 +141,8 @@ TEST(Decode, LimitsAndDamageAreReportedForEveryFormat) {
 TEST(Decode, AHugeHeaderIsRefusedBeforeAnyAllocation) {
     Bytes bmp = sample_file("bmp:-");
     std::fill_n(bmp.begin() + 18, 8, 0x7F);
-    EXPECT_EQ(test::outcome(decode_image_limited(bmp, kImageLimits)), "image_limit: 解码图片尺寸超出限制");
+    EXPECT_EQ(test::outcome(decode_image_limited(bmp, kImageLimits)),
+              "image_limit: 解码图片尺寸超出限制");
 
     Bytes jpeg = sample_file("jpeg:-");
     std::fill_n(jpeg.begin() + as_text(jpeg).find("\xFF\xC0") + 5, 4, 0xFF);

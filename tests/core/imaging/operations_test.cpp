@@ -20,8 +20,10 @@ TEST(Resize, EachFilterWeighsItsOwnWay) {
     EXPECT_EQ(resize(step, 2, 1, Filter::area).pixels, (Bytes{0, 200}));
     EXPECT_EQ(resize(step, 3, 1, Filter::area).pixels, (Bytes{0, 100, 200}));
     EXPECT_EQ(resize(step, 2, 1, Filter::triangle).pixels, (Bytes{29, 171}));
-    EXPECT_EQ(resize(mask_of({{0}, {200}}), 1, 4, Filter::triangle).pixels, (Bytes{0, 50, 150, 200}));
-    EXPECT_GT(std::ranges::max(resize(step, 8, 1, Filter::lanczos3).pixels), 200) << "it overshoots";
+    EXPECT_EQ(resize(mask_of({{0}, {200}}), 1, 4, Filter::triangle).pixels,
+              (Bytes{0, 50, 150, 200}));
+    EXPECT_GT(std::ranges::max(resize(step, 8, 1, Filter::lanczos3).pixels), 200)
+        << "it overshoots";
 }
 
 TEST(Resize, AFlatColourStaysFlatUpToTheBorders) {
@@ -58,18 +60,30 @@ TEST(Blend, OpaquePaperStaysOpaque) {
 }
 
 TEST(Labelling, CornersConnectAndLargeGroupsNeedNoRecursion) {
-    const Components components = label_components(mask_of({{1, 0, 0, 9}, {0, 1, 0, 0}, {1, 0, 0, 5}}));
+    const Components components =
+        label_components(mask_of({{1, 0, 0, 9}, {0, 1, 0, 0}, {1, 0, 0, 5}}));
     EXPECT_EQ(components.count, 3);
-    EXPECT_EQ(components.labels.pixels, (std::vector<std::uint32_t>{1, 0, 0, 2, 0, 1, 0, 0, 1, 0, 0, 3}));
+    EXPECT_EQ(components.labels.pixels,
+              (std::vector<std::uint32_t>{1, 0, 0, 2, 0, 1, 0, 0, 1, 0, 0, 3}));
     EXPECT_EQ(label_components(GrayImage(1000, 1000, 1)).count, 1);
 }
 
 TEST(Illustration, SizeHints) {
     const std::pair<std::string_view, float> cases[] = {
-        {"图", 1}, {"图|50%", 0.5f}, {"图|50", 0.5f}, {"图| scale=w=50 %", 0.5f}, {"图|scale=0.5", 0.5f}, {"图|7", 7},
-        {"图|1000", 7}, {"图|0.01", 0.1f}, {"图|abc", 1}, {"图|abc%", 0.1f}, {"图|inf%", 1},
+        {"图", 1},
+        {"图|50%", 0.5f},
+        {"图|50", 0.5f},
+        {"图| scale=w=50 %", 0.5f},
+        {"图|scale=0.5", 0.5f},
+        {"图|7", 7},
+        {"图|1000", 7},
+        {"图|0.01", 0.1f},
+        {"图|abc", 1},
+        {"图|abc%", 0.1f},
+        {"图|inf%", 1},
     };
-    for (const auto& [alt_text, factor] : cases) EXPECT_FLOAT_EQ(parse_illustration_scale(alt_text), factor) << alt_text;
+    for (const auto& [alt_text, factor] : cases)
+        EXPECT_FLOAT_EQ(parse_illustration_scale(alt_text), factor) << alt_text;
 }
 
 TEST(Illustration, ScalesButNeverLeavesTheArea) {
@@ -77,17 +91,19 @@ TEST(Illustration, ScalesButNeverLeavesTheArea) {
         std::uint32_t width, height;
         float factor;
         std::pair<std::uint32_t, std::uint32_t> expected;
-    } cases[] = {{10, 5, 7, {70, 35}}, {400, 100, 1, {200, 50}}, {400, 100, 0.1f, {20, 5}},
-                 {100, 100, 4, {200, 200}}, {800, 1, 1, {200, 1}}, {0, 0, 1, {1, 1}}};
+    } cases[] = {{10, 5, 7, {70, 35}},      {400, 100, 1, {200, 50}}, {400, 100, 0.1f, {20, 5}},
+                 {100, 100, 4, {200, 200}}, {800, 1, 1, {200, 1}},    {0, 0, 1, {1, 1}}};
     for (const auto& [width, height, factor, expected] : cases) {
-        const RgbaImage image = prepare_illustration_image(RgbaImage(width, height), 200, 300, factor);
+        const RgbaImage image =
+            prepare_illustration_image(RgbaImage(width, height), 200, 300, factor);
         EXPECT_EQ(std::pair(image.width, image.height), expected);
     }
 }
 
 TEST(Illustration, TheSketchTracesOutlinesAndDependsOnlyOnItsSeed) {
     RgbaImage picture(80, 80);
-    for (std::size_t y = 20; y < 60; ++y) std::ranges::fill(picture.row(y).subspan(20, 40), kOpaqueBlack);
+    for (std::size_t y = 20; y < 60; ++y)
+        std::ranges::fill(picture.row(y).subspan(20, 40), kOpaqueBlack);
     const RgbaImage sketch = must(sketch_illustration(picture, 7, {}));
 
     EXPECT_GT(sketch.at(22, 40).a, 90);

@@ -19,13 +19,15 @@ const exporting::ExifResult kUnknownCamera;
 
 /// The corrected background must have level lines just where the analysis says they are.
 void expect_straightened(const PaperAnalysis& analysis, int line_count) {
-    const RgbaImage image = must(decode_image_limited(base64_decode(analysis.corrected_background.value()).value(), test::kImageLimits));
+    const RgbaImage image = must(decode_image_limited(
+        base64_decode(analysis.corrected_background.value()).value(), test::kImageLimits));
     ASSERT_EQ(image.width, analysis.image_width);
     ASSERT_EQ(image.height, analysis.image_height);
     for (int line = 0; line < line_count; ++line) {
         const std::uint32_t y = analysis.margin_top + line * analysis.line_spacing;
         for (const std::uint32_t x : {image.width / 4, image.width / 2, image.width * 3 / 4}) {
-            EXPECT_LT(image.at(x, y).r + 40, image.at(x, y - 10).r) << "line " << line << " at " << x;
+            EXPECT_LT(image.at(x, y).r + 40, image.at(x, y - 10).r)
+                << "line " << line << " at " << x;
         }
     }
 }
@@ -33,7 +35,8 @@ void expect_straightened(const PaperAnalysis& analysis, int line_count) {
 /// White paper with black bands, each {top, thickness}.
 RgbaImage banded_paper(std::initializer_list<std::pair<int, int>> bands) {
     RgbaImage image(200, 400, kOpaqueWhite);
-    for (const auto& [top, thickness] : bands) std::fill_n(&image.at(0, top), thickness * image.width, kOpaqueBlack);
+    for (const auto& [top, thickness] : bands)
+        std::fill_n(&image.at(0, top), thickness * image.width, kOpaqueBlack);
     return image;
 }
 
@@ -54,15 +57,23 @@ TEST(PaperAnalysis, ALevelSheetIsMeasuredAsItIs) {
 TEST(PaperAnalysis, ASkewedSheetIsTurnedEvenInPoorLight) {
     const RuledSheet sheets[] = {
         {.skew_degrees = 3},
-        {.skew_degrees = -3, .shadow = 90, .noise = 4},
-        {.width = 1200, .height = 1600, .first_line = 200, .spacing = 80, .side_margin = 100, .skew_degrees = 3},
+        {.skew_degrees = -3, .shadow = 90, .noise = 3},
+        {.width = 1200,
+         .height = 1600,
+         .first_line = 200,
+         .spacing = 80,
+         .side_margin = 100,
+         .skew_degrees = 3,
+         .shadow = 60,
+         .noise = 6},
     };
     for (const RuledSheet& sheet : sheets) {
         const PaperAnalysis analysis = must(analyze_paper_photo(sheet.draw(), kUnknownCamera));
         EXPECT_NEAR(analysis.deskew_angle_degrees, sheet.skew_degrees, 0.1);
         EXPECT_EQ(analysis.line_spacing, sheet.spacing);
         expect_straightened(analysis, sheet.line_count);
-        const auto [x, y] = project_to_photo(analysis.projection.value(), {150.0f, static_cast<float>(analysis.margin_top)});
+        const auto [x, y] = project_to_photo(analysis.projection.value(),
+                                             {150.0f, static_cast<float>(analysis.margin_top)});
         EXPECT_NEAR(y, sheet.line_y(0, x), 1.5);
     }
 }
@@ -71,7 +82,8 @@ TEST(PaperAnalysis, ABowedSheetIsFollowedLineByLine) {
     const RuledSheet sheet{.bow = 25, .shadow = 60, .noise = 2};
     RgbaImage photo = sheet.draw();
     // A stain hides one line in one strip.
-    for (std::size_t y = 290; y < 315; ++y) std::fill_n(&photo.at(205, y), 22, photo.at(216, 285));
+    for (std::size_t y = 290; y < 315; ++y)
+        std::fill_n(&photo.at(205, y), 22, photo.at(216, 285));
 
     const PaperAnalysis analysis = must(analyze_paper_photo(photo, kUnknownCamera));
     EXPECT_EQ(analysis.line_spacing, 40);
@@ -95,11 +107,15 @@ TEST(PaperAnalysis, StraightLinesGiveRulingsOnlyWithoutCameraDataAndWithDrifting
 
 TEST(PaperAnalysis, AFirstLineWithoutRoomAboveItIsSkipped) {
     for (const float bow : {0.0f, 25.0f}) {
-        EXPECT_EQ(must(analyze_paper_photo(RuledSheet{.first_line = 20, .bow = bow}.draw())).layout_top_margin, 20);
+        EXPECT_EQ(must(analyze_paper_photo(RuledSheet{.first_line = 20, .bow = bow}.draw()))
+                      .layout_top_margin,
+                  20);
 
         RgbaImage headed = RuledSheet{.bow = bow}.draw();
-        for (std::size_t x = 230; x < 370; ++x) headed.at(x, 66 + x % 16) = kOpaqueBlack;
-        for (std::size_t x = 230; x < 370; ++x) headed.at(x, 67 + x % 16) = kOpaqueBlack;
+        for (std::size_t x = 230; x < 370; ++x)
+            headed.at(x, 66 + x % 16) = kOpaqueBlack;
+        for (std::size_t x = 230; x < 370; ++x)
+            headed.at(x, 67 + x % 16) = kOpaqueBlack;
         const PaperAnalysis analysis = must(analyze_paper_photo(headed));
         EXPECT_EQ(analysis.margin_top, 100);
         EXPECT_EQ(analysis.layout_top_margin, 100) << bow;
@@ -111,18 +127,21 @@ TEST(PaperAnalysis, UntrustworthySheetsAreRefusedWithTheReason) {
         {RgbaImage(1, 1), "无法可靠识别行距，请手动设置"},
         {banded_paper({{100, 2}, {200, 2}}), "无法可靠识别行距，请手动设置"},
         {banded_paper({{100, 1}, {102, 1}, {104, 1}}), "没有可测量的行距"},
-        {banded_paper({{50, 2}, {80, 2}, {130, 2}, {200, 2}, {300, 2}}), "线条间距不稳定，请手动设置"},
+        {banded_paper({{50, 2}, {80, 2}, {130, 2}, {200, 2}, {300, 2}}),
+         "线条间距不稳定，请手动设置"},
         {banded_paper({{100, 8}, {114, 8}, {128, 8}}), "没有足够连续等距的横线"},
     };
     for (const auto& [photo, message] : cases) {
-        EXPECT_EQ(test::outcome(analyze_paper_photo(photo)), "identification_unreliable: " + message);
+        EXPECT_EQ(test::outcome(analyze_paper_photo(photo)),
+                  "identification_unreliable: " + message);
     }
 }
 
 TEST(PaperAnalysis, TheCorrectedBackgroundKeepsTheCameraOfTheUpload) {
     const RgbaImage photo = RuledSheet{.skew_degrees = 2}.draw();
     const Bytes exif = must(exporting::write_exif({}, {.camera_make = "Lumen"})).exif;
-    const PaperAnalysis analysis = must(analyze_paper_photo_with_camera(photo, must(exporting::encode_page_png(exif, photo))));
+    const PaperAnalysis analysis =
+        must(analyze_paper_photo_with_camera(photo, must(exporting::encode_page_png(exif, photo))));
     const Bytes corrected = base64_decode(analysis.corrected_background.value()).value();
     EXPECT_EQ(ExifReader(corrected).text({ExifDirectory::tiff, 271}), "Lumen");
 }

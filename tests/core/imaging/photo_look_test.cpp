@@ -17,8 +17,13 @@ constexpr Rgba kGreyPaper{128, 128, 128, 255};
 
 /// Three rows that widen downwards: a peaked curve, then two that are given by their heights.
 Rulings uneven_rulings() {
-    Rulings rulings{.first = 50, .step = 20, .layout_edges = {10, 90}, .columns = {0, 10, 20, 30, 40, 50, 60, 70, 80}};
-    rulings.rows = {{.edges = {20, 60}, .curve = {{20, 30}, {40, 20}, {60, 30}}}, {.edges = {10, 70}}, {.edges = {0, 80}}};
+    Rulings rulings{.first = 50,
+                    .step = 20,
+                    .layout_edges = {10, 90},
+                    .columns = {0, 10, 20, 30, 40, 50, 60, 70, 80}};
+    rulings.rows = {{.edges = {20, 60}, .curve = {{20, 30}, {40, 20}, {60, 30}}},
+                    {.edges = {10, 70}},
+                    {.edges = {0, 80}}};
     rulings.rows[1].heights.fill(60);
     rulings.rows[2].heights.fill(100);
     return rulings;
@@ -39,8 +44,10 @@ TEST(Projection, RowsFollowTheirCurvesAndAreExtrapolatedBeyondThem) {
 }
 
 TEST(Projection, TheTwoMappingsUndoEachOther) {
-    for (const PaperProjection& projection : {PaperProjection(uneven_rulings()), PaperProjection(Rotated{0.2f, {40, 50}, {55, 60}})}) {
-        for (const PaperPoint paper : {PaperPoint{12, 55}, PaperPoint{85, 88}, PaperPoint{40, 30}, PaperPoint{95, 120}}) {
+    for (const PaperProjection& projection :
+         {PaperProjection(uneven_rulings()), PaperProjection(Rotated{0.2f, {40, 50}, {55, 60}})}) {
+        for (const PaperPoint paper :
+             {PaperPoint{12, 55}, PaperPoint{85, 88}, PaperPoint{40, 30}, PaperPoint{95, 120}}) {
             const auto [x, y] = project_to_paper(projection, project_to_photo(projection, paper));
             EXPECT_NEAR(x, paper[0], 1e-3);
             EXPECT_NEAR(y, paper[1], 1e-3);
@@ -56,7 +63,8 @@ TEST(PhotoLook, InkOnAStraightRowFollowsTheBowedLine) {
     const std::uint32_t row = analysis.margin_top + 3 * analysis.line_spacing;
     std::fill_n(&page.at(0, row - 1), 3 * page.width, kInk);
 
-    const RgbaImage result = must(apply_photo_look(analysis.projection.value(), photo, page, {}, {}));
+    const RgbaImage result =
+        must(apply_photo_look(analysis.projection.value(), photo, page, {}, {}));
     for (std::uint32_t x = 120; x <= 480; x += 20) {
         const auto y = std::lround(sheet.line_y(3, x));
         EXPECT_LT(result.at(x, y).b, 80) << x;
@@ -87,9 +95,11 @@ TEST(PhotoLook, FocusBlursOnlyWhereItsSigmaIsAboveZero) {
 TEST(PhotoLook, DegenerateProjectionsDoNoHarm) {
     const RgbaImage photo(8, 8, kGreyPaper);
     const RgbaImage page(8, 8, kInk);
-    EXPECT_EQ(apply_photo_look(Rulings{.rows = {{}}}, photo, page, {}, {}).error().code, "invalid_parameter");
+    EXPECT_EQ(apply_photo_look(Rulings{.rows = {{}}}, photo, page, {}, {}).error().code,
+              "invalid_parameter");
     EXPECT_EQ(must(apply_photo_look(Rulings{.rows = {{}, {}}}, photo, page, {}, {})), photo);
-    EXPECT_EQ(apply_photo_look(Rotated{}, photo, page, {}, test::cancelled_flag()).error().code, "cancelled");
+    EXPECT_EQ(apply_photo_look(Rotated{}, photo, page, {}, test::cancelled_flag()).error().code,
+              "cancelled");
 }
 
 }  // namespace

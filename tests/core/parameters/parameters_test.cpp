@@ -10,7 +10,8 @@
 namespace talvine {
 namespace {
 
-std::string check(const Parameters& parameters, std::uint32_t width = 2481, std::uint32_t height = 3507) {
+std::string check(const Parameters& parameters, std::uint32_t width = 2481,
+                  std::uint32_t height = 3507) {
     return test::outcome(validate_settings(parameters, width, height, test::kImageLimits));
 }
 
@@ -51,12 +52,14 @@ TEST(Parameters, ThePageMustFitTheBudgetAndOneCharacter) {
 }
 
 TEST(Parameters, TheFirstBrokenRuleIsReported) {
-    Parameters parameters{.font_size = 0, .photo_ink_light = 101, .photo_ink_focus = Gradient{}, .preview_page = 201};
+    Parameters parameters{
+        .font_size = 0, .photo_ink_light = 101, .photo_ink_focus = Gradient{}, .preview_page = 201};
     EXPECT_EQ(check(parameters), "page_limit: 页数超出限制");
     parameters.preview_page = 200;
     EXPECT_EQ(check(parameters), "invalid_parameter: photo_ink_light must be 0..100");
     parameters.photo_ink_light = 100;
-    EXPECT_EQ(check(parameters), "invalid_parameter: export_blur_gradient needs two distinct anchor positions.");
+    EXPECT_EQ(check(parameters),
+              "invalid_parameter: export_blur_gradient needs two distinct anchor positions.");
 }
 
 }  // namespace

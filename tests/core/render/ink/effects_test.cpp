@@ -17,21 +17,29 @@ using test::must;
 std::string printed(const RgbaImage& page) {
     std::string picture;
     for (std::uint32_t y = 0; y < page.height; ++y) {
-        for (const Rgba pixel : page.row(y)) picture += pixel == kOpaqueWhite ? '.' : '#';
+        for (const Rgba pixel : page.row(y))
+            picture += pixel == kOpaqueWhite ? '.' : '#';
         picture += '\n';
     }
     return picture;
 }
 
 Parameters paper(std::optional<PaperPattern> pattern, float spacing) {
-    return {.paper_pattern = pattern, .line_spacing = spacing, .left_margin = 1, .right_margin = 2,
-            .top_margin = 1, .bottom_margin = 1, .underlined = true};
+    return {.paper_pattern = pattern,
+            .line_spacing = spacing,
+            .left_margin = 1,
+            .right_margin = 2,
+            .top_margin = 1,
+            .bottom_margin = 1,
+            .underlined = true};
 }
 
 TEST(Coverage, MergingKeepsTheDarkerValueAndClips) {
     InkCoverage target = mask_of({{50, 0, 0}, {0, 0, 200}});
     const GrayImage source = mask_of({{10, 20}, {30, 40}});
-    for (const auto& [x, y] : {std::pair{-1, -1}, {1, 1}, {1, 1}, {3, 0}, {INT32_MIN, 0}, {0, INT32_MAX}}) target.blit_max(source, x, y);
+    for (const auto& [x, y] :
+         {std::pair{-1, -1}, {1, 1}, {1, 1}, {3, 0}, {INT32_MIN, 0}, {0, INT32_MAX}})
+        target.blit_max(source, x, y);
     EXPECT_EQ(target.pixels, (Bytes{50, 0, 0, 0, 10, 200}));
 }
 
@@ -60,7 +68,8 @@ TEST(PaperPage, Patterns) {
               "...........\n");
     // clang-format on
     EXPECT_EQ(printed(new_paper_page(5, 4, paper({}, 1))), ".....\n.....\n.###.\n.....\n");
-    EXPECT_EQ(new_paper_page(11, 5, paper(PaperPattern::grid, 3)), RgbaImage(11, 5, kOpaqueWhite)) << "no row fits";
+    EXPECT_EQ(new_paper_page(11, 5, paper(PaperPattern::grid, 3)), RgbaImage(11, 5, kOpaqueWhite))
+        << "no row fits";
 }
 
 TEST(PaperPage, WidePagesGetRoundDotsThatShrinkAtTheMargin) {
@@ -80,20 +89,19 @@ TEST(InkEffects, ThicknessAndSoftnessActAlikeAlongBothAxes) {
         double thickness, softness;
         Bytes expected;
     } cases[] = {
-        {0, 0, {0, 0, 0, 200, 0, 0, 0}},
-        {1, 0, {0, 0, 200, 200, 200, 0, 0}},
-        {1.5, 0, {0, 100, 200, 200, 200, 100, 0}},
-        {-1, 0, {0, 0, 0, 60, 0, 0, 0}},
-        {0, 0.3, {0, 0, 20, 160, 20, 0, 0}},
-        {1, 1, {0, 67, 133, 200, 133, 67, 0}},
+        {0, 0, {0, 0, 0, 200, 0, 0, 0}},           {1, 0, {0, 0, 200, 200, 200, 0, 0}},
+        {1.5, 0, {0, 100, 200, 200, 200, 100, 0}}, {-1, 0, {0, 0, 0, 60, 0, 0, 0}},
+        {0, 0.3, {0, 0, 20, 160, 20, 0, 0}},       {1, 1, {0, 67, 133, 200, 133, 67, 0}},
     };
     for (const auto& [thickness, softness, expected] : cases) {
         for (InkCoverage line : {InkCoverage(7, 1), InkCoverage(1, 7)}) {
             line.pixels[3] = 200;
-            EXPECT_EQ(must(adjust_coverage(line, thickness, softness, {})).pixels, expected) << thickness << ' ' << softness;
+            EXPECT_EQ(must(adjust_coverage(line, thickness, softness, {})).pixels, expected)
+                << thickness << ' ' << softness;
         }
     }
-    EXPECT_EQ(must(adjust_coverage(mask_of({{90, 0, 0}}), 0, 1, {})).pixels, (Bytes{60, 30, 0})) << "the edge repeats";
+    EXPECT_EQ(must(adjust_coverage(mask_of({{90, 0, 0}}), 0, 1, {})).pixels, (Bytes{60, 30, 0}))
+        << "the edge repeats";
 }
 
 TEST(InkEffects, ALayerIsReadBackAsCoverageAndColoured) {
@@ -105,8 +113,10 @@ TEST(InkEffects, ALayerIsReadBackAsCoverageAndColoured) {
 
     const Parameters half_red{.ink_opacity = 50, .fill = {255, 0, 0, 255}};
     EXPECT_EQ(must(colorize_ink(RgbaImage(4, 1, kOpaqueWhite), coverage, half_red, {})).pixels,
-              (std::vector<Rgba>{{255, 127, 127, 255}, {255, 191, 191, 255}, kOpaqueWhite, kOpaqueWhite}));
-    EXPECT_EQ(must(colorize_ink(RgbaImage(1, 1), coverage, half_red, {})).at(0, 0), (Rgba{255, 0, 0, 128}));
+              (std::vector<Rgba>{
+                  {255, 127, 127, 255}, {255, 191, 191, 255}, kOpaqueWhite, kOpaqueWhite}));
+    EXPECT_EQ(must(colorize_ink(RgbaImage(1, 1), coverage, half_red, {})).at(0, 0),
+              (Rgba{255, 0, 0, 128}));
     EXPECT_FALSE(colorize_ink(layer, coverage, half_red, test::cancelled_flag()));
 }
 

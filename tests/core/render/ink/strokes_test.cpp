@@ -19,14 +19,22 @@ constexpr std::uint64_t kSeed = 11;
 
 /// Grey ink without any irregularity, on a page without margins.
 Parameters steady() {
-    return {.word_spacing = 0, .left_margin = 0, .right_margin = 0, .top_margin = 0, .bottom_margin = 0,
-            .perturb_x_sigma = 0, .perturb_y_sigma = 0, .perturb_theta_sigma = 0, .ink_depth_sigma = 0,
+    return {.word_spacing = 0,
+            .left_margin = 0,
+            .right_margin = 0,
+            .top_margin = 0,
+            .bottom_margin = 0,
+            .perturb_x_sigma = 0,
+            .perturb_y_sigma = 0,
+            .perturb_theta_sigma = 0,
+            .ink_depth_sigma = 0,
             .fill = {128, 128, 128, 255}};
 }
 
 GrayImage alpha_of(const RgbaImage& canvas, std::uint8_t least = 0) {
     GrayImage alpha(canvas.width, canvas.height);
-    std::ranges::transform(canvas.pixels, alpha.pixels.begin(), [&](Rgba pixel) { return pixel.a >= least ? pixel.a : 0; });
+    std::ranges::transform(canvas.pixels, alpha.pixels.begin(),
+                           [&](Rgba pixel) { return pixel.a >= least ? pixel.a : 0; });
     return alpha;
 }
 
@@ -47,7 +55,8 @@ InkShape shape_of(const RgbaImage& canvas) {
             sum_xy += alpha * x * y;
         }
     }
-    return {sum_x / mass, sum_y / mass, (sum_xy * mass - sum_x * sum_y) / (sum_xx * mass - sum_x * sum_x)};
+    return {sum_x / mass, sum_y / mass,
+            (sum_xy * mass - sum_x * sum_y) / (sum_xx * mass - sum_x * sum_x)};
 }
 
 Parameters shaky() {
@@ -79,10 +88,11 @@ TEST(TextInk, WithoutIrregularityCoverageBecomesInkAndNothingIsDrawnByChance) {
 }
 
 TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
-    InkCoverage coverage = mask_of({{200, 50, 200, 200, 0, 0, 0, 0, 50},
-                                    {0, 0, 0, 0, 200, 50, 50, 0, 0}});
+    InkCoverage coverage =
+        mask_of({{200, 50, 200, 200, 0, 0, 0, 0, 50}, {0, 0, 0, 0, 200, 50, 50, 0, 0}});
     // Per pixel: the piece that it belongs to, or -1 for the unshaded fill.
-    const std::pair<int, int> owners[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {13, 2}, {14, 2}, {15, 2}, {8, -1}};
+    const std::pair<int, int> owners[] = {{0, 0},  {1, 0},  {2, 1},  {3, 1},
+                                          {13, 2}, {14, 2}, {15, 2}, {8, -1}};
     Parameters parameters = steady();
     parameters.ink_depth_sigma = 30;
     RgbaImage canvas(9, 2);
@@ -91,8 +101,10 @@ TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
 
     Rng replay(kSeed);
     std::array<std::uint8_t, 3> shades{};
-    for (auto& shade : shades) shade = saturate_cast<std::uint8_t>(128 + normal_sample(replay, 30));
-    for (const auto& [pixel, piece] : owners) EXPECT_EQ(canvas.pixels[pixel].r, piece < 0 ? 128 : shades[piece]) << pixel;
+    for (auto& shade : shades)
+        shade = saturate_cast<std::uint8_t>(128 + normal_sample(replay, 30));
+    for (const auto& [pixel, piece] : owners)
+        EXPECT_EQ(canvas.pixels[pixel].r, piece < 0 ? 128 : shades[piece]) << pixel;
 }
 
 TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
@@ -114,7 +126,8 @@ TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
 
 TEST(TextInk, PiecesThrownOffThePageAreClippedAndStrayFaintInkStays) {
     Parameters parameters = steady();
-    parameters.perturb_x_sigma = parameters.perturb_y_sigma = parameters.perturb_theta_sigma = 10000;
+    parameters.perturb_x_sigma = parameters.perturb_y_sigma = parameters.perturb_theta_sigma =
+        10000;
     InkCoverage coverage = mask_of({{255, 0, 255, 0, 255, 0, 60}});
     RgbaImage canvas(7, 1);
     Rng rng(kSeed);
@@ -153,19 +166,22 @@ TEST(RigidStroke, StaysInsideTheWritingAreaOrInPlaceIfItCannot) {
         EXPECT_LE(placement.dy, 3);
 
         Rng replay(seed);
-        for (int draw = 0; draw < 3; ++draw) normal_sample(replay, 1);
+        for (int draw = 0; draw < 3; ++draw)
+            normal_sample(replay, 1);
         EXPECT_EQ(rng.next_u32(), replay.next_u32());
     }
 }
 
 TEST(RigidStroke, AThinDiagonalWireStaysConnected) {
     GrayImage wire(30, 30);
-    for (std::size_t i = 0; i < 30; ++i) wire.at(i, i) = 140;
+    for (std::size_t i = 0; i < 30; ++i)
+        wire.at(i, i) = 140;
     for (std::uint64_t seed = 0; seed < 10; ++seed) {
         const auto solid_groups = [&](auto draw, bool bridging) {
             RgbaImage canvas(70, 70);
             Rng rng(seed);
-            must(draw(canvas, {.coverage = wire, .x = 20, .y = 20, .bridging = bridging}, shaky(), rng, {}));
+            must(draw(canvas, {.coverage = wire, .x = 20, .y = 20, .bridging = bridging}, shaky(),
+                      rng, {}));
             return imaging::label_components(alpha_of(canvas, 128)).count;
         };
         EXPECT_EQ(solid_groups(draw_rigid_stroke, true), 1) << seed;
