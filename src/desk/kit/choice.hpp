@@ -38,7 +38,7 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
+    void resizeEvent(QResizeEvent*) override { placeEntries(); }
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,6 +48,7 @@ private:
     bool isStackedAt(int width) const;
     int entryHeight() const;
     void choose(int index);
+    void placeEntries();
     void paintSegments(QPainter& painter) const;
     void paintTabs(QPainter& painter) const;
 

@@ -52,7 +52,7 @@ private:
     int alpha_;
     std::function<void(const QColor&)> changed_;
     Layout preview_;
-    QWidget* area_;
+    QWidget* marker_ = nullptr;
     Slider* hue_ = nullptr;
     GraphicView* swatch_;
     TextField* hex_;

@@ -72,8 +72,9 @@ protected:
     /// Stores a property that bears on the control's look or size.
     template <class Field, class Value>
     Self* assign(Field& field, Value&& value) {
+        const QSize before = self()->sizeHint();
         field = std::forward<Value>(value);
-        self()->updateGeometry();
+        if (self()->sizeHint() != before) self()->updateGeometry();
         self()->update();
         return self();
     }

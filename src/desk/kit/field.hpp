@@ -30,12 +30,15 @@ protected:
         ThemedColor fill;
         int radius = 28;
         bool compact = false;
+        /// The frame fills the height it is given, and its decorations stay at the first line.
+        bool multiline = false;
     };
 
     FieldFrame();
 
     /// Adopts the widget that takes the input.
     void setInput(QWidget* input);
+    void adopt(QWidget* child);
     /// Shows a changed decoration or content.
     void refresh();
 
@@ -57,6 +60,8 @@ protected:
 
 private:
     bool isFocused() const;
+    /// The first line of the input.
+    QRect lineRect() const;
     QMargins inputMargins() const;
     const Text& footnote() const;
     int footnoteHeight(int width) const;
@@ -90,13 +95,16 @@ public:
     Self* compact() { return decorate(&Decoration::compact, true); }
     /// A control at the end of the field, such as a compact icon button that clears it.
     Self* trailing(QWidget* widget) {
-        widget->setParent(this);
+        this->adopt(widget);
         return decorate(&Decoration::trailing, widget);
     }
 
 private:
     template <class Value>
     Self* decorate(Value Decoration::*part, const Value& value) {
+        if constexpr (std::equality_comparable<Value>) {
+            if (this->decoration_.*part == value) return this->self();
+        }
         this->decoration_.*part = value;
         this->refresh();
         return this->self();

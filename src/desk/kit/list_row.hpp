@@ -38,6 +38,7 @@ public:
     ListRow* trailing(QWidget* widget);
     ListRow* trailing(Icon icon);
     ListRow* inset(int horizontal);
+    ListRow* radius(int radius) { return assign(radius_, radius); }
     /// Smaller text and less height.
     ListRow* compact();
 
@@ -46,6 +47,7 @@ public:
     ListRow* setOn(bool on);
     ListRow* onToggle(std::function<void(bool)> toggled);
 
+    GraphicView* graphicView() const { return leading_; }
     Label* titleLabel() const { return title_; }
     Label* subtitleLabel() const { return subtitle_; }
 
@@ -59,6 +61,7 @@ private:
     Switch* switch_ = nullptr;
     Layout content_;
     bool interactive_ = false;
+    int radius_ = 16;
 };
 
 Switch* toggleSwitch();

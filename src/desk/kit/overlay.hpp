@@ -45,11 +45,13 @@ public:
     /// The same, without the closing animation.
     void dismissAtOnce();
 
-    /// Whether a press outside the panel counts as going back. It does at first.
+    /// Whether the user can dismiss it by going back or pressing outside it, as at first.
     void setDismissible(bool dismissible) { dismissible_ = dismissible; }
     /// What going back does in place of `dismiss`.
     void onBack(Action back) { back_ = std::move(back); }
     void setInitialFocus(QWidget* widget) { initialFocus_ = widget; }
+    /// The reason given to the widget that loses the focus to the overlay.
+    void setFocusReason(Qt::FocusReason reason) { focusReason_ = reason; }
 
     /// A text button that dismisses the overlay, and an icon button that does.
     Button* cancelButton(const Text& label = {"Cancel", "取消"});
@@ -90,6 +92,7 @@ private:
     Action back_;
     QPointer<QWidget> initialFocus_;
     QPointer<QWidget> formerFocus_;
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     Completion<> closed_;
     AnimatedValue presence_;
 };

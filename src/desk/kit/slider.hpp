@@ -22,7 +22,7 @@ public:
     /// The text of the bubble, also given to screen readers. Without it there is no bubble.
     Slider* valueText(std::function<QString(double)> format);
     Slider* onChange(std::function<void(double)> changed);
-    /// Told when a drag starts and when it ends, however it ends.
+    /// Told when a drag starts and when it ends, even by the slider's deletion.
     Slider* onDrag(std::function<void(bool dragging)> dragged);
     /// Leaves the track to whatever lies behind the slider, and gives the thumb this colour.
     Slider* bareThumb(const QColor& color) { return assign(bareThumb_, color); }
@@ -40,12 +40,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double fraction() const;
     QPointF pointAt(double fraction) const;
     void takeStep(int step);
-    void setDragging(bool dragging);
+    void dragTo(double x);
     void updateBubble();
     void paintTrack(QPainter& painter) const;
 

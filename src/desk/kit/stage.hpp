@@ -7,6 +7,7 @@
 
 namespace talvine::desk::kit {
 
+class AppearanceTransition;
 class Bubble;
 class Overlay;
 class SnackBar;
@@ -43,7 +44,7 @@ private:
     QPointer<QWidget> screen_;
     SnackBar* snackBar_;
     Bubble* tooltip_;
-    QWidget* transition_;
+    AppearanceTransition* transition_;
 };
 
 /// Shows a passing message at the foot of the widget's stage, after any that are waiting.

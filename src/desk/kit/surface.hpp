@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "desk/kit/icon.hpp"
 #include "desk/kit/layout.hpp"
 #include "desk/kit/motion.hpp"
@@ -84,7 +86,7 @@ private:
     QWidget* header_;
     QWidget* inlineSlot_;
     QWidget* lowerSlot_;
-    QWidget* extra_ = nullptr;
+    QPointer<QWidget> extra_;
 };
 
 Surface* surface(BoxStyle style, const Layout& content);

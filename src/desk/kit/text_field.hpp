@@ -44,6 +44,7 @@ private:
     QLineEdit* editor_;
     Validator validator_;
     bool validatesOnEdit_ = false;
+    std::function<void(const QString&)> changed_;
     Action left_;
 };
 
@@ -66,7 +67,7 @@ protected:
     void styleInput() override;
 
 private:
-    void textChanged();
+    void reportEdit();
 
     QTextEdit* editor_;
     /// The text last set or reported, which tells an edit from input-method pre-edit.

@@ -3,15 +3,10 @@
 // The botanical drawings. Each stretches its design to `box` and does not clip.
 
 #include <QPainter>
-#include <QPainterPath>
-#include <string_view>
 
 #include "desk/theme/color_scheme.hpp"
 
 namespace talvine::desk::theme {
-
-/// Builds a path from absolute M, L, C, Q and Z commands: "M 0,0 Q 4,8 8,0 Z".
-QPainterPath pathOf(std::string_view commands);
 
 /// An iris in a gold oval. Without a scheme it keeps its own violet, green and gold.
 void paintAtelierIris(QPainter& painter, const QRectF& box, const ColorScheme* scheme);

@@ -1,0 +1,49 @@
+#include "desk/kit/bubble.hpp"
+
+#include "base/numeric.hpp"
+#include "desk/kit/control.hpp"
+#include "desk/kit/paint.hpp"
+
+namespace talvine::desk::kit {
+namespace {
+
+constexpr int widestText = 320;
+constexpr int distance = 6;
+
+}  // namespace
+
+Bubble::Bubble(Kind kind, QWidget* stage) : QWidget(stage), kind_(kind) {
+    setObjectName(kind == Kind::tooltip ? "tooltip" : "slider-bubble");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+QMargins Bubble::inset() const {
+    return kind_ == Kind::tooltip ? QMargins(8, 4, 8, 4) : QMargins(10, 6, 10, 6);
+}
+
+void Bubble::showBeside(const QRect& anchor, const QString& text) {
+    text_ = text;
+    setAccessibleName(text);
+    const QSize size = Paragraph(text, type::labelMedium, widestText).size().grownBy(inset());
+    const QSize room = parentWidget()->size();
+    const int above = anchor.top() - distance - size.height();
+    const int below = anchor.bottom() + distance;
+    const bool goesBelow = kind_ == Kind::tooltip ? below + size.height() <= room.height() : above < 0;
+    const int left = clamp_to(anchor.center().x() - size.width() / 2, distance,
+                              room.width() - distance - size.width());
+    setGeometry({QPoint(left, goesBelow ? below : above), size});
+    raise();
+    show();
+    update();
+}
+
+void Bubble::paintEvent(QPaintEvent*) {
+    const bool tooltip = kind_ == Kind::tooltip;
+    QPainter painter(this);
+    fillRounded(painter, rect(), tooltip ? 6 : stadium, tooltip ? colors().inverseSurface : colors().secondary);
+    Paragraph(text_, type::labelMedium, widestText)
+        .paint(painter, rect().marginsRemoved(inset()), tooltip ? colors().onInverseSurface : colors().onSecondary);
+}
+
+}  // namespace talvine::desk::kit

@@ -1,0 +1,189 @@
+#include "desk/kit/button.hpp"
+
+#include "desk/kit/paint.hpp"
+
+namespace talvine::desk::kit {
+namespace {
+
+using theme::withAlpha;
+
+constexpr int usualHeight = 40;
+constexpr int compactHeight = 32;
+constexpr int graphicGap = 8;
+constexpr int stackedGap = 2;
+constexpr int stackedInset = 6;
+/// How far the icon of a selected button slides, as a fraction of its size.
+constexpr double slideSideways = 0.15;
+constexpr double slideUp = 0.1;
+
+}  // namespace
+
+Button::Button(Kind kind, const Text& label, Graphic graphic)
+    : kind_(kind), leading_(std::move(graphic)), graphicSize_(kind == Kind::icon ? 22 : 18) {
+    setSizePolicy(kind == Kind::icon ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCaption(label);
+}
+
+QString Button::shownLabel() const {
+    return kind_ == Kind::icon ? QString() : caption().str();
+}
+
+int Button::sideInset() const {
+    if (inset_) return *inset_;
+    if (stacked_) return 4;
+    if (kind_ == Kind::text) return compact_ ? 10 : 12;
+    return compact_ ? 12 : leading_ ? 18 : 24;
+}
+
+int Button::graphicsWidth() const {
+    const int gap = shownLabel().isEmpty() ? 0 : graphicGap;
+    int total = 0;
+    for (const Graphic* graphic : {&leading_, &trailing_}) {
+        if (*graphic) total += graphic->size(graphicSize_).width() + gap;
+    }
+    return total;
+}
+
+QSize Button::sizeHint() const {
+    const int least = compact_ ? compactHeight : usualHeight;
+    if (kind_ == Kind::icon) return {least, least};
+
+    const QSize graphic = leading_.size(graphicSize_);
+    const int words = textWidth(shownLabel(), style_);
+    if (stacked_) {
+        return {std::max(words, graphic.width()) + 2 * sideInset(),
+                graphic.height() + stackedGap + style_.linePixels() + 2 * stackedInset};
+    }
+    return {words + graphicsWidth() + 2 * sideInset(), std::max(least, style_.linePixels() + 12)};
+}
+
+QSize Button::minimumSizeHint() const {
+    const QSize natural = sizeHint();
+    return natural.boundedTo({(stacked_ ? 0 : graphicsWidth()) + usualHeight, natural.height()});
+}
+
+void Button::checkStateSet() {
+    selection_.animateTo(isSelected() && kind_ == Kind::text ? 1 : 0);
+}
+
+Button::Look Button::filledLook() const {
+    const ColorScheme& scheme = colors();
+    const theme::HandwritingPalette& palette = theme::Theme::instance().palette();
+    Look look{.fill = scheme.primary, .content = scheme.onPrimary};
+    if (!scheme.isDark()) {
+        if (!isEnabled()) look = {.fill = disabledContainer(), .content = disabledContent()};
+        if (isHovered()) look = {.fill = palette.trim, .content = palette.onTrim()};
+        look.overlay = stateLayer(scheme.onPrimary);
+        look.border = palette.trim;
+        return look;
+    }
+    if (!isEnabled()) {
+        return {.fill = scheme.surfaceContainerHigh, .content = withAlpha(scheme.onSurfaceVariant, 0.62)};
+    }
+    look.overlay = isDown()      ? withAlpha(scheme.surface, 0.18)
+                   : isHovered() ? withAlpha(Qt::white, 0.15)
+                                 : stateLayer(scheme.onPrimary);
+    if (showsFocus(this)) {
+        look.border = scheme.onSurface;
+        look.borderWidth = 2;
+    }
+    return look;
+}
+
+Button::Look Button::outlinedLook() const {
+    const ColorScheme& scheme = colors();
+    Look look{.content = contentColor(this, scheme.onSurface),
+              .overlay = stateLayer(scheme.primary),
+              .border = scheme.outlineVariant};
+    if (isSelected()) look.fill = scheme.secondaryContainer;
+    if (scheme.isDark() && isEnabled()) {
+        const bool focused = showsFocus(this);
+        look.border = focused ? scheme.secondary : isHovered() || isDown() ? scheme.primary : scheme.outline;
+        look.borderWidth = focused ? 2 : 1;
+    }
+    return look;
+}
+
+Button::Look Button::plainLook() const {
+    const ColorScheme& scheme = colors();
+    Look look{.content = kind_ == Kind::icon ? scheme.onSurfaceVariant : scheme.onSurface};
+    if (kind_ == Kind::tonal || (kind_ == Kind::icon && isSelected())) {
+        look = {.fill = scheme.secondaryContainer, .content = scheme.onSecondaryContainer};
+    } else if (isSelected() && scheme.isDark()) {
+        look = {.fill = withAlpha(scheme.primary, 0.12), .content = scheme.primary};
+    } else if (isSelected()) {
+        look = {.fill = scheme.primary, .content = scheme.onPrimary};
+    }
+    if (!isEnabled()) {
+        look = {.fill = look.fill.alpha() > 0 ? disabledContainer() : look.fill, .content = disabledContent()};
+    }
+    look.overlay = stateLayer(look.content);
+    return look;
+}
+
+Button::Look Button::look() const {
+    Look look = kind_ == Kind::filled ? filledLook() : kind_ == Kind::outlined ? outlinedLook() : plainLook();
+    if (isEnabled() && !isSelected()) look.content = color_.valueOr(look.content);
+    return look;
+}
+
+void Button::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Look now = look();
+    fillRounded(painter, rect(), stadium, now.fill);
+    fillRounded(painter, rect(), stadium, now.overlay);
+    strokeRounded(painter, rect(), stadium, now.border, now.borderWidth);
+    if (stacked_) {
+        paintStacked(painter, now.content);
+    } else {
+        paintInRow(painter, now.content);
+    }
+}
+
+void Button::paintInRow(QPainter& painter, const QColor& content) const {
+    // A squeezed button gives up its inset before it cuts its label.
+    const int leastInset = std::min(sideInset(), graphicGap);
+    const int room = std::max(0, width() - graphicsWidth() - 2 * leastInset);
+    const int words = std::min(textWidth(shownLabel(), style_), room);
+    const int centredLeft = (width() - words - graphicsWidth()) / 2;
+    double x = alignStart_ ? std::min(sideInset(), centredLeft) : centredLeft;
+    if (leading_) {
+        const QSize size = leading_.size(graphicSize_);
+        const double slide = selection_.value() * slideSideways * size.width();
+        leading_.paint(painter, boxAt(x + slide, size, rect()), content);
+        x += size.width() + graphicGap;
+    }
+    paintText(painter, QRectF(x, 0, words, height()), shownLabel(), style_, content);
+    trailing_.paint(painter, boxAt(x + words + graphicGap, trailing_.size(graphicSize_), rect()), content);
+}
+
+void Button::paintStacked(QPainter& painter, const QColor& content) const {
+    const QSizeF size = leading_.size(graphicSize_);
+    const double top = (height() - size.height() - stackedGap - style_.linePixels()) / 2;
+    const double slide = selection_.value() * slideUp * size.height();
+    leading_.paint(painter, {QPointF((width() - size.width()) / 2, top - slide), size}, content);
+    const QRectF line(1, top + size.height() + stackedGap, width() - 2, style_.linePixels());
+    paintText(painter, line, shownLabel(), style_, content, Qt::AlignHCenter);
+}
+
+Button* filledButton(const Text& label, Graphic graphic) {
+    return new Button(Button::Kind::filled, label, std::move(graphic));
+}
+
+Button* tonalButton(const Text& label, Graphic graphic) {
+    return new Button(Button::Kind::tonal, label, std::move(graphic));
+}
+
+Button* outlinedButton(const Text& label, Graphic graphic) {
+    return new Button(Button::Kind::outlined, label, std::move(graphic));
+}
+
+Button* textButton(const Text& label, Graphic graphic) {
+    return new Button(Button::Kind::text, label, std::move(graphic));
+}
+
+Button* iconButton(Graphic graphic, const Text& label) {
+    return (new Button(Button::Kind::icon, label, std::move(graphic)))->tooltip(label);
+}
+
+}  // namespace talvine::desk::kit

@@ -1,0 +1,70 @@
+#include "desk/kit/chip.hpp"
+
+#include "desk/kit/paint.hpp"
+
+namespace talvine::desk::kit {
+namespace {
+
+constexpr int iconSize = 18;
+constexpr int graphicGap = 6;
+constexpr int sideInset = 14;
+/// A picture sits closer to the edge than a word.
+constexpr int graphicInset = 10;
+
+}  // namespace
+
+Chip::Chip(const Text& label, Graphic graphic) : graphic_(std::move(graphic)) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setCaption(label);
+}
+
+Chip* Chip::onToggle(std::function<void(bool)> toggled) {
+    setCheckable(true);
+    return onClick([this, toggled = std::move(toggled)] {
+        setSelected(!isSelected());
+        toggled(isSelected());
+    });
+}
+
+Graphic Chip::shownGraphic() const {
+    return !graphic_ && showsCheck_ && isSelected() ? Icon::check : graphic_;
+}
+
+QSize Chip::sizeHint() const {
+    const Graphic graphic = shownGraphic();
+    const int inset = compact_ ? graphicInset : sideInset;
+    const int lead = graphic ? graphicInset + graphic.size(iconSize).width() + graphicGap : inset;
+    return {lead + textWidth(caption().str(), type::labelLarge) + inset,
+            type::labelLarge.linePixels() + (compact_ ? 10 : 14)};
+}
+
+QSize Chip::minimumSizeHint() const {
+    const QSize natural = sizeHint();
+    return natural.boundedTo({2 * natural.height(), natural.height()});
+}
+
+void Chip::paintEvent(QPaintEvent*) {
+    const ColorScheme& scheme = colors();
+    const QColor content = isSelected() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
+    QPainter painter(this);
+    if (isSelected()) {
+        fillRounded(painter, rect(), stadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
+    }
+    fillRounded(painter, rect(), stadium, stateLayer(content));
+    strokeRounded(painter, rect(), stadium, isEnabled() ? scheme.outlineVariant : disabledContainer());
+
+    const int inset = compact_ ? graphicInset : sideInset;
+    QRectF words = rect().adjusted(inset, 0, -inset, 0);
+    if (const Graphic graphic = shownGraphic()) {
+        const QRectF box = boxAt(graphicInset, graphic.size(iconSize), rect());
+        graphic.paint(painter, box, contentColor(this, scheme.secondary));
+        words.setLeft(box.right() + graphicGap);
+    }
+    paintText(painter, words, caption().str(), type::labelLarge, contentColor(this, content));
+}
+
+Chip* chip(const Text& label, Graphic graphic) {
+    return new Chip(label, std::move(graphic));
+}
+
+}  // namespace talvine::desk::kit

@@ -1,0 +1,74 @@
+#include "desk/kit/snack_bar.hpp"
+
+#include <QAccessible>
+
+#include "base/numeric.hpp"
+#include "desk/kit/label.hpp"
+
+namespace talvine::desk::kit {
+namespace {
+
+constexpr std::chrono::seconds stayTime{4};
+constexpr int edgeDistance = 16;
+constexpr int narrowest = 280;
+constexpr int widest = 640;
+
+}  // namespace
+
+SnackBar::SnackBar(QWidget* stage)
+    : Surface({.fill = &ColorScheme::inverseSurface, .radius = 12}),
+      text_(selectableText()->color(&ColorScheme::onInverseSurface)) {
+    setObjectName("snack-bar");
+    setParent(stage);
+    column(padding(16, 14), text_).attachTo(this);
+    hide();
+
+    stay_.setInterval(stayTime);
+    connect(&stay_, &QTimer::timeout, this, &SnackBar::advance);
+    presence_.onStep([this](double) {
+        place();
+        if (!presence_.isMoving() && messages_.empty()) hide();
+    });
+    onResize(stage, [this](QSize) { place(); });
+    onLookChange(this, [this] { place(); });
+}
+
+void SnackBar::enqueue(const Text& message) {
+    if (!messages_.empty() && messages_.back() == message) return;
+    messages_.push_back(message);
+    if (messages_.size() == 1) showFirst();
+}
+
+void SnackBar::showFirst() {
+    text_->setLabel(messages_.front());
+    setAccessibleName(messages_.front().str());
+    raise();
+    show();
+    presence_.replay();
+    stay_.start();
+
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void SnackBar::advance() {
+    // It stays while the user may be selecting its text.
+    if (underMouse()) return;
+    stay_.stop();
+    messages_.pop_front();
+    if (messages_.empty()) {
+        presence_.animateTo(0);
+    } else {
+        showFirst();
+    }
+}
+
+void SnackBar::place() {
+    const QSize room = parentWidget()->size();
+    const int width = clamp_to(sizeHint().width(), narrowest, std::min(widest, room.width() - 2 * edgeDistance));
+    const int height = heightAt(this, width);
+    const int rise = qRound(presence_.value() * (height + edgeDistance));
+    setGeometry((room.width() - width) / 2, room.height() - rise, width, height);
+}
+
+}  // namespace talvine::desk::kit
