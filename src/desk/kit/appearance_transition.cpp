@@ -9,7 +9,7 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr double mostCapturedPixels = 4'000'000;
+constexpr double kMostCapturedPixels = 4'000'000;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ AppearanceTransition::AppearanceTransition(QWidget* scene) : QWidget(scene) {
 }
 
 double AppearanceTransition::captureRatio(const QSize& scene, double deviceRatio) {
-    return std::min(deviceRatio, std::sqrt(mostCapturedPixels / scene.width() / scene.height()));
+    return std::min(deviceRatio, std::sqrt(kMostCapturedPixels / scene.width() / scene.height()));
 }
 
 void AppearanceTransition::capture() {

@@ -22,7 +22,7 @@ private:
     void capture();
 
     QPixmap frame_;
-    AnimatedValue fade_{this, motion::transition, 1};
+    AnimatedValue fade_{this, motion::kTransition, 1};
 };
 
 }  // namespace talvine::desk::kit

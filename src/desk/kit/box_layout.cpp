@@ -9,7 +9,7 @@ namespace talvine::desk::kit {
 namespace {
 
 /// An expanded child of a row is squeezed below this width only when its siblings are, too.
-constexpr int expandedBasis = 96;
+constexpr int kExpandedBasis = 96;
 
 /// A child's length along the direction of the layout.
 struct Span {
@@ -107,7 +107,7 @@ private:
         for (const Child& child : children) {
             const int minimum = child.minimumWidth();
             const int natural = child.naturalWidth();
-            const int basis = child.fills() ? std::min(natural, expandedBasis) : natural;
+            const int basis = child.fills() ? std::min(natural, kExpandedBasis) : natural;
             spans.push_back({std::max(basis, minimum), minimum, child.flex, child.loose});
         }
         const int room = width - gapsBetween(children, options().spacing);

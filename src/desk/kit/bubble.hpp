@@ -7,7 +7,7 @@ namespace talvine::desk::kit {
 /// A few words that float on the stage beside something: a tooltip, or the value of a slider.
 class Bubble : public QWidget {
 public:
-    enum class Kind { tooltip, value };
+    enum class Kind { Tooltip, Value };
 
     Bubble(Kind kind, QWidget* stage);
 

@@ -7,36 +7,36 @@ namespace {
 
 using theme::withAlpha;
 
-constexpr int usualHeight = 40;
-constexpr int compactHeight = 32;
-constexpr int graphicGap = 8;
-constexpr int stackedGap = 2;
-constexpr int stackedInset = 6;
+constexpr int kUsualHeight = 40;
+constexpr int kCompactHeight = 32;
+constexpr int kGraphicGap = 8;
+constexpr int kStackedGap = 2;
+constexpr int kStackedInset = 6;
 /// How far the icon of a selected button slides, as a fraction of its size.
-constexpr double slideSideways = 0.15;
-constexpr double slideUp = 0.1;
+constexpr double kSlideSideways = 0.15;
+constexpr double kSlideUp = 0.1;
 
 }  // namespace
 
 Button::Button(Kind kind, const Text& label, Graphic graphic)
-    : kind_(kind), leading_(std::move(graphic)), graphicSize_(kind == Kind::icon ? 22 : 18) {
-    setSizePolicy(kind == Kind::icon ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    : kind_(kind), leading_(std::move(graphic)), graphicSize_(kind == Kind::Icon ? 22 : 18) {
+    setSizePolicy(kind == Kind::Icon ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCaption(label);
 }
 
 QString Button::shownLabel() const {
-    return kind_ == Kind::icon ? QString() : caption().str();
+    return kind_ == Kind::Icon ? QString() : caption().str();
 }
 
 int Button::sideInset() const {
     if (inset_) return *inset_;
     if (stacked_) return 4;
-    if (kind_ == Kind::text) return compact_ ? 10 : 12;
+    if (kind_ == Kind::Text) return compact_ ? 10 : 12;
     return compact_ ? 12 : leading_ ? 18 : 24;
 }
 
 int Button::graphicsWidth() const {
-    const int gap = shownLabel().isEmpty() ? 0 : graphicGap;
+    const int gap = shownLabel().isEmpty() ? 0 : kGraphicGap;
     int total = 0;
     for (const Graphic* graphic : {&leading_, &trailing_}) {
         if (*graphic) total += graphic->size(graphicSize_).width() + gap;
@@ -45,25 +45,25 @@ int Button::graphicsWidth() const {
 }
 
 QSize Button::sizeHint() const {
-    const int least = compact_ ? compactHeight : usualHeight;
-    if (kind_ == Kind::icon) return {least, least};
+    const int least = compact_ ? kCompactHeight : kUsualHeight;
+    if (kind_ == Kind::Icon) return {least, least};
 
     const QSize graphic = leading_.size(graphicSize_);
     const int words = textWidth(shownLabel(), style_);
     if (stacked_) {
         return {std::max(words, graphic.width()) + 2 * sideInset(),
-                graphic.height() + stackedGap + style_.linePixels() + 2 * stackedInset};
+                graphic.height() + kStackedGap + style_.linePixels() + 2 * kStackedInset};
     }
     return {words + graphicsWidth() + 2 * sideInset(), std::max(least, style_.linePixels() + 12)};
 }
 
 QSize Button::minimumSizeHint() const {
     const QSize natural = sizeHint();
-    return natural.boundedTo({(stacked_ ? 0 : graphicsWidth()) + usualHeight, natural.height()});
+    return natural.boundedTo({(stacked_ ? 0 : graphicsWidth()) + kUsualHeight, natural.height()});
 }
 
 void Button::checkStateSet() {
-    selection_.animateTo(isSelected() && kind_ == Kind::text ? 1 : 0);
+    selection_.animateTo(isSelected() && kind_ == Kind::Text ? 1 : 0);
 }
 
 Button::Look Button::filledLook() const {
@@ -106,8 +106,8 @@ Button::Look Button::outlinedLook() const {
 
 Button::Look Button::plainLook() const {
     const ColorScheme& scheme = colors();
-    Look look{.content = kind_ == Kind::icon ? scheme.onSurfaceVariant : scheme.onSurface};
-    if (kind_ == Kind::tonal || (kind_ == Kind::icon && isSelected())) {
+    Look look{.content = kind_ == Kind::Icon ? scheme.onSurfaceVariant : scheme.onSurface};
+    if (kind_ == Kind::Tonal || (kind_ == Kind::Icon && isSelected())) {
         look = {.fill = scheme.secondaryContainer, .content = scheme.onSecondaryContainer};
     } else if (isSelected() && scheme.isDark()) {
         look = {.fill = withAlpha(scheme.primary, 0.12), .content = scheme.primary};
@@ -122,7 +122,7 @@ Button::Look Button::plainLook() const {
 }
 
 Button::Look Button::look() const {
-    Look look = kind_ == Kind::filled ? filledLook() : kind_ == Kind::outlined ? outlinedLook() : plainLook();
+    Look look = kind_ == Kind::Filled ? filledLook() : kind_ == Kind::Outlined ? outlinedLook() : plainLook();
     if (isEnabled() && !isSelected()) look.content = color_.valueOr(look.content);
     return look;
 }
@@ -130,9 +130,9 @@ Button::Look Button::look() const {
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Look now = look();
-    fillRounded(painter, rect(), stadium, now.fill);
-    fillRounded(painter, rect(), stadium, now.overlay);
-    strokeRounded(painter, rect(), stadium, now.border, now.borderWidth);
+    fillRounded(painter, rect(), kStadium, now.fill);
+    fillRounded(painter, rect(), kStadium, now.overlay);
+    strokeRounded(painter, rect(), kStadium, now.border, now.borderWidth);
     if (stacked_) {
         paintStacked(painter, now.content);
     } else {
@@ -142,48 +142,48 @@ void Button::paintEvent(QPaintEvent*) {
 
 void Button::paintInRow(QPainter& painter, const QColor& content) const {
     // A squeezed button gives up its inset before it cuts its label.
-    const int leastInset = std::min(sideInset(), graphicGap);
+    const int leastInset = std::min(sideInset(), kGraphicGap);
     const int room = std::max(0, width() - graphicsWidth() - 2 * leastInset);
     const int words = std::min(textWidth(shownLabel(), style_), room);
     const int centredLeft = (width() - words - graphicsWidth()) / 2;
     double x = alignStart_ ? std::min(sideInset(), centredLeft) : centredLeft;
     if (leading_) {
         const QSize size = leading_.size(graphicSize_);
-        const double slide = selection_.value() * slideSideways * size.width();
+        const double slide = selection_.value() * kSlideSideways * size.width();
         leading_.paint(painter, boxAt(x + slide, size, rect()), content);
-        x += size.width() + graphicGap;
+        x += size.width() + kGraphicGap;
     }
     paintText(painter, QRectF(x, 0, words, height()), shownLabel(), style_, content);
-    trailing_.paint(painter, boxAt(x + words + graphicGap, trailing_.size(graphicSize_), rect()), content);
+    trailing_.paint(painter, boxAt(x + words + kGraphicGap, trailing_.size(graphicSize_), rect()), content);
 }
 
 void Button::paintStacked(QPainter& painter, const QColor& content) const {
     const QSizeF size = leading_.size(graphicSize_);
-    const double top = (height() - size.height() - stackedGap - style_.linePixels()) / 2;
-    const double slide = selection_.value() * slideUp * size.height();
+    const double top = (height() - size.height() - kStackedGap - style_.linePixels()) / 2;
+    const double slide = selection_.value() * kSlideUp * size.height();
     leading_.paint(painter, {QPointF((width() - size.width()) / 2, top - slide), size}, content);
-    const QRectF line(1, top + size.height() + stackedGap, width() - 2, style_.linePixels());
+    const QRectF line(1, top + size.height() + kStackedGap, width() - 2, style_.linePixels());
     paintText(painter, line, shownLabel(), style_, content, Qt::AlignHCenter);
 }
 
 Button* filledButton(const Text& label, Graphic graphic) {
-    return new Button(Button::Kind::filled, label, std::move(graphic));
+    return new Button(Button::Kind::Filled, label, std::move(graphic));
 }
 
 Button* tonalButton(const Text& label, Graphic graphic) {
-    return new Button(Button::Kind::tonal, label, std::move(graphic));
+    return new Button(Button::Kind::Tonal, label, std::move(graphic));
 }
 
 Button* outlinedButton(const Text& label, Graphic graphic) {
-    return new Button(Button::Kind::outlined, label, std::move(graphic));
+    return new Button(Button::Kind::Outlined, label, std::move(graphic));
 }
 
 Button* textButton(const Text& label, Graphic graphic) {
-    return new Button(Button::Kind::text, label, std::move(graphic));
+    return new Button(Button::Kind::Text, label, std::move(graphic));
 }
 
 Button* iconButton(Graphic graphic, const Text& label) {
-    return (new Button(Button::Kind::icon, label, std::move(graphic)))->tooltip(label);
+    return (new Button(Button::Kind::Icon, label, std::move(graphic)))->tooltip(label);
 }
 
 }  // namespace talvine::desk::kit

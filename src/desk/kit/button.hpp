@@ -12,7 +12,7 @@ namespace talvine::desk::kit {
 /// of a text button then slides a little towards its label, or upwards when `stacked`.
 class Button : public Pressable<Button> {
 public:
-    enum class Kind { filled, tonal, outlined, text, icon };
+    enum class Kind { Filled, Tonal, Outlined, Text, Icon };
 
     Button(Kind kind, const Text& label, Graphic graphic);
 
@@ -61,12 +61,12 @@ private:
     Graphic trailing_;
     int graphicSize_;
     ThemedColor color_;
-    TextStyle style_ = type::labelLarge;
+    TextStyle style_ = type::kLabelLarge;
     std::optional<int> inset_;
     bool compact_ = false;
     bool stacked_ = false;
     bool alignStart_ = false;
-    AnimatedValue selection_{this, motion::selection};
+    AnimatedValue selection_{this, motion::kSelection};
 };
 
 Button* filledButton(const Text& label, Graphic graphic = {});

@@ -86,9 +86,9 @@ Canvas* atelierIris(int size) {
 }
 
 Canvas* irisQuill(int height) {
-    const QSize natural = theme::quillDesignSize.scaled(QWIDGETSIZE_MAX, height, Qt::KeepAspectRatio).toSize();
+    const QSize natural = theme::kQuillDesignSize.scaled(QWIDGETSIZE_MAX, height, Qt::KeepAspectRatio).toSize();
     return canvas(natural, [](QPainter& painter, const QRectF& box) {
-        theme::paintIrisQuill(painter, fitInside(theme::quillDesignSize, box), colors());
+        theme::paintIrisQuill(painter, fitInside(theme::kQuillDesignSize, box), colors());
     });
 }
 

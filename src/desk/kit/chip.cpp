@@ -5,11 +5,11 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int iconSize = 18;
-constexpr int graphicGap = 6;
-constexpr int sideInset = 14;
+constexpr int kIconSize = 18;
+constexpr int kGraphicGap = 6;
+constexpr int kSideInset = 14;
 /// A picture sits closer to the edge than a word.
-constexpr int graphicInset = 10;
+constexpr int kGraphicInset = 10;
 
 }  // namespace
 
@@ -27,15 +27,15 @@ Chip* Chip::onToggle(std::function<void(bool)> toggled) {
 }
 
 Graphic Chip::shownGraphic() const {
-    return !graphic_ && showsCheck_ && isSelected() ? Icon::check : graphic_;
+    return !graphic_ && showsCheck_ && isSelected() ? Icon::Check : graphic_;
 }
 
 QSize Chip::sizeHint() const {
     const Graphic graphic = shownGraphic();
-    const int inset = compact_ ? graphicInset : sideInset;
-    const int lead = graphic ? graphicInset + graphic.size(iconSize).width() + graphicGap : inset;
-    return {lead + textWidth(caption().str(), type::labelLarge) + inset,
-            type::labelLarge.linePixels() + (compact_ ? 10 : 14)};
+    const int inset = compact_ ? kGraphicInset : kSideInset;
+    const int lead = graphic ? kGraphicInset + graphic.size(kIconSize).width() + kGraphicGap : inset;
+    return {lead + textWidth(caption().str(), type::kLabelLarge) + inset,
+            type::kLabelLarge.linePixels() + (compact_ ? 10 : 14)};
 }
 
 QSize Chip::minimumSizeHint() const {
@@ -48,19 +48,19 @@ void Chip::paintEvent(QPaintEvent*) {
     const QColor content = isSelected() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
     QPainter painter(this);
     if (isSelected()) {
-        fillRounded(painter, rect(), stadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
+        fillRounded(painter, rect(), kStadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
     }
-    fillRounded(painter, rect(), stadium, stateLayer(content));
-    strokeRounded(painter, rect(), stadium, isEnabled() ? scheme.outlineVariant : disabledContainer());
+    fillRounded(painter, rect(), kStadium, stateLayer(content));
+    strokeRounded(painter, rect(), kStadium, isEnabled() ? scheme.outlineVariant : disabledContainer());
 
-    const int inset = compact_ ? graphicInset : sideInset;
+    const int inset = compact_ ? kGraphicInset : kSideInset;
     QRectF words = rect().adjusted(inset, 0, -inset, 0);
     if (const Graphic graphic = shownGraphic()) {
-        const QRectF box = boxAt(graphicInset, graphic.size(iconSize), rect());
+        const QRectF box = boxAt(kGraphicInset, graphic.size(kIconSize), rect());
         graphic.paint(painter, box, contentColor(this, scheme.secondary));
-        words.setLeft(box.right() + graphicGap);
+        words.setLeft(box.right() + kGraphicGap);
     }
-    paintText(painter, words, caption().str(), type::labelLarge, contentColor(this, content));
+    paintText(painter, words, caption().str(), type::kLabelLarge, contentColor(this, content));
 }
 
 Chip* chip(const Text& label, Graphic graphic) {

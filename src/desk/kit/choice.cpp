@@ -8,9 +8,9 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int iconSize = 18;
-constexpr int graphicGap = 8;
-constexpr int segmentRadius = 20;
+constexpr int kIconSize = 18;
+constexpr int kGraphicGap = 8;
+constexpr int kSegmentRadius = 20;
 
 /// -1 or 1 for a plain arrow key, else 0.
 int arrowStep(const QKeyEvent& event) {
@@ -32,20 +32,20 @@ public:
 
     QSize sizeHint() const override {
         // Measured in bold, so that choosing does not resize the strip.
-        return {graphicWidth() + textWidth(caption().str(), type::labelLarge.bold()) + 32, 0};
+        return {graphicWidth() + textWidth(caption().str(), type::kLabelLarge.bold()) + 32, 0};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const ColorScheme& scheme = colors();
-        const QColor chosen = kind_ == Kind::tabs ? scheme.primary : scheme.onSecondaryContainer;
+        const QColor chosen = kind_ == Kind::Tabs ? scheme.primary : scheme.onSecondaryContainer;
         const QColor color = contentColor(this, isSelected() ? chosen : scheme.onSurfaceVariant);
-        const TextStyle style = isSelected() ? type::labelLarge.bold() : type::labelLarge;
+        const TextStyle style = isSelected() ? type::kLabelLarge.bold() : type::kLabelLarge;
         const int words = std::min(textWidth(caption().str(), style), width() - graphicWidth() - 8);
         const int left = (width() - words - graphicWidth()) / 2;
 
         QPainter painter(this);
-        graphic_.paint(painter, boxAt(left, graphic_.size(iconSize), rect()), color);
+        graphic_.paint(painter, boxAt(left, graphic_.size(kIconSize), rect()), color);
         paintText(painter, QRectF(left + graphicWidth(), 0, words, height()), caption().str(), style, color);
     }
 
@@ -58,7 +58,7 @@ protected:
     }
 
 private:
-    int graphicWidth() const { return graphic_ ? graphic_.size(iconSize).width() + graphicGap : 0; }
+    int graphicWidth() const { return graphic_ ? graphic_.size(kIconSize).width() + kGraphicGap : 0; }
 
     Kind kind_;
     Graphic graphic_;
@@ -107,7 +107,7 @@ bool ChoiceStrip::isStackedAt(int width) const {
 }
 
 int ChoiceStrip::entryHeight() const {
-    return type::labelLarge.linePixels() + (kind_ == Kind::tabs ? 28 : 20);
+    return type::kLabelLarge.linePixels() + (kind_ == Kind::Tabs ? 28 : 20);
 }
 
 QSize ChoiceStrip::sizeHint() const {
@@ -151,7 +151,7 @@ void ChoiceStrip::keyPressEvent(QKeyEvent* event) {
 
 void ChoiceStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (kind_ == Kind::tabs) {
+    if (kind_ == Kind::Tabs) {
         paintTabs(painter);
     } else {
         paintSegments(painter);
@@ -165,18 +165,18 @@ void ChoiceStrip::paintSegments(QPainter& painter) const {
         const QRect box = entry->geometry();
         painter.setClipRect(box);
         if (entry->isSelected()) {
-            fillRounded(painter, frame, segmentRadius, isEnabled() ? colors().secondaryContainer : disabledContainer());
+            fillRounded(painter, frame, kSegmentRadius, isEnabled() ? colors().secondaryContainer : disabledContainer());
         }
-        fillRounded(painter, frame, segmentRadius, entry->layer());
+        fillRounded(painter, frame, kSegmentRadius, entry->layer());
         if (box.left() > 0) painter.fillRect(box.left(), 0, 1, box.height(), line);
         if (box.top() > 0) painter.fillRect(0, box.top(), box.width(), 1, line);
     }
     painter.setClipping(false);
-    strokeRounded(painter, frame, segmentRadius, line);
+    strokeRounded(painter, frame, kSegmentRadius, line);
 }
 
 void ChoiceStrip::paintTabs(QPainter& painter) const {
-    constexpr double indicatorHeight = 3;
+    constexpr double kIndicatorHeight = 3;
     for (const Entry* entry : entries_) {
         fillRounded(painter, entry->geometry().adjusted(2, 4, -2, -5), 12, entry->layer());
     }
@@ -184,16 +184,16 @@ void ChoiceStrip::paintTabs(QPainter& painter) const {
     painter.fillRect(0, bottom - 1, width(), 1, colors().outlineVariant);
     const double tab = static_cast<double>(width()) / static_cast<double>(entries_.size());
     const double length = std::min(0.6 * tab, theme::scaled(120));
-    const QRectF bar((indicator_.value() + 0.5) * tab - length / 2, bottom - indicatorHeight, length, indicatorHeight);
-    fillRounded(painter, bar, stadium, contentColor(this, colors().primary));
+    const QRectF bar((indicator_.value() + 0.5) * tab - length / 2, bottom - kIndicatorHeight, length, kIndicatorHeight);
+    fillRounded(painter, bar, kStadium, contentColor(this, colors().primary));
 }
 
 ChoiceStrip* segmentedButton(const std::vector<Choice>& choices) {
-    return new ChoiceStrip(ChoiceStrip::Kind::segments, choices);
+    return new ChoiceStrip(ChoiceStrip::Kind::Segments, choices);
 }
 
 ChoiceStrip* tabBar(const std::vector<Choice>& choices) {
-    return new ChoiceStrip(ChoiceStrip::Kind::tabs, choices);
+    return new ChoiceStrip(ChoiceStrip::Kind::Tabs, choices);
 }
 
 }  // namespace talvine::desk::kit

@@ -21,7 +21,7 @@ struct Choice {
 /// A strip of buttons of which exactly one is chosen; the arrow keys move among them.
 class ChoiceStrip : public QWidget, public Control<ChoiceStrip> {
 public:
-    enum class Kind { segments, tabs };
+    enum class Kind { Segments, Tabs };
 
     ChoiceStrip(Kind kind, const std::vector<Choice>& choices);
 
@@ -57,7 +57,7 @@ private:
     int index_ = 0;
     int stackBelow_ = 0;
     std::function<void(int)> changed_;
-    AnimatedValue indicator_{this, motion::transition};
+    AnimatedValue indicator_{this, motion::kTransition};
 };
 
 ChoiceStrip* segmentedButton(const std::vector<Choice>& choices);

@@ -9,12 +9,12 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int contentWidth = 310;
-constexpr int areaHeight = 150;
-constexpr double markerRadius = 8;
-constexpr int hexLength = 7;
+constexpr int kContentWidth = 310;
+constexpr int kAreaHeight = 150;
+constexpr double kMarkerRadius = 8;
+constexpr int kHexLength = 7;
 
-const Text hueLabel{"Hue", "色相"};
+const Text kHueLabel{"Hue", "色相"};
 
 std::optional<QColor> parseHexDigits(const QString& digits) {
     static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern("[0-9a-fA-F]{6}"));
@@ -23,12 +23,12 @@ std::optional<QColor> parseHexDigits(const QString& digits) {
 }
 
 void paintHueBar(QPainter& painter, const QRectF& box) {
-    const QRectF bar = boxAt(Slider::trackInset, {box.width() - 2 * Slider::trackInset, 10}, box);
+    const QRectF bar = boxAt(Slider::kTrackInset, {box.width() - 2 * Slider::kTrackInset, 10}, box);
     QLinearGradient hues(bar.topLeft(), bar.topRight());
     for (int sixth = 0; sixth <= 6; ++sixth) {
         hues.setColorAt(sixth / 6.0, QColor::fromHsv(sixth * 60 % 360, 255, 255));
     }
-    painter.fillPath(roundedPath(bar, stadium), hues);
+    painter.fillPath(roundedPath(bar, kStadium), hues);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void paintHueBar(QPainter& painter, const QRectF& box) {
 class ColorPickerDialog::Area : public QWidget {
 public:
     explicit Area(ColorPickerDialog& dialog) : dialog_(dialog) {
-        setFixedHeight(areaHeight);
+        setFixedHeight(kAreaHeight);
         setCursor(Qt::CrossCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -46,9 +46,9 @@ public:
         const Hsv& color = dialog_.selection_;
         const QPointF centre = origin + QPointF(color.saturation * width(), (1 - color.value) * height());
         painter.setPen(QPen(theme::argb(0x66000000), showsFocus(this) ? 6 : 4));
-        painter.drawEllipse(centre, markerRadius - 1, markerRadius - 1);
+        painter.drawEllipse(centre, kMarkerRadius - 1, kMarkerRadius - 1);
         painter.setPen(QPen(Qt::white, 2));
-        painter.drawEllipse(centre, markerRadius - 1, markerRadius - 1);
+        painter.drawEllipse(centre, kMarkerRadius - 1, kMarkerRadius - 1);
     }
 
 protected:
@@ -105,7 +105,7 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
       swatch_(iconView({})),
       hex_(textField({"HEX color", "十六进制颜色（HEX）"})) {
     hex_->id(keyPrefix + "-hex")
-        ->maxLength(hexLength)
+        ->maxLength(kHexLength)
         ->keyboard(Qt::ImhNoPredictiveText)
         ->setText(theme::hexOf(initial))
         ->onChange([this](const QString& text) { hexEdited(text); })
@@ -121,10 +121,10 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
     const Text areaLabel{"Saturation and brightness", "色彩与明暗"};
     auto* area = named(keyPrefix + "-area", new Area(*this));
     kit::setAccessibleName(area, areaLabel);
-    QWidget* controls = column(preview_, label(areaLabel), gap(6), area, gap(12), label(hueLabel),
+    QWidget* controls = column(preview_, label(areaLabel), gap(6), area, gap(12), label(kHueLabel),
                                hueStrip(keyPrefix + "-hue"), chips, gap(12),
                                row(spacing(12), swatch_, expanded(hex_)));
-    setContent(controls, contentWidth);
+    setContent(controls, kContentWidth);
     setActions({cancelButton(),
                 filledButton({"Apply", "应用"})->id(keyPrefix + "-apply")->onClick([this] { confirm(); })});
 
@@ -143,7 +143,7 @@ void ColorPickerDialog::setPreview(QWidget* preview) {
 }
 
 QWidget* ColorPickerDialog::hueStrip(const QString& id) {
-    hue_ = slider(0, 360)->id(id)->spokenName(hueLabel)->onChange([this](double hue) {
+    hue_ = slider(0, 360)->id(id)->spokenName(kHueLabel)->onChange([this](double hue) {
         select({hue, selection_.saturation, selection_.value});
     });
     return stack(canvas({}, paintHueBar), hue_);

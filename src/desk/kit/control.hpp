@@ -35,7 +35,7 @@ void setAccessibleName(QWidget* widget, const Text& text);
 void setAccessibleHint(QWidget* widget, const Text& text);
 
 /// The dynamic property that holds a second identifier, meant for assistive and automation tools.
-inline constexpr const char* accessibleIdProperty = "accessibleId";
+inline constexpr const char* kAccessibleIdProperty = "accessibleId";
 
 /// True while the widget has the focus and the user is moving it with the keyboard.
 bool showsFocus(const QWidget* widget);
@@ -49,7 +49,7 @@ public:
         return self();
     }
     Self* accessibleId(const QString& identifier) {
-        self()->setProperty(accessibleIdProperty, identifier);
+        self()->setProperty(kAccessibleIdProperty, identifier);
         return self();
     }
     Self* tooltip(const Text& text) {

@@ -10,7 +10,7 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int tonalRadius = 32;
+constexpr int kTonalRadius = 32;
 
 }  // namespace
 
@@ -46,14 +46,14 @@ bool Reveal::event(QEvent* event) {
 }
 
 Expander::Expander(const Text& title, Graphic leading, QWidget* content)
-    : header_(listRow(title, std::move(leading))), body_(reveal(content, motion::unfold)) {
+    : header_(listRow(title, std::move(leading))), body_(reveal(content, motion::kUnfold)) {
     const ThemedColor accent = [this](const ColorScheme& scheme) {
         return tonal_ || isOpen() ? scheme.secondary : scheme.onSurfaceVariant;
     };
     Canvas* chevron = canvas({24, 24}, [this, accent](QPainter& painter, const QRectF& box) {
         painter.translate(box.center());
         painter.rotate(180 * openness_.value());
-        paintIcon(painter, Icon::expand_more, box.translated(-box.center()), contentColor(this, accent.value()));
+        paintIcon(painter, Icon::ExpandMore, box.translated(-box.center()), contentColor(this, accent.value()));
     });
     header_->trailing(fixedWidth(24, chevron))->onClick([this] {
         setOpen(!isOpen());
@@ -83,14 +83,14 @@ Expander* Expander::onToggle(std::function<void(bool)> toggled) {
 }
 
 Expander* Expander::tonal() {
-    header_->radius(tonalRadius);
+    header_->radius(kTonalRadius);
     return assign(tonal_, true);
 }
 
 void Expander::paintEvent(QPaintEvent*) {
     if (!tonal_) return;
     QPainter painter(this);
-    fillRounded(painter, rect(), tonalRadius, theme::withAlpha(colors().secondaryContainer, 1 - openness_.value()));
+    fillRounded(painter, rect(), kTonalRadius, theme::withAlpha(colors().secondaryContainer, 1 - openness_.value()));
 }
 
 Reveal* reveal(QWidget* content, Motion motion) {

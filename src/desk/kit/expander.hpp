@@ -50,11 +50,11 @@ private:
     Reveal* body_;
     bool tonal_ = false;
     std::function<void(bool)> toggled_;
-    AnimatedValue openness_{this, motion::unfold};
+    AnimatedValue openness_{this, motion::kUnfold};
 };
 
 /// Starts shut.
-Reveal* reveal(QWidget* content, Motion motion = motion::resize);
+Reveal* reveal(QWidget* content, Motion motion = motion::kResize);
 Expander* expander(const Text& title, Graphic leading, QWidget* content);
 
 }  // namespace talvine::desk::kit

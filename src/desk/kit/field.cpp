@@ -7,14 +7,14 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int inset = 12;
-constexpr int compactInset = 7;
+constexpr int kInset = 12;
+constexpr int kCompactInset = 7;
 /// Keeps text clear of the round corners, and a risen label clear of the border's cut ends.
-constexpr int cornerRoom = 4;
-constexpr int iconSize = 20;
-constexpr int iconGap = 10;
-constexpr int footnoteGap = 4;
-constexpr double risenLabelSize = 12;
+constexpr int kCornerRoom = 4;
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 10;
+constexpr int kFootnoteGap = 4;
+constexpr double kRisenLabelSize = 12;
 
 }  // namespace
 
@@ -73,24 +73,24 @@ const Text& FieldFrame::footnote() const {
 
 int FieldFrame::footnoteHeight(int width) const {
     if (footnote().empty()) return 0;
-    return footnoteGap + Paragraph(footnote().str(), type::bodySmall, width - 2 * (inset + cornerRoom)).size().height();
+    return kFootnoteGap + Paragraph(footnote().str(), type::kBodySmall, width - 2 * (kInset + kCornerRoom)).size().height();
 }
 
 int FieldFrame::labelOverhang() const {
-    return decoration_.label.empty() ? 0 : qRound(theme::scaled(risenLabelSize) * 0.7);
+    return decoration_.label.empty() ? 0 : qRound(theme::scaled(kRisenLabelSize) * 0.7);
 }
 
 QMargins FieldFrame::inputMargins() const {
     const Decoration& parts = decoration_;
-    const int vertical = parts.compact ? compactInset : inset;
-    const int side = parts.compact ? inset : inset + cornerRoom;
+    const int vertical = parts.compact ? kCompactInset : kInset;
+    const int side = parts.compact ? kInset : kInset + kCornerRoom;
     QMargins margins(side, vertical, side, vertical);
-    if (parts.leading) margins += QMargins(parts.leading.size(iconSize).width() + iconGap, 0, 0, 0);
+    if (parts.leading) margins += QMargins(parts.leading.size(kIconSize).width() + kIconGap, 0, 0, 0);
     if (parts.trailing && !parts.trailing->isHidden()) {
-        margins.setRight(parts.trailing->sizeHint().width() + 2 * cornerRoom);
+        margins.setRight(parts.trailing->sizeHint().width() + 2 * kCornerRoom);
     }
     if (!parts.suffix.empty()) {
-        margins += QMargins(0, 0, textWidth(parts.suffix.str(), parts.style) + cornerRoom, 0);
+        margins += QMargins(0, 0, textWidth(parts.suffix.str(), parts.style) + kCornerRoom, 0);
     }
     return margins;
 }
@@ -126,7 +126,7 @@ void FieldFrame::placeChildren() {
     input_->setGeometry(frameRect().marginsRemoved(inputMargins()));
     if (QWidget* trailing = decoration_.trailing) {
         const QSize size = trailing->sizeHint();
-        trailing->setGeometry(boxAt(width() - size.width() - compactInset, size, lineRect()).toRect());
+        trailing->setGeometry(boxAt(width() - size.width() - kCompactInset, size, lineRect()).toRect());
     }
 }
 
@@ -166,27 +166,27 @@ QRectF FieldFrame::paintLabel(QPainter& painter) const {
     if (decoration_.label.empty()) return {};
     const double rise = labelRise_.value();
     const QString& words = decoration_.label.str();
-    const TextStyle style = type::bodyLarge.sized(std::lerp(decoration_.style.size, risenLabelSize, rise));
+    const TextStyle style = type::kBodyLarge.sized(std::lerp(decoration_.style.size, kRisenLabelSize, rise));
     const QRectF resting = lineRect();
-    const double left = std::lerp(resting.left(), inset + 2.0 * cornerRoom, rise);
+    const double left = std::lerp(resting.left(), kInset + 2.0 * kCornerRoom, rise);
     const double middle = std::lerp(resting.center().y(), static_cast<double>(labelOverhang()), rise);
     const double room = std::lerp(resting.width(), width() - 2 * left, rise);
     const QRectF box(left, middle - labelOverhang(), std::min<double>(room, textWidth(words, style)), 2 * labelOverhang());
     paintText(painter, box, words, style, contentColor(this, accentColor(colors().onSurfaceVariant)));
-    return rise > 0.5 ? box.adjusted(-cornerRoom, -cornerRoom, cornerRoom, 0) : QRectF();
+    return rise > 0.5 ? box.adjusted(-kCornerRoom, -kCornerRoom, kCornerRoom, 0) : QRectF();
 }
 
 void FieldFrame::paintAffixes(QPainter& painter) const {
     const Decoration& parts = decoration_;
     const QRectF line = lineRect();
     const QColor muted = contentColor(this, colors().onSurfaceVariant);
-    const QSize leading = parts.leading.size(iconSize);
-    parts.leading.paint(painter, boxAt(line.left() - iconGap - leading.width(), leading, line), muted);
-    paintText(painter, {line.right() + cornerRoom, line.top(), width() - line.right(), line.height()},
+    const QSize leading = parts.leading.size(kIconSize);
+    parts.leading.paint(painter, boxAt(line.left() - kIconGap - leading.width(), leading, line), muted);
+    paintText(painter, {line.right() + kCornerRoom, line.top(), width() - line.right(), line.height()},
               parts.suffix.str(), parts.style, muted);
 
-    const QRect below = rect().adjusted(inset + cornerRoom, frameRect().bottom() + 1 + footnoteGap, -inset - cornerRoom, 0);
-    Paragraph(footnote().str(), type::bodySmall, below.width())
+    const QRect below = rect().adjusted(kInset + kCornerRoom, frameRect().bottom() + 1 + kFootnoteGap, -kInset - kCornerRoom, 0);
+    Paragraph(footnote().str(), type::kBodySmall, below.width())
         .paint(painter, below, parts.error.empty() ? muted : colors().error);
 }
 

@@ -25,7 +25,7 @@ protected:
         Text suffix;
         Graphic leading;
         QWidget* trailing = nullptr;
-        TextStyle style = type::bodyLarge.leading(1.4);
+        TextStyle style = type::kBodyLarge.leading(1.4);
         ThemedColor textColor;
         ThemedColor fill;
         int radius = 28;
@@ -72,7 +72,7 @@ private:
     void paintAffixes(QPainter& painter) const;
 
     QWidget* input_ = nullptr;
-    AnimatedValue labelRise_{this, motion::selection};
+    AnimatedValue labelRise_{this, motion::kSelection};
 };
 
 /// The chainable setters of a field's decoration.

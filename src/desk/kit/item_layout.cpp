@@ -5,7 +5,7 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int mostCachedHeights = 16;
+constexpr int kMostCachedHeights = 16;
 
 }  // namespace
 
@@ -86,7 +86,7 @@ QSize ItemLayout::minimumSize() const {
 
 int ItemLayout::heightForWidth(int width) const {
     if (const auto known = heights_.constFind(width); known != heights_.cend()) return *known;
-    if (heights_.size() >= mostCachedHeights) heights_.clear();
+    if (heights_.size() >= kMostCachedHeights) heights_.clear();
     std::vector<Child> children = visibleChildren();
     const int inner = std::max(0, width - paddingSize().width());
     const int height = arrange(children, inner, std::nullopt) + paddingSize().height();

@@ -10,8 +10,8 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int unlimitedWidth = 100'000;
-constexpr QMargins pillInset(8, 2, 8, 2);
+constexpr int kUnlimitedWidth = 100'000;
+constexpr QMargins kPillInset(8, 2, 8, 2);
 
 }  // namespace
 
@@ -32,11 +32,11 @@ Label* Label::setLabel(const Text& text) {
 }
 
 QMargins Label::inset() const {
-    return pill_ ? pillInset : QMargins();
+    return pill_ ? kPillInset : QMargins();
 }
 
 QSize Label::sizeHint() const {
-    return Paragraph(text_.str(), style_, unlimitedWidth, maxLines_).size().grownBy(inset());
+    return Paragraph(text_.str(), style_, kUnlimitedWidth, maxLines_).size().grownBy(inset());
 }
 
 QSize Label::minimumSizeHint() const {
@@ -53,7 +53,7 @@ void Label::paintEvent(QPaintEvent*) {
     QRectF box = rect().marginsRemoved(inset());
     const Paragraph paragraph(text_.str(), style_, qRound(box.width()), maxLines_);
     box.setTop(box.top() + std::max(0.0, box.height() - paragraph.size().height()) / 2);
-    fillRounded(painter, rect(), stadium, pill_.value());
+    fillRounded(painter, rect(), kStadium, pill_.value());
     paragraph.paint(painter, box, contentColor(this, color_.valueOr(colors().onSurface)), alignment_);
 }
 
@@ -112,11 +112,11 @@ Label* label(const Text& text, const TextStyle& style) {
 }
 
 Label* note(const Text& text) {
-    return label(text, type::bodySmall)->color(&ColorScheme::onSurfaceVariant);
+    return label(text, type::kBodySmall)->color(&ColorScheme::onSurfaceVariant);
 }
 
 Label* badge(const Text& text) {
-    Label* pill = label(text, type::labelSmall)->maxLines(1)->pill(&ColorScheme::secondaryContainer);
+    Label* pill = label(text, type::kLabelSmall)->maxLines(1)->pill(&ColorScheme::secondaryContainer);
     pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return pill->color(&ColorScheme::onSecondaryContainer);
 }

@@ -62,11 +62,11 @@ private:
     ThemedColor color_ = &ColorScheme::onSurface;
 };
 
-Label* label(const Text& text = {}, const TextStyle& style = type::bodyMedium);
+Label* label(const Text& text = {}, const TextStyle& style = type::kBodyMedium);
 /// Small, muted help text.
 Label* note(const Text& text = {});
 /// A word or a count on a small pill.
 Label* badge(const Text& text = {});
-SelectableText* selectableText(const Text& text = {}, const TextStyle& style = type::bodyMedium);
+SelectableText* selectableText(const Text& text = {}, const TextStyle& style = type::kBodyMedium);
 
 }  // namespace talvine::desk::kit

@@ -3,7 +3,7 @@
 // Layouts, declared as one nested expression:
 //
 //     column(spacing(12), padding(16),
-//            label({"Ink", "墨色"}, type::titleSmall),
+//            label({"Ink", "墨色"}, type::kTitleSmall),
 //            row(swatch_, stretch(), resetButton_),
 //            expanded(scrolling(list_)))
 //         .attachTo(this);

@@ -7,15 +7,15 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr QSize switchSize(52, 32);
-constexpr int rowInset = 16;
-constexpr int rowVerticalInset = 8;
+constexpr QSize kSwitchSize(52, 32);
+constexpr int kRowInset = 16;
+constexpr int kRowVerticalInset = 8;
 
 }  // namespace
 
 Switch::Switch() {
     setCheckable(true);
-    setFixedSize(switchSize);
+    setFixedSize(kSwitchSize);
 }
 
 Switch* Switch::onToggle(std::function<void(bool)> toggled) {
@@ -40,8 +40,8 @@ void Switch::paintEvent(QPaintEvent*) {
                                  : theme::lerp(disabledContent(), scheme.surface, on);
 
     QPainter painter(this);
-    fillRounded(painter, rect(), stadium, track);
-    strokeRounded(painter, rect(), stadium, theme::withAlpha(offLine, offLine.alphaF() * (1 - on)), 2);
+    fillRounded(painter, rect(), kStadium, track);
+    strokeRounded(painter, rect(), kStadium, theme::withAlpha(offLine, offLine.alphaF() * (1 - on)), 2);
     const double half = height() / 2.0;
     const QPointF centre(std::lerp(half, width() - half, on), half);
     fillCircle(painter, centre, half, stateLayer(isSelected() ? thumb : scheme.onSurface));
@@ -50,14 +50,14 @@ void Switch::paintEvent(QPaintEvent*) {
 
 ListRow::ListRow(const Text& title, Graphic leading)
     : leading_(iconView({})),
-      title_(label({}, type::bodyLarge.leading(1.4))),
+      title_(label({}, type::kBodyLarge.leading(1.4))),
       subtitle_(label()->color(&ColorScheme::onSurfaceVariant)) {
     content_ = row(spacing(16), leading_, expanded(column(spacing(2), title_, subtitle_)));
     content_.attachTo(this);
     setMinimumHeight(52);
     setFocusPolicy(Qt::NoFocus);
     unsetCursor();
-    inset(rowInset)->setLabel(title)->setSubtitle({})->setGraphic(std::move(leading));
+    inset(kRowInset)->setLabel(title)->setSubtitle({})->setGraphic(std::move(leading));
 }
 
 ListRow* ListRow::onClick(Action action) {
@@ -93,13 +93,13 @@ ListRow* ListRow::trailing(Icon icon) {
 }
 
 ListRow* ListRow::inset(int horizontal) {
-    content_.add(padding(horizontal, rowVerticalInset));
+    content_.add(padding(horizontal, kRowVerticalInset));
     return this;
 }
 
 ListRow* ListRow::compact() {
-    title_->textStyle(type::bodyMedium);
-    subtitle_->textStyle(type::bodySmall);
+    title_->textStyle(type::kBodyMedium);
+    subtitle_->textStyle(type::kBodySmall);
     content_.add(spacing(12));
     setMinimumHeight(40);
     return this;

@@ -22,7 +22,7 @@ protected:
     void checkStateSet() override;
 
 private:
-    AnimatedValue position_{this, motion::selection};
+    AnimatedValue position_{this, motion::kSelection};
 };
 
 /// A title with an optional leading picture, subtitle and trailing part. It reacts to the pointer

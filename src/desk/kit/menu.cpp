@@ -12,21 +12,21 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int iconSize = 20;
-constexpr int entryHeight = 48;
-constexpr int entryInset = 12;
-constexpr int sampleGap = 8;
-constexpr int narrowestMenu = 140;
-constexpr int edgeDistance = 8;
+constexpr int kIconSize = 20;
+constexpr int kEntryHeight = 48;
+constexpr int kEntryInset = 12;
+constexpr int kSampleGap = 8;
+constexpr int kNarrowestMenu = 140;
+constexpr int kEdgeDistance = 8;
 
 /// The label and, as far as there is room beside it, the sample.
-void paintChoice(QPainter& painter, const QRectF& line, const Choice& choice, const TextStyle& style,
+void paintChoice(QPainter& painter, const QRectF& line, const Choice& choice, const TextStyle& kStyle,
                  const QColor& color) {
-    paintText(painter, line, choice.label.str(), style, color);
-    const double left = line.left() + textWidth(choice.label.str(), style) + sampleGap;
+    paintText(painter, line, choice.label.str(), kStyle, color);
+    const double left = line.left() + textWidth(choice.label.str(), kStyle) + kSampleGap;
     painter.save();
     painter.setClipRect(line);
-    choice.sample.paint(painter, boxAt(left, choice.sample.size(iconSize), line), color);
+    choice.sample.paint(painter, boxAt(left, choice.sample.size(kIconSize), line), color);
     painter.restore();
 }
 
@@ -37,33 +37,33 @@ public:
     }
 
     QSize sizeHint() const override {
-        const int sample = choice_.sample ? sampleGap + choice_.sample.size(iconSize).width() : 0;
-        const int tick = isCheckable() ? iconSize + entryInset : 0;
-        return {labelLeft() + textWidth(caption().str(), style) + sample + tick + entryInset,
-                std::max(entryHeight, style.linePixels())};
+        const int sample = choice_.sample ? kSampleGap + choice_.sample.size(kIconSize).width() : 0;
+        const int tick = isCheckable() ? kIconSize + kEntryInset : 0;
+        return {labelLeft() + textWidth(caption().str(), kStyle) + sample + tick + kEntryInset,
+                std::max(kEntryHeight, kStyle.linePixels())};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const QColor color = contentColor(this, colors().onSurface);
         QPainter painter(this);
-        QRectF line = rect().adjusted(labelLeft(), 0, -entryInset, 0);
+        QRectF line = rect().adjusted(labelLeft(), 0, -kEntryInset, 0);
         if (isSelected()) {
-            fillRounded(painter, rect(), entryInset, colors().secondaryContainer);
-            line.setRight(line.right() - iconSize);
-            paintIcon(painter, Icon::check, boxAt(line.right(), {iconSize, iconSize}, line), colors().secondary);
+            fillRounded(painter, rect(), kEntryInset, colors().secondaryContainer);
+            line.setRight(line.right() - kIconSize);
+            paintIcon(painter, Icon::Check, boxAt(line.right(), {kIconSize, kIconSize}, line), colors().secondary);
         }
-        fillRounded(painter, rect(), entryInset, stateLayer(color));
-        choice_.graphic.paint(painter, boxAt(entryInset, choice_.graphic.size(iconSize), line),
+        fillRounded(painter, rect(), kEntryInset, stateLayer(color));
+        choice_.graphic.paint(painter, boxAt(kEntryInset, choice_.graphic.size(kIconSize), line),
                               contentColor(this, colors().onSurfaceVariant));
-        paintChoice(painter, line, choice_, style, color);
+        paintChoice(painter, line, choice_, kStyle, color);
     }
 
 private:
-    static constexpr TextStyle style = type::bodyMedium.sized(15);
+    static constexpr TextStyle kStyle = type::kBodyMedium.sized(15);
 
     int labelLeft() const {
-        return entryInset + (choice_.graphic ? choice_.graphic.size(iconSize).width() + entryInset : 0);
+        return kEntryInset + (choice_.graphic ? choice_.graphic.size(kIconSize).width() + kEntryInset : 0);
     }
 
     Choice choice_;
@@ -77,7 +77,7 @@ public:
                                  .border = &ColorScheme::outlineVariant,
                                  .radius = 18,
                                  .raised = true}),
-                    {Entrance::fade, {120, Curve::easeOut}, 0}),
+                    {Entrance::Fade, {120, Curve::EaseOut}, 0}),
           anchor_(widget->mapToGlobal(anchor.topLeft()), anchor.size()) {
         const Layout entries = column();
         for (int index = 0; const Choice& choice : choices) {
@@ -91,9 +91,9 @@ public:
 
 protected:
     QRect panelRect() const override {
-        const QRect room = rect().adjusted(edgeDistance, edgeDistance, -edgeDistance, -edgeDistance);
+        const QRect room = rect().adjusted(kEdgeDistance, kEdgeDistance, -kEdgeDistance, -kEdgeDistance);
         const QRect anchor(mapFromGlobal(anchor_.topLeft()), anchor_.size());
-        const QSize size = panelWidget()->sizeHint().expandedTo({std::max(anchor.width(), narrowestMenu), 0})
+        const QSize size = panelWidget()->sizeHint().expandedTo({std::max(anchor.width(), kNarrowestMenu), 0})
                                .boundedTo(room.size());
         const int below = anchor.y() + anchor.height() + 2;
         const int top = below + size.height() <= room.bottom() ? below : anchor.top() - 2 - size.height();
@@ -133,13 +133,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        constexpr QSize arrow(24, 24);
+        constexpr QSize kArrow(24, 24);
         QPainter painter(this);
-        const QRectF line = rect().adjusted(0, 0, -arrow.width(), 0);
+        const QRectF line = rect().adjusted(0, 0, -kArrow.width(), 0);
         if (const Choice* choice = owner_.current()) {
             paintChoice(painter, line, *choice, owner_.decoration_.style, owner_.textColor());
         }
-        paintIcon(painter, Icon::arrow_drop_down, boxAt(line.right() + 4, arrow, line),
+        paintIcon(painter, Icon::ArrowDropDown, boxAt(line.right() + 4, kArrow, line),
                   contentColor(this, colors().onSurfaceVariant));
     }
 

@@ -19,8 +19,8 @@ double ease(Curve curve, double progress) {
     static const QEasingCurve settle = cubic({0.22, 1}, {0.36, 1});
     static const QEasingCurve easeOut = cubic({0, 0}, {0.58, 1});
     static const QEasingCurve easeInOut = cubic({0.42, 0}, {0.58, 1});
-    if (curve == Curve::linear || progress <= 0 || progress >= 1) return std::clamp(progress, 0.0, 1.0);
-    return (curve == Curve::settle ? settle : curve == Curve::easeOut ? easeOut : easeInOut)
+    if (curve == Curve::Linear || progress <= 0 || progress >= 1) return std::clamp(progress, 0.0, 1.0);
+    return (curve == Curve::Settle ? settle : curve == Curve::EaseOut ? easeOut : easeInOut)
         .valueForProgress(progress);
 }
 

@@ -8,11 +8,11 @@
 namespace talvine::desk::kit {
 
 enum class Curve {
-    linear,
+    Linear,
     /// Starts fast and settles slowly: the application's usual curve.
-    settle,
-    easeOut,
-    easeInOut,
+    Settle,
+    EaseOut,
+    EaseInOut,
 };
 
 double ease(Curve curve, double progress);
@@ -24,10 +24,10 @@ struct Motion {
 
 namespace motion {
 
-inline constexpr Motion selection{180, Curve::settle};
-inline constexpr Motion transition{300, Curve::settle};
-inline constexpr Motion resize{300, Curve::easeInOut};
-inline constexpr Motion unfold{500, Curve::easeInOut};
+inline constexpr Motion kSelection{180, Curve::Settle};
+inline constexpr Motion kTransition{300, Curve::Settle};
+inline constexpr Motion kResize{300, Curve::EaseInOut};
+inline constexpr Motion kUnfold{500, Curve::EaseInOut};
 
 }  // namespace motion
 

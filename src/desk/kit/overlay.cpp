@@ -44,7 +44,7 @@ protected:
         const double remaining = remaining_.value();
         QPainter painter(this);
         paintScrim(painter, rect(), manner_.scrim * startPresence_ * remaining);
-        if (manner_.entrance == Entrance::rise) {
+        if (manner_.entrance == Entrance::Rise) {
             painter.translate(0, qRound((1 - remaining) * (height() - origin_.y())));
         } else {
             painter.setOpacity(startPresence_ * remaining);
@@ -65,7 +65,7 @@ Overlay::Overlay(QWidget* panel, const Manner& manner)
     setAttribute(Qt::WA_NoMousePropagation);
     panel->setParent(this);
     presence_.onStep([this](double presence) {
-        if (manner_.entrance == Entrance::fade) {
+        if (manner_.entrance == Entrance::Fade) {
             setOpacity(panel_, presence);
         } else {
             placePanel();
@@ -81,7 +81,7 @@ Task<> Overlay::open(const QWidget* from) {
     Stage* stage = Stage::of(from);
     if (!stage) {
         dismissAtOnce();
-        return closed_.wait();
+        co_return;
     }
     open_ = true;
     formerFocus_ = stage->window()->focusWidget();
@@ -89,7 +89,7 @@ Task<> Overlay::open(const QWidget* from) {
     placePanel();
     presence_.animateTo(1);
     (initialFocus_ ? initialFocus_.data() : this)->setFocus(focusReason_);
-    return closed_.wait();
+    co_await closed_.wait();
 }
 
 void Overlay::dismiss() {
@@ -124,12 +124,12 @@ Button* Overlay::cancelButton(const Text& label) {
 }
 
 Button* Overlay::closeButton() {
-    return iconButton(Icon::close, {"Close", "关闭"})->onClick([this] { dismiss(); });
+    return iconButton(Icon::Close, {"Close", "关闭"})->onClick([this] { dismiss(); });
 }
 
 void Overlay::placePanel() {
     QRect place = panelRect();
-    if (manner_.entrance == Entrance::rise) {
+    if (manner_.entrance == Entrance::Rise) {
         place.translate(0, qRound((1 - presence_.value()) * (height() - place.top())));
     }
     panel_->setGeometry(place);

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
-#include <variant>
 
 #include "desk/async/async.hpp"
 #include "desk/kit/control.hpp"
@@ -58,7 +57,7 @@ public:
     Button* closeButton();
 
 protected:
-    enum class Entrance { fade, rise };
+    enum class Entrance { Fade, Rise };
 
     struct Manner {
         Entrance entrance;
@@ -142,7 +141,7 @@ public:
         double largest;
     };
 
-    explicit SheetFrame(Motion motion = motion::transition);
+    explicit SheetFrame(Motion motion = motion::kTransition);
 
     /// The content scrolls. The sheet is as high as the content, leaving 80 free above it.
     void setContent(QWidget* content);
@@ -199,11 +198,11 @@ private:
     std::shared_ptr<std::optional<Answer>> answer_ = std::make_shared<std::optional<Answer>>();
 };
 
-template <class Answer = std::monostate>
+template <class Answer = Done>
 using Dialog = Answering<DialogFrame, Answer>;
-template <class Answer = std::monostate>
+template <class Answer = Done>
 using Sheet = Answering<SheetFrame, Answer>;
-template <class Answer = std::monostate>
+template <class Answer = Done>
 using Page = Answering<PageFrame, Answer>;
 
 /// The bar at the top of a page: a leading button, the title, and actions at the end.

@@ -13,32 +13,32 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr double scrimOpacity = 0.54;
-constexpr Motion quickFade{150, Curve::easeOut};
+constexpr double kScrimOpacity = 0.54;
+constexpr Motion kQuickFade{150, Curve::EaseOut};
 
-constexpr int dialogInset = 24;
-constexpr int narrowestDialog = 280;
-constexpr int widestDialog = 560;
+constexpr int kDialogInset = 24;
+constexpr int kNarrowestDialog = 280;
+constexpr int kWidestDialog = 560;
 /// In a window narrower than this a dialog keeps less distance from the sides.
-constexpr int narrowWindow = 600;
+constexpr int kNarrowWindow = 600;
 
-constexpr int widestSheet = 640;
-constexpr int sheetRadius = 28;
-constexpr int roomAboveSheet = 80;
-constexpr int lowestSheet = 100;
+constexpr int kWidestSheet = 640;
+constexpr int kSheetRadius = 28;
+constexpr int kRoomAboveSheet = 80;
+constexpr int kLowestSheet = 100;
 
 /// Its lower corners lie outside the widget, so that only the upper ones are round.
 class SheetSurface : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        fillRounded(painter, rect().adjusted(0, 0, 0, sheetRadius), sheetRadius, colors().surfaceContainer);
+        fillRounded(painter, rect().adjusted(0, 0, 0, kSheetRadius), kSheetRadius, colors().surfaceContainer);
     }
 };
 
 QWidget* sheetHandle() {
     QWidget* handle = canvas({0, 28}, [](QPainter& painter, const QRectF& box) {
-        fillRounded(painter, boxAt(box.center().x() - 16, {32, 4}, box), stadium, colors().outline);
+        fillRounded(painter, boxAt(box.center().x() - 16, {32, 4}, box), kStadium, colors().outline);
     });
     handle->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     handle->setCursor(Qt::SizeVerCursor);
@@ -49,13 +49,13 @@ QWidget* sheetHandle() {
 
 DialogFrame::DialogFrame(const Text& title)
     : Overlay(new Surface({.fill = &ColorScheme::surfaceContainer, .border = &ColorScheme::outlineVariant, .radius = 32}),
-              {Entrance::fade, quickFade, scrimOpacity}),
+              {Entrance::Fade, kQuickFade, kScrimOpacity}),
       icon_(iconView({})->color(&ColorScheme::secondary)),
-      title_(label({}, type::headlineSmall)),
+      title_(label({}, type::kHeadlineSmall)),
       content_(column()),
-      actions_(wrap(padding(dialogInset, 8, dialogInset, 0), spacing(8), align(Qt::AlignRight))) {
-    frame_ = column(padding(0, dialogInset), spacing(16),
-                    column(padding(dialogInset, 0), spacing(16), centered(icon_), title_),
+      actions_(wrap(padding(kDialogInset, 8, kDialogInset, 0), spacing(8), align(Qt::AlignRight))) {
+    frame_ = column(padding(0, kDialogInset), spacing(16),
+                    column(padding(kDialogInset, 0), spacing(16), centered(icon_), title_),
                     flexible(content_), actions_);
     frame_.attachTo(panelWidget());
     icon_->hide();
@@ -75,8 +75,8 @@ void DialogFrame::setIcon(Icon icon) {
 void DialogFrame::setContent(QWidget* content, int width) {
     // The inset scrolls with the content, which leaves the scroll bar a margin to float in.
     content_.clear();
-    content_.add(flexible(scrolling(column(padding(dialogInset, 0), content))));
-    if (width > 0) width_ = width + 2 * dialogInset;
+    content_.add(flexible(scrolling(column(padding(kDialogInset, 0), content))));
+    if (width > 0) width_ = width + 2 * kDialogInset;
 }
 
 void DialogFrame::setActions(const std::vector<QWidget*>& actions) {
@@ -99,9 +99,9 @@ void DialogFrame::setMargins(int horizontal, int vertical) {
 }
 
 QRect DialogFrame::panelRect() const {
-    const QSize margins = margins_.value_or(QSize(width() < narrowWindow ? 16 : 40, 24));
+    const QSize margins = margins_.value_or(QSize(width() < kNarrowWindow ? 16 : 40, 24));
     const QSize room = (size() - 2 * margins).expandedTo({0, 0});
-    const int wanted = width_ ? *width_ : std::clamp(panelWidget()->sizeHint().width(), narrowestDialog, widestDialog);
+    const int wanted = width_ ? *width_ : std::clamp(panelWidget()->sizeHint().width(), kNarrowestDialog, kWidestDialog);
     const int cardWidth = std::min(wanted, room.width());
     const int natural = fillsHeight_ ? maxHeight_ : heightAt(panelWidget(), cardWidth);
     const int cardHeight = std::min({natural, maxHeight_, room.height()});
@@ -109,7 +109,7 @@ QRect DialogFrame::panelRect() const {
 }
 
 SheetFrame::SheetFrame(Motion motion)
-    : Overlay(new SheetSurface, {Entrance::rise, motion, scrimOpacity}), handle_(sheetHandle()) {
+    : Overlay(new SheetSurface, {Entrance::Rise, motion, kScrimOpacity}), handle_(sheetHandle()) {
     frame_ = column(handle_);
     frame_.attachTo(panelWidget());
     handle_->installEventFilter(this);
@@ -121,12 +121,12 @@ void SheetFrame::setContent(QWidget* content) {
 
 int SheetFrame::restingHeight() const {
     if (extents_) return qRound(extents_->initial * height());
-    const int natural = heightAt(panelWidget(), std::min(width(), widestSheet));
-    return std::min(natural, std::max(lowestSheet, height() - roomAboveSheet));
+    const int natural = heightAt(panelWidget(), std::min(width(), kWidestSheet));
+    return std::min(natural, std::max(kLowestSheet, height() - kRoomAboveSheet));
 }
 
 QRect SheetFrame::panelRect() const {
-    const int sheetWidth = std::min(width(), widestSheet);
+    const int sheetWidth = std::min(width(), kWidestSheet);
     const int resting = restingHeight();
     const int lowest = extents_ ? qRound(extents_->smallest * height()) : resting;
     const int highest = extents_ ? qRound(extents_->largest * height()) : resting;
@@ -161,7 +161,7 @@ void SheetFrame::endDrag() {
 }
 
 PageFrame::PageFrame()
-    : Overlay(new Surface({.fill = &ColorScheme::surface}), {Entrance::fade, quickFade, 0}) {}
+    : Overlay(new Surface({.fill = &ColorScheme::surface}), {Entrance::Fade, kQuickFade, 0}) {}
 
 void PageFrame::setContent(QWidget* content) {
     stack(content).attachTo(panelWidget());
@@ -169,7 +169,7 @@ void PageFrame::setContent(QWidget* content) {
 
 QWidget* topBar(QWidget* leading, Label* title, const std::vector<QWidget*>& actions) {
     const ThemedColor tint = [](const ColorScheme&) { return theme::Theme::instance().palette().barTint; };
-    title->textStyle(type::titleMedium)->maxLines(1);
+    title->textStyle(type::kTitleMedium)->maxLines(1);
     return surface({.fill = tint},
                    column(row(padding(8, 8, 12, 8), spacing(8), leading, expanded(title), actions), divider()));
 }

@@ -12,7 +12,7 @@ namespace {
 
 /// How far below a line's middle its baseline lies, in ems. Fixed, because the metrics of the
 /// Latin and the Chinese font disagree and a text must not jump when the language changes.
-constexpr double baselineDrop = 0.36;
+constexpr double kBaselineDrop = 0.36;
 
 QString withoutTrailingSpace(QString line) {
     while (!line.isEmpty() && line.back().isSpace()) {
@@ -80,7 +80,7 @@ void paintText(QPainter& painter, const QRectF& box, const QString& text,
     const double indent = horizontal & Qt::AlignRight ? spare : horizontal & Qt::AlignHCenter ? spare / 2 : 0;
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QPointF(box.left() + indent, qRound(box.center().y() + baselineDrop * font.pixelSize())), shown);
+    painter.drawText(QPointF(box.left() + indent, qRound(box.center().y() + kBaselineDrop * font.pixelSize())), shown);
 }
 
 Paragraph::Paragraph(const QString& text, const theme::TextStyle& style, int width, int maxLines)

@@ -24,7 +24,7 @@ void strokeRounded(QPainter& painter, const QRectF& box, double radius, const QC
                    double width = 1);
 void fillCircle(QPainter& painter, const QPointF& centre, double radius, const QColor& color);
 
-inline constexpr double stadium = 1000;
+inline constexpr double kStadium = 1000;
 
 /// A box of `size` that starts at `left` and is centred in the height of `line`.
 QRectF boxAt(double left, const QSizeF& size, const QRectF& line);

@@ -9,10 +9,10 @@ namespace talvine::desk::kit {
 namespace {
 
 // Fractions of the width.
-constexpr double entryOffset = 0.085;
-constexpr double exitOffset = -0.035;
+constexpr double kEntryOffset = 0.085;
+constexpr double kExitOffset = -0.035;
 /// The part of the switch within which the old panes have gone.
-constexpr double exitShare = 0.72;
+constexpr double kExitShare = 0.72;
 
 }  // namespace
 
@@ -77,8 +77,8 @@ bool RetainedPaneSwitcher::canAnimate() const {
 RetainedPaneSwitcher::Pose RetainedPaneSwitcher::poseOf(int index) const {
     if (!clock_.isMoving()) return {.opacity = index == index_ ? 1.0 : 0.0};
     const Slot& slot = slots_[static_cast<std::size_t>(index)];
-    const double t = index == index_ ? ease(Curve::settle, clock_.value())
-                                     : ease(Curve::easeOut, clock_.value() / exitShare);
+    const double t = index == index_ ? ease(Curve::Settle, clock_.value())
+                                     : ease(Curve::EaseOut, clock_.value() / kExitShare);
     return {std::lerp(slot.from.opacity, slot.to.opacity, t), std::lerp(slot.from.offset, slot.to.offset, t)};
 }
 
@@ -88,8 +88,8 @@ void RetainedPaneSwitcher::planSwitch(int next) {
     for (int index = 0; Slot& slot : slots_) {
         const Pose now = poseOf(index);
         const bool isNext = index == next;
-        slot.from = isNext && now.opacity == 0 ? Pose{0, entryOffset * direction} : now;
-        slot.to = isNext ? Pose{1, 0} : Pose{0, exitOffset * direction};
+        slot.from = isNext && now.opacity == 0 ? Pose{0, kEntryOffset * direction} : now;
+        slot.to = isNext ? Pose{1, 0} : Pose{0, kExitOffset * direction};
         if (isNext || now.opacity == 0) {
             slot.picture = {};
         } else if (index == index_ && paneAt(index)) {

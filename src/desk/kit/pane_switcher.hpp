@@ -51,7 +51,7 @@ private:
 
     std::vector<Slot> slots_;
     int index_ = 0;
-    AnimatedValue clock_{this, {motion::transition.milliseconds, Curve::linear}, 1};
+    AnimatedValue clock_{this, {motion::kTransition.milliseconds, Curve::Linear}, 1};
 };
 
 RetainedPaneSwitcher* paneSwitcher(const std::vector<QWidget*>& panes);

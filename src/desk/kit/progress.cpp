@@ -9,10 +9,10 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr int frameMilliseconds = 33;
-constexpr int cycleMilliseconds = 1500;
+constexpr int kFrameMilliseconds = 33;
+constexpr int kCycleMilliseconds = 1500;
 /// Under reduced motion the endless animation rests at this point of its cycle.
-constexpr double stillPhase = 0.45;
+constexpr double kStillPhase = 0.45;
 
 }  // namespace
 
@@ -35,19 +35,19 @@ QSize Progress::sizeHint() const {
 }
 
 double Progress::phase() const {
-    if (theme::Theme::instance().reduceMotion()) return stillPhase;
-    return static_cast<double>(age_.elapsed() % cycleMilliseconds) / cycleMilliseconds;
+    if (theme::Theme::instance().reduceMotion()) return kStillPhase;
+    return static_cast<double>(age_.elapsed() % kCycleMilliseconds) / kCycleMilliseconds;
 }
 
 // Each paint asks for the next frame, so a hidden indicator costs nothing.
 void Progress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (shape_ == Shape::bar) {
+    if (shape_ == Shape::Bar) {
         paintBar(painter);
     } else {
         paintRing(painter);
     }
-    if (!fraction_ && !theme::Theme::instance().reduceMotion()) nextFrame_.start(frameMilliseconds, this);
+    if (!fraction_ && !theme::Theme::instance().reduceMotion()) nextFrame_.start(kFrameMilliseconds, this);
 }
 
 void Progress::timerEvent(QTimerEvent*) {
@@ -56,14 +56,14 @@ void Progress::timerEvent(QTimerEvent*) {
 }
 
 void Progress::paintBar(QPainter& painter) const {
-    const double head = fraction_.value_or(ease(Curve::easeInOut, phase() / 0.75));
-    const double tail = fraction_ ? 0 : ease(Curve::easeInOut, (phase() - 0.2) / 0.8);
-    fillRounded(painter, rect(), stadium, colors().primaryContainer);
-    fillRounded(painter, QRectF(tail * width(), 0, (head - tail) * width(), height()), stadium, colors().primary);
+    const double head = fraction_.value_or(ease(Curve::EaseInOut, phase() / 0.75));
+    const double tail = fraction_ ? 0 : ease(Curve::EaseInOut, (phase() - 0.2) / 0.8);
+    fillRounded(painter, rect(), kStadium, colors().primaryContainer);
+    fillRounded(painter, QRectF(tail * width(), 0, (head - tail) * width(), height()), kStadium, colors().primary);
 }
 
 void Progress::paintRing(QPainter& painter) const {
-    constexpr int fullTurn = 360 * 16;
+    constexpr int kFullTurn = 360 * 16;
     const double breath = (1 - std::cos(2 * std::numbers::pi * phase())) / 2;
     const double length = fraction_.value_or(std::lerp(0.12, 0.72, breath));
     const double start = fraction_ ? 0 : 2 * phase() - length / 2;
@@ -71,16 +71,16 @@ void Progress::paintRing(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors().primary, thickness_, Qt::SolidLine, Qt::RoundCap));
     // From twelve o'clock, clockwise.
-    painter.drawArc(QRectF(rect()).adjusted(half, half, -half, -half), qRound((0.25 - start) * fullTurn),
-                    qRound(-length * fullTurn));
+    painter.drawArc(QRectF(rect()).adjusted(half, half, -half, -half), qRound((0.25 - start) * kFullTurn),
+                    qRound(-length * kFullTurn));
 }
 
 Progress* progressBar() {
-    return new Progress(Progress::Shape::bar, 4);
+    return new Progress(Progress::Shape::Bar, 4);
 }
 
 Progress* progressRing(int size, double thickness) {
-    auto* ring = new Progress(Progress::Shape::ring, thickness);
+    auto* ring = new Progress(Progress::Shape::Ring, thickness);
     ring->setFixedSize(size, size);
     return ring;
 }

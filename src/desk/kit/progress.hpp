@@ -12,7 +12,7 @@ namespace talvine::desk::kit {
 /// A bar or a ring that shows how far some work has come, or only that it goes on.
 class Progress : public QProgressBar, public Control<Progress> {
 public:
-    enum class Shape { bar, ring };
+    enum class Shape { Bar, Ring };
 
     Progress(Shape shape, double thickness);
 

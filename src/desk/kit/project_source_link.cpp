@@ -1,30 +1,28 @@
 #include "desk/kit/project_source_link.hpp"
 
-#include <QDesktopServices>
-
 namespace talvine::desk::kit {
 namespace {
 
-constexpr auto repository = "Brennock/Talvine";
+constexpr auto kRepository = "Brennock/Talvine";
 
 }  // namespace
 
 QUrl projectSourceUrl() {
-    return QStringLiteral("https://" TALVINE_CODE_HOST "/") + repository;
+    return QStringLiteral("https://" TALVINE_CODE_HOST "/") + kRepository;
 }
 
-Button* projectSourceLink(const ThemedColor& color) {
+Button* projectSourceLink(std::function<void(const QUrl&)> open, const ThemedColor& color) {
     const Graphic mark({}, [color](QPainter& painter, const QRectF& box, const QColor&) {
-        paintIcon(painter, Icon::code, box, color.valueOr(colors().primary));
+        paintIcon(painter, Icon::Code, box, color.valueOr(colors().primary));
     });
-    return textButton(repository, mark)
+    return textButton(kRepository, mark)
         ->id("project-source-link")
         ->tooltip({"Project source", "项目源码"})
         ->color(color)
-        ->textStyle(type::labelLarge.sized(13))
+        ->textStyle(type::kLabelLarge.sized(13))
         ->compact()
         ->inset(8)
-        ->onClick([] { QDesktopServices::openUrl(projectSourceUrl()); });
+        ->onClick([open = std::move(open)] { open(projectSourceUrl()); });
 }
 
 }  // namespace talvine::desk::kit

@@ -9,7 +9,7 @@ namespace talvine::desk::kit {
 /// The project's page on its code host.
 QUrl projectSourceUrl();
 
-/// A small text button that opens that page in the browser.
-Button* projectSourceLink(const ThemedColor& color = {});
+/// A small text button that hands that page to `open`.
+Button* projectSourceLink(std::function<void(const QUrl&)> open, const ThemedColor& color = {});
 
 }  // namespace talvine::desk::kit

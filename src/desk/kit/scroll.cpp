@@ -24,18 +24,18 @@ public:
             update();
         });
         onResize(area, [this](QSize size) {
-            const QRect edge(size.width() - breadth, 0, breadth, size.height());
-            setGeometry(isVertical() ? edge : QRect(0, size.height() - breadth, size.width(), breadth));
+            const QRect edge(size.width() - kBreadth, 0, kBreadth, size.height());
+            setGeometry(isVertical() ? edge : QRect(0, size.height() - kBreadth, size.width(), kBreadth));
         });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const double thickness = underMouse() ? 6 : 3;
-        const QRectF thumb(breadth - thickness - 1, thumbStart(), thickness, thumbLength());
+        const QRectF thumb(kBreadth - thickness - 1, thumbStart(), thickness, thumbLength());
         const QRectF sideways(thumb.y(), thumb.x(), thumb.height(), thumb.width());
         QPainter painter(this);
-        fillRounded(painter, isVertical() ? thumb : sideways, stadium,
+        fillRounded(painter, isVertical() ? thumb : sideways, kStadium,
                     theme::withAlpha(colors().onSurface, underMouse() ? 0.45 : 0.22));
     }
 
@@ -46,23 +46,23 @@ protected:
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        const double fraction = (along(*event) - grabOffset_ - endRoom) / std::max(1.0, travel());
+        const double fraction = (along(*event) - grabOffset_ - kEndRoom) / std::max(1.0, travel());
         model_->setValue(model_->minimum() + round_to<int>(std::clamp(fraction, 0.0, 1.0) * range()));
     }
 
 private:
-    static constexpr int breadth = 9;
-    static constexpr int endRoom = 4;
-    static constexpr double shortestThumb = 32;
+    static constexpr int kBreadth = 9;
+    static constexpr int kEndRoom = 4;
+    static constexpr double kShortestThumb = 32;
 
     bool isVertical() const { return model_->orientation() == Qt::Vertical; }
     double along(const QMouseEvent& event) const { return isVertical() ? event.position().y() : event.position().x(); }
     double range() const { return std::max(1, model_->maximum() - model_->minimum()); }
-    double track() const { return (isVertical() ? height() : width()) - 2 * endRoom; }
+    double track() const { return (isVertical() ? height() : width()) - 2 * kEndRoom; }
     double travel() const { return track() - thumbLength(); }
-    double thumbStart() const { return endRoom + travel() * (model_->value() - model_->minimum()) / range(); }
+    double thumbStart() const { return kEndRoom + travel() * (model_->value() - model_->minimum()) / range(); }
     double thumbLength() const {
-        return clamp_to(track() * model_->pageStep() / (range() + model_->pageStep()), shortestThumb, track());
+        return clamp_to(track() * model_->pageStep() / (range() + model_->pageStep()), kShortestThumb, track());
     }
 
     QScrollBar* model_;

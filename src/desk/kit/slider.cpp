@@ -11,12 +11,12 @@ namespace talvine::desk::kit {
 namespace {
 
 /// QSlider counts in whole steps; this many are as good as continuous.
-constexpr int continuousSteps = 10'000;
-constexpr int sliderHeight = 40;
-constexpr int thumbRadius = 10;
-constexpr double haloRadius = 19;
-constexpr double trackHeight = 4;
-constexpr double leastTickDistance = 8;
+constexpr int kContinuousSteps = 10'000;
+constexpr int kSliderHeight = 40;
+constexpr int kThumbRadius = 10;
+constexpr double kHaloRadius = 19;
+constexpr double kTrackHeight = 4;
+constexpr double kLeastTickDistance = 8;
 
 }  // namespace
 
@@ -44,8 +44,8 @@ Slider* Slider::setScale(double minimum, double maximum, int divisions) {
     lowest_ = minimum;
     highest_ = maximum;
     divisions_ = divisions;
-    setRange(0, divisions > 0 ? divisions : continuousSteps);
-    setSingleStep(divisions > 0 ? 1 : continuousSteps / 100);
+    setRange(0, divisions > 0 ? divisions : kContinuousSteps);
+    setSingleStep(divisions > 0 ? 1 : kContinuousSteps / 100);
     setPageStep(std::max(1, QSlider::maximum() / 10));
     return setNumber(number_);
 }
@@ -86,15 +86,15 @@ double Slider::fraction() const {
 }
 
 QPointF Slider::pointAt(double fraction) const {
-    return {trackInset + fraction * (width() - 2 * trackInset), height() / 2.0};
+    return {kTrackInset + fraction * (width() - 2 * kTrackInset), height() / 2.0};
 }
 
 QSize Slider::sizeHint() const {
-    return {192, sliderHeight};
+    return {192, kSliderHeight};
 }
 
 QSize Slider::minimumSizeHint() const {
-    return {3 * trackInset, sliderHeight};
+    return {3 * kTrackInset, kSliderHeight};
 }
 
 void Slider::updateBubble() {
@@ -104,9 +104,9 @@ void Slider::updateBubble() {
     }
     Stage* stage = Stage::of(this);
     if (!stage) return;
-    if (!bubble_) bubble_ = new Bubble(Bubble::Kind::value, stage);
+    if (!bubble_) bubble_ = new Bubble(Bubble::Kind::Value, stage);
     const QPoint thumb = mapTo(stage, pointAt(fraction()).toPoint());
-    const QPoint reach(thumbRadius, thumbRadius);
+    const QPoint reach(kThumbRadius, kThumbRadius);
     bubble_->showBeside({thumb - reach, thumb + reach}, format_(number_));
 }
 
@@ -119,7 +119,7 @@ bool Slider::event(QEvent* event) {
 }
 
 void Slider::dragTo(double x) {
-    setValue(round_to<int>((x - trackInset) / std::max(1, width() - 2 * trackInset) * maximum()));
+    setValue(round_to<int>((x - kTrackInset) / std::max(1, width() - 2 * kTrackInset) * maximum()));
 }
 
 void Slider::mousePressEvent(QMouseEvent* event) {
@@ -155,10 +155,10 @@ void Slider::paintTrack(QPainter& painter) const {
         const QPointF half(thickness / 2, thickness / 2);
         return QRectF(pointAt(0) - half, pointAt(end) + half);
     };
-    fillRounded(painter, stretchTo(1, trackHeight), stadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
-    fillRounded(painter, stretchTo(fraction(), trackHeight + 2), stadium, contentColor(this, scheme.secondary));
+    fillRounded(painter, stretchTo(1, kTrackHeight), kStadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
+    fillRounded(painter, stretchTo(fraction(), kTrackHeight + 2), kStadium, contentColor(this, scheme.secondary));
 
-    if (divisions_ == 0 || width() - 2 * trackInset < leastTickDistance * divisions_) return;
+    if (divisions_ == 0 || width() - 2 * kTrackInset < kLeastTickDistance * divisions_) return;
     for (int tick = 0; tick <= divisions_; ++tick) {
         const double at = static_cast<double>(tick) / divisions_;
         const QColor color = at <= fraction() ? scheme.onSecondary : contentColor(this, scheme.onSecondaryContainer);
@@ -172,14 +172,14 @@ void Slider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!bareThumb_.isValid()) paintTrack(painter);
     if (isEnabled() && (isSliderDown() || underMouse() || showsFocus(this))) {
-        fillCircle(painter, centre, haloRadius, theme::withAlpha(scheme.secondary, 0.12));
+        fillCircle(painter, centre, kHaloRadius, theme::withAlpha(scheme.secondary, 0.12));
     }
     if (bareThumb_.isValid()) {
-        fillCircle(painter, centre, thumbRadius + 2.5, scheme.outlineVariant);
-        fillCircle(painter, centre, thumbRadius + 1.5, Qt::white);
-        fillCircle(painter, centre, thumbRadius - 1, bareThumb_);
+        fillCircle(painter, centre, kThumbRadius + 2.5, scheme.outlineVariant);
+        fillCircle(painter, centre, kThumbRadius + 1.5, Qt::white);
+        fillCircle(painter, centre, kThumbRadius - 1, bareThumb_);
     } else {
-        fillCircle(painter, centre, thumbRadius, theme::over(contentColor(this, scheme.secondary), scheme.surface));
+        fillCircle(painter, centre, kThumbRadius, theme::over(contentColor(this, scheme.secondary), scheme.surface));
     }
 }
 

@@ -28,7 +28,7 @@ public:
     Slider* bareThumb(const QColor& color) { return assign(bareThumb_, color); }
 
     /// The distance from either side to the end of the track.
-    static constexpr int trackInset = 24;
+    static constexpr int kTrackInset = 24;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -8,10 +8,10 @@
 namespace talvine::desk::kit {
 namespace {
 
-constexpr std::chrono::seconds stayTime{4};
-constexpr int edgeDistance = 16;
-constexpr int narrowest = 280;
-constexpr int widest = 640;
+constexpr std::chrono::seconds kStayTime{4};
+constexpr int kEdgeDistance = 16;
+constexpr int kNarrowest = 280;
+constexpr int kWidest = 640;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ SnackBar::SnackBar(QWidget* stage)
     column(padding(16, 14), text_).attachTo(this);
     hide();
 
-    stay_.setInterval(stayTime);
+    stay_.setInterval(kStayTime);
     connect(&stay_, &QTimer::timeout, this, &SnackBar::advance);
     presence_.onStep([this](double) {
         place();
@@ -65,9 +65,9 @@ void SnackBar::advance() {
 
 void SnackBar::place() {
     const QSize room = parentWidget()->size();
-    const int width = clamp_to(sizeHint().width(), narrowest, std::min(widest, room.width() - 2 * edgeDistance));
+    const int width = clamp_to(sizeHint().width(), kNarrowest, std::min(kWidest, room.width() - 2 * kEdgeDistance));
     const int height = heightAt(this, width);
-    const int rise = qRound(presence_.value() * (height + edgeDistance));
+    const int rise = qRound(presence_.value() * (height + kEdgeDistance));
     setGeometry((room.width() - width) / 2, room.height() - rise, width, height);
 }
 

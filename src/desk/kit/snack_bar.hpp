@@ -27,7 +27,7 @@ private:
     std::deque<Text> messages_;
     SelectableText* text_;
     QTimer stay_;
-    AnimatedValue presence_{this, motion::transition};
+    AnimatedValue presence_{this, motion::kTransition};
 };
 
 }  // namespace talvine::desk::kit

@@ -28,7 +28,7 @@ QPalette stockPalette(const ColorScheme& scheme) {
 Stage::Stage(QWidget* parent)
     : QWidget(parent),
       snackBar_(new SnackBar(this)),
-      tooltip_(new Bubble(Bubble::Kind::tooltip, this)),
+      tooltip_(new Bubble(Bubble::Kind::Tooltip, this)),
       transition_(new AppearanceTransition(this)) {
     const auto restyle = [this] {
         QApplication::setPalette(stockPalette(colors()));

@@ -8,18 +8,18 @@ namespace talvine::desk::kit {
 namespace {
 
 /// A widget cannot paint outside itself, so a raised box leaves this much below it to its shadow.
-constexpr double shadowDepth = 2;
-constexpr int panelInset = 12;
-constexpr int inlineExtraFrom = 570;
-constexpr double inlineExtraShare = 0.76;
+constexpr double kShadowDepth = 2;
+constexpr int kPanelInset = 12;
+constexpr int kInlineExtraFrom = 570;
+constexpr double kInlineExtraShare = 0.76;
 
 }  // namespace
 
 void paintBox(QPainter& painter, const QRectF& box, const BoxStyle& style) {
     QRectF shape = box;
     if (style.raised && !colors().isDark()) {
-        shape.setBottom(box.bottom() - shadowDepth);
-        for (const double drop : {shadowDepth, shadowDepth / 2}) {
+        shape.setBottom(box.bottom() - kShadowDepth);
+        for (const double drop : {kShadowDepth, kShadowDepth / 2}) {
             fillRounded(painter, shape.translated(0, drop), style.radius, theme::withAlpha(colors().onSurface, 0.055));
         }
     }
@@ -63,13 +63,13 @@ void Tile::paintEvent(QPaintEvent*) {
 
 WorkbenchPanel::WorkbenchPanel(const Text& title, Icon icon)
     : Surface(cardStyle()),
-      title_(label(title, type::titleMedium)),
+      title_(label(title, type::kTitleMedium)),
       actions_(row()),
       inlineSlot_(column()),
       lowerSlot_(column(padding(0, 4, 0, 0))) {
     header_ = column(row(spacing(8), iconView(iconSeal(icon)), expanded(title_), actions_, inlineSlot_),
                      lowerSlot_, waveDivider(20));
-    frame_ = column(padding(panelInset), header_);
+    frame_ = column(padding(kPanelInset), header_);
     frame_.attachTo(this);
     placeHeaderExtra();
     onLookChange(this, [this] { placeHeaderExtra(); });
@@ -99,7 +99,7 @@ void WorkbenchPanel::setHeaderExtra(QWidget* extra) {
 void WorkbenchPanel::setBare(bool bare) {
     if (bare == header_->isHidden()) return;
     header_->setVisible(!bare);
-    frame_.add(padding(bare ? 0 : panelInset));
+    frame_.add(padding(bare ? 0 : kPanelInset));
     setBox(bare ? BoxStyle{.fill = cardStyle().fill} : cardStyle());
 }
 
@@ -110,9 +110,9 @@ void WorkbenchPanel::resizeEvent(QResizeEvent*) {
 }
 
 void WorkbenchPanel::placeHeaderExtra() {
-    const int room = width() - 2 * panelInset;
-    const bool isInline = room >= theme::scaled(inlineExtraFrom);
-    inlineSlot_->setFixedWidth(std::max(0, qRound(inlineExtraShare * room)));
+    const int room = width() - 2 * kPanelInset;
+    const bool isInline = room >= theme::scaled(kInlineExtraFrom);
+    inlineSlot_->setFixedWidth(std::max(0, qRound(kInlineExtraShare * room)));
     inlineSlot_->setVisible(extra_ && isInline);
     lowerSlot_->setVisible(extra_ && !isInline);
 
@@ -148,14 +148,14 @@ WorkbenchPanel* panel(const Text& title, Icon icon, QWidget* body) {
 Surface* chapterHeading(const Text& title, const Text& body, QWidget* trailing) {
     return surface({.fill = &ColorScheme::surface, .border = &ColorScheme::outlineVariant, .radius = 32},
                    column(padding(24, 20),
-                          row(spacing(12), expanded(label(title, type::headlineMedium)), trailing),
-                          waveDivider(24), label(body, type::bodyLarge.leading(1.65))));
+                          row(spacing(12), expanded(label(title, type::kHeadlineMedium)), trailing),
+                          waveDivider(24), label(body, type::kBodyLarge.leading(1.65))));
 }
 
 Surface* errorBanner(Label* message, QWidget* action) {
     return surface({.fill = &ColorScheme::errorContainer, .radius = 16},
                    row(padding(16, 10, 8, 10), spacing(12),
-                       iconView(Icon::error_outline)->color(&ColorScheme::onErrorContainer),
+                       iconView(Icon::ErrorOutline)->color(&ColorScheme::onErrorContainer),
                        expanded(message->color(&ColorScheme::onErrorContainer)), action));
 }
 

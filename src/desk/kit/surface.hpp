@@ -56,7 +56,7 @@ protected:
 private:
     BoxStyle style_;
     BoxStyle selectedStyle_;
-    AnimatedValue selection_{this, {200, Curve::linear}};
+    AnimatedValue selection_{this, {200, Curve::Linear}};
 };
 
 /// A titled card whose body fills the height that is left.

@@ -29,7 +29,7 @@ std::vector<ColorPreset> themePresets(const QColor& defaultColor) {
 /// A sample tile with a palette's name and flower.
 class ThemeColorEditor::Proof : public Surface {
 public:
-    Proof() : Surface({}), name_(label({}, type::headlineSmall)), flower_(iconView({})) {
+    Proof() : Surface({}), name_(label({}, type::kHeadlineSmall)), flower_(iconView({})) {
         row(padding(16), spacing(8), expanded(name_), flower_).attachTo(this);
     }
 
@@ -53,7 +53,7 @@ ThemeColorEditor::ThemeColorEditor(const ColorPair& colors, Setter setPalette)
       primary_{&ColorPair::primary, {"Primary color", "主色"}, "primary-theme-color"},
       secondary_{&ColorPair::secondary, {"Secondary color", "辅助色"}, "secondary-theme-color"},
       proof_(new Proof),
-      restoreButton_(textButton({"Restore default palette", "恢复默认配色"}, Icon::restore)->onClick([this] {
+      restoreButton_(textButton({"Restore default palette", "恢复默认配色"}, Icon::Restore)->onClick([this] {
           apply({});
       })) {
     const Text help{
@@ -68,7 +68,7 @@ ThemeColorEditor::ThemeColorEditor(const ColorPair& colors, Setter setPalette)
 
     QWidget* primaryRow = roleRow(primary_);
     column(padding(16, 8, 16, 16),
-           card(column(padding(16), label({"Theme colors", "主题配色"}, type::titleLarge), gap(4),
+           card(column(padding(16), label({"Theme colors", "主题配色"}, type::kTitleLarge), gap(4),
                        note(help), gap(12), proof_, gap(12), paletteChips(), gap(8), primaryRow,
                        roleRow(secondary_), aligned(Qt::AlignLeft, restoreButton_), saveFailure_)))
         .attachTo(this);
@@ -87,7 +87,7 @@ Layout ThemeColorEditor::paletteChips() {
 }
 
 QWidget* ThemeColorEditor::roleRow(Role& role) {
-    role.row = listRow(role.title)->id("pick-" + role.keyPrefix)->inset(8)->trailing(Icon::edit);
+    role.row = listRow(role.title)->id("pick-" + role.keyPrefix)->inset(8)->trailing(Icon::Edit);
     return role.row->onClick([this, &role] { pick(role); });
 }
 

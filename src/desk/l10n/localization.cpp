@@ -6,7 +6,7 @@ namespace talvine::desk::l10n {
 namespace {
 
 // Background workers read the language when they word a failure.
-std::atomic<Language> currentLanguage{Language::chinese};
+std::atomic<Language> currentLanguage{Language::Chinese};
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void Localization::setLanguage(Language language) {
 }
 
 void Localization::toggleLanguage() {
-    setLanguage(isEnglish() ? Language::chinese : Language::english);
+    setLanguage(isEnglish() ? Language::Chinese : Language::English);
 }
 
 }  // namespace talvine::desk::l10n

@@ -6,13 +6,13 @@
 
 namespace talvine::desk::l10n {
 
-enum class Language { english, chinese };
+enum class Language { English, Chinese };
 
 /// The language of the interface. The application starts in Chinese.
 Language language();
 
 inline bool isEnglish() {
-    return language() == Language::english;
+    return language() == Language::English;
 }
 
 /// A user-facing text in both languages: `Text{"Ink", "墨色"}`. Controls keep the pair and show the

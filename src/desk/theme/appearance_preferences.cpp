@@ -6,24 +6,24 @@
 namespace talvine::desk::theme {
 namespace {
 
-constexpr auto modeKey = "talvine.themeMode";
-constexpr auto motionKey = "talvine.reduceMotion";
-constexpr auto guideKey = "talvine.quickStartRead";
-constexpr auto paletteKey = "talvine.themePalette.v2";
+constexpr auto kModeKey = "talvine.themeMode";
+constexpr auto kMotionKey = "talvine.reduceMotion";
+constexpr auto kGuideKey = "talvine.quickStartRead";
+constexpr auto kPaletteKey = "talvine.themePalette.v2";
 // Written by older versions only.
-constexpr auto oldPaletteKey = "talvine.themePalette";
-constexpr auto oldPrimaryKey = "talvine.themeColor";
-constexpr auto oldSecondaryKey = "talvine.secondaryThemeColor";
+constexpr auto kOldPaletteKey = "talvine.themePalette";
+constexpr auto kOldPrimaryKey = "talvine.themeColor";
+constexpr auto kOldSecondaryKey = "talvine.secondaryThemeColor";
 
 QString nameOf(ThemeMode mode) {
-    return mode == ThemeMode::light ? "light" : mode == ThemeMode::dark ? "dark" : "system";
+    return mode == ThemeMode::Light ? "light" : mode == ThemeMode::Dark ? "dark" : "system";
 }
 
 ThemeMode modeNamed(const QString& name) {
-    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
         if (name == nameOf(mode)) return mode;
     }
-    return ThemeMode::system;
+    return ThemeMode::System;
 }
 
 /// The stored value, `missing` when there is none, and nothing when it is of another type.
@@ -55,16 +55,16 @@ ColorPair upgradeOldIris(const ColorPair& pair) {
 }
 
 std::optional<ColorPair> readPalette(const PreferenceStore& store) {
-    const auto current = readAs<QStringList>(store, paletteKey);
+    const auto current = readAs<QStringList>(store, kPaletteKey);
     if (!current) return std::nullopt;
     if (const auto pair = parsePair(*current)) return pair;
 
-    const auto older = readAs<QStringList>(store, oldPaletteKey);
+    const auto older = readAs<QStringList>(store, kOldPaletteKey);
     if (!older) return std::nullopt;
     if (const auto pair = parsePair(*older)) return upgradeOldIris(*pair);
 
-    const auto primary = readAs<qlonglong>(store, oldPrimaryKey, defaultSecondary);
-    const auto secondary = readAs<qlonglong>(store, oldSecondaryKey, defaultPrimary);
+    const auto primary = readAs<qlonglong>(store, kOldPrimaryKey, kDefaultSecondary);
+    const auto secondary = readAs<qlonglong>(store, kOldSecondaryKey, kDefaultPrimary);
     if (!primary || !secondary) return std::nullopt;
     return upgradeOldIris({opaque(*primary), opaque(*secondary)});
 }
@@ -88,7 +88,7 @@ Task<> AppearancePreferences::restore() {
 
 // A value of the wrong type ends the reading; what was taken before it stays.
 void AppearancePreferences::takeStoredValues(const Revisions& atStart) {
-    const auto guideRead = readAs<bool>(*store_, guideKey);
+    const auto guideRead = readAs<bool>(*store_, kGuideKey);
     if (!guideRead) return;
     if (*guideRead) guideRead_ = true;
 
@@ -96,12 +96,12 @@ void AppearancePreferences::takeStoredValues(const Revisions& atStart) {
     if (!palette) return;
 
     if (revisions_.mode == atStart.mode) {
-        const auto name = readAs<QString>(*store_, modeKey);
+        const auto name = readAs<QString>(*store_, kModeKey);
         if (!name) return;
         themeMode_ = modeNamed(*name);
     }
     if (revisions_.motion == atStart.motion) {
-        const auto reduce = readAs<bool>(*store_, motionKey);
+        const auto reduce = readAs<bool>(*store_, kMotionKey);
         if (!reduce) return;
         reduceMotion_ = *reduce;
     }
@@ -121,14 +121,14 @@ Task<bool> AppearancePreferences::setMode(ThemeMode mode) {
     themeMode_ = mode;
     ++revisions_.mode;
     emit changed();
-    return save(modeKey, nameOf(mode));
+    return save(kModeKey, nameOf(mode));
 }
 
 Task<bool> AppearancePreferences::setReduceMotion(bool reduce) {
     reduceMotion_ = reduce;
     ++revisions_.motion;
     emit changed();
-    return save(motionKey, reduce);
+    return save(kMotionKey, reduce);
 }
 
 Task<bool> AppearancePreferences::setPalette(ColorPair colors) {
@@ -139,7 +139,7 @@ Task<bool> AppearancePreferences::setPalette(ColorPair colors) {
 
     const QStringList texts{QString::number(colors.primary.rgba()),
                             QString::number(colors.secondary.rgba())};
-    const bool saved = co_await save(paletteKey, texts);
+    const bool saved = co_await save(kPaletteKey, texts);
     if (!saved && self && revisions_.palette == revision) emit changed();
     co_return saved;
 }
@@ -148,7 +148,7 @@ Task<> AppearancePreferences::markGuideRead() {
     if (guideRead_ == true) co_return;
     guideRead_ = true;
     emit changed();
-    co_await save(guideKey, true);
+    co_await save(kGuideKey, true);
 }
 
 }  // namespace talvine::desk::theme

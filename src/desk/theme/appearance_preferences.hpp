@@ -10,7 +10,7 @@
 
 namespace talvine::desk::theme {
 
-enum class ThemeMode { system, light, dark };
+enum class ThemeMode { System, Light, Dark };
 
 /// What the appearance needs of the application's preferences. Values are a QString, a bool, a
 /// qlonglong or a QStringList; a missing key reads as an invalid QVariant.
@@ -64,7 +64,7 @@ private:
     std::shared_ptr<PreferenceStore> store_;
     SerialChain writes_;
     Revisions revisions_;
-    ThemeMode themeMode_ = ThemeMode::system;
+    ThemeMode themeMode_ = ThemeMode::System;
     bool reduceMotion_ = false;
     ColorPair palette_;
     std::optional<bool> guideRead_;

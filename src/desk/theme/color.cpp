@@ -7,7 +7,7 @@ namespace talvine::desk::theme {
 namespace {
 
 /// Above this luminance black has more contrast than white.
-constexpr double brightFillLuminance = 0.179;
+constexpr double kBrightFillLuminance = 0.179;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ double contrastRatio(const QColor& first, const QColor& second) {
 }
 
 QColor onSolidColor(const QColor& fill) {
-    return luminance(fill) > brightFillLuminance ? Qt::black : Qt::white;
+    return luminance(fill) > kBrightFillLuminance ? Qt::black : Qt::white;
 }
 
 QString hexOf(const QColor& color) {

@@ -4,11 +4,11 @@
 
 namespace talvine::desk::theme {
 
-enum class Brightness { light, dark };
+enum class Brightness { Light, Dark };
 
 /// The Material 3 colour roles of one look.
 struct ColorScheme {
-    Brightness brightness = Brightness::light;
+    Brightness brightness = Brightness::Light;
 
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
@@ -23,7 +23,7 @@ struct ColorScheme {
     QColor inverseSurface, onInverseSurface, inversePrimary;
     QColor shadow, scrim;
 
-    bool isDark() const { return brightness == Brightness::dark; }
+    bool isDark() const { return brightness == Brightness::Dark; }
 
     friend bool operator==(const ColorScheme&, const ColorScheme&) = default;
 };

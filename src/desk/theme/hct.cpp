@@ -16,14 +16,14 @@ namespace {
 using Vector = std::array<double, 3>;
 using Matrix = std::array<Vector, 3>;
 
-constexpr double radiansPerDegree = std::numbers::pi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 // Linear RGB and XYZ run from 0 to 100.
-constexpr Vector whiteD65{95.047, 100, 108.883};
-constexpr Matrix rgbToXyz{{{0.41233895, 0.35762064, 0.18051042},
+constexpr Vector kWhiteD65{95.047, 100, 108.883};
+constexpr Matrix kRgbToXyz{{{0.41233895, 0.35762064, 0.18051042},
                            {0.2126, 0.7152, 0.0722},
                            {0.01932141, 0.11916382, 0.95034478}}};
-constexpr Matrix xyzToCones{{{0.401288, 0.650173, -0.051461},
+constexpr Matrix kXyzToCones{{{0.401288, 0.650173, -0.051461},
                              {-0.250268, 1.204414, 0.045854},
                              {-0.002079, 0.048952, 0.953127}}};
 
@@ -48,20 +48,20 @@ constexpr Matrix inverse(const Matrix& m) {
     return result;
 }
 
-constexpr Matrix xyzToRgb = inverse(rgbToXyz);
-constexpr Matrix conesToXyz = inverse(xyzToCones);
+constexpr Matrix kXyzToRgb = inverse(kRgbToXyz);
+constexpr Matrix kConesToXyz = inverse(kXyzToCones);
 
 // CIELAB's constants.
-constexpr double labEpsilon = 216.0 / 24389;
-constexpr double labKappa = 24389.0 / 27;
+constexpr double kLabEpsilon = 216.0 / 24389;
+constexpr double kLabKappa = 24389.0 / 27;
 
 double luminanceOfTone(double tone) {
     const double cube = std::pow((tone + 16) / 116, 3);
-    return 100 * (cube > labEpsilon ? cube : tone / labKappa);
+    return 100 * (cube > kLabEpsilon ? cube : tone / kLabKappa);
 }
 
 double toneOfLuminance(double y) {
-    return y / 100 > labEpsilon ? 116 * std::cbrt(y / 100) - 16 : labKappa * y / 100;
+    return y / 100 > kLabEpsilon ? 116 * std::cbrt(y / 100) - 16 : kLabKappa * y / 100;
 }
 
 /// CAM16 under Material's viewing conditions: D65, 200 lux, mid-grey ground, average surround.
@@ -70,12 +70,12 @@ public:
     Cam16() {
         const double adapting = 200 / std::numbers::pi * background_;
         const double degree = 1 - std::exp((-adapting - 42) / 92) / 3.6;
-        const Vector white = xyzToCones * whiteD65;
+        const Vector white = kXyzToCones * kWhiteD65;
         std::ranges::transform(white, discount_.begin(),
                                [degree](double cone) { return degree * 100 / cone + 1 - degree; });
         const double k4 = std::pow(1 / (5 * adapting + 1), 4);
         luminanceLevel_ = k4 * adapting + 0.1 * (1 - k4) * (1 - k4) * std::cbrt(5 * adapting);
-        whiteResponse_ = achromatic(adapted(whiteD65));
+        whiteResponse_ = achromatic(adapted(kWhiteD65));
     }
 
     Hct appearanceOf(const Vector& xyz) const {
@@ -86,7 +86,7 @@ public:
         const double hue = std::atan2(b, a);
         const double lightness = std::pow(achromatic(response) / whiteResponse_, exponent_);
         const double t = hueWeight(hue) * std::hypot(a, b) / (red + green + 1.05 * blue + 0.305);
-        return {.hue = std::fmod(hue / radiansPerDegree + 360, 360),
+        return {.hue = std::fmod(hue / kRadiansPerDegree + 360, 360),
                 .chroma = std::pow(t, 0.9) * chromaScale_ * std::sqrt(lightness),
                 .tone = toneOfLuminance(xyz[1])};
     }
@@ -109,12 +109,12 @@ public:
             cones[i] = std::copysign(100 / luminanceLevel_ * std::pow(base, 1 / 0.42), cones[i]) /
                        discount_[i];
         }
-        return conesToXyz * cones;
+        return kConesToXyz * cones;
     }
 
 private:
     Vector adapted(const Vector& xyz) const {
-        Vector cones = xyzToCones * xyz;
+        Vector cones = kXyzToCones * xyz;
         for (std::size_t i = 0; i < 3; ++i) {
             const double f = std::pow(luminanceLevel_ * std::abs(cones[i]) * discount_[i] / 100, 0.42);
             cones[i] = std::copysign(400 * f / (f + 27.13), cones[i]);
@@ -146,15 +146,15 @@ const Cam16& cam16() {
 
 /// The linear RGB of this hue, chroma and luminance, or nothing when it lies outside sRGB.
 std::optional<Vector> solveInGamut(double hue, double chroma, double y) {
-    constexpr int mostRounds = 20;
-    constexpr double tolerance = 1e-4;
+    constexpr int kMostRounds = 20;
+    constexpr double kTolerance = 1e-4;
     // Luminance grows about with the square of lightness, which gives the guess and Newton's step.
     double lightness = std::sqrt(y / 100);
-    for (int round = 0; round < mostRounds; ++round) {
+    for (int round = 0; round < kMostRounds; ++round) {
         const Vector xyz = cam16().xyzOf(hue, chroma, lightness);
         if (!(xyz[1] > 0)) break;
-        if (std::abs(xyz[1] - y) < tolerance) {
-            const Vector rgb = xyzToRgb * xyz;
+        if (std::abs(xyz[1] - y) < kTolerance) {
+            const Vector rgb = kXyzToRgb * xyz;
             const bool inside = std::ranges::min(rgb) >= 0 && std::ranges::max(rgb) <= 100.01;
             return inside ? std::optional(rgb) : std::nullopt;
         }
@@ -175,18 +175,18 @@ QColor encoded(const Vector& rgb) {
 Hct Hct::of(const QColor& color) {
     const auto channel = [](int value) { return 100 * linearized(value / 255.0); };
     const Vector rgb{channel(color.red()), channel(color.green()), channel(color.blue())};
-    return cam16().appearanceOf(rgbToXyz * rgb);
+    return cam16().appearanceOf(kRgbToXyz * rgb);
 }
 
 QColor Hct::toColor() const {
-    constexpr double chromaPrecision = 0.001;
+    constexpr double kChromaPrecision = 0.001;
     const double y = luminanceOfTone(tone);
     Vector best{y, y, y};
     if (tone <= 0 || tone >= 100) return encoded(best);
 
-    const double angle = hue * radiansPerDegree;
+    const double angle = hue * kRadiansPerDegree;
     if (const auto exact = solveInGamut(angle, chroma, y)) return encoded(*exact);
-    for (double inside = 0, outside = chroma; outside - inside > chromaPrecision;) {
+    for (double inside = 0, outside = chroma; outside - inside > kChromaPrecision;) {
         const double middle = (inside + outside) / 2;
         const auto rgb = solveInGamut(angle, middle, y);
         (rgb ? inside : outside) = middle;

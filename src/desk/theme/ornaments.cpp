@@ -16,13 +16,13 @@ struct IrisShape {
     double depth;
 };
 
-constexpr IrisShape irisBlades[] = {
+constexpr IrisShape kIrisBlades[] = {
     {"M 20,101 C 49,84 58,57 57,36 C 62,59 54,85 25,101 Z", 0xFF678051, 0.4},
     {"M 24,100 C 12,79 25,60 12,39 C 33,52 36,78 24,100 Z", 0xFF73885A, 0.54},
     {"M 32,95 C 61,89 67,61 91,55 C 75,72 71,96 32,95 Z", 0xFF516F45, 0.28},
 };
 
-constexpr IrisShape irisPetals[] = {
+constexpr IrisShape kIrisPetals[] = {
     {"M 56,44 C 40,42 29,24 35,17 C 39,14 43,22 48,20 C 54,24 53,35 56,44 Z", 0xFF9E81B0, 0.6},
     {"M 56,42 C 48,28 43,11 54,9 C 60,7 60,14 65,14 C 72,17 64,32 56,42 Z", 0xFFC4A6C9, 0.9},
     {"M 57,43 C 59,32 69,17 79,19 C 86,21 82,27 86,29 C 80,35 70,38 57,43 Z", 0xFFA68AB9, 0.68},
@@ -36,22 +36,22 @@ struct LeafPlace {
     double radians;
 };
 
-constexpr LeafPlace tendrilLeaves[] = {
+constexpr LeafPlace kTendrilLeaves[] = {
     {{77, 54}, -0.58}, {{98, 39}, -0.48}, {{225, 22}, -0.38},
     {{249, 19}, 0.12}, {{285, 47}, 0.05}, {{307, 41}, -0.34},
 };
 
 /// The gold oval and the arc around it, which opens where the blades come out.
 QPainterPath irisFrame() {
-    constexpr QRectF oval(20, 5, 70, 74);
-    constexpr QRectF outer = oval.adjusted(-3, -3, 3, 3);
+    constexpr QRectF kOval(20, 5, 70, 74);
+    constexpr QRectF kOuter = kOval.adjusted(-3, -3, 3, 3);
     // Qt's angles are degrees and run anticlockwise.
-    constexpr double start = qRadiansToDegrees(2.94);
-    constexpr double sweep = qRadiansToDegrees(-4.47);
+    constexpr double kStart = qRadiansToDegrees(2.94);
+    constexpr double kSweep = qRadiansToDegrees(-4.47);
     QPainterPath frame;
-    frame.addEllipse(oval);
-    frame.arcMoveTo(outer, start);
-    frame.arcTo(outer, start, sweep);
+    frame.addEllipse(kOval);
+    frame.arcMoveTo(kOuter, kStart);
+    frame.arcTo(kOuter, kStart, kSweep);
     return frame;
 }
 
@@ -65,11 +65,11 @@ void paintAtelierIris(QPainter& painter, const QRectF& box, const ColorScheme* s
     };
     sketch.setLine(scheme ? scheme->tertiary : argb(0xFFE4C76C), 0.95);
     painter.drawPath(irisFrame());
-    for (const IrisShape& blade : irisBlades) {
+    for (const IrisShape& blade : kIrisBlades) {
         draw(blade, &ColorScheme::secondary);
     }
     sketch.line("M 23,96 Q 28,64 17,48 M 36,93 Q 57,90 82,63");
-    for (const IrisShape& petal : irisPetals) {
+    for (const IrisShape& petal : kIrisPetals) {
         draw(petal, &ColorScheme::primary);
     }
     sketch.line("M 53,42 Q 55,50 48,59 M 57,36 Q 59,25 55,16 "
@@ -87,7 +87,7 @@ void paintAtelierTendrils(QPainter& painter, const QRectF& box, const ColorSchem
                 "M 212,21 C 251,26 260,8 285,6");
 
     const QColor leaf = scheme ? withAlpha(scheme->secondary, 0.18) : argb(0x666F8850);
-    for (const auto& [origin, radians] : tendrilLeaves) {
+    for (const auto& [origin, radians] : kTendrilLeaves) {
         painter.save();
         painter.translate(origin);
         painter.rotate(qRadiansToDegrees(radians));
@@ -113,7 +113,7 @@ void paintAtelierBud(QPainter& painter, const QRectF& box, const BudColors& colo
 void paintIrisQuill(QPainter& painter, const QRectF& box, const ColorScheme& scheme) {
     const QColor paper = lerp(argb(0xFFF3EAD6), scheme.secondary, 0.09);
     const QColor quill = lerp(scheme.secondary, scheme.primary, 0.32);
-    Sketch sketch(painter, box, quillDesignSize);
+    Sketch sketch(painter, box, kQuillDesignSize);
     const auto drawIn = [&sketch](const QColor& color) { sketch.setLine(color, 1.15); };
 
     drawIn(scheme.secondary);
@@ -149,16 +149,16 @@ void paintIrisQuill(QPainter& painter, const QRectF& box, const ColorScheme& sch
 }
 
 void paintWave(QPainter& painter, const QRectF& box, const QColor& line) {
-    constexpr double period = 120;
+    constexpr double kPeriod = 120;
     const double middle = box.center().y();
     const double amplitude = std::min(0.65 * box.height() / 2, 8.0);
     // A cubic reaches three quarters of the way to its control points.
     const double pull = 1.33 * amplitude;
 
     QPainterPath wave({box.left(), middle});
-    for (double x = box.left(); x < box.right(); x += period) {
+    for (double x = box.left(); x < box.right(); x += kPeriod) {
         wave.cubicTo(x + 20, middle - pull, x + 40, middle - pull, x + 60, middle);
-        wave.cubicTo(x + 80, middle + pull, x + 100, middle + pull, x + period, middle);
+        wave.cubicTo(x + 80, middle + pull, x + 100, middle + pull, x + kPeriod, middle);
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -177,16 +177,16 @@ void paintSeal(QPainter& painter, const QRectF& box, const QColor& fill, const Q
 
 void paintPaletteFlower(QPainter& painter, const QRectF& box, const QColor& primary,
                         const QColor& secondary) {
-    constexpr int petals = 5;
+    constexpr int kPetals = 5;
     Sketch sketch(painter, box, {58, 64});
     sketch.setLine(secondary, 1.8);
     sketch.line("M 6,60 C 25,54 35,36 36,22");
     sketch.fill("M 19,53 Q 5,50 6,34 Q 20,39 19,53 Z M 29,42 Q 35,28 53,30 Q 44,43 29,42 Z", secondary);
 
     painter.translate(36, 20);
-    for (int petal = 0; petal < petals; ++petal) {
+    for (int petal = 0; petal < kPetals; ++petal) {
         sketch.fill("M 0,0 C -8,-4 -8,-14 -2,-16 C 5,-19 8,-7 0,0 Z", primary);
-        painter.rotate(360.0 / petals);
+        painter.rotate(360.0 / kPetals);
     }
     sketch.fillEllipse({-3.4, -3.4, 6.8, 6.8}, secondary);
 }

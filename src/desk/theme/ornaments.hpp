@@ -23,7 +23,7 @@ struct BudColors {
 /// A closed bud on three blades.
 void paintAtelierBud(QPainter& painter, const QRectF& box, const BudColors& colors);
 
-inline constexpr QSizeF quillDesignSize{224, 208};
+inline constexpr QSizeF kQuillDesignSize{224, 208};
 
 /// An ink pot, a quill and an iris on a sheet of paper.
 void paintIrisQuill(QPainter& painter, const QRectF& box, const ColorScheme& scheme);

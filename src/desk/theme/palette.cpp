@@ -5,13 +5,13 @@
 namespace talvine::desk::theme {
 namespace {
 
-constexpr QRgb cream = 0xFFF5F0E1;
+constexpr QRgb kCream = 0xFFF5F0E1;
 /// What the default pair turns into in the dark look.
-constexpr QRgb nightPrimary = 0xFFC8BAFF;
-constexpr QRgb nightSecondary = 0xFFBDCAAB;
-constexpr QRgb nightTertiary = 0xFFB8A982;
+constexpr QRgb kNightPrimary = 0xFFC8BAFF;
+constexpr QRgb kNightSecondary = 0xFFBDCAAB;
+constexpr QRgb kNightTertiary = 0xFFB8A982;
 
-constexpr double readableContrast = 4.5;
+constexpr double kReadableContrast = 4.5;
 
 struct NeutralRole {
     QColor ColorScheme::*role;
@@ -19,7 +19,7 @@ struct NeutralRole {
     double lightLightness;
 };
 
-constexpr NeutralRole neutralRoles[] = {
+constexpr NeutralRole kNeutralRoles[] = {
     {&ColorScheme::surface, 0.285, 0.943},
     {&ColorScheme::surfaceContainer, 0.232, 0.982},
     {&ColorScheme::onSurfaceVariant, 0.788, 0.355},
@@ -44,21 +44,21 @@ QColor neutralTone(const QColor& seed, double lightness, bool dark) {
 }
 
 QColor readableAccent(const QColor& accent, const QColor& surface, const QColor& ink) {
-    return contrastRatio(accent, surface) >= readableContrast ? accent : lerp(accent, ink, 0.8);
+    return contrastRatio(accent, surface) >= kReadableContrast ? accent : lerp(accent, ink, 0.8);
 }
 
 /// The colour, made just light or dark enough to be read on the background.
 QColor contrastingInk(const QColor& color, const QColor& background, bool lighten) {
-    constexpr int halvings = 8;
+    constexpr int kHalvings = 8;
     const auto isReadable = [&](const QColor& ink) {
         const double ratio = (luminance(ink) + 0.05) / (luminance(background) + 0.05);
-        return (lighten ? ratio : 1 / ratio) >= readableContrast;
+        return (lighten ? ratio : 1 / ratio) >= kReadableContrast;
     };
     if (isReadable(color)) return color;
 
     double failing = color.lightnessF();
     double passing = lighten ? 1 : 0;
-    for (int step = 0; step < halvings; ++step) {
+    for (int step = 0; step < kHalvings; ++step) {
         const double middle = (failing + passing) / 2;
         (isReadable(atLightness(color, middle)) ? passing : failing) = middle;
     }
@@ -67,21 +67,21 @@ QColor contrastingInk(const QColor& color, const QColor& background, bool lighte
 
 void deriveNeutrals(ColorScheme& scheme, const QColor& seed) {
     const bool dark = scheme.isDark();
-    for (const auto& [role, darkLightness, lightLightness] : neutralRoles) {
+    for (const auto& [role, darkLightness, lightLightness] : kNeutralRoles) {
         scheme.*role = neutralTone(seed, dark ? darkLightness : lightLightness, dark);
     }
-    scheme.onSurface = dark ? argb(cream) : neutralTone(seed, 0.17, dark);
+    scheme.onSurface = dark ? argb(kCream) : neutralTone(seed, 0.17, dark);
 }
 
 void derivePrimary(ColorScheme& scheme, const QColor& seed) {
     const bool dark = scheme.isDark();
-    const bool isDefault = seed.rgba() == defaultPrimary;
+    const bool isDefault = seed.rgba() == kDefaultPrimary;
     if (isDefault) {
-        scheme.primary = dark ? argb(nightPrimary) : contrastingInk(seed, argb(cream), false);
+        scheme.primary = dark ? argb(kNightPrimary) : contrastingInk(seed, argb(kCream), false);
     } else if (!dark) {
         scheme.primary = readableAccent(seed, scheme.surface, scheme.onSurface);
     }
-    scheme.onPrimary = isDefault && !dark ? argb(cream) : onSolidColor(scheme.primary);
+    scheme.onPrimary = isDefault && !dark ? argb(kCream) : onSolidColor(scheme.primary);
     const QColor wash = dark ? withAlpha(scheme.primary, 0.16) : withAlpha(seed, 0.2);
     scheme.primaryContainer = over(wash, scheme.surfaceContainer);
     scheme.onPrimaryContainer = scheme.onSurface;
@@ -89,8 +89,8 @@ void derivePrimary(ColorScheme& scheme, const QColor& seed) {
 
 void deriveSecondary(ColorScheme& scheme, const QColor& chosen) {
     const bool dark = scheme.isDark();
-    const bool isNightDefault = dark && chosen.rgba() == defaultSecondary;
-    const QColor accent = isNightDefault ? argb(nightSecondary) : chosen;
+    const bool isNightDefault = dark && chosen.rgba() == kDefaultSecondary;
+    const QColor accent = isNightDefault ? argb(kNightSecondary) : chosen;
     scheme.secondaryContainer = dark ? over(withAlpha(accent, 0.16), argb(0xFF383B41))
                                      : over(withAlpha(accent, 0.13), argb(0xFFFAF9F7));
     scheme.secondary =
@@ -119,10 +119,10 @@ const NamedPalette* findNamedPalette(const ColorPair& colors) {
 }
 
 HandwritingPalette::HandwritingPalette(Brightness brightness, const ColorPair& colors) {
-    const bool dark = brightness == Brightness::dark;
+    const bool dark = brightness == Brightness::Dark;
     const QColor& seed = colors.primary;
-    const bool isNightDefault = dark && seed.rgba() == defaultPrimary;
-    scheme = tonalSpotScheme(isNightDefault ? argb(nightPrimary) : seed, brightness);
+    const bool isNightDefault = dark && seed.rgba() == kDefaultPrimary;
+    scheme = tonalSpotScheme(isNightDefault ? argb(kNightPrimary) : seed, brightness);
     deriveNeutrals(scheme, seed);
     derivePrimary(scheme, seed);
     deriveSecondary(scheme, colors.secondary);
@@ -130,7 +130,7 @@ HandwritingPalette::HandwritingPalette(Brightness brightness, const ColorPair& c
     trim = atLightness(seed, 0.6);
     if (dark) {
         scheme.outlineVariant = lerp(neutralTone(seed, 0.325, dark), scheme.primary, 0.08);
-        scheme.tertiary = argb(nightTertiary);
+        scheme.tertiary = argb(kNightTertiary);
         barTint = over(argb(0x52000000), scheme.surface);
     } else {
         scheme.outlineVariant = lerp(neutralTone(seed, 0.81, dark), trim, 0.15);

@@ -10,13 +10,13 @@
 
 namespace talvine::desk::theme {
 
-inline constexpr QRgb defaultPrimary = 0xFF8B6DB5;
-inline constexpr QRgb defaultSecondary = 0xFF2D5016;
+inline constexpr QRgb kDefaultPrimary = 0xFF8B6DB5;
+inline constexpr QRgb kDefaultSecondary = 0xFF2D5016;
 
 /// The two colours from which the whole look is derived.
 struct ColorPair {
-    QColor primary = argb(defaultPrimary);
-    QColor secondary = argb(defaultSecondary);
+    QColor primary = argb(kDefaultPrimary);
+    QColor secondary = argb(kDefaultSecondary);
 
     bool isDefault() const { return *this == ColorPair{}; }
 

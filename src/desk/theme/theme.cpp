@@ -5,7 +5,7 @@
 namespace talvine::desk::theme {
 namespace {
 
-constexpr std::size_t keptPairs = 4;
+constexpr std::size_t kKeptPairs = 4;
 
 }  // namespace
 
@@ -32,12 +32,12 @@ void Theme::bringToFront(const ColorPair& colors) {
         std::rotate(recent_.begin(), known, std::next(known));
         return;
     }
-    recent_.push_front({colors, {Brightness::light, colors}, {Brightness::dark, colors}});
-    if (recent_.size() > keptPairs) recent_.pop_back();
+    recent_.push_front({colors, {Brightness::Light, colors}, {Brightness::Dark, colors}});
+    if (recent_.size() > kKeptPairs) recent_.pop_back();
 }
 
 const HandwritingPalette& Theme::palette() const {
-    return appearance_.brightness == Brightness::dark ? recent_.front().dark : recent_.front().light;
+    return appearance_.brightness == Brightness::Dark ? recent_.front().dark : recent_.front().light;
 }
 
 void Theme::setReduceMotion(bool reduce) {

@@ -12,7 +12,7 @@ namespace talvine::desk::theme {
 
 /// What decides the colours on screen.
 struct Appearance {
-    Brightness brightness = Brightness::light;
+    Brightness brightness = Brightness::Light;
     ColorPair colors{};
 
     friend bool operator==(const Appearance&, const Appearance&) = default;

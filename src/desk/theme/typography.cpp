@@ -12,7 +12,7 @@ const QStringList& familiesOf(Family family) {
     static const QStringList text{"Roboto", chinese, "sans-serif"};
     static const QStringList display{"EB Garamond 12", chinese, "Georgia", "serif"};
     static const QStringList monospace{"DejaVu Sans Mono", chinese, "monospace"};
-    return family == Family::text ? text : family == Family::display ? display : monospace;
+    return family == Family::Text ? text : family == Family::Display ? display : monospace;
 }
 
 }  // namespace

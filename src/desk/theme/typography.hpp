@@ -4,7 +4,7 @@
 
 namespace talvine::desk::theme {
 
-enum class Family { text, display, monospace };
+enum class Family { Text, Display, Monospace };
 
 /// A step of the type scale. Sizes are logical pixels before the user's text scale.
 struct TextStyle {
@@ -12,7 +12,7 @@ struct TextStyle {
     /// A factor of the size.
     double lineHeight = 1.43;
     QFont::Weight weight = QFont::Normal;
-    Family family = Family::text;
+    Family family = Family::Text;
     double letterSpacing = 0;
 
     constexpr TextStyle sized(double value) const { return with(&TextStyle::size, value); }
@@ -24,7 +24,7 @@ struct TextStyle {
         return with(&TextStyle::weight, value);
     }
     constexpr TextStyle bold() const { return weighted(QFont::Bold); }
-    constexpr TextStyle monospace() const { return with(&TextStyle::family, Family::monospace); }
+    constexpr TextStyle monospace() const { return with(&TextStyle::family, Family::Monospace); }
 
     /// The font and the height of a line at the current text scale.
     QFont font() const;
@@ -41,21 +41,21 @@ private:
 
 namespace type {
 
-inline constexpr TextStyle displayLarge{60, 1.1, QFont::Bold, Family::display};
-inline constexpr TextStyle displayMedium{45, 1.16, QFont::Normal, Family::display};
-inline constexpr TextStyle displaySmall{36, 1.22, QFont::Normal, Family::display};
-inline constexpr TextStyle headlineLarge{36, 1.25, QFont::Bold, Family::display};
-inline constexpr TextStyle headlineMedium{28, 1.29, QFont::Normal, Family::display};
-inline constexpr TextStyle headlineSmall{24, 1.33, QFont::Normal, Family::display};
-inline constexpr TextStyle titleLarge{26, 1.35, QFont::Bold, Family::display};
-inline constexpr TextStyle titleMedium{20, 1.25, QFont::Bold, Family::display};
-inline constexpr TextStyle titleSmall{14, 1.43, QFont::Bold, Family::display, 0.1};
-inline constexpr TextStyle bodyLarge{16, 1.8};
-inline constexpr TextStyle bodyMedium{14, 1.43};
-inline constexpr TextStyle bodySmall{12, 1.42};
-inline constexpr TextStyle labelLarge{14, 1.43, QFont::Medium};
-inline constexpr TextStyle labelMedium{12, 1.33, QFont::Medium};
-inline constexpr TextStyle labelSmall{11, 1.45, QFont::Medium};
+inline constexpr TextStyle kDisplayLarge{60, 1.1, QFont::Bold, Family::Display};
+inline constexpr TextStyle kDisplayMedium{45, 1.16, QFont::Normal, Family::Display};
+inline constexpr TextStyle kDisplaySmall{36, 1.22, QFont::Normal, Family::Display};
+inline constexpr TextStyle kHeadlineLarge{36, 1.25, QFont::Bold, Family::Display};
+inline constexpr TextStyle kHeadlineMedium{28, 1.29, QFont::Normal, Family::Display};
+inline constexpr TextStyle kHeadlineSmall{24, 1.33, QFont::Normal, Family::Display};
+inline constexpr TextStyle kTitleLarge{26, 1.35, QFont::Bold, Family::Display};
+inline constexpr TextStyle kTitleMedium{20, 1.25, QFont::Bold, Family::Display};
+inline constexpr TextStyle kTitleSmall{14, 1.43, QFont::Bold, Family::Display, 0.1};
+inline constexpr TextStyle kBodyLarge{16, 1.8};
+inline constexpr TextStyle kBodyMedium{14, 1.43};
+inline constexpr TextStyle kBodySmall{12, 1.42};
+inline constexpr TextStyle kLabelLarge{14, 1.43, QFont::Medium};
+inline constexpr TextStyle kLabelMedium{12, 1.33, QFont::Medium};
+inline constexpr TextStyle kLabelSmall{11, 1.45, QFont::Medium};
 
 }  // namespace type
 
