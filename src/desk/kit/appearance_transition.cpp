@@ -34,7 +34,8 @@ double AppearanceTransition::captureRatio(const QSize& scene, double deviceRatio
 
 void AppearanceTransition::capture() {
     QWidget* scene = parentWidget();
-    if (theme::Theme::instance().reduceMotion() || !scene->isVisible() || scene->size().isEmpty()) return;
+    if (theme::Theme::instance().reduceMotion() || !scene->isVisible() || scene->size().isEmpty())
+        return;
     // A picture that is still fading is part of the new one.
     frame_ = snapshot(scene, captureRatio(scene->size(), devicePixelRatio()));
     setGeometry(scene->rect());

@@ -29,7 +29,8 @@ void Bubble::showBeside(const QRect& anchor, const QString& text) {
     const QSize room = parentWidget()->size();
     const int above = anchor.top() - kDistance - size.height();
     const int below = anchor.bottom() + kDistance;
-    const bool goesBelow = kind_ == Kind::Tooltip ? below + size.height() <= room.height() : above < 0;
+    const bool goesBelow =
+        kind_ == Kind::Tooltip ? below + size.height() <= room.height() : above < 0;
     const int left = clamp_to(anchor.center().x() - size.width() / 2, kDistance,
                               room.width() - kDistance - size.width());
     setGeometry({QPoint(left, goesBelow ? below : above), size});
@@ -41,9 +42,11 @@ void Bubble::showBeside(const QRect& anchor, const QString& text) {
 void Bubble::paintEvent(QPaintEvent*) {
     const bool tooltip = kind_ == Kind::Tooltip;
     QPainter painter(this);
-    fillRounded(painter, rect(), tooltip ? 6 : kStadium, tooltip ? colors().inverseSurface : colors().secondary);
+    fillRounded(painter, rect(), tooltip ? 6 : kStadium,
+                tooltip ? colors().inverseSurface : colors().secondary);
     Paragraph(text_, type::kLabelMedium, kWidestText)
-        .paint(painter, rect().marginsRemoved(inset()), tooltip ? colors().onInverseSurface : colors().onSecondary);
+        .paint(painter, rect().marginsRemoved(inset()),
+               tooltip ? colors().onInverseSurface : colors().onSecondary);
 }
 
 }  // namespace talvine::desk::kit

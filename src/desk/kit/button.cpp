@@ -20,7 +20,8 @@ constexpr double kSlideUp = 0.1;
 
 Button::Button(Kind kind, const Text& label, Graphic graphic)
     : kind_(kind), leading_(std::move(graphic)), graphicSize_(kind == Kind::Icon ? 22 : 18) {
-    setSizePolicy(kind == Kind::Icon ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(kind == Kind::Icon ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+                  QSizePolicy::Fixed);
     setCaption(label);
 }
 
@@ -78,7 +79,8 @@ Button::Look Button::filledLook() const {
         return look;
     }
     if (!isEnabled()) {
-        return {.fill = scheme.surfaceContainerHigh, .content = withAlpha(scheme.onSurfaceVariant, 0.62)};
+        return {.fill = scheme.surfaceContainerHigh,
+                .content = withAlpha(scheme.onSurfaceVariant, 0.62)};
     }
     look.overlay = isDown()      ? withAlpha(scheme.surface, 0.18)
                    : isHovered() ? withAlpha(Qt::white, 0.15)
@@ -98,7 +100,9 @@ Button::Look Button::outlinedLook() const {
     if (isSelected()) look.fill = scheme.secondaryContainer;
     if (scheme.isDark() && isEnabled()) {
         const bool focused = showsFocus(this);
-        look.border = focused ? scheme.secondary : isHovered() || isDown() ? scheme.primary : scheme.outline;
+        look.border = focused                   ? scheme.secondary
+                      : isHovered() || isDown() ? scheme.primary
+                                                : scheme.outline;
         look.borderWidth = focused ? 2 : 1;
     }
     return look;
@@ -115,14 +119,17 @@ Button::Look Button::plainLook() const {
         look = {.fill = scheme.primary, .content = scheme.onPrimary};
     }
     if (!isEnabled()) {
-        look = {.fill = look.fill.alpha() > 0 ? disabledContainer() : look.fill, .content = disabledContent()};
+        look = {.fill = look.fill.alpha() > 0 ? disabledContainer() : look.fill,
+                .content = disabledContent()};
     }
     look.overlay = stateLayer(look.content);
     return look;
 }
 
 Button::Look Button::look() const {
-    Look look = kind_ == Kind::Filled ? filledLook() : kind_ == Kind::Outlined ? outlinedLook() : plainLook();
+    Look look = kind_ == Kind::Filled     ? filledLook()
+                : kind_ == Kind::Outlined ? outlinedLook()
+                                          : plainLook();
     if (isEnabled() && !isSelected()) look.content = color_.valueOr(look.content);
     return look;
 }
@@ -154,7 +161,8 @@ void Button::paintInRow(QPainter& painter, const QColor& content) const {
         x += size.width() + kGraphicGap;
     }
     paintText(painter, QRectF(x, 0, words, height()), shownLabel(), style_, content);
-    trailing_.paint(painter, boxAt(x + words + kGraphicGap, trailing_.size(graphicSize_), rect()), content);
+    trailing_.paint(painter, boxAt(x + words + kGraphicGap, trailing_.size(graphicSize_), rect()),
+                    content);
 }
 
 void Button::paintStacked(QPainter& painter, const QColor& content) const {

@@ -15,13 +15,15 @@ void Canvas::paintEvent(QPaintEvent*) {
     paint_(painter, rect());
 }
 
-GraphicView::GraphicView(Graphic graphic, int iconSize) : graphic_(std::move(graphic)), iconSize_(iconSize) {
+GraphicView::GraphicView(Graphic graphic, int iconSize)
+    : graphic_(std::move(graphic)), iconSize_(iconSize) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void GraphicView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    graphic_.paint(painter, boxAt(0, sizeHint(), rect()), contentColor(this, color_.valueOr(colors().onSurfaceVariant)));
+    graphic_.paint(painter, boxAt(0, sizeHint(), rect()),
+                   contentColor(this, color_.valueOr(colors().onSurfaceVariant)));
 }
 
 ImageView::ImageView(QImage image) : image_(std::move(image)) {}
@@ -37,7 +39,8 @@ void ImageView::paintEvent(QPaintEvent*) {
     const QSize pixels = (box.size() * devicePixelRatio()).toSize();
     if (pixels.isEmpty()) return;
     // QPainter's own scaling skips pixels when it shrinks a picture by much.
-    if (fitted_.size() != pixels) fitted_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (fitted_.size() != pixels)
+        fitted_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     QBrush texture(fitted_);
     texture.setTransform(QTransform::fromTranslate(box.left(), box.top())
@@ -48,7 +51,8 @@ void ImageView::paintEvent(QPaintEvent*) {
 }
 
 QRectF fitInside(const QSizeF& content, const QRectF& box) {
-    QRectF fitted({}, content.isEmpty() ? QSizeF(0, 0) : content.scaled(box.size(), Qt::KeepAspectRatio));
+    QRectF fitted(
+        {}, content.isEmpty() ? QSizeF(0, 0) : content.scaled(box.size(), Qt::KeepAspectRatio));
     fitted.moveCenter(box.center());
     return fitted;
 }
@@ -86,7 +90,8 @@ Canvas* atelierIris(int size) {
 }
 
 Canvas* irisQuill(int height) {
-    const QSize natural = theme::kQuillDesignSize.scaled(QWIDGETSIZE_MAX, height, Qt::KeepAspectRatio).toSize();
+    const QSize natural =
+        theme::kQuillDesignSize.scaled(QWIDGETSIZE_MAX, height, Qt::KeepAspectRatio).toSize();
     return canvas(natural, [](QPainter& painter, const QRectF& box) {
         theme::paintIrisQuill(painter, fitInside(theme::kQuillDesignSize, box), colors());
     });

@@ -33,7 +33,8 @@ Graphic Chip::shownGraphic() const {
 QSize Chip::sizeHint() const {
     const Graphic graphic = shownGraphic();
     const int inset = compact_ ? kGraphicInset : kSideInset;
-    const int lead = graphic ? kGraphicInset + graphic.size(kIconSize).width() + kGraphicGap : inset;
+    const int lead =
+        graphic ? kGraphicInset + graphic.size(kIconSize).width() + kGraphicGap : inset;
     return {lead + textWidth(caption().str(), type::kLabelLarge) + inset,
             type::kLabelLarge.linePixels() + (compact_ ? 10 : 14)};
 }
@@ -48,10 +49,12 @@ void Chip::paintEvent(QPaintEvent*) {
     const QColor content = isSelected() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
     QPainter painter(this);
     if (isSelected()) {
-        fillRounded(painter, rect(), kStadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
+        fillRounded(painter, rect(), kStadium,
+                    isEnabled() ? scheme.secondaryContainer : disabledContainer());
     }
     fillRounded(painter, rect(), kStadium, stateLayer(content));
-    strokeRounded(painter, rect(), kStadium, isEnabled() ? scheme.outlineVariant : disabledContainer());
+    strokeRounded(painter, rect(), kStadium,
+                  isEnabled() ? scheme.outlineVariant : disabledContainer());
 
     const int inset = compact_ ? kGraphicInset : kSideInset;
     QRectF words = rect().adjusted(inset, 0, -inset, 0);

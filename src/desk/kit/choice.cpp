@@ -46,7 +46,8 @@ protected:
 
         QPainter painter(this);
         graphic_.paint(painter, boxAt(left, graphic_.size(kIconSize), rect()), color);
-        paintText(painter, QRectF(left + graphicWidth(), 0, words, height()), caption().str(), style, color);
+        paintText(painter, QRectF(left + graphicWidth(), 0, words, height()), caption().str(),
+                  style, color);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -58,7 +59,9 @@ protected:
     }
 
 private:
-    int graphicWidth() const { return graphic_ ? graphic_.size(kIconSize).width() + kGraphicGap : 0; }
+    int graphicWidth() const {
+        return graphic_ ? graphic_.size(kIconSize).width() + kGraphicGap : 0;
+    }
 
     Kind kind_;
     Graphic graphic_;
@@ -79,7 +82,7 @@ ChoiceStrip::ChoiceStrip(Kind kind, const std::vector<Choice>& choices) : kind_(
 
 ChoiceStrip* ChoiceStrip::setIndex(int index) {
     index_ = index;
-    for (int position = 0; Entry* entry : entries_) {
+    for (int position = 0; Entry * entry : entries_) {
         entry->setSelected(position++ == index);
     }
     indicator_.animateTo(index);
@@ -128,7 +131,7 @@ int ChoiceStrip::heightForWidth(int width) const {
 
 void ChoiceStrip::placeEntries() {
     const int count = static_cast<int>(entries_.size());
-    for (int i = 0; Entry* entry : entries_) {
+    for (int i = 0; Entry * entry : entries_) {
         const int left = i * width() / count;
         entry->setGeometry(isStackedAt(width())
                                ? QRect(0, i * entryHeight(), width(), entryHeight())
@@ -140,7 +143,8 @@ void ChoiceStrip::placeEntries() {
 void ChoiceStrip::keyPressEvent(QKeyEvent* event) {
     const int step = arrowStep(*event);
     event->setAccepted(step != 0);
-    for (int next = index_ + step; step != 0 && next >= 0 && next < std::ssize(entries_); next += step) {
+    for (int next = index_ + step; step != 0 && next >= 0 && next < std::ssize(entries_);
+         next += step) {
         Entry* entry = entries_[static_cast<std::size_t>(next)];
         if (!entry->isEnabled()) continue;
         entry->setFocus(Qt::TabFocusReason);
@@ -165,7 +169,8 @@ void ChoiceStrip::paintSegments(QPainter& painter) const {
         const QRect box = entry->geometry();
         painter.setClipRect(box);
         if (entry->isSelected()) {
-            fillRounded(painter, frame, kSegmentRadius, isEnabled() ? colors().secondaryContainer : disabledContainer());
+            fillRounded(painter, frame, kSegmentRadius,
+                        isEnabled() ? colors().secondaryContainer : disabledContainer());
         }
         fillRounded(painter, frame, kSegmentRadius, entry->layer());
         if (box.left() > 0) painter.fillRect(box.left(), 0, 1, box.height(), line);
@@ -184,7 +189,8 @@ void ChoiceStrip::paintTabs(QPainter& painter) const {
     painter.fillRect(0, bottom - 1, width(), 1, colors().outlineVariant);
     const double tab = static_cast<double>(width()) / static_cast<double>(entries_.size());
     const double length = std::min(0.6 * tab, theme::scaled(120));
-    const QRectF bar((indicator_.value() + 0.5) * tab - length / 2, bottom - kIndicatorHeight, length, kIndicatorHeight);
+    const QRectF bar((indicator_.value() + 0.5) * tab - length / 2, bottom - kIndicatorHeight,
+                     length, kIndicatorHeight);
     fillRounded(painter, bar, kStadium, contentColor(this, colors().primary));
 }
 

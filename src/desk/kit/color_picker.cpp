@@ -17,7 +17,8 @@ constexpr int kHexLength = 7;
 const Text kHueLabel{"Hue", "色相"};
 
 std::optional<QColor> parseHexDigits(const QString& digits) {
-    static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern("[0-9a-fA-F]{6}"));
+    static const QRegularExpression sixDigits(
+        QRegularExpression::anchoredPattern("[0-9a-fA-F]{6}"));
     if (!sixDigits.match(digits).hasMatch()) return std::nullopt;
     return QColor::fromRgb(digits.toUInt(nullptr, 16));
 }
@@ -44,7 +45,8 @@ public:
 
     void paintMarker(QPainter& painter, const QPointF& origin) const {
         const Hsv& color = dialog_.selection_;
-        const QPointF centre = origin + QPointF(color.saturation * width(), (1 - color.value) * height());
+        const QPointF centre =
+            origin + QPointF(color.saturation * width(), (1 - color.value) * height());
         painter.setPen(QPen(theme::argb(0x66000000), showsFocus(this) ? 6 : 4));
         painter.drawEllipse(centre, kMarkerRadius - 1, kMarkerRadius - 1);
         painter.setPen(QPen(Qt::white, 2));
@@ -84,7 +86,8 @@ protected:
 
 private:
     void choose(double saturation, double value) {
-        dialog_.select({dialog_.selection_.hue, std::clamp(saturation, 0.0, 1.0), std::clamp(value, 0.0, 1.0)});
+        dialog_.select({dialog_.selection_.hue, std::clamp(saturation, 0.0, 1.0),
+                        std::clamp(value, 0.0, 1.0)});
     }
 
     ColorPickerDialog& dialog_;
@@ -96,8 +99,8 @@ std::vector<ColorPreset> inkColorPresets() {
             {{"Red", "红色"}, theme::argb(0xFFB40000)}};
 }
 
-ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title, const QColor& initial,
-                                     const std::vector<ColorPreset>& presets)
+ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title,
+                                     const QColor& initial, const std::vector<ColorPreset>& presets)
     : Answering(title),
       selection_(hsvOf(initial)),
       alpha_(initial.alpha()),
@@ -113,9 +116,10 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
 
     const Layout chips = wrap(spacing(8, 4));
     for (const ColorPreset& preset : presets) {
-        chips.add(chip(preset.name, colorSwatch(preset.color))->onClick([this, color = preset.color] {
-            select(hsvOf(color));
-        }));
+        chips.add(
+            chip(preset.name, colorSwatch(preset.color))->onClick([this, color = preset.color] {
+                select(hsvOf(color));
+            }));
     }
 
     const Text areaLabel{"Saturation and brightness", "色彩与明暗"};
@@ -125,8 +129,10 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
                                hueStrip(keyPrefix + "-hue"), chips, gap(12),
                                row(spacing(12), swatch_, expanded(hex_)));
     setContent(controls, kContentWidth);
-    setActions({cancelButton(),
-                filledButton({"Apply", "应用"})->id(keyPrefix + "-apply")->onClick([this] { confirm(); })});
+    setActions(
+        {cancelButton(), filledButton({"Apply", "应用"})->id(keyPrefix + "-apply")->onClick([this] {
+             confirm();
+         })});
 
     // The marker may reach past the area's edges, so it is drawn on a layer over the whole content.
     QWidget* padded = controls->parentWidget();
@@ -189,7 +195,8 @@ void ColorPickerDialog::confirm() {
     if (parseHexDigits(text.startsWith('#') ? text.mid(1) : text)) {
         accept(selectedColor());
     } else {
-        hex_->setError({"Enter six hexadecimal digits, e.g. #3C96CA", "请输入六位十六进制颜色，例如 #3C96CA"});
+        hex_->setError(
+            {"Enter six hexadecimal digits, e.g. #3C96CA", "请输入六位十六进制颜色，例如 #3C96CA"});
     }
 }
 

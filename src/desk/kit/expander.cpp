@@ -53,7 +53,8 @@ Expander::Expander(const Text& title, Graphic leading, QWidget* content)
     Canvas* chevron = canvas({24, 24}, [this, accent](QPainter& painter, const QRectF& box) {
         painter.translate(box.center());
         painter.rotate(180 * openness_.value());
-        paintIcon(painter, Icon::ExpandMore, box.translated(-box.center()), contentColor(this, accent.value()));
+        paintIcon(painter, Icon::ExpandMore, box.translated(-box.center()),
+                  contentColor(this, accent.value()));
     });
     header_->trailing(fixedWidth(24, chevron))->onClick([this] {
         setOpen(!isOpen());
@@ -90,7 +91,8 @@ Expander* Expander::tonal() {
 void Expander::paintEvent(QPaintEvent*) {
     if (!tonal_) return;
     QPainter painter(this);
-    fillRounded(painter, rect(), kTonalRadius, theme::withAlpha(colors().secondaryContainer, 1 - openness_.value()));
+    fillRounded(painter, rect(), kTonalRadius,
+                theme::withAlpha(colors().secondaryContainer, 1 - openness_.value()));
 }
 
 Reveal* reveal(QWidget* content, Motion motion) {

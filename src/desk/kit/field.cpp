@@ -31,7 +31,8 @@ void FieldFrame::setInput(QWidget* input) {
 }
 
 void FieldFrame::adopt(QWidget* child) {
-    const bool staysHidden = child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->isHidden();
+    const bool staysHidden =
+        child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->isHidden();
     child->setParent(this);
     child->setVisible(!staysHidden);
     child->installEventFilter(this);
@@ -73,7 +74,10 @@ const Text& FieldFrame::footnote() const {
 
 int FieldFrame::footnoteHeight(int width) const {
     if (footnote().empty()) return 0;
-    return kFootnoteGap + Paragraph(footnote().str(), type::kBodySmall, width - 2 * (kInset + kCornerRoom)).size().height();
+    return kFootnoteGap +
+           Paragraph(footnote().str(), type::kBodySmall, width - 2 * (kInset + kCornerRoom))
+               .size()
+               .height();
 }
 
 int FieldFrame::labelOverhang() const {
@@ -85,7 +89,8 @@ QMargins FieldFrame::inputMargins() const {
     const int vertical = parts.compact ? kCompactInset : kInset;
     const int side = parts.compact ? kInset : kInset + kCornerRoom;
     QMargins margins(side, vertical, side, vertical);
-    if (parts.leading) margins += QMargins(parts.leading.size(kIconSize).width() + kIconGap, 0, 0, 0);
+    if (parts.leading)
+        margins += QMargins(parts.leading.size(kIconSize).width() + kIconGap, 0, 0, 0);
     if (parts.trailing && !parts.trailing->isHidden()) {
         margins.setRight(parts.trailing->sizeHint().width() + 2 * kCornerRoom);
     }
@@ -126,7 +131,8 @@ void FieldFrame::placeChildren() {
     input_->setGeometry(frameRect().marginsRemoved(inputMargins()));
     if (QWidget* trailing = decoration_.trailing) {
         const QSize size = trailing->sizeHint();
-        trailing->setGeometry(boxAt(width() - size.width() - kCompactInset, size, lineRect()).toRect());
+        trailing->setGeometry(
+            boxAt(width() - size.width() - kCompactInset, size, lineRect()).toRect());
     }
 }
 
@@ -149,10 +155,12 @@ bool FieldFrame::eventFilter(QObject*, QEvent* event) {
     // A widget that is being deleted still reports the loss of its focus: by then the subclass
     // is gone, so the refresh is left to the event loop, which drops it.
     if (kind == QEvent::FocusIn || kind == QEvent::FocusOut) {
-        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refresh(); }, Qt::QueuedConnection);
     }
     if (kind == QEvent::ShowToParent || kind == QEvent::HideToParent) {
-        QMetaObject::invokeMethod(this, [this] { placeChildren(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { placeChildren(); }, Qt::QueuedConnection);
     }
     return false;
 }
@@ -166,13 +174,17 @@ QRectF FieldFrame::paintLabel(QPainter& painter) const {
     if (decoration_.label.empty()) return {};
     const double rise = labelRise_.value();
     const QString& words = decoration_.label.str();
-    const TextStyle style = type::kBodyLarge.sized(std::lerp(decoration_.style.size, kRisenLabelSize, rise));
+    const TextStyle style =
+        type::kBodyLarge.sized(std::lerp(decoration_.style.size, kRisenLabelSize, rise));
     const QRectF resting = lineRect();
     const double left = std::lerp(resting.left(), kInset + 2.0 * kCornerRoom, rise);
-    const double middle = std::lerp(resting.center().y(), static_cast<double>(labelOverhang()), rise);
+    const double middle =
+        std::lerp(resting.center().y(), static_cast<double>(labelOverhang()), rise);
     const double room = std::lerp(resting.width(), width() - 2 * left, rise);
-    const QRectF box(left, middle - labelOverhang(), std::min<double>(room, textWidth(words, style)), 2 * labelOverhang());
-    paintText(painter, box, words, style, contentColor(this, accentColor(colors().onSurfaceVariant)));
+    const QRectF box(left, middle - labelOverhang(),
+                     std::min<double>(room, textWidth(words, style)), 2 * labelOverhang());
+    paintText(painter, box, words, style,
+              contentColor(this, accentColor(colors().onSurfaceVariant)));
     return rise > 0.5 ? box.adjusted(-kCornerRoom, -kCornerRoom, kCornerRoom, 0) : QRectF();
 }
 
@@ -181,11 +193,14 @@ void FieldFrame::paintAffixes(QPainter& painter) const {
     const QRectF line = lineRect();
     const QColor muted = contentColor(this, colors().onSurfaceVariant);
     const QSize leading = parts.leading.size(kIconSize);
-    parts.leading.paint(painter, boxAt(line.left() - kIconGap - leading.width(), leading, line), muted);
-    paintText(painter, {line.right() + kCornerRoom, line.top(), width() - line.right(), line.height()},
+    parts.leading.paint(painter, boxAt(line.left() - kIconGap - leading.width(), leading, line),
+                        muted);
+    paintText(painter,
+              {line.right() + kCornerRoom, line.top(), width() - line.right(), line.height()},
               parts.suffix.str(), parts.style, muted);
 
-    const QRect below = rect().adjusted(kInset + kCornerRoom, frameRect().bottom() + 1 + kFootnoteGap, -kInset - kCornerRoom, 0);
+    const QRect below = rect().adjusted(
+        kInset + kCornerRoom, frameRect().bottom() + 1 + kFootnoteGap, -kInset - kCornerRoom, 0);
     Paragraph(footnote().str(), type::kBodySmall, below.width())
         .paint(painter, below, parts.error.empty() ? muted : colors().error);
 }
@@ -193,7 +208,8 @@ void FieldFrame::paintAffixes(QPainter& painter) const {
 void FieldFrame::paintEvent(QPaintEvent*) {
     const ColorScheme& scheme = colors();
     const QRect frame = frameRect();
-    const QColor usualFill = scheme.isDark() ? theme::argb(0x35000000) : scheme.surfaceContainerLowest;
+    const QColor usualFill =
+        scheme.isDark() ? theme::argb(0x35000000) : scheme.surfaceContainerLowest;
     QPainter painter(this);
     fillRounded(painter, frame, decoration_.radius, decoration_.fill.valueOr(usualFill));
     if (isEnabled() && underMouse()) {
@@ -203,7 +219,8 @@ void FieldFrame::paintEvent(QPaintEvent*) {
 
     const QRectF notch = paintLabel(painter);
     painter.setClipRegion(QRegion(rect()).subtracted(notch.toAlignedRect()));
-    strokeRounded(painter, frame, decoration_.radius, accentColor(scheme.outlineVariant), isFocused() ? 2 : 1);
+    strokeRounded(painter, frame, decoration_.radius, accentColor(scheme.outlineVariant),
+                  isFocused() ? 2 : 1);
 }
 
 }  // namespace talvine::desk::kit

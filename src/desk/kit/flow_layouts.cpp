@@ -51,7 +51,7 @@ protected:
         while (!children.empty()) {
             const Children line = children.first(std::min<std::size_t>(columns, children.size()));
             int lineHeight = 0;
-            for (int column = 0; Child& child : line) {
+            for (int column = 0; Child & child : line) {
                 const int left = leftOf(column++);
                 child.place.setRect(left, top, leftOf(column) - spacing - left, 0);
                 lineHeight = std::max(lineHeight, child.heightAt(child.place.width()));

@@ -76,13 +76,14 @@ void Graphic::paint(QPainter& painter, const QRectF& box, const QColor& foregrou
 }
 
 Graphic withDot(Icon icon, theme::ThemedColor dot) {
-    return {{}, [icon, dot](QPainter& painter, const QRectF& box, const QColor& foreground) {
-                constexpr double kDiameter = 8;
-                paintIcon(painter, icon, box, foreground);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(dot.valueOr(colors().error));
-                painter.drawEllipse(QRectF(box.right() - kDiameter, box.top(), kDiameter, kDiameter));
-            }};
+    return {
+        {}, [icon, dot](QPainter& painter, const QRectF& box, const QColor& foreground) {
+            constexpr double kDiameter = 8;
+            paintIcon(painter, icon, box, foreground);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(dot.valueOr(colors().error));
+            painter.drawEllipse(QRectF(box.right() - kDiameter, box.top(), kDiameter, kDiameter));
+        }};
 }
 
 Graphic colorSwatch(const QColor& color) {

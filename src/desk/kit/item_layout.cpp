@@ -44,7 +44,8 @@ void ItemLayout::configure(const LayoutOption& option) {
 }
 
 QLayoutItem* ItemLayout::itemAt(int index) const {
-    return index >= 0 && index < count() ? children_[static_cast<std::size_t>(index)].item : nullptr;
+    return index >= 0 && index < count() ? children_[static_cast<std::size_t>(index)].item
+                                         : nullptr;
 }
 
 QLayoutItem* ItemLayout::takeAt(int index) {
@@ -59,8 +60,9 @@ QLayoutItem* ItemLayout::takeAt(int index) {
 
 std::vector<ItemLayout::Child> ItemLayout::visibleChildren() const {
     std::vector<Child> visible;
-    std::ranges::copy_if(children_, std::back_inserter(visible),
-                         [](const Child& child) { return child.isSpace() || !child.item->isEmpty(); });
+    std::ranges::copy_if(children_, std::back_inserter(visible), [](const Child& child) {
+        return child.isSpace() || !child.item->isEmpty();
+    });
     return visible;
 }
 
@@ -153,7 +155,8 @@ void ItemLayout::placeInLine(Children line, int width, int top, int height) cons
         if ((options_.fillHeight && !vertical) || child.place.height() > height) {
             child.place.setHeight(height);
         }
-        const int lead = leadOf(vertical ? vertical : Qt::AlignVCenter, height - child.place.height());
+        const int lead =
+            leadOf(vertical ? vertical : Qt::AlignVCenter, height - child.place.height());
         child.place.moveTo(x, top + lead);
         x += child.place.width() + (child.isSpace() ? 0 : step);
     }

@@ -54,7 +54,8 @@ void Label::paintEvent(QPaintEvent*) {
     const Paragraph paragraph(text_.str(), style_, qRound(box.width()), maxLines_);
     box.setTop(box.top() + std::max(0.0, box.height() - paragraph.size().height()) / 2);
     fillRounded(painter, rect(), kStadium, pill_.value());
-    paragraph.paint(painter, box, contentColor(this, color_.valueOr(colors().onSurface)), alignment_);
+    paragraph.paint(painter, box, contentColor(this, color_.valueOr(colors().onSurface)),
+                    alignment_);
 }
 
 SelectableText::SelectableText(const Text& text, const TextStyle& style)
@@ -116,7 +117,8 @@ Label* note(const Text& text) {
 }
 
 Label* badge(const Text& text) {
-    Label* pill = label(text, type::kLabelSmall)->maxLines(1)->pill(&ColorScheme::secondaryContainer);
+    Label* pill =
+        label(text, type::kLabelSmall)->maxLines(1)->pill(&ColorScheme::secondaryContainer);
     pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return pill->color(&ColorScheme::onSecondaryContainer);
 }

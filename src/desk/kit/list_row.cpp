@@ -41,7 +41,8 @@ void Switch::paintEvent(QPaintEvent*) {
 
     QPainter painter(this);
     fillRounded(painter, rect(), kStadium, track);
-    strokeRounded(painter, rect(), kStadium, theme::withAlpha(offLine, offLine.alphaF() * (1 - on)), 2);
+    strokeRounded(painter, rect(), kStadium, theme::withAlpha(offLine, offLine.alphaF() * (1 - on)),
+                  2);
     const double half = height() / 2.0;
     const QPointF centre(std::lerp(half, width() - half, on), half);
     fillCircle(painter, centre, half, stateLayer(isSelected() ? thumb : scheme.onSurface));
@@ -127,7 +128,8 @@ ListRow* ListRow::onToggle(std::function<void(bool)> toggled) {
 
 void ListRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (isSelected() && !switch_) fillRounded(painter, rect(), radius_, colors().secondaryContainer);
+    if (isSelected() && !switch_)
+        fillRounded(painter, rect(), radius_, colors().secondaryContainer);
     if (interactive_) fillRounded(painter, rect(), radius_, stateLayer(colors().onSurface));
 }
 

@@ -20,8 +20,8 @@ constexpr int kNarrowestMenu = 140;
 constexpr int kEdgeDistance = 8;
 
 /// The label and, as far as there is room beside it, the sample.
-void paintChoice(QPainter& painter, const QRectF& line, const Choice& choice, const TextStyle& kStyle,
-                 const QColor& color) {
+void paintChoice(QPainter& painter, const QRectF& line, const Choice& choice,
+                 const TextStyle& kStyle, const QColor& color) {
     paintText(painter, line, choice.label.str(), kStyle, color);
     const double left = line.left() + textWidth(choice.label.str(), kStyle) + kSampleGap;
     painter.save();
@@ -51,7 +51,8 @@ protected:
         if (isSelected()) {
             fillRounded(painter, rect(), kEntryInset, colors().secondaryContainer);
             line.setRight(line.right() - kIconSize);
-            paintIcon(painter, Icon::Check, boxAt(line.right(), {kIconSize, kIconSize}, line), colors().secondary);
+            paintIcon(painter, Icon::Check, boxAt(line.right(), {kIconSize, kIconSize}, line),
+                      colors().secondary);
         }
         fillRounded(painter, rect(), kEntryInset, stateLayer(color));
         choice_.graphic.paint(painter, boxAt(kEntryInset, choice_.graphic.size(kIconSize), line),
@@ -63,7 +64,8 @@ private:
     static constexpr TextStyle kStyle = type::kBodyMedium.sized(15);
 
     int labelLeft() const {
-        return kEntryInset + (choice_.graphic ? choice_.graphic.size(kIconSize).width() + kEntryInset : 0);
+        return kEntryInset +
+               (choice_.graphic ? choice_.graphic.size(kIconSize).width() + kEntryInset : 0);
     }
 
     Choice choice_;
@@ -73,7 +75,8 @@ class Menu : public Answering<Overlay, int> {
 public:
     /// `anchor` is in the coordinates of `widget`.
     Menu(QWidget* widget, const QRect& anchor, const std::vector<Choice>& choices, int current)
-        : Answering(new Surface({.fill = theme::byBrightness(&ColorScheme::surfaceBright, &ColorScheme::surfaceContainerHighest),
+        : Answering(new Surface({.fill = theme::byBrightness(&ColorScheme::surfaceBright,
+                                                             &ColorScheme::surfaceContainerHighest),
                                  .border = &ColorScheme::outlineVariant,
                                  .radius = 18,
                                  .raised = true}),
@@ -91,14 +94,19 @@ public:
 
 protected:
     QRect panelRect() const override {
-        const QRect room = rect().adjusted(kEdgeDistance, kEdgeDistance, -kEdgeDistance, -kEdgeDistance);
+        const QRect room =
+            rect().adjusted(kEdgeDistance, kEdgeDistance, -kEdgeDistance, -kEdgeDistance);
         const QRect anchor(mapFromGlobal(anchor_.topLeft()), anchor_.size());
-        const QSize size = panelWidget()->sizeHint().expandedTo({std::max(anchor.width(), kNarrowestMenu), 0})
+        const QSize size = panelWidget()
+                               ->sizeHint()
+                               .expandedTo({std::max(anchor.width(), kNarrowestMenu), 0})
                                .boundedTo(room.size());
         const int below = anchor.y() + anchor.height() + 2;
-        const int top = below + size.height() <= room.bottom() ? below : anchor.top() - 2 - size.height();
+        const int top =
+            below + size.height() <= room.bottom() ? below : anchor.top() - 2 - size.height();
         return {QPoint(clamp_to(anchor.left(), room.left(), room.right() + 1 - size.width()),
-                       std::max(top, room.top())), size};
+                       std::max(top, room.top())),
+                size};
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -147,7 +155,8 @@ private:
     const Dropdown& owner_;
 };
 
-Dropdown::Dropdown(std::vector<Choice> choices) : choices_(std::move(choices)), face_(new Face(*this)) {
+Dropdown::Dropdown(std::vector<Choice> choices)
+    : choices_(std::move(choices)), face_(new Face(*this)) {
     face_->onClick([this] { open(); });
     setCursor(Qt::PointingHandCursor);
     setInput(face_);
@@ -170,7 +179,9 @@ Dropdown* Dropdown::onChange(std::function<void(int)> changed) {
 }
 
 const Choice* Dropdown::current() const {
-    return index_ >= 0 && index_ < std::ssize(choices_) ? &choices_[static_cast<std::size_t>(index_)] : nullptr;
+    return index_ >= 0 && index_ < std::ssize(choices_)
+               ? &choices_[static_cast<std::size_t>(index_)]
+               : nullptr;
 }
 
 void Dropdown::styleInput() {

@@ -19,8 +19,11 @@ double ease(Curve curve, double progress) {
     static const QEasingCurve settle = cubic({0.22, 1}, {0.36, 1});
     static const QEasingCurve easeOut = cubic({0, 0}, {0.58, 1});
     static const QEasingCurve easeInOut = cubic({0.42, 0}, {0.58, 1});
-    if (curve == Curve::Linear || progress <= 0 || progress >= 1) return std::clamp(progress, 0.0, 1.0);
-    return (curve == Curve::Settle ? settle : curve == Curve::EaseOut ? easeOut : easeInOut)
+    if (curve == Curve::Linear || progress <= 0 || progress >= 1)
+        return std::clamp(progress, 0.0, 1.0);
+    return (curve == Curve::Settle    ? settle
+            : curve == Curve::EaseOut ? easeOut
+                                      : easeInOut)
         .valueForProgress(progress);
 }
 
@@ -29,13 +32,16 @@ AnimatedValue::AnimatedValue(QWidget* owner, Motion motion, double initial)
     clock_.setDuration(motion.milliseconds);
     clock_.setStartValue(0.0);
     clock_.setEndValue(1.0);
-    QObject::connect(&clock_, &QVariantAnimation::valueChanged, [this, motion](const QVariant& time) {
-        if (isMoving()) take(std::lerp(start_, target_, ease(motion.curve, time.toDouble())));
-    });
+    QObject::connect(&clock_, &QVariantAnimation::valueChanged,
+                     [this, motion](const QVariant& time) {
+                         if (isMoving())
+                             take(std::lerp(start_, target_, ease(motion.curve, time.toDouble())));
+                     });
     QObject::connect(&clock_, &QAbstractAnimation::finished, [this] { take(target_); });
-    QObject::connect(&theme::Theme::instance(), &theme::Theme::reduceMotionChanged, &clock_, [this] {
-        if (isMoving()) jumpTo(target_);
-    });
+    QObject::connect(&theme::Theme::instance(), &theme::Theme::reduceMotionChanged, &clock_,
+                     [this] {
+                         if (isMoving()) jumpTo(target_);
+                     });
 }
 
 void AnimatedValue::animateTo(double target) {

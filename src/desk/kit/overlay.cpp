@@ -144,7 +144,8 @@ void Overlay::goBack() {
 }
 
 bool Overlay::event(QEvent* event) {
-    if (open_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) placePanel();
+    if (open_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placePanel();
     return QWidget::event(event);
 }
 

@@ -32,13 +32,15 @@ class SheetSurface : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        fillRounded(painter, rect().adjusted(0, 0, 0, kSheetRadius), kSheetRadius, colors().surfaceContainer);
+        fillRounded(painter, rect().adjusted(0, 0, 0, kSheetRadius), kSheetRadius,
+                    colors().surfaceContainer);
     }
 };
 
 QWidget* sheetHandle() {
     QWidget* handle = canvas({0, 28}, [](QPainter& painter, const QRectF& box) {
-        fillRounded(painter, boxAt(box.center().x() - 16, {32, 4}, box), kStadium, colors().outline);
+        fillRounded(painter, boxAt(box.center().x() - 16, {32, 4}, box), kStadium,
+                    colors().outline);
     });
     handle->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     handle->setCursor(Qt::SizeVerCursor);
@@ -48,7 +50,9 @@ QWidget* sheetHandle() {
 }  // namespace
 
 DialogFrame::DialogFrame(const Text& title)
-    : Overlay(new Surface({.fill = &ColorScheme::surfaceContainer, .border = &ColorScheme::outlineVariant, .radius = 32}),
+    : Overlay(new Surface({.fill = &ColorScheme::surfaceContainer,
+                           .border = &ColorScheme::outlineVariant,
+                           .radius = 32}),
               {Entrance::Fade, kQuickFade, kScrimOpacity}),
       icon_(iconView({})->color(&ColorScheme::secondary)),
       title_(label({}, type::kHeadlineSmall)),
@@ -101,7 +105,9 @@ void DialogFrame::setMargins(int horizontal, int vertical) {
 QRect DialogFrame::panelRect() const {
     const QSize margins = margins_.value_or(QSize(width() < kNarrowWindow ? 16 : 40, 24));
     const QSize room = (size() - 2 * margins).expandedTo({0, 0});
-    const int wanted = width_ ? *width_ : std::clamp(panelWidget()->sizeHint().width(), kNarrowestDialog, kWidestDialog);
+    const int wanted =
+        width_ ? *width_
+               : std::clamp(panelWidget()->sizeHint().width(), kNarrowestDialog, kWidestDialog);
     const int cardWidth = std::min(wanted, room.width());
     const int natural = fillsHeight_ ? maxHeight_ : heightAt(panelWidget(), cardWidth);
     const int cardHeight = std::min({natural, maxHeight_, room.height()});
@@ -136,7 +142,9 @@ QRect SheetFrame::panelRect() const {
 }
 
 bool SheetFrame::eventFilter(QObject*, QEvent* event) {
-    const auto pointerY = [event] { return static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y(); };
+    const auto pointerY = [event] {
+        return static_cast<QMouseEvent*>(event)->globalPosition().toPoint().y();
+    };
     switch (event->type()) {
         case QEvent::MouseButtonPress: grabY_ = pointerY(); return true;
         case QEvent::MouseMove:
@@ -168,10 +176,13 @@ void PageFrame::setContent(QWidget* content) {
 }
 
 QWidget* topBar(QWidget* leading, Label* title, const std::vector<QWidget*>& actions) {
-    const ThemedColor tint = [](const ColorScheme&) { return theme::Theme::instance().palette().barTint; };
+    const ThemedColor tint = [](const ColorScheme&) {
+        return theme::Theme::instance().palette().barTint;
+    };
     title->textStyle(type::kTitleMedium)->maxLines(1);
     return surface({.fill = tint},
-                   column(row(padding(8, 8, 12, 8), spacing(8), leading, expanded(title), actions), divider()));
+                   column(row(padding(8, 8, 12, 8), spacing(8), leading, expanded(title), actions),
+                          divider()));
 }
 
 }  // namespace talvine::desk::kit

@@ -77,10 +77,14 @@ void paintText(QPainter& painter, const QRectF& box, const QString& text,
     const bool fits = metrics.horizontalAdvance(text) <= box.width() + 0.5;
     const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, box.width());
     const double spare = box.width() - metrics.horizontalAdvance(shown);
-    const double indent = horizontal & Qt::AlignRight ? spare : horizontal & Qt::AlignHCenter ? spare / 2 : 0;
+    const double indent = horizontal & Qt::AlignRight     ? spare
+                          : horizontal & Qt::AlignHCenter ? spare / 2
+                                                          : 0;
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QPointF(box.left() + indent, qRound(box.center().y() + kBaselineDrop * font.pixelSize())), shown);
+    painter.drawText(
+        QPointF(box.left() + indent, qRound(box.center().y() + kBaselineDrop * font.pixelSize())),
+        shown);
 }
 
 Paragraph::Paragraph(const QString& text, const theme::TextStyle& style, int width, int maxLines)

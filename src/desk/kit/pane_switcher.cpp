@@ -16,8 +16,9 @@ constexpr double kExitShare = 0.72;
 
 }  // namespace
 
-RetainedPaneSwitcher::RetainedPaneSwitcher(const std::vector<QWidget*>& panes) : slots_(panes.size()) {
-    for (int index = 0; QWidget* pane : panes) {
+RetainedPaneSwitcher::RetainedPaneSwitcher(const std::vector<QWidget*>& panes)
+    : slots_(panes.size()) {
+    for (int index = 0; QWidget * pane : panes) {
         setPane(index++, pane);
     }
     clock_.onStep([this](double) {
@@ -79,13 +80,14 @@ RetainedPaneSwitcher::Pose RetainedPaneSwitcher::poseOf(int index) const {
     const Slot& slot = slots_[static_cast<std::size_t>(index)];
     const double t = index == index_ ? ease(Curve::Settle, clock_.value())
                                      : ease(Curve::EaseOut, clock_.value() / kExitShare);
-    return {std::lerp(slot.from.opacity, slot.to.opacity, t), std::lerp(slot.from.offset, slot.to.offset, t)};
+    return {std::lerp(slot.from.opacity, slot.to.opacity, t),
+            std::lerp(slot.from.offset, slot.to.offset, t)};
 }
 
 // Every pane goes on from where it is now, so a switch during a switch does not jump.
 void RetainedPaneSwitcher::planSwitch(int next) {
     const double direction = next > index_ ? 1 : -1;
-    for (int index = 0; Slot& slot : slots_) {
+    for (int index = 0; Slot & slot : slots_) {
         const Pose now = poseOf(index);
         const bool isNext = index == next;
         slot.from = isNext && now.opacity == 0 ? Pose{0, kEntryOffset * direction} : now;

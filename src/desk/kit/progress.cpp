@@ -47,7 +47,8 @@ void Progress::paintEvent(QPaintEvent*) {
     } else {
         paintRing(painter);
     }
-    if (!fraction_ && !theme::Theme::instance().reduceMotion()) nextFrame_.start(kFrameMilliseconds, this);
+    if (!fraction_ && !theme::Theme::instance().reduceMotion())
+        nextFrame_.start(kFrameMilliseconds, this);
 }
 
 void Progress::timerEvent(QTimerEvent*) {
@@ -59,7 +60,8 @@ void Progress::paintBar(QPainter& painter) const {
     const double head = fraction_.value_or(ease(Curve::EaseInOut, phase() / 0.75));
     const double tail = fraction_ ? 0 : ease(Curve::EaseInOut, (phase() - 0.2) / 0.8);
     fillRounded(painter, rect(), kStadium, colors().primaryContainer);
-    fillRounded(painter, QRectF(tail * width(), 0, (head - tail) * width(), height()), kStadium, colors().primary);
+    fillRounded(painter, QRectF(tail * width(), 0, (head - tail) * width(), height()), kStadium,
+                colors().primary);
 }
 
 void Progress::paintRing(QPainter& painter) const {
@@ -71,8 +73,8 @@ void Progress::paintRing(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colors().primary, thickness_, Qt::SolidLine, Qt::RoundCap));
     // From twelve o'clock, clockwise.
-    painter.drawArc(QRectF(rect()).adjusted(half, half, -half, -half), qRound((0.25 - start) * kFullTurn),
-                    qRound(-length * kFullTurn));
+    painter.drawArc(QRectF(rect()).adjusted(half, half, -half, -half),
+                    qRound((0.25 - start) * kFullTurn), qRound(-length * kFullTurn));
 }
 
 Progress* progressBar() {

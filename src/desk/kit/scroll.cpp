@@ -25,7 +25,8 @@ public:
         });
         onResize(area, [this](QSize size) {
             const QRect edge(size.width() - kBreadth, 0, kBreadth, size.height());
-            setGeometry(isVertical() ? edge : QRect(0, size.height() - kBreadth, size.width(), kBreadth));
+            setGeometry(isVertical() ? edge
+                                     : QRect(0, size.height() - kBreadth, size.width(), kBreadth));
         });
     }
 
@@ -47,7 +48,8 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override {
         const double fraction = (along(*event) - grabOffset_ - kEndRoom) / std::max(1.0, travel());
-        model_->setValue(model_->minimum() + round_to<int>(std::clamp(fraction, 0.0, 1.0) * range()));
+        model_->setValue(model_->minimum() +
+                         round_to<int>(std::clamp(fraction, 0.0, 1.0) * range()));
     }
 
 private:
@@ -56,13 +58,18 @@ private:
     static constexpr double kShortestThumb = 32;
 
     bool isVertical() const { return model_->orientation() == Qt::Vertical; }
-    double along(const QMouseEvent& event) const { return isVertical() ? event.position().y() : event.position().x(); }
+    double along(const QMouseEvent& event) const {
+        return isVertical() ? event.position().y() : event.position().x();
+    }
     double range() const { return std::max(1, model_->maximum() - model_->minimum()); }
     double track() const { return (isVertical() ? height() : width()) - 2 * kEndRoom; }
     double travel() const { return track() - thumbLength(); }
-    double thumbStart() const { return kEndRoom + travel() * (model_->value() - model_->minimum()) / range(); }
+    double thumbStart() const {
+        return kEndRoom + travel() * (model_->value() - model_->minimum()) / range();
+    }
     double thumbLength() const {
-        return clamp_to(track() * model_->pageStep() / (range() + model_->pageStep()), kShortestThumb, track());
+        return clamp_to(track() * model_->pageStep() / (range() + model_->pageStep()),
+                        kShortestThumb, track());
     }
 
     QScrollBar* model_;
@@ -97,7 +104,8 @@ QSize ScrollView::sizeHint() const {
 }
 
 int ScrollView::heightForWidth(int width) const {
-    return heightAt(widget(), direction_ == Qt::Vertical ? width : std::max(width, sizeHint().width()));
+    return heightAt(widget(),
+                    direction_ == Qt::Vertical ? width : std::max(width, sizeHint().width()));
 }
 
 void ScrollView::fitContent() {

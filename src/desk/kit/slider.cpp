@@ -20,7 +20,8 @@ constexpr double kLeastTickDistance = 8;
 
 }  // namespace
 
-Slider::Slider(double minimum, double maximum, int divisions) : QSlider(Qt::Horizontal), number_(minimum) {
+Slider::Slider(double minimum, double maximum, int divisions)
+    : QSlider(Qt::Horizontal), number_(minimum) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -155,13 +156,16 @@ void Slider::paintTrack(QPainter& painter) const {
         const QPointF half(thickness / 2, thickness / 2);
         return QRectF(pointAt(0) - half, pointAt(end) + half);
     };
-    fillRounded(painter, stretchTo(1, kTrackHeight), kStadium, isEnabled() ? scheme.secondaryContainer : disabledContainer());
-    fillRounded(painter, stretchTo(fraction(), kTrackHeight + 2), kStadium, contentColor(this, scheme.secondary));
+    fillRounded(painter, stretchTo(1, kTrackHeight), kStadium,
+                isEnabled() ? scheme.secondaryContainer : disabledContainer());
+    fillRounded(painter, stretchTo(fraction(), kTrackHeight + 2), kStadium,
+                contentColor(this, scheme.secondary));
 
     if (divisions_ == 0 || width() - 2 * kTrackInset < kLeastTickDistance * divisions_) return;
     for (int tick = 0; tick <= divisions_; ++tick) {
         const double at = static_cast<double>(tick) / divisions_;
-        const QColor color = at <= fraction() ? scheme.onSecondary : contentColor(this, scheme.onSecondaryContainer);
+        const QColor color =
+            at <= fraction() ? scheme.onSecondary : contentColor(this, scheme.onSecondaryContainer);
         fillCircle(painter, pointAt(at), 1, color);
     }
 }
@@ -179,7 +183,8 @@ void Slider::paintEvent(QPaintEvent*) {
         fillCircle(painter, centre, kThumbRadius + 1.5, Qt::white);
         fillCircle(painter, centre, kThumbRadius - 1, bareThumb_);
     } else {
-        fillCircle(painter, centre, kThumbRadius, theme::over(contentColor(this, scheme.secondary), scheme.surface));
+        fillCircle(painter, centre, kThumbRadius,
+                   theme::over(contentColor(this, scheme.secondary), scheme.surface));
     }
 }
 

@@ -65,7 +65,8 @@ void SnackBar::advance() {
 
 void SnackBar::place() {
     const QSize room = parentWidget()->size();
-    const int width = clamp_to(sizeHint().width(), kNarrowest, std::min(kWidest, room.width() - 2 * kEdgeDistance));
+    const int width = clamp_to(sizeHint().width(), kNarrowest,
+                               std::min(kWidest, room.width() - 2 * kEdgeDistance));
     const int height = heightAt(this, width);
     const int rise = qRound(presence_.value() * (height + kEdgeDistance));
     setGeometry((room.width() - width) / 2, room.height() - rise, width, height);

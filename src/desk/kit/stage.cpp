@@ -45,7 +45,8 @@ Stage::~Stage() {
 
 Stage* Stage::of(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
-        if (const auto* stage = dynamic_cast<const Stage*>(widget)) return const_cast<Stage*>(stage);
+        if (const auto* stage = dynamic_cast<const Stage*>(widget))
+            return const_cast<Stage*>(stage);
     }
     return nullptr;
 }
@@ -64,7 +65,8 @@ void Stage::setScreen(QWidget* screen) {
 
 Overlay* Stage::topOverlay() const {
     for (QObject* child : children() | std::views::reverse) {
-        if (auto* overlay = dynamic_cast<Overlay*>(child); overlay && overlay->isOpen()) return overlay;
+        if (auto* overlay = dynamic_cast<Overlay*>(child); overlay && overlay->isOpen())
+            return overlay;
     }
     return nullptr;
 }

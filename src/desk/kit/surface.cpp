@@ -20,7 +20,8 @@ void paintBox(QPainter& painter, const QRectF& box, const BoxStyle& style) {
     if (style.raised && !colors().isDark()) {
         shape.setBottom(box.bottom() - kShadowDepth);
         for (const double drop : {kShadowDepth, kShadowDepth / 2}) {
-            fillRounded(painter, shape.translated(0, drop), style.radius, theme::withAlpha(colors().onSurface, 0.055));
+            fillRounded(painter, shape.translated(0, drop), style.radius,
+                        theme::withAlpha(colors().onSurface, 0.055));
         }
     }
     fillRounded(painter, shape, style.radius, style.fill.value());
@@ -67,8 +68,9 @@ WorkbenchPanel::WorkbenchPanel(const Text& title, Icon icon)
       actions_(row()),
       inlineSlot_(column()),
       lowerSlot_(column(padding(0, 4, 0, 0))) {
-    header_ = column(row(spacing(8), iconView(iconSeal(icon)), expanded(title_), actions_, inlineSlot_),
-                     lowerSlot_, waveDivider(20));
+    header_ =
+        column(row(spacing(8), iconView(iconSeal(icon)), expanded(title_), actions_, inlineSlot_),
+               lowerSlot_, waveDivider(20));
     frame_ = column(padding(kPanelInset), header_);
     frame_.attachTo(this);
     placeHeaderExtra();
@@ -146,10 +148,11 @@ WorkbenchPanel* panel(const Text& title, Icon icon, QWidget* body) {
 }
 
 Surface* chapterHeading(const Text& title, const Text& body, QWidget* trailing) {
-    return surface({.fill = &ColorScheme::surface, .border = &ColorScheme::outlineVariant, .radius = 32},
-                   column(padding(24, 20),
-                          row(spacing(12), expanded(label(title, type::kHeadlineMedium)), trailing),
-                          waveDivider(24), label(body, type::kBodyLarge.leading(1.65))));
+    return surface(
+        {.fill = &ColorScheme::surface, .border = &ColorScheme::outlineVariant, .radius = 32},
+        column(padding(24, 20),
+               row(spacing(12), expanded(label(title, type::kHeadlineMedium)), trailing),
+               waveDivider(24), label(body, type::kBodyLarge.leading(1.65))));
 }
 
 Surface* errorBanner(Label* message, QWidget* action) {

@@ -91,8 +91,8 @@ TextArea::TextArea() : editor_(new QTextEdit) {
     setCursor(Qt::IBeamCursor);
     setInput(editor_);
     connect(editor_, &QTextEdit::textChanged, this, &TextArea::reportEdit);
-    connect(editor_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-            this, &QWidget::updateGeometry);
+    connect(editor_->document()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged, this, &QWidget::updateGeometry);
 }
 
 QString TextArea::text() const {

@@ -32,8 +32,10 @@ Task<> showEditMenu(QPointer<QWidget> editor, QPoint point, EditState state) {
     offer({"Select all", "全选"}, "selectAll", true);
 
     const std::optional<int> chosen = co_await showMenuAt(editor, point, choices);
-    // Qt's three editors have these slots under the same names, but no base class that declares them.
-    if (editor && chosen) QMetaObject::invokeMethod(editor, methods[static_cast<std::size_t>(*chosen)]);
+    // Qt's three editors have these slots under the same names, but no base class that declares
+    // them.
+    if (editor && chosen)
+        QMetaObject::invokeMethod(editor, methods[static_cast<std::size_t>(*chosen)]);
 }
 
 template <class Editor, class HasSelection>
@@ -83,7 +85,9 @@ void styleTextInput(QWidget* editor, const TextStyle& style, const QColor& textC
 }
 
 QString exactText(const QTextDocument& document) {
-    return document.toRawText().replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
+    return document.toRawText()
+        .replace(QChar::ParagraphSeparator, '\n')
+        .replace(QChar::LineSeparator, '\n');
 }
 
 }  // namespace talvine::desk::kit

@@ -53,9 +53,10 @@ ThemeColorEditor::ThemeColorEditor(const ColorPair& colors, Setter setPalette)
       primary_{&ColorPair::primary, {"Primary color", "主色"}, "primary-theme-color"},
       secondary_{&ColorPair::secondary, {"Secondary color", "辅助色"}, "secondary-theme-color"},
       proof_(new Proof),
-      restoreButton_(textButton({"Restore default palette", "恢复默认配色"}, Icon::Restore)->onClick([this] {
-          apply({});
-      })) {
+      restoreButton_(
+          textButton({"Restore default palette", "恢复默认配色"}, Icon::Restore)->onClick([this] {
+              apply({});
+          })) {
     const Text help{
         "The primary color highlights generation and navigation. The accent color highlights "
         "sliders, switches, and parameter choices. Set paper and ink separately in the workbench.",
@@ -123,7 +124,8 @@ Task<> ThemeColorEditor::apply(ColorPair colors) {
 Task<> ThemeColorEditor::pick(Role role) {
     const QPointer<ThemeColorEditor> alive(this);
     auto* proof = new Proof;
-    const auto showCandidate = [proof, pair = colors_, color = role.color](const QColor& candidate) {
+    const auto showCandidate = [proof, pair = colors_,
+                                color = role.color](const QColor& candidate) {
         ColorPair tried = pair;
         tried.*color = candidate;
         proof->present(theme::hexOf(candidate), tried.primary, tried.secondary);

@@ -71,7 +71,8 @@ std::optional<ColorPair> readPalette(const PreferenceStore& store) {
 
 }  // namespace
 
-AppearancePreferences::AppearancePreferences(std::shared_ptr<PreferenceStore> store, QObject* parent)
+AppearancePreferences::AppearancePreferences(std::shared_ptr<PreferenceStore> store,
+                                             QObject* parent)
     : QObject(parent), store_(std::move(store)) {}
 
 Task<> AppearancePreferences::restore() {

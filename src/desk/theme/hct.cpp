@@ -21,11 +21,11 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // Linear RGB and XYZ run from 0 to 100.
 constexpr Vector kWhiteD65{95.047, 100, 108.883};
 constexpr Matrix kRgbToXyz{{{0.41233895, 0.35762064, 0.18051042},
-                           {0.2126, 0.7152, 0.0722},
-                           {0.01932141, 0.11916382, 0.95034478}}};
+                            {0.2126, 0.7152, 0.0722},
+                            {0.01932141, 0.11916382, 0.95034478}}};
 constexpr Matrix kXyzToCones{{{0.401288, 0.650173, -0.051461},
-                             {-0.250268, 1.204414, 0.045854},
-                             {-0.002079, 0.048952, 0.953127}}};
+                              {-0.250268, 1.204414, 0.045854},
+                              {-0.002079, 0.048952, 0.953127}}};
 
 constexpr Vector operator*(const Matrix& m, const Vector& v) {
     const auto dot = [&v](const Vector& r) { return r[0] * v[0] + r[1] * v[1] + r[2] * v[2]; };
@@ -116,7 +116,8 @@ private:
     Vector adapted(const Vector& xyz) const {
         Vector cones = kXyzToCones * xyz;
         for (std::size_t i = 0; i < 3; ++i) {
-            const double f = std::pow(luminanceLevel_ * std::abs(cones[i]) * discount_[i] / 100, 0.42);
+            const double f =
+                std::pow(luminanceLevel_ * std::abs(cones[i]) * discount_[i] / 100, 0.42);
             cones[i] = std::copysign(400 * f / (f + 27.13), cones[i]);
         }
         return cones;

@@ -9,7 +9,8 @@
 namespace talvine::desk::theme {
 namespace {
 
-/// A blade or a petal. With a scheme its colour lies `depth` of the way from the surface to an accent.
+/// A blade or a petal. With a scheme its colour lies `depth` of the way from the surface to an
+/// accent.
 struct IrisShape {
     std::string_view path;
     QRgb ownColor;
@@ -60,8 +61,9 @@ QPainterPath irisFrame() {
 void paintAtelierIris(QPainter& painter, const QRectF& box, const ColorScheme* scheme) {
     Sketch sketch(painter, box, {104, 104});
     const auto draw = [&](const IrisShape& shape, QColor ColorScheme::*accent) {
-        sketch.shape(shape.path, scheme ? lerp(scheme->surfaceContainerLow, scheme->*accent, shape.depth)
-                                        : argb(shape.ownColor));
+        sketch.shape(shape.path,
+                     scheme ? lerp(scheme->surfaceContainerLow, scheme->*accent, shape.depth)
+                            : argb(shape.ownColor));
     };
     sketch.setLine(scheme ? scheme->tertiary : argb(0xFFE4C76C), 0.95);
     painter.drawPath(irisFrame());
@@ -72,19 +74,21 @@ void paintAtelierIris(QPainter& painter, const QRectF& box, const ColorScheme* s
     for (const IrisShape& petal : kIrisPetals) {
         draw(petal, &ColorScheme::primary);
     }
-    sketch.line("M 53,42 Q 55,50 48,59 M 57,36 Q 59,25 55,16 "
-                "M 61,40 Q 77,37 85,52 M 48,38 Q 31,36 24,49");
+    sketch.line(
+        "M 53,42 Q 55,50 48,59 M 57,36 Q 59,25 55,16 "
+        "M 61,40 Q 77,37 85,52 M 48,38 Q 31,36 24,49");
     sketch.fillEllipse({52, 39, 8, 4}, scheme ? scheme->onSurface : argb(0xFFECD27C));
 }
 
 void paintAtelierTendrils(QPainter& painter, const QRectF& box, const ColorScheme* scheme) {
     Sketch sketch(painter, box, {340, 84});
     sketch.setLine(scheme ? withAlpha(scheme->tertiary, 0.52) : argb(0x99DFC47A), 1);
-    sketch.line("M -6,86 C 69,83 75,16 153,17 C 209,16 211,73 170,65 "
-                "C 143,59 155,30 171,39 C 178,44 173,51 170,49 "
-                "M 27,85 C 75,68 102,16 151,23 "
-                "M 100,38 C 155,0 202,9 239,35 C 274,59 300,53 340,20 "
-                "M 212,21 C 251,26 260,8 285,6");
+    sketch.line(
+        "M -6,86 C 69,83 75,16 153,17 C 209,16 211,73 170,65 "
+        "C 143,59 155,30 171,39 C 178,44 173,51 170,49 "
+        "M 27,85 C 75,68 102,16 151,23 "
+        "M 100,38 C 155,0 202,9 239,35 C 274,59 300,53 340,20 "
+        "M 212,21 C 251,26 260,8 285,6");
 
     const QColor leaf = scheme ? withAlpha(scheme->secondary, 0.18) : argb(0x666F8850);
     for (const auto& [origin, radians] : kTendrilLeaves) {
@@ -106,8 +110,9 @@ void paintAtelierBud(QPainter& painter, const QRectF& box, const BudColors& colo
     sketch.shape("M 58,55 C 53,45 50,34 56,23 Q 61,14 65,10 C 70,23 73,39 58,55 Z", colors.bud);
     sketch.shape("M 57,56 C 52,50 50,43 51,37 Q 56,40 58,48 Q 64,38 71,33 Q 67,47 57,56 Z",
                  colors.leaf);
-    sketch.line("M 59,46 Q 66,29 63,19 M 29,137 Q 31,106 19,80 "
-                "M 37,139 Q 51,132 71,103 M 14,152 Q 28,154 40,149");
+    sketch.line(
+        "M 59,46 Q 66,29 63,19 M 29,137 Q 31,106 19,80 "
+        "M 37,139 Q 51,132 71,103 M 14,152 Q 28,154 40,149");
 }
 
 void paintIrisQuill(QPainter& painter, const QRectF& box, const ColorScheme& scheme) {
@@ -122,26 +127,35 @@ void paintIrisQuill(QPainter& painter, const QRectF& box, const ColorScheme& sch
 
     // The sheet, its curled corner and three lines of writing.
     drawIn(scheme.tertiary);
-    sketch.shape("M 53,154 C 90,144 134,158 170,141 Q 183,136 193,143 Q 201,152 192,158 "
-                 "L 174,161 C 164,177 168,191 142,195 C 114,200 92,180 55,185 Z", paper);
-    sketch.shape("M 174,161 Q 182,138 193,143 Q 181,147 192,158 Z", lerp(paper, scheme.tertiary, 0.38));
+    sketch.shape(
+        "M 53,154 C 90,144 134,158 170,141 Q 183,136 193,143 Q 201,152 192,158 "
+        "L 174,161 C 164,177 168,191 142,195 C 114,200 92,180 55,185 Z",
+        paper);
+    sketch.shape("M 174,161 Q 182,138 193,143 Q 181,147 192,158 Z",
+                 lerp(paper, scheme.tertiary, 0.38));
     drawIn(withAlpha(scheme.tertiary, 0.52));
-    sketch.line("M 87,163 C 103,161 116,168 139,164 M 87,169 C 103,167 116,174 133,170 "
-                "M 87,175 C 103,173 116,180 127,176");
+    sketch.line(
+        "M 87,163 C 103,161 116,168 139,164 M 87,169 C 103,167 116,174 133,170 "
+        "M 87,175 C 103,173 116,180 127,176");
 
     // The feather: vane, shaft and barbs.
     drawIn(quill);
-    sketch.shape("M 78,125 C 84,102 98,84 120,73 L 115,81 C 140,60 169,59 199,34 "
-                 "C 193,55 178,73 155,87 L 162,85 C 139,105 108,104 78,125 Z", lerp(paper, quill, 0.23));
+    sketch.shape(
+        "M 78,125 C 84,102 98,84 120,73 L 115,81 C 140,60 169,59 199,34 "
+        "C 193,55 178,73 155,87 L 162,85 C 139,105 108,104 78,125 Z",
+        lerp(paper, quill, 0.23));
     sketch.line("M 61,153 C 82,115 106,99 140,83 Q 174,66 197,37");
     drawIn(withAlpha(quill, 0.62));
-    sketch.line("M 94,111 Q 97,100 104,90 M 111,99 Q 120,87 130,78 M 132,87 Q 145,75 155,70 "
-                "M 103,105 Q 120,105 135,97 M 126,90 Q 143,89 156,81");
+    sketch.line(
+        "M 94,111 Q 97,100 104,90 M 111,99 Q 120,87 130,78 M 132,87 Q 145,75 155,70 "
+        "M 103,105 Q 120,105 135,97 M 126,90 Q 143,89 156,81");
 
     // The pot comes last, so that the stalk and the shaft rise out of it.
     drawIn(scheme.tertiary);
-    sketch.shape("M 50,148 L 68,148 L 68,155 C 68,160 81,162 80,169 L 77,179 Q 61,186 41,179 "
-                 "L 39,169 C 38,162 50,161 50,155 Z", lerp(scheme.surfaceContainerLow, scheme.primary, 0.55));
+    sketch.shape(
+        "M 50,148 L 68,148 L 68,155 C 68,160 81,162 80,169 L 77,179 Q 61,186 41,179 "
+        "L 39,169 C 38,162 50,161 50,155 Z",
+        lerp(scheme.surfaceContainerLow, scheme.primary, 0.55));
     sketch.fillEllipse({49, 145, 20, 6}, scheme.tertiary);
     sketch.fillEllipse({52, 146.5, 14, 2.4}, scheme.surfaceContainerLow);
     drawIn(withAlpha(paper, 0.7));
@@ -181,7 +195,8 @@ void paintPaletteFlower(QPainter& painter, const QRectF& box, const QColor& prim
     Sketch sketch(painter, box, {58, 64});
     sketch.setLine(secondary, 1.8);
     sketch.line("M 6,60 C 25,54 35,36 36,22");
-    sketch.fill("M 19,53 Q 5,50 6,34 Q 20,39 19,53 Z M 29,42 Q 35,28 53,30 Q 44,43 29,42 Z", secondary);
+    sketch.fill("M 19,53 Q 5,50 6,34 Q 20,39 19,53 Z M 29,42 Q 35,28 53,30 Q 44,43 29,42 Z",
+                secondary);
 
     painter.translate(36, 20);
     for (int petal = 0; petal < kPetals; ++petal) {

@@ -37,7 +37,8 @@ void Theme::bringToFront(const ColorPair& colors) {
 }
 
 const HandwritingPalette& Theme::palette() const {
-    return appearance_.brightness == Brightness::Dark ? recent_.front().dark : recent_.front().light;
+    return appearance_.brightness == Brightness::Dark ? recent_.front().dark
+                                                      : recent_.front().light;
 }
 
 void Theme::setReduceMotion(bool reduce) {

@@ -24,14 +24,17 @@ struct Variant {
     bool narrow;
 
     QString suffix() const {
-        return QString(dark ? "-dark" : "-light") + (english ? "-en" : "-zh") + (narrow ? "-narrow" : "-wide");
+        return QString(dark ? "-dark" : "-light") + (english ? "-en" : "-zh") +
+               (narrow ? "-narrow" : "-wide");
     }
 
     /// Done again after a scene's setup, since a whole application chooses its own look.
     void apply() const {
-        l10n::Localization::instance().setLanguage(english ? l10n::Language::English : l10n::Language::Chinese);
+        l10n::Localization::instance().setLanguage(english ? l10n::Language::English
+                                                           : l10n::Language::Chinese);
         theme::Theme::instance().setReduceMotion(true);
-        theme::Theme::instance().setAppearance({dark ? theme::Brightness::Dark : theme::Brightness::Light});
+        theme::Theme::instance().setAppearance(
+            {dark ? theme::Brightness::Dark : theme::Brightness::Light});
     }
 };
 
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
         for (int bits = 0; bits < 8; ++bits) {
             const Variant variant{(bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0};
             const QString name = scene + variant.suffix();
-            if (name.contains(wanted)) allWritten &= capture(setup, variant, folder.filePath(name + ".png"));
+            if (name.contains(wanted))
+                allWritten &= capture(setup, variant, folder.filePath(name + ".png"));
         }
     }
     return allWritten ? 0 : 1;

@@ -54,8 +54,8 @@ public:
 
 }  // namespace talvine::test
 
-#define SCENE(name)                                                           \
-    static void scene_##name(talvine::test::Scene& scene);                    \
-    static const bool name##_is_listed =                                      \
-        talvine::test::Scene::all().emplace(#name, scene_##name).second;      \
+#define SCENE(name)                                                      \
+    static void scene_##name(talvine::test::Scene& scene);               \
+    static const bool name##_is_listed =                                 \
+        talvine::test::Scene::all().emplace(#name, scene_##name).second; \
     static void scene_##name(talvine::test::Scene& scene)

@@ -17,7 +17,8 @@ namespace {
 constexpr int kSettleRounds = 30;
 
 QString textOf(const QWidget* widget) {
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text().replace("&&", "&");
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text().replace("&&", "&");
     if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
     auto* text = qobject_cast<const QTextEdit*>(widget);
     return text && text->isReadOnly() ? text->toPlainText() : QString();
@@ -103,7 +104,8 @@ QWidgetList TestWindow::matches(const QString& name) const {
     QWidgetList byText;
     for (QWidget* widget : findChildren<QWidget*>()) {
         if (!widget->isVisible()) continue;
-        if (widget->objectName() == name || widget->property(desk::kit::kAccessibleIdProperty) == name) {
+        if (widget->objectName() == name ||
+            widget->property(desk::kit::kAccessibleIdProperty) == name) {
             byIdentifier.append(widget);
         } else if (textOf(widget) == name) {
             byText.append(widget);
@@ -111,8 +113,9 @@ QWidgetList TestWindow::matches(const QString& name) const {
     }
     QWidgetList found = byIdentifier + byText;
     if (const QWidget* front = topOverlay()) {
-        std::stable_partition(found.begin(), found.end(),
-                              [front](const QWidget* widget) { return front->isAncestorOf(widget); });
+        std::stable_partition(found.begin(), found.end(), [front](const QWidget* widget) {
+            return front->isAncestorOf(widget);
+        });
     }
     return found;
 }
