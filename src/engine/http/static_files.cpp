@@ -1,7 +1,6 @@
 #include "engine/http/static_files.hpp"
 
-#include <array>
-
+#include "base/lookup.hpp"
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "engine/http/url.hpp"
@@ -13,7 +12,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kIndexName = "index.html";
 
-constexpr auto kContentTypes = std::to_array<std::pair<std::string_view, std::string_view>>({
+constexpr std::pair<std::string_view, std::string_view> kContentTypes[] = {
     {".css", "text/css"},        {".gif", "image/gif"},         {".htm", "text/html"},
     {".html", "text/html"},      {".ico", "image/x-icon"},      {".jpeg", "image/jpeg"},
     {".jpg", "image/jpeg"},      {".js", "text/javascript"},    {".json", "application/json"},
@@ -21,14 +20,11 @@ constexpr auto kContentTypes = std::to_array<std::pair<std::string_view, std::st
     {".png", "image/png"},       {".svg", "image/svg+xml"},     {".ttf", "font/ttf"},
     {".txt", "text/plain"},      {".wasm", "application/wasm"}, {".webp", "image/webp"},
     {".woff", "font/woff"},      {".woff2", "font/woff2"},
-});
+};
 
 std::string_view content_type_of(const fs::path& file) {
     const std::string extension = to_ascii_lower(file.extension().string());
-    for (const auto& [known, type] : kContentTypes) {
-        if (extension == known) return type;
-    }
-    return kBinaryContentType;
+    return look_up(kContentTypes, extension).value_or(kBinaryContentType);
 }
 
 /// Decodes before it looks at the segments, or "%2e%2e%2f" would slip through.

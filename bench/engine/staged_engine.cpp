@@ -1,0 +1,86 @@
+#include "staged_engine.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include "base/strings.hpp"
+#include "support/paths.hpp"
+
+namespace talvine::bench {
+namespace {
+
+namespace asio = boost::asio;
+
+platform::ChildProcess launch(int permits, const std::filesystem::path& data_dir) {
+    return platform::ChildProcess::spawn(
+               {.program = test::stage_dir() / "backend" / "talvine-engine",
+                .environment = {{"HANDWRITING_LISTEN_ADDR", "127.0.0.1:0"},
+                                {"HANDWRITING_DATA_DIR", data_dir.string()},
+                                {"HANDWRITING_CONCURRENCY", std::to_string(permits)}},
+                .output = platform::Stream::Pipe})
+        .value();
+}
+
+std::string_view after(std::string_view text, std::string_view marker) {
+    return split_once(text, marker).value().second;
+}
+
+unsigned short read_port(platform::File& output) {
+    std::string text;
+    std::array<std::uint8_t, 256> piece{};
+    while (!contains(text, "\"}\n")) {
+        const std::size_t count = output.read(piece).value();
+        if (count == 0) throw std::runtime_error("the engine did not start");
+        text += as_text(std::span(piece).first(count));
+    }
+    return static_cast<unsigned short>(std::stoi(std::string(after(text, "\"http://127.0.0.1:"))));
+}
+
+}  // namespace
+
+StagedEngine::StagedEngine(int permits)
+    : process_(launch(permits, data_dir_.path())), port_(read_port(process_.output())) {}
+
+std::string StagedEngine::exchange(const std::string& message) const {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::address_v4::loopback(), port_});
+    asio::write(socket, asio::buffer(message));
+    std::string received;
+    boost::system::error_code end;
+    asio::read(socket, asio::dynamic_buffer(received), end);
+    return received;
+}
+
+std::string StagedEngine::request(std::string_view method, std::string_view path,
+                                  std::string_view form) const {
+    // An HTTP/1.0 reply is not chunked, and ends with its connection.
+    const std::string reply =
+        exchange(fmt::format("{} {} HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                             "Content-Length: {}\r\n\r\n{}",
+                             method, path, form.size(), form));
+    if (!reply.starts_with("HTTP/1.0 200")) throw std::runtime_error(reply);
+    return std::string(after(reply, "\r\n\r\n"));
+}
+
+std::string StagedEngine::submit(std::string_view form) const {
+    const std::string reply = request("POST", "/api/generate_handwriting", form);
+    const std::string_view id = after(reply, R"("task_id":")");
+    return std::string(id.substr(0, id.find('"')));
+}
+
+std::string StagedEngine::result(const std::string& id) const {
+    exchange(
+        fmt::format("GET /api/generate_handwriting/ws/{} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n"
+                    "Connection: upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                    "Sec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n",
+                    id, port_));
+    return request("GET", fmt::format("/api/generate_handwriting/task/{}/result", id));
+}
+
+}  // namespace talvine::bench

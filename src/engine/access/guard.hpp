@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/access/rate_table.hpp"
+#include "engine/config.hpp"
+#include "engine/guarded.hpp"
+#include "engine/http/message.hpp"
+
+/// The engine listens on a user's machine, where any page in their browser can try to reach it.
+namespace talvine::engine::access {
+
+/// Checks origin, token and rate on the headers alone, answers preflights, and passes every other
+/// request to `next`.
+http::Response guard(const Config& config, Guarded<RateTable>& rates, const http::Request& request,
+                     const http::Handler& next);
+
+/// Whether the request is foreign: it comes from another site, or by way of another host name.
+bool check_origin(const http::Headers& headers, std::span<const std::string> allowed_origins);
+
+/// Whether the request carries the token, as a bearer token or as the password of Basic
+/// credentials.
+bool check_token(const http::Headers& headers, std::string_view token);
+
+}  // namespace talvine::engine::access

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/gate.hpp"
+#include "core/fonts/font_face.hpp"
+#include "core/fonts/local_fonts.hpp"
+#include "engine/access/rate_table.hpp"
+#include "engine/config.hpp"
+#include "engine/guarded.hpp"
+#include "engine/http/blocking_pool.hpp"
+#include "engine/tasks/task_manager.hpp"
+
+namespace talvine::engine {
+
+/// Everything that outlives a request. No code holds two of its locks at once.
+class AppState {
+public:
+    /// Checks the configuration, prepares the directories, finds the fonts and opens the task
+    /// store.
+    static Result<std::unique_ptr<AppState>> create(Config settings);
+
+    /// With `data_dir` and `font_dir` resolved.
+    const Config config;
+    /// The font directory's file names in byte order. Never empty; the first is the default font.
+    const std::vector<std::string> fonts;
+    /// Only the desktop's sidecar hands out the machine's fonts.
+    std::optional<talvine::local_fonts::LocalFontCatalog> local_fonts;
+    /// A render job or an import works only while it holds one.
+    Gate render_permits;
+    Guarded<engine::tasks::TaskManager> tasks;
+    Guarded<std::map<std::string, talvine::fonts::FontRef>> font_cache;
+    Guarded<access::RateTable> rate_limits;
+    /// The runs of the tasks. Last, so that they end before anything they use is destroyed.
+    http::BlockingPool runs;
+
+private:
+    AppState(Config settings, std::vector<std::string> font_files,
+             engine::tasks::TaskManager manager);
+};
+
+}  // namespace talvine::engine

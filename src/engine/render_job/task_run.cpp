@@ -1,0 +1,57 @@
+#include "engine/render_job/task_run.hpp"
+
+#include "engine/api_error.hpp"
+#include "engine/render_job/render_job.hpp"
+
+namespace talvine::engine {
+namespace {
+
+using render_job::TaskContext;
+
+constexpr std::chrono::milliseconds kCancelPollInterval{50};
+
+/// False when the task is cancelled first.
+bool wait_for_permit(Gate::Ticket& ticket, const CancelFlag& cancel) {
+    while (!ticket.wait_for(kCancelPollInterval)) {
+        if (cancel.is_cancelled()) return false;
+    }
+    return true;
+}
+
+/// A cancellation takes the same lock, so a task that was cancelled while pending never starts.
+Result<> start_processing(const TaskContext& task) {
+    const auto manager = task.state.tasks.lock();
+    TRY(check_cancelled(task.cancel));
+    return manager->start_processing(task.id);
+}
+
+void fail_task(const TaskContext& task, const ApiError& error) {
+    // If even this cannot be stored, the next start finds the task active and fails it.
+    (void)task.state.tasks.lock()->fail(task.id, error);
+}
+
+void run_worker(const TaskContext& task, UploadForm form, Gate::Ticket ticket) {
+    if (!wait_for_permit(ticket, task.cancel) || !start_processing(task)) return;
+    const Result<> outcome =
+        failing_as("worker_failed", [&] { return render_job::run_job(task, std::move(form)); });
+    ticket.release();
+    if (!outcome) fail_task(task, outcome.error());
+}
+
+}  // namespace
+
+Result<> submit_and_run(AppState& state, tasks::TaskManager& manager, const std::string& id,
+                        UploadForm form) {
+    const CancelFlag cancel = TRY(manager.submit(id, state.config.max_active));
+    const Result<> started = failing_as("worker_failed", [&] {
+        state.runs.spawn([task = TaskContext{state, id, cancel}, form = std::move(form),
+                          ticket = state.render_permits.line_up()]() mutable {
+            run_worker(task, std::move(form), std::move(ticket));
+        });
+        return Result<>();
+    });
+    // Without a thread for its run, the task would stay pending for ever.
+    return started ? started : manager.fail(id, started.error());
+}
+
+}  // namespace talvine::engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "base/result.hpp"
+#include "engine/app_state.hpp"
+#include "engine/http/message.hpp"
+
+/// The handlers of the routes under /api; docs/http-api.md describes each.
+namespace talvine::engine::routes {
+
+/// A request that has passed the access guard and matched a route.
+struct Call {
+    AppState& state;
+    const http::Request& request;
+    /// The route's {id} segment, decoded; empty when it has none.
+    std::string task_id;
+};
+
+/// An error is answered with `error_response`.
+using Reply = Result<http::Response>;
+
+// service_routes.cpp
+Reply health(const Call& call);
+Reply version(const Call& call);
+Reply fonts_info(const Call& call);
+Reply list_local_fonts(const Call& call);
+Reply read_local_font(const Call& call);
+
+// file_routes.cpp
+Reply image_file_process(const Call& call);
+
+// task_routes.cpp
+Reply generate_handwriting(const Call& call);
+Reply task_status(const Call& call);
+Reply cancel_task(const Call& call);
+Reply task_result(const Call& call);
+Reply task_websocket(const Call& call);
+
+}  // namespace talvine::engine::routes

@@ -1,0 +1,133 @@
+// Submitting a generation task, following it and fetching its result.
+
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "base/uuid.hpp"
+#include "core/text/inline_document.hpp"
+#include "engine/forms/form_settings.hpp"
+#include "engine/render_job/task_run.hpp"
+#include "engine/routes/routes.hpp"
+
+namespace talvine::engine::routes {
+namespace {
+
+using tasks::TaskManager;
+
+constexpr std::uint64_t kNoTaskLimit = std::numeric_limits<std::uint64_t>::max();
+
+/// A client that chooses the id can repeat a submission whose answer it never got.
+Result<std::string> submission_id(const http::Request& request) {
+    const auto chosen = request.headers.raw("x-talvine-task-id");
+    if (!chosen) return Uuid::random().simple();
+    if (!tasks::is_canonical_task_id(*chosen)) return fail("invalid_parameter", "任务 ID 无效");
+    return std::string(*chosen);
+}
+
+Result<bool> is_known_task(AppState& state, const std::string& id) {
+    const auto manager = state.tasks.lock();
+    TRY(manager->purge_expired());
+    return manager->find(id) != nullptr;
+}
+
+/// Refuses at once what would only make a task fail later.
+Result<> check_submission(const FormFields& fields, const ResourceLimits& limits) {
+    TRY(parse_form_settings(fields));
+    const auto text = fields.find("text");
+    if (text == fields.end()) return missing_text();
+    return inline_document::validate_text(text->second, limits);
+}
+
+http::Response accepted_reply(const std::string& id) {
+    return http::json_response(fmt::format(R"({{"status":"accepted","task_id":"{}"}})", id));
+}
+
+Reply status_reply(const TaskManager& manager, const std::string& id) {
+    auto status = manager.status_json(id);
+    if (!status) return tasks::task_not_found();
+    return http::json_response(std::move(*status));
+}
+
+/// A task's status, up to and including the first that is terminal.
+class StatusFeed final : public http::Feed {
+public:
+    StatusFeed(AppState& state, std::string id, std::shared_ptr<tasks::Subscription> subscription)
+        : state_(state), id_(std::move(id)), subscription_(std::move(subscription)) {}
+
+    void on_change(std::function<void()> notify) override {
+        subscription_->listen(std::move(notify));
+    }
+
+    std::optional<Snapshot> snapshot() override {
+        const auto manager = state_.tasks.lock();
+        auto status = manager->status_json(id_);
+        if (!status) return std::nullopt;
+        return Snapshot{std::move(*status), !manager->find(id_)->is_active()};
+    }
+
+private:
+    AppState& state_;
+    std::string id_;
+    std::shared_ptr<tasks::Subscription> subscription_;
+};
+
+}  // namespace
+
+Reply generate_handwriting(const Call& call) {
+    AppState& state = call.state;
+    UploadForm form = TRY(read_upload_form(call.request, state.config));
+    const std::string id = TRY(submission_id(call.request));
+    if (TRY(is_known_task(state, id))) return accepted_reply(id);
+    TRY(check_submission(form.fields, state.config.limits));
+
+    const auto manager = state.tasks.lock();
+    // A submission with the same id may have won the race since the first look.
+    if (manager->find(id) == nullptr) TRY(submit_and_run(state, *manager, id, std::move(form)));
+    return accepted_reply(id);
+}
+
+Reply task_status(const Call& call) {
+    const auto manager = call.state.tasks.lock();
+    TRY(manager->purge_expired());
+    return status_reply(*manager, call.task_id);
+}
+
+Reply cancel_task(const Call& call) {
+    const std::string& id = call.task_id;
+    const auto manager = call.state.tasks.lock();
+    if (manager->find(id) == nullptr) {
+        if (!tasks::is_canonical_task_id(id)) return tasks::task_not_found();
+        // A cancellation can overtake its submission, which then finds this placeholder.
+        TRY(manager->submit(id, kNoTaskLimit));
+    }
+    if (manager->find(id)->is_active()) TRY(manager->cancel(id));
+    return status_reply(*manager, id);
+}
+
+Reply task_result(const Call& call) {
+    auto [task, lease] = TRY(call.state.tasks.lock()->result(call.task_id));
+    if (!task.result_file) return fail("storage_failed", "结果文件缺失");
+    platform::File file = TRY(platform::File::open(*task.result_file));
+
+    http::Response response{.body = http::FileBody{std::move(file), std::move(lease)}};
+    response.headers.set("content-type",
+                         task.content_type.value_or(std::string(http::kBinaryContentType)));
+    if (task.filename) {
+        response.headers.set("content-disposition", "attachment; filename=" + *task.filename);
+    }
+    return response;
+}
+
+Reply task_websocket(const Call& call) {
+    if (!http::is_websocket_upgrade(call.request)) {
+        return http::rejection(http::Status::BadRequest, "Expected a WebSocket upgrade");
+    }
+    auto subscription = call.state.tasks.lock()->subscribe(call.task_id);
+    if (!subscription) return tasks::task_not_found();
+    return http::Response{
+        .status = http::Status::SwitchingProtocols,
+        .body = std::make_unique<StatusFeed>(call.state, call.task_id, std::move(subscription))};
+}
+
+}  // namespace talvine::engine::routes

@@ -1,0 +1,91 @@
+#include "engine/serve.hpp"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <thread>
+
+#include "engine/api_error.hpp"
+#include "engine/app_state.hpp"
+#include "engine/http/server.hpp"
+#include "engine/routes/router.hpp"
+#include "platform/environment.hpp"
+#include "platform/process.hpp"
+
+namespace talvine::engine {
+namespace {
+
+constexpr std::chrono::seconds kCleanupInterval{30};
+
+void install_logger() {
+    const auto colours = platform::non_empty_env("NO_COLOR") ? spdlog::color_mode::never
+                                                             : spdlog::color_mode::always;
+    spdlog::set_default_logger(spdlog::stdout_color_mt("talvine-engine", colours));
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%eZ %^%l%$ %n: %v", spdlog::pattern_time_type::utc);
+}
+
+void cleanup_loop(const std::stop_token& stop, AppState& state) {
+    std::mutex mutex;
+    std::condition_variable_any sleeper;
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested()) {
+        if (const auto purged = state.tasks.lock()->purge_expired(); !purged) {
+            spdlog::error("任务清理失败：{}", to_string(purged.error()));
+        }
+        sleeper.wait_for(lock, stop, kCleanupInterval, [] { return false; });
+    }
+}
+
+std::jthread spawn_cleanup_loop(AppState& state) {
+    return std::jthread(cleanup_loop, std::ref(state));
+}
+
+/// The desktop holds our standard input open for as long as it lives, however it ends.
+void watch_stdin(const std::function<void()>& stop_server) {
+    platform::drain_standard_input();
+    stop_server();
+}
+
+std::string ready_payload(const http::SocketAddress& bound) {
+    return R"({"base":"http://)" + bound.to_string() + R"("})";
+}
+
+platform::OsResult<> announce_ready(const http::SocketAddress& bound) {
+    const std::string line = "HANDWRITING_READY " + ready_payload(bound) + "\n";
+    if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+        return platform::last_os_error();
+    }
+    return {};
+}
+
+StartupResult<> start_and_serve() {
+    install_logger();
+    const SecurityConfig security = TRY(SecurityConfig::from_env());
+    http::Server server = TRY(http::Server::bind(security.listen_addr));
+    const http::SocketAddress bound = server.local_address();
+    Config config = TRY(Config::from_env(security, bound));
+    const std::unique_ptr<AppState> state = TRY(AppState::create(std::move(config)));
+
+    const std::jthread cleanup = spawn_cleanup_loop(*state);
+    spdlog::info("服务地址：http://{}；手写引擎已启用", bound.to_string());
+    // Never joined: a blocking read cannot be interrupted.
+    if (security.desktop_sidecar) std::thread(watch_stdin, server.stop_trigger()).detach();
+    TRY(announce_ready(bound));
+
+    server.run(build_router(*state), [&] { state->tasks.lock()->stop_all(); });
+    return {};
+}
+
+}  // namespace
+
+StartupResult<> serve_main() {
+    try {
+        return start_and_serve();
+    } catch (const std::exception& error) {
+        return fail(std::string(error.what()));
+    }
+}
+
+}  // namespace talvine::engine

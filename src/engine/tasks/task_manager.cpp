@@ -1,0 +1,301 @@
+#include "engine/tasks/task_manager.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ranges>
+
+#include "base/json/value.hpp"
+#include "base/overloaded.hpp"
+#include "engine/api_error.hpp"
+#include "platform/paths.hpp"
+
+namespace talvine::engine::tasks {
+namespace {
+
+constexpr std::string_view kCancelledCode = "cancelled";
+constexpr std::string_view kCancelledMessage = "任务已取消";
+constexpr std::string_view kShutdownMessage = "服务关闭，任务已取消";
+
+constexpr std::uint8_t kProgressAtStart = 5;
+constexpr std::uint8_t kProgressAtEnd = 100;
+
+/// The number of pages is unknown until the last one, so progress creeps up and then holds.
+std::uint8_t progress_after(std::uint64_t pages) {
+    constexpr std::uint64_t kBase = 7;
+    constexpr std::uint64_t kPerPage = 3;
+    constexpr std::uint64_t kMost = 90;
+    return static_cast<std::uint8_t>(std::min(kBase + kPerPage * std::min(pages, kMost), kMost));
+}
+
+void set_status_and_stage(Task& task, std::string_view status, std::string_view message) {
+    task.task_status = status;
+    task.task_stage = status;
+    task.task_message = message;
+}
+
+bool is_ahead_in_queue(const Task& other, const Task& task) {
+    return other.is_pending() && task.is_pending() &&
+           std::tie(other.created_at, other.task_id) < std::tie(task.created_at, task.task_id);
+}
+
+json::Value text_or_null(const std::optional<std::string>& text) {
+    return text ? json::Value(*text) : json::Value();
+}
+
+}  // namespace
+
+tl::unexpected<CoreError> task_not_found() {
+    return fail("task_not_found", "任务不存在");
+}
+
+double unix_now() {
+    const std::chrono::duration<double> elapsed =
+        std::chrono::system_clock::now().time_since_epoch();
+    return std::max(elapsed.count(), 0.0);
+}
+
+TaskManager::TaskManager(TaskStore store, std::filesystem::path results_dir,
+                         double task_ttl_seconds, Clock now)
+    : store_(std::move(store)),
+      results_dir_(std::move(results_dir)),
+      task_ttl_seconds_(task_ttl_seconds),
+      now_(std::move(now)) {}
+
+Result<TaskManager> TaskManager::open(const std::filesystem::path& data_dir,
+                                      double task_ttl_seconds, Clock now) {
+    const std::filesystem::path results_dir = data_dir / "results";
+    TRY(platform::create_dirs(results_dir));
+    TaskStore store = TRY(TaskStore::open(data_dir));
+    TaskManager manager(std::move(store), results_dir, task_ttl_seconds, std::move(now));
+    TRY(manager.recover_stored_tasks());
+    TRY(manager.purge_expired());
+    TRY(manager.remove_stray_results());
+    return manager;
+}
+
+Result<> TaskManager::recover_stored_tasks() {
+    std::vector<Task> stored = TRY(store_.load());
+    for (Task& task : stored) {
+        if (task.is_active()) {
+            task.task_status = status::kFailed;
+            task.task_stage = stage::kInterrupted;
+            task.error_code = "interrupted";
+            task.error_message = "服务重启，任务已中断，请重新生成";
+            task.updated_at = now_();
+        }
+        tasks_.insert_or_assign(task.task_id, TaskEntry{task});
+    }
+    for (const auto& [id, entry] : tasks_) {
+        TRY(store_.persist(entry.task));
+    }
+    return {};
+}
+
+Result<> TaskManager::remove_stray_results() const {
+    const auto paths = TRY(platform::list_directory(results_dir_));
+    for (const std::filesystem::path& path : paths) {
+        const auto names_it = [&](const auto& item) {
+            return item.second.task.result_file == path;
+        };
+        if (platform::is_file(path) && std::ranges::none_of(tasks_, names_it)) {
+            TRY(platform::remove_file(path));
+        }
+    }
+    return {};
+}
+
+const Task* TaskManager::find(const std::string& id) const {
+    const auto found = tasks_.find(id);
+    return found == tasks_.end() ? nullptr : &found->second.task;
+}
+
+Result<> TaskManager::change(const std::string& id, const std::function<void(Task&)>& edit) {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end()) return task_not_found();
+    TaskEntry& entry = found->second;
+    Task changed = entry.task;
+    edit(changed);
+    changed.updated_at = now_();
+    TRY(store_.persist(changed));
+    entry.task = std::move(changed);
+    entry.changes.publish();
+    return {};
+}
+
+Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active) {
+    TRY(purge_expired());
+    if (active_task_ids().size() >= max_active) {
+        return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
+    }
+    Task task;
+    task.task_id = id;
+    task.task_status = status::kPending;
+    task.task_stage = stage::kQueued;
+    task.task_message = "任务排队中";
+    task.created_at = task.updated_at = now_();
+    TRY(store_.persist(task));
+    const TaskEntry& entry = tasks_.insert_or_assign(id, TaskEntry{std::move(task)}).first->second;
+    // A request that was still open when shutdown began must not hold up the exit.
+    if (shutting_down_) TRY(cancel_for_shutdown(id));
+    return entry.cancel;
+}
+
+Result<> TaskManager::start_processing(const std::string& id) {
+    return change(id, [](Task& task) { task.task_status = status::kProcessing; });
+}
+
+Result<> TaskManager::begin_rendering(const std::string& id) {
+    return change(id, [](Task& task) {
+        if (task.task_status != status::kProcessing) return;
+        task.task_stage = stage::kRendering;
+        task.task_message = "正在生成手写图像";
+        task.task_progress = kProgressAtStart;
+    });
+}
+
+Result<> TaskManager::update_progress(const std::string& id, const ProgressEvent& event) {
+    return change(id, [&](Task& task) {
+        if (task.task_status != status::kProcessing) return;
+        const auto on_rendering = [&](Rendering) { task.task_stage = stage::kRendering; };
+        const auto on_page = [&](PageDone done) {
+            task.pages_completed = done.pages_completed;
+            task.task_progress = progress_after(done.pages_completed);
+            task.task_message = fmt::format("已生成 {} 页", done.pages_completed);
+        };
+        const auto on_exporting = [&](Exporting) {
+            task.task_stage = stage::kExporting;
+            task.task_message = "正在导出";
+        };
+        std::visit(Overloaded{on_rendering, on_page, on_exporting}, event);
+    });
+}
+
+Result<> TaskManager::complete(const std::string& id, const std::filesystem::path& result_file,
+                               ResultKind kind) {
+    return change(id, [&](Task& task) {
+        set_status_and_stage(task, status::kCompleted, "生成完成");
+        task.task_progress = kProgressAtEnd;
+        task.result_file = result_file;
+        task.content_type = format_of(kind).content_type;
+        task.filename = format_of(kind).filename;
+    });
+}
+
+Result<> TaskManager::fail(const std::string& id, const CoreError& error) {
+    return change(id, [&](Task& task) {
+        if (!task.is_active()) return;
+        const auto ending = error.code == kCancelledCode ? status::kCancelled : status::kFailed;
+        set_status_and_stage(task, ending, error.message);
+        task.error_code = error.code;
+        task.error_message = error.message;
+    });
+}
+
+Result<> TaskManager::request_stop(const std::string& id, std::string_view pending_message,
+                                   std::string_view running_message) {
+    // First, so that the work stops even when the store cannot be written.
+    if (const auto found = tasks_.find(id); found != tasks_.end()) {
+        found->second.cancel.request_cancel();
+    }
+    return change(id, [&](Task& task) {
+        if (task.is_pending()) {
+            set_status_and_stage(task, status::kCancelled, pending_message);
+        } else {
+            set_status_and_stage(task, status::kCancelling, running_message);
+        }
+        task.error_code = kCancelledCode;
+    });
+}
+
+Result<> TaskManager::cancel(const std::string& id) {
+    return request_stop(id, kCancelledMessage, "正在停止任务");
+}
+
+Result<> TaskManager::cancel_for_shutdown(const std::string& id) {
+    return request_stop(id, kShutdownMessage, kShutdownMessage);
+}
+
+std::vector<std::string> TaskManager::active_task_ids() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, entry] : tasks_) {
+        if (entry.task.is_active()) ids.push_back(id);
+    }
+    return ids;
+}
+
+void TaskManager::stop_all() {
+    shutting_down_ = true;
+    for (const std::string& id : active_task_ids()) {
+        if (const auto cancelled = cancel_for_shutdown(id); !cancelled) {
+            spdlog::error("取消任务失败：{}", to_string(cancelled.error()));
+        }
+    }
+}
+
+Result<> TaskManager::purge_expired() {
+    const double cutoff = now_() - task_ttl_seconds_;
+    for (auto item = tasks_.begin(); item != tasks_.end();) {
+        const auto& [id, entry] = *item;
+        if (entry.task.is_active() || entry.task.updated_at >= cutoff || *entry.readers != 0) {
+            ++item;
+            continue;
+        }
+        if (entry.task.result_file) TRY(platform::remove_file(*entry.task.result_file));
+        TRY(store_.remove(id));
+        entry.changes.publish();
+        item = tasks_.erase(item);
+    }
+    return {};
+}
+
+std::optional<std::string> TaskManager::status_json(const std::string& id) const {
+    const Task* task = find(id);
+    if (task == nullptr) return std::nullopt;
+    const auto count = [this](auto condition) {
+        return std::ranges::count_if(tasks_ | std::views::values, condition, &TaskEntry::task);
+    };
+    const auto pending = count(&Task::is_pending);
+    const auto running = count(&Task::is_running);
+    const auto ahead = count([&](const Task& other) { return is_ahead_in_queue(other, *task); });
+    return json::dump(json::Value{
+        {"active_task_count", pending + running},
+        {"created_at", task->created_at},
+        {"error_code", text_or_null(task->error_code)},
+        {"error_message", text_or_null(task->error_message)},
+        {"pages_completed", task->pages_completed},
+        {"processing_count", running},
+        {"queue_ahead_count", ahead},
+        {"queue_pending_count", pending},
+        {"status", "success"},
+        {"task_id", id},
+        {"task_message", task->task_message},
+        {"task_progress", task->task_progress},
+        {"task_stage", task->task_stage},
+        {"task_status", task->task_status},
+        {"updated_at", task->updated_at},
+    });
+}
+
+Result<LeasedResult> TaskManager::result(const std::string& id) {
+    TRY(purge_expired());
+    const Task* task = find(id);
+    if (task == nullptr) return task_not_found();
+    if (task->is_active()) return talvine::fail("task_running", "任务仍在运行");
+    if (task->task_status == status::kFailed) {
+        return talvine::fail("task_failed", task->error_message.value_or(""));
+    }
+    if (task->task_status == status::kCancelled) {
+        return talvine::fail(kCancelledCode, std::string(kCancelledMessage));
+    }
+    return LeasedResult{*task, std::make_unique<ResultLease>(tasks_.at(id).readers)};
+}
+
+std::shared_ptr<Subscription> TaskManager::subscribe(const std::string& id) {
+    const auto found = tasks_.find(id);
+    return found == tasks_.end() ? nullptr : found->second.changes.subscribe();
+}
+
+}  // namespace talvine::engine::tasks

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/cancel.hpp"
+#include "engine/tasks/change_channel.hpp"
+#include "engine/tasks/result_kind.hpp"
+#include "engine/tasks/task.hpp"
+#include "engine/tasks/task_store.hpp"
+
+namespace talvine::engine::tasks {
+
+struct Rendering {};
+struct PageDone {
+    std::uint64_t pages_completed = 0;
+};
+struct Exporting {};
+using ProgressEvent = std::variant<Rendering, PageDone, Exporting>;
+
+/// Keeps a task and its result file from expiring. It can be released without the manager's lock.
+class ResultLease {
+public:
+    using Count = std::shared_ptr<std::atomic<std::uint64_t>>;
+
+    explicit ResultLease(Count readers) : readers_(std::move(readers)) { ++*readers_; }
+    ResultLease(const ResultLease&) = delete;
+    ResultLease& operator=(const ResultLease&) = delete;
+    ~ResultLease() { --*readers_; }
+
+private:
+    Count readers_;
+};
+
+struct LeasedResult {
+    Task task;
+    std::unique_ptr<ResultLease> lease;
+};
+
+/// The error for an id that no task has.
+tl::unexpected<CoreError> task_not_found();
+
+/// The seconds since 1970, or 0 before.
+double unix_now();
+
+/// Owns the life of every task, in memory and mirrored in the store. Each change is written to the
+/// store first, so memory never holds a state that the store lacks. Not thread-safe by itself.
+class TaskManager {
+public:
+    using Clock = std::function<double()>;
+
+    /// Loads the stored tasks, fails those that a restart cut off, and deletes the result files
+    /// that none of them names.
+    static Result<TaskManager> open(const std::filesystem::path& data_dir, double task_ttl_seconds,
+                                    Clock now = unix_now);
+
+    const std::filesystem::path& results_dir() const { return results_dir_; }
+    /// Null when no task has the id. Valid until the next change.
+    const Task* find(const std::string& id) const;
+
+    /// Stores a pending task, or fails with `queue_full`. After `stop_all` it is cancelled at once.
+    Result<CancelFlag> submit(const std::string& id, std::uint64_t max_active);
+    Result<> start_processing(const std::string& id);
+    /// These two only change a task that is processing.
+    Result<> begin_rendering(const std::string& id);
+    Result<> update_progress(const std::string& id, const ProgressEvent& event);
+    Result<> complete(const std::string& id, const std::filesystem::path& result_file,
+                      ResultKind kind);
+    /// Ends an active task: as cancelled for the code `cancelled`, otherwise as failed.
+    Result<> fail(const std::string& id, const CoreError& error);
+
+    /// For an active task: sets its cancel flag. A pending task ends here, a running one is left
+    /// cancelling until its run notices.
+    Result<> cancel(const std::string& id);
+    Result<> cancel_for_shutdown(const std::string& id);
+    std::vector<std::string> active_task_ids() const;
+    /// Cancels every active task, and every task still to come, for shutdown.
+    void stop_all();
+
+    /// Removes the terminal tasks whose time is up and that nobody is downloading, with their
+    /// files.
+    Result<> purge_expired();
+
+    /// The status reply, with the task's place in the queue.
+    std::optional<std::string> status_json(const std::string& id) const;
+    /// The record of a completed task; for any other, the error that explains why it has no result.
+    Result<LeasedResult> result(const std::string& id);
+    /// Null when no task has the id.
+    std::shared_ptr<Subscription> subscribe(const std::string& id);
+
+private:
+    struct TaskEntry {
+        Task task;
+        CancelFlag cancel{};
+        ChangeChannel changes{};
+        ResultLease::Count readers = std::make_shared<std::atomic<std::uint64_t>>(0);
+    };
+
+    TaskManager(TaskStore store, std::filesystem::path results_dir, double task_ttl_seconds,
+                Clock now);
+
+    Result<> recover_stored_tasks();
+    Result<> remove_stray_results() const;
+    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers.
+    Result<> change(const std::string& id, const std::function<void(Task&)>& edit);
+    Result<> request_stop(const std::string& id, std::string_view pending_message,
+                          std::string_view running_message);
+
+    TaskStore store_;
+    std::filesystem::path results_dir_;
+    double task_ttl_seconds_;
+    Clock now_;
+    std::map<std::string, TaskEntry> tasks_;
+    bool shutting_down_ = false;
+};
+
+}  // namespace talvine::engine::tasks

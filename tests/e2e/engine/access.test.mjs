@@ -1,0 +1,131 @@
+// The access guard, the HTTP layer and the static files.
+
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import net from "node:net";
+import path from "node:path";
+import { text as readText } from "node:stream/consumers";
+import test from "node:test";
+
+import { GENERATE, SIDECAR, TOKEN, assertError, collect, startEngine, tempDir } from "./engine.mjs";
+
+/** Everything the engine answers to these bytes. */
+function exchangeRaw(engine, bytes) {
+  const { hostname, port } = new URL(engine.base);
+  return readText(net.connect(port, hostname).end(bytes));
+}
+
+test("every path needs the token, as a bearer or as a password", async (t) => {
+  const engine = await startEngine(t, SIDECAR);
+  for (const target of ["/api/health", "/api/unknown", "/"]) {
+    const refused = await engine.get(target, { authorization: null });
+    assert.equal(refused.status, 401);
+    assert.equal(refused.body.toString(), '{"error_code":"unauthorized","message":"需要访问令牌"}');
+    assert.equal(refused.headers["www-authenticate"], 'Basic realm="Handwriting"');
+    assert.equal(refused.headers["x-content-type-options"], undefined);
+  }
+  const admitted = await engine.get("/api/health", { authorization: `Basic ${btoa(`me:${TOKEN}`)}` });
+  assert.deepEqual([admitted.status, admitted.headers["x-content-type-options"]], [200, "nosniff"]);
+  await assert.rejects(engine.follow("any", { authorization: "Bearer wrong" }).closed, /401/);
+});
+
+test("only allowed origins get in, and they get cross-origin headers", async (t) => {
+  const engine = await startEngine(t, SIDECAR);
+  const origin = `http://localhost:${new URL(engine.base).port}`;
+  for (const headers of [{ origin: "http://evil.example" }, { host: "rebound.example" }]) {
+    const refused = await engine.get("/api/health", headers);
+    assertError(refused, 403, "foreign_origin", "请求来源不允许");
+    assert.equal(refused.headers["access-control-allow-origin"], undefined);
+  }
+  await assert.rejects(engine.follow("any", { origin: "http://evil.example" }).closed, /403/);
+
+  const anonymous = { authorization: null };
+  const preflight = await engine.request("OPTIONS", GENERATE, { headers: { ...anonymous, origin } });
+  assert.equal(preflight.status, 204);
+  assert.deepEqual({ ...preflight.headers }, {
+    "access-control-allow-origin": origin,
+    vary: "Origin",
+    "access-control-allow-credentials": "true",
+    "access-control-allow-methods": "GET, POST, OPTIONS",
+    "access-control-allow-headers": "Authorization, Content-Type, X-Talvine-Task-Id",
+  });
+  assert.equal((await engine.request("OPTIONS", GENERATE, { headers: anonymous })).status, 401);
+  const refused = await engine.get("/api/health", { ...anonymous, origin });
+  assert.deepEqual([refused.status, refused.headers["access-control-allow-origin"]], [401, origin]);
+});
+
+test("a configured origin list replaces the default one", async (t) => {
+  const engine = await startEngine(t, {
+    HANDWRITING_ALLOWED_ORIGINS: "https://a.example , http://b.example:8080",
+  });
+  assert.equal((await engine.get("/api/health")).status, 403);
+  const headers = { host: "b.example:8080", origin: "https://a.example" };
+  assert.equal((await engine.get("/api/health", headers)).status, 200);
+});
+
+test("uploads and queries have rate limits of their own, static files none", async (t) => {
+  const engine = await startEngine(t);
+  for (const [method, target, limit] of [["POST", GENERATE, 200], ["GET", "/api/health", 600]]) {
+    for (let count = 0; count < limit; count++) {
+      assert.notEqual((await engine.request(method, target)).status, 429);
+    }
+    assertError(await engine.request(method, target), 429, "rate_limited", "请求过于频繁");
+  }
+  assert.equal((await engine.get("/")).status, 404);
+});
+
+test("a refusal reaches a client that is still sending, or about to", async (t) => {
+  const engine = await startEngine(t, SIDECAR);
+  const headers = { authorization: null, "content-type": "multipart/form-data; boundary=b" };
+  const body = Buffer.alloc(30 << 20);
+  assert.equal((await engine.request("POST", GENERATE, { headers, body })).status, 401);
+
+  const polite = engine.open("POST", GENERATE, { ...headers, expect: "100-continue" });
+  polite.on("continue", () => assert.fail("the body was asked for"));
+  assert.equal((await collect((await once(polite, "response"))[0])).status, 401);
+  polite.destroy();
+});
+
+test("odd requests get the HTTP layer's own answers", async (t) => {
+  const engine = await startEngine(t);
+  const unknown = await engine.get("/api/health/");
+  assert.deepEqual([unknown.status, unknown.headers["content-type"]], [404, undefined]);
+  assert.equal((await engine.request("POST", "/api/health")).status, 405);
+  assert.equal((await engine.get(`${GENERATE}/task/%ff`)).status, 400);
+  assert.equal((await engine.get(`${GENERATE}/ws/unknown`)).status, 400);
+  assert.match(await exchangeRaw(engine, "nonsense\r\n\r\n"), /^HTTP\/1.1 400 /);
+
+  const pipelined = "HEAD /api/health HTTP/1.1\r\n\r\nGET /api/health?a=b HTTP/1.1\r\n\r\n";
+  assert.match(await exchangeRaw(engine, pipelined), /^HTTP[^{]*\r\n\r\nHTTP[^{]*\{.*"ok"\}$/);
+
+  const cutOff = `POST ${GENERATE} HTTP/1.1\r\ncontent-length: 99\r\n` +
+    "content-type: application/x-www-form-urlencoded\r\n\r\ntext=a";
+  assert.match(await exchangeRaw(engine, cutOff), /^HTTP\/1.1 400 .*"invalid_upload"/s);
+});
+
+test("a web directory is served, and nothing beside it", async (t) => {
+  const root = tempDir({
+    "secret.txt": "secret",
+    "web/index.html": "home",
+    "web/app 1.js": "script",
+    "web/docs/index.html": "docs",
+    "web/empty.bin": "",
+  });
+  const engine = await startEngine(t, { HANDWRITING_WEB_DIR: path.join(root, "web") });
+  const cases = [
+    ["/", 200, "home", "text/html"],
+    ["/app%201.js?v=2", 200, "script", "text/javascript"],
+    ["/docs", 200, "docs", "text/html"],
+    ["/empty.bin", 200, "", "application/octet-stream"],
+    ["/apiary/of/the/page", 200, "home", "text/html"],
+    [`/${root}/secret.txt`, 200, "home", "text/html"],
+    ["/../secret.txt", 404, "", undefined],
+    ["/docs/%2e%2e%2F%2e%2e%2fsecret.txt", 404, "", undefined],
+    ["/index.html%00", 404, "", undefined],
+    ["/api/unknown", 404, "", undefined],
+  ];
+  for (const [target, ...expected] of cases) {
+    const { status, body, headers } = await engine.get(target);
+    assert.deepEqual([status, body.toString(), headers["content-type"]], expected, target);
+  }
+});

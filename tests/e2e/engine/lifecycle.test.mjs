@@ -1,0 +1,128 @@
+// Starting, stopping and surviving a crash.
+
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import fs from "node:fs";
+import path from "node:path";
+import test from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import {
+  ENDLESS, GENERATE, QUICK, SIDECAR, TOKEN,
+  assertError, collect, failedStart, multipart, startEngine, tempDir,
+} from "./engine.mjs";
+
+test("a bad configuration ends the start with its message", async (t) => {
+  const record = (code, message) => `Error { code: "${code}", message: "${message}" }`;
+  const invalid = record("invalid_config", "无效的服务配置");
+  const exposed = '"非 loopback 监听必须配置至少 32 字节的 HANDWRITING_ACCESS_TOKEN"';
+  const notAnOrigin = '"HANDWRITING_ALLOWED_ORIGINS 必须是无路径的 HTTP/HTTPS origin"';
+  const noFonts = tempDir({ "upper.TTF": "", "folder.ttf/a.ttf": "" });
+  fs.symlinkSync("upper.TTF", path.join(noFonts, "link.otf"));
+  const cases = [
+    [{ LISTEN_ADDR: "localhost:1" }, '"invalid socket address syntax"'],
+    [{ LISTEN_ADDR: "0.0.0.0:0", ACCESS_TOKEN: TOKEN.slice(1) }, exposed],
+    [{ LISTEN_ADDR: "[::ffff:127.0.0.1]:0" }, exposed],
+    [
+      { LISTEN_ADDR: new URL((await startEngine(t)).base).host },
+      'Os { code: 98, message: "Address already in use (os error 98)" }',
+    ],
+    [
+      { DESKTOP_SIDECAR: "1", ACCESS_TOKEN: "short" },
+      '"桌面 sidecar 需要 loopback 地址和至少 32 字节的访问令牌"',
+    ],
+    [{ ALLOWED_ORIGINS: "http://a.example/", MAX_PAGES: "x" }, notAnOrigin],
+    [{ ALLOWED_ORIGINS: "https://a.example:443" }, notAnOrigin],
+    [{ ALLOWED_ORIGINS: "ftp://a.example" }, notAnOrigin],
+    [{ ALLOWED_ORIGINS: "http://a.example," }, '"relative URL without a base"'],
+    [{ MAX_PAGES: "18446744073709551616" }, '"HANDWRITING_MAX_PAGES 无效"'],
+    [{ MAX_PIXELS: "", TASK_TTL_SECONDS: "soon" }, '"HANDWRITING_TASK_TTL_SECONDS 无效"'],
+    [{ CONCURRENCY: "0" }, invalid],
+    [{ CONCURRENCY: "9" }, invalid],
+    [{ MAX_FILE_BYTES: "0" }, invalid],
+    [{ TASK_TTL_SECONDS: "inf" }, invalid],
+    [{ WEB_DIR: tempDir() }, record("invalid_config", "Web 目录必须包含 index.html")],
+    [{ FONT_DIR: noFonts }, record("invalid_config", "未找到默认字体")],
+    [{ FONT_DIR: "/no/such" }, record("storage_failed", "No such file or directory (os error 2)")],
+    [{ DATA_DIR: "/dev/null/data" }, record("storage_failed", "Not a directory (os error 20)")],
+  ];
+  for (const [settings, message] of cases) {
+    const env = Object.entries(settings).map(([name, value]) => [`HANDWRITING_${name}`, value]);
+    assert.deepEqual(await failedStart(Object.fromEntries(env)), {
+      status: 1,
+      stderr: `Error: ${message}\n`,
+    });
+  }
+});
+
+test("the default data directory is one that only the user controls", async (t) => {
+  const unset = { HANDWRITING_DATA_DIR: undefined };
+  const HOME = tempDir();
+  await startEngine(t, { ...unset, HOME });
+  assert.ok(fs.existsSync(path.join(HOME, ".local/share/Talvine/engine/results")));
+
+  const TMPDIR = tempDir();
+  const fallback = path.join(TMPDIR, `talvine-engine-${process.geteuid()}`);
+  await startEngine(t, { ...unset, TMPDIR });
+  assert.equal(fs.statSync(fallback).mode & 0o777, 0o700);
+  fs.chmodSync(fallback, 0o777);
+  assert.equal((await failedStart({ ...unset, TMPDIR })).status, 1);
+});
+
+test("a stand-alone engine ignores its input and stops on a signal", async (t) => {
+  for (const signal of ["SIGINT", "SIGTERM"]) {
+    const engine = await startEngine(t);
+    engine.child.stdin.end();
+    await sleep(100);
+    assert.equal((await engine.get("/api/health")).status, 200);
+    engine.child.kill(signal);
+    assert.equal(await engine.exit, 0);
+  }
+});
+
+test("a sidecar ends with its input, held up by no task or connection", { timeout: 30000 }, async (t) => {
+  const settings = { ...SIDECAR, HANDWRITING_CONCURRENCY: "1", HANDWRITING_DATA_DIR: tempDir() };
+  const engine = await startEngine(t, settings);
+  engine.child.stdin.write("ignored\n");
+  const running = await engine.submit(ENDLESS);
+  const waiting = await engine.submit(QUICK);
+  const stream = engine.follow(running);
+  await once(stream.socket, "message");
+
+  // This submission is still open when the shutdown begins.
+  const { headers, body } = await multipart(ENDLESS);
+  const open = engine.open("POST", GENERATE, { ...headers, expect: "100-continue" });
+  await once(open, "continue");
+  engine.child.stdin.end();
+  await stream.closed;
+  const [response] = await once(open.end(body), "response");
+  const late = (await collect(response)).json.task_id;
+  assert.equal(await engine.exit, 0);
+
+  const restarted = await startEngine(t, settings);
+  assert.equal((await restarted.status(running)).task_status, "cancelled");
+  for (const id of [waiting, late]) {
+    const { task_status, task_message } = await restarted.status(id);
+    assert.deepEqual([task_status, task_message], ["cancelled", "服务关闭，任务已取消"]);
+  }
+});
+
+test("after a crash, finished results are served and the rest are marked", async (t) => {
+  const settings = { HANDWRITING_CONCURRENCY: "1", HANDWRITING_DATA_DIR: tempDir() };
+  const engine = await startEngine(t, settings);
+  const done = await engine.submit({ ...QUICK, pdf_save: true });
+  const cutOff = [await engine.submit(ENDLESS), await engine.submit(QUICK)];
+  await engine.rendering(cutOff[0]);
+  const document = (await engine.result(done)).body;
+  engine.child.kill("SIGKILL");
+  await engine.exit;
+  assert.ok(engine.resultFiles().includes(`${cutOff[0]}.partial`));
+
+  const restarted = await startEngine(t, settings);
+  assert.deepEqual((await restarted.result(done)).body, document);
+  for (const id of cutOff) {
+    assert.equal((await restarted.status(id)).task_stage, "interrupted");
+    assertError(await restarted.result(id), 500, "task_failed", "服务重启，任务已中断，请重新生成");
+  }
+  assert.deepEqual(restarted.resultFiles(), [`${done}.pdf`]);
+});

@@ -1,0 +1,101 @@
+// The routes that answer at once: versions, fonts and imports.
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import test from "node:test";
+
+import { BACKEND_DIR, ENDLESS, QUICK, SIDECAR, assertError, startEngine, tempDir } from "./engine.mjs";
+
+const FONT_DIR = path.join(BACKEND_DIR, "font_assets");
+
+test("a stand-alone engine describes itself and keeps the machine's fonts private", async (t) => {
+  const engine = await startEngine(t);
+  assert.equal(
+    (await engine.get("/api/health")).body.toString(),
+    '{"algorithm_version":"1","engine_name":"talvine-core","rendering_available":true,"status":"ok"}',
+  );
+  assert.deepEqual((await engine.get("/api/version")).json, {
+    capabilities: {
+      export_blur: true,
+      fine_edit: true,
+      local_fonts: false,
+      preview_page: true,
+      task_cancellation: true,
+      task_submission_id: true,
+    },
+    version: fs.readFileSync(path.join(BACKEND_DIR, "VERSION"), "utf8").trim(),
+  });
+  const fonts = fs.readdirSync(FONT_DIR).filter((name) => name.endsWith(".ttf"));
+  assert.deepEqual((await engine.get("/api/fonts_info")).json, fonts.sort());
+  for (const target of ["/api/local_fonts", "/api/local_fonts/read"]) {
+    assert.equal((await engine.postJson(target, "{}")).status, 404);
+  }
+});
+
+test("a sidecar lists and hands out the user's fonts", async (t) => {
+  const font = fs.readFileSync(path.join(FONT_DIR, "疾风行书.ttf"));
+  const userDir = tempDir({ "mine.ttf": font });
+  const engine = await startEngine(t, { ...SIDECAR, TALVINE_USER_FONT_DIR: userDir });
+  assert.equal((await engine.get("/api/version")).json.capabilities.local_fonts, true);
+
+  const { fonts, ...page } = (await engine.postJson("/api/local_fonts", '{"source":"user"}')).json;
+  assert.deepEqual(page, { total: 1, next_offset: null, user_dir: userDir });
+  const file = await engine.postJson("/api/local_fonts/read", JSON.stringify({ id: fonts[0].id }));
+  assert.equal(file.headers["content-type"], "application/octet-stream");
+  assert.ok(file.body.equals(font));
+
+  assertError(await engine.postJson("/api/local_fonts", '{"limit":0}'), 400, "invalid_font");
+  assertError(await engine.postJson("/api/local_fonts/read", '{"id":"/etc/passwd"}'), 400, "invalid_font");
+});
+
+test("a JSON body is refused by what is wrong with it", async (t) => {
+  const engine = await startEngine(t, { ...SIDECAR, HANDWRITING_MAX_FILE_BYTES: "100" });
+  const cases = [
+    ['["", "bundled"]', "application/problem+json; charset=utf-8", 200],
+    ["{}", "text/plain", 415],
+    [`{"query":"${"a".repeat(300)}"}`, undefined, 413],
+    ["{", undefined, 400],
+    ['{"offset":2.0}', undefined, 422],
+    ['{"query":"a","query":"b"}', undefined, 422],
+    ['{"page":1}', undefined, 422],
+  ];
+  for (const [body, type, status] of cases) {
+    assert.equal((await engine.postJson("/api/local_fonts", body, type)).status, status, body);
+  }
+});
+
+test("a picture of ruled paper is measured", async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_MAX_PIXELS: "2000000" });
+  const sheet = { text: "", width: 1000, height: 1400, font_size: 40, line_spacing: 70 };
+  const draw = async (more) => (await engine.render({ ...sheet, full_preview: false, ...more })).body;
+  const analyse = (items) => engine.postForm("/api/imagefileprocess", items);
+
+  const ruled = await draw({ text: "一", isUnderlined: true });
+  const { json, body } = await analyse({ file: ruled });
+  assert.deepEqual(Object.keys(json), [
+    "marginLeft", "marginRight", "marginTop", "marginBottom", "lineSpacing", "layoutTopMargin",
+    "layoutBottomMargin", "imageWidth", "imageHeight", "deskewAngleDegrees", "confidence",
+  ], body.toString());
+  assert.deepEqual([json.lineSpacing, json.imageWidth, json.imageHeight], [70, 1000, 1400]);
+
+  assertError(await analyse({ file: await draw({ text: "一" }) }), 400, "identification_unreliable");
+  assertError(await analyse({ file: Buffer.from("no picture") }), 400, "invalid_image");
+  assertError(await analyse({ file: "not a file", other: ruled }), 400, "invalid_upload", "缺少 file");
+  const strict = await startEngine(t, { HANDWRITING_MAX_PIXELS: "1000" });
+  assertError(await strict.postForm("/api/imagefileprocess", { file: ruled }), 413, "image_limit");
+});
+
+test("imports never wait for a render permit, and other routes need none", async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1" });
+  const busy = await engine.submit(ENDLESS);
+  const upload = { file: Buffer.from("x") };
+  const refused = await engine.postForm("/api/imagefileprocess", upload);
+  assertError(refused, 503, "queue_full", "工作线程繁忙，请稍后重试");
+  assert.equal((await engine.get("/api/health")).status, 200);
+
+  await engine.cancel(busy);
+  await engine.finished(busy);
+  assertError(await engine.postForm("/api/imagefileprocess", upload), 400, "invalid_image");
+  assert.equal((await engine.render(QUICK)).status, 200, "the import gave its permit back");
+});

@@ -1,0 +1,186 @@
+#include "engine/tasks/task_manager.hpp"
+
+#include <gmock/gmock.h>
+
+#include "base/sqlite.hpp"
+#include "support/results.hpp"
+#include "support/temp_dir.hpp"
+
+namespace talvine::engine::tasks {
+namespace {
+
+namespace fs = std::filesystem;
+using test::must;
+using test::outcome;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr double kLifetime = 100;
+constexpr std::uint64_t kMaxActive = 3;
+
+class Tasks : public testing::Test {
+protected:
+    Result<TaskManager> open() {
+        return TaskManager::open(dir.path(), kLifetime, [this] { return now; });
+    }
+
+    void start(const std::string& id) {
+        must(manager.submit(id, kMaxActive));
+        must(manager.start_processing(id));
+    }
+
+    fs::path finish(const std::string& id) {
+        start(id);
+        const fs::path file = dir.write("results/" + id + ".pdf", "result");
+        must(manager.complete(id, file, ResultKind::Pdf));
+        return file;
+    }
+
+    /// "status/stage/message/progress".
+    std::string summary(const std::string& id) const {
+        const Task& task = *manager.find(id);
+        return task.task_status + "/" + task.task_stage + "/" + task.task_message + "/" +
+               std::to_string(task.task_progress);
+    }
+
+    sqlite::Database database() { return must(sqlite::Database::open(dir / "tasks.sqlite3")); }
+
+    test::TempDir dir;
+    double now = 1000;
+    TaskManager manager = must(open());
+};
+
+TEST_F(Tasks, ProgressCreepsUpAndHoldsUntilCompletion) {
+    start("a");
+    must(manager.begin_rendering("a"));
+    EXPECT_EQ(summary("a"), "processing/rendering/正在生成手写图像/5");
+    const std::pair<ProgressEvent, const char*> steps[] = {
+        {PageDone{1}, "processing/rendering/已生成 1 页/10"},
+        {PageDone{27}, "processing/rendering/已生成 27 页/88"},
+        {PageDone{28}, "processing/rendering/已生成 28 页/90"},
+        {Exporting{}, "processing/exporting/正在导出/90"},
+    };
+    for (const auto& [event, expected] : steps) {
+        must(manager.update_progress("a", event));
+        EXPECT_EQ(summary("a"), expected);
+    }
+    EXPECT_EQ(outcome(manager.result("a")), "task_running: 任务仍在运行");
+    must(manager.complete("a", dir / "a.zip", ResultKind::Zip));
+    EXPECT_EQ(summary("a"), "completed/completed/生成完成/100");
+    EXPECT_EQ(must(manager.result("a")).task.filename, "images.zip");
+}
+
+TEST_F(Tasks, RunningTaskStaysCancellingUntilItsRunEnds) {
+    const CancelFlag flag = must(manager.submit("a", kMaxActive));
+    must(manager.start_processing("a"));
+    must(manager.cancel("a"));
+    must(manager.update_progress("a", PageDone{1}));
+    EXPECT_TRUE(flag.is_cancelled());
+    EXPECT_EQ(summary("a"), "cancelling/cancelling/正在停止任务/0");
+
+    must(manager.fail("a", check_cancelled(flag).error()));
+    must(manager.fail("a", {"too late", "worker_failed"}));
+    EXPECT_EQ(summary("a"), "cancelled/cancelled/任务已取消/0");
+    EXPECT_EQ(outcome(manager.result("a")), "cancelled: 任务已取消");
+}
+
+TEST_F(Tasks, QueueIsOrderedByTimeThenIdAndOnlyActiveTasksFillIt) {
+    finish("done");
+    must(manager.submit("c", kMaxActive));
+    now += 0.5;
+    must(manager.submit("b", kMaxActive));
+    must(manager.submit("a", kMaxActive));
+    EXPECT_THAT(outcome(manager.submit("d", kMaxActive)), StartsWith("queue_full"));
+    EXPECT_THAT(*manager.status_json("a"), HasSubstr(R"("queue_ahead_count":1,)"));
+
+    must(manager.start_processing("c"));
+    EXPECT_EQ(manager.status_json("b"),
+              R"({"active_task_count":3,"created_at":1000.5,"error_code":null,)"
+              R"("error_message":null,"pages_completed":0,"processing_count":1,)"
+              R"("queue_ahead_count":1,"queue_pending_count":2,"status":"success","task_id":"b",)"
+              R"("task_message":"任务排队中","task_progress":0,"task_stage":"queued",)"
+              R"("task_status":"pending","updated_at":1000.5})");
+}
+
+TEST_F(Tasks, ShutdownAlsoCancelsWhatIsSubmittedAfterIt) {
+    start("running");
+    must(manager.submit("waiting", kMaxActive));
+    manager.stop_all();
+    EXPECT_TRUE(must(manager.submit("late", kMaxActive)).is_cancelled());
+    EXPECT_EQ(summary("running"), "cancelling/cancelling/服务关闭，任务已取消/0");
+    EXPECT_EQ(summary("waiting"), "cancelled/cancelled/服务关闭，任务已取消/0");
+    EXPECT_EQ(summary("late"), summary("waiting"));
+}
+
+TEST_F(Tasks, ExpiryWaitsForTheLifetimeAndForDownloads) {
+    const fs::path served = finish("served");
+    fs::remove(finish("deleted by hand"));
+    start("running");
+    auto download = must(manager.result("served"));
+
+    now += kLifetime;
+    must(manager.purge_expired());
+    EXPECT_TRUE(manager.find("deleted by hand"));
+    now += 0.001;
+    must(manager.purge_expired());
+    EXPECT_FALSE(manager.find("deleted by hand"));
+    EXPECT_TRUE(fs::exists(served));
+
+    download.lease.reset();
+    EXPECT_EQ(outcome(manager.result("served")), "task_not_found: 任务不存在");
+    EXPECT_FALSE(fs::exists(served));
+    EXPECT_EQ(must(database().query_all<std::string>("SELECT id FROM tasks")),
+              std::vector<std::string>{"running"});
+}
+
+TEST_F(Tasks, FailedWriteChangesNothingAndWakesNobody) {
+    must(manager.submit("a", kMaxActive));
+    int wakes = 0;
+    const auto subscription = manager.subscribe("a");
+    subscription->listen([&] { ++wakes; });
+    must(manager.start_processing("a"));
+
+    must(database().execute_batch("DROP TABLE tasks"));
+    EXPECT_THAT(outcome(manager.begin_rendering("a")), StartsWith("storage_failed"));
+    EXPECT_THAT(outcome(manager.submit("b", kMaxActive)), StartsWith("storage_failed"));
+    EXPECT_EQ(summary("a"), "processing/queued/任务排队中/0");
+    EXPECT_FALSE(manager.find("b"));
+    EXPECT_EQ(wakes, 1);
+}
+
+TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
+    const fs::path kept = finish("done");
+    start("cut");
+    must(manager.update_progress("cut", PageDone{3}));
+    const fs::path stray = dir.write("results/cut.partial", "");
+    const fs::path nested = dir.write("results/folder/file", "");
+
+    manager = must(open());
+    EXPECT_EQ(must(database().query_one<std::string>("SELECT metadata FROM tasks WHERE id='cut'")),
+              R"({"task_id":"cut","task_status":"failed","task_stage":"interrupted",)"
+              R"("task_message":"已生成 3 页","task_progress":16,"pages_completed":3,)"
+              R"("created_at":1000.0,"updated_at":1000.0,)"
+              R"("error_message":"服务重启，任务已中断，请重新生成","error_code":"interrupted",)"
+              R"("result_file":null,"content_type":null,"filename":null})");
+    EXPECT_TRUE(fs::exists(kept) && fs::exists(nested));
+    EXPECT_FALSE(fs::exists(stray));
+}
+
+TEST_F(Tasks, RowsOfOtherVersionsLoadAndDamagedOnesStopTheStart) {
+    const std::pair<std::string, const char*> cases[] = {
+        {R"("task_progress":5,"later":[1]})", "ok"},
+        {R"("task_progress":300})", "storage_failed"},
+        {R"("task_progress":5} {})", "storage_failed"},
+        {R"("pages_completed":1})", "storage_failed"},
+    };
+    for (const auto& [ending, expected] : cases) {
+        const std::string row = R"({"task_id":"a","task_status":"paused","task_stage":"",)"
+                                R"("task_message":"","created_at":999,"updated_at":999,)" +
+                                ending;
+        must(database().execute("REPLACE INTO tasks VALUES('a',?)", {row}));
+        EXPECT_THAT(outcome(open()), StartsWith(expected)) << ending;
+    }
+}
+
+}  // namespace
+}  // namespace talvine::engine::tasks
