@@ -11,6 +11,7 @@
 namespace talvine::exporting {
 namespace {
 
+using imaging::append_little_endian;
 using imaging::ExifDirectory;
 using imaging::ExifRational;
 using imaging::ExifReader;
@@ -21,11 +22,6 @@ constexpr ExifTag kImageDescription{ExifDirectory::tiff, 270};
 constexpr ExifTag kSoftware{ExifDirectory::tiff, 305};
 
 constexpr std::array<std::uint8_t, 8> kTiffHeader{'I', 'I', 42, 0, 8, 0, 0, 0};
-
-template <class Integer>
-void put(Bytes& out, Integer value) {
-    imaging::append_integer(out, value, imaging::ByteOrder::little);
-}
 
 /// A value as the block stores it, and as the summary shows it.
 struct Value {
@@ -44,15 +40,15 @@ Value text_value(std::string_view text) {
 template <class Integer>
 Value integer_value(ExifType type, Integer number) {
     Value value{.type = type, .display = std::to_string(number)};
-    put(value.data, number);
+    append_little_endian(value.data, number);
     return value;
 }
 
 Value rational_value(ExifRational ratio) {
     Value value{.type = ExifType::rational,
                 .display = fmt::format("{}/{}", ratio.numerator, ratio.denominator)};
-    put(value.data, ratio.numerator);
-    put(value.data, ratio.denominator);
+    append_little_endian(value.data, ratio.numerator);
+    append_little_endian(value.data, ratio.denominator);
     return value;
 }
 
@@ -112,21 +108,22 @@ Bytes directory_bytes(std::vector<Field> fields, std::size_t offset) {
         offset + kCountAndLinkSize + fields.size() * imaging::kExifEntrySize;
     Bytes directory;
     Bytes values;
-    put(directory, static_cast<std::uint16_t>(fields.size()));
+    append_little_endian(directory, static_cast<std::uint16_t>(fields.size()));
     for (auto& [tag, value] : fields) {
-        put(directory, tag.number);
-        put(directory, static_cast<std::uint16_t>(value.type));
-        put(directory, value.count);
+        append_little_endian(directory, tag.number);
+        append_little_endian(directory, static_cast<std::uint16_t>(value.type));
+        append_little_endian(directory, value.count);
         if (value.data.size() <= imaging::kExifInlineSize) {
             value.data.resize(imaging::kExifInlineSize);
             append(directory, value.data);
         } else {
-            put(directory, static_cast<std::uint32_t>(values_offset + values.size()));
+            append_little_endian(directory,
+                                 static_cast<std::uint32_t>(values_offset + values.size()));
             append(values, value.data);
             if (values.size() % 2 != 0) values.push_back(0);  // Offsets must be even.
         }
     }
-    put(directory, std::uint32_t{0});  // No thumbnail directory follows.
+    append_little_endian(directory, std::uint32_t{0});  // No thumbnail directory follows.
     append(directory, values);
     return directory;
 }

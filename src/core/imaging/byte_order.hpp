@@ -41,10 +41,9 @@ struct BinaryView {
 
 /// Appends an unsigned integer in as many bytes as its type has.
 template <class Integer>
-void append_integer(Bytes& out, Integer value, ByteOrder order) {
+void append_little_endian(Bytes& out, Integer value) {
     for (std::size_t i = 0; i < sizeof value; ++i) {
-        const std::size_t place = order == ByteOrder::little ? i : sizeof value - 1 - i;
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * place)));
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }
 

@@ -112,7 +112,7 @@ TEST(Decode, FourBitRunsSkipsAndLiteralsOfBmp) {
     Bytes file = to_bytes("BM");
     // Sizes and offsets, 5 × 2 pixels, 4 bits in run-length coding, and a black and a red entry.
     for (const std::uint32_t word : {0, 0, 62, 40, 5, 2, 0x40001, 2, 0, 0, 0, 2, 0, 0, 0xFF0000}) {
-        append_integer(file, word, ByteOrder::little);
+        append_little_endian(file, word);
     }
     append(file, Bytes{5, 0x10, 0, 0, 0, 2, 2, 0, 0, 3, 0x11, 0x00, 0, 1});
     const RgbaImage image = must(decode_image_limited(file, kImageLimits));

@@ -212,5 +212,27 @@ TEST(FineEdits, AreAppliedOnlyUnderTheKeyOfTheirLayout) {
     EXPECT_TRUE(page_images(job).at(0) == unedited);
 }
 
+TEST(FineEdits, ChangeOnlyTheOldAndTheNewBoxOfTheirGlyphAtAnyLevel) {
+    for (const fine_edit::FineLevel level : {1, 4, 9}) {
+        RenderJob job = sample_job("春眠不", small_page());
+        job.params.fine_edit = true;
+        job.params.fine_edits =
+            Adjustments{fine_edit::compute_fine_key(job.text, job.params, level)};
+        const fine_edit::FineGlyph glyph = packets(job).at(0).fine.value().glyphs.at(1);
+        const RgbaImage before = page_images(job).at(0);
+
+        constexpr int kMove = 200;
+        job.params.fine_edits->glyphs = {{.id = glyph.id, .dy = kMove}};
+        RgbaImage after = page_images(job).at(0);
+        EXPECT_FALSE(after == before) << +level;
+        for (int y = glyph.y; y < glyph.y + static_cast<int>(glyph.height); ++y) {
+            for (const int row : {y, y + kMove}) {
+                std::copy_n(&before.at(glyph.x, row), glyph.width, &after.at(glyph.x, row));
+            }
+        }
+        EXPECT_TRUE(after == before) << +level;
+    }
+}
+
 }  // namespace
 }  // namespace talvine::render
