@@ -18,8 +18,8 @@ using imaging::ExifReader;
 using imaging::ExifTag;
 using imaging::ExifType;
 
-constexpr ExifTag kImageDescription{ExifDirectory::tiff, 270};
-constexpr ExifTag kSoftware{ExifDirectory::tiff, 305};
+constexpr ExifTag kImageDescription{ExifDirectory::Tiff, 270};
+constexpr ExifTag kSoftware{ExifDirectory::Tiff, 305};
 
 constexpr std::array<std::uint8_t, 8> kTiffHeader{'I', 'I', 42, 0, 8, 0, 0, 0};
 
@@ -34,7 +34,7 @@ struct Value {
 Value text_value(std::string_view text) {
     Bytes data = to_bytes(text);
     data.push_back(0);
-    return {ExifType::ascii, static_cast<std::uint32_t>(data.size()), data, std::string(text)};
+    return {ExifType::Ascii, static_cast<std::uint32_t>(data.size()), data, std::string(text)};
 }
 
 template <class Integer>
@@ -45,7 +45,7 @@ Value integer_value(ExifType type, Integer number) {
 }
 
 Value rational_value(ExifRational ratio) {
-    Value value{.type = ExifType::rational,
+    Value value{.type = ExifType::Rational,
                 .display = fmt::format("{}/{}", ratio.numerator, ratio.denominator)};
     append_little_endian(value.data, ratio.numerator);
     append_little_endian(value.data, ratio.denominator);
@@ -67,20 +67,20 @@ struct CameraField {
 };
 
 constexpr std::array<CameraField, 7> kCameraFields{{
-    {"Make", {ExifDirectory::tiff, 271}, ExifType::ascii, &CameraInput::camera_make},
-    {"Model", {ExifDirectory::tiff, 272}, ExifType::ascii, &CameraInput::camera_model},
-    {"LensModel", {ExifDirectory::exif, 42036}, ExifType::ascii, &CameraInput::camera_lens},
-    {"ISO", {ExifDirectory::exif, 34855}, ExifType::u16, nullptr, &CameraInput::camera_iso},
-    {"FocalLength", {ExifDirectory::exif, 37386}, ExifType::rational},
-    {"FNumber", {ExifDirectory::exif, 33437}, ExifType::rational},
-    {"ExposureTime", {ExifDirectory::exif, 33434}, ExifType::rational},
+    {"Make", {ExifDirectory::Tiff, 271}, ExifType::Ascii, &CameraInput::camera_make},
+    {"Model", {ExifDirectory::Tiff, 272}, ExifType::Ascii, &CameraInput::camera_model},
+    {"LensModel", {ExifDirectory::Exif, 42036}, ExifType::Ascii, &CameraInput::camera_lens},
+    {"ISO", {ExifDirectory::Exif, 34855}, ExifType::U16, nullptr, &CameraInput::camera_iso},
+    {"FocalLength", {ExifDirectory::Exif, 37386}, ExifType::Rational},
+    {"FNumber", {ExifDirectory::Exif, 33437}, ExifType::Rational},
+    {"ExposureTime", {ExifDirectory::Exif, 33434}, ExifType::Rational},
 }};
 
 std::optional<Value> from_photo(const CameraField& field, const ExifReader& photo) {
-    if (field.type == ExifType::ascii) {
+    if (field.type == ExifType::Ascii) {
         const auto text = photo.text(field.tag);
         if (text && is_camera_text(*text)) return text_value(*text);
-    } else if (field.type == ExifType::u16) {
+    } else if (field.type == ExifType::U16) {
         const auto number = photo.u16(field.tag);
         if (number > 0) return integer_value(field.type, *number);
     } else {
@@ -132,15 +132,15 @@ Bytes block_bytes(const std::vector<Field>& fields) {
     std::vector<Field> main;
     std::vector<Field> linked;
     for (const Field& field : fields) {
-        (field.tag.directory == ExifDirectory::tiff ? main : linked).push_back(field);
+        (field.tag.directory == ExifDirectory::Tiff ? main : linked).push_back(field);
     }
     if (!linked.empty()) {
         // The link points just past the main directory, whose size it adds to.
         main.push_back(
-            {imaging::kExifDirectoryLink, integer_value(ExifType::u32, std::uint32_t{0})});
+            {imaging::kExifDirectoryLink, integer_value(ExifType::U32, std::uint32_t{0})});
         const std::size_t end =
             kTiffHeader.size() + directory_bytes(main, kTiffHeader.size()).size();
-        main.back().value = integer_value(ExifType::u32, static_cast<std::uint32_t>(end));
+        main.back().value = integer_value(ExifType::U32, static_cast<std::uint32_t>(end));
     }
     Bytes block(kTiffHeader.begin(), kTiffHeader.end());
     append(block, directory_bytes(main, block.size()));

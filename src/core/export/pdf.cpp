@@ -84,7 +84,7 @@ void PdfPages::add_picture(const PdfPicture& picture) {
     const std::size_t content = page + 2;
     const std::string width = format_shortest(picture.page_width_points);
     const std::string height = format_shortest(picture.page_height_points);
-    const bool jpeg = picture.encoding == PdfPicture::Encoding::jpeg;
+    const bool jpeg = picture.encoding == PdfPicture::Encoding::Jpeg;
 
     write_object(page,
                  fmt::format("/Type /Page /MediaBox [0 0 {} {}] /Parent {} 0 R /Contents {} 0 R "
@@ -130,7 +130,7 @@ Bytes PdfPages::finish(std::span<const PdfInfoEntry> info) && {
 Result<> add_pdf_page(PdfPages& pages, const RgbaImage& page) {
     const Bytes data = TRY(pages.lossless() ? compress_rgb(page) : encode_jpeg(page, kJpegQuality));
     pages.add_picture({
-        .encoding = pages.lossless() ? PdfPicture::Encoding::zlib : PdfPicture::Encoding::jpeg,
+        .encoding = pages.lossless() ? PdfPicture::Encoding::Zlib : PdfPicture::Encoding::Jpeg,
         .data = data,
         .pixel_width = page.width,
         .pixel_height = page.height,

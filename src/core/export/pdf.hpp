@@ -16,9 +16,9 @@ namespace talvine::exporting {
 
 /// An encoded RGB picture and the page that it is stretched over.
 struct PdfPicture {
-    enum class Encoding { jpeg, zlib };
+    enum class Encoding { Jpeg, Zlib };
 
-    Encoding encoding = Encoding::jpeg;
+    Encoding encoding = Encoding::Jpeg;
     ByteSpan data;
     std::uint32_t pixel_width = 0;
     std::uint32_t pixel_height = 0;

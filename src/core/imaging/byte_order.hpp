@@ -7,12 +7,12 @@
 
 namespace talvine::imaging {
 
-enum class ByteOrder { little, big };
+enum class ByteOrder { Little, Big };
 
 /// A file's bytes, read as integers. Reads beyond the end give nothing, never a fault.
 struct BinaryView {
     ByteSpan bytes;
-    ByteOrder order = ByteOrder::little;
+    ByteOrder order = ByteOrder::Little;
 
     bool holds(std::uint64_t offset, std::uint64_t length) const {
         return offset <= bytes.size() && length <= bytes.size() - offset;
@@ -26,7 +26,7 @@ struct BinaryView {
         const ByteSpan field = slice(offset, length);
         std::uint32_t value = 0;
         for (std::size_t i = 0; i < field.size(); ++i) {
-            value = value << 8 | field[order == ByteOrder::big ? i : length - 1 - i];
+            value = value << 8 | field[order == ByteOrder::Big ? i : length - 1 - i];
         }
         return value;
     }

@@ -20,14 +20,14 @@ struct Codec {
 };
 
 constexpr std::array<Codec, 8> kCodecs{{
-    {ImageFormat::png, "\x89PNG\r\n\x1A\n", codecs::decode_png},
-    {ImageFormat::jpeg, "\xFF\xD8\xFF", codecs::decode_jpeg},
-    {ImageFormat::gif, "GIF87a", codecs::decode_gif},
-    {ImageFormat::gif, "GIF89a", codecs::decode_gif},
-    {ImageFormat::webp, "RIFF????WEBP", codecs::decode_webp},
-    {ImageFormat::tiff, "II*\0"sv, codecs::decode_tiff},
-    {ImageFormat::tiff, "MM\0*"sv, codecs::decode_tiff},
-    {ImageFormat::bmp, "BM", codecs::decode_bmp},
+    {ImageFormat::Png, "\x89PNG\r\n\x1A\n", codecs::decode_png},
+    {ImageFormat::Jpeg, "\xFF\xD8\xFF", codecs::decode_jpeg},
+    {ImageFormat::Gif, "GIF87a", codecs::decode_gif},
+    {ImageFormat::Gif, "GIF89a", codecs::decode_gif},
+    {ImageFormat::Webp, "RIFF????WEBP", codecs::decode_webp},
+    {ImageFormat::Tiff, "II*\0"sv, codecs::decode_tiff},
+    {ImageFormat::Tiff, "MM\0*"sv, codecs::decode_tiff},
+    {ImageFormat::Bmp, "BM", codecs::decode_bmp},
 }};
 
 const Codec* find_codec(ByteSpan bytes) {

@@ -9,7 +9,7 @@
 
 namespace talvine::imaging {
 
-enum class ImageFormat { png, jpeg, gif, webp, tiff, bmp };
+enum class ImageFormat { Png, Jpeg, Gif, Webp, Tiff, Bmp };
 
 /// The format that a file's signature names, if it is one that can be decoded.
 std::optional<ImageFormat> recognise_format(ByteSpan bytes);

@@ -18,7 +18,7 @@ ByteSpan jpeg_block(ByteSpan bytes) {
     constexpr std::uint8_t kApp1 = 0xE1;
     constexpr std::uint8_t kEndOfImage = 0xD9;
     constexpr std::uint8_t kStartOfScan = 0xDA;
-    const BinaryView file{bytes, ByteOrder::big};
+    const BinaryView file{bytes, ByteOrder::Big};
     for (std::uint64_t at = 2; file.u8(at) == kMarkerStart;) {
         const std::uint8_t marker = file.u8(at + 1);
         if (marker == kMarkerStart) {  // A fill byte.
@@ -40,7 +40,7 @@ ByteSpan jpeg_block(ByteSpan bytes) {
 
 /// A chunk is a length, a type, the data and a checksum.
 ByteSpan png_block(ByteSpan bytes) {
-    const BinaryView file{bytes, ByteOrder::big};
+    const BinaryView file{bytes, ByteOrder::Big};
     for (std::uint64_t at = 8; file.holds(at, 8); at += std::uint64_t{12} + file.u32(at)) {
         if (as_text(file.slice(at + 4, 4)) == "eXIf") return file.slice(at + 8, file.u32(at));
     }
@@ -49,7 +49,7 @@ ByteSpan png_block(ByteSpan bytes) {
 
 /// A chunk is a type, a length and the data, padded to an even size.
 ByteSpan webp_block(ByteSpan bytes) {
-    const BinaryView file{bytes, ByteOrder::little};
+    const BinaryView file{bytes, ByteOrder::Little};
     for (std::uint64_t at = 12; file.holds(at, 8);) {
         const std::uint64_t length = file.u32(at + 4);
         if (as_text(file.slice(at, 4)) == "EXIF") return file.slice(at + 8, length);
@@ -62,22 +62,22 @@ ByteSpan webp_block(ByteSpan bytes) {
 
 ByteSpan find_exif_block(ByteSpan file) {
     const auto format = recognise_format(file);
-    if (format == ImageFormat::jpeg) return without_exif_prefix(jpeg_block(file));
-    if (format == ImageFormat::png) return without_exif_prefix(png_block(file));
-    if (format == ImageFormat::webp) return without_exif_prefix(webp_block(file));
+    if (format == ImageFormat::Jpeg) return without_exif_prefix(jpeg_block(file));
+    if (format == ImageFormat::Png) return without_exif_prefix(png_block(file));
+    if (format == ImageFormat::Webp) return without_exif_prefix(webp_block(file));
     return without_exif_prefix(file);
 }
 
 ExifReader::ExifReader(ByteSpan file) {
     const ByteSpan block = find_exif_block(file);
-    if (recognise_format(block) != ImageFormat::tiff) return;
-    tiff_ = {block, block.front() == 'M' ? ByteOrder::big : ByteOrder::little};
+    if (recognise_format(block) != ImageFormat::Tiff) return;
+    tiff_ = {block, block.front() == 'M' ? ByteOrder::Big : ByteOrder::Little};
 }
 
 BinaryView ExifReader::values(ExifTag tag, ExifType type, std::size_t value_size) const {
-    const std::uint64_t directory = tag.directory == ExifDirectory::tiff
+    const std::uint64_t directory = tag.directory == ExifDirectory::Tiff
                                         ? tiff_.u32(4)
-                                        : values(kExifDirectoryLink, ExifType::u32, 4).u32(0);
+                                        : values(kExifDirectoryLink, ExifType::U32, 4).u32(0);
     if (directory == 0) return {};
     const std::size_t count = tiff_.u16(directory);
     for (std::size_t i = 0; i < count; ++i) {
@@ -92,7 +92,7 @@ BinaryView ExifReader::values(ExifTag tag, ExifType type, std::size_t value_size
 }
 
 std::optional<std::string_view> ExifReader::text(ExifTag tag) const {
-    std::string_view text = as_text(values(tag, ExifType::ascii, 1).bytes);
+    std::string_view text = as_text(values(tag, ExifType::Ascii, 1).bytes);
     while (text.ends_with('\0'))
         text.remove_suffix(1);
     if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
@@ -100,13 +100,13 @@ std::optional<std::string_view> ExifReader::text(ExifTag tag) const {
 }
 
 std::optional<std::uint16_t> ExifReader::u16(ExifTag tag) const {
-    const BinaryView field = values(tag, ExifType::u16, 2);
+    const BinaryView field = values(tag, ExifType::U16, 2);
     if (field.bytes.size() != 2) return std::nullopt;
     return field.u16(0);
 }
 
 std::optional<ExifRational> ExifReader::rational(ExifTag tag) const {
-    const BinaryView field = values(tag, ExifType::rational, 8);
+    const BinaryView field = values(tag, ExifType::Rational, 8);
     if (field.bytes.size() != 8) return std::nullopt;
     return ExifRational{field.u32(0), field.u32(4)};
 }

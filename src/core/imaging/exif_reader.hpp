@@ -11,17 +11,17 @@
 namespace talvine::imaging {
 
 /// The directories that describe the primary image: IFD0, and the Exif directory that it links to.
-enum class ExifDirectory { tiff, exif };
+enum class ExifDirectory { Tiff, Exif };
 
-enum class ExifType : std::uint16_t { ascii = 2, u16 = 3, u32 = 4, rational = 5 };
+enum class ExifType : std::uint16_t { Ascii = 2, U16 = 3, U32 = 4, Rational = 5 };
 
 struct ExifTag {
     ExifDirectory directory;
     std::uint16_t number;
 };
 
-inline constexpr ExifTag kExifOrientation{ExifDirectory::tiff, 274};
-inline constexpr ExifTag kExifDirectoryLink{ExifDirectory::tiff, 34665};
+inline constexpr ExifTag kExifOrientation{ExifDirectory::Tiff, 274};
+inline constexpr ExifTag kExifDirectoryLink{ExifDirectory::Tiff, 34665};
 
 /// A directory entry is a tag, a type, a count, and four bytes that hold the value or its offset.
 inline constexpr std::size_t kExifEntrySize = 12;

@@ -142,7 +142,7 @@ RgbaImage prepare_illustration_image(const RgbaImage& image, std::uint32_t avail
     const float height = static_cast<float>(image.height) * fit * factor;
     const float shrink = fitting_scale(width, height);
     return resize(image, saturate_cast<std::uint32_t>(max_of(width * shrink, 1)),
-                  saturate_cast<std::uint32_t>(max_of(height * shrink, 1)), Filter::lanczos3);
+                  saturate_cast<std::uint32_t>(max_of(height * shrink, 1)), Filter::Lanczos3);
 }
 
 Result<RgbaImage> sketch_illustration(const RgbaImage& image, std::uint64_t seed,

@@ -52,13 +52,13 @@ float sinc(float x) {
 std::vector<Taps> filter_taps(std::uint32_t source, std::uint32_t target, Filter filter) {
     const float ratio = static_cast<float>(source) / static_cast<float>(target);
     const float widening = std::max(ratio, 1.0f);
-    if (filter == Filter::lanczos3) {
+    if (filter == Filter::Lanczos3) {
         return make_taps(source, target, kLanczosWindow * widening, [&](float distance) {
             const float x = distance / widening;
             return std::abs(x) < kLanczosWindow ? sinc(x) * sinc(x / kLanczosWindow) : 0;
         });
     }
-    if (filter == Filter::triangle) {
+    if (filter == Filter::Triangle) {
         return make_taps(source, target, widening, [&](float distance) {
             return std::max(1 - std::abs(distance) / widening, 0.0f);
         });

@@ -8,9 +8,9 @@ namespace talvine::imaging {
 
 /// How source pixels are weighted. Each filter widens by the factor by which the image shrinks.
 enum class Filter {
-    lanczos3,
-    triangle,  ///< Linear interpolation.
-    area,      ///< The mean of the source area that an output pixel covers.
+    Lanczos3,
+    Triangle,  ///< Linear interpolation.
+    Area,      ///< The mean of the source Area that an output pixel covers.
 };
 
 /// Resamples to the given size, all channels alike. An equal size gives an exact copy, and an

@@ -52,7 +52,7 @@ GrayImage ink_mask(const RgbaImage& picture) {
         return std::max(round_to<std::uint32_t>(side * ratio), 1U);
     };
     const RgbaImage small = imaging::resize(picture, reduced(picture.width),
-                                            reduced(picture.height), imaging::Filter::area);
+                                            reduced(picture.height), imaging::Filter::Area);
     GrayImage mask(small.width, small.height);
     std::ranges::transform(small.pixels, mask.pixels.begin(), [](Rgba pixel) {
         const unsigned luma = (77U * pixel.r + 150U * pixel.g + 29U * pixel.b) >> 8;

@@ -20,11 +20,11 @@ constexpr std::size_t kLongestBlock = 64 << 20;
 constexpr std::size_t kLongBlockPrefix = 16 << 20;
 
 constexpr std::pair<const char*, ExifTag> kNameTags[] = {
-    {"camera_make", {ExifDirectory::tiff, 271}},
-    {"camera_model", {ExifDirectory::tiff, 272}},
-    {"camera_lens", {ExifDirectory::exif, 42036}},
+    {"camera_make", {ExifDirectory::Tiff, 271}},
+    {"camera_model", {ExifDirectory::Tiff, 272}},
+    {"camera_lens", {ExifDirectory::Exif, 42036}},
 };
-constexpr ExifTag kIsoTag{ExifDirectory::exif, 34855};
+constexpr ExifTag kIsoTag{ExifDirectory::Exif, 34855};
 
 Outcome<PreparedPaper> measure(const Upload& photo, std::optional<QSize> correctedSize) {
     const QSize size = TRY(pictureSize(photo.bytes()));

@@ -17,18 +17,18 @@ using test::must;
 
 TEST(Resize, EachFilterWeighsItsOwnWay) {
     const GrayImage step = mask_of({{0, 0, 200, 200}});
-    EXPECT_EQ(resize(step, 2, 1, Filter::area).pixels, (Bytes{0, 200}));
-    EXPECT_EQ(resize(step, 3, 1, Filter::area).pixels, (Bytes{0, 100, 200}));
-    EXPECT_EQ(resize(step, 2, 1, Filter::triangle).pixels, (Bytes{29, 171}));
-    EXPECT_EQ(resize(mask_of({{0}, {200}}), 1, 4, Filter::triangle).pixels,
+    EXPECT_EQ(resize(step, 2, 1, Filter::Area).pixels, (Bytes{0, 200}));
+    EXPECT_EQ(resize(step, 3, 1, Filter::Area).pixels, (Bytes{0, 100, 200}));
+    EXPECT_EQ(resize(step, 2, 1, Filter::Triangle).pixels, (Bytes{29, 171}));
+    EXPECT_EQ(resize(mask_of({{0}, {200}}), 1, 4, Filter::Triangle).pixels,
               (Bytes{0, 50, 150, 200}));
-    EXPECT_GT(std::ranges::max(resize(step, 8, 1, Filter::lanczos3).pixels), 200)
+    EXPECT_GT(std::ranges::max(resize(step, 8, 1, Filter::Lanczos3).pixels), 200)
         << "it overshoots";
 }
 
 TEST(Resize, AFlatColourStaysFlatUpToTheBorders) {
     const Rgba color{10, 128, 255, 77};
-    for (const Filter filter : {Filter::lanczos3, Filter::triangle, Filter::area}) {
+    for (const Filter filter : {Filter::Lanczos3, Filter::Triangle, Filter::Area}) {
         EXPECT_EQ(resize(RgbaImage(13, 7, color), 5, 31, filter), RgbaImage(5, 31, color));
         EXPECT_EQ(resize(RgbaImage(), 2, 3, filter), RgbaImage(2, 3));
     }

@@ -143,7 +143,7 @@ TEST(PaperAnalysis, TheCorrectedBackgroundKeepsTheCameraOfTheUpload) {
     const PaperAnalysis analysis =
         must(analyze_paper_photo_with_camera(photo, must(exporting::encode_page_png(exif, photo))));
     const Bytes corrected = base64_decode(analysis.corrected_background.value()).value();
-    EXPECT_EQ(ExifReader(corrected).text({ExifDirectory::tiff, 271}), "Lumen");
+    EXPECT_EQ(ExifReader(corrected).text({ExifDirectory::Tiff, 271}), "Lumen");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
 /// Channel masks are here whether the header includes them or they follow it.
 constexpr std::uint32_t kMasksOffset = kFileHeaderSize + kInfoHeaderSize;
 
-enum class Compression : std::uint32_t { none = 0, rle8 = 1, rle4 = 2, masks = 3, alpha_masks = 6 };
+enum class Compression : std::uint32_t { None = 0, Rle8 = 1, Rle4 = 2, Masks = 3, AlphaMasks = 6 };
 
 struct Header {
     std::uint32_t size = 0;
@@ -25,10 +25,10 @@ struct Header {
     std::uint32_t height = 0;
     bool top_down = false;
     std::uint32_t bits = 0;
-    Compression compression = Compression::none;
+    Compression compression = Compression::None;
 
     bool run_length_coded() const {
-        return compression == Compression::rle8 || compression == Compression::rle4;
+        return compression == Compression::Rle8 || compression == Compression::Rle4;
     }
     /// The image row of the `index`th row of the file.
     std::uint32_t row(std::uint32_t index) const { return top_down ? index : height - 1 - index; }
@@ -36,11 +36,11 @@ struct Header {
 
 bool is_supported(Compression compression, std::uint32_t bits) {
     switch (compression) {
-        case Compression::none: return bits == 24 || (std::has_single_bit(bits) && bits <= 32);
-        case Compression::rle8: return bits == 8;
-        case Compression::rle4: return bits == 4;
-        case Compression::masks:
-        case Compression::alpha_masks: return bits == 16 || bits == 32;
+        case Compression::None: return bits == 24 || (std::has_single_bit(bits) && bits <= 32);
+        case Compression::Rle8: return bits == 8;
+        case Compression::Rle4: return bits == 4;
+        case Compression::Masks:
+        case Compression::AlphaMasks: return bits == 16 || bits == 32;
     }
     return false;
 }
@@ -95,12 +95,12 @@ private:
     }
 
     void read_masks(const BinaryView& file, const Header& header) {
-        if (header.compression == Compression::none) {
+        if (header.compression == Compression::None) {
             masks_ = header.bits == 16 ? Masks{0x7C00, 0x3E0, 0x1F} : Masks{0xFF0000, 0xFF00, 0xFF};
             return;
         }
         const bool has_alpha =
-            header.size >= kAlphaMaskHeaderSize || header.compression == Compression::alpha_masks;
+            header.size >= kAlphaMaskHeaderSize || header.compression == Compression::AlphaMasks;
         for (std::size_t i = 0; i < (has_alpha ? 4u : 3u); ++i)
             masks_[i] = file.u32(kMasksOffset + 4 * i);
     }
@@ -145,7 +145,7 @@ Result<> read_plain_rows(const BinaryView& file, const Header& header, RgbaImage
 
 /// The data is pairs of bytes: a count and the value to repeat, or a zero and a command.
 Result<> read_runs(const BinaryView& file, const Header& header, RgbaImage& image) {
-    enum Command : std::uint8_t { kEndOfRow = 0, kEndOfPicture = 1, kSkip = 2 };
+    enum Command : std::uint8_t { EndOfRow = 0, EndOfPicture = 1, Skip = 2 };
     const ColorDecoder color(file, header);
     std::uint64_t x = 0;
     std::uint32_t y = 0;
@@ -160,12 +160,12 @@ Result<> read_runs(const BinaryView& file, const Header& header, RgbaImage& imag
             const std::uint32_t per_byte = 8 / header.bits;
             for (unsigned i = 0; i < count; ++i)
                 put(packed_value(file, at + 1, i % per_byte, header.bits));
-        } else if (command == kEndOfPicture) {
+        } else if (command == EndOfPicture) {
             break;
-        } else if (command == kEndOfRow) {
+        } else if (command == EndOfRow) {
             x = 0;
             ++y;
-        } else if (command == kSkip) {
+        } else if (command == Skip) {
             x += file.u8(at + 2);
             y += file.u8(at + 3);
             at += 2;
@@ -182,7 +182,7 @@ Result<> read_runs(const BinaryView& file, const Header& header, RgbaImage& imag
 }  // namespace
 
 Result<RgbaImage> decode_bmp(ByteSpan bytes, std::uint64_t max_pixels) {
-    const BinaryView file{bytes, ByteOrder::little};
+    const BinaryView file{bytes, ByteOrder::Little};
     const Header header = TRY(read_header(file));
     TRY(check_pixel_budget(header.width, header.height, max_pixels));
     RgbaImage image(header.width, header.height, kOpaqueBlack);

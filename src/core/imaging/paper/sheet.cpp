@@ -66,7 +66,7 @@ Sheet prepare_sheet(const RgbaImage& photo) {
     sheet.width = reduce(photo.width);
     sheet.height = reduce(photo.height);
     const GrayImage gray =
-        resize(to_luma(sheet.photo), sheet.width, sheet.height, Filter::triangle);
+        resize(to_luma(sheet.photo), sheet.width, sheet.height, Filter::Triangle);
     sheet.dark_points = find_dark_points(gray, sheet.center_x(), sheet.center_y());
     return sheet;
 }

@@ -28,9 +28,9 @@ void fold(const Window& window, std::span<Value> out, Combine combine) {
 }
 
 void reduce(const Window& window, Spread mode, std::span<std::uint8_t> out) {
-    if (mode == Spread::maximum) {
+    if (mode == Spread::Maximum) {
         fold(window, out, [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
-    } else if (mode == Spread::minimum) {
+    } else if (mode == Spread::Minimum) {
         fold(window, out, [](std::uint8_t a, std::uint8_t b) { return std::min(a, b); });
     } else {
         std::vector<std::uint32_t> sums(out.size());
@@ -85,8 +85,8 @@ Result<InkCoverage> spread_columns(const InkCoverage& coverage, unsigned radius,
 Result<InkCoverage> spread_square(const InkCoverage& coverage, unsigned radius, Spread mode,
                                   const CancelFlag& cancel) {
     if (radius == 0) return coverage;
-    const InkCoverage across = TRY(spread_coverage(coverage, radius, mode, Axis::rows, cancel));
-    return spread_coverage(across, radius, mode, Axis::columns, cancel);
+    const InkCoverage across = TRY(spread_coverage(coverage, radius, mode, Axis::Rows, cancel));
+    return spread_coverage(across, radius, mode, Axis::Columns, cancel);
 }
 
 /// Makes `tenths` tenths of `base` come from `other`.
@@ -125,7 +125,7 @@ RgbaImage coverage_layer_image(const GrayImage& coverage) {
 
 Result<InkCoverage> spread_coverage(const InkCoverage& coverage, unsigned radius, Spread mode,
                                     Axis axis, const CancelFlag& cancel) {
-    return axis == Axis::rows ? spread_rows(coverage, radius, mode, cancel)
+    return axis == Axis::Rows ? spread_rows(coverage, radius, mode, cancel)
                               : spread_columns(coverage, radius, mode, cancel);
 }
 
@@ -144,13 +144,13 @@ Result<InkCoverage> spread_by_tenths(const InkCoverage& coverage, double amount,
 Result<InkCoverage> adjust_coverage(InkCoverage coverage, double thickness, double softness,
                                     const CancelFlag& cancel) {
     if (thickness > 0) {
-        coverage = TRY(spread_by_tenths(coverage, thickness, Spread::maximum, cancel));
+        coverage = TRY(spread_by_tenths(coverage, thickness, Spread::Maximum, cancel));
     } else if (thickness < 0) {
-        InkCoverage thinned = TRY(spread_by_tenths(coverage, -thickness, Spread::minimum, cancel));
+        InkCoverage thinned = TRY(spread_by_tenths(coverage, -thickness, Spread::Minimum, cancel));
         mix_in(thinned, coverage, kUnthinnedTenths);
         coverage = std::move(thinned);
     }
-    if (softness != 0) return spread_by_tenths(coverage, softness, Spread::mean, cancel);
+    if (softness != 0) return spread_by_tenths(coverage, softness, Spread::Mean, cancel);
     return coverage;
 }
 

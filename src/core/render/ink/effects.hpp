@@ -40,8 +40,8 @@ InkCoverage apply_ink_effects(const RgbaImage& layer);
 /// Black ink whose alpha is the coverage.
 RgbaImage coverage_layer_image(const GrayImage& coverage);
 
-enum class Spread { maximum, minimum, mean };
-enum class Axis { rows, columns };
+enum class Spread { Maximum, Minimum, Mean };
+enum class Axis { Rows, Columns };
 
 /// One pass of a window of 2 × `radius` + 1 pixels, with the edge pixels repeated.
 Result<InkCoverage> spread_coverage(const InkCoverage& coverage, unsigned radius, Spread mode,

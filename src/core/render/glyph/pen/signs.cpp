@@ -89,7 +89,7 @@ GrayImage scale_sample(const GlyphContext& context, const GrayImage& sample, flo
     const bool shrinks = size < kProbeSize;
     if (shrinks && !context.fine_below_2()) return stroke::resample_mask(sample, width, height);
 
-    GrayImage result = imaging::resize(sample, width, height, imaging::Filter::triangle);
+    GrayImage result = imaging::resize(sample, width, height, imaging::Filter::Triangle);
     if (shrinks) stroke::project_max(sample, result);
     return result;
 }

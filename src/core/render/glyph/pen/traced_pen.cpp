@@ -67,7 +67,7 @@ Glyph reduce(const Glyph& fine, int scale) {
 
     InkCoverage aligned(width * scale, height * scale);
     aligned.blit_max(fine.bitmap, fine.left - scale * left, fine.top - scale * top);
-    return {.bitmap = imaging::resize(aligned, width, height, imaging::Filter::triangle),
+    return {.bitmap = imaging::resize(aligned, width, height, imaging::Filter::Triangle),
             .left = left,
             .top = top,
             .inked = true};

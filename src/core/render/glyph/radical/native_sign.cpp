@@ -17,7 +17,7 @@ namespace {
 
 Result<GrayImage> stretch(const GrayImage& image, int width, int height) {
     TRY(check_raster_budget(width, height));
-    return imaging::resize(image, width, height, imaging::Filter::triangle);
+    return imaging::resize(image, width, height, imaging::Filter::Triangle);
 }
 
 /// Lengthens a hyphen in its middle, so that its two ends keep their shape.
