@@ -17,7 +17,7 @@ namespace talvine::prepare {
 /// and "preparation_failed", when memory runs out. Safe on any thread.
 Result<Utf16> prepareHandwritingText(Utf16View text, bool english,
                                      std::span<const TexPackage> packages,
-                                     TableMode mode = TableMode::latex,
+                                     TableMode mode = TableMode::Latex,
                                      const CancelToken& token = {});
 
 }  // namespace talvine::prepare

@@ -20,7 +20,7 @@ constexpr qint64 kMaxPickedPixels = 16'000'000;
 constexpr QSize kPreparedBounds{2000, 2000};
 constexpr qsizetype kMaxPreparedBytes = 16 << 20;
 constexpr std::size_t kMaxStoredBytes = 32 << 20;
-constexpr std::size_t kMaxDataUriLength = prepare::maxImagePayloadLength + 128;
+constexpr std::size_t kMaxDataUriLength = prepare::kMaxImagePayloadLength + 128;
 
 const QStringList kPickedExtensions = {"png", "jpg", "jpeg", "webp", "gif", "bmp"};
 /// TIFF cannot be picked, but Word documents bring it along.

@@ -12,7 +12,7 @@ namespace talvine::desk {
 
 struct TextPreparationRequest {
     QString source;
-    prepare::TableMode tableMode = prepare::TableMode::latex;
+    prepare::TableMode tableMode = prepare::TableMode::Latex;
     bool english = false;
     std::vector<prepare::TexPackage> packages;
 };

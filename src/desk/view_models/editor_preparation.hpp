@@ -56,7 +56,7 @@ private:
     void accept(const Preparation& done, const QString& shown);
 
     Editor editor_;
-    prepare::TableMode tableMode_ = prepare::TableMode::latex;
+    prepare::TableMode tableMode_ = prepare::TableMode::Latex;
     std::optional<TextPreparationJob> job_;
     bool stopping_ = false;
     std::optional<Preparation> last_;

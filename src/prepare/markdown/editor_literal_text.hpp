@@ -26,7 +26,7 @@ public:
     std::size_t sourceOffset(std::size_t offset, bool selectionEnd = false) const;
 
 private:
-    class Shower;
+    class Decoder;
     class Encoder;
 
     /// A visible range and the prepared range that corresponds to it as a whole.

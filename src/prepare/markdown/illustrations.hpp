@@ -36,18 +36,18 @@ private:
     std::vector<Entry> entries_;
 };
 
-inline constexpr int minIllustrationScale = 10;
-inline constexpr int maxIllustrationScale = 700;
-inline constexpr int defaultIllustrationScale = 50;
+inline constexpr int kMinIllustrationScale = 10;
+inline constexpr int kMaxIllustrationScale = 700;
+inline constexpr int kDefaultIllustrationScale = 50;
 /// The Base64 length of 32 MiB.
-inline constexpr std::size_t maxImagePayloadLength = 44'739'244;
+inline constexpr std::size_t kMaxImagePayloadLength = 44'739'244;
 
 struct IllustrationMarker {
     std::string id;
     std::size_t start = 0;
     std::size_t end = 0;
     /// In percent.
-    int scale = defaultIllustrationScale;
+    int scale = kDefaultIllustrationScale;
 
     /// The canonical marker of this id at another scale.
     Utf16 resized(int percent) const;

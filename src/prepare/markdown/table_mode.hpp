@@ -6,14 +6,14 @@ namespace talvine::prepare {
 
 /// The form that a Markdown pipe table takes.
 enum class TableMode {
-    latex,     ///< a ruled table, by way of a LaTeX array
-    list,      ///< one numbered line a row
-    aligned,   ///< columns padded with spaces
-    raw_pipe,  ///< cells joined with " | "
-    clean,     ///< cells joined with two spaces
+    Latex,    ///< a ruled table, by way of a LaTeX array
+    List,     ///< one numbered line a row
+    Aligned,  ///< columns padded with spaces
+    RawPipe,  ///< cells joined with " | "
+    Clean,    ///< cells joined with two spaces
 };
 
-/// The mode of that name; any unknown name is `clean`.
+/// The mode of that name; any unknown name is `Clean`.
 TableMode tableModeFromName(std::string_view name);
 
 }  // namespace talvine::prepare

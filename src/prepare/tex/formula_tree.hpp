@@ -13,20 +13,20 @@ namespace talvine::prepare::tex {
 struct Node;
 
 /// TeX's classes of atoms, which decide the spacing between neighbours.
-enum class AtomClass { ordinary, op, binary, relation, open, close, punctuation, inner };
+enum class AtomClass { Ordinary, Operator, Binary, Relation, Open, Close, Punctuation, Inner };
 
-enum class MathSize { display, text, script, scriptScript };
+enum class MathSize { Display, Text, Script, ScriptScript };
 
 /// Whether an operator's scripts stand over and under it instead of beside it.
-enum class Limits { never, inDisplay, always };
+enum class Limits { Never, InDisplay, Always };
 
-/// `main` is upright text, `math` the italic of variables and `ams` the double-struck face.
-enum class FontFamily { main, math, sansSerif, typewriter, ams, caligraphic, script, fraktur };
-enum class FontShape { normal, italic };
+/// `Main` is upright text, `Math` the italic of variables and `Ams` the double-struck face.
+enum class FontFamily { Main, Math, SansSerif, Typewriter, Ams, Caligraphic, Script, Fraktur };
+enum class FontShape { Normal, Italic };
 
 struct Font {
-    FontFamily family = FontFamily::main;
-    FontShape shape = FontShape::normal;
+    FontFamily family = FontFamily::Main;
+    FontShape shape = FontShape::Normal;
     bool bold = false;
 };
 
@@ -37,7 +37,7 @@ struct Row {
 /// One character.
 struct Symbol {
     Utf16 text{};
-    AtomClass atom = AtomClass::ordinary;
+    AtomClass atom = AtomClass::Ordinary;
     /// 1 to 4 for a delimiter enlarged by \big to \Bigg.
     int enlargement = 0;
 };
@@ -79,7 +79,7 @@ struct Multiscript {
     Row base{};
     std::optional<Row> sub{};
     std::optional<Row> sup{};
-    Limits limits = Limits::never;
+    Limits limits = Limits::Never;
 };
 
 struct Over {
@@ -97,7 +97,7 @@ struct NaryOperator {
     Utf16 symbol{};
     std::optional<Row> lower{};
     std::optional<Row> upper{};
-    Limits limits = Limits::inDisplay;
+    Limits limits = Limits::InDisplay;
 };
 
 /// An arrow as long as its labels.
@@ -122,8 +122,8 @@ struct LeftRight {
     std::vector<Utf16> middle{};
 };
 
-enum class RuleStyle { none, solid, dashed, doubled };
-enum class ColumnAlignment { left, center, right };
+enum class RuleStyle { None, Solid, Dashed, Doubled };
+enum class ColumnAlignment { Left, Center, Right };
 
 struct Matrix {
     /// Every row has one cell for each column.
@@ -132,25 +132,25 @@ struct Matrix {
     /// One for each boundary, the outer ones included.
     std::vector<RuleStyle> verticalRules{};
     std::vector<RuleStyle> horizontalRules{};
-    MathSize cellSize = MathSize::text;
+    MathSize cellSize = MathSize::Text;
 };
 
 struct EquationArray {
     enum class Layout {
         /// Each cell is followed by an aligner; columns are set right and left in turn.
-        aligned,
+        Aligned,
         /// Each row is centred.
-        gathered,
+        Gathered,
         /// Each cell stands between two aligners, with 1 em before the second.
-        cases,
+        Cases,
     };
 
-    Layout layout = Layout::aligned;
+    Layout layout = Layout::Aligned;
     std::vector<Row> rows{};
     std::vector<RuleStyle> horizontalRules{};
 };
 
-enum class Strike { rising, falling, horizontal };
+enum class Strike { Rising, Falling, Horizontal };
 
 /// A box around its base or, when there are strikes, a cancellation through it.
 struct FramedGroup {

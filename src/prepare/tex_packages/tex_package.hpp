@@ -73,7 +73,7 @@ struct TexPackageExample {
 };
 
 /// With this capability, arrows inside \ce may carry conditions.
-inline constexpr std::string_view reactionArrowsCapability = "mhchem-reaction-arrows";
+inline constexpr std::string_view kReactionArrowsCapability = "mhchem-reaction-arrows";
 
 struct TexPackage {
     std::int64_t schemaVersion = 1;

@@ -36,10 +36,10 @@ private:
 /// outgrows the engine's memory allowance throws `std::bad_alloc`.
 class Regex {
 public:
-    enum class Mode { plain, ignoreCase, multiline, unicode };
+    enum class Mode { Plain, IgnoreCase, Multiline, Unicode };
 
     /// For the library's own patterns, which are known to be valid.
-    explicit Regex(std::string_view pattern, Mode mode = Mode::plain);
+    explicit Regex(std::string_view pattern, Mode mode = Mode::Plain);
     /// For patterns from outside; the error carries the engine's message.
     static Result<Regex> compile(std::string_view pattern);
 

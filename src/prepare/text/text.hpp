@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
+
 namespace talvine::prepare {
 
 /// Text under preparation is UTF-16, like the editor's: every offset, length and limit in this
@@ -20,24 +23,12 @@ struct TextRange {
     std::size_t end = 0;
 
     Utf16View in(Utf16View text) const { return text.substr(start, end - start); }
+    TextRange shifted(std::size_t offset) const { return {start + offset, end + offset}; }
     bool operator==(const TextRange&) const = default;
 };
 
-constexpr bool isDigit(char16_t unit) {
-    return unit >= u'0' && unit <= u'9';
-}
-constexpr bool isUpper(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z';
-}
-constexpr bool isLower(char16_t unit) {
-    return unit >= u'a' && unit <= u'z';
-}
-/// ASCII only, like the three above.
-constexpr bool isLetter(char16_t unit) {
-    return isUpper(unit) || isLower(unit);
-}
 constexpr bool isWordUnit(char16_t unit) {
-    return isLetter(unit) || isDigit(unit) || unit == u'_';
+    return is_ascii_alphanumeric(unit) || unit == u'_';
 }
 constexpr bool isBlank(char16_t unit) {
     return unit == u' ' || unit == u'\t';
@@ -48,13 +39,13 @@ constexpr bool isSpace(char16_t unit) {
            (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
            unit == 0x202F || unit == 0x205F || unit == 0x3000 || unit == 0xFEFF;
 }
-/// The C0 and C1 controls, which no marker may hold.
-constexpr bool isControl(char16_t unit) {
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-}
 constexpr bool isOneOf(char16_t unit, Utf16View units) {
     return units.find(unit) != npos;
 }
+
+/// The first units of the tokens that stand in for code and other protected text.
+inline constexpr char16_t kHiddenTokenMark = u'\uFDD0';
+inline constexpr char16_t kTexSafeTokenMark = u'␠';
 
 /// The unit at `index`, or U+0000 outside the text (`index - 1` at the start included).
 constexpr char16_t unitAt(Utf16View text, std::size_t index) {
@@ -96,7 +87,6 @@ inline bool isAllSpace(Utf16View text) {
 
 /// The units of the code point at `index`: two for a surrogate pair, else one.
 Utf16View codePointAt(Utf16View text, std::size_t index);
-std::size_t codePointCount(Utf16View text);
 
 std::vector<Utf16View> split(Utf16View text, char16_t separator);
 Utf16 replaceAll(Utf16View text, Utf16View from, Utf16View to);

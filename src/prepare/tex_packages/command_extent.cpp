@@ -1,0 +1,104 @@
+#include "prepare/tex_packages/command_extent.hpp"
+
+#include "base/strings.hpp"
+#include "prepare/tex/syntax.hpp"
+#include "prepare/tex_packages/compiled_tex_packages.hpp"
+
+namespace talvine::prepare {
+namespace {
+
+constexpr Utf16View kTwoArgumentCommands[] = {u"frac",   u"dfrac",  u"tfrac",   u"binom",
+                                              u"dbinom", u"tbinom", u"overset", u"underset",
+                                              u"SI",     u"qty"};
+constexpr Utf16View kOneArgumentCommands[] = {
+    u"sqrt",         u"boxed",    u"fbox",      u"text",      u"mathrm", u"mathbb",
+    u"mathcal",      u"mathfrak", u"mathbf",    u"mathit",    u"mathsf", u"mathtt",
+    u"operatorname", u"bar",      u"overline",  u"underline", u"hat",    u"widehat",
+    u"vec",          u"tilde",    u"widetilde", u"dot",       u"ddot",   u"underbrace",
+    u"overbrace",    u"breve",    u"acute",     u"grave",     u"check",  u"ce",
+    u"si",           u"unit",     u"num",
+};
+
+std::size_t packageCommandEnd(Utf16View text, std::size_t position, std::size_t count,
+                              bool firstIsOptional) {
+    if (firstIsOptional) {
+        const auto option = tex::readTexArgument(text, position, tex::ArgumentForm::Optional);
+        if (option) position = option->end;
+        --count;
+    }
+    for (; count > 0; --count) {
+        const auto argument = tex::readTexArgument(text, position);
+        if (!argument) return position;
+        position = argument->end;
+    }
+    return scriptsEnd(text, position);
+}
+
+std::size_t standardCommandEnd(Utf16View text, std::size_t position, std::size_t count,
+                               bool takesIndex) {
+    if (const std::size_t next = skipWhile(text, position, isSpace);
+        takesIndex && unitAt(text, next) == u'[') {
+        position = argumentEnd(text, next);
+    }
+    for (; count > 0; --count) {
+        const std::size_t start = skipWhile(text, position, isSpace);
+        position = argumentEnd(text, start);
+        // Converting what follows a broken command piece by piece would garble it.
+        if (position == start) return text.size();
+    }
+    while (unitAt(text, position) == u'{') {
+        const std::size_t end = argumentEnd(text, position);
+        if (end == position) break;
+        position = end;
+    }
+    return scriptsEnd(text, position);
+}
+
+}  // namespace
+
+std::size_t argumentEnd(Utf16View text, std::size_t index) {
+    static constexpr Utf16View kOpeners = u"{[(";
+    static constexpr Utf16View kClosers = u"}])";
+    if (index >= text.size() || isSpace(text[index])) return index;
+    const std::size_t kind = kOpeners.find(text[index]);
+    if (kind == npos) {
+        return std::max(tex::texTokenEnd(text, index), index + codePointAt(text, index).size());
+    }
+
+    int depth = 0;
+    for (std::size_t i = index; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == kOpeners[kind]) {
+            ++depth;
+        } else if (text[i] == kClosers[kind] && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return index;
+}
+
+std::size_t scriptsEnd(Utf16View text, std::size_t index) {
+    while (isOneOf(unitAt(text, index), u"_^")) {
+        const std::size_t end = argumentEnd(text, index + 1);
+        if (end == index + 1) break;
+        index = end;
+    }
+    return index;
+}
+
+std::size_t argumentCount(Utf16View name, const CompiledTexPackages& packages) {
+    if (const auto arity = packages.commandArity(name)) return *arity;
+    if (is_one_of(name, kTwoArgumentCommands)) return 2;
+    return is_one_of(name, kOneArgumentCommands) ? 1 : 0;
+}
+
+std::size_t commandEnd(Utf16View text, std::size_t start, Utf16View name,
+                       const CompiledTexPackages& packages) {
+    const std::size_t count = argumentCount(name, packages);
+    return packages.findRule(name)
+               ? packageCommandEnd(text, start, count, packages.hasOptionalArg(name))
+               : standardCommandEnd(text, start, count, name == u"sqrt");
+}
+
+}  // namespace talvine::prepare
