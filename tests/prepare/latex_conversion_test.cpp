@@ -1,0 +1,153 @@
+#include "prepare/tex_packages/latex_conversion.hpp"
+
+#include "prepare/helpers.hpp"
+#include "prepare/tex/parse.hpp"
+#include "prepare/tex_packages/tex_package_builtins.hpp"
+
+namespace talvine::prepare {
+namespace {
+
+Utf16 withoutPackages(Utf16View text) {
+    return convertLatex(text, {});
+}
+
+Utf16 withBuiltIns(Utf16View text) {
+    const Utf16 converted = convertLatex(text, builtInTexPackages());
+    EXPECT_TRUE(engineReadsMarkers(converted)) << to_utf8(converted);
+    return converted;
+}
+
+/// The text of a formula, or the code and message of its failure.
+std::function<Utf16(Utf16View)> converterOf(const std::vector<TexPackage>& packages) {
+    return [compiled = CompiledTexPackages::compile(packages)](Utf16View formula) {
+        UsedCommands used;
+        const FormulaResult result = compiled.convertFormula(formula, used);
+        return result ? *result : to_utf16(result.error().code + ": " + result.error().message);
+    };
+}
+
+std::function<Utf16(Utf16View)> transforming(const std::string& pattern, const std::string& to) {
+    return converterOf({{.id = "p", .name = "P", .transforms = {{"t", pattern, to}}}});
+}
+
+TEST(LatexConversion, FindsSpansBareLinesAndTokens) {
+    expectRewrites(
+        withoutPackages,
+        {
+            {"$x^2$ costs $5 and $10", "x² costs $5 and $10"},
+            {R"(  \frac{a}{b} + c  )", "  (a)/(b)+c  "},
+            {R"(The area x^2 + y_1 is \sqrt[3]{2}, \frac12 or (a+b)^2)",
+             "The area x² + y₁ is ³√(2), ½ or (a+b)²"},
+            {R"(take \frac{a}{b}/c and \left( x \right)^2)", "take ((a)/(b))/c and (x)²"},
+            {R"(then x^3\sqrt{y} and \(x^2\)\(\sqrt z\))", "then x³ √(y) and x² √(z)"},
+            {R"(so \abs{x} holds)", "so |x| holds"},
+            {"first \\\\[2pt]\none \\\\ two \\\\", "first \none \n two \n"},
+        });
+    expectUnchanged(withoutPackages,
+                    {R"(use \frac to write)", "Ω^2 snake_case", R"($\nosuch$ `x^2`)",
+                     R"(so \abs x^2)", R"(see \frac{a x^2)"});
+}
+
+TEST(LatexConversion, ReportsWhatHappened) {
+    const auto report =
+        convertLatexDetailed(uR"($\R$ and \ans{\R}_1 but $\boxed$)", builtInTexPackages());
+    EXPECT_EQ(to_utf8(report.text), R"(ℝ and (⟦ box[double]: ℝ ⟧)₁ but $\boxed$)");
+    EXPECT_EQ(report.usedCommands, (UsedCommands{"\\R", "\\ans", "\\boxed"}));
+    EXPECT_EQ(report.converted, 2u);
+    EXPECT_EQ(report.fallbacks, 1u);
+    EXPECT_EQ(report.diagnostics.at(0).command, "\\boxed");
+}
+
+TEST(BuiltInPackages, EveryExampleConvertsAndPreviews) {
+    const auto compiled = CompiledTexPackages::compile(builtInTexPackages());
+    EXPECT_TRUE(compiled.diagnostics().empty());
+    for (const TexPackage& package : builtInTexPackages()) {
+        for (const TexPackageExample& example : package.examples) {
+            SCOPED_TRACE(example.input);
+            const Utf16 input = to_utf16(example.input);
+            const auto alone = convertLatexDetailed(concat(u"$", input, u"$"), {&package, 1});
+            EXPECT_EQ(alone.converted, 1u);
+            EXPECT_TRUE(engineReadsMarkers(alone.text));
+            EXPECT_TRUE(tex::parseFormula(compiled.prepareFormulaForPreview(input)));
+        }
+    }
+}
+
+TEST(Expansion, DrawingsBecomeMarkersThatTheEngineReads) {
+    expectRewrites(withBuiltIns,
+                   {
+                       {R"($\xrightarrow[b]{a}\xleftarrow{a}$)",
+                        "⟦ arrow: -> ; above=a ; below=b ⟧⟦ arrow: <- ; above=a ⟧"},
+                       {R"($\ce{2H2 + O2 ->[\Delta] 2H2O}$)", "2H₂+O₂⟦ arrow: -> ; above=Δ ⟧2H₂O"},
+                       {R"($\labelbot{n}{AB}$)", "⟦ stack: AB ; below=n ⟧"},
+                       {R"($\boxed{[0,1)}$)", R"m(⟦ box: "[0,1)" ⟧)m"},
+                       {R"($\dashedbox{\boxed{a=b}}$)", R"(⟦ box[dashed]: "⟦ box: \"a=b\" ⟧" ⟧)"},
+                       {R"($\begin{matrix}\boxed{a}&\boxed{a=b}\end{matrix}$)",
+                        R"(⟦ matrix: ⟦ box: a ⟧  "⟦ box: \"a=b\" ⟧" ⟧)"},
+                       {R"($\text{TLVNDRW0END}\boxed{x}$)", "TLVNDRW0END⟦ box: x ⟧"},
+                   });
+}
+
+TEST(Expansion, FailuresHaveTheirDiagnostics) {
+    expectRewrites(
+        converterOf(builtInTexPackages()),
+        {
+            {repeated("\\R", 128), repeated("ℝ", 128)},
+            {repeated("\\R", 129), "expansion_limit: Too many expansions in one formula"},
+            {repeated("\\dd{", 16) + repeated("}", 16), repeated("d", 16)},
+            {repeated("\\dd{", 17) + repeated("}", 17),
+             "expansion_limit: Expansion nesting limit exceeded"},
+            {repeated("x", 16'385), "expansion_limit: Expanded formula exceeds character budget"},
+            {"\\boxed{" + repeated("x", 15'999) + "}",
+             "expansion_limit: Drawing exceeds protocol limit"},
+            {R"(\xrightarrow[x)", "missing_argument: Unclosed optional argument"},
+            {R"(\Cov{X})", "missing_argument: Expected a braced argument"},
+            {R"(\ce)", "missing_argument: Expected a chemical formula"},
+            {R"(\ce{A ->[\SI{1}{}] B})", "invalid_chemistry: Unsupported reaction condition"},
+            {R"(\ce{A+B})", "invalid_chemistry: Unsupported chemical formula"},
+            {R"(\cearrow{-}{a}{b})", "invalid_arrow: Unsupported expanded arrow kind"},
+            {R"(\boxed{\,})", "invalid_field: Invalid structured drawing field"},
+            {R"(\boxed{a\\b})", "invalid_field: Invalid structured drawing field"},
+            {R"(\nosuch)", "formula_fallback: Unsupported formula or drawing field"},
+        });
+}
+
+TEST(Expansion, ACustomPackageTransformsExpandsAndDraws) {
+    const TexPackage package{
+        .id = "custom.notation",
+        .name = "Notation",
+        .macros = {{"term", 2, "i", "#2_{#1}"}},
+        .drawings = {{.commandText = "step", .args = 1, .arrowKind = "=>", .aboveTemplate = "#1"}},
+        .transforms = {{"at", "@(\\w)(!)?", "\\term{$1$2$3}"}},
+    };
+    expectRewrites(converterOf({package}),
+                   {{R"(@x \step{\term[j]{y}})", "xᵢ⟦ arrow: => ; above=yⱼ ⟧"}});
+
+    const auto compiled =
+        CompiledTexPackages::compile(std::vector{package, builtInTexPackages()[0]});
+    expectRewrites([&](Utf16View formula) { return compiled.prepareFormulaForPreview(formula); },
+                   {
+                       {R"(\step{@x})", R"(\overset{x_{i}}{\Rightarrow})"},
+                       {R"(\xrightarrow{@x})", R"(\xrightarrow[]{x_{i}})"},
+                       {R"(\cearrow{<-}{a}{b})", R"(\overset{a}{\underset{b}{\leftarrow}})"},
+                       {R"(@x \step)", R"(@x \step)"},
+                   });
+    EXPECT_EQ(compiled.bareCommandEnd(uR"(\term[o]{a}_2 rest)", 0), 13u);
+    EXPECT_EQ(compiled.bareCommandEnd(uR"(\term{a}{b})", 0), 8u);
+}
+
+TEST(Expansion, TransformsAreBounded) {
+    expectRewrites(transforming("x*", "."),
+                   {
+                       {"ab", ".a.b."},
+                       {repeated("a", 128), "expansion_limit: Too many expansions in one formula"},
+                   });
+    expectRewrites(
+        transforming("(a+)+$", ""),
+        {{repeated("a", 60) + "b", "expansion_limit: Transforms exceed their time budget"}});
+    const Utf16 hungry = transforming("(?:(a)|b|){999999999}", "")(u"c");
+    EXPECT_TRUE(hungry.starts_with(u"expansion_limit")) << to_utf8(hungry);
+}
+
+}  // namespace
+}  // namespace talvine::prepare
