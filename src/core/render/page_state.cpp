@@ -1,6 +1,6 @@
 #include "core/render/page_state.hpp"
 
-#include <algorithm>
+#include "core/render/right_limit.hpp"
 
 namespace talvine::render {
 
@@ -16,8 +16,7 @@ PageState::PageState(Canvas& canvas, const Parameters& config, fine_edit::FineLe
 }
 
 float PageState::right_limit() const {
-    const auto width = static_cast<float>(canvas.width());
-    return std::min(width - config.right_margin + 2 * config.word_spacing, width);
+    return render::right_limit(config, canvas.width());
 }
 
 float PageState::bottom_limit() const {

@@ -39,7 +39,6 @@ struct PageState {
     /// The oldest fine levels scale and ink glyphs without anti-aliasing.
     bool hard_edged() const { return fine_level < 2; }
 
-    /// The x that no ink may pass.
     float right_limit() const;
     float bottom_limit() const;
     float writing_height() const;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/fine_edit/level.hpp"
 #include "core/imaging/decode.hpp"
+#include "core/render/canvas.hpp"
 #include "core/render/fixture.hpp"
 
 namespace talvine::render {
@@ -232,6 +232,24 @@ TEST(FineEdits, ChangeOnlyTheOldAndTheNewBoxOfTheirGlyphAtAnyLevel) {
         }
         EXPECT_TRUE(after == before) << +level;
     }
+}
+
+TEST(FineEdits, EachPageHasAnInkBudget) {
+    RenderJob job = sample_job("", small_page());
+    job.params.fine_edit = true;
+    const RenderOptions options;
+    const Sink sink = CountingSink{};
+    const CancelFlag cancel;
+    Canvas canvas(RgbaImage(1, 1), job, job.params, options, sink, cancel);
+    const auto push = [&](std::uint32_t bytes) {
+        fine_edit::FineGlyphImage item;
+        item.coverage = InkCoverage(bytes, 1);
+        return outcome(canvas.push_item(std::move(item)));
+    };
+    EXPECT_EQ(push(32'000'000), "ok");
+    EXPECT_EQ(push(1), "invalid_layout: 当前页的墨迹超过内存预算");
+    canvas.start_next_page();
+    EXPECT_EQ(push(1), "ok");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "base/numeric.hpp"
 #include "core/imaging/blend.hpp"
 #include "core/render/ink/shade.hpp"
+#include "core/render/right_limit.hpp"
 
 namespace talvine::render::ink {
 namespace {
@@ -145,8 +146,7 @@ RigidPlacement place_rigid_stroke(const RigidStroke& stroke, std::uint32_t page_
                                   Rng& rng) {
     const float left = parameters.left_margin;
     const float top = parameters.top_margin;
-    const float right =
-        static_cast<float>(page_width) - 1 - parameters.right_margin + 2 * parameters.word_spacing;
+    const float right = right_limit(parameters, page_width) - 1;
     const float bottom = static_cast<float>(page_height) - 1 - parameters.bottom_margin;
 
     RigidPlacement placement{
