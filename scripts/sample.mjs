@@ -32,6 +32,8 @@ const SETTINGS = {
   perturb_x_sigma: 1,
   perturb_y_sigma: 1,
   perturb_theta_sigma: 0.03,
+  ink_depth_sigma: 12,
+  strikethrough_probability: 0,
   isUnderlined: true,
   fill: "(20, 30, 80)",
   seed: 1,

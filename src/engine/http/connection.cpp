@@ -1,12 +1,14 @@
 // One HTTP/1.1 connection: a request's head, the handler (which may ask for the body), the
 // response.
 
+#include <fmt/format.h>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -21,13 +23,13 @@ namespace beast = boost::beast;
 namespace wire = beast::http;
 
 using Parser = wire::request_parser<wire::buffer_body>;
-using Message = wire::response<wire::buffer_body>;
-using Serializer = wire::response_serializer<wire::buffer_body>;
+using Head = wire::response<wire::empty_body>;
 
 constexpr unsigned kHttp11 = 11;
 constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
-/// What is taken from a socket or a file at a time.
+/// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
+constexpr std::size_t kFileStep = 256 * 1024;
 constexpr std::size_t kMaxChunkBytes = 4096;
 /// A peer that sends or takes nothing for this long is given up.
 constexpr std::chrono::minutes kStallTimeout{2};
@@ -56,18 +58,29 @@ struct Framing {
     bool head_only = false;
 };
 
-Message message_of(const Response& response, const Framing& framing) {
-    Message message(static_cast<wire::status>(response.status), framing.version);
+Head head_of(const Response& response, const Framing& framing) {
+    Head head(static_cast<wire::status>(response.status), framing.version);
     for (const auto& [name, value] : response.headers) {
-        message.insert(name, value);
+        head.insert(name, value);
     }
-    message.keep_alive(framing.keep_alive);
+    head.keep_alive(framing.keep_alive);
     if (const auto* text = std::get_if<std::string>(&response.body)) {
-        if (response.status != Status::NoContent) message.content_length(text->size());
+        if (response.status != Status::NoContent) head.content_length(text->size());
     } else {
-        message.chunked(framing.version == kHttp11);
+        head.chunked(framing.version == kHttp11);
     }
-    return message;
+    return head;
+}
+
+/// Frames a block as many chunks, which then cost one write. No data is the final chunk.
+std::string as_chunks(std::string_view data) {
+    std::string framed;
+    do {
+        const std::string_view chunk = data.substr(0, kMaxChunkBytes);
+        framed += fmt::format("{:x}\r\n{}\r\n", chunk.size(), chunk);
+        data.remove_prefix(chunk.size());
+    } while (!data.empty());
+    return framed;
 }
 
 class Connection {
@@ -139,8 +152,7 @@ private:
 
     asio::awaitable<Body> read_body(Parser& parser, std::uint64_t limit) {
         if (equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue")) {
-            stream_.expires_after(kStallTimeout);
-            co_await asio::async_write(stream_, asio::buffer(kContinueResponse), kWithError);
+            co_await write_all(kContinueResponse);
         }
         Body body;
         std::string piece(kReadStep, '\0');
@@ -169,50 +181,41 @@ private:
     }
 
     asio::awaitable<bool> send(Response& response, const Framing& framing) {
-        Message message = message_of(response, framing);
-        Serializer serializer(message);
-        if (framing.head_only) {
-            stream_.expires_after(kStallTimeout);
-            const auto [error, count] =
-                co_await wire::async_write_header(stream_, serializer, kWithError);
-            co_return !error;
-        }
+        const Head head = head_of(response, framing);
+        wire::response_serializer<wire::empty_body> serializer(head);
+        stream_.expires_after(kStallTimeout);
+        const auto [error, count] =
+            co_await wire::async_write_header(stream_, serializer, kWithError);
+        if (error || framing.head_only) co_return !error;
         if (auto* body = std::get_if<FileBody>(&response.body)) {
-            co_return co_await send_file(message, serializer, body->file);
+            co_return co_await send_file(body->file, head.chunked());
         }
-        const ByteSpan text = as_bytes(std::get<std::string>(response.body));
-        co_return co_await send_piece(message, serializer, text, false);
+        co_return co_await write_all(std::get<std::string>(response.body));
     }
 
     /// A read error drops the connection before the final chunk, so the client can tell.
-    asio::awaitable<bool> send_file(Message& message, Serializer& serializer,
-                                    platform::File& file) {
-        Bytes block(kReadStep);
+    asio::awaitable<bool> send_file(platform::File& file, bool chunked) {
+        Bytes block(kFileStep);
         platform::OsResult<std::size_t> filled;
         const std::function<void()> read_block = [&] { filled = file.read(block); };
         for (;;) {
             co_await context_.run_blocking(read_block);
             if (!filled) co_return false;
-            ByteSpan rest(block.data(), *filled);
-            if (rest.empty()) co_return co_await send_piece(message, serializer, rest, false);
-            while (!rest.empty()) {
-                const ByteSpan chunk = rest.first(std::min(rest.size(), kMaxChunkBytes));
-                if (!co_await send_piece(message, serializer, chunk, true)) co_return false;
-                rest = rest.subspan(chunk.size());
-            }
+            const std::string_view data = as_text(block).substr(0, *filled);
+            const std::string framed = chunked ? as_chunks(data) : std::string(data);
+            const bool sent = co_await write_all(framed);
+            if (!sent || data.empty()) co_return sent;
         }
     }
 
-    asio::awaitable<bool> send_piece(Message& message, Serializer& serializer, ByteSpan piece,
-                                     bool more) {
-        message.body().data = piece.empty() ? nullptr : const_cast<std::uint8_t*>(piece.data());
-        message.body().size = piece.size();
-        message.body().more = more;
-        while (!serializer.is_done()) {
+    /// The timeout starts anew with every bit of progress, so a slow client is not cut off.
+    asio::awaitable<bool> write_all(std::string_view bytes) {
+        while (!bytes.empty()) {
             stream_.expires_after(kStallTimeout);
             const auto [error, count] =
-                co_await wire::async_write_some(stream_, serializer, kWithError);
-            if (error) co_return error == wire::error::need_buffer;
+                co_await stream_.async_write_some(asio::buffer(bytes), kWithError);
+            if (error) co_return false;
+            bytes.remove_prefix(count);
         }
         co_return true;
     }

@@ -100,6 +100,7 @@ private:
         context_.stop();
         acceptor_.close();
         signals_.cancel();
+        signals_.clear();  // A second signal ends the process without waiting for anybody.
     }
 
     asio::io_context io_{1};
