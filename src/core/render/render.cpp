@@ -50,9 +50,9 @@ Result<> check_job(const RenderJob& job, const CancelFlag& cancel) {
 Result<RgbaImage> blank_page(const RenderJob& job, bool transparent) {
     const Parameters& params = job.params;
     if (params.width && params.height) {
+        if (!transparent) return ink_canvas(*params.width, *params.height, params, job.limits);
         TRY(validate_settings(params, *params.width, *params.height, job.limits));
-        if (transparent) return RgbaImage(*params.width, *params.height);
-        return ink::new_paper_page(*params.width, *params.height, params);
+        return RgbaImage(*params.width, *params.height);
     }
     RgbaImage picture = TRY(imaging::decode_image_limited(*job.background, job.limits));
     TRY(validate_settings(params, picture.width, picture.height, job.limits));
@@ -135,6 +135,12 @@ RenderOptions options_for(OutputKind kind, const Parameters& params) {
         options.page_target = params.preview_page.value_or(kAllPages);
     }
     return options;
+}
+
+Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Parameters& params,
+                             const ResourceLimits& limits) {
+    TRY(validate_settings(params, width, height, limits));
+    return ink::new_paper_page(width, height, params);
 }
 
 Result<std::uint64_t> render_pages(const RenderJob& job, const CancelFlag& cancel,

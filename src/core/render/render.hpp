@@ -91,6 +91,10 @@ enum class OutputKind : std::uint8_t { Png, Layered, Pdf, Zip };
 /// and a PDF is never transparent.
 RenderOptions options_for(OutputKind kind, const Parameters& params);
 
+/// An empty sheet of generated paper, if the settings suit a page of that size.
+Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Parameters& params,
+                             const ResourceLimits& limits);
+
 /// Lays the job out and hands each page to the sink as soon as it is complete. Returns the number
 /// of pages completed, kept or not. After an error, the pages already handed on stay with the sink.
 Result<std::uint64_t> render_pages(const RenderJob& job, const CancelFlag& cancel,
