@@ -46,7 +46,8 @@ QVariant decode(std::string_view file) {
 
 QVariantHash readAll(const QString& directory) {
     QVariantHash values;
-    for (const QFileInfo& file : QDir(directory).entryInfoList({'*' + kSuffix}, QDir::Files)) {
+    for (const QFileInfo& file :
+         QDir(directory).entryInfoList({'*' + kSuffix}, QDir::Files | QDir::Hidden)) {
         if (const auto content = platform::read_text_file(toPath(file.filePath()))) {
             values[QUrl::fromPercentEncoding(file.completeBaseName().toUtf8())] = decode(*content);
         }

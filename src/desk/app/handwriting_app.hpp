@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "desk/services/preference_store.hpp"
+#include "desk/services/workspace.hpp"
+#include "desk/theme/appearance_preferences.hpp"
+
+class QWidget;
+
+namespace talvine::desk {
+
+theme::Brightness systemBrightness();
+
+/// The workbench destination that a named route opens: 0 the workspace, 1 the guide, 2 about and
+/// feedback.
+int destinationOfRoute(const QString& route);
+
+/// The root of the running application. It keeps the theme in step with the user's and the system's
+/// preferences, and gives the workbench what it needs.
+class HandwritingApp : public QObject {
+public:
+    HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences);
+
+    /// A new main screen, which must not outlive this object.
+    QWidget* workbench(const QString& route = "/");
+
+    theme::AppearancePreferences& appearance() { return appearance_; }
+
+    /// Chooses the mode opposite to the look in force, and saves it.
+    void toggleTheme();
+
+private:
+    theme::Brightness brightness() const;
+    void refreshAppearance();
+
+    Workspace& workspace_;
+    theme::AppearancePreferences appearance_;
+};
+
+}  // namespace talvine::desk

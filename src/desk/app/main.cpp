@@ -1,0 +1,13 @@
+#include <type_traits>
+
+#include "desk/app/desktop_application.hpp"
+
+using talvine::desk::Application;
+
+extern "C" Q_DECL_EXPORT Application* talvine_create_application(const talvine::desk::Host* host) {
+    talvine::desk::installHost(host);
+    return new talvine::desk::DesktopApplication;
+}
+
+static_assert(
+    std::is_same_v<decltype(talvine_create_application), talvine::desk::ApplicationEntry>);

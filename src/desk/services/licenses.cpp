@@ -1,0 +1,57 @@
+#include "desk/services/licenses.hpp"
+
+#include <QCoreApplication>
+
+#include "desk/models/convert.hpp"
+#include "platform/file.hpp"
+
+namespace talvine::desk {
+namespace {
+
+struct Notice {
+    const char* title;
+    const char* folder;
+    const char* file;
+};
+
+constexpr const char* kCode = "data/assets/licenses";
+constexpr const char* kFonts = "backend/font_licenses";
+
+constexpr Notice kNotices[] = {
+    {"Qt", kCode, "qt.txt"},
+    {"Poppler (in talvine-pdf)", kCode, "poppler.txt"},
+    {"QuickJS", kCode, "quickjs.txt"},
+    {"QCoro", kCode, "qcoro.txt"},
+    {"Boost", kCode, "boost.txt"},
+    {"JSON for Modern C++", kCode, "nlohmann-json.txt"},
+    {"tl::expected", kCode, "tl-expected.txt"},
+    {"Material Design icons", kCode, "material-icons.txt"},
+    {"晴川手书 (Long Cang, Kalam)", kFonts, "晴川手书.txt"},
+    {"松风手写体 (Long Cang, Handlee)", kFonts, "松风手写体.txt"},
+    {"浓墨楷书 (Ma Shan Zheng)", kFonts, "浓墨楷书.txt"},
+    {"疾风行书 (Zhi Mang Xing)", kFonts, "疾风行书.txt"},
+    {"霞鹜文楷 (LXGW WenKai)", kFonts, "霞鹜文楷.txt"},
+    {"Script capitals (DejaVu Math TeX Gyre)", kFonts, "math_script.txt"},
+    {"Double-struck capitals (DejaVu Math TeX Gyre)", kFonts, "math_symbol.txt"},
+    {"Handlee", kFonts, "handlee.txt"},
+    {"Caveat", kFonts, "caveat.txt"},
+    {"Indie Flower", kFonts, "indie_flower.txt"},
+    {"Kalam", kFonts, "kalam.txt"},
+    {"Shadows Into Light", kFonts, "shadows_into_light.txt"},
+};
+
+}  // namespace
+
+Task<std::vector<LicenseEntry>> loadBundledLicenses(QString root) {
+    if (root.isEmpty()) root = QCoreApplication::applicationDirPath();
+    return inBackground([root = toPath(root)] {
+        std::vector<LicenseEntry> entries;
+        for (const Notice& notice : kNotices) {
+            const auto text = platform::read_text_file(root / notice.folder / notice.file);
+            entries.push_back({notice.title, toQString(text ? *text : text.error().message())});
+        }
+        return entries;
+    });
+}
+
+}  // namespace talvine::desk

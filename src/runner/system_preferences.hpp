@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+Q_MOC_INCLUDE(<QDBusVariant>)
+class QDBusVariant;
+
+namespace talvine::runner {
+
+/// The user's wishes for dark colours and for less motion, followed through the desktop portal.
+/// Both are off until it answers, and stay off where there is none.
+class SystemPreferences : public QObject {
+    Q_OBJECT
+
+public:
+    SystemPreferences();
+
+    bool dark() const { return dark_; }
+    bool reducedMotion() const { return reducedMotion_; }
+
+signals:
+    void changed();
+
+private slots:
+    void take(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void ask(const QString& group, const QString& key);
+
+    bool dark_ = false;
+    bool reducedMotion_ = false;
+};
+
+}  // namespace talvine::runner
