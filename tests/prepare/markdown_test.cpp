@@ -37,10 +37,10 @@ TEST(Markdown, InlineDecorationGoes) {
                                  "x\ny <b onclick=1>"},
                                 {"\\# A&#x20;\\*\\*b\\*\\*\\\n\\\\( x \\\\)", "A b\n\\\\( x \\\\)"},
                             });
-    expectUnchanged(cleaned,
-                    {"snake_case_name 2*3*4", "z^* and w^*", "$a *b* c$ \\left( *x* \\right)",
-                     "![*a*](data:image/png;base64,QUJD) ![插图 3|50%] ![*b*](img:2)",
-                     "\uFDD0HW0\uE101 ␠CODE0␡ \uFDD0\uFDD1 $x$", "\\# A"});
+    expectUnchanged(cleaned, {"snake_case_name 2*3*4", "z^* and w^*", "\\left( a \\right$b$",
+                              "$a *b* c$ \\left( *x* \\right)",
+                              "![*a*](data:image/png;base64,QUJD) ![插图 3|50%] ![*b*](img:2)",
+                              "\uFDD0HW0\uE101 ␠CODE0␡ \uFDD0\uFDD1 $x$", "\\# A"});
 }
 
 TEST(Markdown, CodeComesThroughAsLiteralSpans) {

@@ -181,7 +181,7 @@ std::size_t bareDelimiterEnd(Utf16View text, std::size_t start) {
             ++depth;
         } else if (isWordAt(text, at, kRight) && --depth == 0) {
             const auto delimiter = closingToken.matchAt(text, at + kRight.size());
-            return delimiter ? delimiter->end() : start;
+            return delimiter && !isTokenMark((*delimiter)[0].back()) ? delimiter->end() : start;
         }
     }
     return start;

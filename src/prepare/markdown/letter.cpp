@@ -1,6 +1,7 @@
 #include "prepare/markdown/letter.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "prepare/text/regex.hpp"
 

@@ -169,10 +169,7 @@ Result<Node> Parser::atom(bool singleToken) {
 
 Result<Row> Parser::argument() {
     if (atRowEnd()) return syntaxError("Expected an argument");
-    // Taking the mark alone would tear its token apart, and lose the text that it stands for.
-    if (peek()[0] == kHiddenTokenMark || peek()[0] == kTexSafeTokenMark) {
-        return syntaxError("Expected a braced argument");
-    }
+    if (isTokenMark(peek()[0])) return syntaxError("Expected a braced argument");
     return rowOf(TRY(atom(true)));
 }
 

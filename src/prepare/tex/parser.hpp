@@ -6,8 +6,8 @@
 #include "base/result.hpp"
 #include "prepare/tex/formula_tree.hpp"
 
-// The recursive-descent reader behind `parseFormula`: parser.cpp has the grammar, commands.cpp the
-// commands that take arguments, environments.cpp the environments and text_mode.cpp \text.
+// The recursive-descent reader behind `parseFormula`: parser.cpp has the grammar, the two
+// *commands.cpp the commands, environments.cpp the environments and text_mode.cpp \text.
 namespace talvine::prepare::tex {
 
 [[nodiscard]] tl::unexpected<CoreError> syntaxError(std::string_view problem,

@@ -47,6 +47,12 @@ constexpr bool isOneOf(char16_t unit, Utf16View units) {
 inline constexpr char16_t kHiddenTokenMark = u'\uFDD0';
 inline constexpr char16_t kTexSafeTokenMark = u'␠';
 
+/// Whatever takes one character as an argument must refuse these: it would tear a token apart, and
+/// lose the text that the token stands for.
+constexpr bool isTokenMark(char16_t unit) {
+    return unit == kHiddenTokenMark || unit == kTexSafeTokenMark;
+}
+
 /// The unit at `index`, or U+0000 outside the text (`index - 1` at the start included).
 constexpr char16_t unitAt(Utf16View text, std::size_t index) {
     return index < text.size() ? text[index] : u'\0';
