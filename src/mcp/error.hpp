@@ -7,14 +7,17 @@
 
 namespace talvine::mcp {
 
-/// A failure of the server's own. It has no code, so the client sees exactly `message`.
+/// A failure of the server's own, of which the client sees exactly `message`.
 [[nodiscard]] tl::unexpected<CoreError> refuse(std::string message);
 
 /// The same, followed by ": " and the text of what caused it.
 [[nodiscard]] tl::unexpected<CoreError> refuse(std::string_view message, const CoreError& cause);
 
 /// What the client is told: "code: message" for an error of the rendering library, and the bare
-/// message for the server's own and the JSON reader's.
+/// message for the server's own, the JSON reader's, the database's and the system's.
 std::string error_text(const CoreError& error);
+
+/// The same for a terminal, with the cause on a line of its own.
+std::string error_report(const CoreError& error);
 
 }  // namespace talvine::mcp

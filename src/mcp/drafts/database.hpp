@@ -15,4 +15,6 @@ Result<std::filesystem::path> open_store(const std::filesystem::path& home);
 /// A connection for one operation.
 Result<sqlite::Database> connect(const std::filesystem::path& database);
 
+Result<bool> table_exists(sqlite::Database& db, std::string_view name);
+
 }  // namespace talvine::mcp::drafts

@@ -29,6 +29,9 @@ struct DraftCreation {
     std::optional<std::string> tex_packages;
 };
 
+/// Refuses a save that was written against another revision than the head.
+Result<> check_expected_revision(std::uint32_t head, std::uint32_t expected);
+
 /// `Replace` is the save of `replace_section_text`, which may not append.
 enum class SaveMode { Save, Replace };
 

@@ -42,7 +42,7 @@ struct McpServer {
 Result<std::unique_ptr<McpServer>> start_server();
 
 /// The path in the environment `variable`; else `shipped_name` in `executable_dir`; else, for a
-/// program run from its build tree, `source_path` in the source tree.
+/// program that is not installed, `source_path`, where the build took the file from.
 std::filesystem::path resolve_bundled_path(const char* variable,
                                            const std::filesystem::path& executable_dir,
                                            const std::filesystem::path& shipped_name,

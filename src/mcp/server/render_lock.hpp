@@ -14,7 +14,7 @@ public:
     explicit RenderLock(engine::EngineState state) : state_(std::move(state)) {}
 
     /// A body that throws may leave the state half changed, so every later one is refused.
-    Result<> run(const std::function<Result<>(engine::EngineState&)>& body);
+    Result<> run(const std::function<void(engine::EngineState&)>& body);
 
 private:
     std::mutex mutex_;

@@ -1,0 +1,123 @@
+#include "mcp/server/json_rpc.hpp"
+
+#include <array>
+
+#include "base/unicode.hpp"
+
+namespace talvine::mcp::json_rpc {
+namespace {
+
+constexpr std::string_view kVersion = "2.0";
+constexpr std::size_t kReadBytes = 64 << 10;
+
+bool is_id(const json::Value& value) {
+    return value.is_string() || value.is_number_integer();
+}
+
+/// The id in the text of one member of an object; null for any other member.
+json::Value id_of_member(std::string_view member) {
+    if (!trim_start(member).starts_with("\"id\"")) return nullptr;
+    const auto object = json::parse("{" + std::string(member) + "}");
+    return object ? json::member(*object, "id") : json::Value();
+}
+
+/// Finds the id of an object that does not parse as a whole, say because it is nested too deep or
+/// holds half a surrogate pair, by looking only at its brackets, commas and quotes.
+json::Value salvage_id(std::string_view line) {
+    int depth = 0;
+    bool quoted = false;
+    std::size_t member_start = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            quoted = c != '"';
+            continue;
+        }
+        if (depth == 1 && (c == ',' || c == '}')) {
+            json::Value id = id_of_member(line.substr(member_start, i - member_start));
+            if (is_id(id)) return id;
+            member_start = i + 1;
+        }
+        quoted = c == '"';
+        if ((c == '{' || c == '[') && ++depth == 1) member_start = i + 1;
+        if (c == '}' || c == ']') --depth;
+    }
+    return nullptr;
+}
+
+Message malformed(json::Value id, ErrorCode code, std::string message) {
+    if (!is_id(id)) return Ignored{};
+    return Malformed{std::move(id), {code, std::move(message)}};
+}
+
+}  // namespace
+
+Message decode(std::string_view line) {
+    auto parsed = json::parse(line);
+    if (!parsed) {
+        return malformed(salvage_id(line), ErrorCode::ParseError,
+                         "Parse error: " + parsed.error().message);
+    }
+    json::Value& message = *parsed;
+    if (!message.is_object() || message.contains("result") || message.contains("error")) {
+        return Ignored{};
+    }
+    json::Value id = std::move(message["id"]);
+    json::Value params = std::move(message["params"]);
+    const auto method = json::as_string(message["method"]);
+    if (json::as_string(message["jsonrpc"]) != kVersion || !method) {
+        return malformed(std::move(id), ErrorCode::InvalidRequest, "Invalid request");
+    }
+    if (!params.is_null() && !params.is_object()) {
+        return malformed(std::move(id), ErrorCode::InvalidParams, "params must be an object");
+    }
+    if (id.is_null()) return Notification{std::string(*method), std::move(params)};
+    if (!is_id(id)) {
+        return Malformed{nullptr, {ErrorCode::InvalidRequest, "id must be a string or an integer"}};
+    }
+    return Request{std::move(id), std::string(*method), std::move(params)};
+}
+
+std::optional<std::string> LineReader::next() {
+    std::size_t end = pending_.find('\n');
+    while (end == std::string::npos) {
+        std::array<std::uint8_t, kReadBytes> buffer;
+        const std::size_t count = input_.read(buffer).value_or(0);
+        if (count == 0 && pending_.empty()) return std::nullopt;
+        if (count == 0) return std::exchange(pending_, {});
+        const std::size_t searched = pending_.size();
+        pending_ += as_text(ByteSpan(buffer).first(count));
+        end = pending_.find('\n', searched);
+    }
+    // The line takes the buffer along, so that a large one is neither copied nor kept.
+    std::string line = std::move(pending_);
+    pending_ = line.substr(end + 1);
+    line.resize(end);
+    return line;
+}
+
+void Writer::respond(const json::Value& id, Result<json::Value, Error> outcome) {
+    json::Value message;
+    message["id"] = id;
+    if (outcome) {
+        message["result"] = *std::move(outcome);
+    } else {
+        message["error"] = {{"code", static_cast<int>(outcome.error().code)},
+                            {"message", outcome.error().message}};
+    }
+    write(std::move(message));
+}
+
+void Writer::notify(std::string_view method, json::Value params) {
+    write({{"method", method}, {"params", std::move(params)}});
+}
+
+void Writer::write(json::Value message) {
+    message["jsonrpc"] = kVersion;
+    const std::string line = json::dump(message) + "\n";
+    const std::scoped_lock lock(mutex_);
+    (void)output_.write_all(line);
+}
+
+}  // namespace talvine::mcp::json_rpc
