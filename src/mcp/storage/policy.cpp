@@ -16,9 +16,7 @@ Result<Policy> Policy::from_env(const std::filesystem::path& home) {
     policy.warn_bytes = TRY(read_env_bytes("TALVINE_MCP_WARN_BYTES"));
     policy.max_home_bytes = TRY(read_env_bytes("TALVINE_MCP_MAX_HOME_BYTES"));
     policy.min_free_bytes = TRY(read_env_bytes("TALVINE_MCP_MIN_FREE_BYTES"));
-    if (TRY(platform::link_metadata(policy.exports_dir)).kind != platform::FileKind::Directory) {
-        return refuse("Expected a local exports directory");
-    }
+    TRY(check_exports_dir(policy));
     TRY(open_lock_file(policy.home_dir));
     return policy;
 }
@@ -30,6 +28,13 @@ Result<std::optional<std::uint64_t>> read_env_bytes(const char* name) {
     const auto bytes = parse_integer<std::uint64_t>(*value);
     if (!bytes) return refuse(fmt::format("{} must be an unsigned byte count", name));
     return bytes;
+}
+
+Result<> check_exports_dir(const Policy& policy) {
+    if (TRY(platform::link_metadata(policy.exports_dir)).kind != platform::FileKind::Directory) {
+        return refuse("Expected a local exports directory");
+    }
+    return {};
 }
 
 Result<platform::File> open_lock_file(const std::filesystem::path& home) {

@@ -25,6 +25,9 @@ struct Policy {
 /// A byte count from the environment. A variable that is set must hold one.
 Result<std::optional<std::uint64_t>> read_env_bytes(const char* name);
 
+/// Refuses an exports directory that is a link, through which files could land anywhere.
+Result<> check_exports_dir(const Policy& policy);
+
 /// Opens or creates the file whose lock admits one large write at a time, without locking it.
 Result<platform::File> open_lock_file(const std::filesystem::path& home);
 

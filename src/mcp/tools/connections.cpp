@@ -35,6 +35,7 @@ std::vector<Connection> connections() {
         // Glyphs and exports
 
         // Storage
+        connect("storage_usage", storage_usage),
 
         // Homework experience
 
