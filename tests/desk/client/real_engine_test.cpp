@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include "core/export/png.hpp"
 #include "desk/models/json_reading.hpp"
+#include "desk/services/mcp_connection.hpp"
 #include "desk/services/picture.hpp"
+#include "desk/services/workspace_documents.hpp"
+#include "platform/paths.hpp"
 #include "support/desk/test_desk.hpp"
 #include "support/paths.hpp"
+#include "support/ruled_sheet.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -72,12 +79,38 @@ TEST_F(RealEngine, ExportsWithUploadsAndFineEdits) {
     EXPECT_EQ(generate({.live = true, .samplePage = 0}), "");
 }
 
+TEST_F(RealEngine, WritesOnTheLinesOfATiltedPhoto) {
+    const Bytes photo = exporting::encode_png(RuledSheet{.skew_degrees = 2}.draw()).value();
+    const WorkspaceDocuments documents(*workspace);
+    ASSERT_TRUE(must(documents.setPaperBackground({"paper.png", toQByteArray(ByteSpan(photo))})));
+    ASSERT_TRUE(must(documents.detectBackground()));
+    EXPECT_EQ(workspace->background()->name(), "aligned-paper.png");
+    EXPECT_EQ(workspace->settings().values.value("line_spacing"), "40");
+    EXPECT_EQ(generate(), "");
+}
+
 TEST_F(RealEngine, ConfirmsAStopDuringSubmission) {
     Task<bool> task = workspace->generate();
     finish(workspace->cancel());
     EXPECT_FALSE(finish(std::move(task)));
     EXPECT_EQ(run().phase(), TaskPhase::cancelled) << qPrintable(run().message());
     EXPECT_EQ(generate(), "");
+}
+
+TEST(McpConfiguration, StartsTheStagedServer) {
+    const auto config = installedMcpConfig(stage_dir() / "talvine_desk", {platform::is_file});
+    json::Ordered parsed = must(parseJson(config.value().toStdString()));
+    const TempDir home;
+    QProcess server;
+    server.setEnvironment({"HOME=" + toQString(home.path().string())});
+    server.start(textForm(parsed["mcpServers"]["talvine"]["command"]), QStringList());
+    server.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)"
+                 R"("protocolVersion":"2025-06-18","clientInfo":{"name":"t","version":"1"}}})"
+                 "\n");
+    waitUntil([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; });
+    EXPECT_TRUE(server.readLine().contains("serverInfo"));
+    server.closeWriteChannel();
+    EXPECT_TRUE(server.waitForFinished());
 }
 
 }  // namespace
