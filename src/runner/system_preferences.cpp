@@ -33,6 +33,7 @@ QVariant unwrapped(const QDBusVariant& value) {
 
 SystemPreferences::SystemPreferences() {
     if (!hasSessionBus()) return;
+    qRegisterMetaType<QDBusVariant>();  // Or Qt cannot match the slot, and connects nothing.
     QDBusConnection::sessionBus().connect(kService, kPath, kInterface, "SettingChanged", this,
                                           SLOT(take(QString, QString, QDBusVariant)));
     ask(kAppearanceGroup, kColorSchemeKey);

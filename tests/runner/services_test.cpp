@@ -47,7 +47,8 @@ TEST(SystemPreferences, AreReadFromThePortalAndFollowIt) {
     const SystemPreferences preferences;
     waitUntil([&] { return preferences.dark() && preferences.reducedMotion(); });
     bus.send(QDBusMessage::createSignal(path, "org.freedesktop.portal.Settings", "SettingChanged")
-             << "org.freedesktop.appearance" << "color-scheme" << wrapped(2u));
+             << "org.freedesktop.appearance"
+             << "color-scheme" << wrapped(2u));
     waitUntil([&] { return !preferences.dark(); });
     daemon.terminate();
     daemon.waitForFinished();
@@ -56,7 +57,9 @@ TEST(SystemPreferences, AreReadFromThePortalAndFollowIt) {
 TEST(DesktopFileDialogs, ASaveSuggestsItsNameAndACancelledPickIsEmpty) {
     QWidget window;
     DesktopFileDialogs dialogs(&window);
-    const auto shownDialog = [&]() -> QDialog* { return window.findChildren<QFileDialog*>().back(); };
+    const auto shownDialog = [&]() -> QDialog* {
+        return window.findChildren<QFileDialog*>().back();
+    };
 
     auto saving = dialogs.chooseFileToSave("exam.v2-Talvine", "pdf", "application/pdf");
     shownDialog()->accept();
