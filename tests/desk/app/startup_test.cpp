@@ -24,8 +24,8 @@ struct RecordedUpdates : StartupUpdates, StartupUpdates::Transaction, StartupUpd
     bool exitAllowed = true;
     QStringList calls;
 
-    template <class Part>
-    std::shared_ptr<Part> as() {
+    template <class Role>
+    std::shared_ptr<Role> as() {
         return {this, [](auto*) {}};
     }
 
