@@ -68,6 +68,10 @@ AdjustmentMap adjustment_map(const std::optional<Adjustments>& edits);
 const Adjustment* find_adjustment(const AdjustmentMap& adjustments, std::uint32_t id);
 /// Whether the adjustment, which may be null, leaves nothing of its glyph to see.
 bool is_hidden(const Adjustment* adjustment);
+/// Whether both stops of a ramp have this opacity.
+bool is_flat_ramp(const OpacityRamp& ramp, std::uint8_t opacity);
+/// Whether the library would draw the adjustment's warp, if it has one, on this glyph.
+bool test_adjustment(const LayoutGlyph& glyph, const Adjustment& adjustment);
 
 /// The paper position, after `adjustment` unless that is null, of the point at `offset` from the
 /// centre of the glyph's box.

@@ -15,6 +15,10 @@ namespace talvine::mcp::engine {
 /// Null unless the draft is written on a photograph with a projection.
 const imaging::PaperProjection* paper_projection(const drafts::DraftSettings& settings);
 
+/// A section at the revision of `settings`; "Unknown section" if that has none of this number.
+Result<drafts::PreparedSection> load_section(const drafts::DraftSettings& settings,
+                                             std::uint32_t number);
+
 struct PaperPhoto {
     /// Always has a projection.
     PaperLayout layout;
@@ -25,6 +29,15 @@ struct PaperPhoto {
 /// photograph, and `paper` stays to be the job's background.
 Result<std::optional<PaperPhoto>> original_photo(const drafts::DraftSettings& settings,
                                                  std::optional<Bytes>& paper);
+
+/// What painting needs of a draft's paper. At most one of the first two is present.
+struct DraftPaper {
+    std::optional<Bytes> background;
+    std::optional<PaperPhoto> photo;
+    exporting::ExifResult camera;
+};
+
+Result<DraftPaper> load_paper(const drafts::DraftSettings& settings);
 
 /// The job of a section in the draft's font.
 Result<render::RenderJob> render_input(EngineState& state, const drafts::DraftSettings& settings,
