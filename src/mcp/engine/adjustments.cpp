@@ -127,14 +127,16 @@ json::Value edit_note(const Nudge& request, const Selection& selection,
                       const std::optional<PlacementReport>& placement) {
     const json::Value arguments = json::to_value(request);
     json::Value note;
-    for (const char* name : kNotedArguments) note[name] = json::member(arguments, name);
+    for (const char* name : kNotedArguments)
+        note[name] = json::member(arguments, name);
     note["placement"] = placement ? placement_report_json(*placement) : json::Value();
     if (request.rsi_decision_id) note["rsi_decision_id"] = *request.rsi_decision_id;
     if (request.whole_drawing) {
         note["whole_drawing"] = true;
         note["drawing_id"] = request.ids.front();
         note["ids"].clear();
-        for (const auto& [id, glyph] : selection.by_id) note["ids"].push_back(id);
+        for (const auto& [id, glyph] : selection.by_id)
+            note["ids"].push_back(id);
     }
     return note;
 }
@@ -162,7 +164,8 @@ Result<Adjusted> adjust_glyphs(EngineState& state, const drafts::DraftSettings& 
     TRY(check_cancelled(cancel));
 
     Adjustments edits{.key = page->key};
-    for (const auto& [id, adjustment] : merged) edits.glyphs.push_back(adjustment);
+    for (const auto& [id, adjustment] : merged)
+        edits.glyphs.push_back(adjustment);
     Adjusted adjusted{.count = selection.by_id.size()};
     if (const auto* placed = std::get_if<Placement>(&geometry)) adjusted.placement = placed->report;
     adjusted.revision =

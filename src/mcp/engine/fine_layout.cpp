@@ -66,7 +66,8 @@ std::optional<std::u16string_view> source_text(const LayoutGlyph& glyph, std::u1
 AdjustmentMap adjustment_map(const std::optional<Adjustments>& edits) {
     AdjustmentMap adjustments;
     if (!edits) return adjustments;
-    for (const Adjustment& adjustment : edits->glyphs) adjustments[adjustment.id] = adjustment;
+    for (const Adjustment& adjustment : edits->glyphs)
+        adjustments[adjustment.id] = adjustment;
     return adjustments;
 }
 
@@ -117,7 +118,8 @@ PaperPoint to_photo(const imaging::PaperProjection* projection, PaperPoint point
 }
 
 Quad to_photo(const imaging::PaperProjection* projection, Quad quad) {
-    for (PaperPoint& corner : quad) corner = to_photo(projection, corner);
+    for (PaperPoint& corner : quad)
+        corner = to_photo(projection, corner);
     return quad;
 }
 

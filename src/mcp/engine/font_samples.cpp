@@ -91,13 +91,12 @@ Result<RgbaImage> cut_sample(const RgbaImage& page, const Crop& crop) {
 class SampleSheet {
 public:
     SampleSheet(const Subject& subject, bool has_candidates)
-        : subject_(subject),
-          reply_{{"draft_id", subject.settings.draft_id},
-                 {"revision", subject.settings.revision},
-                 {"section", subject.section.number},
-                 {"page", subject.page},
-                 {"crop", json::to_value(subject.crop)},
-                 {"current_font", current_font(subject.settings)}} {
+        : subject_(subject), reply_{{"draft_id", subject.settings.draft_id},
+                                    {"revision", subject.settings.revision},
+                                    {"section", subject.section.number},
+                                    {"page", subject.page},
+                                    {"crop", json::to_value(subject.crop)},
+                                    {"current_font", current_font(subject.settings)}} {
         if (!has_candidates) return;
         reply_["content_note"] = subject.crop ? kCroppedNote : kWholePageNote;
         if (subject.edits) reply_["placement_note"] = kPlacementNote;

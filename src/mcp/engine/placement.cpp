@@ -177,9 +177,14 @@ Result<> check_perspective_range(const Placement& placement, const LayoutGlyph& 
     // stays in the warp.
     const double x = center.x + dx;
     const double y = center.y + dy;
-    const Warp warp{(a - x * g) / w, (b - x * h) / w, (wx - x * w) / w,  //
-                    (d - y * g) / w, (e - y * h) / w, (wy - y * w) / w,  //
-                    g / w,           h / w};
+    const Warp warp{(a - x * g) / w,
+                    (b - x * h) / w,
+                    (wx - x * w) / w,  //
+                    (d - y * g) / w,
+                    (e - y * h) / w,
+                    (wy - y * w) / w,  //
+                    g / w,
+                    h / w};
     if (!Adjustment{.warp = warp}.is_valid()) {
         return refuse("Perspective exceeds supported coordinates");
     }

@@ -28,11 +28,13 @@ std::vector<Connection> connections() {
         // Reading drafts
 
         // Catalogues
+        connect("describe_controls", describe_controls), connect("list_fonts", list_fonts),
         connect("list_tex_packages", list_tex_packages),
 
         // Previews
 
         // Glyphs and exports
+        connect("adjust_glyphs", adjust_glyphs),
 
         // Storage
         connect("storage_usage", storage_usage),

@@ -10,7 +10,8 @@ namespace {
 
 json::Value group_index() {
     json::Value groups = json::Value::array();
-    for (const auto& group : controls::catalog().items()) groups.push_back(group.key());
+    for (const auto& group : controls::catalog().items())
+        groups.push_back(group.key());
     return {{"groups", std::move(groups)}};
 }
 

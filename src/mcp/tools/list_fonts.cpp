@@ -47,7 +47,8 @@ Result<ToolResult> search_catalog(local_fonts::LocalFontCatalog& catalog,
     // The text does without the bare ids, which only repeat the entries.
     std::string text = json::dump(reply);
     reply["fonts"] = json::Value::array();
-    for (const local_fonts::FontEntry& font : found.fonts) reply["fonts"].push_back(font.id);
+    for (const local_fonts::FontEntry& font : found.fonts)
+        reply["fonts"].push_back(font.id);
     if (arguments.include_sample_guidance.value_or(true)) {
         const std::string guidance = sample_guidance();
         text += "\n\n" + guidance;
