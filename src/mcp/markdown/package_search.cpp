@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "base/lookup.hpp"
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "prepare/tex_packages/tex_package_builtins.hpp"
@@ -15,12 +16,22 @@ namespace {
 
 using prepare::TexPackage;
 
+/// The subjects of built-in commands that neither their spelling nor their package gives away.
+constexpr std::pair<std::string_view, std::string_view> kCommandTopics[] = {
+    {"\\lpair", "laplace transform pair 拉普拉斯变换"},
+    {"\\fpair", "fourier transform pair 傅里叶变换"},
+    {"\\zpair", "z-transform pair z变换"},
+    {"\\stepfn", "unit step function 阶跃函数"},
+    {"\\impfn", "impulse function 冲激函数"},
+};
+
 /// A macro or a drawing, as far as its user is concerned.
 struct Command {
     std::string spelling;
     /// Such as `\xarrow[arg1]{arg2}`.
     std::string syntax;
-    std::string description;
+    /// The words by which it can be found, in lower case.
+    std::string topics;
     std::string example;
 };
 
@@ -31,7 +42,10 @@ Command command_of(const Rule& rule) {
         const bool optional = n == 1 && rule.optionalArgDefault;
         syntax += optional ? fmt::format("[arg{}]", n) : fmt::format("{{arg{}}}", n);
     }
-    return {rule.command(), syntax, rule.description, rule.example.empty() ? syntax : rule.example};
+    const std::string spelling = rule.command();
+    const auto known = look_up(kCommandTopics, std::string_view(spelling)).value_or("");
+    const std::string topics = to_lower(fmt::format("{} {} {}", spelling, rule.description, known));
+    return {spelling, syntax, topics, rule.example.empty() ? syntax : rule.example};
 }
 
 std::vector<Command> commands_of(const TexPackage& package) {
@@ -71,9 +85,7 @@ json::Value command_matches(std::span<const TexPackage> packages, std::string_vi
 std::string searchable_text(const TexPackage& package, std::span<const Command> commands) {
     std::vector<std::string> words{package.id, package.name, package.description};
     words.insert(words.end(), package.tags.begin(), package.tags.end());
-    for (const Command& command : commands) {
-        words.insert(words.end(), {command.spelling, command.description});
-    }
+    for (const Command& command : commands) words.push_back(command.topics);
     for (const auto& example : package.examples)
         words.push_back(example.note);
     return to_lower(join(words, " "));
@@ -84,7 +96,7 @@ json::Value example_for(const TexPackage& package, std::span<const Command> comm
                         std::span<const std::string_view> words) {
     for (const std::string_view word : words) {
         for (const Command& command : commands) {
-            if (contains(to_lower(command.spelling), word)) return command.example;
+            if (contains(command.topics, word)) return command.example;
         }
     }
     if (!package.examples.empty()) return package.examples.front().input;

@@ -1,0 +1,116 @@
+// Start-up, the handshake and the JSON-RPC layer, on raw lines where the official client would
+// never send them.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { program, startServer, tempDir } from './server.mjs';
+
+const request = (id, method, params) => JSON.stringify({ method, params, jsonrpc: '2.0', id });
+const initialize = (protocolVersion = '2025-06-18') => request(0, 'initialize', { protocolVersion });
+
+/** Runs the server on `lines` until it ends. `replies` are by id. */
+function converse(lines, env = { TALVINE_MCP_HOME: tempDir() }) {
+  const run = spawnSync(program, { input: lines.join('\n'), env, encoding: 'utf8' });
+  const messages = run.stdout.split('\n').filter(Boolean).map(JSON.parse);
+  return { ...run, replies: new Map(messages.map((message) => [message.id, message])) };
+}
+
+test('the instructions follow the two switches', async (t) => {
+  const cases = [
+    [{}, 6380, 'When correcting', 'read_section(view=trajectory).'],
+    [{ TALVINE_MCP_PRESERVE_REVIEWS: '1', TALVINE_MCP_RSI: 'true' }, 6260, 'This connection', ').'],
+    [{ TALVINE_MCP_PRESERVE_REVIEWS: '1', TALVINE_MCP_RSI: '1' }, 6467, 'This', 'preview evidence.'],
+  ];
+  for (const [env, length, start, end] of cases) {
+    const { client } = await startServer(t, { env });
+    const text = client.getInstructions();
+    assert.equal(text.length, length);
+    assert.ok(text.startsWith(start) && text.endsWith(end));
+    assert.equal(client.getServerVersion().name, 'talvine-mcp');
+    assert.deepEqual(client.getServerCapabilities(), { tools: {} });
+  }
+});
+
+test('a supported protocol version is echoed, and any other gets the newest', () => {
+  const settled = (version) => converse([initialize(version)]).replies.get(0).result.protocolVersion;
+  assert.equal(settled('2024-11-05'), '2024-11-05');
+  assert.equal(settled('2020-01-01'), '2026-07-28');
+});
+
+test('a request that names the newest version needs no handshake', () => {
+  const version = { 'io.modelcontextprotocol/protocolVersion': '2026-07-28' };
+  const _meta = { ...version, 'io.modelcontextprotocol/clientCapabilities': {} };
+  const { status, replies } = converse([
+    request(1, 'tools/list'),
+    request(2, 'tools/list', { _meta: version }),
+    request(3, 'tools/list', { _meta }),
+    request(4, 'ping', { _meta }),
+    request(5, 'server/discover', { _meta }),
+  ]);
+  assert.equal(status, 0);
+  assert.deepEqual([1, 2, 4].map((id) => replies.get(id).error.code), [-32600, -32602, -32601]);
+  assert.equal(replies.get(3).result.ttlMs, 0);
+  assert.equal(replies.get(3).result.cacheScope, 'public');
+  assert.equal(replies.get(5).result.supportedVersions.length, 5);
+});
+
+test('every request is answered, however broken, and calls finish after the input ends', () => {
+  const deep = '['.repeat(100_000) + ']'.repeat(100_000);
+  const { status, stderr, replies } = converse([
+    initialize(),
+    '',
+    'not JSON',
+    '{"jsonrpc":"2.0","method":"notifications/initialized"}',
+    request(1, 'prompts/list'),
+    request(2, 'tools/call', { name: 'nothing' }),
+    request(3, 'tools/call', { name: 'list_tex_packages', arguments: [] }),
+    request(4, 'tools/call', [1]),
+    request(5, 'tools/call', { id: 9, text: 'half \ud800 a pair, "id":9}' }),
+    `{"jsonrpc":"2.0","method":"ping","params":{"deep":${deep}},"id":"six"}`,
+    '{"jsonrpc":"2.0","id":7}',
+    request(8, 'ping') + '\r',
+    request(9, 'tools/call', { name: 'list_tex_packages' }),
+  ]);
+  assert.deepEqual([status, stderr, replies.size], [0, '', 10]);
+  assert.deepEqual(replies.get(1).error, { code: -32601, message: 'prompts/list' });
+  assert.deepEqual(replies.get(2).error, { code: -32602, message: 'tool not found' });
+  assert.deepEqual(
+    [3, 4, 5, 'six', 7].map((id) => replies.get(id).error.code),
+    [-32602, -32602, -32700, -32700, -32600],
+  );
+  assert.deepEqual(replies.get(8).result, {});
+  assert.equal(replies.get(9).result.isError, false);
+});
+
+test('a bad environment exits 1 with nothing on standard output', () => {
+  const empty = tempDir();
+  const cases = [
+    [{ TALVINE_MCP_HOME: undefined }, 'Set TALVINE_MCP_HOME to a writable directory\n'],
+    [{ TALVINE_MCP_PRESERVE_REVIEWS: '' }, 'TALVINE_MCP_PRESERVE_REVIEWS must be 0 or 1\n'],
+    [{ TALVINE_MCP_WARN_BYTES: '-1' }, 'TALVINE_MCP_WARN_BYTES must be an unsigned byte count\n'],
+    [{ TALVINE_FONT_DIR: empty }, `No fonts in ${empty}\n`],
+    [
+      { TALVINE_FONT_DIR: path.join(empty, 'none') },
+      'Set TALVINE_FONT_DIR to your font_assets directory\n\nCaused by:\n    No such file',
+    ],
+    [{ TALVINE_MARKDOWN_WORKER: path.join(empty, 'none') }, 'Build the Markdown worker with python'],
+  ];
+  for (const [env, start] of cases) {
+    const run = converse([initialize()], { TALVINE_MCP_HOME: tempDir(), ...env });
+    assert.deepEqual([run.status, run.stdout], [1, '']);
+    assert.ok(run.stderr.startsWith(`Error: ${start}`), run.stderr);
+  }
+  assert.equal(converse([]).status, 1, 'the input ended before the handshake');
+});
+
+test('the default home is in the per-user data directory', () => {
+  const HOME = tempDir();
+  assert.equal(converse([initialize()], { HOME }).status, 0);
+  for (const name of ['drafts.sqlite3', 'exports']) {
+    assert.ok(fs.existsSync(path.join(HOME, '.local/share/Talvine/mcp', name)), name);
+  }
+});
