@@ -85,7 +85,8 @@ json::Value command_matches(std::span<const TexPackage> packages, std::string_vi
 std::string searchable_text(const TexPackage& package, std::span<const Command> commands) {
     std::vector<std::string> words{package.id, package.name, package.description};
     words.insert(words.end(), package.tags.begin(), package.tags.end());
-    for (const Command& command : commands) words.push_back(command.topics);
+    for (const Command& command : commands)
+        words.push_back(command.topics);
     for (const auto& example : package.examples)
         words.push_back(example.note);
     return to_lower(join(words, " "));

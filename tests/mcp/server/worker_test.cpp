@@ -50,7 +50,8 @@ TEST(TextWorker, ABrokenScriptFailsItsOwnCall) {
 TEST(TextWorker, TheDeadlineStopsAScriptAndTheWorkItAsksFor) {
     const std::string formulas = [] {
         std::string text;
-        while (text.size() < 1'000'000) text += "$\\frac{a}{b}$ ";
+        while (text.size() < 1'000'000)
+            text += "$\\frac{a}{b}$ ";
         return text;
     }();
     for (const std::string& script :
@@ -80,7 +81,8 @@ TEST(TexPackages, BadChoicesAndMismatchedScriptsAreRefused) {
     const std::pair<Choices, std::string_view> cases[] = {
         {Choices(33, "talvine.boxed"), "Select at most 32 TeX packages"},
         {Choices(32, "talvine.boxed"), "ok"},
-        {{CustomTexPackage{std::string(65, 'a')}}, "Each TeX package ID must contain 1 to 64 bytes"},
+        {{CustomTexPackage{std::string(65, 'a')}},
+         "Each TeX package ID must contain 1 to 64 bytes"},
         {{"talvine.none"}, "Unknown built-in TeX package: talvine.none"},
     };
     for (const auto& [choices, start] : cases) {
@@ -88,9 +90,9 @@ TEST(TexPackages, BadChoicesAndMismatchedScriptsAreRefused) {
         EXPECT_TRUE(text.starts_with(start)) << text;
     }
     const std::string_view plain = "self.onmessage = () => postMessage({result: ''})";
-    for (const std::string& text :
-         {refusal(prepare_section(plain, "", {json::Value::object()})),
-          refusal(select_packages(plain, "", std::nullopt)), refusal(list_tex_packages(plain, {}))}) {
+    for (const std::string& text : {refusal(prepare_section(plain, "", {json::Value::object()})),
+                                    refusal(select_packages(plain, "", std::nullopt)),
+                                    refusal(list_tex_packages(plain, {}))}) {
         EXPECT_TRUE(text.starts_with("Use the matching Markdown worker")) << text;
     }
 }

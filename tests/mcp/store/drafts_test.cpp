@@ -61,7 +61,8 @@ TEST_F(Drafts, EveryRevisionStaysReadableAfterReopening) {
     EXPECT_EQ(must(tex_packages(database, id)).at(0)["id"], "p");
     EXPECT_EQ(refusal(prepared_sections(database, id, 1, 2)), kNoSuchSection);
     for (const std::uint32_t revision : {0, 5}) {
-        EXPECT_EQ(refusal(load_settings_at(database, id, revision)), "Unknown revision (latest: 4)");
+        EXPECT_EQ(refusal(load_settings_at(database, id, revision)),
+                  "Unknown revision (latest: 4)");
     }
 }
 
@@ -157,8 +158,9 @@ TEST_F(Drafts, AnEditFulfilsItsPendingDecisionOnceOrRollsBack) {
     EXPECT_EQ(tune("t"), "Invalid rsi_decision_id");
     EXPECT_EQ(tune("u/1"), "Unknown RSI task");
     EXPECT_EQ(tune("t/2"), mismatch);
-    EXPECT_EQ(refusal(save_with({.rsi_decision_id = "t/1", .draft_id = id, .expected_revision = 1})),
-              mismatch);
+    EXPECT_EQ(
+        refusal(save_with({.rsi_decision_id = "t/1", .draft_id = id, .expected_revision = 1})),
+        mismatch);
     EXPECT_EQ(at().revision, 1);
 
     EXPECT_EQ(tune("t/1"), "ok");

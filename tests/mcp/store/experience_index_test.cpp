@@ -10,10 +10,15 @@ using ExperienceIndex = StoreTest;
 
 TEST(FullText, TermsAreWordsAndPairsOfIdeographs) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"Ruled-Paper 2x", "ruled paper 2x"}, {"ABC学习方法def", "abc 学习 习方 方法 def"},
-        {"写a", "写 a"}, {"かな漢字", "かな 漢字"}, {"ΟΔΟΣ", "οδος"}, {"，!", ""},
+        {"Ruled-Paper 2x", "ruled paper 2x"},
+        {"ABC学习方法def", "abc 学习 习方 方法 def"},
+        {"写a", "写 a"},
+        {"かな漢字", "かな 漢字"},
+        {"ΟΔΟΣ", "οδος"},
+        {"，!", ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(join(fulltext::terms(text), " "), expected);
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(join(fulltext::terms(text), " "), expected);
     EXPECT_EQ(must(fulltext::match_query("Table NOT \"table\"*")), R"("not" OR "table")");
     EXPECT_EQ(refusal(fulltext::match_query(" ")), "query must contain 1..1200 characters");
     EXPECT_EQ(refusal(fulltext::match_query("?")), "Supply words in the homework description");

@@ -37,7 +37,8 @@ TEST_F(Observations, NotesAreTrimmedKeptOnceAndShownNewestFirst) {
     const std::string review = file(2, 1, "a");
     EXPECT_EQ(refusal(annotate(review, "\u3000")), "Feedback must contain 1..320 characters");
     EXPECT_EQ(refusal(annotate("other", "note")), "Unknown review in this draft");
-    for (int n = 1; n <= 50; ++n) must(annotate(review, std::to_string(n)));
+    for (int n = 1; n <= 50; ++n)
+        must(annotate(review, std::to_string(n)));
     EXPECT_EQ(must(annotate(review, " 50\n"))["text"], "50");
     EXPECT_EQ(must(load_review(at(), review))["more_feedback"], false);
 
@@ -49,10 +50,12 @@ TEST_F(Observations, NotesAreTrimmedKeptOnceAndShownNewestFirst) {
 }
 
 TEST_F(Observations, AnUnreviewedPageListsTheNewestReviewsOfTheOthers) {
-    for (std::uint32_t page = 1; page <= 6; ++page) file(2, page, "a");
+    for (std::uint32_t page = 1; page <= 6; ++page)
+        file(2, page, "a");
     const std::string newest = file(2, 6, "b");
     EXPECT_EQ(must(recorded_review_status(at(), 1, 6, true))["review_id"], newest);
-    EXPECT_FALSE(must(recorded_review_status(at(), 1, 7, false)).contains("other_recorded_reviews"));
+    EXPECT_FALSE(
+        must(recorded_review_status(at(), 1, 7, false)).contains("other_recorded_reviews"));
 
     json::Value status = must(recorded_review_status(at(), 1, 7, true));
     EXPECT_EQ(status["status"], "no_recorded_review");
@@ -82,9 +85,9 @@ TEST_F(Observations, SummariesFlagHiddenInkAndCrowdedRows) {
 }
 
 TEST_F(Observations, OlderTablesAreMigratedOnce) {
-    must(db.execute_batch(
-        "ALTER TABLE review_observations DROP COLUMN filed_at_revision;"
-        "CREATE TABLE page_reviews (draft, revision, section, page, evidence)"));
+    must(
+        db.execute_batch("ALTER TABLE review_observations DROP COLUMN filed_at_revision;"
+                         "CREATE TABLE page_reviews (draft, revision, section, page, evidence)"));
     must(db.execute("INSERT INTO page_reviews VALUES (?, 2, 1, 1, '{\"old\":true}')", {id}));
     must(drafts::open_store(home.path()));
     must(drafts::open_store(home.path()));

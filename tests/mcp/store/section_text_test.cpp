@@ -12,14 +12,15 @@ using inputs::ReadView;
 TEST_F(SectionText, AnUnclearSectionIsRefusedWithPreviews) {
     create("first \n line ![](data:image/png;base64,AAAA)");
     EXPECT_EQ(must(require_section(at(), {})), 1);
-    for (const char* text : {"data:x", "3", "4", "5", "6"}) must(save(text));
+    for (const char* text : {"data:x", "3", "4", "5", "6"})
+        must(save(text));
 
     EXPECT_EQ(refusal(require_section(at(), 0)), "section starts at 1");
     EXPECT_EQ(refusal(require_section(at(2), 3)),
               "第 2 版还没有第 3 节。请保留所查版本和页码，按待查正文选择已有的节："
               "section=1 first line · section=2 ");
-    EXPECT_TRUE(refusal(require_section(at(), {}))
-                    .ends_with("section=4 4 · 其余节可用 view=excerpt 查阅"));
+    EXPECT_TRUE(
+        refusal(require_section(at(), {})).ends_with("section=4 4 · 其余节可用 view=excerpt 查阅"));
 }
 
 TEST_F(SectionText, APassageNamesARevisionOnlyIfItWasAddedOnce) {
@@ -48,7 +49,8 @@ TEST_F(SectionText, APassageNamesARevisionOnlyIfItWasAddedOnce) {
 TEST_F(SectionText, DraftsArePagedNewestFirst) {
     create("oldest");
     const std::string oldest = id;
-    for (int i = 0; i < 20; ++i) create("newer");
+    for (int i = 0; i < 20; ++i)
+        create("newer");
 
     json::Value first = must(list_drafts(database, {}));
     EXPECT_EQ(first["drafts"].size(), 20);
