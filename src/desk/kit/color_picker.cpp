@@ -127,7 +127,7 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
     kit::setAccessibleName(area, areaLabel);
     QWidget* controls = column(preview_, label(areaLabel), gap(6), area, gap(12), label(kHueLabel),
                                hueStrip(keyPrefix + "-hue"), chips, gap(12),
-                               row(spacing(12), swatch_, expanded(hex_)));
+                               row(spacing(12), align(Qt::AlignTop), column(gap(22), swatch_), expanded(hex_)));
     setContent(controls, kContentWidth);
     setActions(
         {cancelButton(), filledButton({"Apply", "应用"})->id(keyPrefix + "-apply")->onClick([this] {

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "desk/kit/paint.hpp"
+#include "desk/kit/surface.hpp"
 
 namespace talvine::desk::kit {
 namespace {
@@ -208,8 +209,7 @@ void FieldFrame::paintAffixes(QPainter& painter) const {
 void FieldFrame::paintEvent(QPaintEvent*) {
     const ColorScheme& scheme = colors();
     const QRect frame = frameRect();
-    const QColor usualFill =
-        scheme.isDark() ? theme::argb(0x35000000) : scheme.surfaceContainerLowest;
+    const QColor usualFill = fieldStyle().fill.value();
     QPainter painter(this);
     fillRounded(painter, frame, decoration_.radius, decoration_.fill.valueOr(usualFill));
     if (isEnabled() && underMouse()) {

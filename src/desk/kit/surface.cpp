@@ -35,6 +35,12 @@ BoxStyle cardStyle() {
             .raised = true};
 }
 
+BoxStyle fieldStyle() {
+    return {.fill = theme::byBrightness(&ColorScheme::surfaceContainerLowest, theme::argb(0x35000000)),
+            .border = &ColorScheme::outlineVariant,
+            .radius = 28};
+}
+
 void Surface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintBox(painter, rect(), style_);

@@ -25,6 +25,8 @@ void paintBox(QPainter& painter, const QRectF& box, const BoxStyle& style);
 
 /// The theme's card: radius 32 with a thin border.
 BoxStyle cardStyle();
+/// The frame of a text field at rest.
+BoxStyle fieldStyle();
 
 /// A rounded box behind a layout.
 class Surface : public QWidget, public Control<Surface> {

@@ -59,7 +59,7 @@ void adoptDocumentEditor(Editor* editor) {
 
 void adoptTextInput(QLineEdit* editor) {
     // Takes back the margins that QLineEdit adds of its own accord.
-    editor->setTextMargins(-2, -1, 0, -1);
+    editor->setTextMargins(-2, -2, 0, 0);
     editor->setFrame(false);
     replaceContextMenu(editor, [editor] { return editor->hasSelectedText(); });
 }

@@ -1,6 +1,7 @@
 #include "support/desk/test_desk.hpp"
 
 #include "desk/models/convert.hpp"
+#include "desk/services/font_preview_loader.hpp"
 #include "support/paths.hpp"
 
 namespace talvine::test {
@@ -13,6 +14,7 @@ QString stagedEngine() {
 
 TestDesk::TestDesk(Engine kind) : kind_(kind) {
     host.saveDirectory = path();
+    desk::FontPreviewLoader::instance().setFontDirectory(QString::fromStdString(font_assets_dir().string()));
     open();
 }
 

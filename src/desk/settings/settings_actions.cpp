@@ -1,0 +1,123 @@
+#include "desk/settings/settings_actions.hpp"
+
+#include "core/fonts/shipped_fonts.hpp"
+#include "desk/kit/stage.hpp"
+#include "desk/models/convert.hpp"
+#include "desk/services/file_exchange.hpp"
+#include "desk/services/workspace_documents.hpp"
+#include "desk/settings/local_font_dialog.hpp"
+
+namespace talvine::desk {
+namespace {
+
+const QStringList kFontExtensions{"ttf", "otf"};
+const QStringList kPresetExtensions{"json"};
+const QStringList kPhotoExtensions{"png", "jpg", "jpeg"};
+
+}  // namespace
+
+SettingsActions::SettingsActions(SettingsFields& fields, const SettingsHooks& hooks, QWidget* panel)
+    : QObject(panel), fields_(fields), workspace_(fields.workspace()), hooks_(hooks), panel_(panel) {}
+
+void SettingsActions::run(Routine routine) {
+    hooks_.action([this, routine] { return (this->*routine)(); });
+}
+
+void SettingsActions::useFontFile(std::optional<Upload> font) {
+    workspace_.setFontFile(std::move(font));
+    workspace_.edit();
+}
+
+void SettingsActions::selectFont(const QString& name) {
+    workspace_.settings().fontOption = name;
+    useFontFile(std::nullopt);
+}
+
+Task<Outcome<>> SettingsActions::pickFontFile() {
+    const QPointer alive(this);
+    CO_TRY(const std::optional<Upload> font, co_await pickUpload(kFontExtensions));
+    if (alive && font) useFontFile(font);
+    co_return Outcome<>();
+}
+
+bool SettingsActions::offersLocalFonts() const {
+    return workspace_.managedBackend() && workspace_.capabilities().localFonts;
+}
+
+Task<Outcome<>> SettingsActions::pickLocalFont() {
+    const QPointer alive(this);
+    const std::shared_ptr<HandwritingApi> api = workspace_.api();
+    auto* dialog = new LocalFontDialog(api);
+    const std::optional<LocalFontEntry> entry = co_await dialog->ask(panel_);
+    if (!alive || !entry) co_return Outcome<>();
+
+    CO_TRY(const Upload font, co_await readLocalFont(api, *entry));
+    if (alive) useFontFile(font);
+    co_return Outcome<>();
+}
+
+void SettingsActions::applyDefaults() {
+    Settings defaults = workspace_.createDefaultSettings();
+    defaults.fontOption = workspace_.settings().fontOption;
+    workspace_.settings() = std::move(defaults);
+    fields_.renew();
+    workspace_.edit();
+}
+
+void SettingsActions::applySmallPreset() {
+    Settings& settings = workspace_.settings();
+    settings.smallPreset();
+    if (const QString font = toQString(fonts::kHomeworkFont); workspace_.fonts().contains(font)) {
+        settings.fontOption = font;
+    }
+    fields_.renew();
+    useFontFile(std::nullopt);
+}
+
+Task<Outcome<>> SettingsActions::storePreset() {
+    const QPointer alive(this);
+    // The workspace reports a failed write itself.
+    const bool saved = co_await workspace_.savePreset();
+    if (alive && saved) kit::showSnack(panel_, {"Saved", "已保存"});
+    co_return Outcome<>();
+}
+
+void SettingsActions::loadPreset() {
+    if (!workspace_.loadPreset()) kit::showSnack(panel_, {"No saved preset yet", "还没有保存的预设"});
+    fields_.renew();
+}
+
+Task<Outcome<>> SettingsActions::writePresetFile() {
+    const QByteArray preset = WorkspaceDocuments(workspace_).exportPreset();
+    CO_CHECK(co_await saveBytes(preset, "json", "Talvine-preset"));
+    co_return Outcome<>();
+}
+
+Task<Outcome<>> SettingsActions::readPresetFile() {
+    const QPointer alive(this);
+    CO_TRY(const std::optional<Upload> preset, co_await pickUpload(kPresetExtensions));
+    if (!alive || !preset) co_return Outcome<>();
+
+    Outcome<> imported = WorkspaceDocuments(workspace_).importPreset(*preset);
+    fields_.renew();
+    co_return imported;
+}
+
+Task<Outcome<>> SettingsActions::pickPaperPhoto() {
+    const QPointer alive(this);
+    CO_TRY(const std::optional<Upload> photo, co_await pickUpload(kPhotoExtensions));
+    if (!alive || !photo) co_return Outcome<>();
+
+    const WorkspaceDocuments documents(workspace_);
+    CO_TRY(const bool isBackground, co_await documents.setPaperBackground(*photo));
+    if (!alive || !isBackground) co_return Outcome<>();
+    co_return co_await hooks_.detectPaper();
+}
+
+void SettingsActions::clearPaperBackground() {
+    workspace_.setBackground(std::nullopt);
+    workspace_.clearPreview();
+    workspace_.edit();
+}
+
+}  // namespace talvine::desk
