@@ -125,9 +125,10 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
     const Text areaLabel{"Saturation and brightness", "色彩与明暗"};
     auto* area = named(keyPrefix + "-area", new Area(*this));
     kit::setAccessibleName(area, areaLabel);
-    QWidget* controls = column(preview_, label(areaLabel), gap(6), area, gap(12), label(kHueLabel),
-                               hueStrip(keyPrefix + "-hue"), chips, gap(12),
-                               row(spacing(12), align(Qt::AlignTop), column(gap(22), swatch_), expanded(hex_)));
+    QWidget* controls =
+        column(preview_, label(areaLabel), gap(6), area, gap(12), label(kHueLabel),
+               hueStrip(keyPrefix + "-hue"), chips, gap(12),
+               row(spacing(12), align(Qt::AlignTop), column(gap(22), swatch_), expanded(hex_)));
     setContent(controls, kContentWidth);
     setActions(
         {cancelButton(), filledButton({"Apply", "应用"})->id(keyPrefix + "-apply")->onClick([this] {

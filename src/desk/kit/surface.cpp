@@ -36,9 +36,10 @@ BoxStyle cardStyle() {
 }
 
 BoxStyle fieldStyle() {
-    return {.fill = theme::byBrightness(&ColorScheme::surfaceContainerLowest, theme::argb(0x35000000)),
-            .border = &ColorScheme::outlineVariant,
-            .radius = 28};
+    return {
+        .fill = theme::byBrightness(&ColorScheme::surfaceContainerLowest, theme::argb(0x35000000)),
+        .border = &ColorScheme::outlineVariant,
+        .radius = 28};
 }
 
 void Surface::paintEvent(QPaintEvent*) {

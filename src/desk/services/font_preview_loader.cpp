@@ -31,7 +31,8 @@ constexpr LatinFile kLatinFiles[] = {
 };
 
 const LatinFile* findLatinFile(const std::optional<QString>& option) {
-    const auto* file = std::ranges::find_if(kLatinFiles, [&](const LatinFile& each) { return option == each.key; });
+    const auto* file = std::ranges::find_if(
+        kLatinFiles, [&](const LatinFile& each) { return option == each.key; });
     return file == std::end(kLatinFiles) ? nullptr : file;
 }
 
@@ -50,7 +51,8 @@ bool hasFontHeader(const QByteArray& bytes) {
     using namespace std::string_view_literals;
     constexpr int kHeaderSize = 12;
     constexpr std::array kTags{"\0\1\0\0"sv, "OTTO"sv, "true"sv, "ttcf"sv, "wOFF"sv, "wOF2"sv};
-    return bytes.size() >= kHeaderSize && std::ranges::count(kTags, textView(bytes).substr(0, 4)) > 0;
+    return bytes.size() >= kHeaderSize &&
+           std::ranges::count(kTags, textView(bytes).substr(0, 4)) > 0;
 }
 
 QRawFont faceOf(const QByteArray& bytes) {
@@ -61,13 +63,15 @@ QRawFont faceOf(const QByteArray& bytes) {
 }  // namespace
 
 QString formatFontDisplayName(const QString& name) {
-    static const QRegularExpression extension(R"(\.(ttf|otf|ttc|woff2?)\z)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression extension(R"(\.(ttf|otf|ttc|woff2?)\z)",
+                                              QRegularExpression::CaseInsensitiveOption);
     return QString(name).remove(extension);
 }
 
 FontPreviewLoader& FontPreviewLoader::instance() {
     // Never destroyed: its fonts must not be released after Qt's font engine has gone.
-    static auto* loader = new FontPreviewLoader(QCoreApplication::applicationDirPath() + "/backend/font_assets");
+    static auto* loader =
+        new FontPreviewLoader(QCoreApplication::applicationDirPath() + "/backend/font_assets");
     return *loader;
 }
 
@@ -76,11 +80,13 @@ FontFamily FontPreviewLoader::primaryKey(const std::optional<Upload>& upload,
     if (upload) {
         std::erase_if(uploadKeys_, [](const auto& entry) { return entry.first.expired(); });
         QString& key = uploadKeys_[upload->identity()];
-        if (key.isEmpty()) key = kFamilyPrefix + "Upload-" + toQString(sha256_hex(byteSpan(upload->bytes())));
+        if (key.isEmpty())
+            key = kFamilyPrefix + "Upload-" + toQString(sha256_hex(byteSpan(upload->bytes())));
         return key;
     }
     if (!fontOption || fontOption->isEmpty()) return std::nullopt;
-    return *fontOption == toQString(fonts::kDefaultFont) ? kDefaultFamily : kFamilyPrefix + *fontOption;
+    return *fontOption == toQString(fonts::kDefaultFont) ? kDefaultFamily
+                                                         : kFamilyPrefix + *fontOption;
 }
 
 FontFamily FontPreviewLoader::cached(const FontFamily& key) const {
@@ -92,7 +98,8 @@ FontFamily FontPreviewLoader::cachedPrimaryFamily(const std::optional<Upload>& u
     return cached(primaryKey(upload, fontOption));
 }
 
-FontFamily FontPreviewLoader::cachedLatinFamily(const std::optional<QString>& latinFontOption) const {
+FontFamily FontPreviewLoader::cachedLatinFamily(
+    const std::optional<QString>& latinFontOption) const {
     return cached(latinKey(latinFontOption));
 }
 
@@ -141,7 +148,8 @@ Task<FontFamily> FontPreviewLoader::registerQueued(QString key, ByteSource sourc
 
 QRawFont FontPreviewLoader::face(const QString& family) {
     if (family == kDefaultFamily && !loaded_.value(family).isValid()) {
-        loaded_.insert(family, faceOf(readFontAsset(fontDirectory_, toQString(fonts::kDefaultFont))));
+        loaded_.insert(family,
+                       faceOf(readFontAsset(fontDirectory_, toQString(fonts::kDefaultFont))));
     }
     return loaded_.value(family);
 }

@@ -36,7 +36,8 @@ Outcome<LocalFontPage> parsePage(const QByteArray& body) {
 
 }  // namespace
 
-Task<Outcome<LocalFontPage>> listLocalFonts(std::shared_ptr<HandwritingApi> api, LocalFontQuery query) {
+Task<Outcome<LocalFontPage>> listLocalFonts(std::shared_ptr<HandwritingApi> api,
+                                            LocalFontQuery query) {
     const json::Ordered body = toJson(query);
     CO_TRY(const HttpResponse reply, co_await api->postJson("/api/local_fonts", body));
     co_return parsePage(reply.body);

@@ -13,7 +13,8 @@ constexpr int kTwoColumnsFrom = 540;
 
 }  // namespace
 
-FontPickerDialog::FontPickerDialog(const QStringList& fonts, const Specimen& current, const OtherSources& sources) {
+FontPickerDialog::FontPickerDialog(const QStringList& fonts, const Specimen& current,
+                                   const OtherSources& sources) {
     const Layout cards = grid(columnsFrom(kTwoColumnsFrom, 2), spacing(10));
     for (const QString& font : fonts) {
         cards.add(specimenCard(font, current));
@@ -27,12 +28,15 @@ FontPickerDialog::FontPickerDialog(const QStringList& fonts, const Specimen& cur
                                     slip->setSample(text);
                                 }
                             });
-    const Text hint{"Tap any card to switch; edit the sample text below to compare strokes side by side.",
-                    "点击任一字体卡即可切换；可修改下方试写文字横向对比字迹。"};
+    const Text hint{
+        "Tap any card to switch; edit the sample text below to compare strokes side by side.",
+        "点击任一字体卡即可切换；可修改下方试写文字横向对比字迹。"};
     setBody(scrolling(column(padding(20), spacing(12), header(), note(hint), sample, cards,
                              wrap(spacing(8), align(Qt::AlignRight),
-                                  sourceButton({"Local font library", "本机字体库"}, Icon::FolderOpen, sources.localLibrary),
-                                  sourceButton({"Import font from file", "从文件导入字体"}, Icon::FileOpen, sources.importFromFile)))),
+                                  sourceButton({"Local font library", "本机字体库"},
+                                               Icon::FolderOpen, sources.localLibrary),
+                                  sourceButton({"Import font from file", "从文件导入字体"},
+                                               Icon::FileOpen, sources.importFromFile)))),
             kLargestPicker);
     setMargins(12, 16);
 }
@@ -42,7 +46,9 @@ QWidget* FontPickerDialog::header() {
         fillRounded(painter, box, kStadium, colors().primaryContainer);
         paintIcon(painter, Icon::FontDownload, box.adjusted(10, 10, -10, -10), colors().primary);
     });
-    return row(spacing(12), iconView(disc), expanded(label({"Choose Handwriting Font", "选择手写字体"}, type::kTitleMedium)), closeButton());
+    return row(spacing(12), iconView(disc),
+               expanded(label({"Choose Handwriting Font", "选择手写字体"}, type::kTitleMedium)),
+               closeButton());
 }
 
 QWidget* FontPickerDialog::specimenCard(const QString& font, const Specimen& current) {
@@ -53,15 +59,18 @@ QWidget* FontPickerDialog::specimenCard(const QString& font, const Specimen& cur
     slip->setSpecimen(specimen);
 
     const QString name = formatFontDisplayName(font);
-    QWidget* tick = selected ? iconView(Icon::CheckCircle, 20)->color(&ColorScheme::primary) : nullptr;
-    Tile* card = tile({.border = &ColorScheme::outline, .radius = 16},
-                      column(padding(12), spacing(8), row(spacing(8), expanded(label(name, type::kLabelLarge)->maxLines(1)), tick),
-                             expanded(slip)))
-                     ->whenSelected({.border = &ColorScheme::primary, .borderWidth = 2})
-                     ->id("font-picker-item-" + font)
-                     ->spokenName(name)
-                     ->setSelected(selected)
-                     ->onClick([this, font] { accept(font); });
+    QWidget* tick =
+        selected ? iconView(Icon::CheckCircle, 20)->color(&ColorScheme::primary) : nullptr;
+    Tile* card =
+        tile({.border = &ColorScheme::outline, .radius = 16},
+             column(padding(12), spacing(8),
+                    row(spacing(8), expanded(label(name, type::kLabelLarge)->maxLines(1)), tick),
+                    expanded(slip)))
+            ->whenSelected({.border = &ColorScheme::primary, .borderWidth = 2})
+            ->id("font-picker-item-" + font)
+            ->spokenName(name)
+            ->setSelected(selected)
+            ->onClick([this, font] { accept(font); });
     return fixedHeight(110 + qRound(theme::scaled(40)), card);
 }
 

@@ -15,7 +15,8 @@ public:
     };
 
     /// The cards write as `current` does; its font is marked unless an upload is in use.
-    FontPickerDialog(const QStringList& fonts, const Specimen& current, const OtherSources& sources);
+    FontPickerDialog(const QStringList& fonts, const Specimen& current,
+                     const OtherSources& sources);
 
 private:
     QWidget* header();

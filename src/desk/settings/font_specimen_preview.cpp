@@ -9,7 +9,8 @@ using namespace kit;
 
 FontSpecimenPreview::FontSpecimenPreview()
     : fontBadge_(badge()),
-      editButton_(iconButton(Icon::Edit, {"Edit sample text", "编辑试写文字"})->compact()->graphicSize(18)),
+      editButton_(
+          iconButton(Icon::Edit, {"Edit sample text", "编辑试写文字"})->compact()->graphicSize(18)),
       slip_(new SpecimenSlip(24)),
       sampleField_(textField({"Sample text", "试写文字"})->id("font-specimen-input")) {
     editButton_->onClick([this] { setEditing(sampleField_->isHidden()); });
@@ -18,7 +19,8 @@ FontSpecimenPreview::FontSpecimenPreview()
         slip_->setSample(text);
     });
     column(spacing(4),
-           row(spacing(8), label({"Live specimen", "实时笔迹样张"}, type::kLabelLarge), flexible(fontBadge_), stretch(), editButton_),
+           row(spacing(8), label({"Live specimen", "实时笔迹样张"}, type::kLabelLarge),
+               flexible(fontBadge_), stretch(), editButton_),
            slip_, sampleField_)
         .attachTo(this);
     setEditing(false);
@@ -28,7 +30,8 @@ void FontSpecimenPreview::setSpecimen(const Specimen& specimen) {
     QString names = specimen.fonts.displayName();
     fontBadge_->setVisible(!names.isEmpty());
     for (const LatinFontName& latin : latinFontNames) {
-        if (specimen.fonts.latinFontOption == latin.key) names += QString(" + ") + latin.displayName;
+        if (specimen.fonts.latinFontOption == latin.key)
+            names += QString(" + ") + latin.displayName;
     }
     fontBadge_->setLabel(names);
     slip_->setSpecimen(specimen);

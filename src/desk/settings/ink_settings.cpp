@@ -24,7 +24,8 @@ void editInk(Workspace& workspace, Value InkLook::*part, Value value) {
 Task<> pickInkColor(QPointer<QWidget> control, Workspace* workspace) {
     const std::uint32_t original = workspace->settings().inkLook().color;
     const auto changed = std::make_shared<bool>(false);
-    auto* dialog = new ColorPickerDialog("ink-color", {"Choose ink color", "选择墨色"}, theme::argb(original), inkColorPresets());
+    auto* dialog = new ColorPickerDialog("ink-color", {"Choose ink color", "选择墨色"},
+                                         theme::argb(original), inkColorPresets());
     dialog->onChange([workspace, changed](const QColor& color) {
         *changed = true;
         editInk(*workspace, &InkLook::color, color.rgba());
@@ -35,15 +36,20 @@ Task<> pickInkColor(QPointer<QWidget> control, Workspace* workspace) {
 
 QWidget* inkColorControl(SettingsFields& fields) {
     Button* button = outlinedButton({"Ink color", "墨水颜色"})->id("settings-ink-color");
-    fields.follow([&fields, button] { button->setTrailing(colorSwatch(theme::argb(fields.settings().inkLook().color))); });
+    fields.follow([&fields, button] {
+        button->setTrailing(colorSwatch(theme::argb(fields.settings().inkLook().color)));
+    });
     return button->onClick([&fields, button] { pickInkColor(button, &fields.workspace()); });
 }
 
 template <class Value>
-QWidget* inkSlider(SettingsFields& fields, const QString& key, const QString& unit, Value InkLook::*part) {
+QWidget* inkSlider(SettingsFields& fields, const QString& key, const QString& unit,
+                   Value InkLook::*part) {
     const Parameter& parameter = *findParameter(key);
-    auto* control = new NumericSlider(labelOf(parameter), QString(key).replace('_', '-'), unit, parameter);
-    fields.follow([&fields, control, part] { control->setValue(fields.settings().inkLook().*part); });
+    auto* control =
+        new NumericSlider(labelOf(parameter), QString(key).replace('_', '-'), unit, parameter);
+    fields.follow(
+        [&fields, control, part] { control->setValue(fields.settings().inkLook().*part); });
     return control->onChange([&fields, part](double value) {
         if constexpr (std::integral<Value>) {
             editInk(fields.workspace(), part, round_to<Value>(value));
@@ -61,9 +67,12 @@ QWidget* inkParameterControls(SettingsFields& fields) {
 }
 
 QWidget* strikethroughControls(SettingsFields& fields) {
-    ListRow* toggle = fields.settingSwitch({"Enable strikethrough", "启用删除线"}, &Settings::strikethroughEnabled)
-                          ->id("enable-strikethrough")
-                          ->onToggle(fields.edited([](Settings& settings, bool on) { settings.setStrikethroughEnabled(on); }));
+    ListRow* toggle =
+        fields
+            .settingSwitch({"Enable strikethrough", "启用删除线"}, &Settings::strikethroughEnabled)
+            ->id("enable-strikethrough")
+            ->onToggle(fields.edited(
+                [](Settings& settings, bool on) { settings.setStrikethroughEnabled(on); }));
     return column(spacing(4), toggle, parameterGrid(fields, parametersWhere(isStrikethroughKey)));
 }
 
@@ -75,10 +84,12 @@ bool isVariationKey(const QString& key) {
 
 SettingsGroups inkSettings(SettingsFields& fields) {
     return {
-        settingsGroup("ink", {"Ink effects", "字迹滤镜"}, Icon::Tune, fields.lockable(inkParameterControls(fields))),
+        settingsGroup("ink", {"Ink effects", "字迹滤镜"}, Icon::Tune,
+                      fields.lockable(inkParameterControls(fields))),
         collapsibleSettingsGroup("variation", {"Handwriting variation", "笔迹扰动"}, Icon::Gesture,
                                  parameterGrid(fields, parametersWhere(isVariationKey))),
-        collapsibleSettingsGroup("strike", {"Strikethrough", "删除线"}, Icon::StrikethroughS, strikethroughControls(fields)),
+        collapsibleSettingsGroup("strike", {"Strikethrough", "删除线"}, Icon::StrikethroughS,
+                                 strikethroughControls(fields)),
     };
 }
 

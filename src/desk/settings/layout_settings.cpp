@@ -15,8 +15,11 @@ QWidget* layoutPresetSettings(SettingsFields& fields) {
         segmentedButton({{{"Standard", "标准排版"}}, {{"Homework notes", "作业笔记"}}})
             ->id("layout-style")
             ->stackBelow(170)
-            ->onChange(fields.edited([](Settings& settings, int index) { settings.layoutStyle = styles[index]; }));
-    fields.follow([&fields, choice] { choice->setIndex(static_cast<int>(styles.indexOf(fields.settings().layoutStyle))); });
+            ->onChange(fields.edited(
+                [](Settings& settings, int index) { settings.layoutStyle = styles[index]; }));
+    fields.follow([&fields, choice] {
+        choice->setIndex(static_cast<int>(styles.indexOf(fields.settings().layoutStyle)));
+    });
 
     const Text explanation{
         "Adds writing margins and list indentation; long formulas prefer breaks at relation signs. "
@@ -27,27 +30,31 @@ QWidget* layoutPresetSettings(SettingsFields& fields) {
 }
 
 QWidget* spacingSettings(SettingsFields& fields, const std::function<void(bool)>& onDrag) {
-    const ParameterRows rows{findParameter("font_size"), findParameter("line_spacing"), findParameter("word_spacing")};
+    const ParameterRows rows{findParameter("font_size"), findParameter("line_spacing"),
+                             findParameter("word_spacing")};
     return settingsGroup(
         "spacing", {"Size & spacing", "字号与间距"}, Icon::FormatSize,
         column(parameterSliderGrid(fields, rows, onDrag),
-               fields.settingSwitch({"Indent first line by two characters", "段首空两格"}, &Settings::firstLineIndent),
+               fields.settingSwitch({"Indent first line by two characters", "段首空两格"},
+                                    &Settings::firstLineIndent),
                fields.settingSwitch({"Fixed-width text", "中英文等宽"}, &Settings::monospaced),
-               fields.settingSwitch({"English spacing", "英文空格优化"}, &Settings::enableEnglishSpacing)));
+               fields.settingSwitch({"English spacing", "英文空格优化"},
+                                    &Settings::enableEnglishSpacing)));
 }
 
 QWidget* presetSettings(SettingsFields& fields, SettingsActions& actions) {
     const auto preset = [&actions](const Text& name, void (SettingsActions::*action)()) {
         return chip(name)->onClick([&actions, action] { (actions.*action)(); });
     };
-    QWidget* chips = wrap(spacing(6),
-                          preset({"Default settings", "默认参数"}, &SettingsActions::applyDefaults),
-                          preset({"Small ruled writing", "小字横线纸"}, &SettingsActions::applySmallPreset),
-                          preset({"Save preset", "保存预设"}, &SettingsActions::savePreset),
-                          preset({"Load preset", "加载预设"}, &SettingsActions::loadPreset),
-                          preset({"Export preset", "导出预设"}, &SettingsActions::exportPreset),
-                          preset({"Import preset", "导入预设"}, &SettingsActions::importPreset));
-    return settingsGroup("presets", {"Presets", "参数预设"}, Icon::Bookmarks, fields.lockable(chips));
+    QWidget* chips =
+        wrap(spacing(6), preset({"Default settings", "默认参数"}, &SettingsActions::applyDefaults),
+             preset({"Small ruled writing", "小字横线纸"}, &SettingsActions::applySmallPreset),
+             preset({"Save preset", "保存预设"}, &SettingsActions::savePreset),
+             preset({"Load preset", "加载预设"}, &SettingsActions::loadPreset),
+             preset({"Export preset", "导出预设"}, &SettingsActions::exportPreset),
+             preset({"Import preset", "导入预设"}, &SettingsActions::importPreset));
+    return settingsGroup("presets", {"Presets", "参数预设"}, Icon::Bookmarks,
+                         fields.lockable(chips));
 }
 
 }  // namespace talvine::desk

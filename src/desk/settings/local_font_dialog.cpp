@@ -18,7 +18,10 @@ constexpr std::chrono::milliseconds kTypingDelay{200};
 LocalFontDialog::LocalFontDialog(std::shared_ptr<HandwritingApi> api)
     : Answering({"Local font library", "本机字体库"}),
       api_(std::move(api)),
-      search_(textField()->id("local-font-search")->setGraphic(Icon::Search)->hint({"Search font names", "搜索字体名称"})),
+      search_(textField()
+                  ->id("local-font-search")
+                  ->setGraphic(Icon::Search)
+                  ->hint({"Search font names", "搜索字体名称"})),
       openFolder_(textButton({"Open font folder", "打开字体文件夹"}, Icon::FolderOpen)),
       refresh_(iconButton(Icon::Refresh, {"Refresh font list", "刷新字体列表"})),
       folderRow_(row(openFolder_, stretch(), refresh_)),
@@ -32,13 +35,16 @@ LocalFontDialog::LocalFontDialog(std::shared_ptr<HandwritingApi> api)
     });
     openFolder_->onClick([this] { openDirectory(); });
     refresh_->onClick([this] { reload(true); });
-    ChoiceStrip* sources = segmentedButton({{{"System fonts", "系统字体"}}, {{"My fonts", "我的字体"}}})->onChange([this](int index) {
-        source_ = static_cast<LocalFontSource>(index);
-        search_->setText({});
-        reload();
-    });
+    ChoiceStrip* sources =
+        segmentedButton({{{"System fonts", "系统字体"}}, {{"My fonts", "我的字体"}}})
+            ->onChange([this](int index) {
+                source_ = static_cast<LocalFontSource>(index);
+                search_->setText({});
+                reload();
+            });
 
-    setContent(fixedHeight(kContentSize.height(), column(spacing(8), sources, search_, folderRow_, expanded(list_))),
+    setContent(fixedHeight(kContentSize.height(),
+                           column(spacing(8), sources, search_, folderRow_, expanded(list_))),
                kContentSize.width());
     setActions({cancelButton()});
     setInitialFocus(search_);
@@ -52,7 +58,8 @@ Task<> LocalFontDialog::load(bool refresh) {
     error_.reset();
     showState();
 
-    const LocalFontQuery query{source_, search_->text().trimmed(), nextOffset_.value_or(0), refresh};
+    const LocalFontQuery query{source_, search_->text().trimmed(), nextOffset_.value_or(0),
+                               refresh};
     const Outcome<LocalFontPage> page = co_await listLocalFonts(api_, query);
     if (!alive || generation != requestGeneration_) co_return;
 
@@ -88,7 +95,8 @@ void LocalFontDialog::reload(bool refresh) {
 
 void LocalFontDialog::addRow(const LocalFontEntry& entry) {
     ListRow* item = listRow(entry.name)->onClick([this, entry] { accept(entry); });
-    if (entry.filename != entry.name) item->setSubtitle(entry.filename)->subtitleLabel()->maxLines(1);
+    if (entry.filename != entry.name)
+        item->setSubtitle(entry.filename)->subtitleLabel()->maxLines(1);
     rows_.add(item);
     hasEntries_ = true;
 }
@@ -104,7 +112,9 @@ void LocalFontDialog::showState() {
 QWidget* LocalFontDialog::trailingRow() {
     if (loading_) return progressRing(28, 3)->id("local-fonts-loading");
     if (error_) {
-        return column(spacing(8), selectableText(Text{"Could not complete the action", "操作未完成"} + ": " + error_->message),
+        return column(spacing(8),
+                      selectableText(Text{"Could not complete the action", "操作未完成"} + ": " +
+                                     error_->message),
                       centered(textButton({"Retry", "重试"})->onClick([this] {
                           if (hasEntries_) {
                               load();
@@ -113,10 +123,12 @@ QWidget* LocalFontDialog::trailingRow() {
                           }
                       })));
     }
-    if (nextOffset_) return textButton({"Show more fonts", "显示更多字体"})->onClick([this] { load(); });
+    if (nextOffset_)
+        return textButton({"Show more fonts", "显示更多字体"})->onClick([this] { load(); });
     if (hasEntries_) return nullptr;
 
-    const bool folderIsEmpty = source_ == LocalFontSource::User && search_->text().trimmed().isEmpty();
+    const bool folderIsEmpty =
+        source_ == LocalFontSource::User && search_->text().trimmed().isEmpty();
     return label(folderIsEmpty ? Text{"Add TTF or OTF files to this folder, then refresh the list.",
                                       "将 TTF 或 OTF 字体放入此文件夹，然后刷新列表。"}
                                : Text{"No matching fonts", "未找到匹配的字体"})

@@ -15,7 +15,8 @@ constexpr int kNarrowestLabel = 64;
 
 }  // namespace
 
-NumericSlider::NumericSlider(const Text& name, const QString& id, const QString& unit, const Parameter& parameter)
+NumericSlider::NumericSlider(const Text& name, const QString& id, const QString& unit,
+                             const Parameter& parameter)
     : parameter_(parameter) {
     const int stepsPerUnit = decimals() == 1 ? 10 : 1;
     slider_ = slider(parameter.min, *parameter.max, (*parameter.max - parameter.min) * stepsPerUnit)
@@ -33,14 +34,16 @@ NumericSlider::NumericSlider(const Text& name, const QString& id, const QString&
                  ->alignEnd()
                  ->suffix(unit)
                  ->color(&ColorScheme::secondary)
-                 ->keyboard(parameter.integer() && parameter.min >= 0 ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly)
+                 ->keyboard(parameter.integer() && parameter.min >= 0 ? Qt::ImhDigitsOnly
+                                                                      : Qt::ImhFormattedNumbersOnly)
                  ->onChange([this](const QString& text) {
                      if (parameter_.accepts(text)) report(*readNumber(text));
                  })
                  ->onFocusLost([this] { field_->setText(valueText(value_)); });
     kit::setAccessibleName(field_->editor(), name);
 
-    heading_ = row(spacing(8, 4), expanded(label(name, type::kLabelLarge)), aligned(Qt::AlignRight, field_));
+    heading_ = row(spacing(8, 4), expanded(label(name, type::kLabelLarge)),
+                   aligned(Qt::AlignRight, field_));
     column(heading_, slider_).attachTo(this);
     onLookChange(this, [this, unit] { fitField(unit); });
     fitField(unit);
@@ -68,7 +71,8 @@ QString NumericSlider::valueText(double value) const {
 }
 
 void NumericSlider::fitField(const QString& unit) {
-    const qsizetype digits = std::max(valueText(parameter_.min).size(), valueText(*parameter_.max).size());
+    const qsizetype digits =
+        std::max(valueText(parameter_.min).size(), valueText(*parameter_.max).size());
     const auto characters = static_cast<double>(digits + unit.size() + 1);
     field_->setFixedWidth(qRound(theme::scaled(type::kBodyLarge.size) * characters) + 24);
     heading_.add(stackBelow(field_->minimumWidth() + qRound(theme::scaled(kNarrowestLabel))));

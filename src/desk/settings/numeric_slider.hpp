@@ -12,7 +12,8 @@ namespace talvine::desk {
 class NumericSlider : public QWidget {
 public:
     /// The parameter must have a maximum. The field is named `id` and "-number".
-    NumericSlider(const Text& name, const QString& id, const QString& unit, const Parameter& parameter);
+    NumericSlider(const Text& name, const QString& id, const QString& unit,
+                  const Parameter& parameter);
 
     NumericSlider* setValue(double value);
     NumericSlider* onChange(std::function<void(double)> changed);

@@ -15,19 +15,22 @@ constexpr int kMostDivisions = 1000;
 
 TextField* parameterField(SettingsFields& fields, const Parameter& parameter) {
     const QString key = parameter.key;
-    TextField* field =
-        textField()
-            ->keyboard(Qt::ImhFormattedNumbersOnly)
-            ->validator([&parameter](const QString& text) {
-                return parameter.accepts(text) ? Text() : invalidSettingsMessage();
-            })
-            ->onChange(fields.edited([key](Settings& settings, const QString& text) { settings.values.set(key, text); }));
+    TextField* field = textField()
+                           ->keyboard(Qt::ImhFormattedNumbersOnly)
+                           ->validator([&parameter](const QString& text) {
+                               return parameter.accepts(text) ? Text() : invalidSettingsMessage();
+                           })
+                           ->onChange(fields.edited([key](Settings& settings, const QString& text) {
+                               settings.values.set(key, text);
+                           }));
     setAccessibleName(field->editor(), labelOf(parameter));
-    fields.onRenewal([field, key](const QString& suffix) { field->id(key + suffix)->setError({}); });
+    fields.onRenewal(
+        [field, key](const QString& suffix) { field->id(key + suffix)->setError({}); });
     fields.follow([&fields, field, key] {
         const Settings& settings = fields.settings();
         field->setText(settings.values.value(key));
-        field->setEnabled(!fields.locked() && (!isStrikethroughKey(key) || settings.strikethroughEnabled));
+        field->setEnabled(!fields.locked() &&
+                          (!isStrikethroughKey(key) || settings.strikethroughEnabled));
     });
     return field;
 }
@@ -35,8 +38,12 @@ TextField* parameterField(SettingsFields& fields, const Parameter& parameter) {
 /// A whole-number field over a slider whose scale grows to hold whatever was typed.
 class LayoutParameter : public QWidget {
 public:
-    LayoutParameter(SettingsFields& fields, const Parameter& parameter, std::function<void(bool)> onDrag)
-        : fields_(fields), parameter_(parameter), onDrag_(std::move(onDrag)), slider_(slider(0, 1)) {
+    LayoutParameter(SettingsFields& fields, const Parameter& parameter,
+                    std::function<void(bool)> onDrag)
+        : fields_(fields),
+          parameter_(parameter),
+          onDrag_(std::move(onDrag)),
+          slider_(slider(0, 1)) {
         slider_->id(key() + "-slider")
             ->spokenName(labelOf(parameter))
             ->valueText(wholeText)
@@ -54,7 +61,9 @@ public:
     }
 
 private:
-    static QString wholeText(double position) { return QString::number(round_to<qlonglong>(position)); }
+    static QString wholeText(double position) {
+        return QString::number(round_to<qlonglong>(position));
+    }
 
     QString key() const { return parameter_.key; }
 
@@ -70,7 +79,8 @@ private:
     }
 
     void showValue() {
-        const int divisions = std::clamp(round_to<int>(maximum() - parameter_.min), 1, kMostDivisions);
+        const int divisions =
+            std::clamp(round_to<int>(maximum() - parameter_.min), 1, kMostDivisions);
         slider_->setScale(parameter_.min, maximum(), divisions)->setNumber(currentValue());
     }
 
@@ -94,8 +104,11 @@ private:
     std::optional<double> dragMax_;
 };
 
-QWidget* gridOf(const ParameterRows& rows, const std::function<QWidget*(const Parameter&)>& controlFor) {
-    const auto columns = [](int width) { return width >= 2 * theme::scaled(kNarrowestCell) + kColumnGap ? 2 : 1; };
+QWidget* gridOf(const ParameterRows& rows,
+                const std::function<QWidget*(const Parameter&)>& controlFor) {
+    const auto columns = [](int width) {
+        return width >= 2 * theme::scaled(kNarrowestCell) + kColumnGap ? 2 : 1;
+    };
     const Layout cells = grid(columns, spacing(kColumnGap, kRowGap));
     for (const Parameter* parameter : rows) {
         QWidget* cell = settingsFieldLabel(labelOf(*parameter), controlFor(*parameter));
@@ -129,12 +142,15 @@ bool isStrikethroughKey(const QString& key) {
 }
 
 QWidget* parameterGrid(SettingsFields& fields, const ParameterRows& rows) {
-    return gridOf(rows, [&](const Parameter& parameter) { return parameterField(fields, parameter); });
+    return gridOf(rows,
+                  [&](const Parameter& parameter) { return parameterField(fields, parameter); });
 }
 
 QWidget* parameterSliderGrid(SettingsFields& fields, const ParameterRows& rows,
                              const std::function<void(bool)>& onDrag) {
-    return gridOf(rows, [&](const Parameter& parameter) { return new LayoutParameter(fields, parameter, onDrag); });
+    return gridOf(rows, [&](const Parameter& parameter) {
+        return new LayoutParameter(fields, parameter, onDrag);
+    });
 }
 
 }  // namespace talvine::desk

@@ -28,7 +28,8 @@ FontFamily PreviewFontFamilies::latin() const {
 Task<> PreviewFontFamilies::resolve() {
     const QPointer alive(this);
     const FontChoice asked = choice_;
-    Task<FontFamily> mainLoad = FontPreviewLoader::instance().loadPrimaryFont(asked.upload, asked.fontOption);
+    Task<FontFamily> mainLoad =
+        FontPreviewLoader::instance().loadPrimaryFont(asked.upload, asked.fontOption);
     Task<FontFamily> latinLoad = FontPreviewLoader::instance().loadLatinFont(asked.latinFontOption);
     loading_ = !mainLoad.isReady() || !latinLoad.isReady();
     changed_();

@@ -14,10 +14,33 @@ const QStringList kFontExtensions{"ttf", "otf"};
 const QStringList kPresetExtensions{"json"};
 const QStringList kPhotoExtensions{"png", "jpg", "jpeg"};
 
+const Text kPaperDetected{
+    "Margins and spacing are aligned to the lines, tilted paper is straightened, and oversized "
+    "text is reduced to fit. Generate a preview to check the result.",
+    "已按横线对齐边距和行距，校正倾斜背景，并缩小超出行距的字号。请生成预览查看效果。"};
+
+Text detectionFailureMessage(const Failure& failure) {
+    if (failure.isEngineFailure() &&
+        (failure.code == "image_limit" || failure.code == "upload_limit")) {
+        return {
+            "This paper image is too large to process on this device. Resize it and upload it "
+            "again.",
+            "纸张图片太大，无法在此设备上处理。请缩小图片后重新上传。"};
+    }
+    return {
+        "Could not reliably identify the paper. Your background and settings were kept. Try a "
+        "flat image with clear lines, or adjust manually.",
+        "无法可靠识别纸张，已保留原有背景与设置。请使用平整、横线清晰的纸张图片，或手动调整。"};
+}
+
 }  // namespace
 
 SettingsActions::SettingsActions(SettingsFields& fields, const SettingsHooks& hooks, QWidget* panel)
-    : QObject(panel), fields_(fields), workspace_(fields.workspace()), hooks_(hooks), panel_(panel) {}
+    : QObject(panel),
+      fields_(fields),
+      workspace_(fields.workspace()),
+      hooks_(hooks),
+      panel_(panel) {}
 
 void SettingsActions::run(Routine routine) {
     hooks_.action([this, routine] { return (this->*routine)(); });
@@ -83,7 +106,8 @@ Task<Outcome<>> SettingsActions::storePreset() {
 }
 
 void SettingsActions::loadPreset() {
-    if (!workspace_.loadPreset()) kit::showSnack(panel_, {"No saved preset yet", "还没有保存的预设"});
+    if (!workspace_.loadPreset())
+        kit::showSnack(panel_, {"No saved preset yet", "还没有保存的预设"});
     fields_.renew();
 }
 
@@ -111,7 +135,22 @@ Task<Outcome<>> SettingsActions::pickPaperPhoto() {
     const WorkspaceDocuments documents(workspace_);
     CO_TRY(const bool isBackground, co_await documents.setPaperBackground(*photo));
     if (!alive || !isBackground) co_return Outcome<>();
-    co_return co_await hooks_.detectPaper();
+    co_return co_await measurePaper();
+}
+
+Task<Outcome<>> SettingsActions::measurePaper() {
+    const QPointer alive(this);
+    const WorkspaceDocuments documents(workspace_);
+    const Outcome<bool> applied = co_await documents.detectBackground();
+    if (!alive) co_return Outcome<>();
+
+    if (!applied) {
+        kit::showSnack(panel_, detectionFailureMessage(applied.error()));
+    } else if (*applied) {
+        fields_.renew();
+        kit::showSnack(panel_, kPaperDetected);
+    }
+    co_return Outcome<>();
 }
 
 void SettingsActions::clearPaperBackground() {

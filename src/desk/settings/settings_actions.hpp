@@ -27,7 +27,7 @@ public:
     void importPreset() { run(&SettingsActions::readPresetFile); }
 
     void uploadPaperBackground() { run(&SettingsActions::pickPaperPhoto); }
-    void detectPaper() { hooks_.action(hooks_.detectPaper); }
+    void detectPaper() { run(&SettingsActions::measurePaper); }
     void adjustPaperArea() { hooks_.adjustPaperArea(); }
     void clearPaperBackground();
 
@@ -43,6 +43,8 @@ private:
     Task<Outcome<>> writePresetFile();
     Task<Outcome<>> readPresetFile();
     Task<Outcome<>> pickPaperPhoto();
+    /// Words its own failures, so its outcome is always a success.
+    Task<Outcome<>> measurePaper();
 
     SettingsFields& fields_;
     Workspace& workspace_;

@@ -15,7 +15,8 @@ QWidget* groupCard(const QString& id, const Layout& content) {
 
 }  // namespace
 
-SettingsFields::SettingsFields(Workspace& workspace, QObject* parent) : QObject(parent), workspace_(workspace) {
+SettingsFields::SettingsFields(Workspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {
     connect(&workspace, &Workspace::changed, this, &SettingsFields::refresh);
 }
 
@@ -50,7 +51,8 @@ void SettingsFields::onRenewal(std::function<void(const QString&)> restart) {
 QWidget* SettingsFields::shownWhen(std::function<bool()> condition, QWidget* widget) {
     follow([condition = std::move(condition), widget] {
         // Showing a widget that no layout has adopted yet would open a window.
-        if (const bool shown = condition(); !shown || widget->parentWidget()) widget->setVisible(shown);
+        if (const bool shown = condition(); !shown || widget->parentWidget())
+            widget->setVisible(shown);
     });
     return widget;
 }
@@ -68,11 +70,14 @@ QWidget* settingsGroup(const QString& id, const Text& title, Icon icon, QWidget*
                                 controls));
 }
 
-QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, Icon icon, QWidget* controls) {
-    const Graphic smallIcon({19, 19}, [icon](QPainter& painter, const QRectF& box, const QColor& color) {
-        paintIcon(painter, icon, box, color);
-    });
-    QWidget* content = column(padding(kGroupInset, 0, kGroupInset, 18), spacing(6), waveDivider(12), controls);
+QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, Icon icon,
+                                  QWidget* controls) {
+    const Graphic smallIcon({19, 19},
+                            [icon](QPainter& painter, const QRectF& box, const QColor& color) {
+                                paintIcon(painter, icon, box, color);
+                            });
+    QWidget* content =
+        column(padding(kGroupInset, 0, kGroupInset, 18), spacing(6), waveDivider(12), controls);
     // The inset keeps the tile inside the card's border and clear of its shadow.
     return groupCard(id, column(padding(1, 1, 1, 2), expander(title, smallIcon, content)->tonal()));
 }

@@ -67,7 +67,8 @@ private:
 /// A titled card of controls, named "settings-" and `id`.
 QWidget* settingsGroup(const QString& id, const Text& title, kit::Icon icon, QWidget* controls);
 /// The same, folded up until the user opens it.
-QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, kit::Icon icon, QWidget* controls);
+QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, kit::Icon icon,
+                                  QWidget* controls);
 
 /// A control under its name.
 QWidget* settingsFieldLabel(const Text& name, QWidget* control);

@@ -22,7 +22,9 @@ constexpr int kMaxLines = 2;
 Specimen Specimen::of(const Workspace& workspace) {
     const Settings& settings = workspace.settings();
     return {{settings.fontOption, settings.latinFontOption, workspace.fontFile()},
-            settings.latinFontScale, settings.latinDigits, theme::argb(settings.inkLook().color)};
+            settings.latinFontScale,
+            settings.latinDigits,
+            theme::argb(settings.inkLook().color)};
 }
 
 Text defaultSampleText() {
@@ -32,10 +34,11 @@ Text defaultSampleText() {
 SpecimenSlip::SpecimenSlip(double fontSize)
     : fontSize_(fontSize),
       ring_(progressRing(12, 1.5)->id("specimen-loading")),
-      lightInkBadge_(iconView(Icon::Contrast, 13)
-                         ->id("specimen-light-ink")
-                         ->color(theme::argb(0xFF746B59))
-                         ->tooltip({"Light ink is darkened for this preview", "浅色墨水在样张中加深显示"})) {
+      lightInkBadge_(
+          iconView(Icon::Contrast, 13)
+              ->id("specimen-light-ink")
+              ->color(theme::argb(0xFF746B59))
+              ->tooltip({"Light ink is darkened for this preview", "浅色墨水在样张中加深显示"})) {
     // A layout would take over the slip's height, so the badge is placed by hand.
     QWidget* badge = stack(padding(4), align(Qt::AlignTop | Qt::AlignRight), ring_, lightInkBadge_);
     badge->setParent(this);
@@ -74,7 +77,8 @@ void SpecimenSlip::refresh() {
 
 const SpecimenOutline& SpecimenSlip::outlineAt(int width) const {
     if (std::exchange(outlineWidth_, width) != width) {
-        outline_ = outlineRuns(buildMixedFontSpan(sample_.str(), style_), width - 2 * kSideInset, kMaxLines);
+        outline_ = outlineRuns(buildMixedFontSpan(sample_.str(), style_), width - 2 * kSideInset,
+                               kMaxLines);
     }
     return outline_;
 }
@@ -101,7 +105,8 @@ void SpecimenSlip::paintEvent(QPaintEvent*) {
     strokeRounded(painter, rect(), kRadius, colors().outline, 0.6);
 }
 
-void SpecimenSlip::paintWriting(QPainter& painter, const SpecimenOutline& writing, double opacity) const {
+void SpecimenSlip::paintWriting(QPainter& painter, const SpecimenOutline& writing,
+                                double opacity) const {
     const QColor ink = specimenInk(specimen_.ink);
     painter.fillPath(writing.path.translated(kSideInset, (height() - writing.size.height()) / 2),
                      theme::withAlpha(ink, ink.alphaF() * opacity));

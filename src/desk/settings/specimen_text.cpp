@@ -40,9 +40,11 @@ Character unscaledCharacter(char32_t code, const FontFamily& family) {
     if (!family) return interfaceCharacter(text);
     for (const QString& candidate : {*family, FontPreviewLoader::kDefaultFamily}) {
         const QRawFont face = FontPreviewLoader::instance().face(candidate);
-        const QList<quint32> glyphs = face.isValid() ? face.glyphIndexesForString(text) : QList<quint32>();
+        const QList<quint32> glyphs =
+            face.isValid() ? face.glyphIndexesForString(text) : QList<quint32>();
         if (glyphs.value(0) == 0) continue;
-        return {face.pathForGlyph(glyphs.front()), face.advancesForGlyphIndexes(glyphs).front().x()};
+        return {face.pathForGlyph(glyphs.front()),
+                face.advancesForGlyphIndexes(glyphs).front().x()};
     }
     return interfaceCharacter(text);
 }
@@ -101,7 +103,8 @@ std::vector<FontRun> buildMixedFontSpan(const QString& sample, const SpecimenSty
     std::vector<FontRun> runs;
     for (const QRegularExpressionMatch& piece : pieces.globalMatch(sample)) {
         const bool isLatin = piece.hasCaptured(1) || (piece.hasCaptured(2) && digitsAreLatin);
-        runs.push_back({piece.captured(), isLatin ? latinFamily : style.mainFamily, isLatin ? latinSize : style.fontSize});
+        runs.push_back({piece.captured(), isLatin ? latinFamily : style.mainFamily,
+                        isLatin ? latinSize : style.fontSize});
     }
     return runs;
 }

@@ -60,7 +60,9 @@ QWidget* WorkbenchSettings::sectionChooser() {
                    ->setGraphic(settingsSections().front().icon)
                    ->fill(&ColorScheme::secondaryContainer)
                    ->radius(24)
-                   ->onChange([this](int index) { hooks_.selectSection(static_cast<SettingsSection>(index)); });
+                   ->onChange([this](int index) {
+                       hooks_.selectSection(static_cast<SettingsSection>(index));
+                   });
     return chooser_;
 }
 
@@ -87,7 +89,8 @@ bool WorkbenchSettings::validate() {
 
 void WorkbenchSettings::refresh() {
     const auto current = static_cast<std::size_t>(state_.section);
-    setTitle(state_.wide ? settingsSections()[current].label : Text{"Paper & handwriting", "纸张与笔迹"});
+    setTitle(state_.wide ? settingsSections()[current].label
+                         : Text{"Paper & handwriting", "纸张与笔迹"});
     chooser_->setIndex(static_cast<int>(current))->setVisible(!state_.wide);
     previewStrip_->setVisible(showsCompactPreview());
     for (std::size_t index = 0; index < sections_.size(); ++index) {
@@ -98,7 +101,8 @@ void WorkbenchSettings::refresh() {
 bool WorkbenchSettings::showsCompactPreview() const {
     const Workspace& workspace = fields_->workspace();
     return !state_.wide && state_.section == SettingsSection::Layout && state_.livePreview &&
-           previewStrip_->layout()->count() > 0 && !QStringView(workspace.text()).trimmed().isEmpty() &&
+           previewStrip_->layout()->count() > 0 &&
+           !QStringView(workspace.text()).trimmed().isEmpty() &&
            workspace.generation().pageIndex() < workspace.generation().pages().size();
 }
 

@@ -36,8 +36,6 @@ struct SettingsHooks {
 
     /// Runs a routine as a user action: not while another runs, and with its failure reported.
     std::function<void(Routine)> action;
-    /// Measures the paper photo. The panel calls it inside `action`.
-    Routine detectPaper;
     kit::Action adjustPaperArea;
     /// A drag of a spacing slider has started or ended.
     std::function<void(bool)> setDragging;

@@ -29,9 +29,11 @@ TEST(AppearancePreferences, ReadsEveryStoredFormOfThePalette) {
     const QString violet = QString::number(kDefaultPrimary);
     const std::pair<QVariantHash, ColorPair> cases[] = {
         {{}, {}},
-        {{{"talvine.themePalette.v2", QStringList{green, violet}}}, {argb(kDefaultSecondary), argb(kDefaultPrimary)}},
+        {{{"talvine.themePalette.v2", QStringList{green, violet}}},
+         {argb(kDefaultSecondary), argb(kDefaultPrimary)}},
         {{{"talvine.themePalette", QStringList{green, violet}}}, {}},
-        {{{"talvine.themePalette.v2", QStringList{"1", "x"}}, {"talvine.themePalette", QStringList{"1", "2"}}},
+        {{{"talvine.themePalette.v2", QStringList{"1", "x"}},
+          {"talvine.themePalette", QStringList{"1", "2"}}},
          {argb(0xFF000001), argb(0xFF000002)}},
         {{{"talvine.themeColor", 0x80112233LL}}, {argb(0xFF112233), argb(kDefaultPrimary)}},
         {{{"talvine.themePalette.v2", true}, {"talvine.themeColor", 5LL}}, {}},
@@ -47,7 +49,8 @@ TEST(AppearancePreferences, ReadsEveryStoredFormOfThePalette) {
 }
 
 TEST(AppearancePreferences, ChoicesMadeWhileRestoringWinAndAreSavedEvenAfterDeletion) {
-    const auto store = std::make_shared<Store>(QVariantHash{{"talvine.themeMode", "light"}, {"talvine.reduceMotion", true}});
+    const auto store = std::make_shared<Store>(
+        QVariantHash{{"talvine.themeMode", "light"}, {"talvine.reduceMotion", true}});
     {
         AppearancePreferences preferences(store);
         preferences.restore();

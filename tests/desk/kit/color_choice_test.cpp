@@ -30,7 +30,7 @@ TEST_F(ColorPicker, EveryWayOfChoosingKeepsTheAlpha) {
     window.click("Red");
     EXPECT_EQ(tried, 0x80B40000);
 
-    test::drag(window.get("ink-area"), {{20, 20}, {900, -50}});
+    test::drag(window.get("ink-area"), {{20, 20}, {400, -50}});
     EXPECT_EQ(hex(), "#FF0000");
     window.click("ink-hue");
     EXPECT_EQ(qRed(tried), 0);

@@ -12,14 +12,17 @@ using namespace talvine::test;
 /// The panel at its width beside the tool rail, tall enough to show a whole section.
 Workspace& showPanel(Scene& scene, SettingsSection section) {
     auto& desk = scene.keep<TestDesk>();
-    desk.engine->answer("fonts_info", R"(["晴川手书.ttf","松风手写体.ttf","浓墨楷书.ttf","疾风行书.ttf","霞鹜文楷.ttf"])");
+    desk.engine->answer(
+        "fonts_info",
+        R"(["晴川手书.ttf","松风手写体.ttf","浓墨楷书.ttf","疾风行书.ttf","霞鹜文楷.ttf"])");
     desk.workspace->settings().fontOption = "晴川手书.ttf";
     finish(desk.workspace->connect());
 
     auto* panel = new WorkbenchSettings(*desk.workspace, {});
     panel->setState({.section = section, .wide = !scene.isNarrow()});
     scene.window.present(scene.isNarrow() ? kit::stack(kit::padding(6), panel)
-                                          : kit::row(kit::padding(16), kit::fillHeight(), kit::fixedWidth(371, panel)));
+                                          : kit::row(kit::padding(16), kit::fillHeight(),
+                                                     kit::fixedWidth(371, panel)));
     return *desk.workspace;
 }
 

@@ -47,7 +47,8 @@ TEST(FontPreviewLoader, KnowsAnUploadByItsBytes) {
     FontPreviewLoader loader(fontDirectory());
     const QByteArray bytes = shippedFont("疾风行书.ttf");
     const FontFamily first = finish(loader.loadPrimaryFont(Upload("a.ttf", bytes), "ignored.ttf"));
-    const FontFamily other = finish(loader.loadPrimaryFont(Upload("a.ttf", shippedFont("浓墨楷书.ttf")), {}));
+    const FontFamily other =
+        finish(loader.loadPrimaryFont(Upload("a.ttf", shippedFont("浓墨楷书.ttf")), {}));
     ASSERT_TRUE(first && other);
     EXPECT_NE(loader.face(*first).fontTable("head"), loader.face(*other).fontTable("head"));
     EXPECT_EQ(loader.cachedPrimaryFamily(Upload("b.ttf", bytes), {}), first);
@@ -58,7 +59,8 @@ TEST(FontPreviewLoader, RefusesWhatIsNoFontAndAnyNameThatIsAPath) {
     for (const char* option : {"missing.ttf", "../font_assets/疾风行书.ttf", "..", ""}) {
         EXPECT_FALSE(finish(loader.loadPrimaryFont({}, option))) << option;
     }
-    for (const char* bytes : {"OTTO-short", "PK\3\4 and so on, a ZIP", "OTTO followed by nonsense"}) {
+    for (const char* bytes :
+         {"OTTO-short", "PK\3\4 and so on, a ZIP", "OTTO followed by nonsense"}) {
         EXPECT_FALSE(finish(loader.loadPrimaryFont(Upload("a.ttf", bytes), {}))) << bytes;
     }
     EXPECT_TRUE(finish(loader.loadPrimaryFont({}, "疾风行书.ttf")));
@@ -66,10 +68,13 @@ TEST(FontPreviewLoader, RefusesWhatIsNoFontAndAnyNameThatIsAPath) {
 
 TEST(Specimen, DigitsFollowTheLatinFontOnlyWhenAskedAndThereIsOne) {
     SpecimenStyle style{"main", "latin", 20, 150, true};
-    EXPECT_EQ(buildMixedFontSpan("Ab 12é字", style),
-              (std::vector<FontRun>{{"Ab", "latin", 30}, {" ", "main", 20}, {"12", "latin", 30}, {"é字", "main", 20}}));
+    EXPECT_EQ(
+        buildMixedFontSpan("Ab 12é字", style),
+        (std::vector<FontRun>{
+            {"Ab", "latin", 30}, {" ", "main", 20}, {"12", "latin", 30}, {"é字", "main", 20}}));
     style.latinFamily.reset();
-    EXPECT_EQ(buildMixedFontSpan("Ab12", style), (std::vector<FontRun>{{"Ab", "main", 30}, {"12", "main", 20}}));
+    EXPECT_EQ(buildMixedFontSpan("Ab12", style),
+              (std::vector<FontRun>{{"Ab", "main", 30}, {"12", "main", 20}}));
 }
 
 TEST(Specimen, LongWritingStaysWithinTwoLinesAndLightInkStaysVisible) {
@@ -104,7 +109,8 @@ TEST_F(LocalFontLibrary, AFailedPageKeepsTheListAndIsAskedForAgain) {
     reply(R"({"fonts":[{"id":"2","name":"Two","filename":"Two"}],"next_offset":null})");
     window.click("Retry");
     waitFor("Two");
-    EXPECT_EQ(lastRequest(), R"({"source":"system","query":"","offset":30,"limit":30,"refresh":false})");
+    EXPECT_EQ(lastRequest(),
+              R"({"source":"system","query":"","offset":30,"limit":30,"refresh":false})");
     EXPECT_FALSE(window.shows("Show more fonts"));
     window.click("One");
     EXPECT_EQ(window.topOverlay(), nullptr);

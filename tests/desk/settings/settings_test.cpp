@@ -31,23 +31,19 @@ protected:
         outcomes.push_back(test::messageOf(outcome));
     }
 
-    Task<Outcome<>> detect() {
-        ++detections;
-        co_return Outcome<>();
-    }
-
     test::TestDesk desk;
     Workspace& workspace = *desk.workspace;
     Settings& settings = workspace.settings();
     std::vector<QString> outcomes;
     std::vector<bool> drags;
-    int detections = 0;
     test::TestWindow window{nullptr, {400, 700}};
     WorkbenchSettings* panel = new WorkbenchSettings(
         workspace, {.action = [this](const SettingsHooks::Routine& routine) { runAction(routine); },
-                    .detectPaper = [this] { return detect(); },
                     .setDragging = [this](bool dragging) { drags.push_back(dragging); },
-                    .selectSection = [this](SettingsSection section) { panel->setState({.section = section, .wide = false}); }});
+                    .selectSection =
+                        [this](SettingsSection section) {
+                            panel->setState({.section = section, .wide = false});
+                        }});
 };
 
 TEST_F(SettingsPanel, StoresAnyTypedTextAndComplainsOnlyOnValidation) {
@@ -124,7 +120,8 @@ TEST_F(SettingsPanel, StrikethroughFieldsFollowTheirSwitchAndTheLock) {
     EXPECT_EQ(probability->text(), "0.005");
 
     open(SettingsSection::Ink, true);
-    for (const char* name : {"strikethrough_probability-0", "enable-strikethrough", "ink-opacity", "settings-ink-color"}) {
+    for (const char* name : {"strikethrough_probability-0", "enable-strikethrough", "ink-opacity",
+                             "settings-ink-color"}) {
         EXPECT_FALSE(window.get(name)->isEnabled()) << name;
     }
 }
@@ -160,8 +157,13 @@ TEST_F(SettingsPanel, APhotoReplacesTheDrawnPaperIsDetectedAndTakesCameraDetails
     EXPECT_EQ(settings.paperStyle(), PaperStyle::grid);
 
     desk.offerFile("sheet.png", test::blankPng(300, 400));
+    desk.engine->answer("imagefileprocess", R"({"error_code":"image_limit","message":"big"})", 413);
     act("Upload background");
-    EXPECT_EQ(detections, 1);
+    EXPECT_TRUE(window.snacks().value(0).startsWith("This paper image is too large"));
+    desk.engine->answer("imagefileprocess", R"({"lineSpacing":80,"marginTop":200,"marginBottom":15,
+                                                "marginLeft":12,"marginRight":9})");
+    act("identify-paper");
+    EXPECT_EQ(window.get<TextField>("top_margin-1")->text(), "120");
     EXPECT_TRUE(window.shows("sheet.png"));
     EXPECT_FALSE(window.shows("paper-style-grid"));
 

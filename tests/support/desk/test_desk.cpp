@@ -14,7 +14,8 @@ QString stagedEngine() {
 
 TestDesk::TestDesk(Engine kind) : kind_(kind) {
     host.saveDirectory = path();
-    desk::FontPreviewLoader::instance().setFontDirectory(QString::fromStdString(font_assets_dir().string()));
+    desk::FontPreviewLoader::instance().setFontDirectory(
+        QString::fromStdString(font_assets_dir().string()));
     open();
 }
 
