@@ -1,0 +1,65 @@
+#include "pdf/form_walk.hpp"
+
+#include <utility>
+
+#include "core/document/errors.hpp"
+#include "pdf/content.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+constexpr std::size_t kMaxFormDepth = 50;
+constexpr std::size_t kMaxPageOperators = 200'000;
+
+}  // namespace
+
+Result<std::string> FormWalk::checked_content(const Page& page) {
+    std::string content = page.decode_content(bytes_left_);
+    TRY(charge(content));
+    page_operators_ = 0;
+    TRY(walk_forms(summarise(content), page.resources(), 0));
+    return content;
+}
+
+FormWalk::Summary FormWalk::summarise(std::string_view content) {
+    Summary summary;
+    ContentScanner scanner(content);
+    while (const auto operation = scanner.next()) {
+        if (++summary.operator_count > kMaxPageOperators) break;
+        if (operation->name != "Do") continue;
+        if (auto name = operation->name_operand()) summary.drawn_objects.push_back(std::move(*name));
+    }
+    return summary;
+}
+
+Result<> FormWalk::charge(std::string_view content) {
+    if (content.size() > bytes_left_) return fail("archive_limit", "PDF 页面内容流过大");
+    bytes_left_ -= content.size();
+    return {};
+}
+
+Result<> FormWalk::walk_forms(const Summary& content, const Resources& resources,
+                              std::size_t depth) {
+    if (depth > kMaxFormDepth) return fail("archive_limit", "PDF 表单嵌套过深");
+    page_operators_ += content.operator_count;
+    if (page_operators_ > kMaxPageOperators) return fail("archive_limit", "PDF 页面绘图指令过多");
+
+    for (const std::string& name : content.drawn_objects) {
+        const auto form = resources.find_form(name);
+        if (!form) continue;
+        if (!forms_in_progress_.insert(form->id).second) {
+            return fail("archive_limit", "PDF 表单存在循环引用");
+        }
+        if (!forms_.contains(form->id)) {
+            const auto decoded = form->decode_content(bytes_left_);
+            if (!decoded) return document::invalid_document("无法读取 PDF 表单内容流");
+            TRY(charge(*decoded));
+            forms_.emplace(form->id, summarise(*decoded));
+        }
+        TRY(walk_forms(forms_.at(form->id), form->resources().value_or(resources), depth + 1));
+        forms_in_progress_.erase(form->id);
+    }
+    return {};
+}
+
+}  // namespace talvine::pdf

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/reader/document.hpp"
+
+namespace talvine::pdf {
+
+/// Holds the pages of one document, with the forms that they draw, to the limits on size, operators
+/// and nesting, so that the interpreter never meets unbounded content.
+class FormWalk {
+public:
+    explicit FormWalk(std::uint64_t max_content_bytes) : bytes_left_(max_content_bytes) {}
+
+    /// A page's decoded content, once it and its forms have passed.
+    Result<std::string> checked_content(const Page& page);
+
+private:
+    /// All that the walk needs of a content stream.
+    struct Summary {
+        std::size_t operator_count = 0;
+        std::vector<std::string> drawn_objects;
+    };
+
+    static Summary summarise(std::string_view content);
+    Result<> charge(std::string_view content);
+    Result<> walk_forms(const Summary& content, const Resources& resources, std::size_t depth);
+
+    std::uint64_t bytes_left_;
+    std::size_t page_operators_ = 0;
+    std::map<ObjectId, Summary> forms_;
+    std::set<ObjectId> forms_in_progress_;
+};
+
+}  // namespace talvine::pdf

@@ -1,0 +1,38 @@
+// talvine-pdf answers one import for the program that started it: see core/document/pdf_process.hpp.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/document/pdf_process.hpp"
+#include "pdf/page/page_import.hpp"
+#include "pdf/text/text_import.hpp"
+#include "platform/file.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+std::string answer(const document::pdf::Request& request, ByteSpan file) {
+    using document::pdf::write_reply;
+    if (request.page) return write_reply(read_page(file, *request.page, request));
+    return write_reply(read_text(file, request));
+}
+
+Result<> serve(std::string_view argument) {
+    const auto request = TRY(document::pdf::read_request(argument));
+    const Bytes file = TRY(TRY(platform::File::standard_input()).read_to_end());
+    TRY(TRY(platform::File::standard_output()).write_all(answer(request, file)));
+    return {};
+}
+
+}  // namespace
+}  // namespace talvine::pdf
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("talvine-pdf is started by talvine-engine and talvine-mcp.\n", stderr);
+        return EXIT_FAILURE;
+    }
+    const auto served = talvine::pdf::serve(argv[1]);
+    if (!served) std::fprintf(stderr, "talvine-pdf: %s\n", served.error().message.c_str());
+    return served ? EXIT_SUCCESS : EXIT_FAILURE;
+}

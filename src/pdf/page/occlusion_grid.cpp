@@ -1,0 +1,72 @@
+#include "pdf/page/occlusion_grid.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ranges>
+
+#include "base/numeric.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+constexpr double kBandHeight = 32;
+constexpr std::uint64_t kMaxComparisons = 4'000'000;
+/// Colours that differ by no more than this in every channel look alike.
+constexpr int kMaxUnseenDifference = 23;
+
+bool stands_out(Rgba colour, Rgba background) {
+    return std::max({std::abs(colour.r - background.r), std::abs(colour.g - background.g),
+                     std::abs(colour.b - background.b)}) > kMaxUnseenDifference;
+}
+
+}  // namespace
+
+OcclusionGrid::OcclusionGrid(double page_height)
+    : bands_(ceil_to<std::size_t>(page_height / kBandHeight)), budget_(kMaxComparisons) {}
+
+std::vector<std::size_t> OcclusionGrid::cover(const Mark& mark) {
+    std::vector<std::size_t> covered;
+    if (is_exhausted() || !mark.box.is_finite() || !mark.box.has_area()) return covered;
+    for (auto [index, end] = bands_of(mark.box); index < end; ++index) {
+        for (const Mark& earlier : bands_[index]) {
+            if (!spend()) return covered;
+            if (earlier.tag && earlier.tag != mark.tag && earlier.box.overlaps(mark.box)) {
+                covered.push_back(*earlier.tag);
+            }
+        }
+        bands_[index].push_back(mark);
+    }
+    return covered;
+}
+
+bool OcclusionGrid::is_visible(const Box& ink, Rgba colour, std::size_t tag) {
+    for (auto [index, end] = bands_of(ink); index < end; ++index) {
+        const double top = static_cast<double>(index) * kBandHeight;
+        const Box part = ink.cut_to({ink.x0, top, ink.x1, top + kBandHeight});
+        const auto background = background_under(bands_[index], part, tag);
+        if (!background || !stands_out(colour, *background)) return false;
+    }
+    return !is_exhausted();
+}
+
+std::pair<std::size_t, std::size_t> OcclusionGrid::bands_of(const Box& box) const {
+    return {floor_to<std::size_t>(box.y0 / kBandHeight),
+            std::min(ceil_to<std::size_t>(box.y1 / kBandHeight), bands_.size())};
+}
+
+std::optional<Rgba> OcclusionGrid::background_under(const Band& band, const Box& box,
+                                                    std::size_t tag) {
+    for (const Mark& mark : band | std::views::reverse) {
+        if (!spend()) return std::nullopt;
+        if (mark.tag == tag || !mark.box.overlaps(box)) continue;
+        return mark.box.contains(box) ? mark.background : std::nullopt;
+    }
+    return kOpaqueWhite;
+}
+
+bool OcclusionGrid::spend() {
+    if (budget_ > 0) --budget_;
+    return !is_exhausted();
+}
+
+}  // namespace talvine::pdf

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/imaging/image.hpp"
+#include "pdf/geometry.hpp"
+
+namespace talvine::pdf {
+
+/// Something painted on the page, in pixels.
+struct Mark {
+    Box box;
+    /// For a glyph, the index of the tagged operation that showed it.
+    std::optional<std::size_t> tag{};
+    /// The colour, when the whole box is filled opaquely with one.
+    std::optional<Rgba> background{};
+};
+
+/// What has been painted so far, in horizontal bands so that only nearby marks are compared. The
+/// number of comparisons is limited: beyond it nothing is recorded and no text is visible.
+class OcclusionGrid {
+public:
+    explicit OcclusionGrid(double page_height);
+
+    /// Records a mark, and gives the tags of the other text that it overlaps.
+    std::vector<std::size_t> cover(const Mark& mark);
+
+    /// Whether a glyph would stand on a plain background that clearly differs from its colour.
+    bool is_visible(const Box& ink, Rgba colour, std::size_t tag);
+
+    [[nodiscard]] bool is_exhausted() const { return budget_ == 0; }
+
+private:
+    using Band = std::vector<Mark>;
+
+    /// The indices of the bands that a box reaches, as a half-open range.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> bands_of(const Box& box) const;
+    /// The colour under all of `box`; nothing when there is no single one.
+    std::optional<Rgba> background_under(const Band& band, const Box& box, std::size_t tag);
+    /// Takes one comparison from the budget; false once that is spent.
+    bool spend();
+
+    std::vector<Band> bands_;
+    std::uint64_t budget_;
+};
+
+}  // namespace talvine::pdf

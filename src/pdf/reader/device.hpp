@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/imaging/image.hpp"
+#include "pdf/geometry.hpp"
+
+namespace talvine::pdf {
+
+/// Glyph space has this many units to the em, and its y points up.
+inline constexpr double kUnitsPerEm = 1000;
+/// The share of the em that is taken to lie above the baseline, whatever the font.
+inline constexpr double kAscent = 0.8;
+inline constexpr double kDescent = 0.2;
+
+/// The clip and the transparency groups around something that is drawn.
+struct Surroundings {
+    /// The bounds of the clip.
+    Box clip;
+    /// Whether the clip is exactly `clip`.
+    bool clip_is_box = true;
+    /// False inside a group of no opacity.
+    bool visible = true;
+    /// False under a soft mask or a blend mode, and inside a group that is not opaque.
+    bool clean = true;
+};
+
+struct Paint {
+    /// With its opacity as alpha; nothing for a pattern.
+    std::optional<Rgba> colour;
+};
+
+struct Glyph {
+    /// Empty when the font does not say what the glyph means.
+    std::string text;
+    /// From glyph space to the page.
+    Transform transform;
+    /// In glyph space, without character and word spacing.
+    double advance = 0;
+    /// The bounds of the outline on the page, for a device that asks for them.
+    Box ink;
+    /// Drawn by a content stream of its own, which may paint anywhere.
+    bool is_type3 = false;
+    /// In the text rendering mode that paints nothing, as the text of a recognised scan is.
+    bool invisible = false;
+};
+
+struct Segment {
+    Point from;
+    Point to;
+};
+
+/// Receives what a page draws, in page coordinates with y pointing down.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    /// Whether `Glyph::ink` is needed, for which the fonts must be loaded.
+    [[nodiscard]] virtual bool wants_ink() const { return false; }
+
+    /// Called once for each paint of a glyph that is both filled and stroked.
+    virtual void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) = 0;
+    /// `pixels` counts the image or its mask, whichever is larger.
+    virtual void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) = 0;
+
+    /// A path that is one axis-aligned rectangle.
+    virtual void fill_box(const Box&, const Paint&, const Surroundings&) {}
+    /// Anything else that paints somewhere inside a box: a path, a pattern or a shading.
+    virtual void paint_within(const Box&) {}
+    /// Each straight piece of a stroked path.
+    virtual void stroke_segment(const Segment&) {}
+
+    virtual void begin_marked_content(std::string_view /*tag*/) {}
+    virtual void end_marked_content() {}
+};
+
+}  // namespace talvine::pdf

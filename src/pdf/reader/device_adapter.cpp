@@ -1,0 +1,317 @@
+#include "pdf/reader/device_adapter.hpp"
+
+#include <GfxFont.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "base/numeric.hpp"
+#include "pdf/reader/glyphs.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+/// The two low bits of a text rendering mode.
+enum class TextPaint { Fill, Stroke, FillAndStroke, Nothing };
+/// The bit of a text rendering mode that adds the glyphs to the clip.
+constexpr int kTextClips = 4;
+
+/// How far, on the page, an edge may lean and still count as level or upright.
+constexpr double kAxisTolerance = 1e-6;
+
+Transform current_transform(const GfxState& state) {
+    const double* m = state.getCTM();
+    return {{m[0], m[1]}, {m[2], m[3]}, {m[4], m[5]}};
+}
+
+Box clip_bounds(const GfxState& state) {
+    Box box;
+    state.getClipBBox(&box.x0, &box.y0, &box.x1, &box.y1);
+    return box;
+}
+
+Paint make_paint(GfxColorSpace* space, const GfxColor* colour, double opacity) {
+    if (!space || space->getMode() == csPattern) return {};
+    GfxRGB rgb;
+    space->getRGB(colour, &rgb);
+    const auto byte = [](double share) { return saturate_cast<std::uint8_t>(share * 255 + 0.5); };
+    return {Rgba{byte(colToDbl(rgb.r)), byte(colToDbl(rgb.g)), byte(colToDbl(rgb.b)),
+                 byte(opacity)}};
+}
+
+Paint fill_paint(GfxState& state) {
+    return make_paint(state.getFillColorSpace(), state.getFillColor(), state.getFillOpacity());
+}
+
+Paint stroke_paint(GfxState& state) {
+    return make_paint(state.getStrokeColorSpace(), state.getStrokeColor(),
+                      state.getStrokeOpacity());
+}
+
+Point point_at(const GfxSubpath& subpath, int index) {
+    return {subpath.getX(index), subpath.getY(index)};
+}
+
+/// The bounds on the page of the current path, widened by `margin` in the path's own space.
+Box path_bounds(const GfxState& state, double margin = 0) {
+    const GfxPath& path = *state.getPath();
+    if (path.getNumSubpaths() == 0) return {};
+    Box bounds = Box::of_nothing();
+    for (int part = 0; part < path.getNumSubpaths(); ++part) {
+        const GfxSubpath& subpath = *path.getSubpath(part);
+        for (int index = 0; index < subpath.getNumPoints(); ++index) {
+            bounds.include(point_at(subpath, index));
+        }
+    }
+    return current_transform(state)(bounds.widened(margin));
+}
+
+/// Whether the current path is one rectangle with its edges along the page's.
+bool path_is_box(const GfxState& state) {
+    constexpr int kCorners = 4;
+    const GfxPath& path = *state.getPath();
+    // Some writers follow a closed path with a move that leads nowhere.
+    const bool one_figure = path.getNumSubpaths() == 1 ||
+                            (path.getNumSubpaths() == 2 && path.getSubpath(1)->getNumPoints() == 1);
+    if (!one_figure) return false;
+    const GfxSubpath& outline = *path.getSubpath(0);
+    const int count = outline.getNumPoints();
+    if (count != kCorners && count != kCorners + 1) return false;
+
+    const Transform transform = current_transform(state);
+    const auto corner = [&](int index) { return transform(point_at(outline, index % count)); };
+    const auto same = [](double a, double b) { return std::abs(a - b) <= kAxisTolerance; };
+    if (!same(corner(0).x, corner(kCorners).x) || !same(corner(0).y, corner(kCorners).y)) {
+        return false;
+    }
+    bool level = same(corner(0).y, corner(1).y);
+    for (int index = 0; index < kCorners; ++index, level = !level) {
+        const Point from = corner(index);
+        const Point to = corner(index + 1);
+        if (outline.getCurve(index) || !(level ? same(from.y, to.y) : same(from.x, to.x))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint64_t pixel_count(int width, int height) {
+    return saturate_cast<std::uint64_t>(std::int64_t{width} * height);
+}
+
+class DeviceAdapter final : public OutputDev {
+public:
+    DeviceAdapter(Device& device, PDFDoc& file) : device_(device) {
+        if (device.wants_ink()) outlines_.emplace(file);
+    }
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return false; }
+    bool useTilingPatternFill() override { return true; }
+    bool useShadedFills(int /*type*/) override { return true; }
+
+    // The graphics state
+
+    void saveState(GfxState* state) override {
+        saved_.push_back({scope_, state->getFillOpacity(), surroundings(*state).clean});
+    }
+
+    void restoreState(GfxState*) override {
+        if (saved_.empty()) return;
+        scope_ = saved_.back().scope;
+        saved_.pop_back();
+    }
+
+    void clip(GfxState* state) override { scope_.clip_is_box &= path_is_box(*state); }
+    void eoClip(GfxState* state) override { clip(state); }
+    void clipToStrokePath(GfxState*) override { scope_.clip_is_box = false; }
+
+    void setSoftMask(GfxState*, const double*, bool, Function*, GfxColor*) override {
+        scope_.soft_masked = true;
+    }
+    void clearSoftMask(GfxState*) override { scope_.soft_masked = false; }
+
+    /// Poppler has just saved the state, then reset what applies to the group as a whole; it
+    /// restores the state when the group ends.
+    void beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool,
+                                bool for_soft_mask) override {
+        if (saved_.empty()) return;
+        const Saved& outside = saved_.back();
+        scope_.clean_group = outside.clean && outside.opacity == 1;
+        scope_.visible &= outside.opacity != 0;
+        scope_.defines_mask |= for_soft_mask;
+    }
+
+    void beginMarkedContent(const char* name, Dict*) override { device_.begin_marked_content(name); }
+    void endMarkedContent(GfxState*) override { device_.end_marked_content(); }
+
+    // Paths
+
+    void fill(GfxState* state) override {
+        if (scope_.defines_mask) return;
+        if (path_is_box(*state)) {
+            device_.fill_box(path_bounds(*state), fill_paint(*state), surroundings(*state));
+        } else {
+            device_.paint_within(path_bounds(*state));
+        }
+    }
+    void eoFill(GfxState* state) override { fill(state); }
+
+    void stroke(GfxState* state) override {
+        if (scope_.defines_mask) return;
+        const double reach =
+            0.5 * std::max(1.0, state->getLineWidth()) * std::max(1.0, state->getMiterLimit());
+        device_.paint_within(path_bounds(*state, reach));
+        const GfxPath& path = *state->getPath();
+        for (int part = 0; part < path.getNumSubpaths(); ++part) {
+            report_segments(*path.getSubpath(part), current_transform(*state));
+        }
+    }
+
+    // Patterns and shadings fill the clip, which Poppler has narrowed to the painted shape.
+
+    bool tilingPatternFill(GfxState* state, Gfx*, Catalog*, GfxTilingPattern*, const double*, int,
+                           int, int, int, double, double) override {
+        return fill_clip(*state);
+    }
+    bool functionShadedFill(GfxState* state, GfxFunctionShading*) override {
+        return fill_clip(*state);
+    }
+    bool axialShadedFill(GfxState* state, GfxAxialShading*, double, double) override {
+        return fill_clip(*state);
+    }
+    bool radialShadedFill(GfxState* state, GfxRadialShading*, double, double) override {
+        return fill_clip(*state);
+    }
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading*) override {
+        return fill_clip(*state);
+    }
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading*) override {
+        return fill_clip(*state);
+    }
+
+    // Text
+
+    void beginString(GfxState*, const GooString* string) override { unshown_ = string->toStr(); }
+
+    void drawChar(GfxState* state, double x, double y, double, double, double origin_x,
+                  double origin_y, CharCode code, int, const Unicode* text, int length) override {
+        const std::shared_ptr<GfxFont>& font = state->getFont();
+        if (scope_.defines_mask || !font) return;
+        Glyph glyph{.text = glyph_text(*font, {text, text ? saturate_cast<std::size_t>(length) : 0}),
+                    .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
+                    .advance = take_advance(*font, unshown_),
+                    .is_type3 = font->getType() == fontType3};
+        if (outlines_ && !glyph.is_type3) glyph.ink = glyph.transform(outlines_->bounds(font, code));
+        paint_glyph(glyph, *state);
+    }
+
+    void endTextObject(GfxState*) override {
+        if (std::exchange(text_clips_, false)) scope_.clip_is_box = false;
+    }
+
+    // Images. The base class reads past the data of an inline one.
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* data, int width, int height,
+                       bool invert, bool interpolate, bool is_inline) override {
+        report_image(*state, pixel_count(width, height));
+        OutputDev::drawImageMask(state, ref, data, width, height, invert, interpolate, is_inline);
+    }
+    void drawImage(GfxState* state, Object* ref, Stream* data, int width, int height,
+                   GfxImageColorMap* colours, bool interpolate, const int* masked_colours,
+                   bool is_inline) override {
+        report_image(*state, pixel_count(width, height));
+        OutputDev::drawImage(state, ref, data, width, height, colours, interpolate, masked_colours,
+                             is_inline);
+    }
+    void drawMaskedImage(GfxState* state, Object*, Stream*, int width, int height,
+                         GfxImageColorMap*, bool, Stream*, int mask_width, int mask_height, bool,
+                         bool) override {
+        report_image(*state,
+                     std::max(pixel_count(width, height), pixel_count(mask_width, mask_height)));
+    }
+    void drawSoftMaskedImage(GfxState* state, Object*, Stream*, int width, int height,
+                             GfxImageColorMap*, bool, Stream*, int mask_width, int mask_height,
+                             GfxImageColorMap*, bool) override {
+        report_image(*state,
+                     std::max(pixel_count(width, height), pixel_count(mask_width, mask_height)));
+    }
+
+private:
+    /// What Poppler's graphics state does not record, saved and restored with it.
+    struct Scope {
+        bool clip_is_box = true;
+        bool soft_masked = false;
+        bool clean_group = true;
+        bool visible = true;
+        /// What is drawn shapes a soft mask, and does not itself reach the page.
+        bool defines_mask = false;
+    };
+
+    struct Saved {
+        Scope scope;
+        double opacity;
+        bool clean;
+    };
+
+    [[nodiscard]] Surroundings surroundings(const GfxState& state) const {
+        return {.clip = clip_bounds(state),
+                .clip_is_box = scope_.clip_is_box,
+                .visible = scope_.visible,
+                .clean = scope_.clean_group && !scope_.soft_masked &&
+                         state.getBlendMode() == gfxBlendNormal};
+    }
+
+    void paint_glyph(Glyph& glyph, GfxState& state) {
+        const auto paint = static_cast<TextPaint>(state.getRender() & (kTextClips - 1));
+        const bool clips = (state.getRender() & kTextClips) != 0;
+        text_clips_ |= clips;
+        // Glyphs that only clip show whatever is painted through them.
+        glyph.invisible = paint == TextPaint::Nothing && !clips;
+        const Surroundings around = surroundings(state);
+        if (paint != TextPaint::Stroke) device_.draw_glyph(glyph, fill_paint(state), around);
+        if (paint == TextPaint::Stroke || paint == TextPaint::FillAndStroke) {
+            device_.draw_glyph(glyph, stroke_paint(state), around);
+        }
+    }
+
+    /// A closed subpath ends with a line back to its start.
+    void report_segments(const GfxSubpath& subpath, const Transform& transform) {
+        for (int end = 1; end < subpath.getNumPoints(); ++end) {
+            if (subpath.getCurve(end - 1) || subpath.getCurve(end)) continue;
+            device_.stroke_segment(
+                {transform(point_at(subpath, end - 1)), transform(point_at(subpath, end))});
+        }
+    }
+
+    bool fill_clip(const GfxState& state) {
+        if (!scope_.defines_mask) device_.paint_within(clip_bounds(state));
+        return true;
+    }
+
+    /// The image of a mask covers nothing, but the renderer will still decode it.
+    void report_image(const GfxState& state, std::uint64_t pixels) {
+        const Box box = scope_.defines_mask ? Box() : current_transform(state)(Box{0, 0, 1, 1});
+        device_.draw_image(box, pixels, surroundings(state));
+    }
+
+    Device& device_;
+    std::optional<Outlines> outlines_;
+    Scope scope_;
+    std::vector<Saved> saved_;
+    /// The rest of the string being shown.
+    std::string_view unshown_;
+    /// Whether the open text object will become part of the clip.
+    bool text_clips_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDev> adapt_device(Device& device, PDFDoc& file) {
+    return std::make_unique<DeviceAdapter>(device, file);
+}
+
+}  // namespace talvine::pdf

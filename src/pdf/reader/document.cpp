@@ -1,0 +1,194 @@
+#include "pdf/reader/document.hpp"
+
+#include <Annot.h>
+#include <ErrorCodes.h>
+#include <Gfx.h>
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <splash/SplashBitmap.h>
+
+#include <cmath>
+
+#include "base/numeric.hpp"
+#include "core/document/errors.hpp"
+#include "pdf/reader/device_adapter.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+/// Poppler reports what it cannot read to one callback for the whole process, and carries on.
+std::size_t reported_errors = 0;
+
+void count_error(ErrorCategory category, Goffset /*position*/, const char* /*message*/) {
+    if (category != errSyntaxWarning) ++reported_errors;
+}
+
+void start_poppler() {
+    if (globalParams) return;
+    globalParams = std::make_unique<GlobalParams>();
+    setErrorCallback(count_error);
+}
+
+MemStream* new_stream(std::string_view bytes) {
+    return new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
+}
+
+/// Appends a stream's data until `out` is one byte longer than `limit`.
+void decode_into(std::string& out, Stream& stream, std::uint64_t limit) {
+    stream.reset();
+    for (int byte = 0; out.size() <= limit && (byte = stream.getChar()) != EOF;) {
+        out += static_cast<char>(byte);
+    }
+    stream.close();
+}
+
+bool is_sideways(const ::Page& page) {
+    return page.getRotate() % 180 != 0;
+}
+
+/// The page ends, for `output`, when the returned interpreter is destroyed.
+std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float scale,
+                                 OutputDev& output) {
+    constexpr int kWholePage = -1;
+    const double dpi = kPointsPerInch * scale;
+    std::unique_ptr<Gfx> interpreter(page.createGfx(
+        &output, dpi, dpi, /*rotate=*/0, /*useMediaBox=*/false, /*crop=*/false, kWholePage,
+        kWholePage, kWholePage, kWholePage, /*printing=*/false, nullptr, nullptr));
+    Object stream(static_cast<Stream*>(new_stream(content)));
+    interpreter->saveState();
+    interpreter->display(&stream);
+    interpreter->restoreState();
+    return interpreter;
+}
+
+/// The top left of a bitmap of three bytes a pixel.
+RgbaImage copy_pixels(SplashBitmap& bitmap, const Box& box) {
+    RgbaImage image(saturate_cast<std::uint32_t>(std::min<double>(box.x1, bitmap.getWidth())),
+                    saturate_cast<std::uint32_t>(std::min<double>(box.y1, bitmap.getHeight())));
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const unsigned char* source = bitmap.getDataPtr() + std::ptrdiff_t{y} * bitmap.getRowSize();
+        for (Rgba& pixel : image.row(y)) {
+            pixel = {source[0], source[1], source[2], kOpaqueWhite.a};
+            source += 3;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::optional<Form> Resources::find_form(const std::string& name) const {
+    const Object objects = dictionary->isDict() ? dictionary->dictLookup("XObject") : Object();
+    if (!objects.isDict()) return std::nullopt;
+    Ref id = Ref::INVALID();
+    Object object = objects.getDict()->lookup(name.c_str(), &id);
+    if (!object.isStream() || !object.streamGetDict()->lookup("Subtype").isName("Form")) {
+        return std::nullopt;
+    }
+    return Form{{id.num, id.gen}, std::make_shared<Object>(std::move(object))};
+}
+
+std::optional<Resources> Form::resources() const {
+    Object dictionary = stream->streamGetDict()->lookup("Resources");
+    if (!dictionary.isDict()) return std::nullopt;
+    return Resources{std::make_shared<Object>(std::move(dictionary))};
+}
+
+std::optional<std::string> Form::decode_content(std::uint64_t limit) const {
+    Stream& data = *stream->getStream();
+    // Poppler puts an empty stream of no known kind in the place of a filter that it lacks.
+    const bool unknown_filter = data.getKind() == strWeird && data.getBaseStream() != &data;
+    const std::size_t errors_before = reported_errors;
+    std::string content;
+    decode_into(content, data, limit);
+    if (unknown_filter || reported_errors != errors_before) return std::nullopt;
+    return content;
+}
+
+double Page::width() const {
+    return is_sideways(*page_) ? page_->getCropHeight() : page_->getCropWidth();
+}
+
+double Page::height() const {
+    return is_sideways(*page_) ? page_->getCropWidth() : page_->getCropHeight();
+}
+
+double Page::user_unit() const {
+    const Object page = page_->getDoc()->getXRef()->fetch(page_->getRef());
+    return page.isDict() ? page.dictLookup("UserUnit").getNumWithDefaultValue(1) : 1;
+}
+
+Box Page::pixel_box(float scale) const {
+    return {0, 0, std::floor(static_cast<float>(width()) * scale),
+            std::floor(static_cast<float>(height()) * scale)};
+}
+
+bool Page::has_annotations() const {
+    const Object annotations = page_->getAnnotsObject();
+    return annotations.isArray() && annotations.arrayGetLength() > 0;
+}
+
+Resources Page::resources() const {
+    return {std::make_shared<Object>(page_->getResourceDictObject()->copy())};
+}
+
+std::string Page::decode_content(std::uint64_t limit) const {
+    const Object contents = page_->getContents();
+    std::string content;
+    if (contents.isStream()) decode_into(content, *contents.getStream(), limit);
+    const int count = contents.isArray() ? contents.arrayGetLength() : 0;
+    for (int index = 0; index < count && content.size() <= limit; ++index) {
+        const Object part = contents.arrayGet(index);
+        if (index > 0) content += '\n';
+        if (part.isStream()) decode_into(content, *part.getStream(), limit);
+    }
+    return content;
+}
+
+void Page::interpret(std::string_view content, float scale, Device& device) const {
+    run_content(*page_, content, scale, *adapt_device(device, *page_->getDoc()));
+}
+
+Rendering Page::render(std::string_view content, float scale) const {
+    SplashColor paper{kOpaqueWhite.r, kOpaqueWhite.g, kOpaqueWhite.b};
+    SplashOutputDev output(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper);
+    output.startDoc(page_->getDoc());
+    const std::size_t errors_before = reported_errors;
+    auto interpreter = run_content(*page_, content, scale, output);
+    for (Annot* annotation : page_->getAnnots()->getAnnots()) {
+        annotation->draw(interpreter.get(), /*printing=*/false);
+    }
+    interpreter.reset();
+    return {copy_pixels(*output.getBitmap(), pixel_box(scale)), reported_errors != errors_before};
+}
+
+Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
+                                std::string_view message_if_encrypted) {
+    start_poppler();
+    const Document opened(std::make_shared<PDFDoc>(new_stream(as_text(bytes))));
+    if (opened.file_->getErrorCode() == errEncrypted) {
+        return fail("encrypted_pdf", std::string(message_if_encrypted));
+    }
+    if (!opened.file_->isOk()) return document::unreadable_pdf();
+    if (opened.page_count() > max_pages) return fail("page_limit", "PDF 页数超过限制");
+    return opened;
+}
+
+std::uint64_t Document::page_count() const {
+    return saturate_cast<std::uint64_t>(file_->getNumPages());
+}
+
+Result<Page> Document::page(std::uint64_t index) const {
+    ::Page* page = file_->getPage(saturate_cast<int>(index + 1));
+    if (!page) return document::unreadable_pdf();
+    return Page(*page);
+}
+
+Result<> check_page_size(double width, double height) {
+    const Box page{0, 0, width, height};
+    if (page.is_finite() && page.has_area()) return {};
+    return document::invalid_document("PDF 页面尺寸无效");
+}
+
+}  // namespace talvine::pdf

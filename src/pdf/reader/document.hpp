@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+#include "core/imaging/image.hpp"
+#include "pdf/reader/device.hpp"
+
+// Poppler's, which only this folder sees.
+class Object;
+class Page;
+class PDFDoc;
+
+namespace talvine::pdf {
+
+/// An object's number and generation.
+using ObjectId = std::pair<int, int>;
+
+struct Form;
+
+/// A resource dictionary.
+struct Resources {
+    std::shared_ptr<const ::Object> dictionary;
+
+    /// Nothing when no external object has this name, or it is of another kind.
+    [[nodiscard]] std::optional<Form> find_form(const std::string& name) const;
+};
+
+/// Content that other content draws by name.
+struct Form {
+    ObjectId id;
+    std::shared_ptr<const ::Object> stream;
+
+    [[nodiscard]] std::optional<Resources> resources() const;
+    /// Stops one byte past `limit`. Nothing when the data cannot be decoded.
+    [[nodiscard]] std::optional<std::string> decode_content(std::uint64_t limit) const;
+};
+
+struct Rendering {
+    RgbaImage image;
+    /// Whether some content could not be drawn.
+    bool partial = false;
+};
+
+/// A page as it is shown: cropped and rotated. Valid as long as its document.
+class Page {
+public:
+    explicit Page(::Page& page) : page_(&page) {}
+
+    /// In PDF units, each of which measures `user_unit` points.
+    [[nodiscard]] double width() const;
+    [[nodiscard]] double height() const;
+    [[nodiscard]] double user_unit() const;
+
+    /// The page's box at `scale` pixels to the unit, cut down to whole pixels.
+    [[nodiscard]] Box pixel_box(float scale) const;
+
+    [[nodiscard]] bool has_annotations() const;
+    [[nodiscard]] Resources resources() const;
+    /// Its content streams, joined. Stops one byte past `limit`.
+    [[nodiscard]] std::string decode_content(std::uint64_t limit) const;
+
+    /// Runs `content`, the page's own or a rewritten form of it, with the page's resources.
+    void interpret(std::string_view content, float scale, Device& device) const;
+    /// Draws `content` and the page's annotations on white.
+    [[nodiscard]] Rendering render(std::string_view content, float scale) const;
+
+private:
+    ::Page* page_;
+};
+
+class Document {
+public:
+    /// Refuses a file that is invalid, needs a password or has more than `max_pages` pages. `bytes`
+    /// must outlive the document.
+    static Result<Document> open(ByteSpan bytes, std::uint64_t max_pages,
+                                 std::string_view message_if_encrypted);
+
+    [[nodiscard]] std::uint64_t page_count() const;
+    /// `index` counts from 0, and must be below the page count.
+    [[nodiscard]] Result<Page> page(std::uint64_t index) const;
+
+private:
+    explicit Document(std::shared_ptr<::PDFDoc> file) : file_(std::move(file)) {}
+
+    std::shared_ptr<::PDFDoc> file_;
+};
+
+/// Fails unless both sides are finite and positive.
+Result<> check_page_size(double width, double height);
+
+}  // namespace talvine::pdf

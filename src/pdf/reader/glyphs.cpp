@@ -1,0 +1,107 @@
+#include "pdf/reader/glyphs.hpp"
+
+#include <GfxFont.h>
+#include <Page.h>
+#include <splash/SplashFont.h>
+#include <splash/SplashPath.h>
+
+#include "base/lookup.hpp"
+#include "base/utf.hpp"
+#include "pdf/reader/device.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+constexpr std::pair<char32_t, std::string_view> kLigatures[] = {
+    {U'ﬀ', "ff"}, {U'ﬁ', "fi"}, {U'ﬂ', "fl"}, {U'ﬃ', "ffi"}, {U'ﬄ', "ffl"}};
+
+/// Large enough for FreeType's fixed-point outlines to be exact to a fraction of a unit.
+constexpr double kMeasuringSize = 100;
+
+bool is_scalar_value(Unicode code) {
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+/// For such a font Poppler passes the glyph numbers off as characters.
+bool has_only_glyph_numbers(const GfxFont& font) {
+    if (!font.isCIDFont() || font.hasToUnicodeCMap()) return false;
+    const GooString* collection = static_cast<const GfxCIDFont&>(font).getCollection();
+    return collection && collection->toStr() == "Adobe-Identity";
+}
+
+}  // namespace
+
+std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes) {
+    std::string text;
+    if (has_only_glyph_numbers(font)) return text;
+    for (const Unicode code : codes) {
+        if (const auto letters = look_up(kLigatures, code)) {
+            text += *letters;
+        } else {
+            append_utf8(text, is_scalar_value(code) ? code : kReplacementCharacter);
+        }
+    }
+    return text;
+}
+
+double take_advance(const GfxFont& font, std::string_view& string) {
+    if (string.empty()) return 0;
+    CharCode code = 0;
+    const Unicode* text = nullptr;
+    int text_length = 0;
+    Point advance;
+    Point origin;
+    const int taken = font.getNextChar(string.data(), static_cast<int>(string.size()), &code, &text,
+                                       &text_length, &advance.x, &advance.y, &origin.x, &origin.y);
+    string.remove_prefix(std::min(static_cast<std::size_t>(taken), string.size()));
+    // Vertical writing advances downwards, from the middle of the glyph's width.
+    return (font.getWMode() == 0 ? advance.x : 2 * origin.x) * kUnitsPerEm;
+}
+
+Transform glyph_transform(const GfxState& state, Point origin) {
+    const auto on_page = [&](Point in_text_space) {
+        Point user;
+        Point page;
+        state.textTransformDelta(in_text_space.x, in_text_space.y, &user.x, &user.y);
+        state.transformDelta(user.x, user.y, &page.x, &page.y);
+        return page;
+    };
+    const double unit = state.getFontSize() / kUnitsPerEm;
+    Transform transform{on_page({unit * state.getHorizScaling(), 0}), on_page({0, unit}), {}};
+    state.transform(origin.x, origin.y, &transform.origin.x, &transform.origin.y);
+    return transform;
+}
+
+Outlines::Outlines(PDFDoc& file)
+    : SplashOutputDev(splashModeMono8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, nullptr) {
+    startDoc(&file);
+}
+
+Box Outlines::bounds(const std::shared_ptr<GfxFont>& font, CharCode code) {
+    const auto [entry, is_new] = measured_.try_emplace({*font->getID(), code});
+    if (is_new) entry->second = measure(font, code);
+    return entry->second;
+}
+
+Box Outlines::measure(const std::shared_ptr<GfxFont>& font, CharCode code) {
+    const PDFRectangle page(0, 0, kMeasuringSize, kMeasuringSize);
+    GfxState state(kPointsPerInch, kPointsPerInch, &page, /*rotateA=*/0, /*upsideDown=*/false);
+    state.setFont(font, kMeasuringSize);
+    doUpdateFont(&state);
+    SplashFont* loaded = getCurrentFont();
+    const std::unique_ptr<SplashPath> outline(loaded ? loaded->getGlyphPath(static_cast<int>(code))
+                                                     : nullptr);
+    if (!outline || outline->getLength() == 0) return {};
+
+    constexpr double kScale = kUnitsPerEm / kMeasuringSize;
+    Box bounds = Box::of_nothing();
+    for (int index = 0; index < outline->getLength(); ++index) {
+        Point point;
+        unsigned char flags = 0;
+        outline->getPoint(index, &point.x, &point.y, &flags);
+        bounds.include({point.x * kScale, point.y * kScale});
+    }
+    return bounds;
+}
+
+}  // namespace talvine::pdf

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SplashOutputDev.h>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "pdf/geometry.hpp"
+
+/// What Poppler's fonts know of a glyph, in glyph space.
+namespace talvine::pdf {
+
+/// The text of a glyph that Poppler maps to `codes`. A ligature is spelt out, since handwriting
+/// fonts have none.
+std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes);
+
+/// Takes the first character off a shown string, and gives its advance.
+double take_advance(const GfxFont& font, std::string_view& string);
+
+/// From glyph space to the page, for a glyph whose origin is given in user space.
+Transform glyph_transform(const GfxState& state, Point origin);
+
+/// Measures glyphs with the font files, embedded or substituted, that the renderer will draw with.
+class Outlines : private SplashOutputDev {
+public:
+    explicit Outlines(PDFDoc& file);
+
+    /// Empty for a glyph without ink, and for one that cannot be loaded.
+    Box bounds(const std::shared_ptr<GfxFont>& font, CharCode code);
+
+private:
+    Box measure(const std::shared_ptr<GfxFont>& font, CharCode code);
+
+    std::map<std::pair<Ref, CharCode>, Box> measured_;
+};
+
+}  // namespace talvine::pdf

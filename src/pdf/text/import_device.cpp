@@ -1,0 +1,111 @@
+#include "pdf/text/import_device.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "base/numeric.hpp"
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
+#include "pdf/text/union_area.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+constexpr double kImageShareOfPage = 0.05;
+
+constexpr double kMinRuleLength = 40;
+constexpr double kMaxRuleSlant = 0.5;
+constexpr std::size_t kMaxHorizontalRules = 4096;
+constexpr std::size_t kGridVerticalRules = 3;
+
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+
+template <typename Integer>
+Integer in_tenths(double value) {
+    return round_to<Integer>(value * 10);
+}
+
+std::string readable_part(std::string_view text) {
+    std::string kept;
+    for (const char32_t c : CodePoints(text)) {
+        if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, c);
+    }
+    return kept;
+}
+
+/// Nothing for a glyph that has no readable text or no usable geometry.
+std::optional<PdfGlyph> place(const Glyph& glyph) {
+    const auto& [baseline, up, origin] = glyph.transform;
+    const double unit = baseline.length();
+    PdfGlyph placed{
+        .text = readable_part(glyph.text),
+        .along = (baseline.x * origin.x + baseline.y * origin.y) / unit,
+        .across = (baseline.x * origin.y - baseline.y * origin.x) / unit,
+        .advance = unit * glyph.advance,
+        .size = up.length() * kUnitsPerEm,
+        .angle = in_tenths<std::int32_t>(std::atan2(baseline.y, baseline.x) * kDegreesPerRadian)};
+    const bool finite = Point{placed.along, placed.across}.is_finite() &&
+                        Point{placed.advance, placed.size}.is_finite();
+    if (placed.text.empty() || !finite || placed.size <= 0 || placed.advance < 0) {
+        return std::nullopt;
+    }
+    return placed;
+}
+
+Box em_box(const Glyph& glyph) {
+    return glyph.transform(
+        Box{0, -kDescent * kUnitsPerEm, std::max(glyph.advance, 1.0), kAscent * kUnitsPerEm});
+}
+
+}  // namespace
+
+void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
+                                  const Surroundings& around) {
+    const bool transparent = paint.colour && paint.colour->a == 0;
+    if (has_too_much_text() || !around.visible || transparent) return;
+    auto placed = place(glyph);
+    if (!placed || !em_box(glyph).overlaps(around.clip)) return;
+
+    const Point origin = glyph.transform.origin;
+    const auto [key, is_new] =
+        seen_glyphs_.emplace(in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
+                             placed->angle, placed->text);
+    if (!is_new) return;
+    chars_used_ += count_code_points(placed->text);
+    if (!has_too_much_text()) glyphs_.push_back(std::move(*placed));
+}
+
+void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
+                                  const Surroundings& around) {
+    const Box shown = box.cut_to(around.clip);
+    if (image_covered_ || !around.visible || !shown.has_area() || !shown.is_finite()) return;
+    image_covered_ = shown.area() >= page_area_ * kImageShareOfPage;
+    image_boxes_.push_back(shown);
+}
+
+void TextImportDevice::stroke_segment(const Segment& segment) {
+    const auto& [from, to] = segment;
+    const double width = std::abs(to.x - from.x);
+    const double height = std::abs(to.y - from.y);
+    if (height < kMaxRuleSlant && width > kMinRuleLength &&
+        horizontal_rules_.size() < kMaxHorizontalRules) {
+        horizontal_rules_.push_back({std::min(from.x, to.x), std::max(from.x, to.x), from.y});
+    }
+    if (width < kMaxRuleSlant && height > kMinRuleLength &&
+        vertical_rules_.size() < kGridVerticalRules) {
+        vertical_rules_.insert(round_to<std::int64_t>(from.x));
+    }
+}
+
+bool TextImportDevice::is_partly_images() const {
+    return image_covered_ || union_area(image_boxes_) >= page_area_ * kImageShareOfPage;
+}
+
+std::vector<Rule> TextImportDevice::table_rules() const {
+    if (vertical_rules_.size() < kGridVerticalRules) return {};
+    return horizontal_rules_;
+}
+
+}  // namespace talvine::pdf

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "pdf/reader/device.hpp"
+
+namespace talvine::pdf {
+
+/// A glyph with text, placed in the frame of its own baseline, in PDF units.
+struct PdfGlyph {
+    std::string text;
+    double along = 0;   ///< For upright text, the x of the origin.
+    double across = 0;  ///< For upright text, the y of the baseline.
+    double advance = 0;
+    double size = 0;
+    std::int32_t angle = 0;  ///< Of the baseline, in tenths of a degree.
+
+    [[nodiscard]] double end() const { return along + advance; }
+};
+
+/// A level line that may belong to a table.
+struct Rule {
+    double x0 = 0;
+    double x1 = 0;
+    double y = 0;
+};
+
+/// Records the text of one page, and what hints at its tables and pictures.
+class TextImportDevice final : public Device {
+public:
+    TextImportDevice(double page_area, std::uint64_t chars_allowed)
+        : page_area_(page_area), chars_allowed_(chars_allowed) {}
+
+    void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
+    void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
+    void stroke_segment(const Segment& segment) override;
+
+    [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
+    /// Whether images take up enough of the page to hold text of their own.
+    [[nodiscard]] bool is_partly_images() const;
+    /// The level rules, on a page that also has the upright ones of a grid.
+    [[nodiscard]] std::vector<Rule> table_rules() const;
+    /// In drawing order.
+    [[nodiscard]] const std::vector<PdfGlyph>& glyphs() const { return glyphs_; }
+
+private:
+    double page_area_;
+    std::uint64_t chars_allowed_;
+    std::uint64_t chars_used_ = 0;
+    std::vector<PdfGlyph> glyphs_;
+    /// Origin in tenths, angle and text: simulated bold draws a glyph twice.
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int32_t, std::string>> seen_glyphs_;
+    std::vector<Rule> horizontal_rules_;
+    std::set<std::int64_t> vertical_rules_;
+    /// Set once a single image is large enough; until then the boxes are collected.
+    bool image_covered_ = false;
+    std::vector<Box> image_boxes_;
+};
+
+}  // namespace talvine::pdf

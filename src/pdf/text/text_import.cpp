@@ -1,0 +1,51 @@
+#include "pdf/text/text_import.hpp"
+
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
+#include "core/document/errors.hpp"
+#include "pdf/form_walk.hpp"
+#include "pdf/text/layout.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+struct PageText {
+    std::string text;
+    bool partly_images = false;
+};
+
+Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t chars_allowed) {
+    const std::string content = TRY(forms.checked_content(page));
+    TRY(check_page_size(page.width(), page.height()));
+    TextImportDevice device(page.width() * page.height(), chars_allowed);
+    page.interpret(content, /*scale=*/1, device);
+    if (device.has_too_much_text()) return document::text_too_long();
+    return PageText{layout_page(build_segments(device.glyphs()), device.table_rules()),
+                    device.is_partly_images()};
+}
+
+}  // namespace
+
+Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits) {
+    const Document file = TRY(Document::open(bytes, limits.max_pages, "PDF 需要解密后再导入"));
+    FormWalk forms(limits.max_archive_bytes);
+    document::ImportedDocument imported;
+    std::uint64_t chars = 0;
+    for (std::uint64_t index = 0; index < file.page_count(); ++index) {
+        const Page page = TRY(file.page(index));
+        auto [text, partly_images] = TRY(read_page_text(page, forms, limits.max_text_chars - chars));
+        if (partly_images) imported.warnings = {"pdf_partial_text"};
+        if (text.empty()) continue;
+        if (chars > 0) text.insert(0, "\n\n");
+        chars += count_code_points(text);
+        if (chars > limits.max_text_chars) return document::text_too_long();
+        imported.text += text;
+    }
+    if (is_blank(imported.text)) {
+        return fail("no_document_text",
+                    "PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");
+    }
+    return imported;
+}
+
+}  // namespace talvine::pdf

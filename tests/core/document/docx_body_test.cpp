@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "base/base64.hpp"
+#include "core/document/fixtures.hpp"
+#include "core/document/word/media.hpp"
+#include "core/export/png.hpp"
+#include "support/images.hpp"
+#include "support/render/sample_job.hpp"
+#include "support/results.hpp"
+
+namespace talvine::test {
+namespace {
+
+std::string field(const std::string& type) {
+    return tag("w:r", tag("w:fldChar w:fldCharType='" + type + "'"));
+}
+
+std::string cell(std::string_view text, std::string_view properties = {}) {
+    return tag("w:tc", tag("w:tcPr", properties) + paragraph(run(text)));
+}
+
+std::string reference(const std::string& kind, const std::string& id) {
+    return tag("w:r", tag("w:" + kind + "Reference w:id='" + id + "'"));
+}
+
+std::string picture(const std::string& id) {
+    return tag("w:r", tag("w:drawing", tag("a:blip r:embed='" + id + "'")));
+}
+
+/// A relationships part with one image, whose id is "1".
+std::string image_relationship(const std::string& attributes) {
+    return tag("Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'",
+               tag("Relationship Id='1' " + attributes +
+                   " Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                   "image'"));
+}
+
+Package with_picture(std::string_view body, std::string_view file,
+                     const std::string& attributes = "Target='media/p'") {
+    return word_package(body, {{"word/_rels/document.xml.rels", image_relationship(attributes)},
+                               {"word/media/p", std::string(file)}});
+}
+
+const std::string kPng(as_text(must(exporting::encode_png(gradient_image(100, 100, true)))));
+const std::string kPngText =
+    "\n![插图](data:image/png;base64," + base64_encode(as_bytes(kPng)) + ")\n";
+
+TEST(DocxBody, AParagraphShowsWhatWordShows) {
+    const auto alternatives = [](const std::string& choice) {
+        return tag("mc:AlternateContent", tag(choice, run("new")) + tag("mc:Fallback", run("old")));
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {run("a", "<w:vanish/>") + run("b", val("w:vanish", "false")) + tag("w:del", run("c")) +
+             tag("w:ins", run("d")) + tag("w:moveFrom", run("e")),
+         "bd"},
+        {run("H") + run("2", val("w:vertAlign", "subscript")) + run("O") +
+             run("", val("w:vertAlign", "superscript")),
+         "H_{2}O^{}"},
+        {tag("w:r", "<w:tab/><w:br/><w:cr/><w:noBreakHyphen/><w:softHyphen/>"),
+         "\t\n\n\u2011\u00AD"},
+        {field("begin") + run("IF") + field("begin") + field("separate") + run("inner") +
+             field("end") + field("separate") + run("result") + field("end") + run("."),
+         "result."},
+        {field("end") + field("begin") + run("code") + field("end") + run("after"), "after"},
+        {"<w:sym w:font='CALIBRI' w:char='00E9'/>", "é"},
+        {"<w:sym w:font='Symbol' w:char='0061'/>", " !unsupported_word_content"},
+        {"<w:sym w:font='Arial' w:char='F020'/>", " !unsupported_word_content"},
+        {"<w:altChunk/><w:object/>", " !unsupported_word_image !unsupported_word_content"},
+        {run("a") + tag("w:txbxContent", paragraph(run("b")) + paragraph(run("c"))) + run("d"),
+         "a\nb\nc\nd"},
+        {alternatives("mc:Choice Requires='wps v'"), "new"},
+        {alternatives("mc:Choice Requires='wps w99'"), "old"},
+        {alternatives("mc:Choice"), "old"},
+    };
+    for (const auto& [content, expected] : cases) {
+        EXPECT_EQ(read_docx(word_package(paragraph(content))), expected) << content;
+    }
+}
+
+TEST(DocxBody, MergedCellsRepeatTheirText) {
+    const std::string nested = tag("w:tc", tag("w:tbl", tag("w:tr", cell("x") + cell("y"))));
+    const std::string table =
+        tag("w:tr", cell(" a ", val("w:gridSpan", "2")) + cell("b", val("w:vMerge", "restart"))) +
+        tag("w:sdt", tag("w:tr", tag("w:trPr", val("w:gridBefore", "1")) +
+                                     repeated(cell("lost", "<w:vMerge/>"), 3))) +
+        tag("w:tr", cell("", "<w:vMerge/>") + nested);
+    EXPECT_EQ(read_docx(word_package(tag("w:tbl", table))), "a\ta\tb\n\ta\tb\t\n\tx\ty");
+}
+
+TEST(DocxBody, SpansCannotMultiplyTextBeyondTheLimits) {
+    const auto row = [](const std::string& cells) {
+        return read_docx(word_package(tag("w:tbl", tag("w:tr", cells))));
+    };
+    const std::string wide = val("w:gridSpan", "2000");
+    EXPECT_EQ(row(cell("", wide)), std::string(1023, '\t'));
+    EXPECT_EQ(row(cell(std::string(40, 'x'), wide)), "text_limit: 表格文本过长");
+    EXPECT_EQ(row(repeated(cell("", wide), 20'000)), "text_limit: 提取文本过长");
+}
+
+TEST(DocxBody, NotesAreNumberedAsTheyAreFirstReferredTo) {
+    const Package notes{
+        {"word/footnotes.xml",
+         word_part("footnotes",
+                   tag("w:footnote w:id='0' w:type='separator'", paragraph(run("line"))) +
+                       tag("w:footnote w:id='7'", paragraph(run(" f") + reference("endnote", "7"))))},
+        {"word/endnotes.xml",
+         word_part("endnotes", tag("w:endnote w:id='7'",
+                                   paragraph(run("e") + reference("footnote", "7") + picture("1"))))},
+        {"word/_rels/endnotes.xml.rels", image_relationship("Target='/p'")},
+        {"p", kPng}};
+    const std::string body = paragraph(reference("footnote", "0") + reference("footnote", "9") +
+                                       repeated(reference("footnote", "7"), 2));
+    EXPECT_EQ(read_docx(word_package(body, notes)) + "\n", "[1][1]\n[1] f[2]\n[2] e[1]" + kPngText);
+}
+
+TEST(DocxMedia, TargetsStayInsideThePackage) {
+    using document::word_media::resolve_target;
+    EXPECT_EQ(resolve_target("./media/../media//a%20b.png"), "word/media/a b.png");
+    EXPECT_EQ(resolve_target("../media/x.png"), "media/x.png");
+    EXPECT_EQ(resolve_target("/x.png"), "x.png");
+    for (const char* target : {"", "..", "../../x", "a%2.png", "a%2", "%FF", "a%00", "//host/x",
+                               "https://host/x", "media\\x", "x?y"}) {
+        EXPECT_EQ(resolve_target(target), std::nullopt) << target;
+    }
+}
+
+TEST(DocxMedia, AnUnusablePictureOnlyWarns) {
+    const std::string body = paragraph(run("a") + picture("1"));
+    const std::string warned = "a !unsupported_word_image";
+    EXPECT_EQ(read_docx(with_picture(body, std::string("\1\0\0\0 EMF", 8))), warned);
+    EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/p' TargetMode='External'")), warned);
+    EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/missing'")), warned);
+    EXPECT_EQ(read_docx(word_package(body)), warned);
+
+    const std::string in_code = paragraph(run("```")) + paragraph(picture("1"));
+    EXPECT_EQ(read_docx(with_picture(in_code + paragraph(run("```")), kPng)),
+              "```\n\n\n\n``` !unsupported_word_image");
+}
+
+TEST(DocxMedia, PicturesAreHeldToTheBudgets) {
+    constexpr std::uint64_t kDecodedBytes = 100 * 100 * 4;
+    const auto read = [](std::size_t times, std::uint64_t budget) {
+        return read_docx(with_picture(paragraph(repeated(picture("1"), times)), kPng),
+                         limits_with(&ResourceLimits::max_archive_bytes, budget));
+    };
+    const std::string refused = "image_limit: DOCX 插图解码总大小超出限制";
+    EXPECT_EQ(read(1, kDecodedBytes - 1), refused);
+    EXPECT_EQ(read(2, 2 * kDecodedBytes), kPngText + kPngText);
+    EXPECT_EQ(read(2, 2 * kDecodedBytes - 1), refused);
+
+    const std::string body = paragraph(picture("1"));
+    EXPECT_TRUE(read_docx(with_picture(body, kPng.substr(0, 20))).starts_with("invalid_image: "));
+    EXPECT_EQ(read_docx(with_picture(body, std::string(50'001, ' ')),
+                        limits_with(&ResourceLimits::max_file_bytes, 50'000)),
+              "upload_limit: DOCX 插图或关系文件过大");
+}
+
+TEST(DocxMedia, FaultsNameTheRelationshipsPart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"</a>", "invalid_document: DOCX 关系文件标签无效"},
+        {"<a>", "invalid_document: DOCX 关系文件未闭合"},
+        {repeated("<a>", 257), "archive_limit: DOCX 关系文件结构过大"},
+    };
+    for (const auto& [xml, expected] : cases) {
+        EXPECT_EQ(read_docx(word_package("", {{"word/_rels/footnotes.xml.rels", xml}})), expected);
+    }
+}
+
+TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
+    const auto level = [](const std::string& index, const char* format, const char* text) {
+        return tag("w:lvl w:ilvl='" + index + "'", val("w:numFmt", format) + val("w:lvlText", text));
+    };
+    const auto item = [](const char* index, const std::string& content) {
+        return paragraph(content, tag("w:numPr", val("w:ilvl", index) + val("w:numId", "1")));
+    };
+    const std::string half = tag("m:f", tag("m:num", "<m:t>1</m:t>") + tag("m:den", "<m:t>2</m:t>"));
+    Package package = with_picture(
+        item("0", run("题目") + run("答案", "<w:vanish/>") + reference("footnote", "1")) +
+            item("1", tag("w:del", run("旧")) + tag("m:oMath", half)) + paragraph("") +
+            tag("w:tbl", tag("w:tr", cell("表", val("w:gridSpan", "2")))) + paragraph(picture("1")),
+        kPng);
+    package["word/numbering.xml"] = word_part(
+        "numbering", tag("w:abstractNum w:abstractNumId='0'",
+                         level("0", "decimal", "%1.") + level("1", "lowerLetter", "%1.%2)")) +
+                         tag("w:num w:numId='1'", val("w:abstractNumId", "0")));
+    package["word/footnotes.xml"] =
+        word_part("footnotes", tag("w:footnote w:id='1'", paragraph(run("注"))));
+
+    const std::string text = read_docx(package);
+    EXPECT_EQ(text, "1.\t题目[1]\n1.a)\t(1)/(2)\n\n表\t表\n" + kPngText + "\n[1] 注");
+    Parameters a4;
+    a4.width = 2481;
+    a4.height = 3507;
+    const auto job = sample_job(text, a4);
+    EXPECT_EQ(must(render::render_pages(job, {}, {}, render::CountingSink{})), 1u);
+}
+
+}  // namespace
+}  // namespace talvine::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/import.hpp"
+
+namespace talvine::test {
+
+inline constexpr ResourceLimits kDocumentLimits{.max_pixels = 16'000'000,
+                                                .max_text_chars = 10'000,
+                                                .max_pages = 10,
+                                                .max_file_bytes = 8 << 20,
+                                                .max_archive_bytes = 8 << 20};
+
+/// The usual limits with one of them changed.
+ResourceLimits limits_with(std::uint64_t ResourceLimits::*limit, std::uint64_t value);
+
+std::string repeated(std::string_view text, std::size_t times);
+
+/// The text followed by " !warning" for each warning, or "code: message".
+std::string summary(const Result<document::ImportedDocument>& result);
+
+// Word documents
+
+/// Contents by entry name.
+using Package = std::map<std::string, std::string>;
+
+Bytes zip_of(const Package& package);
+
+/// A root element that declares the prefixes w, m, mc, a, wps, v and r.
+std::string word_part(std::string_view root, std::string_view content);
+/// `parts` together with a main part that has this body.
+Package word_package(std::string_view body, Package parts = {});
+
+/// The `summary` of an import.
+std::string read_docx(const Package& package, const ResourceLimits& limits = kDocumentLimits);
+
+/// `<name>content</name>`; `name` may be followed by attributes.
+std::string tag(std::string_view name, std::string_view content = {});
+/// `<name w:val="value"/>`.
+std::string val(std::string_view name, std::string_view value);
+std::string run(std::string_view text, std::string_view properties = {});
+std::string paragraph(std::string_view content, std::string_view properties = {});
+
+// PDF documents
+
+/// Builds a PDF whose pages measure 300 × 200 units and have Helvetica as the font /F.
+struct TestPdf {
+    /// The content of each page.
+    std::vector<std::string> pages;
+    /// Further objects, numbered from 4.
+    std::vector<std::string> objects{};
+    /// Entries for the resources, the fonts and the dictionary of every page.
+    std::string resources{};
+    std::string fonts{};
+    std::string page_entries{};
+
+    [[nodiscard]] Bytes bytes() const;
+};
+
+std::string pdf_stream(std::string_view entries, std::string_view data);
+std::string pdf_form(std::string_view content, std::string_view entries = {});
+/// A black image. Only the first pixel has data.
+std::string pdf_image(int width, int height);
+/// Shows a text in the font /F.
+std::string show(double x, double y, std::string_view text, double size = 10);
+
+}  // namespace talvine::test

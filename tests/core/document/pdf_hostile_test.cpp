@@ -1,0 +1,109 @@
+// What both PDF imports must refuse.
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/document/fixtures.hpp"
+#include "core/document/pdf_page.hpp"
+#include "platform/file.hpp"
+#include "support/results.hpp"
+#include "support/run_tool.hpp"
+#include "support/temp_dir.hpp"
+
+namespace talvine::test {
+namespace {
+
+std::string text_outcome(ByteSpan file) {
+    return outcome(document::import_text("test.pdf", file, kDocumentLimits));
+}
+
+std::string page_outcome(ByteSpan file) {
+    return outcome(pdf_page::import_pdf_page(file, {}, kDocumentLimits));
+}
+
+void expect_both(const TestPdf& pdf, std::string_view expected) {
+    EXPECT_EQ(text_outcome(pdf.bytes()), expected);
+    EXPECT_EQ(page_outcome(pdf.bytes()), expected);
+}
+
+/// A page that draws the first of these forms.
+TestPdf drawing(std::vector<std::string> forms) {
+    return {{show(20, 100, "x") + "/N#65xt Do"}, std::move(forms), "/XObject << /Next 4 0 R >>"};
+}
+
+/// Forms that each draw the next one `times` times.
+TestPdf form_chain(int length, std::size_t times) {
+    std::vector<std::string> forms;
+    for (int index = 1; index < length; ++index) {
+        forms.push_back(pdf_form(repeated("/Next Do ", times),
+                                 fmt::format("/Resources << /XObject << /Next {} 0 R >> >>", 4 + index)));
+    }
+    forms.push_back(pdf_form(""));
+    return drawing(std::move(forms));
+}
+
+std::string deflated(std::string_view data) {
+    uLongf size = compressBound(data.size());
+    Bytes packed(size);
+    compress(packed.data(), &size, as_bytes(data).data(), data.size());
+    return std::string(as_text(packed).substr(0, size));
+}
+
+/// A few kilobytes that decode to 4 GiB: the byte 0x81 says to repeat the next one 128 times.
+std::string stream_bomb(const std::string& entries) {
+    return pdf_stream(entries + " /Filter [/FlateDecode /RunLengthDecode /RunLengthDecode]",
+                      deflated(repeated("\x81\x81", 1 << 19)));
+}
+
+TEST(HostilePdf, AnUnreadableOrEncryptedFileIsRefused) {
+    for (const std::string_view file : {"", "%PDF-1.7\nnothing more"}) {
+        EXPECT_EQ(text_outcome(as_bytes(file)), "invalid_document: 无法读取 PDF");
+        EXPECT_EQ(page_outcome(as_bytes(file)), "invalid_document: 无法读取 PDF");
+    }
+    const TempDir dir;
+    const auto plain = dir.path() / "plain.pdf";
+    ASSERT_TRUE(platform::write_file(plain, TestPdf{{show(20, 100, "x")}}.bytes()));
+    const auto encrypted = [&](const char* password) {
+        return to_bytes(run_tool({"qpdf", "--encrypt", password, "owner", "256", "--", plain, "-"}));
+    };
+    EXPECT_EQ(text_outcome(encrypted("secret")), "encrypted_pdf: PDF 需要解密后再导入");
+    EXPECT_EQ(page_outcome(encrypted("secret")), "encrypted_pdf: PDF 需要解密");
+    EXPECT_EQ(text_outcome(encrypted("")), "ok");
+}
+
+TEST(HostilePdf, FormsAreBoundedBeforeTheyAreDrawn) {
+    expect_both(form_chain(50, 1), "ok");
+    expect_both(form_chain(51, 1), "archive_limit: PDF 表单嵌套过深");
+    expect_both(form_chain(6, 100), "archive_limit: PDF 页面绘图指令过多");
+    expect_both(drawing({pdf_form("/Next Do")}), "archive_limit: PDF 表单存在循环引用");
+    for (const char* filter : {"/Filter /FlateDecode", "/Filter /Unheard"}) {
+        expect_both(drawing({pdf_form("not packed", filter)}),
+                    "invalid_document: 无法读取 PDF 表单内容流");
+    }
+}
+
+TEST(HostilePdf, APageHasAtMost200000Operators) {
+    const std::string five_operators = show(20, 100, "q Q \\) (Tj)");
+    expect_both({{five_operators + repeated("n ", 199'995)}}, "ok");
+    expect_both({{five_operators + repeated("n ", 199'996)}}, "archive_limit: PDF 页面绘图指令过多");
+}
+
+TEST(HostilePdf, AContentBombStopsAtTheLimit) {
+    expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
+                "archive_limit: PDF 页面内容流过大");
+}
+
+TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "The reader's memory is not limited under a sanitizer.";
+#endif
+    const TestPdf pdf{.pages = {"BT /Bomb 10 Tf (x) Tj ET"},
+                      .objects = {stream_bomb("")},
+                      .fonts = "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
+                               "/FontDescriptor << /FontName /Bomb /FontFile 4 0 R >> >>"};
+    EXPECT_EQ(page_outcome(pdf.bytes()), "invalid_document: 无法读取 PDF");
+}
+
+}  // namespace
+}  // namespace talvine::test

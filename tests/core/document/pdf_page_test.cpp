@@ -1,0 +1,174 @@
+#include "core/document/pdf_page.hpp"
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "base/base64.hpp"
+#include "core/document/fixtures.hpp"
+#include "core/imaging/decode.hpp"
+#include "support/images.hpp"
+#include "support/results.hpp"
+
+namespace talvine::test {
+namespace {
+
+using pdf_page::import_pdf_page;
+using pdf_page::ImportedPdfPage;
+
+const std::string kHello = show(20, 100, "Hello");
+
+ImportedPdfPage import(const TestPdf& pdf, const pdf_page::Options& options = {},
+                       const ResourceLimits& limits = kDocumentLimits) {
+    return must(import_pdf_page(pdf.bytes(), options, limits));
+}
+
+RgbaImage background(const ImportedPdfPage& page) {
+    return must(
+        imaging::decode_image_limited(base64_decode(page.background_png).value(), kImageLimits));
+}
+
+/// "[line]" for each line, then " !warning" for each warning.
+std::string findings(const ImportedPdfPage& page) {
+    std::string text;
+    for (const auto& line : page.lines) text += "[" + line.text + "]";
+    for (const auto& warning : page.warnings) text += " !" + warning;
+    return text;
+}
+
+/// One page that can use an image, a form with text, graphics states, a pattern, a shading and a
+/// Type 3 font.
+TestPdf page_with_resources(const std::string& content) {
+    return {.pages = {content},
+            .objects = {pdf_image(1, 1), pdf_form(show(20, 50, "form")),
+                        pdf_stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] "
+                                   "/XStep 4 /YStep 4 /Resources << >>",
+                                   "0 0 2 2 re f"),
+                        pdf_stream("", "500 0 d0 0 0 400 400 re f")},
+            .resources = "/XObject << /Image 4 0 R /Form 5 0 R >> /Pattern << /Dots 6 0 R >> "
+                         "/ExtGState << /Half << /ca 0.5 >> /Blend << /BM /Multiply >> >> "
+                         "/Shading << /Fade << /ShadingType 2 /ColorSpace /DeviceGray "
+                         "/Coords [0 0 300 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>",
+            .fonts = "/T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /Widths [500] "
+                     "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 /LastChar 97 "
+                     "/CharProcs << /a 7 0 R >> /Encoding << /Differences [97 /a] >> >>"};
+}
+
+TEST(PdfPage, LayoutModeLiftsTheLinesOffAndFillModeLeavesThem) {
+    const std::string staying = "2 Tr (stays) Tj ET 10 10 50 20 re f";
+    const TestPdf pdf{{"", "BT /F 10 Tf 20 100 Td (Hello ) Tj " + staying}};
+    const ImportedPdfPage layout = import(pdf, {{"pageIndex", "+1"}});
+    const ImportedPdfPage fill = import(pdf, {{"pageIndex", "1"}, {"mode", "fill"}});
+
+    EXPECT_EQ(std::tuple(layout.page_count, layout.page_index), std::tuple(2u, 1u));
+    EXPECT_EQ(findings(layout), "[Hello ] !unsupported_text");
+    EXPECT_EQ(findings(fill), findings(layout));
+    const auto& line = layout.lines.at(0);
+    EXPECT_THAT((std::array{line.x, line.y, line.width, line.height}),
+                testing::Pointwise(testing::DoubleNear(0.01), {40.0, 184.0, 51.12, 20.0}));
+
+    const TestPdf never_printed{{"BT /F 10 Tf 45.56 100 Td " + staying}};
+    EXPECT_EQ(max_difference(background(layout), background(import(never_printed))), 0);
+    EXPECT_EQ(max_difference(background(layout), background(fill)), 255);
+}
+
+TEST(PdfPage, OnlyPlainUncoveredTextIsEditable) {
+    const std::string editable[] = {
+        "0 0 1 rg 0 0 300 200 re f 1 g " + kHello,
+        "q 300 0 0 200 0 0 cm /Image Do Q 1 g 10 90 m 90 90 l 90 120 l 10 120 l f 0 g " + kHello,
+        "10 90 80 30 re W n 1 Tr " + kHello,
+        "q 2 Tr 0 0 m 9 0 l 0 9 l W n Q " + kHello + "200 10 20 20 re f",
+        "BT /F 10 Tf 20 100 Td % (\n<48>Tj[(el)0(l\\157)]TJ 3 Tr (unseen) ' ET",
+    };
+    for (const std::string& content : editable) {
+        EXPECT_EQ(findings(import(page_with_resources(content))), "[Hello]") << content;
+    }
+    const std::string staying[] = {
+        "0.92 g " + kHello,
+        "0 0 300 200 re f " + kHello,
+        "0.5 g 0 0 30 200 re f 0 g " + kHello,
+        "q 300 0 0 200 0 0 cm /Image Do Q 1 g " + kHello,
+        kHello + "1 g 25 102 2 2 re f",
+        kHello + "0 103 m 300 103 l S",
+        kHello + show(21, 100, "over"),
+        kHello + "/Fade sh",
+        kHello + "/Pattern cs /Dots scn 0 0 300 200 re f",
+        kHello + "BT /T3 10 Tf 200 20 Td (a) Tj ET",
+        kHello + "BI /W 1 /H 1 /BPC 8 /CS /G ID ( EI",
+        "1 0.03 -0.03 1 0 0 cm " + kHello,
+        "0 0 m 900 0 l 0 900 l W n " + kHello,
+        "0 0 30 200 re W n " + kHello,
+        "/Half gs " + kHello,
+        "/Blend gs " + kHello,
+        "/Pattern cs /Dots scn " + kHello,
+        "/Form Do",
+    };
+    for (const std::string& content : staying) {
+        EXPECT_EQ(findings(import(page_with_resources(content))),
+                  " !unsupported_text !no_editable_text")
+            << content;
+    }
+}
+
+TEST(PdfPage, AnAnnotationIsDrawnAndKeepsAllTextInThePicture) {
+    const ImportedPdfPage page = import(
+        {.pages = {kHello},
+         .objects = {pdf_form("0 0 300 200 re f")},
+         .page_entries = "/Annots [<< /Subtype /Stamp /Rect [0 190 10 200] /AP << /N 4 0 R >> >>]"});
+    EXPECT_EQ(findings(page), " !unsupported_text !no_editable_text");
+    EXPECT_EQ(background(page).at(5, 5), kOpaqueBlack);
+}
+
+TEST(PdfPage, NeighboursOnABaselineMerge) {
+    // An "x" is 5 units wide.
+    const std::pair<double, std::string> cases[] = {{26, "[xy]"}, {28, "[x y]"}, {32, "[x][y]"}};
+    for (const auto& [left, expected] : cases) {
+        EXPECT_EQ(findings(import({{show(20, 100, "x") + show(left, 100, "y")}})), expected);
+    }
+    EXPECT_EQ(findings(import({{show(20, 100, "  ")}})), " !no_editable_text");
+    EXPECT_EQ(findings(import({{kHello + "/Missing Do"}})), "[Hello] !partial_render");
+}
+
+TEST(PdfPage, TheBackgroundIsAsLargeAsItsLimitsAllow) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "600x400 of 300x200"},
+        {"/Rotate 90 /CropBox [10 10 110 60]", "100x200 of 50x100"},
+        {"/UserUnit 2", "1200x800 of 600x400"},
+        {"/MediaBox [0 0 4000 4000]", "2000x2000 of 4000x4000"},
+        {"/MediaBox [0 0 100 8192]", "50x4096 of 100x8192"},
+        {"/MediaBox [0 0 1 10000]", "pixel_limit: PDF 页面长宽比超过限制"},
+        {"/UserUnit 0", "invalid_document: PDF 页面尺寸无效"},
+    };
+    for (const auto& [entries, expected] : cases) {
+        const TestPdf pdf{.pages = {""}, .page_entries = entries};
+        const auto page = import_pdf_page(pdf.bytes(), {}, kDocumentLimits);
+        EXPECT_EQ(page ? fmt::format("{}x{} of {}x{}", page->width, page->height,
+                                     page->page_width_pt, page->page_height_pt)
+                       : outcome(page),
+                  expected);
+    }
+    const RgbaImage small =
+        background(import({{""}}, {}, limits_with(&ResourceLimits::max_pixels, 15'000)));
+    EXPECT_TRUE(small == RgbaImage(150, 100, kOpaqueWhite));
+}
+
+TEST(PdfPage, RefusesBadOptionsAndOversizedContent) {
+    const auto refusal = [](const pdf_page::Options& options,
+                            const ResourceLimits& limits = kDocumentLimits) {
+        const TestPdf pdf{{kHello + "/Image Do"}, {pdf_image(100, 100)}, "/XObject << /Image 4 0 R >>"};
+        return outcome(import_pdf_page(pdf.bytes(), options, limits));
+    };
+    for (const char* index : {"", "-1", "3a"}) {
+        EXPECT_EQ(refusal({{"pageIndex", index}}), "invalid_parameter: PDF 页码无效") << index;
+    }
+    EXPECT_EQ(refusal({{"pageIndex", "1"}}), "invalid_parameter: PDF 页码超出范围");
+    EXPECT_EQ(refusal({{"mode", "Fill"}}), "invalid_parameter: PDF 导入模式无效");
+    EXPECT_EQ(refusal({}, limits_with(&ResourceLimits::max_file_bytes, 100)),
+              "upload_limit: PDF 文件过大");
+    EXPECT_EQ(refusal({}, limits_with(&ResourceLimits::max_pixels, 9'999)),
+              "pixel_limit: PDF 内嵌图像超过像素限制");
+    EXPECT_EQ(refusal({}, limits_with(&ResourceLimits::max_text_chars, 4)),
+              "text_limit: PDF 页面文字过长");
+}
+
+}  // namespace
+}  // namespace talvine::test

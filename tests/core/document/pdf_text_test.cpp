@@ -1,0 +1,140 @@
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "core/document/fixtures.hpp"
+#include "pdf/text/union_area.hpp"
+
+namespace talvine::test {
+namespace {
+
+const std::string kNoText =
+    "no_document_text: PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR";
+
+std::string read(const TestPdf& pdf, const ResourceLimits& limits = kDocumentLimits) {
+    return summary(document::import_text("test.pdf", pdf.bytes(), limits));
+}
+
+/// Three rows of two columns, from `top` down, numbered from `first`.
+std::string two_columns(double top, int first) {
+    std::string content;
+    for (int row = 0; row < 3; ++row) {
+        content += show(170, top - 12 * row, fmt::format("right column {}", first + row)) +
+                   show(20, top - 12 * row, fmt::format("left-hand column {}", first + row));
+    }
+    return content;
+}
+
+std::string columns_text(int first) {
+    return fmt::format("left-hand column {0}\nleft-hand column {1}\nleft-hand column {2}\n\n"
+                       "right column {0}\nright column {1}\nright column {2}",
+                       first, first + 1, first + 2);
+}
+
+TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
+    // An "x" is 5 units wide.
+    const std::string x = show(20, 100, "x");
+    const std::pair<std::string, std::string> cases[] = {
+        {show(26, 100, "y"), "xy"},
+        {show(27, 102, "y"), "x y"},
+        {show(49, 100, "y"), "x y"},
+        {show(51, 100, "y"), "x\ny"},
+        {show(20, 112, "y"), "y\nx"},
+        {show(25, 104, "23", 7) + show(33, 100, "y"), "x^{23}y"},
+        {show(25, 97, "i", 7), "x_{i}"},
+        {show(25, 104, "2"), "2\nx"},
+        {show(20.02, 100, "x"), "x"},
+        {"BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET", "up\nx"},
+        {show(25, 100, "\\256"), "xfi"},
+    };
+    for (const auto& [more, expected] : cases) EXPECT_EQ(read({{x + more}}), expected) << more;
+}
+
+TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"3 Tr " + show(20, 100, "x"), "x"},
+        {"/Text Do", "form"},
+        {"/Clear gs " + show(20, 100, "x"), kNoText},
+        {"/Clear gs /Text Do", kNoText},
+        {"/Masked gs", kNoText},
+        {"q 0 0 10 10 re W n " + show(20, 100, "x") + "Q " + show(20, 80, "y"), "y"},
+        {show(400, 100, "x"), kNoText},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {content},
+            .objects = {pdf_form(show(20, 100, "form"), "/Group << /S /Transparency >>")},
+            .resources = "/XObject << /Text 4 0 R >> /ExtGState << /Clear << /ca 0 >> "
+                         "/Masked << /SMask << /S /Alpha /G 4 0 R >> >> >>"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+}
+
+TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
+    const std::string heading = "A heading that runs across both of the columns";
+    EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));
+    EXPECT_EQ(read({{show(20, 180, heading) + two_columns(150, 1) + show(140, 10, "page")}}),
+              heading + "\n\n" + columns_text(1) + "\n\npage");
+    EXPECT_EQ(read({{two_columns(180, 1) + show(20, 130, heading) + two_columns(100, 4)}}),
+              columns_text(1) + "\n\n" + heading + "\n\n" + columns_text(4));
+}
+
+TEST(PdfText, ARuledTableIsReadByRows) {
+    const std::string grid = "10 100 280 62 re 150 100 m 150 162 l 10 147 m 290 147 l "
+                             "10 135 m 290 135 l ";
+    EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}})
+                    .starts_with("left-hand column 1\nright column 1\n"));
+    EXPECT_EQ(read({{two_columns(150, 1) + grid + "f"}}), columns_text(1));
+}
+
+TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {
+    const auto with_font = [](const char* encoding, const char* ordering) {
+        return read({.pages = {"BT /C 10 Tf 20 100 Td [<624B> -500 <5199>] TJ ET"},
+                     .fonts = fmt::format(
+                         "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /{} "
+                         "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light "
+                         "/CIDSystemInfo << /Registry (Adobe) /Ordering ({}) /Supplement 2 >> >>] >>",
+                         encoding, ordering)});
+    };
+    EXPECT_EQ(with_font("UniGB-UCS2-H", "GB1"), "手写");
+    EXPECT_EQ(with_font("Identity-H", "Identity"), kNoText);
+}
+
+TEST(PdfText, ImagesThatMayHoldTextAreReported) {
+    const auto thumbnails = [](int count, int step) {
+        std::string content = show(20, 100, "x");
+        for (int index = 0; index < count; ++index) {
+            content += fmt::format("q 10 0 0 30 {} 0 cm /Image Do Q ", index * step);
+        }
+        return content;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"300 0 0 200 0 0 cm /Image Do", kNoText},
+        {show(20, 100, "x") + "300 0 0 200 0 0 cm /Image Do", "x !pdf_partial_text"},
+        {thumbnails(11, 10), "x !pdf_partial_text"},
+        {thumbnails(20, 4), "x"},
+    };
+    for (const auto& [content, expected] : cases) {
+        EXPECT_EQ(read({{content}, {pdf_image(1, 1)}, "/XObject << /Image 4 0 R >>"}), expected);
+    }
+}
+
+TEST(PdfText, OverlappingImagesCountOnce) {
+    const pdf::Box boxes[] = {{0, 0, 4, 4}, {2, 2, 6, 6}, {1, 1, 2, 2}, {10, 3, 11, 9}};
+    EXPECT_EQ(pdf::union_area(boxes), 16 + 16 - 4 + 6);
+}
+
+TEST(PdfText, PagesAndTheirSeparatorsCountAgainstTheLimits) {
+    const TestPdf pdf{{show(20, 100, "one"), "", show(20, 100, "two")}};
+    EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_text_chars, 8)), "one\n\ntwo");
+    for (const std::uint64_t chars : {2, 7}) {
+        EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_text_chars, chars)),
+                  "text_limit: 提取文本过长");
+    }
+    EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_pages, 2)),
+              "page_limit: PDF 页数超过限制");
+    EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_archive_bytes, pdf.pages[0].size() + 1)),
+              "archive_limit: PDF 页面内容流过大");
+}
+
+}  // namespace
+}  // namespace talvine::test
