@@ -115,7 +115,8 @@ void ContentScanner::skip_string() {
 /// The length of the data is not given, so it is taken to end at the first "EI" that stands alone.
 void ContentScanner::skip_inline_image() {
     std::string_view token = next_token();
-    while (!token.empty() && token != "ID") token = next_token();
+    while (!token.empty() && token != "ID")
+        token = next_token();
     for (; position_ < content_.size(); ++position_) {
         const std::string_view rest = content_.substr(position_);
         const bool after_data = is_space(content_[position_ - 1]) || content_[position_ - 1] == '>';
@@ -127,7 +128,8 @@ void ContentScanner::skip_inline_image() {
 }
 
 void ContentScanner::skip_while(bool (*test)(char)) {
-    while (position_ < content_.size() && test(content_[position_])) ++position_;
+    while (position_ < content_.size() && test(content_[position_]))
+        ++position_;
 }
 
 }  // namespace talvine::pdf

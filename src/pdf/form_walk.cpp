@@ -27,7 +27,8 @@ FormWalk::Summary FormWalk::summarise(std::string_view content) {
     while (const auto operation = scanner.next()) {
         if (++summary.operator_count > kMaxPageOperators) break;
         if (operation->name != "Do") continue;
-        if (auto name = operation->name_operand()) summary.drawn_objects.push_back(std::move(*name));
+        if (auto name = operation->name_operand())
+            summary.drawn_objects.push_back(std::move(*name));
     }
     return summary;
 }

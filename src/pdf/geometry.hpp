@@ -69,7 +69,8 @@ struct Transform {
     Box operator()(const Box& box) const {
         Box bounds = Box::of_nothing();
         for (const double x : {box.x0, box.x1}) {
-            for (const double y : {box.y0, box.y1}) bounds.include((*this)(Point{x, y}));
+            for (const double y : {box.y0, box.y1})
+                bounds.include((*this)(Point{x, y}));
         }
         return bounds;
     }

@@ -1,4 +1,5 @@
-// talvine-pdf answers one import for the program that started it: see core/document/pdf_process.hpp.
+// talvine-pdf answers one import for the program that started it: see
+// core/document/pdf_process.hpp.
 
 #include <cstdio>
 #include <cstdlib>

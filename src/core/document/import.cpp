@@ -25,7 +25,8 @@ std::string extension_of(std::string_view file_name) {
 }
 
 Result<ImportedDocument> import_plain_text(std::string_view bytes, const ResourceLimits& limits) {
-    while (const auto rest = strip_prefix(bytes, "\uFEFF")) bytes = *rest;
+    while (const auto rest = strip_prefix(bytes, "\uFEFF"))
+        bytes = *rest;
     std::string text = to_valid_utf8(bytes);
     if (count_code_points(text) > limits.max_text_chars) return text_too_long();
     return ImportedDocument{std::move(text), {}};

@@ -42,9 +42,9 @@ constexpr std::optional<std::uint64_t> kMaxAddressSpace = std::uint64_t{2} << 30
 #endif
 
 /// The codes that the reader may report; a `CoreError` needs them as literals.
-constexpr std::string_view kErrorCodes[] = {"archive_limit",    "encode_failed",     "encrypted_pdf",
-                                            "invalid_document", "invalid_parameter", "page_limit",
-                                            "no_document_text", "pixel_limit",       "text_limit"};
+constexpr std::string_view kErrorCodes[] = {
+    "archive_limit", "encode_failed",    "encrypted_pdf", "invalid_document", "invalid_parameter",
+    "page_limit",    "no_document_text", "pixel_limit",   "text_limit"};
 
 template <typename T>
 struct Reply {

@@ -2,6 +2,8 @@
 
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
+#include "core/document/import.hpp"
+#include "core/document/pdf_page.hpp"
 #include "core/imaging/decode.hpp"
 #include "core/imaging/paper/analysis.hpp"
 #include "engine/forms/upload_form.hpp"
@@ -50,10 +52,28 @@ Result<std::string> analyze_paper(const Upload& upload) {
     return json::dump(reply);
 }
 
+Result<std::string> import_text(const Upload& upload) {
+    return json::to_text(
+        TRY(document::import_text(upload.file.file_name, upload.file.bytes, upload.limits)));
+}
+
+Result<std::string> import_pdf_page(const Upload& upload) {
+    return json::to_text(
+        TRY(pdf_page::import_pdf_page(upload.file.bytes, upload.fields, upload.limits)));
+}
+
 }  // namespace
+
+Reply text_file_process(const Call& call) {
+    return process_file(call, import_text);
+}
 
 Reply image_file_process(const Call& call) {
     return process_file(call, analyze_paper);
+}
+
+Reply pdf_page_process(const Call& call) {
+    return process_file(call, import_pdf_page);
 }
 
 }  // namespace talvine::engine::routes

@@ -28,7 +28,9 @@ Reply list_local_fonts(const Call& call);
 Reply read_local_font(const Call& call);
 
 // file_routes.cpp
+Reply text_file_process(const Call& call);
 Reply image_file_process(const Call& call);
+Reply pdf_page_process(const Call& call);
 
 // task_routes.cpp
 Reply generate_handwriting(const Call& call);

@@ -19,10 +19,9 @@ constexpr double kMaxPixelsPerPoint = 2;
 /// The most pixels to the PDF unit that the limits on the background allow.
 Result<float> render_scale(const Page& page, std::uint64_t max_pixels) {
     const auto pixels = static_cast<double>(std::min(max_pixels, kMaxBackgroundPixels));
-    const auto scale = static_cast<float>(
-        std::min({std::sqrt(pixels / (page.width() * page.height())),
-                  kMaxPixelsPerPoint * page.user_unit(),
-                  kMaxBackgroundSide / std::max(page.width(), page.height())}));
+    const auto scale = static_cast<float>(std::min(
+        {std::sqrt(pixels / (page.width() * page.height())), kMaxPixelsPerPoint * page.user_unit(),
+         kMaxBackgroundSide / std::max(page.width(), page.height())}));
     const Box box = page.pixel_box(scale);
     if (!box.is_finite() || !box.has_area()) return fail("pixel_limit", "PDF 页面长宽比超过限制");
     return scale;

@@ -105,7 +105,8 @@ Result<PageTextResult> separate_text(const Page& page, std::string_view content,
     for (std::size_t index = 0; index < findings.tags.size(); ++index) {
         TagRecord& tag = findings.tags[index];
         if (!tag.editable || tag.lines.empty()) continue;
-        for (PdfTextLine& line : tag.lines) merge_line(result.lines, std::move(line));
+        for (PdfTextLine& line : tag.lines)
+            merge_line(result.lines, std::move(line));
         // The operation stays, since it also moves the position of the text that follows.
         without_text.wrap(candidates[index].source, fmt::format("{} Tr", kInvisible),
                           fmt::format("{} Tr", candidates[index].mode));

@@ -139,7 +139,8 @@ void TextDevice::keep_in_picture(std::optional<std::size_t> tag) {
 
 void TextDevice::cover(Mark mark) {
     mark.box = mark.box.cut_to(page_box_);
-    for (const std::size_t tag : occupancy_.cover(mark)) keep_in_picture(tag);
+    for (const std::size_t tag : occupancy_.cover(mark))
+        keep_in_picture(tag);
 }
 
 }  // namespace talvine::pdf

@@ -37,8 +37,8 @@ Paint make_paint(GfxColorSpace* space, const GfxColor* colour, double opacity) {
     GfxRGB rgb;
     space->getRGB(colour, &rgb);
     const auto byte = [](double share) { return saturate_cast<std::uint8_t>(share * 255 + 0.5); };
-    return {Rgba{byte(colToDbl(rgb.r)), byte(colToDbl(rgb.g)), byte(colToDbl(rgb.b)),
-                 byte(opacity)}};
+    return {
+        Rgba{byte(colToDbl(rgb.r)), byte(colToDbl(rgb.g)), byte(colToDbl(rgb.b)), byte(opacity)}};
 }
 
 Paint fill_paint(GfxState& state) {
@@ -145,7 +145,9 @@ public:
         scope_.defines_mask |= for_soft_mask;
     }
 
-    void beginMarkedContent(const char* name, Dict*) override { device_.begin_marked_content(name); }
+    void beginMarkedContent(const char* name, Dict*) override {
+        device_.begin_marked_content(name);
+    }
     void endMarkedContent(GfxState*) override { device_.end_marked_content(); }
 
     // Paths
@@ -201,11 +203,13 @@ public:
                   double origin_y, CharCode code, int, const Unicode* text, int length) override {
         const std::shared_ptr<GfxFont>& font = state->getFont();
         if (scope_.defines_mask || !font) return;
-        Glyph glyph{.text = glyph_text(*font, {text, text ? saturate_cast<std::size_t>(length) : 0}),
-                    .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
-                    .advance = take_advance(*font, unshown_),
-                    .is_type3 = font->getType() == fontType3};
-        if (outlines_ && !glyph.is_type3) glyph.ink = glyph.transform(outlines_->bounds(font, code));
+        Glyph glyph{
+            .text = glyph_text(*font, {text, text ? saturate_cast<std::size_t>(length) : 0}),
+            .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
+            .advance = take_advance(*font, unshown_),
+            .is_type3 = font->getType() == fontType3};
+        if (outlines_ && !glyph.is_type3)
+            glyph.ink = glyph.transform(outlines_->bounds(font, code));
         paint_glyph(glyph, *state);
     }
 

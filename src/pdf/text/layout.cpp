@@ -131,7 +131,8 @@ std::optional<Stretch> find_interruption(Segments segments, const std::vector<st
         if (++examined > kMaxBreaksExamined) break;
         const Stretch above = rows_between(rows.front(), rows[row]);
         const Stretch below = rows_between(rows[row + 1], rows[row + kMinColumnLines]);
-        if (detect_columns(above.of(segments), rules) && detect_columns(below.of(segments), rules)) {
+        if (detect_columns(above.of(segments), rules) &&
+            detect_columns(below.of(segments), rules)) {
             return Stretch{above.end, below.begin};
         }
     }
@@ -159,7 +160,8 @@ std::optional<Stretch> divide(Segments segments, Rules rules) {
     const std::vector<std::size_t> rows = paired_rows(segments);
     if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
     if (const auto block = find_column_block(segments, rows, rules)) return block;
-    if (const auto split = detect_columns(segments, rules)) return partition_items(segments, *split);
+    if (const auto split = detect_columns(segments, rules))
+        return partition_items(segments, *split);
     return std::nullopt;
 }
 
@@ -169,8 +171,9 @@ std::string join_lines(Segments segments) {
     for (const TextSegment& segment : segments) {
         const std::string_view words = trim(segment.text);
         if (previous) {
-            const bool same_line = previous->group == segment.group &&
-                                   segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
+            const bool same_line =
+                previous->group == segment.group &&
+                segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
             if (!same_line) text += '\n';
             if (same_line && !joins_cjk(text, words)) text += ' ';
         }

@@ -114,7 +114,8 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
                               const PdfGlyph& script) {
     std::optional<Base> best;
     const std::size_t end = std::min(own_group + kBaselineReach + 1, groups.size());
-    for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end; ++index) {
+    for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
+         ++index) {
         if (index == own_group) continue;
         const Group& group = groups[index];
         const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
@@ -131,7 +132,8 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
 PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run) {
     PdfGlyph script = base;
     script.text = base.across > run.front().across ? "^{" : "_{";
-    for (const PdfGlyph& glyph : run) script.text += glyph.text;
+    for (const PdfGlyph& glyph : run)
+        script.text += glyph.text;
     script.text += '}';
     script.along = base.end();
     script.advance = std::max(0.0, run.back().end() - base.end());
@@ -152,7 +154,8 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
             rest = rest.subspan(run.size());
         }
     }
-    for (auto& [index, script] : scripts) result[index].push_back(std::move(script));
+    for (auto& [index, script] : scripts)
+        result[index].push_back(std::move(script));
     std::ranges::for_each(result, sort_along);
     return result;
 }
@@ -193,7 +196,8 @@ std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
     const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
     std::vector<TextSegment> segments;
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        for (const PdfGlyph& glyph : groups[index]) add_glyph(segments, index, glyph);
+        for (const PdfGlyph& glyph : groups[index])
+            add_glyph(segments, index, glyph);
     }
     return segments;
 }

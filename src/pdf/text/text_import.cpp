@@ -33,7 +33,8 @@ Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimit
     std::uint64_t chars = 0;
     for (std::uint64_t index = 0; index < file.page_count(); ++index) {
         const Page page = TRY(file.page(index));
-        auto [text, partly_images] = TRY(read_page_text(page, forms, limits.max_text_chars - chars));
+        auto [text, partly_images] =
+            TRY(read_page_text(page, forms, limits.max_text_chars - chars));
         if (partly_images) imported.warnings = {"pdf_partial_text"};
         if (text.empty()) continue;
         if (chars > 0) text.insert(0, "\n\n");

@@ -6,7 +6,8 @@
 
 namespace talvine::pdf {
 
-/// The area that at least one of the boxes covers, in O(n log n). Each must be finite and not empty.
+/// The area that at least one of the boxes covers, in O(n log n). Each must be finite and not
+/// empty.
 double union_area(std::span<const Box> boxes);
 
 }  // namespace talvine::pdf

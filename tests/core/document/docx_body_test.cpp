@@ -100,12 +100,14 @@ TEST(DocxBody, SpansCannotMultiplyTextBeyondTheLimits) {
 TEST(DocxBody, NotesAreNumberedAsTheyAreFirstReferredTo) {
     const Package notes{
         {"word/footnotes.xml",
-         word_part("footnotes",
-                   tag("w:footnote w:id='0' w:type='separator'", paragraph(run("line"))) +
-                       tag("w:footnote w:id='7'", paragraph(run(" f") + reference("endnote", "7"))))},
+         word_part(
+             "footnotes",
+             tag("w:footnote w:id='0' w:type='separator'", paragraph(run("line"))) +
+                 tag("w:footnote w:id='7'", paragraph(run(" f") + reference("endnote", "7"))))},
         {"word/endnotes.xml",
-         word_part("endnotes", tag("w:endnote w:id='7'",
-                                   paragraph(run("e") + reference("footnote", "7") + picture("1"))))},
+         word_part("endnotes",
+                   tag("w:endnote w:id='7'",
+                       paragraph(run("e") + reference("footnote", "7") + picture("1"))))},
         {"word/_rels/endnotes.xml.rels", image_relationship("Target='/p'")},
         {"p", kPng}};
     const std::string body = paragraph(reference("footnote", "0") + reference("footnote", "9") +
@@ -128,7 +130,8 @@ TEST(DocxMedia, AnUnusablePictureOnlyWarns) {
     const std::string body = paragraph(run("a") + picture("1"));
     const std::string warned = "a !unsupported_word_image";
     EXPECT_EQ(read_docx(with_picture(body, std::string("\1\0\0\0 EMF", 8))), warned);
-    EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/p' TargetMode='External'")), warned);
+    EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/p' TargetMode='External'")),
+              warned);
     EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/missing'")), warned);
     EXPECT_EQ(read_docx(word_package(body)), warned);
 
@@ -169,12 +172,14 @@ TEST(DocxMedia, FaultsNameTheRelationshipsPart) {
 
 TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
     const auto level = [](const std::string& index, const char* format, const char* text) {
-        return tag("w:lvl w:ilvl='" + index + "'", val("w:numFmt", format) + val("w:lvlText", text));
+        return tag("w:lvl w:ilvl='" + index + "'",
+                   val("w:numFmt", format) + val("w:lvlText", text));
     };
     const auto item = [](const char* index, const std::string& content) {
         return paragraph(content, tag("w:numPr", val("w:ilvl", index) + val("w:numId", "1")));
     };
-    const std::string half = tag("m:f", tag("m:num", "<m:t>1</m:t>") + tag("m:den", "<m:t>2</m:t>"));
+    const std::string half =
+        tag("m:f", tag("m:num", "<m:t>1</m:t>") + tag("m:den", "<m:t>2</m:t>"));
     Package package = with_picture(
         item("0", run("题目") + run("答案", "<w:vanish/>") + reference("footnote", "1")) +
             item("1", tag("w:del", run("旧")) + tag("m:oMath", half)) + paragraph("") +

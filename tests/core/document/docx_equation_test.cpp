@@ -49,7 +49,8 @@ TEST(DocxEquation, StructuresTakeTheLinearNotation) {
          "x "},
         {tag("m:r", "<w:rPr><w:vanish/></w:rPr><m:t>a</m:t>") + tag("w:del", kX) + run("b"), "b"},
     };
-    for (const auto& [equation, expected] : cases) EXPECT_EQ(converted(equation), expected);
+    for (const auto& [equation, expected] : cases)
+        EXPECT_EQ(converted(equation), expected);
 }
 
 TEST(DocxEquation, MatricesAndStacksBecomeConstructs) {
@@ -60,14 +61,16 @@ TEST(DocxEquation, MatricesAndStacksBecomeConstructs) {
         {between("⟨", "⟩", math("f", kFraction, val("m:type", "noBar"))),
          R"(⟨⟦ matrix: "a" ; "b" ⟧⟩)"},
         {between("{", "", math("eqArr", kX + kX)), R"(⟦ cases: "x"  "" ; "x"  "" ⟧)"},
-        {between("{", "", math("m", tag("m:mr", repeated(kX, 3)))), R"({⟦ matrix: "x"  "x"  "x" ⟧)"},
+        {between("{", "", math("m", tag("m:mr", repeated(kX, 3)))),
+         R"({⟦ matrix: "x"  "x"  "x" ⟧)"},
         {math("limLow", arg("e", "lim") + arg("lim", "n")), R"(⟦ stack: "lim" ; below="n" ⟧)"},
         {math("limLow", kX + arg("lim", " ")), "x"},
         {math("groupChr", kX), R"(⟦ stack: "x" ; below="⏟" ⟧)"},
         {math("acc", kX, val("m:chr", "*")), R"(⟦ stack: "x" ; above="*" ⟧)"},
         {math("eqArr", arg("e", quote)), R"(⟦ matrix: "⟦ stack: \"\\\"\" ; above=\"a\" ⟧" ⟧)"},
     };
-    for (const auto& [equation, expected] : cases) EXPECT_EQ(converted(equation), expected);
+    for (const auto& [equation, expected] : cases)
+        EXPECT_EQ(converted(equation), expected);
 }
 
 TEST(DocxEquation, NestingCostsNeitherUnboundedTimeNorMemory) {

@@ -25,7 +25,8 @@ std::string in_list(const char* id, const std::string& more = "") {
 /// An empty item of list 1 for each digit, at that level.
 std::string items(std::string_view levels) {
     std::string body;
-    for (const char digit : levels) body += paragraph("", in_list("1", val("w:ilvl", {&digit, 1})));
+    for (const char digit : levels)
+        body += paragraph("", in_list("1", val("w:ilvl", {&digit, 1})));
     return body;
 }
 
@@ -76,9 +77,12 @@ TEST(DocxNumbering, StylesNameListsAndLevels) {
         tag("w:style w:styleId='Outline' w:type='numbering'", tag("w:pPr", in_list("1"))) +
         tag("w:style w:styleId='Loop' w:type='numbering'", tag("w:pPr", in_list("3")));
     const std::pair<std::string, std::string> cases[] = {
-        {val("w:pStyle", "H1"), "1"},  {val("w:pStyle", "H2"), "1.1"},
-        {val("w:pStyle", "Self"), ""}, {val("w:pStyle", "H1") + in_list("0"), ""},
-        {in_list("2"), "1"},           {in_list("3"), ""},
+        {val("w:pStyle", "H1"), "1"},
+        {val("w:pStyle", "H2"), "1.1"},
+        {val("w:pStyle", "Self"), ""},
+        {val("w:pStyle", "H1") + in_list("0"), ""},
+        {in_list("2"), "1"},
+        {in_list("3"), ""},
         {in_list("4"), ""},
     };
     for (const auto& [properties, expected] : cases) {
@@ -88,10 +92,11 @@ TEST(DocxNumbering, StylesNameListsAndLevels) {
 
 TEST(DocxNumbering, NumberFormats) {
     const std::tuple<std::int64_t, const char*, const char*> cases[] = {
-        {3999, "upperRoman", "MMMCMXCIX"}, {4000, "upperRoman", "4000"}, {44, "lowerRoman", "xliv"},
-        {26, "lowerLetter", "z"},          {27, "upperLetter", "AA"},    {703, "lowerLetter", "aaa"},
-        {7, "decimalZero", "07"},          {0, "decimalZero", "0"},      {-3, "upperLetter", "-3"},
-        {3, "chineseCounting", "3"},
+        {3999, "upperRoman", "MMMCMXCIX"}, {4000, "upperRoman", "4000"},
+        {44, "lowerRoman", "xliv"},        {26, "lowerLetter", "z"},
+        {27, "upperLetter", "AA"},         {703, "lowerLetter", "aaa"},
+        {7, "decimalZero", "07"},          {0, "decimalZero", "0"},
+        {-3, "upperLetter", "-3"},         {3, "chineseCounting", "3"},
     };
     for (const auto& [number, format, expected] : cases) {
         EXPECT_EQ(document::word_numbering::format_number(number, format), expected);

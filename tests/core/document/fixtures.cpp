@@ -15,14 +15,16 @@ ResourceLimits limits_with(std::uint64_t ResourceLimits::*limit, std::uint64_t v
 
 std::string repeated(std::string_view text, std::size_t times) {
     std::string result;
-    for (std::size_t count = 0; count < times; ++count) result += text;
+    for (std::size_t count = 0; count < times; ++count)
+        result += text;
     return result;
 }
 
 std::string summary(const Result<document::ImportedDocument>& result) {
     if (!result) return outcome(result);
     std::string text = result->text;
-    for (const std::string& warning : result->warnings) text += " !" + warning;
+    for (const std::string& warning : result->warnings)
+        text += " !" + warning;
     return text;
 }
 
@@ -83,9 +85,10 @@ Bytes TestPdf::bytes() const {
     std::string kids;
     for (const std::string& content : pages) {
         all.push_back(pdf_stream("", content));
-        all.push_back(fmt::format("<< /Type /Page /Parent 2 0 R /Contents {} 0 R {} "
-                                  "/Resources << /Font << /F 3 0 R {} >> {} >> >>",
-                                  all.size(), page_entries, fonts, resources));
+        all.push_back(
+            fmt::format("<< /Type /Page /Parent 2 0 R /Contents {} 0 R {} "
+                        "/Resources << /Font << /F 3 0 R {} >> {} >> >>",
+                        all.size(), page_entries, fonts, resources));
         kids += fmt::format("{} 0 R ", all.size());
     }
     all[1] = fmt::format("<< /Type /Pages /MediaBox [0 0 300 200] /Count {} /Kids [{}] >>",
@@ -110,10 +113,10 @@ std::string pdf_form(std::string_view content, std::string_view entries) {
 }
 
 std::string pdf_image(int width, int height) {
-    return pdf_stream(
-        fmt::format("/Subtype /Image /Width {} /Height {} /ColorSpace /DeviceGray "
-                    "/BitsPerComponent 8", width, height),
-        std::string(1, '\0'));
+    return pdf_stream(fmt::format("/Subtype /Image /Width {} /Height {} /ColorSpace /DeviceGray "
+                                  "/BitsPerComponent 8",
+                                  width, height),
+                      std::string(1, '\0'));
 }
 
 std::string show(double x, double y, std::string_view text, double size) {

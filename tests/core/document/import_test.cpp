@@ -38,7 +38,8 @@ TEST(DocxPackage, IsJudgedByItsDirectoryFirst) {
               "archive_limit: DOCX 解压大小超出限制");
 
     Package crowded = word_package(paragraph(run("x")));
-    while (crowded.size() < 4096) crowded[std::to_string(crowded.size())];
+    while (crowded.size() < 4096)
+        crowded[std::to_string(crowded.size())];
     EXPECT_EQ(read_docx(crowded), "x");
     crowded["one more"];
     EXPECT_EQ(read_docx(crowded), "archive_limit: DOCX 文件条目过多");

@@ -36,8 +36,9 @@ TestPdf drawing(std::vector<std::string> forms) {
 TestPdf form_chain(int length, std::size_t times) {
     std::vector<std::string> forms;
     for (int index = 1; index < length; ++index) {
-        forms.push_back(pdf_form(repeated("/Next Do ", times),
-                                 fmt::format("/Resources << /XObject << /Next {} 0 R >> >>", 4 + index)));
+        forms.push_back(
+            pdf_form(repeated("/Next Do ", times),
+                     fmt::format("/Resources << /XObject << /Next {} 0 R >> >>", 4 + index)));
     }
     forms.push_back(pdf_form(""));
     return drawing(std::move(forms));
@@ -65,7 +66,8 @@ TEST(HostilePdf, AnUnreadableOrEncryptedFileIsRefused) {
     const auto plain = dir.path() / "plain.pdf";
     ASSERT_TRUE(platform::write_file(plain, TestPdf{{show(20, 100, "x")}}.bytes()));
     const auto encrypted = [&](const char* password) {
-        return to_bytes(run_tool({"qpdf", "--encrypt", password, "owner", "256", "--", plain, "-"}));
+        return to_bytes(
+            run_tool({"qpdf", "--encrypt", password, "owner", "256", "--", plain, "-"}));
     };
     EXPECT_EQ(text_outcome(encrypted("secret")), "encrypted_pdf: PDF 需要解密后再导入");
     EXPECT_EQ(page_outcome(encrypted("secret")), "encrypted_pdf: PDF 需要解密");
@@ -86,7 +88,8 @@ TEST(HostilePdf, FormsAreBoundedBeforeTheyAreDrawn) {
 TEST(HostilePdf, APageHasAtMost200000Operators) {
     const std::string five_operators = show(20, 100, "q Q \\) (Tj)");
     expect_both({{five_operators + repeated("n ", 199'995)}}, "ok");
-    expect_both({{five_operators + repeated("n ", 199'996)}}, "archive_limit: PDF 页面绘图指令过多");
+    expect_both({{five_operators + repeated("n ", 199'996)}},
+                "archive_limit: PDF 页面绘图指令过多");
 }
 
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
@@ -100,8 +103,9 @@ TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
 #endif
     const TestPdf pdf{.pages = {"BT /Bomb 10 Tf (x) Tj ET"},
                       .objects = {stream_bomb("")},
-                      .fonts = "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
-                               "/FontDescriptor << /FontName /Bomb /FontFile 4 0 R >> >>"};
+                      .fonts =
+                          "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
+                          "/FontDescriptor << /FontName /Bomb /FontFile 4 0 R >> >>"};
     EXPECT_EQ(page_outcome(pdf.bytes()), "invalid_document: 无法读取 PDF");
 }
 

@@ -30,8 +30,10 @@ RgbaImage background(const ImportedPdfPage& page) {
 /// "[line]" for each line, then " !warning" for each warning.
 std::string findings(const ImportedPdfPage& page) {
     std::string text;
-    for (const auto& line : page.lines) text += "[" + line.text + "]";
-    for (const auto& warning : page.warnings) text += " !" + warning;
+    for (const auto& line : page.lines)
+        text += "[" + line.text + "]";
+    for (const auto& warning : page.warnings)
+        text += " !" + warning;
     return text;
 }
 
@@ -44,13 +46,15 @@ TestPdf page_with_resources(const std::string& content) {
                                    "/XStep 4 /YStep 4 /Resources << >>",
                                    "0 0 2 2 re f"),
                         pdf_stream("", "500 0 d0 0 0 400 400 re f")},
-            .resources = "/XObject << /Image 4 0 R /Form 5 0 R >> /Pattern << /Dots 6 0 R >> "
-                         "/ExtGState << /Half << /ca 0.5 >> /Blend << /BM /Multiply >> >> "
-                         "/Shading << /Fade << /ShadingType 2 /ColorSpace /DeviceGray "
-                         "/Coords [0 0 300 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>",
-            .fonts = "/T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /Widths [500] "
-                     "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 /LastChar 97 "
-                     "/CharProcs << /a 7 0 R >> /Encoding << /Differences [97 /a] >> >>"};
+            .resources =
+                "/XObject << /Image 4 0 R /Form 5 0 R >> /Pattern << /Dots 6 0 R >> "
+                "/ExtGState << /Half << /ca 0.5 >> /Blend << /BM /Multiply >> >> "
+                "/Shading << /Fade << /ShadingType 2 /ColorSpace /DeviceGray "
+                "/Coords [0 0 300 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >> >>",
+            .fonts =
+                "/T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /Widths [500] "
+                "/FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 /LastChar 97 "
+                "/CharProcs << /a 7 0 R >> /Encoding << /Differences [97 /a] >> >>"};
 }
 
 TEST(PdfPage, LayoutModeLiftsTheLinesOffAndFillModeLeavesThem) {
@@ -110,10 +114,11 @@ TEST(PdfPage, OnlyPlainUncoveredTextIsEditable) {
 }
 
 TEST(PdfPage, AnAnnotationIsDrawnAndKeepsAllTextInThePicture) {
-    const ImportedPdfPage page = import(
-        {.pages = {kHello},
-         .objects = {pdf_form("0 0 300 200 re f")},
-         .page_entries = "/Annots [<< /Subtype /Stamp /Rect [0 190 10 200] /AP << /N 4 0 R >> >>]"});
+    const ImportedPdfPage page =
+        import({.pages = {kHello},
+                .objects = {pdf_form("0 0 300 200 re f")},
+                .page_entries =
+                    "/Annots [<< /Subtype /Stamp /Rect [0 190 10 200] /AP << /N 4 0 R >> >>]"});
     EXPECT_EQ(findings(page), " !unsupported_text !no_editable_text");
     EXPECT_EQ(background(page).at(5, 5), kOpaqueBlack);
 }
@@ -154,7 +159,8 @@ TEST(PdfPage, TheBackgroundIsAsLargeAsItsLimitsAllow) {
 TEST(PdfPage, RefusesBadOptionsAndOversizedContent) {
     const auto refusal = [](const pdf_page::Options& options,
                             const ResourceLimits& limits = kDocumentLimits) {
-        const TestPdf pdf{{kHello + "/Image Do"}, {pdf_image(100, 100)}, "/XObject << /Image 4 0 R >>"};
+        const TestPdf pdf{
+            {kHello + "/Image Do"}, {pdf_image(100, 100)}, "/XObject << /Image 4 0 R >>"};
         return outcome(import_pdf_page(pdf.bytes(), options, limits));
     };
     for (const char* index : {"", "-1", "3a"}) {

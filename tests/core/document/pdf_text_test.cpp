@@ -25,28 +25,25 @@ std::string two_columns(double top, int first) {
 }
 
 std::string columns_text(int first) {
-    return fmt::format("left-hand column {0}\nleft-hand column {1}\nleft-hand column {2}\n\n"
-                       "right column {0}\nright column {1}\nright column {2}",
-                       first, first + 1, first + 2);
+    return fmt::format(
+        "left-hand column {0}\nleft-hand column {1}\nleft-hand column {2}\n\n"
+        "right column {0}\nright column {1}\nright column {2}",
+        first, first + 1, first + 2);
 }
 
 TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
     // An "x" is 5 units wide.
     const std::string x = show(20, 100, "x");
     const std::pair<std::string, std::string> cases[] = {
-        {show(26, 100, "y"), "xy"},
-        {show(27, 102, "y"), "x y"},
-        {show(49, 100, "y"), "x y"},
-        {show(51, 100, "y"), "x\ny"},
-        {show(20, 112, "y"), "y\nx"},
-        {show(25, 104, "23", 7) + show(33, 100, "y"), "x^{23}y"},
-        {show(25, 97, "i", 7), "x_{i}"},
-        {show(25, 104, "2"), "2\nx"},
-        {show(20.02, 100, "x"), "x"},
-        {"BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET", "up\nx"},
+        {show(26, 100, "y"), "xy"},      {show(27, 102, "y"), "x y"},
+        {show(49, 100, "y"), "x y"},     {show(51, 100, "y"), "x\ny"},
+        {show(20, 112, "y"), "y\nx"},    {show(25, 104, "23", 7) + show(33, 100, "y"), "x^{23}y"},
+        {show(25, 97, "i", 7), "x_{i}"}, {show(25, 104, "2"), "2\nx"},
+        {show(20.02, 100, "x"), "x"},    {"BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET", "up\nx"},
         {show(25, 100, "\\256"), "xfi"},
     };
-    for (const auto& [more, expected] : cases) EXPECT_EQ(read({{x + more}}), expected) << more;
+    for (const auto& [more, expected] : cases)
+        EXPECT_EQ(read({{x + more}}), expected) << more;
 }
 
 TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
@@ -63,8 +60,9 @@ TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
         const TestPdf pdf{
             .pages = {content},
             .objects = {pdf_form(show(20, 100, "form"), "/Group << /S /Transparency >>")},
-            .resources = "/XObject << /Text 4 0 R >> /ExtGState << /Clear << /ca 0 >> "
-                         "/Masked << /SMask << /S /Alpha /G 4 0 R >> >> >>"};
+            .resources =
+                "/XObject << /Text 4 0 R >> /ExtGState << /Clear << /ca 0 >> "
+                "/Masked << /SMask << /S /Alpha /G 4 0 R >> >> >>"};
         EXPECT_EQ(read(pdf), expected) << content;
     }
 }
@@ -79,8 +77,9 @@ TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
 }
 
 TEST(PdfText, ARuledTableIsReadByRows) {
-    const std::string grid = "10 100 280 62 re 150 100 m 150 162 l 10 147 m 290 147 l "
-                             "10 135 m 290 135 l ";
+    const std::string grid =
+        "10 100 280 62 re 150 100 m 150 162 l 10 147 m 290 147 l "
+        "10 135 m 290 135 l ";
     EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}})
                     .starts_with("left-hand column 1\nright column 1\n"));
     EXPECT_EQ(read({{two_columns(150, 1) + grid + "f"}}), columns_text(1));
@@ -88,12 +87,13 @@ TEST(PdfText, ARuledTableIsReadByRows) {
 
 TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {
     const auto with_font = [](const char* encoding, const char* ordering) {
-        return read({.pages = {"BT /C 10 Tf 20 100 Td [<624B> -500 <5199>] TJ ET"},
-                     .fonts = fmt::format(
-                         "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /{} "
-                         "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light "
-                         "/CIDSystemInfo << /Registry (Adobe) /Ordering ({}) /Supplement 2 >> >>] >>",
-                         encoding, ordering)});
+        return read(
+            {.pages = {"BT /C 10 Tf 20 100 Td [<624B> -500 <5199>] TJ ET"},
+             .fonts = fmt::format(
+                 "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /{} "
+                 "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light "
+                 "/CIDSystemInfo << /Registry (Adobe) /Ordering ({}) /Supplement 2 >> >>] >>",
+                 encoding, ordering)});
     };
     EXPECT_EQ(with_font("UniGB-UCS2-H", "GB1"), "手写");
     EXPECT_EQ(with_font("Identity-H", "Identity"), kNoText);

@@ -86,12 +86,36 @@ test("a picture of ruled paper is measured", async (t) => {
   assertError(await strict.postForm("/api/imagefileprocess", { file: ruled }), 413, "image_limit");
 });
 
+test("a document's name picks its format, and its text is limited", async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: "5" });
+  const upload = (name, content) => engine.postForm("/api/textfileprocess", { file: new File([content], name) });
+  assert.equal((await upload("笔记.txt", "你好")).body.toString(), '{"text":"你好","warnings":[]}');
+  assertError(await upload("a.txt", "123456"), 413, "text_limit");
+  assertError(await upload("a.exe", "x"), 400, "unsupported_document");
+  assertError(await upload("a.docx", "x"), 400, "invalid_document");
+});
+
+test("a page of a PDF becomes a background", async (t) => {
+  const engine = await startEngine(t);
+  const file = (await engine.render({ ...QUICK, text: "一\n---\n二", pdf_save: true })).body;
+  const open = (fields) => engine.postForm("/api/pdfpageprocess", { file, ...fields });
+  const { json } = await open({ pageIndex: "+1" });
+  assert.deepEqual(Object.keys(json), [
+    "pageCount", "pageIndex", "width", "height", "pageWidthPt", "pageHeightPt", "backgroundPng",
+    "lines", "warnings",
+  ]);
+  assert.deepEqual([json.pageCount, json.pageIndex, json.pageWidthPt], [2, 1, QUICK.width]);
+  assertError(await open({ pageIndex: "2" }), 400, "invalid_parameter", "PDF 页码超出范围");
+  assertError(await open({ mode: "Fill" }), 400, "invalid_parameter", "PDF 导入模式无效");
+});
+
 test("imports never wait for a render permit, and other routes need none", async (t) => {
   const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1" });
   const busy = await engine.submit(ENDLESS);
   const upload = { file: Buffer.from("x") };
-  const refused = await engine.postForm("/api/imagefileprocess", upload);
-  assertError(refused, 503, "queue_full", "工作线程繁忙，请稍后重试");
+  for (const route of ["textfileprocess", "imagefileprocess", "pdfpageprocess"]) {
+    assertError(await engine.postForm(`/api/${route}`, upload), 503, "queue_full", "工作线程繁忙，请稍后重试");
+  }
   assert.equal((await engine.get("/api/health")).status, 200);
 
   await engine.cancel(busy);

@@ -258,7 +258,8 @@ Result<std::string> read_cell(WordReadContext& context, const XmlElement& cell,
 Result<> add_table(WordReadContext& context, const XmlElement& table, JoinedText& blocks) {
     RowCells above;
     for (const XmlElement* row : table_members(table, "tr")) {
-        const auto skipped = parse_integer<std::uint64_t>(child_val(row->child("trPr"), "gridBefore"));
+        const auto skipped =
+            parse_integer<std::uint64_t>(child_val(row->child("trPr"), "gridBefore"));
         JoinedText line('\t', context.byte_limit);
         TRY(line.add("", std::min(skipped.value_or(0), kMaxGridSpan)));
         RowCells cells{{line.count(), ""}};

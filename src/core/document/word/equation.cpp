@@ -102,7 +102,8 @@ Row arguments(const XmlElement& element) {
 
 Rows one_column(Row cells) {
     Rows rows;
-    for (MathPiece& cell : cells) rows.emplace_back().push_back(std::move(cell));
+    for (MathPiece& cell : cells)
+        rows.emplace_back().push_back(std::move(cell));
     return rows;
 }
 
@@ -261,11 +262,21 @@ MathPiece phantom(const XmlElement& element) {
 }
 
 constexpr std::pair<std::string_view, MathPiece (*)(const XmlElement&)> kRules[] = {
-    {"d", delimiters},        {"f", fraction},           {"sSup", superscript},
-    {"sSub", subscript},      {"sSubSup", both_scripts}, {"sPre", prescripts},
-    {"nary", large_operator}, {"func", function},        {"rad", radical},
-    {"acc", accent},          {"bar", bar},              {"limLow", lower_limit},
-    {"limUpp", upper_limit},  {"groupChr", brace},       {"phant", phantom},
+    {"d", delimiters},
+    {"f", fraction},
+    {"sSup", superscript},
+    {"sSub", subscript},
+    {"sSubSup", both_scripts},
+    {"sPre", prescripts},
+    {"nary", large_operator},
+    {"func", function},
+    {"rad", radical},
+    {"acc", accent},
+    {"bar", bar},
+    {"limLow", lower_limit},
+    {"limUpp", upper_limit},
+    {"groupChr", brace},
+    {"phant", phantom},
 };
 
 MathPiece omml_to_latex(const XmlElement& element) {
@@ -278,7 +289,8 @@ MathPiece omml_to_latex(const XmlElement& element) {
         if (const auto rule = look_up(kRules, element.name)) return (*rule)(element);
     }
     MathPiece result;
-    for (const XmlElement& item : element.effective_children()) result.add(omml_to_latex(item));
+    for (const XmlElement& item : element.effective_children())
+        result.add(omml_to_latex(item));
     return result;
 }
 

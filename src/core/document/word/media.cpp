@@ -88,7 +88,8 @@ void collect_relationships(WordMedia& media, PartKind part, const XmlElement& el
             media.relationships[{part, std::string(element.attribute("Id"))}] = std::move(*path);
         }
     }
-    for (const XmlElement& child : element.children) collect_relationships(media, part, child);
+    for (const XmlElement& child : element.children)
+        collect_relationships(media, part, child);
 }
 
 /// Decodes a picture only to check it, and gives the size of its pixels.

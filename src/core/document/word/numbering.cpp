@@ -33,7 +33,8 @@ constexpr std::pair<std::int64_t, std::string_view> kRomanDigits[] = {
 std::string roman_numeral(std::int64_t number) {
     std::string text;
     for (const auto& [value, digits] : kRomanDigits) {
-        for (; number >= value; number -= value) text += digits;
+        for (; number >= value; number -= value)
+            text += digits;
     }
     return text;
 }
@@ -209,7 +210,8 @@ std::optional<Levels> parse_numbering(const Catalog& catalog, std::string_view i
             if (!levels[index]) levels[index] = (*linked)[index];
         }
     }
-    for (const auto& [index, change] : list->second.overrides) apply(change, levels[index]);
+    for (const auto& [index, change] : list->second.overrides)
+        apply(change, levels[index]);
     return levels;
 }
 
@@ -266,8 +268,7 @@ std::string label_text(const Levels& levels, const NumberingLevel& level,
 
 NumberingModel build_numbering(const XmlElement& numbering, const XmlElement& styles) {
     NumberingModel model{.styles = collect_styles(styles)};
-    const Catalog catalog{model.styles, collect_abstract_nums(numbering),
-                          collect_nums(numbering)};
+    const Catalog catalog{model.styles, collect_abstract_nums(numbering), collect_nums(numbering)};
     for (const auto& [id, list] : catalog.lists) {
         if (auto levels = parse_numbering(catalog, id, 0)) {
             model.definitions.emplace(id, std::move(*levels));

@@ -65,7 +65,8 @@ public:
     }
 
     void leave_element() {
-        for (Bindings* bindings : declared_.back()) bindings->pop_back();
+        for (Bindings* bindings : declared_.back())
+            bindings->pop_back();
         declared_.pop_back();
     }
 
