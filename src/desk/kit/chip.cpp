@@ -19,11 +19,7 @@ Chip::Chip(const Text& label, Graphic graphic) : graphic_(std::move(graphic)) {
 }
 
 Chip* Chip::onToggle(std::function<void(bool)> toggled) {
-    setCheckable(true);
-    return onClick([this, toggled = std::move(toggled)] {
-        setSelected(!isSelected());
-        toggled(isSelected());
-    });
+    return onClick(toggling(std::move(toggled)));
 }
 
 Graphic Chip::shownGraphic() const {

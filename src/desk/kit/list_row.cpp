@@ -19,10 +19,7 @@ Switch::Switch() {
 }
 
 Switch* Switch::onToggle(std::function<void(bool)> toggled) {
-    return onClick([this, toggled = std::move(toggled)] {
-        setOn(!isSelected());
-        toggled(isSelected());
-    });
+    return onClick(toggling(std::move(toggled)));
 }
 
 void Switch::checkStateSet() {
@@ -114,16 +111,12 @@ ListRow* ListRow::withSwitch() {
     return trailing(switch_)->setOn(false);
 }
 
-ListRow* ListRow::setOn(bool on) {
-    switch_->setOn(on);
-    return setSelected(on);
+void ListRow::checkStateSet() {
+    if (switch_) switch_->setOn(isSelected());
 }
 
 ListRow* ListRow::onToggle(std::function<void(bool)> toggled) {
-    return onClick([this, toggled = std::move(toggled)] {
-        setOn(!isSelected());
-        toggled(isSelected());
-    });
+    return onClick(toggling(std::move(toggled)));
 }
 
 void ListRow::paintEvent(QPaintEvent*) {

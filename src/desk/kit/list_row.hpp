@@ -44,7 +44,7 @@ public:
 
     /// Ends the row with a switch that a press anywhere on the row flips.
     ListRow* withSwitch();
-    ListRow* setOn(bool on);
+    ListRow* setOn(bool on) { return setSelected(on); }
     ListRow* onToggle(std::function<void(bool)> toggled);
 
     GraphicView* graphicView() const { return leading_; }
@@ -53,6 +53,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void checkStateSet() override;
 
 private:
     GraphicView* leading_;

@@ -35,6 +35,14 @@ void PressableBase::markSelected(bool selected) {
     updateGeometry();
 }
 
+Action PressableBase::toggling(std::function<void(bool)> toggled) {
+    setCheckable(true);
+    return [this, toggled = std::move(toggled)] {
+        markSelected(!isSelected());
+        toggled(isSelected());
+    };
+}
+
 QColor PressableBase::stateLayer(const QColor& color) const {
     if (!isEnabled()) return Qt::transparent;
     const double strength = showsFocus(this) ? 0.16 : isDown() ? 0.12 : underMouse() ? 0.08 : 0;

@@ -22,6 +22,9 @@ protected:
     void markSelected(bool selected);
     void setClickAction(Action action) { clickAction_ = std::move(action); }
 
+    /// A click action that flips the selection and reports it.
+    Action toggling(std::function<void(bool)> toggled);
+
     bool isHovered() const { return isEnabled() && underMouse(); }
     /// `color` at the strength for the hover, focus or press now under way; clear at rest.
     QColor stateLayer(const QColor& color) const;

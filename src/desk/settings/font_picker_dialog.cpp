@@ -31,13 +31,15 @@ FontPickerDialog::FontPickerDialog(const QStringList& fonts, const Specimen& cur
     const Text hint{
         "Tap any card to switch; edit the sample text below to compare strokes side by side.",
         "点击任一字体卡即可切换；可修改下方试写文字横向对比字迹。"};
-    setBody(scrolling(column(padding(20), spacing(12), header(), note(hint), sample, cards,
-                             wrap(spacing(8), align(Qt::AlignRight),
-                                  sourceButton({"Local font library", "本机字体库"},
-                                               Icon::FolderOpen, sources.localLibrary),
-                                  sourceButton({"Import font from file", "从文件导入字体"},
-                                               Icon::FileOpen, sources.importFromFile)))),
-            kLargestPicker);
+    QWidget* otherSources = wrap(spacing(8), align(Qt::AlignRight),
+        sourceButton({"Local font library", "本机字体库"}, Icon::FolderOpen, sources.localLibrary),
+        sourceButton({"Import font from file", "从文件导入字体"}, Icon::FileOpen, sources.importFromFile));
+    QWidget* content = column(padding(20, 0), spacing(8), header(), note(hint), sample, cards, otherSources);
+    // What scrolls stays clear of the card's round corners.
+    setBody(column(padding(2, 13), flexible(scrolling(content))), kLargestPicker);
+    onLookChange(this, [sample] {
+        if (!sample->editor()->isModified()) sample->setText(defaultSampleText().str());
+    });
     setMargins(12, 16);
 }
 

@@ -110,8 +110,10 @@ QWidget* gridOf(const ParameterRows& rows,
         return width >= 2 * theme::scaled(kNarrowestCell) + kColumnGap ? 2 : 1;
     };
     const Layout cells = grid(columns, spacing(kColumnGap, kRowGap));
-    for (const Parameter* parameter : rows) {
-        QWidget* cell = settingsFieldLabel(labelOf(*parameter), controlFor(*parameter));
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Parameter* parameter = rows[index];
+        const std::size_t beside = index ^ 1;
+        QWidget* cell = settingsFieldLabel(labelOf(*parameter), controlFor(*parameter), beside < rows.size() ? labelOf(*rows[beside]) : Text());
         cell->setProperty(kAccessibleIdProperty, parameter->key);
         cells.add(named(QString("parameter-") + parameter->key, cell));
     }

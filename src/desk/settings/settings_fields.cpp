@@ -1,6 +1,7 @@
 #include "desk/settings/settings_fields.hpp"
 
 #include "desk/kit/kit.hpp"
+#include "desk/kit/paint.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -8,6 +9,20 @@ namespace {
 using namespace kit;
 
 constexpr int kGroupInset = 14;
+/// The display face is small for its size, and a title must not look smaller than its labels.
+constexpr TextStyle kGroupTitle = type::kTitleSmall.sized(16);
+
+class FieldName : public Label {
+public:
+    FieldName(const Text& name, Text neighbour) : Label(name, type::kLabelLarge), neighbour_(std::move(neighbour)) {}
+
+    int heightForWidth(int width) const override {
+        return std::max(Label::heightForWidth(width), Paragraph(neighbour_.str(), type::kLabelLarge, width).size().height());
+    }
+
+private:
+    Text neighbour_;
+};
 
 QWidget* groupCard(const QString& id, const Layout& content) {
     return card(content)->fill(&ColorScheme::surfaceContainerLow)->id("settings-" + id);
@@ -66,7 +81,7 @@ ListRow* SettingsFields::settingSwitch(const Text& title, bool Settings::*flag, 
 QWidget* settingsGroup(const QString& id, const Text& title, Icon icon, QWidget* controls) {
     return groupCard(id, column(padding(kGroupInset, 16, kGroupInset, 20), spacing(12),
                                 row(spacing(8), iconView(icon, 18)->color(&ColorScheme::secondary),
-                                    expanded(label(title, type::kTitleSmall))),
+                                    expanded(label(title, kGroupTitle))),
                                 controls));
 }
 
@@ -82,8 +97,8 @@ QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, Icon ico
     return groupCard(id, column(padding(1, 1, 1, 2), expander(title, smallIcon, content)->tonal()));
 }
 
-QWidget* settingsFieldLabel(const Text& name, QWidget* control) {
-    QWidget* pair = column(spacing(6), label(name, type::kLabelLarge), control);
+QWidget* settingsFieldLabel(const Text& name, QWidget* control, const Text& neighbour) {
+    QWidget* pair = column(spacing(6), new FieldName(name, neighbour), control);
     pair->setFocusProxy(control);
     setAccessibleName(pair, name);
     return pair;

@@ -70,7 +70,8 @@ QWidget* settingsGroup(const QString& id, const Text& title, kit::Icon icon, QWi
 QWidget* collapsibleSettingsGroup(const QString& id, const Text& title, kit::Icon icon,
                                   QWidget* controls);
 
-/// A control under its name.
-QWidget* settingsFieldLabel(const Text& name, QWidget* control);
+/// A control under its name. The name is given the height that `neighbour`, the name of the control
+/// beside it, needs, so that the two controls stay level when only one of the names wraps.
+QWidget* settingsFieldLabel(const Text& name, QWidget* control, const Text& neighbour = {});
 
 }  // namespace talvine::desk

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTest>
 #include <iostream>
 
 #include "desk/l10n/localization.hpp"
@@ -45,6 +46,8 @@ bool capture(Scene::Setup setup, const Variant& variant, const QString& path) {
         Scene scene(variant.narrow ? Scene::kNarrowSize : Scene::kWideSize);
         setup(scene);
         variant.apply();
+        // Off whatever the scene pressed last, which would look hovered.
+        QTest::mouseMove(scene.window.windowHandle(), {1, 1});
         talvine::test::settle();
         if (scene.window.grab().save(path)) return true;
         std::cerr << path.toStdString() << ": cannot be written\n";

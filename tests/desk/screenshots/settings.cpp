@@ -66,6 +66,7 @@ SCENE(settings_paper_photo) {
 SCENE(settings_ink) {
     showPanel(scene, SettingsSection::Ink);
     makeTall(scene);
+    scene.window.click("Handwriting variation");
     scene.window.click("Strikethrough");
 }
 
