@@ -66,6 +66,28 @@ TEST(TextField, ShowsItsComplaintOnValidationAndDropsItOnceMended) {
     EXPECT_TRUE(field->errorText().empty());
 }
 
+TEST(TextField, ItsContextMenuActsOnTheSelection) {
+    TextField* field = textField()->id("field");
+    TestWindow window(column(field));
+    window.type("field", "words");
+    window.press(Qt::Key_A, Qt::ControlModifier);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, {5, 5}, field->editor()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(field->editor(), &request);
+    window.click("Cut");
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(field->editor()->hasFocus());
+}
+
+TEST(Tooltip, ShowsOnTheStageAsPlainTextUntilTheNextKey) {
+    Button* button = iconButton(Icon::Close, "<b>Close</b>");
+    TestWindow window(column(button));
+    QHelpEvent rest(QEvent::ToolTip, {}, {});
+    QCoreApplication::sendEvent(button, &rest);
+    EXPECT_EQ(window.get("tooltip")->accessibleName(), "<b>Close</b>");
+    window.press(Qt::Key_A);
+    EXPECT_FALSE(window.shows("tooltip"));
+}
+
 TEST(Slider, ADragShowsTheBubbleAndEndsWhenTheSliderIsHidden) {
     std::vector<bool> drags;
     Slider* dial = slider(0, 100, 100)
