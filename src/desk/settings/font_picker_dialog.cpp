@@ -31,10 +31,13 @@ FontPickerDialog::FontPickerDialog(const QStringList& fonts, const Specimen& cur
     const Text hint{
         "Tap any card to switch; edit the sample text below to compare strokes side by side.",
         "点击任一字体卡即可切换；可修改下方试写文字横向对比字迹。"};
-    QWidget* otherSources = wrap(spacing(8), align(Qt::AlignRight),
+    QWidget* otherSources = wrap(
+        spacing(8), align(Qt::AlignRight),
         sourceButton({"Local font library", "本机字体库"}, Icon::FolderOpen, sources.localLibrary),
-        sourceButton({"Import font from file", "从文件导入字体"}, Icon::FileOpen, sources.importFromFile));
-    QWidget* content = column(padding(20, 0), spacing(8), header(), note(hint), sample, cards, otherSources);
+        sourceButton({"Import font from file", "从文件导入字体"}, Icon::FileOpen,
+                     sources.importFromFile));
+    QWidget* content =
+        column(padding(20, 0), spacing(8), header(), note(hint), sample, cards, otherSources);
     // What scrolls stays clear of the card's round corners.
     setBody(column(padding(2, 13), flexible(scrolling(content))), kLargestPicker);
     onLookChange(this, [sample] {

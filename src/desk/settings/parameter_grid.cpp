@@ -113,7 +113,8 @@ QWidget* gridOf(const ParameterRows& rows,
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Parameter* parameter = rows[index];
         const std::size_t beside = index ^ 1;
-        QWidget* cell = settingsFieldLabel(labelOf(*parameter), controlFor(*parameter), beside < rows.size() ? labelOf(*rows[beside]) : Text());
+        QWidget* cell = settingsFieldLabel(labelOf(*parameter), controlFor(*parameter),
+                                           beside < rows.size() ? labelOf(*rows[beside]) : Text());
         cell->setProperty(kAccessibleIdProperty, parameter->key);
         cells.add(named(QString("parameter-") + parameter->key, cell));
     }

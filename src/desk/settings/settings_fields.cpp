@@ -14,10 +14,12 @@ constexpr TextStyle kGroupTitle = type::kTitleSmall.sized(16);
 
 class FieldName : public Label {
 public:
-    FieldName(const Text& name, Text neighbour) : Label(name, type::kLabelLarge), neighbour_(std::move(neighbour)) {}
+    FieldName(const Text& name, Text neighbour)
+        : Label(name, type::kLabelLarge), neighbour_(std::move(neighbour)) {}
 
     int heightForWidth(int width) const override {
-        return std::max(Label::heightForWidth(width), Paragraph(neighbour_.str(), type::kLabelLarge, width).size().height());
+        return std::max(Label::heightForWidth(width),
+                        Paragraph(neighbour_.str(), type::kLabelLarge, width).size().height());
     }
 
 private:

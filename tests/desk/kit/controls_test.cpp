@@ -71,7 +71,8 @@ TEST(TextField, ItsContextMenuActsOnTheSelection) {
     TestWindow window(column(field));
     window.type("field", "words");
     window.press(Qt::Key_A, Qt::ControlModifier);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, {5, 5}, field->editor()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, {5, 5},
+                              field->editor()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(field->editor(), &request);
     window.click("Cut");
     EXPECT_TRUE(field->text().isEmpty());
