@@ -16,6 +16,16 @@ namespace talvine::mcp::engine {
 struct Box {
     PaperPoint min{};
     PaperPoint max{};
+
+    float left() const { return min[0]; }
+    float top() const { return min[1]; }
+    float right() const { return max[0]; }
+    float bottom() const { return max[1]; }
+    float width() const { return right() - left(); }
+    float height() const { return bottom() - top(); }
+    float center_x() const { return (left() + right()) / 2; }
+    float center_y() const { return (top() + bottom()) / 2; }
+    PaperPoint center() const { return {center_x(), center_y()}; }
 };
 
 Box bounding_box(const Quad& quad);
@@ -33,6 +43,8 @@ struct RowGlyph {
     float aspect_change = 1;
     /// Its adjusted height on the paper, over that of its box.
     float vertical_scale = 1;
+
+    Box box() const { return {box_min, box_max}; }
 };
 
 /// A visible native diagram or illustration.

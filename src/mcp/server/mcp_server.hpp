@@ -8,6 +8,7 @@
 #include "base/gate.hpp"
 #include "base/result.hpp"
 #include "core/fonts/local_fonts.hpp"
+#include "mcp/paper/edge_samples.hpp"
 #include "mcp/server/render_lock.hpp"
 #include "mcp/storage/policy.hpp"
 
@@ -25,6 +26,7 @@ struct McpServer {
     /// File names, in byte order.
     const std::vector<std::string> bundled_fonts;
     local_fonts::LocalFontCatalog local_font_catalog;
+    paper::focus::PaperEdgeCache paper_edge_cache;
     /// The text-preparation script.
     std::string worker_script;
     /// Stored reviews are read-only on this connection.
