@@ -197,17 +197,22 @@ public:
 
     // Text
 
+    void beginActualText(GfxState*, const GooString* text) override {
+        actual_text_ = decode_text_string(*text);
+    }
+    void endActualText(GfxState*) override { actual_text_.clear(); }
+
     void beginString(GfxState*, const GooString* string) override { unshown_ = string->toStr(); }
 
     void drawChar(GfxState* state, double x, double y, double, double, double origin_x,
                   double origin_y, CharCode code, int, const Unicode* text, int length) override {
         const std::shared_ptr<GfxFont>& font = state->getFont();
         if (scope_.defines_mask || !font) return;
-        Glyph glyph{
-            .text = glyph_text(*font, {text, text ? saturate_cast<std::size_t>(length) : 0}),
-            .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
-            .advance = take_advance(*font, unshown_),
-            .is_type3 = font->getType() == fontType3};
+        const std::span codes(text, text ? saturate_cast<std::size_t>(length) : 0);
+        Glyph glyph{.text = glyph_text(*font, codes, actual_text_),
+                    .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
+                    .advance = take_advance(*font, unshown_),
+                    .is_type3 = font->getType() == fontType3};
         if (outlines_ && !glyph.is_type3)
             glyph.ink = glyph.transform(outlines_->bounds(font, code));
         paint_glyph(glyph, *state);
@@ -306,6 +311,7 @@ private:
     std::optional<Outlines> outlines_;
     Scope scope_;
     std::vector<Saved> saved_;
+    std::string actual_text_;
     /// The rest of the string being shown.
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.

@@ -2,24 +2,50 @@
 
 #include <GfxFont.h>
 #include <Page.h>
+#include <UTF.h>
+#include <UnicodeTypeTable.h>
 #include <splash/SplashFont.h>
 #include <splash/SplashPath.h>
 
-#include "base/lookup.hpp"
+#include "base/scope_exit.hpp"
 #include "base/utf.hpp"
 #include "pdf/reader/device.hpp"
 
 namespace talvine::pdf {
 namespace {
 
-constexpr std::pair<char32_t, std::string_view> kLigatures[] = {
-    {U'ﬀ', "ff"}, {U'ﬁ', "fi"}, {U'ﬂ', "fl"}, {U'ﬃ', "ffi"}, {U'ﬄ', "ffl"}};
-
 /// Large enough for FreeType's fixed-point outlines to be exact to a fraction of a unit.
 constexpr double kMeasuringSize = 100;
 
-bool is_scalar_value(Unicode code) {
-    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+bool is_ligature(Unicode code) {
+    return code >= 0xFB00 && code <= 0xFB06;
+}
+
+/// CJK fonts share one glyph between a radical and its ideograph, and some PDF writers then name
+/// the radical.
+bool is_radical(Unicode code) {
+    return code >= 0x2E80 && code <= 0x2FD5;
+}
+
+std::string to_text(std::span<const Unicode> codes) {
+    std::string text;
+    for (const Unicode code : codes) {
+        const bool is_scalar_value = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        append_utf8(text, is_scalar_value ? code : kReplacementCharacter);
+    }
+    return text;
+}
+
+/// Frees code points that Poppler allocated.
+std::string take_text(Unicode* codes, int length) {
+    const ScopeExit release([&] { gfree(codes); });
+    return to_text({codes, static_cast<std::size_t>(length)});
+}
+
+std::string compatibility_form(Unicode code) {
+    int length = 0;
+    Unicode* codes = unicodeNormalizeNFKC(&code, 1, &length, nullptr);
+    return take_text(codes, length);
 }
 
 /// For such a font Poppler passes the glyph numbers off as characters.
@@ -31,17 +57,26 @@ bool has_only_glyph_numbers(const GfxFont& font) {
 
 }  // namespace
 
-std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes) {
+std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
+                       std::string_view actual_text) {
     std::string text;
     if (has_only_glyph_numbers(font)) return text;
     for (const Unicode code : codes) {
-        if (const auto letters = look_up(kLigatures, code)) {
-            text += *letters;
+        if (is_radical(code) && count_code_points(actual_text) == 1) {
+            text += actual_text;
+        } else if (is_radical(code) || is_ligature(code)) {
+            text += compatibility_form(code);
         } else {
-            append_utf8(text, is_scalar_value(code) ? code : kReplacementCharacter);
+            text += to_text({&code, 1});
         }
     }
     return text;
+}
+
+std::string decode_text_string(const GooString& string) {
+    Unicode* codes = nullptr;
+    const int length = TextStringToUCS4(string.toStr(), &codes);
+    return take_text(codes, length);
 }
 
 double take_advance(const GfxFont& font, std::string_view& string) {

@@ -14,9 +14,14 @@
 /// What Poppler's fonts know of a glyph, in glyph space.
 namespace talvine::pdf {
 
-/// The text of a glyph that Poppler maps to `codes`. A ligature is spelt out, since handwriting
-/// fonts have none.
-std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes);
+/// The text of a glyph that Poppler maps to `codes`; `actual_text` is what the marked content
+/// around it says, if anything. Ligatures and CJK radicals, which handwriting fonts lack, become
+/// the characters that they stand for.
+std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
+                       std::string_view actual_text);
+
+/// A PDF text string in UTF-8.
+std::string decode_text_string(const GooString& string);
 
 /// Takes the first character off a shown string, and gives its advance.
 double take_advance(const GfxFont& font, std::string_view& string);

@@ -99,6 +99,15 @@ TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {
     EXPECT_EQ(with_font("Identity-H", "Identity"), kNoText);
 }
 
+TEST(PdfText, RadicalsBecomeTheirIdeographs) {
+    const TestPdf pdf{
+        .pages =
+            {"BT /R 10 Tf 20 100 Td /Span << /ActualText <FEFF957F> >> BDC (a) Tj EMC (b) Tj ET"},
+        .objects = {pdf_stream("", "2 beginbfchar <61> <2ED3> <62> <2F42> endbfchar")},
+        .fonts = "/R << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 4 0 R >>"};
+    EXPECT_EQ(read(pdf), "长文");
+}
+
 TEST(PdfText, ImagesThatMayHoldTextAreReported) {
     const auto thumbnails = [](int count, int step) {
         std::string content = show(20, 100, "x");
