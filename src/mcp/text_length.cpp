@@ -17,4 +17,10 @@ Result<> check_text_length(std::string_view field, std::string_view text, std::s
     return refuse(fmt::format("{} must contain 1..{} characters", field, limit));
 }
 
+Result<> check_edit_note(const std::optional<std::string>& note) {
+    constexpr std::size_t kMaxNoteChars = 320;
+    if (!note || count_code_points(*note) <= kMaxNoteChars) return {};
+    return refuse(fmt::format("Note exceeds {} characters", kMaxNoteChars));
+}
+
 }  // namespace talvine::mcp

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include "base/json/record.hpp"
 #include "base/unicode.hpp"
 #include "mcp/error.hpp"
 #include "mcp/limits.hpp"
+#include "mcp/paper/metrics.hpp"
 
 namespace talvine::mcp::controls {
 namespace {
@@ -17,9 +17,6 @@ using inputs::Paper;
 /// A4 at 96 dots an inch.
 constexpr std::uint32_t kPageWidth = 794;
 constexpr std::uint32_t kPageHeight = 1123;
-constexpr float kLineSpacingPerFontSize = 1.65f;
-/// The share of a ruled row that writing takes when the style's size would not fit it.
-constexpr float kRuledRowFill = 0.72f;
 constexpr std::size_t kAlpha = 3;
 
 constexpr std::string_view kNeedsProjection =
@@ -48,7 +45,7 @@ Result<Parameters> style_parameters(const inputs::Style& style, std::uint32_t se
         .math_writing_style = style.math_writing_style,
         .paper_pattern = pattern_of(style.paper),
         .font_size = font_size,
-        .line_spacing = std::round(kLineSpacingPerFontSize * font_size),
+        .line_spacing = paper::default_line_spacing(font_size),
         .word_spacing = 1,
         .left_margin = 65,
         .right_margin = 65,
@@ -77,21 +74,6 @@ Result<Parameters> style_parameters(const inputs::Style& style, std::uint32_t se
         .preview = false,
         .full_preview = false,
     };
-}
-
-void fit_to_paper(Parameters& params, const PaperLayout& paper) {
-    params.width.reset();
-    params.height.reset();
-    params.background_ruled = paper.ruled;
-    params.guided_rows = paper.guided_rows;
-    params.line_spacing = paper.line_spacing;
-    if (paper.ruled && params.font_size >= paper.line_spacing) {
-        params.font_size = std::max(1.0f, std::round(kRuledRowFill * paper.line_spacing));
-    }
-    params.left_margin = static_cast<float>(paper.left);
-    params.right_margin = static_cast<float>(paper.right);
-    params.top_margin = static_cast<float>(paper.top);
-    params.bottom_margin = static_cast<float>(paper.bottom);
 }
 
 /// Some controls only make sense on preset paper, and some only on a photograph.
@@ -135,7 +117,7 @@ Result<Parameters> effective_parameters(const drafts::DraftSettings& settings,
                                         std::uint32_t section, const json::Value& controls) {
     const std::optional<PaperLayout>& paper = settings.paper_layout;
     Parameters base = TRY(style_parameters(settings.style, section));
-    if (paper) fit_to_paper(base, *paper);
+    if (paper) paper::fit_to_paper(base, *paper);
 
     json::Value fields = json::to_value(base);
     for (const auto& [name, value] : controls.items()) {

@@ -128,6 +128,14 @@ Result<std::optional<std::string>> package_snapshot_json(const PackageSelection&
     return text;
 }
 
+std::vector<std::string> collect_ids(const std::vector<json::Value>& packages) {
+    std::vector<std::string> ids;
+    for (const json::Value& package : packages) {
+        if (const auto id = json::as_string(json::member(package, "id"))) ids.emplace_back(*id);
+    }
+    return ids;
+}
+
 Result<json::Value> list_tex_packages(std::string_view script, const ListTexPackages& request) {
     if (request.query.size() > kMaxQueryLength) return refuse("TeX query exceeds 64 bytes");
     WorkerRequest message{.script = script, .source = ""};

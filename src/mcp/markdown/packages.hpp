@@ -38,6 +38,9 @@ Result<std::string> custom_catalog();
 /// The stored text of the snapshot; none when it is empty.
 Result<std::optional<std::string>> package_snapshot_json(const PackageSelection& selection);
 
+/// The "id" of each package that has one.
+std::vector<std::string> collect_ids(const std::vector<json::Value>& packages);
+
 /// The reply of `list_tex_packages`.
 Result<json::Value> list_tex_packages(std::string_view script, const ListTexPackages& request);
 

@@ -1,15 +1,14 @@
 #include <fmt/core.h>
 
-#include "base/utf.hpp"
 #include "mcp/engine/adjustments.hpp"
 #include "mcp/engine/render_job.hpp"
 #include "mcp/error.hpp"
+#include "mcp/text_length.hpp"
 #include "mcp/tools/handlers.hpp"
 
 namespace talvine::mcp::tools {
 namespace {
 
-constexpr std::size_t kMaxNoteChars = 320;
 /// From this stretch on, lettering looks distorted.
 constexpr double kNoticeableAxisRatio = 1.15;
 
@@ -47,9 +46,7 @@ Result<ToolResult> adjust_glyphs(ToolCall& call, const inputs::Nudge& arguments)
         const drafts::DraftSettings settings = TRY(drafts::load_settings_at(
             call.server().database, arguments.draft_id, arguments.expected_revision));
         const auto section = TRY(engine::load_section(settings, arguments.section));
-        if (arguments.note && count_code_points(*arguments.note) > kMaxNoteChars) {
-            return refuse("Note exceeds 320 characters");
-        }
+        TRY(check_edit_note(arguments.note));
         const auto adjusted =
             TRY(engine::adjustments::adjust_glyphs(state, settings, section, arguments, cancel));
         return reply(settings.draft_id, adjusted);

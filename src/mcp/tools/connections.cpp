@@ -24,6 +24,7 @@ Connection connect(std::string_view name,
 std::vector<Connection> connections() {
     return {
         // Writing drafts
+        connect("save_section", save_section), connect("tune_handwriting", tune_handwriting),
 
         // Reading drafts
 
