@@ -58,6 +58,21 @@ test('the custom file is read only on request, and within limits', async (t) => 
   }
 });
 
+test('a draft keeps its custom packages after their file is deleted', async (t) => {
+  const file = customFile();
+  const server = await startServer(t, { env: { TALVINE_MCP_TEX_PACKAGE_FILE: file } });
+  const tex_packages = [{ custom: 'user.one' }, ['user.two']];
+  const markdown = '$\\mine{x}$';
+  const first = await server.ok('save_section', { markdown, tex_packages });
+  assert.equal(first.prepared_chars, 'secondx'.length);
+  assert.equal(first.tex_package_warning_count, 1);
+
+  fs.rmSync(file);
+  const { draft_id } = first;
+  const second = await server.ok('save_section', { draft_id, expected_revision: 1, markdown });
+  assert.equal(second.prepared_chars, 2 * first.prepared_chars);
+});
+
 test('the server outlives a script that throws or never ends', async (t) => {
   const script = `self.onmessage = ({ data: { mcpTex: { query } } }) => {
     if (query === 'throw') throw new Error('broken');
