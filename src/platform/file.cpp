@@ -138,7 +138,9 @@ void File::close() {
 }
 
 OsResult<Bytes> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-    return TRY(File::open(path)).read_to_end(max_bytes);
+    File file = TRY(File::open(path));
+    if (TRY(file.metadata()).size > max_bytes) return os_error(std::errc::file_too_large);
+    return file.read_to_end(max_bytes);
 }
 
 OsResult<std::string> read_text_file(const std::filesystem::path& path, std::uint64_t max_bytes) {

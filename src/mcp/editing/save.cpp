@@ -14,6 +14,7 @@
 #include "mcp/experience/topic_tags.hpp"
 #include "mcp/limits.hpp"
 #include "mcp/markdown/packages.hpp"
+#include "mcp/paper/focus.hpp"
 #include "mcp/paper/import.hpp"
 #include "mcp/paper/metrics.hpp"
 #include "mcp/storage/capacity.hpp"
@@ -40,6 +41,7 @@ struct PendingSave {
     std::optional<PaperLayout> layout;
     /// These two are empty for a section of an existing draft.
     drafts::DraftCreation creation;
+    std::optional<paper::focus::PaperEdgeSamples> edge_samples;
 };
 
 Result<> check_source(std::string_view source, SourceFormat format) {
@@ -95,6 +97,7 @@ Result<PendingSave> prepare_creation(McpServer& server, const inputs::Save& save
     if (save.paper_path) {
         paper::ImportedPaper imported = TRY(adopt_paper(save, style));
         pending.layout = imported.layout;
+        pending.edge_samples = std::move(imported.edge_samples);
         pending.creation.paper = {std::move(imported.layout), std::move(imported.image)};
     }
     if (auto font = TRY(tuning::check_font_source(server, style.font, kFirstRevision))) {
@@ -159,6 +162,20 @@ void report_packages(const markdown::PackageSelection& text, json::Value& reply)
     reply["tex_package_warning_count"] = text.warning_count;
 }
 
+/// Also keeps the samples, which saves the first preview from taking them again.
+void report_paper_focus(McpServer& server, paper::focus::PaperEdgeSamples samples,
+                        json::Value& reply) {
+    const std::string id = reply["draft_id"];
+    reply["paper_focus_check"] =
+        paper::focus::analyze_paper_focus(samples, {id, kFirstRevision, 1, 1}, false);
+    reply["photo_ink_preview_arguments"] = {{"draft_id", id},
+                                            {"revision", kFirstRevision},
+                                            {"section", 1},
+                                            {"page", 1},
+                                            {"view", server.preserve_reviews ? "image" : "review"}};
+    server.paper_edge_cache.insert(id, std::move(samples));
+}
+
 json::Value formula_review(const json::Value& reply) {
     json::Value arguments{{"view", "image"}, {"export_blur_px", 0}};
     for (const char* key : {"draft_id", "revision", "section"}) {
@@ -178,6 +195,9 @@ Result<json::Value> save_section(McpServer& server, const inputs::Save& save,
     json::Value reply = TRY(write(server, save, pending));
 
     report_packages(pending.text, reply);
+    if (pending.edge_samples && pending.layout->scene == PaperScene::Photographed) {
+        report_paper_focus(server, *std::move(pending.edge_samples), reply);
+    }
     const std::string& prepared = pending.text.prepared;
     if (auto hint = experience::experience_search_hint(pending.style, pending.layout, prepared,
                                                        save.markdown)) {

@@ -8,6 +8,7 @@
 #include "mcp/limits.hpp"
 #include "mcp/paper/guides.hpp"
 #include "mcp/paper/metrics.hpp"
+#include "mcp/paper/scene.hpp"
 #include "platform/file.hpp"
 
 namespace talvine::mcp::paper {
@@ -121,6 +122,13 @@ Result<ImportedPaper> import_paper(const PaperRequest& request) {
     const bool flat_as_given = measured.measured_flat && !aligned;
     if (aligned) paper.image = *std::move(measured.aligned_image);
     layout.scene = request.scene.value_or(PaperScene::Photographed);
+    if (layout.scene == PaperScene::Photographed) {
+        if (aligned) pixels = TRY(imaging::decode_image_limited(paper.image, kLimits));
+        paper.edge_samples = focus::sample_paper_edges(pixels);
+    }
+
+    if (!request.scene && flat_as_given)
+        layout.scene = check_cell_grid(*paper.edge_samples, pixels);
     const bool clean = layout.scene == PaperScene::CleanNotes;
     if (request.scene) {
         layout.scene_source = SceneSource::Requested;

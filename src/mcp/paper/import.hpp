@@ -8,6 +8,7 @@
 #include "base/bytes.hpp"
 #include "base/result.hpp"
 #include "mcp/inputs/paper_layout.hpp"
+#include "mcp/paper/edge_samples.hpp"
 
 /// The user's own paper. It is read and measured once, when its draft is created.
 namespace talvine::mcp::paper {
@@ -25,6 +26,8 @@ struct PaperRequest {
 struct ImportedPaper {
     /// The file as it was read, or the straightened sheet.
     Bytes image;
+    /// Taken unless the requested scene rules out a photograph.
+    std::optional<focus::PaperEdgeSamples> edge_samples;
     PaperLayout layout;
 };
 

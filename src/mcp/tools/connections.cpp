@@ -27,6 +27,8 @@ std::vector<Connection> connections() {
         connect("save_section", save_section), connect("tune_handwriting", tune_handwriting),
 
         // Reading drafts
+        connect("list_drafts", list_drafts), connect("read_section", read_section),
+        connect("annotate_review", annotate_review),
 
         // Catalogues
         connect("describe_controls", describe_controls), connect("list_fonts", list_fonts),
