@@ -10,6 +10,7 @@
 #include "core/fonts/local_fonts.hpp"
 #include "mcp/paper/edge_samples.hpp"
 #include "mcp/server/render_lock.hpp"
+#include "mcp/storage/cleanup.hpp"
 #include "mcp/storage/policy.hpp"
 
 namespace talvine::mcp {
@@ -27,6 +28,7 @@ struct McpServer {
     const std::vector<std::string> bundled_fonts;
     local_fonts::LocalFontCatalog local_font_catalog;
     paper::focus::PaperEdgeCache paper_edge_cache;
+    storage::cleanup::CleanupPlans cleanup_plans;
     /// The text-preparation script.
     std::string worker_script;
     /// Stored reviews are read-only on this connection.

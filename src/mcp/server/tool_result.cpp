@@ -30,6 +30,11 @@ ToolResult json_tool_result(json::Value value, std::string text) {
     return result;
 }
 
+void append_section(ToolResult& result, std::string text, const char* key, json::Value value) {
+    result.content.push_back(text_item(std::move(text)));
+    if (result.structured_content) (*result.structured_content)[key] = std::move(value);
+}
+
 ToolResult error_result(const CoreError& error) {
     ToolResult result{.is_error = true};
     result.content.push_back(text_item(error_text(error)));

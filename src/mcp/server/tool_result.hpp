@@ -28,6 +28,9 @@ ToolResult json_tool_result(json::Value value);
 /// The same with a text of the tool's own.
 ToolResult json_tool_result(json::Value value, std::string text);
 
+/// Adds a text item to a success, and `value` to its structured content under `key`.
+void append_section(ToolResult& result, std::string text, const char* key, json::Value value);
+
 /// A failure whose one item is the error's text.
 ToolResult error_result(const CoreError& error);
 

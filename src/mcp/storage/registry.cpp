@@ -43,6 +43,11 @@ Result<std::vector<ExportFile>> select_export_files(sqlite::Database& db,
     return files;
 }
 
+Result<> delete_unpublished_row(sqlite::Database& db, std::string_view id) {
+    TRY(db.execute("DELETE FROM export_files WHERE id=? AND published=0", {id}));
+    return {};
+}
+
 std::string published_name(std::string_view id, std::string_view format) {
     return fmt::format("talvine-{}.{}", id, format);
 }

@@ -38,6 +38,9 @@ Result<std::vector<ExportFile>> select_export_files(sqlite::Database& db,
                                                     std::string_view conditions = {},
                                                     const sqlite::Params& params = {});
 
+/// Forgets an export that was never published.
+Result<> delete_unpublished_row(sqlite::Database& db, std::string_view id);
+
 /// The name of an export once it is published.
 std::string published_name(std::string_view id, std::string_view format);
 
