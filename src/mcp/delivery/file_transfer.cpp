@@ -17,8 +17,8 @@ constexpr Outcome kIncluded{
     "文件内容已写入工具回复。聊天客户端给出用户可用的下载链接时，在答复中原样贴出；"
     "只有聊天客户端确认附件已展示且未提供链接时，才请用户打开附件。"
     "没有这项确认时，请告知文件已导出，并用纯文本给出运行 Talvine 的电脑上的取件路径。"};
-constexpr Outcome kTooLarge{
-    "too_large", "文件已生成，超过随回复传送的 512 KiB。请从运行 Talvine 的电脑取回。"};
+constexpr Outcome kTooLarge{"too_large",
+                            "文件已生成，超过随回复传送的 512 KiB。请从运行 Talvine 的电脑取回。"};
 constexpr Outcome kUnavailable{
     "unavailable", "文件已生成，但本次回复未能读取文件内容。请从运行 Talvine 的电脑取回。"};
 

@@ -20,7 +20,8 @@ public:
 
     Result<> write_pdf(const FileSink& file) {
         exporting::PdfPages pages;
-        TRY(render_pages([&](const RgbaImage& page) { return exporting::add_pdf_page(pages, page); }));
+        TRY(render_pages(
+            [&](const RgbaImage& page) { return exporting::add_pdf_page(pages, page); }));
         return file(exporting::write_pdf(std::move(pages), paper_.camera));
     }
 

@@ -9,6 +9,7 @@
 #include "base/json/record.hpp"
 #include "core/export/png.hpp"
 #include "core/imaging/resample.hpp"
+#include "mcp/drafts/section_text.hpp"
 #include "mcp/engine/draft_fonts.hpp"
 #include "mcp/engine/page_image.hpp"
 #include "mcp/error.hpp"
@@ -111,10 +112,12 @@ public:
             reply_["background_note"] = kBackgroundNote;
         }
         const Result<RgbaImage> page =
-            render_section_page(subject_.settings, subject_.section.number, job,
-                                subject_.paper.photo, cancel, subject_.page);
+            render_job_page(job, subject_.paper.photo, cancel, subject_.page);
         if (page) return add_sample(font, *page);
-        if (font.is_current || page.error().code != "invalid_page") return fail(page.error());
+        if (font.is_current || page.error().code != "invalid_page") {
+            return fail(
+                drafts::next_section(subject_.settings, subject_.section.number, page.error()));
+        }
         add_unavailable(font);
         return {};
     }

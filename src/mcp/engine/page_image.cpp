@@ -39,10 +39,9 @@ Result<> check_page_number(std::uint64_t page) {
     return {};
 }
 
-Result<RgbaImage> render_section_page(const drafts::DraftSettings& settings, std::uint32_t section,
-                                      const render::RenderJob& job,
-                                      const std::optional<PaperPhoto>& photo,
-                                      const CancelFlag& cancel, std::uint64_t page) {
+Result<RgbaImage> render_job_page(const render::RenderJob& job,
+                                  const std::optional<PaperPhoto>& photo, const CancelFlag& cancel,
+                                  std::uint64_t page) {
     render::RenderOptions options = TRY(painting_options(job, photo));
     options.page_target = page;
     options.only_page = page;
@@ -54,9 +53,16 @@ Result<RgbaImage> render_section_page(const drafts::DraftSettings& settings, std
     }};
     const std::uint64_t pages = TRY(render::render_pages(job, cancel, options, keep));
     if (kept) return *std::move(kept);
-    return fail(drafts::next_section(
-        settings, section,
-        {fmt::format("Section has {} pages; requested {}", pages, page), "invalid_page"}));
+    return fail("invalid_page", fmt::format("Section has {} pages; requested {}", pages, page));
+}
+
+Result<RgbaImage> render_section_page(const drafts::DraftSettings& settings, std::uint32_t section,
+                                      const render::RenderJob& job,
+                                      const std::optional<PaperPhoto>& photo,
+                                      const CancelFlag& cancel, std::uint64_t page) {
+    Result<RgbaImage> image = render_job_page(job, photo, cancel, page);
+    if (!image) return fail(drafts::next_section(settings, section, image.error()));
+    return image;
 }
 
 Result<RenderedPage> render_page_image(EngineState& state, const drafts::DraftSettings& settings,

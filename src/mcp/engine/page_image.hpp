@@ -12,7 +12,12 @@ namespace talvine::mcp::engine {
 /// Refuses a page number that no section can have.
 Result<> check_page_number(std::uint64_t page);
 
-/// A page beyond the section's end is `invalid_page`, with a hint where the pages go on.
+/// A page beyond the end of the job's text is `invalid_page`.
+Result<RgbaImage> render_job_page(const render::RenderJob& job,
+                                  const std::optional<PaperPhoto>& photo, const CancelFlag& cancel,
+                                  std::uint64_t page);
+
+/// The same, but such a failure tells the client where the pages go on.
 Result<RgbaImage> render_section_page(const drafts::DraftSettings& settings, std::uint32_t section,
                                       const render::RenderJob& job,
                                       const std::optional<PaperPhoto>& photo,

@@ -26,12 +26,9 @@ constexpr std::string_view kScope =
     "unknown files are excluded. A plan expires after 300 seconds or server restart.";
 
 json::Value inventory_entry(const ExportFile& row, const std::optional<RegisteredFile>& file) {
-    json::Value entry{{"id", row.id},
-                      {"revision", row.revision},
-                      {"format", row.format},
-                      {"class", "missing_or_identity_changed"},
-                      {"bytes", nullptr},
-                      {"filename", nullptr}};
+    json::Value entry{{"id", row.id},         {"revision", row.revision},
+                      {"format", row.format}, {"class", "missing_or_identity_changed"},
+                      {"bytes", nullptr},     {"filename", nullptr}};
     if (file) {
         entry["class"] = row.published ? "delivered_report_only" : "abandoned_temp";
         entry["bytes"] = file->bytes;
@@ -103,12 +100,9 @@ Result<json::Value> plan_cleanup(const Policy& policy, const std::filesystem::pa
     }
     json::Value plan_id;
     if (!plan.eligible.empty()) plan_id = plans.store(std::move(plan));
-    return json::Value{{"draft_id", scope.draft_id},
-                       {"eligible_temp_bytes", eligible_bytes},
-                       {"entries", std::move(entries)},
-                       {"next_after_id", std::move(next_after_id)},
-                       {"plan_id", std::move(plan_id)},
-                       {"scope", kScope}};
+    return json::Value{{"draft_id", scope.draft_id},    {"eligible_temp_bytes", eligible_bytes},
+                       {"entries", std::move(entries)}, {"next_after_id", std::move(next_after_id)},
+                       {"plan_id", std::move(plan_id)}, {"scope", kScope}};
 }
 
 Result<json::Value> apply_cleanup(const Policy& policy, const std::filesystem::path& database,

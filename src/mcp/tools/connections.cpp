@@ -37,12 +37,10 @@ std::vector<Connection> connections() {
         // Previews
 
         // Glyphs and exports
-        connect("adjust_glyphs", adjust_glyphs),
-        connect("export_handwriting", export_handwriting),
+        connect("adjust_glyphs", adjust_glyphs), connect("export_handwriting", export_handwriting),
 
         // Storage
-        connect("storage_usage", storage_usage),
-        connect("plan_cleanup", plan_cleanup),
+        connect("storage_usage", storage_usage), connect("plan_cleanup", plan_cleanup),
         connect("apply_cleanup", apply_cleanup),
 
         // Homework experience

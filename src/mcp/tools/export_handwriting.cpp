@@ -124,8 +124,8 @@ ToolResult receipt(const inputs::Export& request, const ExportRun& run,
         value["experience_application"] = json::to_value(*written.report);
     }
     if (request.rsi_task_id) {
-        text += fmt::format("\n\nRSI 任务 `{}` 已按选定版本 {} 导出。", *request.rsi_task_id,
-                            revision);
+        text +=
+            fmt::format("\n\nRSI 任务 `{}` 已按选定版本 {} 导出。", *request.rsi_task_id, revision);
         value["rsi_task_id"] = *request.rsi_task_id;
     }
     return json_tool_result(std::move(value), std::move(text));
