@@ -168,6 +168,7 @@ private:
 class PageFrame : public Overlay {
 public:
     PageFrame();
+    explicit PageFrame(Motion fade);
 
     void setContent(QWidget* content);
 

@@ -168,8 +168,10 @@ void SheetFrame::endDrag() {
     placePanel();
 }
 
-PageFrame::PageFrame()
-    : Overlay(new Surface({.fill = &ColorScheme::surface}), {Entrance::Fade, kQuickFade, 0}) {}
+PageFrame::PageFrame() : PageFrame(kQuickFade) {}
+
+PageFrame::PageFrame(Motion fade)
+    : Overlay(new Surface({.fill = &ColorScheme::surface}), {Entrance::Fade, fade, 0}) {}
 
 void PageFrame::setContent(QWidget* content) {
     stack(content).attachTo(panelWidget());

@@ -39,7 +39,16 @@ void SnackBar::enqueue(const Text& message) {
     if (messages_.size() == 1) showFirst();
 }
 
+void SnackBar::replace(const Text& message, int clearance) {
+    if (!messages_.empty()) messages_.pop_front();
+    messages_.push_front(message);
+    showFirst();
+    clearance_ = clearance;
+    place();
+}
+
 void SnackBar::showFirst() {
+    clearance_ = kEdgeDistance;
     text_->setLabel(messages_.front());
     setAccessibleName(messages_.front().str());
     raise();
@@ -68,7 +77,7 @@ void SnackBar::place() {
     const int width = clamp_to(sizeHint().width(), kNarrowest,
                                std::min(kWidest, room.width() - 2 * kEdgeDistance));
     const int height = heightAt(this, width);
-    const int rise = qRound(presence_.value() * (height + kEdgeDistance));
+    const int rise = qRound(presence_.value() * (height + clearance_));
     setGeometry((room.width() - width) / 2, room.height() - rise, width, height);
 }
 

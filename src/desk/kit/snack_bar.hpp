@@ -16,6 +16,8 @@ public:
     explicit SnackBar(QWidget* stage);
 
     void enqueue(const Text& message);
+    /// Shows the message at once in place of the one on show, `clearance` above the bottom edge.
+    void replace(const Text& message, int clearance);
     /// The message on show, then those that wait.
     const std::deque<Text>& messages() const { return messages_; }
 
@@ -27,6 +29,7 @@ private:
     std::deque<Text> messages_;
     SelectableText* text_;
     QTimer stay_;
+    int clearance_ = 0;
     AnimatedValue presence_{this, motion::kTransition};
 };
 
