@@ -25,6 +25,8 @@ std::vector<Connection> connections() {
     return {
         // Writing drafts
         connect("save_section", save_section), connect("tune_handwriting", tune_handwriting),
+        connect("import_document", import_document),
+        connect("replace_section_text", replace_section_text),
 
         // Reading drafts
         connect("list_drafts", list_drafts), connect("read_section", read_section),
