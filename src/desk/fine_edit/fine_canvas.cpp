@@ -115,7 +115,7 @@ FinePointer FineCanvas::pointerOf(const QMouseEvent& event) const {
             .touch = device == QInputDevice::DeviceType::TouchScreen ||
                      device == QInputDevice::DeviceType::Stylus,
             .modifiers = event.modifiers(),
-            .scale = fitScale() * camera().zoom};
+            .scale = screenScale()};
 }
 
 bool FineCanvas::event(QEvent* event) {

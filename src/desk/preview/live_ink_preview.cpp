@@ -19,32 +19,6 @@ Outcome<ShapedInk> shape(const InkPage& page, std::shared_ptr<const InkMask> mas
 
 }  // namespace
 
-PlainPageView::PlainPageView(QByteArray png)
-    : png_(std::move(png)), size_(previewPngSize(png_).value_or(QSizeF(0, 0))) {
-    kit::setAccessibleName(this, {"Preview", "预览"});
-    decode();
-}
-
-Task<Outcome<QByteArray>> PlainPageView::png() const {
-    co_return QByteArray(png_);
-}
-
-Task<> PlainPageView::decode() {
-    const QPointer<PlainPageView> alive = this;
-    auto work = [png = png_]() -> Outcome<PagePicture> {
-        return PagePicture(toScreenImage(TRY(decodeInkImage(png))));
-    };
-    Outcome<PagePicture> picture = co_await inBackground(std::move(work));
-    if (!alive) co_return;
-    if (!picture) {
-        qWarning().noquote() << "Unable to show page:" << picture.error().message;
-        co_return;
-    }
-    picture_ = *std::move(picture);
-    size_ = picture_.size();
-    update();
-}
-
 LiveInkPreview::LiveInkPreview(InkPagePtr page, const InkLook& look)
     : PlainPageView(page->paper), page_(std::move(page)), look_(look) {
     shapeInk();

@@ -1,27 +1,9 @@
 #pragma once
 
 #include "desk/preview/page/ink_compositing.hpp"
-#include "desk/preview/page/page_picture.hpp"
-#include "desk/preview/page/page_view.hpp"
+#include "desk/preview/page/plain_page_view.hpp"
 
 namespace talvine::desk {
-
-/// Shows a page's PNG as it is, once that has been decoded in the background.
-class PlainPageView : public PageView {
-public:
-    explicit PlainPageView(QByteArray png);
-
-    QSizeF pageSize() const override { return size_; }
-    void paintPage(QPainter& painter) const override { picture_.draw(painter); }
-    Task<Outcome<QByteArray>> png() const override;
-
-private:
-    Task<> decode();
-
-    QByteArray png_;
-    QSizeF size_;
-    PagePicture picture_;
-};
 
 /// Shows a page's paper under its ink layer. A new colour or opacity costs a repaint; a new
 /// thickness or softness reshapes the layer in the background, the newest look winning.

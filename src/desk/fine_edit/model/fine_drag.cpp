@@ -3,6 +3,7 @@
 #include <QLineF>
 
 #include "desk/fine_edit/model/fine_pose.hpp"
+#include "desk/preview/page/contains_point.hpp"
 
 namespace talvine::desk {
 namespace {

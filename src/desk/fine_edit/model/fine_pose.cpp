@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "desk/preview/page/contains_point.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
 
 namespace talvine::desk {
@@ -27,11 +28,6 @@ Adjustment toEngineAdjustment(const FineAdjustment& adjustment) {
         converted.color = {color.r, color.g, color.b};
     }
     return converted;
-}
-
-bool containsPoint(const QRectF& rectangle, QPointF point) {
-    return point.x() >= rectangle.left() && point.x() < rectangle.right() &&
-           point.y() >= rectangle.top() && point.y() < rectangle.bottom();
 }
 
 FinePose::FinePose(const FineGlyph& glyph, const FineAdjustment& adjustment) {

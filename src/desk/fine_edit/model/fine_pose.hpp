@@ -11,9 +11,6 @@ namespace talvine::desk {
 /// The adjustment as the rendering library takes it, without its id.
 Adjustment toEngineAdjustment(const FineAdjustment& adjustment);
 
-/// Unlike `QRectF::contains`, this leaves out the right and bottom edges.
-bool containsPoint(const QRectF& rectangle, QPointF point);
-
 /// One glyph as an adjustment places it, in page pixels. A warp that does not fit is ignored.
 class FinePose {
 public:

@@ -7,6 +7,7 @@
 
 #include "base/numeric.hpp"
 #include "desk/fine_edit/model/fine_pose.hpp"
+#include "desk/preview/page/contains_point.hpp"
 
 namespace talvine::desk {
 namespace {

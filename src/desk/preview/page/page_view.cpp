@@ -20,8 +20,7 @@ double PageView::fitScale() const {
 
 QTransform PageView::pageTransform() const {
     const QPointF origin = camera_.map(kit::fitInside(pageSize(), rect()).topLeft());
-    const double scale = fitScale() * camera_.zoom;
-    return {scale, 0, 0, scale, origin.x(), origin.y()};
+    return {screenScale(), 0, 0, screenScale(), origin.x(), origin.y()};
 }
 
 QRectF PageView::pageRect() const {

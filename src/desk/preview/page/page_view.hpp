@@ -30,6 +30,7 @@ public:
 
     /// Widget pixels to a page pixel, before the camera's zoom; 0 when there is nothing to show.
     double fitScale() const;
+    double screenScale() const { return fitScale() * camera_.zoom; }
     /// From page pixels to the widget's.
     QTransform pageTransform() const;
     /// Where the page lies in the widget.
