@@ -52,8 +52,9 @@ desk::Task<std::optional<QString>> DesktopFileDialogs::chooseFileToSave(QString 
     co_return std::optional(paths.front());
 }
 
-void DesktopClipboard::copyText(const QString& text) {
+bool DesktopClipboard::copyText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
+    return QGuiApplication::clipboard()->text() == text;
 }
 
 void DesktopClipboard::copyPng(const QByteArray& png) {

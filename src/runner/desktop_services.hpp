@@ -20,7 +20,7 @@ private:
 
 class DesktopClipboard : public desk::Clipboard {
 public:
-    void copyText(const QString& text) override;
+    bool copyText(const QString& text) override;
     void copyPng(const QByteArray& png) override;
 };
 

@@ -1,7 +1,5 @@
 #include "desk/app/handwriting_app.hpp"
 
-#include <QWidget>
-
 #include "desk/services/host.hpp"
 #include "desk/theme/theme.hpp"
 
@@ -11,8 +9,8 @@ namespace {
 using theme::Brightness;
 using theme::ThemeMode;
 
-constexpr std::pair<const char*, int> kRoutes[] = {
-    {"/Introduce", 1}, {"/About", 2}, {"/Feedback", 2}, {"/Login", 2}, {"/Register", 2},
+constexpr std::pair<const char*, Destination> kRoutes[] = {
+    {"/Introduce", Destination::Guide}, {"/About", Destination::About}, {"/Feedback", Destination::About}, {"/Login", Destination::About}, {"/Register", Destination::About},
 };
 
 /// The application's store, as the theme library asks for one.
@@ -37,11 +35,11 @@ Brightness systemBrightness() {
     return host().context.prefersDark() ? Brightness::Dark : Brightness::Light;
 }
 
-int destinationOfRoute(const QString& route) {
+Destination destinationOfRoute(const QString& route) {
     for (const auto& [name, destination] : kRoutes) {
         if (route == name) return destination;
     }
-    return 0;
+    return Destination::Workspace;
 }
 
 HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences)
@@ -53,11 +51,11 @@ HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceS
     appearance_.restore();
 }
 
-QWidget* HandwritingApp::workbench(const QString& route) {
-    auto* screen = new QWidget;
-    screen->setObjectName("workbench");
-    screen->setProperty("destination", destinationOfRoute(route));
-    return screen;
+Workbench* HandwritingApp::workbench(const QString& route) {
+    return new Workbench({.workspace = workspace_,
+                          .appearance = appearance_,
+                          .toggleTheme = [this] { toggleTheme(); },
+                          .destination = destinationOfRoute(route)});
 }
 
 Brightness HandwritingApp::brightness() const {

@@ -5,16 +5,14 @@
 #include "desk/services/preference_store.hpp"
 #include "desk/services/workspace.hpp"
 #include "desk/theme/appearance_preferences.hpp"
-
-class QWidget;
+#include "desk/workbench/workbench.hpp"
 
 namespace talvine::desk {
 
 theme::Brightness systemBrightness();
 
-/// The workbench destination that a named route opens: 0 the workspace, 1 the guide, 2 about and
-/// feedback.
-int destinationOfRoute(const QString& route);
+/// Where a named route opens the workbench.
+Destination destinationOfRoute(const QString& route);
 
 /// The root of the running application. It keeps the theme in step with the user's and the system's
 /// preferences, and gives the workbench what it needs.
@@ -23,7 +21,7 @@ public:
     HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences);
 
     /// A new main screen, which must not outlive this object.
-    QWidget* workbench(const QString& route = "/");
+    Workbench* workbench(const QString& route = "/");
 
     theme::AppearancePreferences& appearance() { return appearance_; }
 

@@ -160,7 +160,13 @@ void Button::paintInRow(QPainter& painter, const QColor& content) const {
         leading_.paint(painter, boxAt(x + slide, size, rect()), content);
         x += size.width() + kGraphicGap;
     }
-    paintText(painter, QRectF(x, 0, words, height()), shownLabel(), style_, content);
+    if (alignStart_ && textWidth(shownLabel(), style_) > room) {
+        // In a list of buttons a long label breaks into two close lines.
+        const Paragraph lines(shownLabel(), style_.leading(1.1), room, 2);
+        lines.paint(painter, boxAt(x, QSizeF(room, lines.size().height()), rect()), content);
+    } else {
+        paintText(painter, QRectF(x, 0, words, height()), shownLabel(), style_, content);
+    }
     trailing_.paint(painter, boxAt(x + words + kGraphicGap, trailing_.size(graphicSize_), rect()),
                     content);
 }

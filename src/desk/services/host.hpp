@@ -51,7 +51,8 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
 
-    virtual void copyText(const QString& text) = 0;
+    /// False when the desktop refused the text.
+    virtual bool copyText(const QString& text) = 0;
 
     /// Offers the PNG's own bytes, so that its EXIF is kept.
     virtual void copyPng(const QByteArray& png) = 0;

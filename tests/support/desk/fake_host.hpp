@@ -39,7 +39,10 @@ private:
     bool prefersReducedMotion() const override { return reducedMotion_; }
     void onPreferencesChanged(QObject* owner, std::function<void()> listener) override;
     desk::Task<bool> requestExit() override;
-    void copyText(const QString& text) override { copiedText = text; }
+    bool copyText(const QString& text) override {
+        copiedText = text;
+        return true;
+    }
     void copyPng(const QByteArray& png) override { copiedPng = png; }
     bool open(const QUrl& url) override;
 

@@ -1,0 +1,158 @@
+#include <QInputMethodEvent>
+
+#include "desk/kit/progress.hpp"
+#include "desk/kit/text_field.hpp"
+#include "desk/workbench/workbench_fixture.hpp"
+
+namespace talvine::test {
+namespace {
+
+using namespace desk;
+using namespace std::chrono_literals;
+
+constexpr auto kPastQuietMoment = 500ms;
+const QString kInvalid = "Enter text, select a font and check page dimensions, margins and parameters.";
+
+using Generating = WorkbenchFixture<>;
+
+TEST_F(Generating, NothingIsSentWithoutTextOrWithAnInvalidField) {
+    run("generate-preview");
+    EXPECT_TRUE(window.shows(kInvalid));
+    window.click("Close");
+    EXPECT_FALSE(window.shows("task-error"));
+
+    write("text");
+    window.click("workspace-tool-layout");
+    window.type("font_size-0", "-5");
+    run("generate-preview");
+    EXPECT_EQ(window.snacks(), QStringList{kInvalid});
+    EXPECT_FALSE(window.get<kit::TextField>("font_size-0")->errorText().empty());
+    EXPECT_EQ(requestCount(), 0u);
+}
+
+TEST_F(Generating, AFullQueueShowsItsWaitAndHoldsTheButtonsBack) {
+    engine->answer("generate_handwriting",
+                   R"({"message":"满","error_code":"queue_full","estimated_wait_seconds":12})", 503);
+    write("text");
+    run("generate-preview");
+    EXPECT_TRUE(window.shows("The queue is full. Retry after the suggested wait. 12s"));
+    EXPECT_FALSE(enabled("export-pdf"));
+    EXPECT_TRUE(enabled("live-preview"));
+    window.press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(requestCount(), 1u);
+}
+
+TEST_F(Generating, TheStatusFollowsTheTask) {
+    struct Case {
+        const char* reply;
+        const char* line;
+        std::optional<double> fraction;
+    };
+    const Case cases[] = {
+        {R"({"task_status":"pending","task_progress":40})", "Queued", {}},
+        {R"({"task_status":"processing","task_progress":40})", "Generating", 0.4},
+        {R"({"task_status":"processing","task_stage":"exporting","pages_completed":3})", "Exporting", {}},
+    };
+    engine->taskStatus = "pending";
+    write("text");
+    window.click("export-pdf");
+    for (const Case& each : cases) {
+        engine->answer("status", each.reply);
+        waitFor(each.line);
+        EXPECT_EQ(window.get<kit::Progress>("task-progress")->fraction(), each.fraction) << each.line;
+    }
+    EXPECT_TRUE(window.shows("3 pages generated"));
+}
+
+TEST_F(Generating, AFileThatCannotBeWrittenIsReported) {
+    host.saveDirectory = path() + "/missing";
+    write("text");
+    run("export-zip");
+    ASSERT_EQ(window.snacks().size(), 1);
+    EXPECT_TRUE(window.snacks()[0].startsWith("Could not complete the action: "));
+}
+
+TEST_F(Generating, ANarrowWindowTurnsToThePreviewUnlessTheUserMovedOn) {
+    makeNarrow();
+    write("text");
+    run("generate-preview");
+    EXPECT_EQ(state().pane(), Pane::Preview);
+
+    engine->hold("result");
+    window.click("generate-preview");
+    window.click("open-paper");
+    engine->release("result");
+    waitUntilIdle();
+    EXPECT_EQ(state().pane(), Pane::Settings);
+
+    window.click("open-preview");
+    window.click("open-export");
+    run("export-pdf");
+    EXPECT_EQ(window.topOverlay(), nullptr);
+    EXPECT_EQ(host.savedPaths.size(), 1);
+}
+
+TEST_F(Generating, StaleFineEditsAreRenderedAgainBeforeImagesButNotBeforeAPdf) {
+    write("text");
+    ASSERT_TRUE(finish(workspace->enterFineEdit()));
+    write("other text");
+    run("export-pdf");
+    EXPECT_EQ(requestCount(), 2u);
+    run("export-zip");
+    EXPECT_EQ(requestCount(), 4u);
+    EXPECT_FALSE(workspace->previewStale());
+}
+
+TEST_F(Generating, LivePreviewSendsOneRequestForABurstAndNoneWhileComposing) {
+    window.click("live-preview");
+    write("a burst of typing");
+    QInputMethodEvent preedit("ni", {});
+    QCoreApplication::sendEvent(&field(), &preedit);
+    runFor(kPastQuietMoment);
+    EXPECT_EQ(requestCount(), 0u);
+    EXPECT_EQ(workspace->text(), "a burst of typing");
+
+    QInputMethodEvent commit;
+    commit.setCommitString("你");
+    QCoreApplication::sendEvent(&field(), &commit);
+    waitUntil([&] { return !generation().pages().isEmpty(); });
+    runFor(kPastQuietMoment);
+    EXPECT_EQ(requestCount(), 1u);
+    EXPECT_EQ(engine->lastForm().fields.value("text"), "a burst of typing你");
+
+    write(" ");
+    EXPECT_TRUE(generation().pages().isEmpty());
+}
+
+TEST_F(Generating, ALivePreviewLocksFewerToolsThanAnExport) {
+    engine->hold("result");
+    window.click("live-preview");
+    write("text");
+    waitUntil([&] { return generation().running(); });
+    window.click("editor-tools");
+    EXPECT_TRUE(enabled("Insert page break"));
+    EXPECT_FALSE(enabled("insert-image"));
+    engine->release("result");
+    waitUntilIdle();
+    EXPECT_TRUE(enabled("insert-image"));
+
+    window.press(Qt::Key_Escape);
+    engine->hold("result");
+    window.click("export-pdf");
+    window.click("editor-tools");
+    EXPECT_FALSE(enabled("Insert page break"));
+}
+
+TEST_F(Generating, AResultThatArrivesAfterTheScreenHasGoneIsNotOffered) {
+    engine->hold("result");
+    write("text");
+    window.click("export-pdf");
+    window.present(new QWidget);
+    engine->release("result");
+    waitUntil([&] { return !generation().running(); });
+    settle();
+    EXPECT_EQ(host.savedPaths, QStringList());
+}
+
+}  // namespace
+}  // namespace talvine::test
