@@ -51,6 +51,8 @@ function(talvine_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
     set_target_properties(${name} PROPERTIES AUTOMOC ${arg_QT} OPTIMIZE_DEPENDENCIES ON)
+    # CMake 3.25 does not run moc again for a header that the glob has newly found.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
     talvine_precompile(${name} ${arg_PRECOMPILE})
 endfunction()
 

@@ -23,10 +23,13 @@ public:
             raise();
             update();
         });
-        onResize(area, [this](QSize size) {
-            const QRect edge(size.width() - kBreadth, 0, kBreadth, size.height());
-            setGeometry(isVertical() ? edge
-                                     : QRect(0, size.height() - kBreadth, size.width(), kBreadth));
+        // Along the viewport, in any margin that the area keeps around it.
+        onResize(area->viewport(), [this, area](QSize) {
+            const QRect view = area->viewport()->geometry();
+            const QPoint end = (view.bottomRight() + 2 * area->rect().bottomRight()) / 3;
+            setGeometry(isVertical()
+                            ? QRect(end.x() + 1 - kBreadth, view.top(), kBreadth, view.height())
+                            : QRect(view.left(), end.y() + 1 - kBreadth, view.width(), kBreadth));
         });
     }
 

@@ -113,17 +113,21 @@ void ManuscriptTextField::noteTextChange() {
     if (!quiet_) emit edited();
 }
 
+// Qt merges neighbouring insertions into one undo step, except across an unmodified state.
+void ManuscriptTextField::startUndoStep() {
+    document()->setModified(false);
+}
+
 void ManuscriptTextField::replaceRange(int start, int end, const QString& replacement) {
     const QScopedValueRollback quiet(quiet_, true);
     QTextCursor range(document());
     range.setPosition(start);
     range.setPosition(end, QTextCursor::KeepAnchor);
-    // Qt merges neighbouring insertions into one undo step, except across an unmodified state.
-    document()->setModified(false);
+    startUndoStep();
     range.beginEditBlock();
     range.insertText(replacement);
     range.endEditBlock();
-    document()->setModified(false);
+    startUndoStep();
     setTextCursor(range);
 }
 
@@ -187,7 +191,9 @@ void ManuscriptTextField::setComposing(bool composing) {
 }
 
 void ManuscriptTextField::insertFromMimeData(const QMimeData* source) {
-    if (source->hasText()) typeText(source->text());
+    if (!source->hasText()) return;
+    startUndoStep();
+    typeText(source->text());
 }
 
 QMimeData* ManuscriptTextField::createMimeDataFromSelection() const {

@@ -47,6 +47,7 @@ private:
     void restyle();
     void applyLineHeight();
     void noteTextChange();
+    void startUndoStep();
     void setComposing(bool composing);
     void typeText(const QString& text);
     void keepCaretClear();

@@ -35,7 +35,8 @@ WorkbenchEditor::WorkbenchEditor(WorkbenchState& state)
                       ->onClick([this] { state_.selectDestination(Destination::Guide); });
     addHeaderAction(quickStart_);
 
-    hint_ = note()->id("typing-hint");
+    // Spaced out, or the three hyphens of a page break would run together into a dash.
+    hint_ = note()->textStyle(type::kBodySmall.spaced(0.4))->id("typing-hint");
     body_ = scrolling(column(preparationProgress(), new EditorToolbar(state, editorTools(state)),
                              gap(12), field_, gap(8), historyControls(), hint_, gap(8),
                              illustrations()));

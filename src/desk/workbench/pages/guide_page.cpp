@@ -11,11 +11,13 @@ namespace {
 using namespace kit;
 
 constexpr int kPageWidth = 680;
+/// In the text face: the display face has old-style figures, whose 1 reads as I.
+constexpr TextStyle kStepNumber = type::kLabelLarge.sized(16).bold();
 
 Graphic numberBadge(int number) {
     return {{32, 32}, [number](QPainter& painter, const QRectF& box, const QColor&) {
                 fillRounded(painter, box, kStadium, colors().primaryContainer);
-                paintText(painter, box, QString::number(number), type::kTitleMedium,
+                paintText(painter, box, QString::number(number), kStepNumber,
                           colors().onPrimaryContainer, Qt::AlignHCenter);
             }};
 }
