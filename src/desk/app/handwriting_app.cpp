@@ -10,7 +10,9 @@ using theme::Brightness;
 using theme::ThemeMode;
 
 constexpr std::pair<const char*, Destination> kRoutes[] = {
-    {"/Introduce", Destination::Guide}, {"/About", Destination::About}, {"/Feedback", Destination::About}, {"/Login", Destination::About}, {"/Register", Destination::About},
+    {"/Introduce", Destination::Guide}, {"/About", Destination::About},
+    {"/Feedback", Destination::About},  {"/Login", Destination::About},
+    {"/Register", Destination::About},
 };
 
 /// The application's store, as the theme library asks for one.

@@ -102,7 +102,8 @@ void WorkbenchState::selectSettingsSection(SettingsSection section) {
 }
 
 void WorkbenchState::openGuideTarget(GuideTarget target) {
-    if (const auto inspector = fineInspector_.value(); inspector && target != GuideTarget::Preview) {
+    if (const auto inspector = fineInspector_.value();
+        inspector && target != GuideTarget::Preview) {
         inspector->close();
     }
     destination_ = Destination::Workspace;

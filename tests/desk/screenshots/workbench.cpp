@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 const QString kSampleText =
     "春晓\n春眠不觉晓，处处闻啼鸟。\n夜来风雨声，花落知多少。\n\n"
-    "Spring dawn: I slept, and did not notice the morning.\nThe roots are $x = \\frac{-b}{2a}$.";
+    "Spring dawn: I slept, and did not notice the morning.\nThe ratio is 3/4, the root √(x+1).";
 
 TestWorkbench& open(Scene& scene, const QString& route = "/",
                     TestDesk::Engine engine = TestDesk::Engine::Fake) {
@@ -135,6 +135,7 @@ SCENE(paper_area_box) {
 SCENE(paper_area_lasso) {
     openPaperAreaDialog(scene);
     scene.window.click("Lasso");
-    drag(scene.window.get("paper-area-image"),
-         {{40, 70}, {140, 40}, {260, 80}, {275, 200}, {250, 340}, {130, 365}, {30, 320}, {20, 180}});
+    drag(
+        scene.window.get("paper-area-image"),
+        {{40, 70}, {140, 40}, {260, 80}, {275, 200}, {250, 340}, {130, 365}, {30, 320}, {20, 180}});
 }

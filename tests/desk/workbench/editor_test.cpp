@@ -36,9 +36,9 @@ protected:
 
 TEST(TypingHint, KnowsWhenTheCaretStandsInARatio) {
     const std::pair<QString, bool> cases[] = {
-        {"3/|4", true},       {"x / y|, then", true}, {"=a/|", true},     {"比　3/4|　", true},
-        {"是3/4|", false},    {"see |3/4", false},    {"3/4 and|", false}, {"a/b|/c", false},
-        {"😀" + QString(96, ' ') + "3/4|", true},
+        {"3/|4", true},       {"x / y|, then", true}, {"=a/|", true},
+        {"比　3/4|　", true}, {"是3/4|", false},      {"see |3/4", false},
+        {"3/4 and|", false},  {"a/b|/c", false},      {"😀" + QString(96, ' ') + "3/4|", true},
     };
     for (auto [text, expected] : cases) {
         const auto caret = static_cast<int>(text.indexOf('|'));
@@ -163,14 +163,30 @@ TEST_F(Editor, AnImportAsksBeforeItDropsAnything) {
     const char* text = "Extract plain text";
     const Case cases[] = {
         {"Report.DOC", "", 200, {"Close"}, "Save the .doc file as .docx before importing", ""},
-        {"scan.pdf", R"({"message":"m","error_code":"no_document_text"})", 400, {text, "Cancel"},
-         "This PDF has no extractable text", ""},
-        {"a.docx", R"({"text":"A","warnings":["unsupported_word_image","other"]})", 200, {"Cancel"},
-         "Some content could not be imported", ""},
-        {"b.docx", R"({"text":"B","warnings":["unsupported_word_image"]})", 200,
-         {"Import available content"}, "Some illustrations could not be imported", "B"},
-        {"c.pdf", R"({"text":"C","warnings":["pdf_partial_text"]})", 200,
-         {text, "Import available content"}, "Write on the original pages", "C"},
+        {"scan.pdf",
+         R"({"message":"m","error_code":"no_document_text"})",
+         400,
+         {text, "Cancel"},
+         "This PDF has no extractable text",
+         ""},
+        {"a.docx",
+         R"({"text":"A","warnings":["unsupported_word_image","other"]})",
+         200,
+         {"Cancel"},
+         "Some content could not be imported",
+         ""},
+        {"b.docx",
+         R"({"text":"B","warnings":["unsupported_word_image"]})",
+         200,
+         {"Import available content"},
+         "Some illustrations could not be imported",
+         "B"},
+        {"c.pdf",
+         R"({"text":"C","warnings":["pdf_partial_text"]})",
+         200,
+         {text, "Import available content"},
+         "Write on the original pages",
+         "C"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.file);

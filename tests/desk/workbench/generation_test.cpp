@@ -11,7 +11,8 @@ using namespace desk;
 using namespace std::chrono_literals;
 
 constexpr auto kPastQuietMoment = 500ms;
-const QString kInvalid = "Enter text, select a font and check page dimensions, margins and parameters.";
+const QString kInvalid =
+    "Enter text, select a font and check page dimensions, margins and parameters.";
 
 using Generating = WorkbenchFixture<>;
 
@@ -32,7 +33,8 @@ TEST_F(Generating, NothingIsSentWithoutTextOrWithAnInvalidField) {
 
 TEST_F(Generating, AFullQueueShowsItsWaitAndHoldsTheButtonsBack) {
     engine->answer("generate_handwriting",
-                   R"({"message":"满","error_code":"queue_full","estimated_wait_seconds":12})", 503);
+                   R"({"message":"满","error_code":"queue_full","estimated_wait_seconds":12})",
+                   503);
     write("text");
     run("generate-preview");
     EXPECT_TRUE(window.shows("The queue is full. Retry after the suggested wait. 12s"));
@@ -51,7 +53,9 @@ TEST_F(Generating, TheStatusFollowsTheTask) {
     const Case cases[] = {
         {R"({"task_status":"pending","task_progress":40})", "Queued", {}},
         {R"({"task_status":"processing","task_progress":40})", "Generating", 0.4},
-        {R"({"task_status":"processing","task_stage":"exporting","pages_completed":3})", "Exporting", {}},
+        {R"({"task_status":"processing","task_stage":"exporting","pages_completed":3})",
+         "Exporting",
+         {}},
     };
     engine->taskStatus = "pending";
     write("text");
@@ -59,7 +63,8 @@ TEST_F(Generating, TheStatusFollowsTheTask) {
     for (const Case& each : cases) {
         engine->answer("status", each.reply);
         waitFor(each.line);
-        EXPECT_EQ(window.get<kit::Progress>("task-progress")->fraction(), each.fraction) << each.line;
+        EXPECT_EQ(window.get<kit::Progress>("task-progress")->fraction(), each.fraction)
+            << each.line;
     }
     EXPECT_TRUE(window.shows("3 pages generated"));
 }

@@ -24,7 +24,8 @@ TEST_F(MainRoad, TypedTextBecomesAPageAndBothExportsOpen) {
     run("export-zip");
     ASSERT_EQ(host.savedPaths, (QStringList{path() + "/Talvine.pdf", path() + "/Talvine.zip"}));
     EXPECT_EQ(run_tool({"qpdf", "--show-npages", host.savedPaths[0].toStdString()}), "2\n");
-    EXPECT_THAT(run_tool({"unzip", "-t", host.savedPaths[1].toStdString()}), HasSubstr("No errors"));
+    EXPECT_THAT(run_tool({"unzip", "-t", host.savedPaths[1].toStdString()}),
+                HasSubstr("No errors"));
     EXPECT_EQ(window.snacks(), QStringList());
 }
 

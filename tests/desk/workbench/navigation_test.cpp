@@ -76,10 +76,9 @@ TEST_F(Navigation, TheGuideIsReadOnceOpenedAndItsStepsLeadToTheirPanels) {
     EXPECT_FALSE(state().guideUnread());
     window.click("Markdown tables");
 
-    const std::pair<const char*, const char*> steps[] = {
-        {"guide-step-2", "settings-section"},
-        {"guide-step-4", "open-export"},
-        {"guide-step-1", "text-editor"}};
+    const std::pair<const char*, const char*> steps[] = {{"guide-step-2", "settings-section"},
+                                                         {"guide-step-4", "open-export"},
+                                                         {"guide-step-1", "text-editor"}};
     for (const auto& [step, arrival] : steps) {
         window.click(step);
         EXPECT_TRUE(window.shows(arrival)) << step;

@@ -13,7 +13,8 @@ bool editingRatio(const QString& text, int caret) {
     // A window that cuts a surrogate pair would match nothing at all.
     const int from = std::max(0, caret - kReach);
     QString window = text.mid(from, caret + kReach - from);
-    std::ranges::replace_if(window, [](QChar unit) { return unit.isSurrogate(); }, u'\uFFFD');
+    std::ranges::replace_if(
+        window, [](QChar unit) { return unit.isSurrogate(); }, u'\uFFFD');
 
     for (const QRegularExpressionMatch& match : ratioInput.globalMatch(window)) {
         if (match.capturedStart(1) < caret - from && caret - from <= match.capturedEnd(1)) {

@@ -62,8 +62,9 @@ QWidget* WorkbenchEditor::preparationProgress() {
 
 Layout WorkbenchEditor::historyControls() {
     const auto historyButton = [this](const Text& label, Icon icon, bool redo) {
-        return textButton(label, icon)->compact()->onClick(
-            [this, redo] { state_.editor().stepHistory(redo); });
+        return textButton(label, icon)->compact()->onClick([this, redo] {
+            state_.editor().stepHistory(redo);
+        });
     };
     count_ = label({}, type::kLabelMedium)->color(&ColorScheme::onSurfaceVariant);
     historyButtons_ = row(historyButton({"Undo", "撤销"}, Icon::Undo, false),

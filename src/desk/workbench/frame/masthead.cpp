@@ -74,7 +74,8 @@ Layout Masthead::actions() {
     const auto opens = [this](Destination destination) {
         return [this, destination] { state_.selectDestination(destination); };
     };
-    guide_ = actionButton({}, nameOf(Destination::Guide), opens(Destination::Guide))->id("open-guide");
+    guide_ =
+        actionButton({}, nameOf(Destination::Guide), opens(Destination::Guide))->id("open-guide");
     about_ = actionButton(Icon::Info, nameOf(Destination::About), opens(Destination::About));
     preferences_ = textButton({"App settings", "应用设置"})
                        ->id("app-preferences")

@@ -33,7 +33,8 @@ ToolRail::ToolRail(WorkbenchState& state) : state_(state) {
     const Layout list = column(padding(4, 12), spacing(4));
     const auto addTool = [&](const QString& name, const Text& label, Icon icon,
                              std::optional<SettingsSection> section) {
-        Button* button = textButton(label, icon)->id("workspace-tool-" + name)->inset(6)->alignStart();
+        Button* button =
+            textButton(label, icon)->id("workspace-tool-" + name)->inset(6)->alignStart();
         tools_.push_back({button->onClick([this, section] { select(section); }), section});
         list.add(button);
     };
@@ -52,7 +53,8 @@ void ToolRail::select(std::optional<SettingsSection> section) {
 }
 
 void ToolRail::refresh() {
-    setFixedWidth(state_.widthClass() == WorkbenchWidth::Expanded ? kExpandedRailWidth : kRailWidth);
+    setFixedWidth(state_.widthClass() == WorkbenchWidth::Expanded ? kExpandedRailWidth
+                                                                  : kRailWidth);
     const bool inspecting = activeInspector(state_).has_value();
     std::optional<SettingsSection> shown;
     if (state_.pane() == Pane::Settings) shown = state_.settingsSection();
@@ -63,10 +65,11 @@ void ToolRail::refresh() {
 
 void ToolRail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintBox(painter, rect(),
-             {.fill = theme::byBrightness(&ColorScheme::surfaceContainerLow, theme::argb(0x52000000)),
-              .border = &ColorScheme::outlineVariant,
-              .radius = 28});
+    paintBox(
+        painter, rect(),
+        {.fill = theme::byBrightness(&ColorScheme::surfaceContainerLow, theme::argb(0x52000000)),
+         .border = &ColorScheme::outlineVariant,
+         .radius = 28});
     if (height() <= kBudFromHeight || state_.widthClass() != WorkbenchWidth::Expanded ||
         theme::Theme::instance().textScale() >= kBudBelowTextScale) {
         return;

@@ -29,7 +29,8 @@ Task<Outcome<>> changeEngine(Workspace* workspace, QString address) {
 Task<> connectionDialog(WorkbenchRef state) {
     const QString current = state->workspace().api()->baseUrl();
     const std::optional<QString> address = co_await showConnectionDialog(state->screen(), current);
-    if (state && address) state->action(std::bind_front(changeEngine, &state->workspace(), *address));
+    if (state && address)
+        state->action(std::bind_front(changeEngine, &state->workspace(), *address));
 }
 
 class PreferencesSheet : public SheetFrame {
@@ -75,9 +76,9 @@ private:
             row->setGraphic(connected ? Icon::CloudDone : Icon::CloudOff)
                 ->setSubtitle(connected ? Text{"Connected", "已连接"}
                                         : Text{"Disconnected", "未连接"})
-                ->onClick(managed || state_.locked()
-                              ? Action()
-                              : closing([this] { connectionDialog(&state_); }));
+                ->onClick(managed || state_.locked() ? Action() : closing([this] {
+                    connectionDialog(&state_);
+                }));
         };
         connect(&state_, &WorkbenchState::changed, row, refresh);
         refresh();
@@ -96,14 +97,15 @@ private:
 
     void copyConfiguration(const QString& configuration) {
         if (!host().clipboard.copyText(configuration)) {
-            return state_.notify({"Could not copy the configuration. Please try again.",
-                                  "配置复制失败，请重试。"});
+            return state_.notify(
+                {"Could not copy the configuration. Please try again.", "配置复制失败，请重试。"});
         }
         dismiss();
-        state_.notify({"Configuration copied. Add Talvine in your AI client’s MCP settings, then "
-                       "ask it to list Talvine’s fonts.",
-                       "配置已复制。请在 AI 客户端的 MCP 设置里添加 Talvine，然后问它「Talvine "
-                       "有哪些字体？」"});
+        state_.notify(
+            {"Configuration copied. Add Talvine in your AI client’s MCP settings, then "
+             "ask it to list Talvine’s fonts.",
+             "配置已复制。请在 AI 客户端的 MCP 设置里添加 Talvine，然后问它「Talvine "
+             "有哪些字体？」"});
     }
 
     ListRow* themeModeRow() {
@@ -136,10 +138,10 @@ private:
 
     QWidget* paletteEditor() const {
         theme::AppearancePreferences& appearance = state_.appearance();
-        return column(padding(8), new ThemeColorEditor(
-                                      appearance.palette(),
-                                      std::bind_front(&theme::AppearancePreferences::setPalette,
-                                                      &appearance)));
+        return column(padding(8),
+                      new ThemeColorEditor(
+                          appearance.palette(),
+                          std::bind_front(&theme::AppearancePreferences::setPalette, &appearance)));
     }
 
     ListRow* reduceMotionRow() {

@@ -95,12 +95,13 @@ std::vector<QWidget*> exportButtons(WorkbenchState& state, const Action& beforeE
                 generate(&state, goal);
             });
     };
-    return {button({"Export PDF", "导出 PDF"}, Icon::PictureAsPdf, GenerationGoal::Pdf)
-                ->id("export-pdf")
-                ->accessibleId("generate-pdf-btn"),
-            button({"Export images ZIP", "导出图片 ZIP"}, Icon::FolderZip, GenerationGoal::ImagesZip)
-                ->id("export-zip")
-                ->accessibleId("generate-image-btn")};
+    return {
+        button({"Export PDF", "导出 PDF"}, Icon::PictureAsPdf, GenerationGoal::Pdf)
+            ->id("export-pdf")
+            ->accessibleId("generate-pdf-btn"),
+        button({"Export images ZIP", "导出图片 ZIP"}, Icon::FolderZip, GenerationGoal::ImagesZip)
+            ->id("export-zip")
+            ->accessibleId("generate-image-btn")};
 }
 
 }  // namespace talvine::desk

@@ -55,9 +55,10 @@ WorkbenchLayout::WorkbenchLayout(WorkbenchState& state)
 }
 
 QWidget* WorkbenchLayout::wideArrangement() {
-    wideRow_ = row(fillHeight(), new ToolRail(state_), toolPanel_,
-                   expanded(column(spacing(8), expanded(previewPlace_),
-                                   wrap(spacing(6, 4), align(Qt::AlignRight), exportButtons(state_)))));
+    wideRow_ =
+        row(fillHeight(), new ToolRail(state_), toolPanel_,
+            expanded(column(spacing(8), expanded(previewPlace_),
+                            wrap(spacing(6, 4), align(Qt::AlignRight), exportButtons(state_)))));
     wide_ = wideRow_;
     return wide_;
 }

@@ -30,16 +30,18 @@ Task<> showLicenses(QWidget* from) {
     const QPointer<PageFrame> page = new PageFrame;
     const Layout list = column(padding(16), spacing(4), centered(logo()),
                                centered(label("Talvine", type::kHeadlineSmall)), gap(12));
-    Button* back = iconButton(Icon::ArrowBack, {"Back", "返回"})->onClick([page] { page->dismiss(); });
-    page->setContent(column(topBar(back, label(licensesTitle())),
-                            expanded(readingColumn(kPageWidth, list))));
+    Button* back =
+        iconButton(Icon::ArrowBack, {"Back", "返回"})->onClick([page] { page->dismiss(); });
+    page->setContent(
+        column(topBar(back, label(licensesTitle())), expanded(readingColumn(kPageWidth, list))));
     page->open(from);
 
     const std::vector<LicenseEntry> entries = co_await loadBundledLicenses();
     if (!page) co_return;
     for (const LicenseEntry& entry : entries) {
-        list.add(expander(entry.title, Icon::Article,
-                          column(padding(16, 4, 16, 16), selectableText(entry.text, type::kBodySmall))));
+        list.add(
+            expander(entry.title, Icon::Article,
+                     column(padding(16, 4, 16, 16), selectableText(entry.text, type::kBodySmall))));
     }
 }
 
@@ -47,7 +49,8 @@ QWidget* storageCard() {
     Button* licenses = outlinedButton(licensesTitle(), Icon::Description);
     licenses->onClick([licenses] { showLicenses(licenses); });
     return card(column(padding(20), spacing(16),
-                       label({"Writing and settings are stored on this device. The bundled engine supports offline handwriting generation.",
+                       label({"Writing and settings are stored on this device. The bundled engine "
+                              "supports offline handwriting generation.",
                               "正文和设置保存在当前设备，手写生成可使用内置离线引擎。"}),
                        aligned(Qt::AlignLeft, licenses)));
 }

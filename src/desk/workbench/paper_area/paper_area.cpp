@@ -39,13 +39,11 @@ QRectF initialArea(QSizeF picture, const Fields& values, double spacing) {
 }  // namespace
 
 Fields PaperAreaLayout::values() const {
-    return {{"left_margin", QString::number(left)},
-            {"right_margin", QString::number(right)},
-            {"top_margin", QString::number(top)},
-            {"bottom_margin", QString::number(bottom)},
-            {"line_spacing", QString::number(lineSpacing)},
-            {"width", QString::number(page.width())},
-            {"height", QString::number(page.height())}};
+    return {
+        {"left_margin", QString::number(left)},         {"right_margin", QString::number(right)},
+        {"top_margin", QString::number(top)},           {"bottom_margin", QString::number(bottom)},
+        {"line_spacing", QString::number(lineSpacing)}, {"width", QString::number(page.width())},
+        {"height", QString::number(page.height())}};
 }
 
 std::optional<PaperAreaLayout> paperAreaLayout(const QRectF& area, QSize picture, int rows,
@@ -53,10 +51,9 @@ std::optional<PaperAreaLayout> paperAreaLayout(const QRectF& area, QSize picture
     if (rows < kFewestRows || rows > kMostRows) return std::nullopt;
     const int left = lasso ? ceil_to<int>(area.left()) : round_to<int>(area.left());
     const int right = lasso ? floor_to<int>(area.right()) : round_to<int>(area.right());
-    const int spacing =
-        lasso ? floor_to<int>((std::floor(area.bottom()) - std::ceil(area.top())) /
-                              (rows + kDescenderShare))
-              : round_to<int>(area.height() / (rows - 1));
+    const int spacing = lasso ? floor_to<int>((std::floor(area.bottom()) - std::ceil(area.top())) /
+                                              (rows + kDescenderShare))
+                              : round_to<int>(area.height() / (rows - 1));
     const int top = lasso ? ceil_to<int>(area.top()) : round_to<int>(area.top()) - spacing;
     const int roomBelow = picture.height() - (top + rows * spacing);
     if (spacing < kLeastLength || top < 0 || roomBelow <= 0 || right - left < kLeastLength) {

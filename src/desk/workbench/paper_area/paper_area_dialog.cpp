@@ -18,11 +18,15 @@ constexpr int kRowsFieldWidth = 145;
 
 Text hintFor(bool lasso) {
     if (lasso) {
-        return {"Trace an area on the paper. Writing lines fit inside the largest rectangle in the lasso.",
-                "沿纸面拖动圈出区域。书写横线会排在圈内最大的矩形中。"};
+        return {
+            "Trace an area on the paper. Writing lines fit inside the largest rectangle in the "
+            "lasso.",
+            "沿纸面拖动圈出区域。书写横线会排在圈内最大的矩形中。"};
     }
-    return {"Drag to draw a box, or move its corners. Align the top and bottom with the first and last writing lines, then check the row count.",
-            "在纸图上拖出选框，或拖动四角微调。上、下边对准第一条和最后一条可写横线，再检查行数。"};
+    return {
+        "Drag to draw a box, or move its corners. Align the top and bottom with the first and last "
+        "writing lines, then check the row count.",
+        "在纸图上拖出选框，或拖动四角微调。上、下边对准第一条和最后一条可写横线，再检查行数。"};
 }
 
 Text statusFor(const std::optional<PaperAreaLayout>& layout) {
@@ -48,12 +52,12 @@ public:
         });
         apply_->id("paper-area-apply")->onClick([this] { accept(currentLayout()->values()); });
 
-        QWidget* body = scrolling(column(
-            padding(kInset), spacing(12),
-            label({"Select the writing area", "框选书写区域"}, type::kHeadlineSmall),
-            aligned(Qt::AlignLeft, mode), hint_, centered(surface_),
-            row(spacing(16), fixedWidth(kRowsFieldWidth, rows_), expanded(status_)),
-            wrap(spacing(8), align(Qt::AlignRight), cancelButton(), apply_)));
+        QWidget* body = scrolling(
+            column(padding(kInset), spacing(12),
+                   label({"Select the writing area", "框选书写区域"}, type::kHeadlineSmall),
+                   aligned(Qt::AlignLeft, mode), hint_, centered(surface_),
+                   row(spacing(16), fixedWidth(kRowsFieldWidth, rows_), expanded(status_)),
+                   wrap(spacing(8), align(Qt::AlignRight), cancelButton(), apply_)));
         setBody(body, {kDialogWidth, QWIDGETSIZE_MAX});
         onResize(body, [this](QSize) { fitSurface(); });
         onResize(this, [this](QSize) { fitSurface(); });
@@ -100,8 +104,8 @@ Task<> adjustPaperArea(WorkbenchRef state) {
     if (!paper || state->locked()) co_return;
     const Outcome<QSize> size = pictureSize(paper->bytes());
     if (!size || std::min(size->width(), size->height()) < kSmallestSide) {
-        co_return state->notify(
-            {"Could not open this paper image. Upload it again.", "无法打开纸张图片，请重新上传。"});
+        co_return state->notify({"Could not open this paper image. Upload it again.",
+                                 "无法打开纸张图片，请重新上传。"});
     }
 
     auto* dialog = new PaperAreaDialog(paper->bytes(), *size, state->workspace().settings().values);
