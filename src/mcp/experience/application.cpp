@@ -5,11 +5,17 @@
 #include "base/json/record.hpp"
 #include "base/strings.hpp"
 #include "base/uuid.hpp"
+#include "mcp/experience/paging.hpp"
+#include "mcp/narrow.hpp"
 
 namespace talvine::mcp::experience::application {
 namespace {
 
 constexpr std::size_t kMaxDeclaredIds = 16;
+
+constexpr std::string_view kFromPublishedApplications =
+    "FROM experience_applications a JOIN export_files e ON e.id=a.export_id "
+    "WHERE a.rule_id=? AND e.published=1";
 
 Result<std::vector<std::string>> active_rules_among(sqlite::Database& db,
                                                     std::span<const std::string> ids) {
@@ -31,6 +37,20 @@ json::Record<Report> describe(json::Tag<Report>) {
                         json::required("recorded", &Report::recorded),
                         json::required("applied_experience_ids", &Report::applied_experience_ids),
                         json::required("ignored_count", &Report::ignored_count));
+}
+
+json::Record<Application> describe(json::Tag<Application>) {
+    return json::record("Application", json::required("seq", &Application::seq),
+                        json::required("export_id", &Application::export_id),
+                        json::required("draft_id", &Application::draft_id),
+                        json::required("revision", &Application::revision));
+}
+
+json::Record<Applications> describe(json::Tag<Applications>) {
+    return json::record("Applications", json::required("basis", &Applications::basis),
+                        json::required("reported_exports", &Applications::reported_exports),
+                        json::required("items", &Applications::items),
+                        json::optional("next_after", &Applications::next_after));
 }
 
 Result<Report> record_applications(sqlite::Database& db, std::string_view export_id,
@@ -59,6 +79,25 @@ std::string host_report_text(const Report& report) {
     if (ids.empty()) return "已记录宿主声明本次未采用作业经验。";
     return fmt::format("已记录宿主声明采用的 {} 条作业经验，忽略 {} 项。经验 ID {}。", ids.size(),
                        report.ignored_count, fmt::join(ids, ", "));
+}
+
+Result<Applications> applications_page(sqlite::Database& db, std::string_view rule_id,
+                                       std::optional<std::uint64_t> after) {
+    Applications page;
+    page.reported_exports = TRY(db.query_one<std::int64_t>(
+        fmt::format("SELECT count(*) {}", kFromPublishedApplications), {rule_id}));
+
+    const auto cursor = TRY(narrow<std::int64_t>(after.value_or(INT64_MAX)));
+    TRY(db.for_each_row(fmt::format("SELECT a.seq,a.export_id,e.draft,e.revision {} AND a.seq<? "
+                                    "ORDER BY a.seq DESC LIMIT ?",
+                                    kFromPublishedApplications),
+                        {rule_id, cursor, kPageSize + 1}, [&](const sqlite::Row& row) {
+                            Application& item = page.items.emplace_back();
+                            return row.read_into(item.seq, item.export_id, item.draft_id,
+                                                 item.revision);
+                        }));
+    if (cut_to_page(page.items, kPageSize)) page.next_after = page.items.back().seq;
+    return page;
 }
 
 }  // namespace talvine::mcp::experience::application

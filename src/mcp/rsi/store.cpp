@@ -31,7 +31,7 @@ CREATE INDEX IF NOT EXISTS rsi_previews_by_task ON rsi_previews(task, revision);
 /// The root from which every published policy descends.
 policy::Policy built_in_policy() {
     return {
-        .policy_id = "pilot-v1",
+        .policy_id = std::string(kSeedPolicyId),
         .rules = {
             .execution = "Use one existing editing tool per decision. Preserve the supplied "
                          "content, paper and requested placement.",
@@ -92,7 +92,7 @@ Result<> check_decision(sqlite::Database& db, std::optional<std::string_view> de
     if (task.decisions.empty()) return refuse("Task has no edit decision");
 
     Decision& last = task.decisions.back();
-    if (task.status != "active" || task.draft_id != draft_id || last.decision_id != *decision_id ||
+    if (task.status != kActive || task.draft_id != draft_id || last.decision_id != *decision_id ||
         !awaits_edit(last, tool, new_revision)) {
         return refuse("RSI edit does not match the pending decision, tool, draft or revision");
     }

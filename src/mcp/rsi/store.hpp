@@ -13,6 +13,17 @@
 /// The stored improvement tasks, and how an edit of a draft is tied to one.
 namespace talvine::mcp::rsi {
 
+/// The statuses of a task.
+inline constexpr std::string_view kActive = "active";
+inline constexpr std::string_view kSelected = "selected";
+inline constexpr std::string_view kStopped = "stopped";
+
+/// The built-in policy.
+inline constexpr std::string_view kSeedPolicyId = "pilot-v1";
+
+/// How many reviews or tasks one call may cite.
+inline constexpr std::size_t kMaxReferences = 16;
+
 /// Creates the tables and the built-in policy, inside the caller's transaction.
 Result<> open_rsi_store(sqlite::Database& db);
 

@@ -46,8 +46,19 @@ std::vector<Connection> connections() {
         connect("apply_cleanup", apply_cleanup),
 
         // Homework experience
+        connect("search_homework_experience", search_homework_experience),
+        connect("record_homework_experience", record_homework_experience),
+        connect("read_homework_experience", read_homework_experience),
+        connect("validate_homework_experience", validate_homework_experience),
+        connect("retire_homework_experience", retire_homework_experience),
 
         // Improvement tasks
+        connect("start_rsi_task", start_rsi_task),
+        connect("read_rsi_task", read_rsi_task),
+        connect("advance_rsi_task", advance_rsi_task),
+        connect("read_rsi_policy", read_rsi_policy),
+        connect("publish_rsi_policy", publish_rsi_policy),
+        connect("validate_rsi_policy", validate_rsi_policy),
     };
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace talvine::mcp::experience {
+
+/// Rules, cases or applications in one reply.
+inline constexpr std::size_t kPageSize = 20;
+
+/// Queries ask for one row more than a page holds, which saves counting. Drops that row, and says
+/// whether it was there.
+template <class Item>
+bool cut_to_page(std::vector<Item>& items, std::size_t page_size) {
+    if (items.size() <= page_size) return false;
+    items.resize(page_size);
+    return true;
+}
+
+}  // namespace talvine::mcp::experience
