@@ -24,25 +24,30 @@ Connection connect(std::string_view name,
 std::vector<Connection> connections() {
     return {
         // Writing drafts
-        connect("save_section", save_section), connect("tune_handwriting", tune_handwriting),
+        connect("save_section", save_section),
+        connect("tune_handwriting", tune_handwriting),
         connect("import_document", import_document),
         connect("replace_section_text", replace_section_text),
 
         // Reading drafts
-        connect("list_drafts", list_drafts), connect("read_section", read_section),
+        connect("list_drafts", list_drafts),
+        connect("read_section", read_section),
         connect("annotate_review", annotate_review),
 
         // Catalogues
-        connect("describe_controls", describe_controls), connect("list_fonts", list_fonts),
+        connect("describe_controls", describe_controls),
+        connect("list_fonts", list_fonts),
         connect("list_tex_packages", list_tex_packages),
 
         // Previews
 
         // Glyphs and exports
-        connect("adjust_glyphs", adjust_glyphs), connect("export_handwriting", export_handwriting),
+        connect("adjust_glyphs", adjust_glyphs),
+        connect("export_handwriting", export_handwriting),
 
         // Storage
-        connect("storage_usage", storage_usage), connect("plan_cleanup", plan_cleanup),
+        connect("storage_usage", storage_usage),
+        connect("plan_cleanup", plan_cleanup),
         connect("apply_cleanup", apply_cleanup),
 
         // Homework experience
