@@ -31,11 +31,11 @@ const imaging::PaperProjection* paper_projection(const drafts::DraftSettings& se
 }
 
 Result<drafts::PreparedSection> load_section(const drafts::DraftSettings& settings,
-                                             std::uint32_t number) {
+                                             std::uint32_t number, std::string_view missing) {
     auto sections =
         drafts::prepared_sections(settings.database, settings.draft_id, settings.revision, number);
     if (sections) return std::move(sections->back());
-    if (sections.error().message == drafts::kNoSuchSection) return refuse("Unknown section");
+    if (sections.error().message == drafts::kNoSuchSection) return refuse(std::string(missing));
     return fail(sections.error());
 }
 

@@ -15,9 +15,10 @@ namespace talvine::mcp::engine {
 /// Null unless the draft is written on a photograph with a projection.
 const imaging::PaperProjection* paper_projection(const drafts::DraftSettings& settings);
 
-/// A section at the revision of `settings`; "Unknown section" if that has none of this number.
+/// A section at the revision of `settings`; refused as `missing` if that has no such section.
 Result<drafts::PreparedSection> load_section(const drafts::DraftSettings& settings,
-                                             std::uint32_t number);
+                                             std::uint32_t number,
+                                             std::string_view missing = "Unknown section");
 
 struct PaperPhoto {
     /// Always has a projection.

@@ -40,6 +40,7 @@ std::vector<Connection> connections() {
         connect("list_tex_packages", list_tex_packages),
 
         // Previews
+        connect("preview_handwriting", preview_handwriting),
 
         // Glyphs and exports
         connect("adjust_glyphs", adjust_glyphs),
