@@ -28,7 +28,7 @@ TestWorkbench& openWithPage(Scene& scene) {
 
 /// Lets pictures be decoded and composited in the background.
 void waitForPictures() {
-    runFor(700ms);
+    runFor(1200ms);
 }
 
 void openPaperAreaDialog(Scene& scene) {

@@ -29,6 +29,19 @@ TEST_F(MainRoad, TypedTextBecomesAPageAndBothExportsOpen) {
     EXPECT_EQ(window.snacks(), QStringList());
 }
 
+TEST_F(MainRoad, WordsSelectedInTheEditorAreSelectedOnThePage) {
+    write("Hello world");
+    run("generate-preview");
+    run("fine-edit-toggle");
+    select(6, 11);
+    waitFor("fine-inspector-sidebar");
+    EXPECT_THAT(window.visibleText().toStdString(), HasSubstr("5 selected"));
+
+    window.click("workspace-tool-edit");
+    EXPECT_TRUE(window.shows("text-editor"));
+    EXPECT_FALSE(state().editor().sourceSelection());
+}
+
 TEST_F(MainRoad, StopCancelsALongExport) {
     type(QString("春眠不觉晓，处处闻啼鸟。").repeated(800));
     window.click("export-pdf");
