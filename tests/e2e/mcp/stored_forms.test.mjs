@@ -5,22 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { startServer, tempDir } from './server.mjs';
-
-/** A white 24-bit BMP file; `width` is a multiple of four, so that its rows need no padding. */
-function blankSheet(width, height) {
-  const header = Buffer.alloc(54);
-  header.write('BM');
-  header.writeUInt32LE(header.length, 10);
-  header.writeUInt32LE(40, 14);
-  header.writeUInt32LE(width, 18);
-  header.writeUInt32LE(height, 22);
-  header.writeUInt16LE(1, 26);
-  header.writeUInt16LE(24, 28);
-  const file = path.join(tempDir(), 'sheet.bmp');
-  fs.writeFileSync(file, Buffer.concat([header, Buffer.alloc(3 * width * height, 255)]));
-  return file;
-}
+import { blankSheet } from './blank_sheet.mjs';
+import { startServer } from './server.mjs';
 
 test('guides read alike in both forms, and their spacing is stored short but replied wide', async (t) => {
   const server = await startServer(t);
