@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "base/json/record.hpp"
+#include "base/json/value.hpp"
 #include "base/numeric.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/drafts/edit_actions.hpp"
 #include "mcp/drafts/observations.hpp"
 #include "mcp/error.hpp"
+#include "mcp/narrow.hpp"
 
 namespace talvine::mcp::observations {
 namespace {
@@ -152,8 +154,7 @@ Result<json::Value> compare_reviews(const drafts::DraftSettings& settings,
         request.limit > kMaxActions) {
         return refuse("Use a one-based section/page and 1..50 edit actions");
     }
-    if (!std::in_range<std::uint32_t>(request.page)) return refuse("Page number is out of range");
-    const auto page = static_cast<std::uint32_t>(request.page);
+    const std::uint32_t page = TRY(narrow<std::uint32_t>(request.page));
 
     sqlite::Database db = TRY(drafts::connect(settings.database));
     const auto snapshot = TRY(db.begin());

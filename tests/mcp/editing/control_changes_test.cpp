@@ -32,7 +32,8 @@ TEST(ControlChanges, GroupsAreFlattened) {
         {R"({"camera":5})", "Unknown control camera; use describe_controls"},
         {"{}", "Supply at least one control"},
     };
-    for (const auto& [changes, expected] : cases) EXPECT_EQ(merged(changes), expected);
+    for (const auto& [changes, expected] : cases)
+        EXPECT_EQ(merged(changes), expected);
 }
 
 TEST(ControlChanges, ValuesMustFitTheirCatalogueEntry) {

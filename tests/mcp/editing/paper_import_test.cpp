@@ -90,8 +90,8 @@ TEST_F(PaperImport, RefusesWhatIsNoPaperToWriteOn) {
     EXPECT_EQ(refusal(import_paper({.path = large})), "Paper image exceeds the file size limit");
 
     const RgbaImage scrap(20, 20, kOpaqueWhite);
-    EXPECT_EQ(refusal(import(scrap, {.mode = PaperMode::Flatten,
-                                     .guides = std::vector<inputs::Guide>{}})),
+    EXPECT_EQ(refusal(import(scrap,
+                             {.mode = PaperMode::Flatten, .guides = std::vector<inputs::Guide>{}})),
               "paper_guides require photo mode");
     EXPECT_FALSE(import(scrap, {.scene = PaperScene::Artwork}));
 }
