@@ -191,7 +191,8 @@ Check mixed_content_projection() {
             "have intentionally tilted edges. A projected layout quad describes placement. Visible "
             "pixels and adjacent paper references establish the appearance. Single-point agreement "
             "cannot establish direction or perspective.",
-        .sources = {kToolDesign, "src/mcp/review/consistency.cpp", "src/mcp/engine/placement.cpp"},
+        .sources = {kToolDesign, "src/mcp/review/consistency/consistency.cpp",
+                    "src/mcp/engine/placement.cpp"},
     };
 }
 

@@ -1,8 +1,12 @@
+#include "base/json/record.hpp"
+#include "base/strings.hpp"
 #include "mcp/drafts/comparison.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/narrow.hpp"
 #include "mcp/review/preview.hpp"
+#include "mcp/rsi/evidence.hpp"
+#include "mcp/rsi/store.hpp"
 #include "mcp/tools/handlers.hpp"
 
 namespace talvine::mcp::tools {
@@ -76,9 +80,34 @@ Result<ToolResult> file_review(const McpServer& server, review::PageReview revie
     return reply;
 }
 
+/// The improvement task that a preview is to be evidence for, if it can be.
+Result<rsi::Task> bound_task(const McpServer& server, const inputs::Preview& arguments) {
+    if (server.preserve_reviews) {
+        return refuse(
+            "此连接保留原有检查记录。查看页面请省略 rsi_task_id；"
+            "已有整页单据可按 review_id 引用。");
+    }
+    if (!arguments.revision) return refuse("Specify the candidate revision for task evidence");
+    sqlite::Database db = TRY(drafts::connect(server.database));
+    rsi::Task task = TRY(rsi::load_task(db, *arguments.rsi_task_id));
+    if (task.status != rsi::kActive || task.draft_id != arguments.draft_id ||
+        !is_one_of(*arguments.revision, task.candidate_revisions)) {
+        return refuse("Preview requires an active task and its exact draft and candidate revision");
+    }
+    return task;
+}
+
+Result<ToolResult> preview_for_task(ToolCall& call, const inputs::Preview& arguments) {
+    const rsi::Task task = TRY(bound_task(call.server(), arguments));
+    review::PreviewOutput output = TRY(run_preview(call, arguments));
+    return rsi::evidence::record_preview_evidence(call.server().database, task, *arguments.revision,
+                                                  json::to_value(arguments), std::move(output));
+}
+
 }  // namespace
 
 Result<ToolResult> preview_handwriting(ToolCall& call, const inputs::Preview& arguments) {
+    if (arguments.rsi_task_id) return preview_for_task(call, arguments);
     review::PreviewOutput output = TRY(run_preview(call, arguments));
     if (auto* review = std::get_if<review::PageReview>(&output)) {
         return file_review(call.server(), std::move(*review));
