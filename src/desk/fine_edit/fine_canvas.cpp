@@ -46,7 +46,7 @@ FineCanvas::FineCanvas(InkPagePtr page, FineEditor* editor)
     setFocusPolicy(Qt::TabFocus);
     kit::setAccessibleName(this, {"Fine edit", "精细编辑"});
     panZoom_->onGesture([this] { cameraTouched_ = true; });
-    onCameraChange([this] { marked_ = markedArea(); });
+    onCameraChange([this] { cameraChanged(); });
     connect(editor, &FineEditor::changed, this, &FineCanvas::refresh);
     refresh();
 }
@@ -144,7 +144,7 @@ void FineCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FineCanvas::setPlacement(bool docked, bool fullscreen) {
-    fullscreen_ = fullscreen;
+    if (std::exchange(fullscreen_, fullscreen) != fullscreen) keptSpot_ = viewedSpot();
     if (std::exchange(docked_, docked) == docked) return;
     cameraTouched_ = false;
     applyDefaultZoom();
@@ -162,7 +162,6 @@ void FineCanvas::fitPage() {
 }
 
 void FineCanvas::rendered() {
-    viewport_.fitScale = fitScale();
     applyDefaultZoom();
     editor_->setPageSize(pageSize());
 }
@@ -181,15 +180,24 @@ void FineCanvas::applyDefaultZoom() {
     setCamera(docked_ ? initialPreviewZoom(size(), pageSize(), top) : Camera());
 }
 
-void FineCanvas::keepViewedSpot() {
-    const Viewport old = std::exchange(viewport_, {size(), fitScale(), fullscreen_});
-    const double zoom = camera().zoom;
-    if (!(fullscreen_ || old.fullscreen) || !(old.fitScale > 0) || zoom <= 1) return;
+std::optional<QPointF> FineCanvas::viewedSpot() const {
+    if (!(fitScale() > 0) || camera().zoom <= 1) return std::nullopt;
+    return pageTransform().inverted().map(viewportCentre());
+}
 
-    const QPointF oldCentre = QRectF({0, 0}, old.size).center();
-    const QPointF spot = (camera().unmap(oldCentre) - oldCentre) / old.fitScale;
-    const QPointF centre = viewportCentre();
-    setCamera(Camera{centre - (centre + spot * fitScale()) * zoom, zoom}.confinedTo(size()));
+void FineCanvas::cameraChanged() {
+    keptSpot_ = fullscreen_ ? viewedSpot() : std::nullopt;
+    marked_ = markedArea();
+}
+
+void FineCanvas::keepViewedSpot() {
+    // A layout may pass through several sizes, and an edge met on the way must not move the spot.
+    const std::optional<QPointF> spot = keptSpot_;
+    if (!spot || !(fitScale() > 0)) return;
+    Camera centred = camera();
+    centred.shift += viewportCentre() - pageTransform().map(*spot);
+    setCamera(centred.confinedTo(size()));
+    keptSpot_ = spot;
 }
 
 }  // namespace talvine::desk

@@ -37,7 +37,9 @@ private:
     QRect markedArea() const;
     FinePointer pointerOf(const QMouseEvent& event) const;
     void applyDefaultZoom();
+    void cameraChanged();
     void keepViewedSpot();
+    std::optional<QPointF> viewedSpot() const;
 
     FineEditor* editor_;
     PanZoom* panZoom_;
@@ -47,13 +49,8 @@ private:
     bool fullscreen_ = false;
     /// The user has moved the camera, so the default zoom no longer applies.
     bool cameraTouched_ = false;
-
-    /// As they were when the widget was last resized.
-    struct Viewport {
-        QSizeF size;
-        double fitScale = 0;
-        bool fullscreen = false;
-    } viewport_;
+    /// The page point that stays at the centre through the resizes in and around full screen.
+    std::optional<QPointF> keptSpot_;
 };
 
 }  // namespace talvine::desk

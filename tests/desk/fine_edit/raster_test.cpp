@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "desk/fine_edit/model/fine_raster.hpp"
+#include "desk/fine_edit/model/patch_grid.hpp"
+#include "support/desk/preview/preview_desk.hpp"
+#include "support/images.hpp"
+
+namespace talvine::desk {
+namespace {
+
+using test::must;
+
+constexpr Rgba kClear{};
+
+/// Solid glyphs, all from one atlas of 40 × 40.
+InkPage pageOf(std::vector<FineGlyph> glyphs, Rgba paper = kOpaqueWhite) {
+    return {.paper = test::pngOf(RgbaImage(601, 403, paper)),
+            .fine = std::make_shared<FinePage>(FinePage{
+                .atlas = test::pngOf(RgbaImage(40, 40, kOpaqueWhite)), .glyphs = std::move(glyphs)})};
+}
+
+TEST(FineRaster, EachGlyphTakesItsOwnColourAndStrength) {
+    FineRaster raster = must(FineRaster::decode(pageOf(
+        {{.id = 0, .x = 0}, {.id = 1, .x = 1, .illustration = 1}, {.id = 2, .x = 2}}, kClear)));
+    FineAdjustments adjustments;
+    adjustments.set({.id = 2, .opacity = 50, .color = 0x0000FF00});
+    // Masks prepared for another state must not leak into this one.
+    raster.prepare({}, {});
+
+    const RgbaImage page = raster.compose(adjustments, {.color = 0xFFFF0000, .opacity = 50});
+    EXPECT_EQ(page.at(0, 0), (Rgba{255, 0, 0, 128}));
+    EXPECT_EQ(page.at(1, 0), (Rgba{0x14, 0x14, 0x19, 255}));
+    EXPECT_EQ(page.at(2, 0), (Rgba{0, 255, 0, 64}));
+}
+
+TEST(FineRaster, UncheckedGlyphNumbersCannotReachOutsideTheImages) {
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    for (const FineGlyph& glyph : {FineGlyph{.width = 41}, FineGlyph{.width = 2, .atlasX = kHuge},
+                                   FineGlyph{.height = (1LL << 32) + 1}}) {
+        EXPECT_EQ(test::messageOf(FineRaster::decode(pageOf({glyph}))),
+                  "Glyph outside fine edit atlas");
+    }
+    const FineRaster faraway = must(FineRaster::decode(
+        pageOf({{.id = 0, .x = 1LL << 32, .y = 5}, {.id = 1, .x = 5, .y = -kHuge}})));
+    EXPECT_TRUE(faraway.compose({}, {}) == RgbaImage(601, 403, kOpaqueWhite));
+}
+
+RgbaImage screenOf(const FineRaster& raster, const FineAdjustments& shown,
+                   const FineCommitted& committed, double scale) {
+    RgbaImage pixels(700, 500);
+    QImage screen(pixels.bytes().data(), 700, 500, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&screen);
+    painter.setClipRect(screen.rect());
+    painter.translate(7, 3);
+    painter.scale(scale, scale);
+    raster.paint(painter, shown, committed);
+    painter.end();
+    return pixels;
+}
+
+TEST(FineRaster, PatchesLookLikeAFullRenderAtEveryZoom) {
+    FineAdjustments draft;
+    draft.set({.id = 0, .dx = 225, .dy = 30, .scale = 150, .angle = 20, .color = 0xFFB40000});
+    for (const Rgba paper : {kOpaqueWhite, kClear}) {
+        const FineRaster raster = must(FineRaster::decode(
+            pageOf({{.id = 0, .x = 30, .y = 210, .width = 40, .height = 40},
+                    {.id = 1, .x = 65, .y = 215, .width = 40, .height = 40},
+                    {.id = 2, .x = 270, .y = 250, .width = 40, .height = 40}},
+                   paper)));
+        for (const double scale : {0.11, 0.3, 1.0, 1.7}) {
+            EXPECT_LE(test::max_difference(screenOf(raster, draft, raster.render({}, {}), scale),
+                                           screenOf(raster, draft, raster.render(draft, {}), scale)),
+                      24)
+                << scale;
+        }
+    }
+}
+
+TEST(FinePatchGrid, MergesNeighboursAndIgnoresWhatCannotBeSeen) {
+    const auto plan = [](std::initializer_list<QRectF> changed) {
+        FinePatchGrid grid({2481, 3507}, {0, 0, 2481, 3000});
+        for (const QRectF& rect : changed) {
+            grid.mark(rect);
+        }
+        return grid.plan();
+    };
+    EXPECT_EQ(plan({{230, 10, 50, 50}}), std::vector{QRect(229, 9, 52, 52)});
+    EXPECT_EQ(plan({{10, 10, 50, 50}, {2400, 2900, 50, 50}}).size(), 2U);
+    EXPECT_TRUE(plan({{10, 3100, 50, 50}, {1e18, 0, 5, 5}}).empty());
+    EXPECT_EQ(FinePatchGrid({300, 200}, {}).cellSize(), 150);
+    EXPECT_EQ(FinePatchGrid({6000, 200}, {}).cellSize(), 375);
+}
+
+}  // namespace
+}  // namespace talvine::desk
