@@ -19,6 +19,7 @@ public:
     void setInk(const InkLook& look, const FineAdjustments& adjustments) override;
 
 protected:
+    bool isLoading() const override { return !last_ && !failed_; }
     const FinePage& finePage() const { return *page_->fine; }
     virtual const FineAdjustments& visibleAdjustments() const { return adjustments_; }
     /// A render has ended, well or badly.

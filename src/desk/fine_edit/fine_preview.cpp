@@ -123,7 +123,8 @@ void FinePreview::refresh() {
 }
 
 void FinePreview::publishInspector() {
-    if (!slot_) return;
+    // The side column may change the panel's width, which must not happen under a drag.
+    if (!slot_ || editor_->isDragging()) return;
     const QPointer<FinePreview> self = this;
     slot_->publish({.build = [self] { return self ? self->sideInspector() : new QWidget; },
                     .close =

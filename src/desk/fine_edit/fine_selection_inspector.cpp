@@ -76,7 +76,8 @@ void FineSelectionInspector::setMaxHeight(int height) {
 }
 
 void FineSelectionInspector::refresh() {
-    if (!editor_) return;
+    // Sliders that appear take room from the page, which must not shrink under a drag.
+    if (!editor_ || editor_->isDragging()) return;
     const FineSelection& selection = editor_->selection();
     const Text summary = summaryOf(selection);
     const bool ownLine = narrow_ || !hasToolRow_;

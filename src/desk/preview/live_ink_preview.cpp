@@ -43,10 +43,10 @@ Task<> LiveInkPreview::shapeInk() {
     if (shaped) {
         mask_ = std::move(shaped->mask);
         ink_ = std::move(shaped->picture);
-        update();
     } else {
         qWarning().noquote() << "Unable to show ink layer:" << shaped.error().message;
     }
+    update();
     if (runAgain_) shapeInk();
 }
 

@@ -15,6 +15,9 @@ public:
     Task<Outcome<QByteArray>> png() const override { return compositeInkPage(page_, look_); }
     void setInk(const InkLook& look, const FineAdjustments&) override;
 
+protected:
+    bool isLoading() const override { return PlainPageView::isLoading() || (running_ && !mask_); }
+
 private:
     Task<> shapeInk();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "desk/kit/fade.hpp"
 #include "desk/kit/layout.hpp"
 #include "desk/kit/paint.hpp"
 #include "desk/preview/page/page_view.hpp"
@@ -52,10 +53,14 @@ void PreviewPager::setPages(PreviewPages pages, int selectedPage, bool readingZo
     const int formerPage = std::exchange(selected_, pages_.clamped(selectedPage));
 
     if (!sameImages) {
+        // Without the old picture, the page would blink at every live preview.
+        PageView* old = currentView();
+        const QPixmap standIn = old && isVisible() ? snapshot(old, devicePixelRatio()) : QPixmap();
         discardPages([](int) { return true; });
         swipe_.reset();
         following_ = true;
         position_.jumpTo(selected_);
+        currentView()->setStandIn(standIn);
     } else if (selected_ != formerPage && (selected_ != visible_ || following_)) {
         pageAt(visible_)->resetZoom();
         swipe_.reset();

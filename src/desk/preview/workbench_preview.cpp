@@ -26,9 +26,10 @@ void call(std::function<void(Arguments...)> operation,
 
 template <class Widget>
 void discard(Widget*& widget) {
-    if (!widget) return;
-    widget->hide();
-    std::exchange(widget, nullptr)->deleteLater();
+    if (Widget* old = std::exchange(widget, nullptr)) {
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 }  // namespace

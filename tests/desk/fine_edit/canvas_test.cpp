@@ -64,6 +64,17 @@ TEST_F(FineCanvasTest, ADragShowsADraftAndCommitsOnceOnRelease) {
     EXPECT_EQ(canvas->grab().toImage(), before);
 }
 
+TEST_F(FineCanvasTest, DraggingAnUnselectedGlyphTakesItAlongOnAPageThatStaysPut) {
+    open();
+    const QRectF page = canvas->pageRect();
+    const QPoint start = desk.pointOf(1);
+    drag(canvas, {start, start + QPoint(30, 0)}, false);
+    EXPECT_EQ(canvas->pageRect(), page);
+    releasePointer(canvas, start + QPoint(30, 0));
+    EXPECT_TRUE(window.shows("1 selected"));
+    EXPECT_GT(adjustmentOf(1).dx, 0);
+}
+
 TEST_F(FineCanvasTest, LassoThenCornerDragIsOneStep) {
     open();
     window.click("Lasso");
@@ -188,7 +199,8 @@ TEST_F(FineCanvasTest, TheLocalPageMatchesTheEnginesExport) {
         {.id = id(4), .opacityRamp = FineOpacityRamp{10, 100, 90, 20}},
     };
     desk.workspace->applyFineEdits(desk.finePage(), edits);
-    desk.workspace->editInk({.color = 0xFF003399, .opacity = 80, .softness = 0.3, .thickness = -0.4});
+    desk.workspace->editInk(
+        {.color = 0xFF003399, .opacity = 80, .softness = 0.3, .thickness = -0.4});
     const RgbaImage local = must(decodeInkImage(must(currentPreviewImage(*desk.workspace))));
 
     ASSERT_TRUE(finish(desk.workspace->generate({.preview = false})));

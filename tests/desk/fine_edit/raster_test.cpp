@@ -14,9 +14,10 @@ constexpr Rgba kClear{};
 
 /// Solid glyphs, all from one atlas of 40 × 40.
 InkPage pageOf(std::vector<FineGlyph> glyphs, Rgba paper = kOpaqueWhite) {
-    return {.paper = test::pngOf(RgbaImage(601, 403, paper)),
-            .fine = std::make_shared<FinePage>(FinePage{
-                .atlas = test::pngOf(RgbaImage(40, 40, kOpaqueWhite)), .glyphs = std::move(glyphs)})};
+    return {
+        .paper = test::pngOf(RgbaImage(601, 403, paper)),
+        .fine = std::make_shared<FinePage>(FinePage{
+            .atlas = test::pngOf(RgbaImage(40, 40, kOpaqueWhite)), .glyphs = std::move(glyphs)})};
 }
 
 TEST(FineRaster, EachGlyphTakesItsOwnColourAndStrength) {
@@ -62,15 +63,16 @@ TEST(FineRaster, PatchesLookLikeAFullRenderAtEveryZoom) {
     FineAdjustments draft;
     draft.set({.id = 0, .dx = 225, .dy = 30, .scale = 150, .angle = 20, .color = 0xFFB40000});
     for (const Rgba paper : {kOpaqueWhite, kClear}) {
-        const FineRaster raster = must(FineRaster::decode(
-            pageOf({{.id = 0, .x = 30, .y = 210, .width = 40, .height = 40},
-                    {.id = 1, .x = 65, .y = 215, .width = 40, .height = 40},
-                    {.id = 2, .x = 270, .y = 250, .width = 40, .height = 40}},
-                   paper)));
+        const FineRaster raster = must(
+            FineRaster::decode(pageOf({{.id = 0, .x = 30, .y = 210, .width = 40, .height = 40},
+                                       {.id = 1, .x = 65, .y = 215, .width = 40, .height = 40},
+                                       {.id = 2, .x = 270, .y = 250, .width = 40, .height = 40}},
+                                      paper)));
         for (const double scale : {0.11, 0.3, 1.0, 1.7}) {
-            EXPECT_LE(test::max_difference(screenOf(raster, draft, raster.render({}, {}), scale),
-                                           screenOf(raster, draft, raster.render(draft, {}), scale)),
-                      24)
+            EXPECT_LE(
+                test::max_difference(screenOf(raster, draft, raster.render({}, {}), scale),
+                                     screenOf(raster, draft, raster.render(draft, {}), scale)),
+                24)
                 << scale;
         }
     }

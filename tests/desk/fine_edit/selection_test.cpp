@@ -45,9 +45,9 @@ TEST(FineSelection, MovesSnapToNearbyLinesAndStayOnThePage) {
         bool snap;
         QPoint moved;
     } cases[] = {
-        {{5, 91}, true, {5, 100}},        {{5, 89}, true, {5, 89}},
-        {{5, 91}, false, {5, 91}},        {{0, 9}, true, {0, 0}},
-        {{-90, -90}, false, {-20, -20}},  {{900, 900}, false, {340, 240}},
+        {{5, 91}, true, {5, 100}},       {{5, 89}, true, {5, 89}},
+        {{5, 91}, false, {5, 91}},       {{0, 9}, true, {0, 0}},
+        {{-90, -90}, false, {-20, -20}}, {{900, 900}, false, {340, 240}},
         {{-2.5, 2.5}, false, {-3, 3}},
     };
     FineSelection selection(twoLines());

@@ -20,7 +20,8 @@ QRect blueInk(const QImage& image) {
     QRect bounds;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 60) bounds |= QRect(x, y, 1, 1);
+            if (qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 60)
+                bounds |= QRect(x, y, 1, 1);
         }
     }
     return bounds;
@@ -31,7 +32,8 @@ TEST(PdfWorkbench, AnAnswerIsExportedInItsBoxOnPagesOfTheSourcesSizes) {
     TestWindow window(new QWidget);
     const QList<QSize> sizes{{400, 500}, {500, 300}, {360, 360}};
     desk.workspace->editInk({.color = 0xFF0000FF});
-    const Task<> closed = openPdf(&window, *desk.workspace, worksheetPdf(sizes), PdfImportMode::Fill);
+    const Task<> closed =
+        openPdf(&window, *desk.workspace, worksheetPdf(sizes), PdfImportMode::Fill);
     waitUntil([&] { return window.shows("1 / 3"); });
     window.click("Next");
     waitUntil([&] { return window.shows("pdf-page-surface"); });
@@ -208,7 +210,8 @@ TEST(PdfSourcePage, RefusesMalformedRepliesAndCutsLinesToThePage) {
                                 R"({"pageCount": 3.0})", R"({"pageWidthPt": 0})"}) {
         EXPECT_EQ(messageOf(readReply(changes)), "Invalid PDF page") << changes;
     }
-    EXPECT_EQ(messageOf(readReply(R"({"lines": [{"x": 1, "y": null}]})")), "Invalid PDF coordinate");
+    EXPECT_EQ(messageOf(readReply(R"({"lines": [{"x": 1, "y": null}]})")),
+              "Invalid PDF coordinate");
     EXPECT_FALSE(readReply(R"({"backgroundPng": "A*AA"})"));
 
     const PdfSourcePage page = must(readReply(R"({"lines": [

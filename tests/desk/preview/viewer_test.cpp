@@ -38,7 +38,8 @@ int countPixels(const QImage& image, const std::function<bool(QColor)>& wanted) 
 class ViewerTest : public testing::Test {
 protected:
     ViewerTest() {
-        for (const Rgba color : {Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 255}, Rgba{0, 0, 255, 255}}) {
+        for (const Rgba color :
+             {Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 255}, Rgba{0, 0, 255, 255}}) {
             inputs.pages << pngOf(RgbaImage(210, 297, color));
         }
         inputs.onPageChanged = [this](int page) {
@@ -124,8 +125,8 @@ TEST_F(ViewerTest, TheWideLayoutOpensAtTheReadingZoomUntilTheUserFitsThePage) {
 TEST_F(ViewerTest, TheReaderZoomsWithinItsLimitsAndFollowsOnlyItsOwnPages) {
     click(view());
     const auto ratio = [&] { return window.get<kit::Label>("reader-zoom-ratio")->text(); };
-    for (const auto& [button, limit] : {std::pair("reader-zoom-in", "800%"),
-                                        std::pair("reader-zoom-out", "25%")}) {
+    for (const auto& [button, limit] :
+         {std::pair("reader-zoom-in", "800%"), std::pair("reader-zoom-out", "25%")}) {
         while (window.get(button)->isEnabled()) {
             window.click(button);
         }
@@ -143,6 +144,18 @@ TEST_F(ViewerTest, TheReaderZoomsWithinItsLimitsAndFollowsOnlyItsOwnPages) {
     EXPECT_EQ(requests, std::vector{1});
     window.press(Qt::Key_Escape);
     EXPECT_FALSE(window.shows("fullscreen-preview"));
+}
+
+TEST_F(ViewerTest, NewPagesReplaceTheOldWithoutABlankFrameEvenInMidFlight) {
+    theme::Theme::instance().setReduceMotion(false);
+    window.click("expand-preview");
+    runFor(std::chrono::milliseconds(50));
+    window.press(Qt::Key_Escape);
+
+    inputs.pages = {pngOf(RgbaImage(210, 297, kOpaqueBlack))};
+    panel->setInputs(inputs);
+    EXPECT_EQ(view()->grab().toImage().pixelColor(view()->rect().center()), QColor(Qt::red));
+    waitUntil([&] { return shownColor() == QColor(Qt::black); });
 }
 
 TEST_F(ViewerTest, CopyingReportsItsOutcomeInPlaceOfTheLastMessage) {
@@ -192,9 +205,10 @@ TEST(LiveInk, ANewLookShowsWithoutTheEngineAndIsSavedWithTheExif) {
 }
 
 TEST(InkCompositing, TranslucentPixelsKeepTheirExactColour) {
-    const auto page = std::make_shared<InkPage>(
-        InkPage{.paper = pngOf(RgbaImage(2, 1, {9, 8, 7, 0})), .ink = pngOf(RgbaImage(1, 1, {.a = 3}))});
-    const RgbaImage result = must(decodeInkImage(must(compositeInkPage(page, {.color = 0xFF123456}))));
+    const auto page = std::make_shared<InkPage>(InkPage{
+        .paper = pngOf(RgbaImage(2, 1, {9, 8, 7, 0})), .ink = pngOf(RgbaImage(1, 1, {.a = 3}))});
+    const RgbaImage result =
+        must(decodeInkImage(must(compositeInkPage(page, {.color = 0xFF123456}))));
     EXPECT_EQ(result.at(0, 0), (Rgba{0x12, 0x34, 0x56, 3}));
     EXPECT_EQ(result.at(1, 0), (Rgba{9, 8, 7, 0}));
 }

@@ -11,11 +11,12 @@ using desk::PdfImportMode;
 using desk::Text;
 
 const QString kPoem =
-    "春眠不觉晓，处处闻啼鸟。\n夜来风雨声，花落知多少。\nSpring sleep, unaware of dawn.\n---\n"
+    "春眠不觉晓，处处闻啼鸟。\n夜来风雨声，花落知多少。\n---\n"
     "床前明月光，疑是地上霜。";
 
 PreviewDesk& presentPanel(Scene& scene) {
     auto& desk = scene.keep<PreviewDesk>();
+    desk.workspace->settings().fullPreview = true;
     desk.present(scene.window, scene.isNarrow() ? PreviewDesk::Placement::Compact
                                                 : PreviewDesk::Placement::Docked);
     return desk;
@@ -24,8 +25,9 @@ PreviewDesk& presentPanel(Scene& scene) {
 PreviewDesk& presentSelection(Scene& scene) {
     PreviewDesk& desk = presentPanel(scene);
     desk.generate(kPoem);
-    desk.enterFineEdit();
-    desk.selectInEditor({2, 5});
+    desk::PageView* canvas = desk.enterFineEdit();
+    const int line = desk.pointOf(12).y() - desk.pointOf(0).y();
+    drag(canvas, {desk.pointOf(16) + QPoint(4, 3 * line), desk.pointOf(14) - QPoint(4, line / 2)});
     return desk;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "desk/preview/page/contains_point.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
 
 namespace talvine::desk {

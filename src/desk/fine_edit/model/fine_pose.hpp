@@ -25,7 +25,6 @@ public:
     QRectF bounds() const;
     /// All that drawing the glyph may touch.
     QRectF paintBounds() const { return onPage(placement_.paint_bounds); }
-    bool aligned() const { return placement_.aligned; }
 
     /// Whether the point is on the glyph's box; without a warp, anywhere in its bounds counts.
     bool hit(QPointF point) const;

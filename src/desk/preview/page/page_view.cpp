@@ -28,8 +28,11 @@ QRectF PageView::pageRect() const {
 }
 
 void PageView::paintEvent(QPaintEvent* event) {
-    if (!(fitScale() > 0)) return;
     QPainter painter(this);
+    if (!isLoading()) standIn_ = QPixmap();
+    if (!standIn_.isNull()) return painter.drawPixmap(0, 0, standIn_);
+    if (!(fitScale() > 0)) return;
+
     // Stated outright, so that a page can ask what it need not draw.
     painter.setClipRect(event->rect());
     painter.setTransform(pageTransform());

@@ -24,6 +24,9 @@ public:
     virtual Task<Outcome<QByteArray>> png() const = 0;
     virtual void setInk(const InkLook&, const FineAdjustments&) {}
 
+    /// A picture of the view that this one replaces, shown until its own page is ready.
+    void setStandIn(QPixmap picture) { standIn_ = std::move(picture); }
+
     const Camera& camera() const { return camera_; }
     void setCamera(const Camera& camera);
     void onCameraChange(kit::Action changed) { cameraChanged_ = std::move(changed); }
@@ -38,6 +41,8 @@ public:
     QPointF viewportCentre() const { return QRectF(rect()).center(); }
 
 protected:
+    /// Whether the page is still on its way from the background.
+    virtual bool isLoading() const = 0;
     /// Draws over the page, in page pixels, and may reach beyond its edges.
     virtual void paintOverlay(QPainter&) const {}
 
@@ -46,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override {}
 
 private:
+    QPixmap standIn_;
     Camera camera_;
     kit::Action cameraChanged_;
 };

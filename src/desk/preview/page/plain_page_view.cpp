@@ -23,13 +23,14 @@ Task<> PlainPageView::decode() {
     };
     Outcome<PagePicture> picture = co_await inBackground(std::move(work));
     if (!alive) co_return;
+    decoding_ = false;
+    update();
     if (!picture) {
         qWarning().noquote() << "Unable to show page:" << picture.error().message;
         co_return;
     }
     picture_ = *std::move(picture);
     size_ = picture_.size();
-    update();
 }
 
 }  // namespace talvine::desk

@@ -14,12 +14,16 @@ public:
     void paintPage(QPainter& painter) const override { picture_.draw(painter); }
     Task<Outcome<QByteArray>> png() const override;
 
+protected:
+    bool isLoading() const override { return decoding_; }
+
 private:
     Task<> decode();
 
     QByteArray png_;
     QSizeF size_;
     PagePicture picture_;
+    bool decoding_ = true;
 };
 
 }  // namespace talvine::desk
