@@ -16,9 +16,9 @@ Result<StorageLock> lock_exports(const Policy& policy) {
         "Storage busy: retry when the current import, export or cleanup ends";
     TRY(check_exports_dir(policy));
     platform::File file = TRY(open_lock_file(policy.home_dir));
-    const auto locked = file.try_lock();
+    auto locked = file.try_lock();
+    if (locked && !*locked) locked = platform::os_error(std::errc::operation_would_block);
     if (!locked) return refuse(kBusy, locked.error());
-    if (!*locked) return refuse(std::string(kBusy));
     return StorageLock{std::move(file)};
 }
 
