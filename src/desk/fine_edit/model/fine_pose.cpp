@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
+#include "desk/preview/page/contains_point.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
 
 namespace talvine::desk {
