@@ -9,8 +9,15 @@ const WIDE_FONT = '霞鹜文楷.ttf';
 
 test('controls are described with the values in force at a revision', async (t) => {
   const server = await startServer(t);
-  const { draft_id } = await server.ok('save_section', { markdown: '天', style: { ink: '#112233' } });
-  await server.ok('tune_handwriting', { draft_id, expected_revision: 1, changes: { ink_alpha: 128 } });
+  const { draft_id } = await server.ok('save_section', {
+    markdown: '天',
+    style: { ink: '#112233' },
+  });
+  await server.ok('tune_handwriting', {
+    draft_id,
+    expected_revision: 1,
+    changes: { ink_alpha: 128 },
+  });
 
   const { groups } = await server.ok('describe_controls');
   assert.deepEqual(groups, ['camera', 'ink', 'layout', 'strike', 'typography', 'variation']);
@@ -21,7 +28,10 @@ test('controls are described with the values in force at a revision', async (t) 
     Object.assign(values, described.values);
   }
   const { ink, ink_alpha, font, paper, width } = values;
-  assert.deepEqual([ink, ink_alpha, font, paper, width], ['#112233', 128, DEFAULT_FONT, 'plain', 794]);
+  assert.deepEqual(
+    [ink, ink_alpha, font, paper, width],
+    ['#112233', 128, DEFAULT_FONT, 'plain', 794],
+  );
   const earlier = await server.ok('describe_controls', { draft_id, group: 'ink', revision: 1 });
   assert.equal(earlier.values.ink_alpha, 255);
 
@@ -41,7 +51,11 @@ test('the font catalogue is listed a page at a time', async (t) => {
   assert.deepEqual([fonts, listing.next_offset], [[DEFAULT_FONT], 1]);
   assert.equal(textOf(first), `${JSON.stringify(listing)}\n\n${sample_guidance}`);
 
-  const rest = await server.ok('list_fonts', { source: 'bundled', offset: 1, include_sample_guidance: false });
+  const rest = await server.ok('list_fonts', {
+    source: 'bundled',
+    offset: 1,
+    include_sample_guidance: false,
+  });
   assert.deepEqual([rest.next_offset, rest.sample_guidance], [null, undefined]);
   assert.ok(rest.fonts.includes(HURRIED_FONT) && sample_guidance.includes(HURRIED_FONT));
 });
@@ -53,7 +67,10 @@ test('font samples show one page in each font, with the arguments that adopt it'
   const sample = { draft_id, fonts: [DEFAULT_FONT, HURRIED_FONT], crop: [0, 0, 700, 350] };
   const result = await server.call('list_fonts', { sample });
   const { samples, sample_size, background_note } = result.structuredContent;
-  assert.deepEqual(samples.map(({ font }) => font), sample.fonts);
+  assert.deepEqual(
+    samples.map(({ font }) => font),
+    sample.fonts,
+  );
   assert.deepEqual(sample_size, [640, 320]);
   assert.ok(textOf(result).includes(background_note));
   const [current, candidate] = imagesOf(result);
@@ -80,10 +97,16 @@ test('a candidate whose text no longer reaches the page is reported, not failed'
   const server = await startServer(t);
   // Twenty pages in the wide font, and nineteen in the hurried one.
   const markdown = 'handwriting '.repeat(1000);
-  const { draft_id } = await server.ok('save_section', { markdown, style: { font: WIDE_FONT, seed: 1 } });
+  const { draft_id } = await server.ok('save_section', {
+    markdown,
+    style: { font: WIDE_FONT, seed: 1 },
+  });
   const { samples, unavailable_samples } = await server.ok('list_fonts', {
     sample: { draft_id, page: 20, fonts: [HURRIED_FONT] },
   });
-  assert.deepEqual(samples.map(({ font }) => font), [WIDE_FONT]);
+  assert.deepEqual(
+    samples.map(({ font }) => font),
+    [WIDE_FONT],
+  );
   assert.equal(unavailable_samples[0].reason, 'page_missing_after_reflow');
 });
