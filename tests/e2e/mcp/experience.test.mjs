@@ -18,7 +18,14 @@ function recording({ reviews, ...delivery }, lessons) {
 }
 
 const validation = (rule_id, kind, { draft_id, revision, export_id, reviews }) => ({
-  rule_id, kind, passed: true, reason: 'Seen', draft_id, revision, export_id, reviews,
+  rule_id,
+  kind,
+  passed: true,
+  reason: 'Seen',
+  draft_id,
+  revision,
+  export_id,
+  reviews,
 });
 
 test('a recorded lesson is offered to later exports until two of them prove it', async (t) => {
@@ -30,13 +37,19 @@ test('a recorded lesson is offered to later exports until two of them prove it',
   );
   const [{ rule_id, status }] = recorded.rules;
   assert.equal(status, 'pending');
-  assert.deepEqual((await server.ok('search_homework_experience', { query: 'equations' })).rules, []);
+  assert.deepEqual(
+    (await server.ok('search_homework_experience', { query: 'equations' })).rules,
+    [],
+  );
 
   const twin = await deliver(server, await saveHomework(server, 1));
   assert.equal(twin.receipt.experience_validation, undefined);
   for (const { evidence } of [source, twin]) {
     assert.match(
-      await server.refused('validate_homework_experience', validation(rule_id, 'positive', evidence)),
+      await server.refused(
+        'validate_homework_experience',
+        validation(rule_id, 'positive', evidence),
+      ),
       /require independent drafts and independently rendered/,
     );
   }
@@ -65,8 +78,13 @@ test('a recorded lesson is offered to later exports until two of them prove it',
   });
   assert.equal(applied.experience_application.ignored_count, 2);
   const rule = await server.ok('read_homework_experience', { rule_id });
-  assert.deepEqual(rule.cases.map((each) => each.kind), ['source', 'positive', 'boundary']);
-  assert.deepEqual(rule.applications.items, [{ seq: 1, export_id: applied.export_id, ...reworked }]);
+  assert.deepEqual(
+    rule.cases.map((each) => each.kind),
+    ['source', 'positive', 'boundary'],
+  );
+  assert.deepEqual(rule.applications.items, [
+    { seq: 1, export_id: applied.export_id, ...reworked },
+  ]);
 });
 
 test('after a restart a Chinese description finds active rules, by scope first', async (t) => {
@@ -94,12 +112,18 @@ test('after a restart a Chinese description finds active rules, by scope first',
   const search = async () =>
     (await server.ok('search_homework_experience', { query: '请写在横线纸里' })).rules;
   const hits = await search();
-  assert.deepEqual(hits.map((hit) => hit.rule_id), [inScope, inReason]);
+  assert.deepEqual(
+    hits.map((hit) => hit.rule_id),
+    [inScope, inReason],
+  );
   const cited = await server.ok('read_section', hits[0].source.reviews[0].read_section_arguments);
   assert.ok(JSON.stringify(cited).includes(source.reviews[0].review_id));
 
   await server.ok('retire_homework_experience', { rule_id: inScope, reason: 'Outdated' });
-  assert.deepEqual((await search()).map((hit) => hit.rule_id), [inReason]);
+  assert.deepEqual(
+    (await search()).map((hit) => hit.rule_id),
+    [inReason],
+  );
 
   const oneBad = recording(source, [
     { scope: 'Sound', reason: 'Seen' },

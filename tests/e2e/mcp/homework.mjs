@@ -1,6 +1,6 @@
 // The steps of a homework that the experience and improvement-task tests share.
 
-/** A new homework draft with a formula, as `{ draft_id, revision }`. Equal numbers give equal pixels. */
+/** A new homework draft with a formula. Equal numbers give equal pixels. */
 export async function saveHomework(server, number) {
   const { draft_id, revision } = await server.ok('save_section', {
     markdown: `第 ${number} 题：x = ${number}`,

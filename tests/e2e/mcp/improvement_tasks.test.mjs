@@ -20,7 +20,12 @@ async function startTask(server, draft, policy_id = 'pilot-v1') {
 
 /** The arguments of a decision about revision 1, unless `rest` names another. */
 const decision = (task_id, expected_step, action, rest) => ({
-  task_id, expected_step, action, revision: 1, reason: 'As seen', ...rest,
+  task_id,
+  expected_step,
+  action,
+  revision: 1,
+  reason: 'As seen',
+  ...rest,
 });
 
 /** A task that selects its draft as it is. */
@@ -74,7 +79,10 @@ test('a task goes from bound previews and a bound edit to a matching delivery', 
     rsi_task_id: task_id,
   });
   const select = (review_ids) => decision(task_id, 1, 'select', { revision: 2, review_ids });
-  assert.match(await server.refused('advance_rsi_task', select([evidence_id])), /^Evidence does not/);
+  assert.match(
+    await server.refused('advance_rsi_task', select([evidence_id])),
+    /^Evidence does not/,
+  );
   const selected = await server.ok(
     'advance_rsi_task',
     select([checked.evidence_id, checked.review_id]),
@@ -82,9 +90,14 @@ test('a task goes from bound previews and a bound edit to a matching delivery', 
 
   const { export_id } = await server.ok('export_handwriting', selected.export_arguments);
   const task = await read();
-  assert.deepEqual(task.deliveries, [{ export_id, format: 'pdf', pixel_matched: true, revision: 2 }]);
+  assert.deepEqual(task.deliveries, [
+    { export_id, format: 'pdf', pixel_matched: true, revision: 2 },
+  ]);
   assert.deepEqual(task.candidate_revisions, [1, 2]);
-  assert.deepEqual(task.preview_evidence.map((each) => each.review_id), [null, checked.review_id]);
+  assert.deepEqual(
+    task.preview_evidence.map((each) => each.review_id),
+    [null, checked.review_id],
+  );
 });
 
 test('a child policy is published once, binds its tasks and is validated on new cases', async (t) => {
@@ -99,12 +112,18 @@ test('a child policy is published once, binds its tasks and is validated on new 
   };
   const { policy_id } = child;
   assert.deepEqual(await server.ok('publish_rsi_policy', child), child);
-  assert.match(await server.refused('publish_rsi_policy', child), /already exists and is immutable/);
+  assert.match(
+    await server.refused('publish_rsi_policy', child),
+    /already exists and is immutable/,
+  );
 
   const validation = (task_id) => ({ policy_id, task_ids: [task_id], conclusion: 'As good' });
   for (const draft of [sourceDraft, await saveHomework(server, 1)]) {
     const task_id = await closedTask(server, draft, policy_id);
-    assert.match(await server.refused('validate_rsi_policy', validation(task_id)), /must be separate/);
+    assert.match(
+      await server.refused('validate_rsi_policy', validation(task_id)),
+      /must be separate/,
+    );
   }
 
   const heldOut = await saveHomework(server, 2);
@@ -122,5 +141,7 @@ test('a child policy is published once, binds its tasks and is validated on new 
   const report = await server.ok('validate_rsi_policy', validation(task_id));
   const { stopped, total_steps, total_previews } = report.observed;
   assert.deepEqual([stopped, total_steps, total_previews], [1, 2, 1]);
-  assert.deepEqual((await server.ok('read_rsi_policy', { policy_id })).recent_validations, [report]);
+  assert.deepEqual((await server.ok('read_rsi_policy', { policy_id })).recent_validations, [
+    report,
+  ]);
 });
