@@ -54,10 +54,11 @@ protected:
         waitForPages();
     }
 
-    PageView* view() {
-        auto* pager = dynamic_cast<PreviewPager*>(window.get("preview-pager")->parentWidget());
-        return pager->currentView();
+    PreviewPager* pager() {
+        return dynamic_cast<PreviewPager*>(window.get("preview-pager")->parentWidget());
     }
+
+    PageView* view() { return pager()->currentView(); }
 
     QColor shownColor() {
         waitForPages();
@@ -153,8 +154,10 @@ TEST_F(ViewerTest, NewPagesReplaceTheOldWithoutABlankFrameEvenInMidFlight) {
     window.press(Qt::Key_Escape);
 
     inputs.pages = {pngOf(RgbaImage(210, 297, kOpaqueBlack))};
+    // Looked up first: that runs the event loop, which would let the new page arrive.
+    PreviewPager* viewer = pager();
     panel->setInputs(inputs);
-    EXPECT_EQ(view()->grab().toImage().pixelColor(view()->rect().center()), QColor(Qt::red));
+    EXPECT_EQ(viewer->grab().toImage().pixelColor(viewer->rect().center()), QColor(Qt::red));
     waitUntil([&] { return shownColor() == QColor(Qt::black); });
 }
 
