@@ -150,3 +150,16 @@ test('a region comparison follows a moved glyph, but not changed text', async (t
     'Cannot compare local pixels: page_content_changed_or_repaginated',
   );
 });
+
+test('text that runs into a table is shown at its native size', async (t) => {
+  const table = String.raw`$$\begin{array}{|c|c|}\hline 1 & 2 \\ \hline 3 & 4 \\ \hline\end{array}$$`;
+  const draft = await previewedDraft(await startServer(t), `${table}\n\n${TEXT}`);
+  assert.equal((await draft.review()).table_clearance_check, undefined);
+
+  const [{ bounds: [x, y, width, height] }, { id }] = await draft.glyphs();
+  await draft.adjust({ ids: [id], place_center: [x + Math.round(width / 4), y + height - 4] });
+  const review = await draft.call({ view: 'review' });
+  assert.match(textOf(review), /\nTable and following text \(native size\)$/);
+  const [[, top], , [, bottom]] = review.structuredContent.table_clearance_check.region;
+  assert.equal(pixelRows(imagesOf(review)[3]).length, bottom - top);
+});

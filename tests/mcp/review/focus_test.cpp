@@ -39,13 +39,23 @@ TEST(EdgeProfile, AStrokeIsADarkeningEdgeAndAMatchingLighteningOne) {
     }
 
     auto speck = profile_of({{200, 5}, {100, 5}, {200, 5}});
-    for (ProfileSample& sample : speck) sample[2] = 200;
+    for (ProfileSample& sample : speck)
+        sample[2] = 200;
     EXPECT_TRUE(edge_profiles(speck, 22, 4).empty());
 }
 
 TEST(EdgeProfile, WidthIsMeasuredSquareToTheEdge) {
-    auto profile = profile_of({{200, 6}, {180, 1}, {160, 1}, {140, 1}, {120, 1}, {100, 6}, {120, 1},
-                               {140, 1}, {160, 1}, {180, 1}, {200, 6}});
+    auto profile = profile_of({{200, 6},
+                               {180, 1},
+                               {160, 1},
+                               {140, 1},
+                               {120, 1},
+                               {100, 6},
+                               {120, 1},
+                               {140, 1},
+                               {160, 1},
+                               {180, 1},
+                               {200, 6}});
     const StrokeEdgePair upright = edge_profiles(profile, 22, 4).at(0);
     EXPECT_EQ(upright.leading_index, 5u);
     EXPECT_EQ(upright.darkest_index, 10u);
@@ -101,7 +111,8 @@ TEST(PaperFocus, ClassifiesTheSheetAndNamesWhereToLook) {
     for (const auto& [samples, status, roles, finish] : cases) {
         const json::Value result = analyze_paper_focus({samples, 800, 800}, test::kAddress, true);
         std::vector<std::string> found;
-        for (const json::Value& region : result["regions"]) found.push_back(region["role"]);
+        for (const json::Value& region : result["regions"])
+            found.push_back(region["role"]);
         EXPECT_EQ(result["status"], status);
         EXPECT_THAT(found, ElementsAreArray(roles)) << status;
         EXPECT_EQ(result.contains("png_finish_comparison"), finish) << status;
@@ -110,7 +121,8 @@ TEST(PaperFocus, ClassifiesTheSheetAndNamesWhereToLook) {
 
 TEST(PaperFocus, TheCacheForgetsTheDraftThatWasSampledFirst) {
     PaperEdgeCache cache;
-    for (std::uint32_t draft = 0; draft < 32; ++draft) cache.insert(std::to_string(draft), {});
+    for (std::uint32_t draft = 0; draft < 32; ++draft)
+        cache.insert(std::to_string(draft), {});
     cache.insert("0", {.width = 7});
     cache.insert("32", {});
     EXPECT_EQ(cache.find("0").value().width, 7u);

@@ -30,7 +30,8 @@ RgbaImage lined_paper(std::uint8_t even_drop, std::uint8_t odd_drop) {
 
 TEST(ReviewImages, InkOnOpaquePaperStaysOpaque) {
     RgbaImage page(256, 1);
-    for (std::uint32_t x = 0; x < 256; ++x) page.at(x, 0).a = static_cast<std::uint8_t>(x);
+    for (std::uint32_t x = 0; x < 256; ++x)
+        page.at(x, 0).a = static_cast<std::uint8_t>(x);
     must(composite_over_paper(page, RgbaImage(256, 1, kOpaqueWhite), {}));
     for (std::uint32_t x = 0; x < 256; ++x) {
         EXPECT_EQ(page.at(x, 0).a, 255) << x;
@@ -107,7 +108,8 @@ TEST(PaperInk, SamplesRowsDownThePageAndAvoidsDrawings) {
         return tops;
     };
     using testing::Pair;
-    for (std::uint32_t top = 10; top < 280; top += 40) drawn.write({100, top, 120, top + 25});
+    for (std::uint32_t top = 10; top < 280; top += 40)
+        drawn.write({100, top, 120, top + 25});
     drawn.add_drawing({110, 0, 200, 20});
     EXPECT_THAT(samples(),
                 ElementsAre(Pair("first_written_row", 50), Pair("following_written_row", 90),

@@ -90,10 +90,12 @@ TEST(RuledRows, WhatCannotBeMeasuredMakesARowPartialAndHidesItsStart) {
         EXPECT_EQ(row["first_ink"], nullptr) << name;
     };
     expect_partial("drawing", [](auto& drawn) { drawn.add_drawing({90, 105, 105, 138}); });
-    expect_partial("off the page",
-                   [](auto& drawn) { drawn.write({0, 110, 10, 135}).box_min[0] = -5; });
-    expect_partial("glyph of the next row",
-                   [](auto& drawn) { drawn.write({95, 150, 105, 175}).box_min[1] = 105; });
+    expect_partial("off the page", [](auto& drawn) {
+        drawn.write({0, 110, 10, 135}).box_min[0] = -5;
+    });
+    expect_partial("glyph of the next row", [](auto& drawn) {
+        drawn.write({95, 150, 105, 175}).box_min[1] = 105;
+    });
 }
 
 TEST(RuledRows, ScansNoMoreThanFourPagesOfGlyphBoxes) {
