@@ -21,6 +21,17 @@ Result<std::string> base64_png(const RgbaImage& image) {
     return base64_encode(TRY(exporting::encode_png(image)));
 }
 
+/// None unless the edits were made on the layout with this key: they would name other glyphs.
+EditsByGlyph edits_by_glyph(std::string_view key, const RenderJob& job) {
+    const auto& edits = job.params.fine_edits;
+    if (!edits || edits->key != key) return {};
+    EditsByGlyph by_glyph;
+    for (const Adjustment& adjustment : edits->glyphs) {
+        by_glyph[adjustment.id] = &adjustment;
+    }
+    return by_glyph;
+}
+
 }  // namespace
 
 Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
@@ -41,12 +52,7 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
         return;
     }
     fine_keys_ = fine_edit::fine_layout_key(job.text, job.params);
-    // Edits made on another layout would name other glyphs.
-    if (const auto& edits = job.params.fine_edits; edits && edits->key == fine_keys_.key) {
-        for (const Adjustment& adjustment : edits->glyphs) {
-            edits_by_glyph_[adjustment.id] = &adjustment;
-        }
-    }
+    edits_by_glyph_ = edits_by_glyph(fine_keys_.key, job);
 }
 
 bool Canvas::is_kept() const {

@@ -15,6 +15,9 @@
 
 namespace talvine::render {
 
+/// A job's stored edits by the id of their glyph.
+using EditsByGlyph = std::unordered_map<std::uint32_t, const Adjustment*>;
+
 /// The page being filled, from its first ink to its hand-over to the sink.
 ///
 /// The job's random draws are made for every page, since later pages depend on them, but only a
@@ -83,7 +86,7 @@ private:
     std::vector<fine_edit::FineGlyphImage> items_;
     std::uint64_t ink_used_ = 0;
     fine_edit::FineKeys fine_keys_;
-    std::unordered_map<std::uint32_t, const Adjustment*> edits_by_glyph_;
+    EditsByGlyph edits_by_glyph_;
 };
 
 }  // namespace talvine::render

@@ -206,8 +206,9 @@ Result<std::vector<FineGlyphImage>> render_illustration(const RgbaImage& picture
         const Bounds box = scaled_to(label, mask, remainder);
         TRY(charge(budget, box.width(), box.height()));
         const GrayImage piece = cut_out(remainder, box);
-        if (ink::has_ink(piece.pixels))
+        if (ink::has_ink(piece.pixels)) {
             images.push_back(part_of(placed, id, piece, box.x0, box.y0));
+        }
         ++id;
     }
     images.insert(images.begin(), part_of(placed, placed.id, remainder, 0, 0));

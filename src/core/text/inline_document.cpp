@@ -7,6 +7,7 @@
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "core/text/prepare.hpp"
 #include "core/text/verbatim.hpp"
 
 namespace talvine::inline_document {
@@ -18,6 +19,9 @@ constexpr std::string_view kUriPrefix = "data:image/";
 constexpr std::string_view kBase64Marker = ";base64,";
 constexpr std::size_t kMaxAltBytes = 1023;
 constexpr std::uint64_t kMaxUtf8BytesPerChar = 4;
+/// Preparing a text writes at most this many characters for one.
+constexpr std::uint64_t kMaxPreparedChars = 2;
+constexpr char kTextTooLong[] = "文本过长";
 constexpr char kOneImageTooLarge[] = "单张插图超过限制";
 constexpr char kAllImagesTooLarge[] = "插图总数据超过限制";
 
@@ -117,6 +121,17 @@ std::uint64_t encoded_length(std::uint64_t bytes) {
     return saturating_mul<std::uint64_t>(4, div_ceil(bytes, 3));
 }
 
+/// How many characters the parser has to read one by one, once the text is prepared.
+std::uint64_t parsed_chars(std::string_view source) {
+    const auto guarded = text::literal::protect_literals(source);
+    const std::string prepared = text::prepare_text(guarded ? guarded->text : source, {});
+    std::uint64_t chars = count_code_points(prepared);
+    for (const ByteRange& span : scan_inline_spans(prepared)) {
+        chars -= span.end - span.start;
+    }
+    return chars;
+}
+
 }  // namespace
 
 std::vector<ByteRange> scan_inline_spans(std::string_view text) {
@@ -155,12 +170,18 @@ Result<DocumentSize> check_limits(std::string_view text, const ResourceLimits& l
         }
         size.text_chars -= payload.size();
     }
-    if (size.text_chars > limits.max_text_chars) return fail("text_limit", "文本过长");
+    if (size.text_chars > limits.max_text_chars) return fail("text_limit", kTextTooLong);
     return size;
 }
 
 Result<void> validate_text(std::string_view text, const ResourceLimits& limits) {
-    TRY(check_limits(text, limits));
+    const DocumentSize size = TRY(check_limits(text, limits));
+    // A payload that was not counted may yet be read as text: preparation can put it inside a
+    // fence or a code span, by turning a carriage return into a line end, for one.
+    const std::uint64_t max_chars = saturating_mul(kMaxPreparedChars, limits.max_text_chars);
+    if (size.image_bytes > 0 && parsed_chars(text) > max_chars) {
+        return fail("text_limit", kTextTooLong);
+    }
     return {};
 }
 

@@ -22,7 +22,8 @@ struct DocumentSize {
 /// Measures a text, failing with `upload_limit` or `text_limit` at the first limit it exceeds.
 Result<DocumentSize> check_limits(std::string_view text, const ResourceLimits& limits);
 
-/// `check_limits` for callers that need no sizes.
+/// `check_limits` for a text that is about to be parsed; it also refuses payloads that the parser
+/// would read as an overlong text.
 Result<void> validate_text(std::string_view text, const ResourceLimits& limits);
 
 }  // namespace talvine::inline_document

@@ -31,10 +31,13 @@ bool accepts_accent(const TextItem& item) {
     return depth < kMaxAccentDepth;
 }
 
+bool has_non_base64_char(std::u32string_view text) {
+    return std::ranges::any_of(
+        text, [](char32_t c) { return !is_ascii_alphanumeric(c) && !is_among(c, U"+/= \t"); });
+}
+
 bool is_image_source(std::u32string_view source) {
-    return source.starts_with(U"data:image/") || std::ranges::all_of(source, [](char32_t c) {
-               return is_ascii_alphanumeric(c) || is_among(c, U"+/= \t");
-           });
+    return source.starts_with(U"data:image/") || !has_non_base64_char(source);
 }
 
 /// Finds the next occurrence of a character from positions that never decrease, in linear time.
@@ -75,9 +78,8 @@ public:
         });
         while (at_ < line_.size()) {
             const bool taken = code_span() || literal_word(words) || marker() || image() ||
-                               accept(math::parse_radical(line_, at_)) ||
-                               accept(math::parse_vulgar_fraction(line_, at_)) || accent() ||
-                               scripts() || accept(math::parse_fraction(line_, at_));
+                               accept(math::parse_radical(line_, at_)) || vulgar_fraction() ||
+                               accent() || scripts() || accept(math::parse_fraction(line_, at_));
             if (!taken) keep_until(at_ + 1);
         }
         return std::move(items_);
@@ -140,6 +142,11 @@ private:
             return false;
         }
         return emit(Image{to_utf8(line_.slice(at_ + 2, alt_end)), to_utf8(source)}, source_end + 1);
+    }
+
+    bool vulgar_fraction() {
+        auto fraction = math::vulgar_fraction(line_[at_]);
+        return fraction && emit(std::move(*fraction), at_ + 1);
     }
 
     bool accent() {

@@ -41,6 +41,10 @@ std::optional<Operand> operand_at(const Line& line, std::size_t at, std::u32stri
     return Operand{at, end, end};
 }
 
+std::optional<Operand> fraction_operand(const Line& line, std::size_t at) {
+    return operand_at(line, at, U"(");
+}
+
 std::size_t skip_scripts(const Line& line, std::size_t at) {
     while (true) {
         if (const auto close = line.script_group_closer(at)) {
@@ -54,7 +58,7 @@ std::size_t skip_scripts(const Line& line, std::size_t at) {
 }
 
 std::optional<Operand> denominator_at(const Line& line, std::size_t at) {
-    const auto operand = operand_at(line, at, U"(");
+    const auto operand = fraction_operand(line, at);
     if (!operand) return std::nullopt;
 
     std::size_t end = operand->after;
@@ -101,7 +105,7 @@ std::optional<RadicalSign> radical_sign_at(const Line& line, std::size_t at) {
 std::optional<Parsed> parse_fraction(const Line& line, std::size_t at) {
     const bool inside_run = at > 0 && is_operand_char(line[at]) && is_operand_char(line[at - 1]);
     if (inside_run) return std::nullopt;
-    const auto numerator = operand_at(line, at, U"(");
+    const auto numerator = fraction_operand(line, at);
     if (!numerator || line[numerator->after] != U'/') return std::nullopt;
     const auto denominator = denominator_at(line, numerator->after + 1);
     if (!denominator) return std::nullopt;
@@ -110,11 +114,9 @@ std::optional<Parsed> parse_fraction(const Line& line, std::size_t at) {
                   denominator->after};
 }
 
-std::optional<Parsed> parse_vulgar_fraction(const Line& line, std::size_t at) {
+std::optional<TextItem> vulgar_fraction(char32_t c) {
     for (const auto& [character, numerator, denominator] : kVulgarFractions) {
-        if (character == line[at]) {
-            return Parsed{Fraction{{Char{numerator}}, {Char{denominator}}}, at + 1};
-        }
+        if (character == c) return Fraction{{Char{numerator}}, {Char{denominator}}};
     }
     return std::nullopt;
 }

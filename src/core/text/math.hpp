@@ -19,7 +19,7 @@ struct Parsed {
 std::optional<Parsed> parse_fraction(const Line& line, std::size_t at);
 
 /// "½" and its kin.
-std::optional<Parsed> parse_vulgar_fraction(const Line& line, std::size_t at);
+std::optional<TextItem> vulgar_fraction(char32_t c);
 
 /// `√x`, `∛8`, `ⁿ√(x+1)`, `\sqrt[3]{x}`.
 std::optional<Parsed> parse_radical(const Line& line, std::size_t at);

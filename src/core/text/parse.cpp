@@ -40,7 +40,7 @@ public:
 
     std::string_view text() const { return text_; }
 
-    void restore(ItemList& items) const {
+    void restore_payloads(ItemList& items) const {
         if (sources_.empty()) return;
         for (TextItem& item : items) {
             if (Image* image = item.as<Image>()) {
@@ -48,7 +48,7 @@ public:
                 if (saved != sources_.end()) image->source = saved->second;
             }
             for (ItemList* list : item.child_lists()) {
-                restore(*list);
+                restore_payloads(*list);
             }
         }
     }
@@ -131,7 +131,7 @@ void push_line(ItemList& items, std::string_view line, ParseMode mode) {
     std::ranges::move(parse_inline(to_utf32(line), {.mode = mode}), std::back_inserter(items));
 }
 
-void push_lines(ItemList& items, std::string_view text, ParseMode mode) {
+void parse_lines(ItemList& items, std::string_view text, ParseMode mode) {
     FenceTracker fences;
     bool first = true;
     for (const std::string_view line : split(text, "\n")) {
@@ -160,13 +160,13 @@ void strip_outer_page_breaks(ItemList& items) {
 }  // namespace
 
 ItemList parse_text(std::string_view text, NotationMode notation, ParseMode mode) {
-    const SwappedPayloads payloads(text);
-    text = payloads.text();
+    const SwappedPayloads swapped(text);
+    text = swapped.text();
 
     ItemList items;
     std::size_t parsed = 0;
     for (const ByteRange& block : find_circuit_blocks(text)) {
-        push_lines(items, ByteRange{parsed, block.start}.in(text), mode);
+        parse_lines(items, ByteRange{parsed, block.start}.in(text), mode);
         if (auto diagram = circuit::parse_circuit(block.in(text), notation)) {
             items.push_back(std::move(*diagram));
         } else {
@@ -174,10 +174,10 @@ ItemList parse_text(std::string_view text, NotationMode notation, ParseMode mode
         }
         parsed = block.end;
     }
-    push_lines(items, text.substr(parsed), mode);
+    parse_lines(items, text.substr(parsed), mode);
 
     strip_outer_page_breaks(items);
-    payloads.restore(items);
+    swapped.restore_payloads(items);
     return items;
 }
 

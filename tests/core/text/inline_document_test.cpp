@@ -55,6 +55,18 @@ TEST(InlineDocument, PayloadsNeverBecomeCharacters) {
     EXPECT_LT(text::parse_with_literals("\\begin{circuitikz}" + picture(payload)).size(), 100U);
 }
 
+TEST(InlineDocument, PayloadsThatPreparationExposesCountAsText) {
+    const ResourceLimits limits{
+        .max_text_chars = 100, .max_file_bytes = 1000, .max_archive_bytes = 1000};
+    const std::string image = picture(repeated("A", 400));
+    EXPECT_EQ(outcome(validate_text(repeated("\u2225", 70) + "\r" + image, limits)), "ok");
+    for (const std::string& source :
+         {"a\r~~~\r" + image, "\u200B~~~\n" + image, "`" + literal_span("\n") + image,
+          picture("\r" + repeated("A", 400))}) {
+        EXPECT_EQ(outcome(validate_text(source, limits)), "text_limit: 文本过长") << source;
+    }
+}
+
 TEST(InlineDocument, PlaceholdersDoNotCaptureLookalikes) {
     const std::string lookalike = "data:image/handwriting-inline;base64,0";
     EXPECT_EQ(parsed("⟦box: " + picture("AAAA") + "⟧![](" + lookalike + ")"),

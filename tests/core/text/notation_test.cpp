@@ -185,6 +185,17 @@ TEST(Preparation, MapsCharactersAndSpacesLatinWords) {
     EXPECT_EQ(prepare_text("a b\u3000", {.keep_ideographic_space = true}), "a b\u3000");
 }
 
+TEST(Preparation, EnglishSpacingLeavesEveryKindOfItemIntact) {
+    for (const std::string_view source :
+         {"(a + b)/(c + d)", "√ (x + 1)", "x_{n}^{2}", "(ab)\u0304", "⟦arrow: ->; above=hot air⟧",
+          "⟦box: a b⟧", "⟦stack: a b; below=c d⟧", "⟦ a b | c ; d e | f ⟧",
+          "⟦ cases: a b  c ; d  e f ⟧", "![a](data:image/png;base64,AAAA)", "a\n---\n>>> b"}) {
+        const std::string spaced = prepare_text(source, {.english_spacing = true});
+        EXPECT_NE(parsed(spaced), spaced);
+        EXPECT_EQ(parse_with_literals(spaced), parse_with_literals(source)) << source;
+    }
+}
+
 std::string flowchart(const std::string& label) {
     return "\\begin{circuitikz}[flowchart]\\draw (0,0) node{" + label + "};\\end{circuitikz}";
 }

@@ -45,6 +45,10 @@ constexpr std::string_view kModifiers[] = {"",   "<",  ">",  "^",  "_",  "^>", "
 /// The direction of an annotation whose key gives none, until the element's kind is known.
 constexpr float kNoDirection = 0;
 
+std::optional<ElementKind> element_name(std::string_view written) {
+    return look_up(kElementNames, option_name(written));
+}
+
 TerminalMark terminal_mark(char written) {
     return written == '-' ? TerminalMark::None : static_cast<TerminalMark>(written);
 }
@@ -80,7 +84,7 @@ public:
         if (const std::size_t equals = piece.find('='); equals != std::string_view::npos) {
             return annotate(trim(piece.substr(0, equals)), piece.substr(equals + 1));
         }
-        if (const auto kind = look_up(kElementNames, option_name(piece))) return set_kind(*kind);
+        if (const auto kind = element_name(piece)) return set_kind(*kind);
         if (!is_one_of(piece, kTerminalMarks)) return false;
         element_.start_mark = terminal_mark(piece.front());
         element_.end_mark = terminal_mark(piece.back());
@@ -104,7 +108,7 @@ private:
     bool annotate(std::string_view key, std::string_view value) {
         if (element_.annotations.size() == kMaxAnnotations) return false;
         // "R=$R_1$" is short for "R, l=$R_1$".
-        if (const auto kind = look_up(kElementNames, option_name(key))) {
+        if (const auto kind = element_name(key)) {
             if (!set_kind(*kind)) return false;
             key = "l";
         }
