@@ -107,7 +107,14 @@ std::optional<char32_t> Composer::choose_decoy(const Unit& unit) {
     }
     if (!decoys_) decoys_ = decoy_candidates(job_text_);
     if (decoys_->empty()) return std::nullopt;
-    return (*decoys_)[page_.rng.next_below(static_cast<std::uint32_t>(decoys_->size()))];
+
+    // The text also holds signs of the notation, which would come out as missing-glyph boxes.
+    const std::size_t drawn = page_.rng.next_below(static_cast<std::uint32_t>(decoys_->size()));
+    for (std::size_t step = 0; step < decoys_->size(); ++step) {
+        const char32_t c = (*decoys_)[(drawn + step) % decoys_->size()];
+        if (fonts::has_visible_glyph(glyphs_.fonts->font_for_char(c), c)) return c;
+    }
+    return std::nullopt;
 }
 
 Result<Glyph> Composer::strike_through(Glyph decoy, Glyph written) {

@@ -125,6 +125,8 @@ TEST(Paragraphs, AStrikeThroughPutsAWrongCharacterFirst) {
     params.strikethrough_probability = 1;
     EXPECT_GT(width("口"), plain + 30);
     EXPECT_EQ(width("，"), comma);
+    // The markers of a literal span are in the text, but in no font.
+    EXPECT_EQ(width("\u2063\u2060，\u2063\u2064"), comma);
 }
 
 TEST(Homework, HangsLinesUnderTheLabelAndSpacesQuestions) {
