@@ -40,7 +40,8 @@ OutlineReaderPool::Lease borrow_again(OutlineReaderPool& readers) {
 }  // namespace
 
 bool RasterGlyph::is_visible() const {
-    return std::ranges::any_of(coverage.pixels, [](std::uint8_t value) { return value >= 128; });
+    return std::ranges::any_of(coverage.pixels,
+                               [](std::uint8_t value) { return value >= kHalfCovered; });
 }
 
 FontFace::FontFace() = default;

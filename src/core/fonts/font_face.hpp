@@ -34,6 +34,9 @@ struct GlyphMetrics {
 };
 
 struct RasterGlyph {
+    /// The coverage from which a pixel counts as ink.
+    static constexpr std::uint8_t kHalfCovered = 128;
+
     GlyphMetrics metrics;
     /// Empty for a glyph without an outline.
     GrayImage coverage;

@@ -94,8 +94,9 @@ Result<LocalFontList> LocalFontCatalog::search_fonts(const FontSearch& search) {
     for (const ListedFont& font : fonts.entries) {
         if (search.source && font.entry.source != search.source) continue;
         if (!contains(font.search_text, query)) continue;
-        if (page.total >= search.offset && page.fonts.size() < limit)
+        if (page.total >= search.offset && page.fonts.size() < limit) {
             page.fonts.push_back(font.entry);
+        }
         ++page.total;
     }
     const std::uint64_t end = saturating_add(search.offset, page.fonts.size());
@@ -118,8 +119,9 @@ Result<LocalFontFile> LocalFontCatalog::read_font(std::string_view id) {
 
     std::optional<Bytes> bytes = read_face_file(*font->face, max_font_bytes_);
     if (!bytes) return fail("invalid_font", "Font is unavailable or exceeds the upload limit");
-    if (bytes->size() > max_font_bytes_)
+    if (bytes->size() > max_font_bytes_) {
         return fail("invalid_font", "Font exceeds the upload limit");
+    }
     TRY(fonts::parse_font(*bytes));
     return LocalFontFile{font->entry, *std::move(bytes)};
 }

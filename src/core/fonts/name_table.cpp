@@ -17,6 +17,7 @@ enum NameId : std::uint16_t {
 };
 
 constexpr std::uint16_t kUnicodePlatform = 0;
+constexpr std::uint16_t kMacintoshPlatform = 1;
 constexpr std::uint16_t kWindowsPlatform = 3;
 constexpr std::uint16_t kChinese = 0x0804;
 constexpr std::uint16_t kEnglish = 0x0409;
@@ -45,12 +46,21 @@ NameTable::NameTable(ByteSpan table) {
         const auto field = [&](std::size_t number) {
             return big_endian::u16_at(table, kHeaderBytes + i * kRecordBytes + 2 * number);
         };
-        const bool windows = field(0) == kWindowsPlatform && field(1) <= 1;
+        const std::uint16_t platform = field(0);
+        const std::uint16_t encoding = field(1);
+        const std::uint16_t language = field(2);
+        const std::uint16_t name_id = field(3);
         const std::size_t length = field(4);
         const std::size_t start = storage + field(5);
-        if ((windows || field(0) == kUnicodePlatform) && start + length <= table.size()) {
-            records_.push_back(
-                {field(3), windows ? field(2) : std::uint16_t{0}, table.subspan(start, length)});
+        if (start + length > table.size()) continue;
+
+        const ByteSpan text = table.subspan(start, length);
+        if (platform == kUnicodePlatform) {
+            records_.push_back({name_id, 0, text});
+        } else if (platform == kWindowsPlatform && encoding <= 1) {
+            records_.push_back({name_id, language, text});
+        } else if (platform == kMacintoshPlatform && name_id == PostScriptName) {
+            macintosh_postscript_name_ = text;
         }
     }
 }
@@ -91,7 +101,8 @@ std::vector<std::string> NameTable::family_names() const {
 
 std::string NameTable::postscript_name() const {
     const auto record = std::ranges::find(records_, PostScriptName, &Record::name_id);
-    return record == records_.end() ? "" : decode(record->utf16);
+    if (record != records_.end()) return decode(record->utf16);
+    return to_valid_utf8(as_text(macintosh_postscript_name_));
 }
 
 }  // namespace talvine::fonts

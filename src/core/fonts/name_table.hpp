@@ -31,6 +31,8 @@ private:
 
     /// Only those that are encoded as Unicode.
     std::vector<Record> records_;
+    /// ASCII. Of an older font this may be the only name that can be read.
+    ByteSpan macintosh_postscript_name_;
 };
 
 }  // namespace talvine::fonts

@@ -16,6 +16,10 @@ constexpr std::uint32_t kAppleMagic = 0x74727565;       // "true"
 constexpr std::uint32_t kCffMagic = 0x4F54544F;         // "OTTO"
 constexpr std::uint32_t kCollectionMagic = 0x74746366;  // "ttcf"
 
+constexpr std::size_t kHeadBytes = 54;
+constexpr std::size_t kHheaBytes = 36;
+constexpr std::size_t kShortestMaxpBytes = 6;
+
 auto invalid_font(const char* message) {
     return fail("invalid_font", message);
 }
@@ -63,18 +67,18 @@ Result<std::vector<TableRecord>> read_records(ByteSpan face) {
 }
 
 bool is_valid_head(ByteSpan head) {
-    if (head.size() < 54) return false;
+    if (head.size() < kHeadBytes) return false;
     const std::uint32_t units_per_em = u16_at(head, 18);
     const std::uint32_t location_format = u16_at(head, 50);
     return units_per_em >= 16 && units_per_em <= 16384 && location_format <= 1;
 }
 
 bool is_valid_hhea(ByteSpan hhea) {
-    return hhea.size() >= 36;
+    return hhea.size() >= kHheaBytes;
 }
 
 bool is_valid_maxp(ByteSpan maxp) {
-    if (maxp.size() < 6) return false;
+    if (maxp.size() < kShortestMaxpBytes) return false;
     const std::uint32_t version = u32_at(maxp, 0);
     const std::uint32_t glyph_count = u16_at(maxp, 4);
     return (version == 0x5000 || version == 0x10000) && glyph_count > 0;
@@ -108,8 +112,9 @@ Result<Directory> read_face(ByteSpan file, std::uint32_t face_index) {
     const std::vector<TableRecord> records = TRY(read_records(face));
     Directory directory{.magic = u32_at(face, 0)};
     for (const auto& [tag, offset, length] : records) {
-        if (holds(file, offset, length))
+        if (holds(file, offset, length)) {
             directory.tables.push_back({tag, file.subspan(offset, length)});
+        }
     }
 
     if (!is_valid_head(directory.find("head"))) {

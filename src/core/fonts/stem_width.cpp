@@ -34,7 +34,9 @@ constexpr std::array<Direction, 4> kDirections{{
 
 /// Lowers the thickness of each ink pixel to the length of its run of ink in one direction.
 void measure_runs(const GrayImage& coverage, Direction direction, Image<float>& thickness) {
-    const auto is_ink = [&](int x, int y) { return coverage.at_or(x, y) >= 128; };
+    const auto is_ink = [&](int x, int y) {
+        return coverage.at_or(x, y) >= RasterGlyph::kHalfCovered;
+    };
     const auto [dx, dy, step_length] = direction;
     for (int y = 0; std::cmp_less(y, coverage.height); ++y) {
         for (int x = 0; std::cmp_less(x, coverage.width); ++x) {

@@ -11,6 +11,7 @@
 #include "core/render/glyph/font_glyph.hpp"
 #include "core/render/glyph/symbols/greek.hpp"
 #include "core/render/glyph/symbols/loose.hpp"
+#include "core/text/parse.hpp"
 
 namespace talvine::render::glyph {
 namespace {
@@ -194,8 +195,11 @@ TEST(Cache, IsEmptiedWhenFullOrWhenTheLevelChanges) {
 std::vector<Glyph> write_sample(const fonts::FontSet& fonts, std::uint64_t seed) {
     GlyphContext context =
         must(pen::sample::build_glyph_context(fonts, {.math_writing_style = kLoose, .seed = seed}));
-    text::ItemList items = chars(U"The quick brown fox ℝ Σ ξ ∫ + ⑮");
+    text::ItemList items = text::parse_with_literals(
+        R"(\begin{circuitikz}[flowchart]\draw (0,0) node[circle]{a} -- (3,0);\end{circuitikz})");
+    std::ranges::move(chars(U"The quick brown fox ℝ Σ ξ ∫ + ⑮"), std::back_inserter(items));
     items.emplace_back(text::Radical{{text::Fraction{chars(U"a+b"), chars(U"2π")}}});
+    items.emplace_back(text::Box{chars(U"x")});
     std::vector<Glyph> glyphs;
     for (const text::TextItem& item : items) {
         glyphs.push_back(must(render_unit(context, {&item, 1}, 40, glyphs.size())));

@@ -110,6 +110,14 @@ TEST(FontFace, GiantGlyphsAreRefusedBeforeTheyAreDrawn) {
     EXPECT_TRUE(writer.unit({text::Radical{}}).inked);
 }
 
+TEST(FontFace, AGiantAngleIsNotEnlargedIntoAComparisonSign) {
+    const TestFont::Outline angle{{0, 1000},   {2000, 2000}, {2000, 1900},
+                                  {200, 1000}, {2000, 100},  {2000, 0}};
+    Writer writer(parsed({.glyphs = {{U'<', angle}}}));
+    ASSERT_TRUE(writer.context.less_sample);
+    EXPECT_EQ(outcome(render_char(writer.context, U'≤', 2048)), kRasterBudget);
+}
+
 TEST(StemWidth, IsTheMedianThicknessScaledToTheSize) {
     const FontRef font = parsed({.glyphs = {{U'1', TestFont::box(0, 0, 6, 70)},
                                             {U'B', TestFont::box(0, 0, 400, 400)},

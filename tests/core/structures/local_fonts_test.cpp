@@ -5,6 +5,7 @@
 #include "base/big_endian.hpp"
 #include "core/fonts/builtin_font_data.hpp"
 #include "core/fonts/font_face.hpp"
+#include "core/fonts/name_table.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
@@ -39,6 +40,54 @@ Bytes collection_of(std::initializer_list<ByteSpan> files) {
     }
     append(header, body);
     return header;
+}
+
+struct NameRecord {
+    std::uint16_t platform;
+    std::uint16_t language;
+    std::uint16_t name_id;
+    Bytes text;
+};
+
+NameRecord full_name(std::uint16_t windows_language, std::u16string_view name) {
+    NameRecord record{.platform = 3, .language = windows_language, .name_id = 4};
+    for (const char16_t unit : name)
+        big_endian::append_u16(record.text, unit);
+    return record;
+}
+
+Bytes name_table(const std::vector<NameRecord>& records) {
+    Bytes table;
+    Bytes storage;
+    const auto append_fields = [&](std::initializer_list<std::size_t> fields) {
+        for (const std::size_t field : fields)
+            big_endian::append_u16(table, field);
+    };
+    append_fields({0, records.size(), 6 + 12 * records.size()});
+    for (const auto& [platform, language, name_id, text] : records) {
+        append_fields({platform, 0, language, name_id, text.size(), storage.size()});
+        append(storage, text);
+    }
+    append(table, storage);
+    return table;
+}
+
+TEST(FontNames, ChineseAndEnglishComeFirstAndThePostScriptNameLast) {
+    const NameRecord chinese = full_name(0x0804, u"手写");
+    const NameRecord english = full_name(0x0409, u"Hand");
+    const NameRecord french = full_name(0x040C, u"Main");
+    const NameRecord macintosh{.platform = 1, .name_id = 6, .text = to_bytes("Hand-Regular")};
+    const std::pair<std::vector<NameRecord>, std::string> cases[] = {
+        {{french, english, chinese}, "手写 (Hand)"},
+        {{full_name(0x0804, u"Hand"), english}, "Hand"},
+        {{full_name(0x0409, u" "), french, macintosh}, "Main"},
+        {{macintosh}, "Hand-Regular"},
+    };
+    for (const auto& [records, expected] : cases) {
+        const Bytes table = name_table(records);
+        const fonts::NameTable names(table);
+        EXPECT_EQ(names.display_name().value_or(names.postscript_name()), expected);
+    }
 }
 
 TEST(LocalFonts, PagesADirectoryWithStableIds) {

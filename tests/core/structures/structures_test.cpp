@@ -21,12 +21,24 @@ using test::outcome;
 using text::Rule;
 using text::TableKind;
 
-Result<Glyph> draw(const text::ItemList& items, float size = 40, std::uint64_t seed = 1) {
+/// The generation of the drawing rules and the style.
+struct Hand {
+    std::uint8_t selected_level = 0;
+    bool loose = false;
+};
+
+/// Each has code of its own for delimiters and frames.
+constexpr Hand kHands[] = {{}, {19}, {19, true}};
+
+Result<Glyph> draw(const text::ItemList& items, float size = 40, std::uint64_t seed = 1,
+                   Hand hand = {}) {
     static const fonts::FontSet fonts(must(
         fonts::parse_font(as_bytes(test::slurp(test::font_assets_dir() / fonts::kDefaultFont)))));
     GlyphContext context = must(pen::sample::build_glyph_context(fonts, Parameters{}));
     context.seed = seed;
     context.bow_factor = 1;
+    context.math_loose = hand.loose;
+    context.set_selected_level(hand.selected_level);
     return render_unit(context, items, size, 0);
 }
 
@@ -62,8 +74,10 @@ TEST(TableGlyph, EachKindHasItsOwnRulesAndDelimiters) {
                                       {TableKind::BarMatrix, 2},
                                       {TableKind::DoubleBarMatrix, 4},
                                       {TableKind::Cases, 1}}) {
-        const Glyph glyph = must(draw({empty_table(kind, 2, 3)}));
-        EXPECT_EQ(strokes_across(glyph, glyph.height() / 4), lines) << static_cast<int>(kind);
+        for (const Hand hand : kHands) {
+            const Glyph glyph = must(draw({empty_table(kind, 2, 3)}, 80, 1, hand));
+            EXPECT_EQ(strokes_across(glyph, glyph.height() / 4), lines) << static_cast<int>(kind);
+        }
     }
     EXPECT_FALSE(must(draw({empty_table(TableKind::Matrix, 2, 3)})).inked);
 }
@@ -103,8 +117,36 @@ TEST(Frame, ASketchedFrameClosesOnItsShiftedCorners) {
 }
 
 TEST(Frame, ADoubleBoxHasTwoOutlines) {
-    const Glyph box = must(draw({text::Box{{text::Char{U' '}}, text::BoxStyle::Double}}, 80));
-    EXPECT_EQ(strokes_across(box, box.height() / 2), 4);
+    const text::Box blank{{text::Char{U' '}}, text::BoxStyle::Double};
+    for (const Hand hand : kHands) {
+        const Glyph box = must(draw({blank}, 80, 1, hand));
+        EXPECT_EQ(strokes_across(box, box.height() / 2), 4);
+    }
+}
+
+TEST(Constructs, LabelsStandClearOfTheBodyAndStretchAnArrow) {
+    const text::ItemList label(8, text::Char{U'm'});
+    const Glyph bare = must(draw({text::Arrow{}}));
+    const Glyph above = must(draw({text::Arrow{.above = label}}));
+    const Glyph below = must(draw({text::Arrow{.below = label}}));
+    EXPECT_GT(above.width(), 2 * bare.width());
+    EXPECT_EQ(strokes_across(above, bare.top - 2 - above.top), 0);
+    EXPECT_EQ(strokes_across(below, bare.bottom() + 1 - below.top), 0);
+
+    const text::Char sum{U'∑'};
+    const Glyph stack = must(draw({text::Stack{.body = {sum}, .below = label}}));
+    EXPECT_EQ(stack.top, must(draw({sum})).top);
+    EXPECT_GT(stack.bottom(), must(draw({sum})).bottom());
+}
+
+TEST(Circuit, EveryElementHasASymbolOfItsOwn) {
+    std::vector<Glyph> seen;
+    for (const char* kind : {"short", "R", "C", "battery1", "L", "D", "led", "V", "I", "sV",
+                             "switch", "closing switch", "opening switch"}) {
+        const Glyph glyph = must(draw(diagram(fmt::format(R"(\draw (0,0) to[{}] (2,0);)", kind))));
+        EXPECT_EQ(std::ranges::count(seen, glyph), 0) << kind;
+        seen.push_back(glyph);
+    }
 }
 
 TEST(Circuit, TheSeedAloneDecidesTheWobble) {

@@ -33,8 +33,9 @@ void stamp_disc(GrayImage& canvas, PixelPoint centre, int radius) {
         for (int dx = -radius; dx <= radius; ++dx) {
             const int x = centre.x + dx;
             const int y = centre.y + dy;
-            if (dx * dx + dy * dy <= radius * radius && canvas.contains(x, y))
+            if (dx * dx + dy * dy <= radius * radius && canvas.contains(x, y)) {
                 canvas.at(x, y) = 255;
+            }
         }
     }
 }

@@ -25,8 +25,12 @@ constexpr Point operator-(Point a, Point b) {
 constexpr Point operator*(Point p, float factor) {
     return {p.x * factor, p.y * factor};
 }
+constexpr float dot(Point a, Point b) {
+    return a.x * b.x + a.y * b.y;
+}
+
 inline float length(Point p) {
-    return std::sqrt(p.x * p.x + p.y * p.y);
+    return std::sqrt(dot(p, p));
 }
 
 struct PixelPoint {
@@ -43,6 +47,10 @@ inline PixelPoint nearest_pixel(Point p) {
 /// The point at the centre of a pixel.
 constexpr Point point_at(int x, int y) {
     return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+constexpr Point point_at(PixelPoint p) {
+    return point_at(p.x, p.y);
 }
 
 /// One movement of the pen. Fewer than two points draw nothing.

@@ -13,10 +13,8 @@ namespace {
 
 /// The ink that a segment running from the origin to `delta` leaves at `offset`.
 std::uint8_t ink_at(const Segment& segment, Point delta, Point offset) {
-    const float squared_length =
-        std::max(delta.x * delta.x + delta.y * delta.y, std::numeric_limits<float>::min());
-    const float nearest =
-        std::clamp((delta.x * offset.x + delta.y * offset.y) / squared_length, 0.0F, 1.0F);
+    const float squared_length = std::max(dot(delta, delta), std::numeric_limits<float>::min());
+    const float nearest = std::clamp(dot(delta, offset) / squared_length, 0.0F, 1.0F);
     const float distance = length(offset - delta * nearest);
     const float width = segment.from_width + nearest * (segment.to_width - segment.from_width);
 

@@ -6,6 +6,7 @@
 
 #include "base/numeric.hpp"
 #include "core/imaging/resample.hpp"
+#include "core/render/glyph/budget.hpp"
 #include "core/render/glyph/compose.hpp"
 #include "core/render/glyph/pen/pen.hpp"
 #include "core/render/glyph/pen/shape.hpp"
@@ -80,12 +81,13 @@ Sign comparison_sign(const SignMetrics& metrics, bool less) {
             width};
 }
 
-GrayImage scale_sample(const GlyphContext& context, const GrayImage& sample, float size) {
+Result<GrayImage> scale_sample(const GlyphContext& context, const GrayImage& sample, float size) {
     const auto scaled = [&](std::uint32_t side) {
         return std::max(3, round_to<int>(side * size / kProbeSize));
     };
     const int width = scaled(sample.width);
     const int height = scaled(sample.height);
+    TRY(check_raster_budget(width, height));
     const bool shrinks = size < kProbeSize;
     if (shrinks && !context.fine_below_2()) return stroke::resample_mask(sample, width, height);
 
@@ -98,7 +100,8 @@ GrayImage scale_sample(const GlyphContext& context, const GrayImage& sample, flo
 Result<Glyph> underline_sample(const GlyphContext& context, const SignMetrics& metrics,
                                const GrayImage& sample) {
     const float size = metrics.size;
-    Glyph angle{.bitmap = scale_sample(context, sample, size), .inked = true};
+    Glyph angle{.inked = true};
+    angle.bitmap = TRY(scale_sample(context, sample, size));
     const float gap = std::max(3.0F, 0.06F * size);
     angle.top = round_to<int>(metrics.axis - (gap + angle.height() + metrics.pen) / 2);
 

@@ -74,9 +74,7 @@ Glyph reduce(const Glyph& fine, int scale) {
 }
 
 void reinforce_centre_lines(Glyph& glyph, std::span<const PenStroke> strokes, int scale) {
-    const auto coarse = [&](PixelPoint p) {
-        return nearest_pixel(point_at(p.x, p.y) * (1.0F / scale));
-    };
+    const auto coarse = [&](PixelPoint p) { return nearest_pixel(point_at(p) * (1.0F / scale)); };
     const auto reinforce = [&](int x, int y) {
         if (!glyph.bitmap.contains(x - glyph.left, y - glyph.top)) return;
         std::uint8_t& pixel = glyph.bitmap.at(x - glyph.left, y - glyph.top);

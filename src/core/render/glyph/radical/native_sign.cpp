@@ -62,8 +62,7 @@ Result<std::optional<Glyph>> hyphen_roof(const GlyphContext& context, float size
             return Glyph{std::move(bar), advance, start.x - anchor->x, start.y - anchor->y, true};
         }
     }
-    return pen::trace_polylines(context, size, advance,
-                                {{point_at(start.x, start.y), frame.roof_end()}},
+    return pen::trace_polylines(context, size, advance, {{point_at(start), frame.roof_end()}},
                                 context.bow_factor);
 }
 

@@ -30,17 +30,17 @@ struct BentSide {
 
 std::array<BentSide, kSides> bent_sides(FrameRect rect, float amplitude, Variant variant) {
     const float sign = variant.odd() ? -1 : 1;
-    const float e = variant.tx();
-    const float f = variant.ty();
-    const float lift = sign * amplitude * (0.35F + 0.23F * e);
-    const float lean = 0.35F * amplitude * f;
+    const float tx = variant.tx();
+    const float ty = variant.ty();
+    const float lift = sign * amplitude * (0.35F + 0.23F * tx);
+    const float lean = 0.35F * amplitude * ty;
     const Point corners[kSides] = {{rect.left, rect.top + lift},
                                    {rect.right + lean, rect.top - 0.72F * lift},
                                    {rect.right - 0.35F * lean, rect.bottom + 0.42F * lift},
                                    {rect.left + 0.5F * lean, rect.bottom - 0.18F * lift}};
-    const float bends[kSides] = {0.57F + 0.2F * e, -0.36F + 0.2F * f, -0.48F + 0.22F * f,
-                                 0.32F - 0.18F * e};
-    const float skew = sign * (0.34F + 0.16F * f);
+    const float bends[kSides] = {0.57F + 0.2F * tx, -0.36F + 0.2F * ty, -0.48F + 0.22F * ty,
+                                 0.32F - 0.18F * tx};
+    const float skew = sign * (0.34F + 0.16F * ty);
 
     std::array<BentSide, kSides> sides;
     for (int i = 0; i < kSides; ++i) {

@@ -121,10 +121,12 @@ Figure mu_figure(float height) {
 }
 
 Figure skeleton_figure(const PenCalibration& calibration, char32_t letter, float size) {
-    if (letter == kGreekOmega || letter == kOhmSign)
+    if (letter == kGreekOmega || letter == kOhmSign) {
         return omega_figure(calibration.cap_height * size);
-    if (letter == kGreekMu || letter == kMicroSign)
+    }
+    if (letter == kGreekMu || letter == kMicroSign) {
         return mu_figure(calibration.body_height * size);
+    }
     return kSkeletons.at(letter).at_size(calibration, size);
 }
 

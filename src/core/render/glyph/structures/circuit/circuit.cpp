@@ -99,8 +99,9 @@ private:
         for (const text::CircuitNode& node : circuit_.nodes) {
             if (!is_shape(node.option)) continue;
             const Point centre = to_point(node.at);
-            if (shape_at(shapes_, centre))
+            if (shape_at(shapes_, centre)) {
                 return fail("invalid_layout", "流程图的节点中心不能重合");
+            }
 
             Glyph label = TRY(write(node.label, size_));
             if (!budget_.add(label)) return fail("invalid_layout", "流程图节点文字超过内存预算");

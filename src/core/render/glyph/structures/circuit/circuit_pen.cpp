@@ -10,16 +10,12 @@ using stroke::PixelPolyline;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Point from_pixel(PixelPoint p) {
-    return {static_cast<float>(p.x), static_cast<float>(p.y)};
-}
-
 /// Appends what lies outside a disc of the segment from `from` to `to`.
 void clip_segment(std::vector<PixelPolyline>& pieces, PixelPoint from, PixelPoint to, bool thin,
                   Point centre, float radius) {
     if (from == to) return;
-    const Point start = from_pixel(from);
-    const Point span = from_pixel(to) - start;
+    const Point start = point_at(from);
+    const Point span = point_at(to) - start;
     const Point offset = start - centre;
     const float squared_length = dot(span, span);
     const float along = dot(offset, span);
@@ -58,8 +54,8 @@ void CircuitPen::append_wobble(std::vector<PixelPoint>& stroke, PixelPoint to) {
     constexpr float kShortestWobbling = 16;
     constexpr float kPixelsPerStep = 9;
 
-    const Point start = from_pixel(stroke.back());
-    const Point span = from_pixel(to) - start;
+    const Point start = point_at(stroke.back());
+    const Point span = point_at(to) - start;
     const float distance = length(span);
     if (distance >= kShortestWobbling) {
         const float slow_phase = next_phase();
@@ -162,7 +158,7 @@ void CircuitPen::arrow(Point a, Point b) {
 std::vector<PixelPolyline> CircuitPen::finish() && {
     const float cut_radius = std::max(kTerminalRadius * scale_, 2.0F);
     for (Point centre : open_circles_) {
-        strokes_ = outside_disc(strokes_, from_pixel(to_pixel(centre)), cut_radius);
+        strokes_ = outside_disc(strokes_, point_at(to_pixel(centre)), cut_radius);
     }
     for (Point centre : open_circles_) {
         circle(centre, kTerminalRadius, 0);

@@ -17,10 +17,6 @@ constexpr Point to_point(text::CircuitPoint p) {
     return {p.x, p.y};
 }
 
-constexpr float dot(Point a, Point b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 /// The vector turned a quarter anticlockwise.
 constexpr Point normal(Point v) {
     return {-v.y, v.x};
