@@ -205,10 +205,6 @@ Result<Transaction> Database::begin_immediate() {
     return Transaction(handle_.get());
 }
 
-std::int64_t Database::last_insert_rowid() const {
-    return sqlite3_last_insert_rowid(handle_.get());
-}
-
 bool Database::was_busy() const {
     const int code = sqlite3_errcode(handle_.get());
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;

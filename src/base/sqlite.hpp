@@ -196,7 +196,6 @@ public:
     /// Holds the write lock from the start, so that what it reads still holds when it writes.
     Result<Transaction> begin_immediate();
 
-    [[nodiscard]] std::int64_t last_insert_rowid() const;
     /// Whether the latest call failed because another connection held a lock.
     [[nodiscard]] bool was_busy() const;
 

@@ -18,15 +18,6 @@ char ascii_lower(char c) {
     return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-template <typename Mapping>
-std::string map_case(std::string_view text, Mapping mapping) {
-    std::string result;
-    icu::StringByteSink<std::string> sink(&result);
-    UErrorCode status = U_ZERO_ERROR;
-    mapping(icu::StringPiece(text.data(), saturate_cast<std::int32_t>(text.size())), sink, status);
-    return U_SUCCESS(status) ? result : std::string(text);
-}
-
 }  // namespace
 
 bool is_alphabetic(char32_t c) {
@@ -41,25 +32,12 @@ bool is_alphanumeric(char32_t c) {
     return is_alphabetic(c) || is_numeric(c);
 }
 
-bool is_lowercase(char32_t c) {
-    return u_isULowercase(c);
-}
-
-bool is_uppercase(char32_t c) {
-    return u_isUUppercase(c);
-}
-
 bool is_white_space(char32_t c) {
     return u_isUWhiteSpace(c);
 }
 
 bool is_control(char32_t c) {
     return u_charType(c) == U_CONTROL_CHAR;
-}
-
-bool is_han(char32_t c) {
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(c, &status) == USCRIPT_HAN;
 }
 
 bool is_latin_script(char32_t c) {
@@ -104,15 +82,12 @@ bool is_blank(std::string_view text) {
 }
 
 std::string to_lower(std::string_view text) {
-    return map_case(text, [](icu::StringPiece source, icu::ByteSink& sink, UErrorCode& status) {
-        icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
-    });
-}
-
-std::string to_upper(std::string_view text) {
-    return map_case(text, [](icu::StringPiece source, icu::ByteSink& sink, UErrorCode& status) {
-        icu::CaseMap::utf8ToUpper("", 0, source, sink, nullptr, status);
-    });
+    std::string result;
+    icu::StringByteSink<std::string> sink(&result);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::StringPiece source(text.data(), saturate_cast<std::int32_t>(text.size()));
+    icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
+    return U_SUCCESS(status) ? result : std::string(text);
 }
 
 std::string to_ascii_lower(std::string_view text) {

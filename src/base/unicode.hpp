@@ -31,10 +31,6 @@ constexpr bool is_ascii_hex_digit(char32_t c) {
     return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-constexpr bool is_ascii_punctuation(char32_t c) {
-    return c > ' ' && c < 0x7F && !is_ascii_alphanumeric(c);
-}
-
 /// Space, tab, line feed, form feed or carriage return.
 constexpr bool is_ascii_white_space(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -45,14 +41,10 @@ bool is_alphabetic(char32_t c);
 /// The general categories Nd, Nl and No.
 bool is_numeric(char32_t c);
 bool is_alphanumeric(char32_t c);
-bool is_lowercase(char32_t c);
-bool is_uppercase(char32_t c);
 /// The property White_Space.
 bool is_white_space(char32_t c);
 /// The general category Cc.
 bool is_control(char32_t c);
-/// The script Han.
-bool is_han(char32_t c);
 /// The script Latin.
 bool is_latin_script(char32_t c);
 
@@ -67,7 +59,6 @@ bool is_blank(std::string_view text);
 
 /// Full case mapping, independent of the locale.
 std::string to_lower(std::string_view text);
-std::string to_upper(std::string_view text);
 
 std::string to_ascii_lower(std::string_view text);
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);

@@ -46,10 +46,6 @@ std::u16string to_utf16(std::u32string_view text);
 std::u32string to_utf32(std::string_view text);
 std::u32string to_utf32(std::u16string_view text);
 
-constexpr std::size_t utf8_length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
 constexpr std::size_t utf16_length(char32_t c) {
     return c < 0x10000 ? 1 : 2;
 }

@@ -1,10 +1,12 @@
 #include "base/zip_writer.hpp"
 
 #include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#include <memory>
+
+#include "base/deflate.hpp"
+#include "base/little_endian.hpp"
+#include "base/numeric.hpp"
 
 namespace talvine {
 namespace {
@@ -33,22 +35,15 @@ class Fields {
 public:
     explicit Fields(Bytes& out) : out_(out) {}
 
-    Fields& u16(std::uint64_t value) { return put(std::min(value, kMax16), 2); }
-    Fields& u32(std::uint64_t value) { return put(std::min(value, kMax32), 4); }
-    Fields& u64(std::uint64_t value) { return put(value, 8); }
+    Fields& u16(std::uint64_t value) { return raw(little_endian::bytes_of(saturate_cast<std::uint16_t>(value))); }
+    Fields& u32(std::uint64_t value) { return raw(little_endian::bytes_of(saturate_cast<std::uint32_t>(value))); }
+    Fields& u64(std::uint64_t value) { return raw(little_endian::bytes_of(value)); }
     Fields& raw(ByteSpan bytes) {
         append(out_, bytes);
         return *this;
     }
 
 private:
-    Fields& put(std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i) {
-            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-        return *this;
-    }
-
     Bytes& out_;
 };
 
@@ -116,33 +111,12 @@ Bytes end_records(std::uint64_t count, std::uint64_t directory_offset,
 }
 
 Result<Bytes> deflate(ByteSpan content) {
-    constexpr std::uint32_t kOutputStep = 256 * 1024;
-    constexpr std::size_t kInputStep = std::size_t{1} << 30;  // The library counts in 32 bits.
-
-    Bytes scratch(ISAL_DEF_LVL1_DEFAULT);
-    const auto stream = std::make_unique<isal_zstream>();
-    isal_deflate_init(stream.get());
-    stream->level = 1;
-    stream->level_buf = scratch.data();
-    stream->level_buf_size = static_cast<std::uint32_t>(scratch.size());
-
-    Bytes packed;
-    while (stream->internal_state.state != ZSTATE_END) {
-        if (stream->avail_in == 0) {
-            const std::size_t step = std::min(content.size(), kInputStep);
-            stream->next_in = const_cast<std::uint8_t*>(content.data());  // Only read.
-            stream->avail_in = static_cast<std::uint32_t>(step);
-            content = content.subspan(step);
-            stream->end_of_stream = content.empty();
-        }
-        const std::size_t filled = packed.size();
-        packed.resize(filled + kOutputStep);
-        stream->next_out = packed.data() + filled;
-        stream->avail_out = kOutputStep;
-        if (isal_deflate(stream.get()) != COMP_OK) return fail("encode_failed", "deflate failed");
-        packed.resize(packed.size() - stream->avail_out);
-    }
-    return packed;
+    constexpr std::size_t kPieceBytes = std::size_t{1} << 30;
+    const auto piece = [&](std::size_t index) {
+        const ByteSpan rest = content.subspan(index * kPieceBytes);
+        return rest.first(std::min(rest.size(), kPieceBytes));
+    };
+    return deflate_pieces(DeflateFormat::Raw, div_ceil(content.size(), kPieceBytes), piece);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ OsResult<std::optional<ProcessInfo>> inspect_process(int pid);
 /// Whether the effective user is root.
 [[nodiscard]] bool is_elevated();
 
-/// Makes a write to a closed pipe or socket fail instead of ending the program. Every `main`
-/// calls it.
+/// Makes a write to a closed pipe or socket fail instead of ending the program. Every
+/// long-running program calls it first.
 void ignore_broken_pipes();
 
 /// Reads and discards standard input until it ends or fails.

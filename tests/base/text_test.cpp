@@ -19,7 +19,7 @@ TEST(Utf, TheThreeUnitsConvertAndCount) {
     EXPECT_EQ(take_code_points(text, 3), "aé字");
     EXPECT_EQ(skip_code_points(text, 9), "");
     EXPECT_EQ(decode_before(text, text.size()).code_point, U'𝔸');
-    EXPECT_EQ(std::ranges::count_if(CodePoints(text), is_han), 1);
+    EXPECT_EQ(std::ranges::count(CodePoints(text), U'字'), 1);
 }
 
 TEST(Utf, MalformedInputBecomesReplacementCharacters) {
@@ -34,7 +34,6 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
 TEST(Unicode, PropertiesReachBeyondAscii) {
     EXPECT_EQ(trim("\u3000\u00A0a b\n"), "a b");
     EXPECT_EQ(to_lower("ΑΣ É"), "ας é");
-    EXPECT_EQ(to_upper("ß"), "SS");
     EXPECT_TRUE(is_numeric(U'①'));
     EXPECT_FALSE(is_numeric(U'三'));
 }

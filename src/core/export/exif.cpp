@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "base/little_endian.hpp"
 #include "core/imaging/exif_reader.hpp"
 
 namespace talvine::exporting {
 namespace {
 
-using imaging::append_little_endian;
 using imaging::ExifDirectory;
 using imaging::ExifRational;
 using imaging::ExifReader;
@@ -40,15 +40,15 @@ Value text_value(std::string_view text) {
 template <class Integer>
 Value integer_value(ExifType type, Integer number) {
     Value value{.type = type, .display = std::to_string(number)};
-    append_little_endian(value.data, number);
+    little_endian::append(value.data, number);
     return value;
 }
 
 Value rational_value(ExifRational ratio) {
     Value value{.type = ExifType::Rational,
                 .display = fmt::format("{}/{}", ratio.numerator, ratio.denominator)};
-    append_little_endian(value.data, ratio.numerator);
-    append_little_endian(value.data, ratio.denominator);
+    little_endian::append(value.data, ratio.numerator);
+    little_endian::append(value.data, ratio.denominator);
     return value;
 }
 
@@ -108,22 +108,22 @@ Bytes directory_bytes(std::vector<Field> fields, std::size_t offset) {
         offset + kCountAndLinkSize + fields.size() * imaging::kExifEntrySize;
     Bytes directory;
     Bytes values;
-    append_little_endian(directory, static_cast<std::uint16_t>(fields.size()));
+    little_endian::append(directory, static_cast<std::uint16_t>(fields.size()));
     for (auto& [tag, value] : fields) {
-        append_little_endian(directory, tag.number);
-        append_little_endian(directory, static_cast<std::uint16_t>(value.type));
-        append_little_endian(directory, value.count);
+        little_endian::append(directory, tag.number);
+        little_endian::append(directory, static_cast<std::uint16_t>(value.type));
+        little_endian::append(directory, value.count);
         if (value.data.size() <= imaging::kExifInlineSize) {
             value.data.resize(imaging::kExifInlineSize);
             append(directory, value.data);
         } else {
-            append_little_endian(directory,
+            little_endian::append(directory,
                                  static_cast<std::uint32_t>(values_offset + values.size()));
             append(values, value.data);
             if (values.size() % 2 != 0) values.push_back(0);  // Offsets must be even.
         }
     }
-    append_little_endian(directory, std::uint32_t{0});  // No thumbnail directory follows.
+    little_endian::append(directory, std::uint32_t{0});  // No thumbnail directory follows.
     append(directory, values);
     return directory;
 }

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "base/deflate.hpp"
 #include "base/number_text.hpp"
 #include "core/export/jpeg.hpp"
-#include "core/export/zlib_rows.hpp"
 
 namespace talvine::exporting {
 namespace {
@@ -32,7 +32,7 @@ std::string literal_string(std::string_view text) {
 Result<Bytes> compress_rgb(const RgbaImage& page) {
     if (page.empty()) return fail("encode_failed", "A PDF page needs at least one pixel");
     Bytes samples(std::size_t{page.width} * 3);
-    return compress_rows(page.height, [&](std::uint32_t y) -> ByteSpan {
+    return deflate_pieces(DeflateFormat::Zlib, page.height, [&](std::size_t y) -> ByteSpan {
         std::uint8_t* out = samples.data();
         for (const Rgba pixel : page.row(y)) {
             *out++ = pixel.r;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/big_endian.hpp"
-#include "core/export/zlib_rows.hpp"
+#include "base/deflate.hpp"
 
 namespace talvine::exporting {
 namespace {
@@ -33,7 +33,7 @@ Result<Bytes> compress_pixels(const RgbaImage& image) {
     const Bytes blank(stride);
     Bytes filtered(1 + stride);
     filtered.front() = kFilterUp;
-    return compress_rows(image.height, [&](std::uint32_t y) -> ByteSpan {
+    return deflate_pieces(DeflateFormat::Zlib, image.height, [&](std::size_t y) -> ByteSpan {
         const std::uint8_t* row = image.bytes().data() + y * stride;
         const std::uint8_t* above = y == 0 ? blank.data() : row - stride;
         std::transform(row, row + stride, above, filtered.begin() + 1, std::minus<std::uint8_t>());

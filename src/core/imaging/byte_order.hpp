@@ -39,12 +39,4 @@ struct BinaryView {
     std::uint32_t u32(std::uint64_t offset) const { return read(offset, 4); }
 };
 
-/// Appends an unsigned integer in as many bytes as its type has.
-template <class Integer>
-void append_little_endian(Bytes& out, Integer value) {
-    for (std::size_t i = 0; i < sizeof value; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
 }  // namespace talvine::imaging

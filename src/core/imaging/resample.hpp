@@ -10,7 +10,7 @@ namespace talvine::imaging {
 enum class Filter {
     Lanczos3,
     Triangle,  ///< Linear interpolation.
-    Area,      ///< The mean of the source Area that an output pixel covers.
+    Area,      ///< The mean of the source area that an output pixel covers.
 };
 
 /// Resamples to the given size, all channels alike. An equal size gives an exact copy, and an

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/little_endian.hpp"
 #include "base/strings.hpp"
 #include "core/export/png.hpp"
-#include "core/imaging/byte_order.hpp"
 #include "support/images.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
@@ -112,7 +112,7 @@ TEST(Decode, FourBitRunsSkipsAndLiteralsOfBmp) {
     Bytes file = to_bytes("BM");
     // Sizes and offsets, 5 × 2 pixels, 4 bits in run-length coding, and a black and a red entry.
     for (const std::uint32_t word : {0, 0, 62, 40, 5, 2, 0x40001, 2, 0, 0, 0, 2, 0, 0, 0xFF0000}) {
-        append_little_endian(file, word);
+        little_endian::append(file, word);
     }
     append(file, Bytes{5, 0x10, 0, 0, 0, 2, 2, 0, 0, 3, 0x11, 0x00, 0, 1});
     const RgbaImage image = must(decode_image_limited(file, kImageLimits));

@@ -5,6 +5,7 @@
 #include "core/imaging/decode.hpp"
 #include "core/imaging/exif_reader.hpp"
 #include "core/imaging/paper/analysis.hpp"
+#include "core/imaging/resample.hpp"
 #include "support/images.hpp"
 #include "support/results.hpp"
 #include "support/ruled_sheet.hpp"
@@ -135,6 +136,13 @@ TEST(PaperAnalysis, UntrustworthySheetsAreRefusedWithTheReason) {
         EXPECT_EQ(test::outcome(analyze_paper_photo(photo)),
                   "identification_unreliable: " + message);
     }
+}
+
+TEST(PaperAnalysis, ASheetThatOutgrowsThePixelLimitWhenTurnedIsRefused) {
+    // Just within the limit as it lies.
+    const RgbaImage photo = resize(RuledSheet{.skew_degrees = 3}.draw(), 3450, 4600, Filter::Triangle);
+    EXPECT_EQ(test::outcome(analyze_paper_photo(photo, kUnknownCamera)),
+              "image_limit: 校正后的纸张尺寸超出限制");
 }
 
 TEST(PaperAnalysis, TheCorrectedBackgroundKeepsTheCameraOfTheUpload) {

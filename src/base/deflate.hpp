@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "base/bytes.hpp"
+#include "base/result.hpp"
+
+namespace talvine {
+
+enum class DeflateFormat {
+    Raw,   ///< As in a ZIP entry.
+    Zlib,  ///< With a header and a checksum, as in PNG and PDF.
+};
+
+/// Gives one piece of the input, of less than 4 GiB, which need only stay valid until the next call.
+using PieceSource = std::function<ByteSpan(std::size_t index)>;
+
+/// One stream of all pieces, compressed as they are made, so that the raw input need never be held
+/// whole. Favours speed over size. Fails with `encode_failed`.
+Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const PieceSource& piece);
+
+}  // namespace talvine
