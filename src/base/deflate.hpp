@@ -13,7 +13,8 @@ enum class DeflateFormat {
     Zlib,  ///< With a header and a checksum, as in PNG and PDF.
 };
 
-/// Gives one piece of the input, of less than 4 GiB, which need only stay valid until the next call.
+/// Gives one piece of the input, of less than 4 GiB, which need only stay valid until the next
+/// call.
 using PieceSource = std::function<ByteSpan(std::size_t index)>;
 
 /// One stream of all pieces, compressed as they are made, so that the raw input need never be held

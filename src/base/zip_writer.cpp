@@ -35,8 +35,12 @@ class Fields {
 public:
     explicit Fields(Bytes& out) : out_(out) {}
 
-    Fields& u16(std::uint64_t value) { return raw(little_endian::bytes_of(saturate_cast<std::uint16_t>(value))); }
-    Fields& u32(std::uint64_t value) { return raw(little_endian::bytes_of(saturate_cast<std::uint32_t>(value))); }
+    Fields& u16(std::uint64_t value) {
+        return raw(little_endian::bytes_of(saturate_cast<std::uint16_t>(value)));
+    }
+    Fields& u32(std::uint64_t value) {
+        return raw(little_endian::bytes_of(saturate_cast<std::uint32_t>(value)));
+    }
     Fields& u64(std::uint64_t value) { return raw(little_endian::bytes_of(value)); }
     Fields& raw(ByteSpan bytes) {
         append(out_, bytes);

@@ -118,7 +118,7 @@ Bytes directory_bytes(std::vector<Field> fields, std::size_t offset) {
             append(directory, value.data);
         } else {
             little_endian::append(directory,
-                                 static_cast<std::uint32_t>(values_offset + values.size()));
+                                  static_cast<std::uint32_t>(values_offset + values.size()));
             append(values, value.data);
             if (values.size() % 2 != 0) values.push_back(0);  // Offsets must be even.
         }

@@ -140,7 +140,8 @@ TEST(PaperAnalysis, UntrustworthySheetsAreRefusedWithTheReason) {
 
 TEST(PaperAnalysis, ASheetThatOutgrowsThePixelLimitWhenTurnedIsRefused) {
     // Just within the limit as it lies.
-    const RgbaImage photo = resize(RuledSheet{.skew_degrees = 3}.draw(), 3450, 4600, Filter::Triangle);
+    const RgbaImage photo =
+        resize(RuledSheet{.skew_degrees = 3}.draw(), 3450, 4600, Filter::Triangle);
     EXPECT_EQ(test::outcome(analyze_paper_photo(photo, kUnknownCamera)),
               "image_limit: 校正后的纸张尺寸超出限制");
 }
