@@ -4,6 +4,14 @@
 set(TALVINE_STAGE_DIR ${PROJECT_BINARY_DIR}/stage)
 
 configure_file(VERSION ${TALVINE_STAGE_DIR}/backend/VERSION COPYONLY)
+file(CONFIGURE OUTPUT ${TALVINE_STAGE_DIR}/data/version.json @ONLY CONTENT [[
+{
+  "version": "@PROJECT_VERSION@",
+  "build_number": @TALVINE_BUILD_NUMBER@,
+  "repository": "@TALVINE_REPOSITORY@",
+  "toolkit": "Qt @Qt6_VERSION@"
+}
+]])
 
 set(fonts_staged ${PROJECT_BINARY_DIR}/fonts.staged)
 add_custom_command(
