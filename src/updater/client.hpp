@@ -32,7 +32,8 @@ UpdaterResult<std::optional<Transaction>> interruptedTransaction(const fs::path&
 
 /// Makes sure that the transaction holds the updater that `helper.json` describes. A missing one is
 /// copied from `source`; a recovery has no source.
-UpdaterResult<> provideHelper(const Transaction& transaction, const std::optional<fs::path>& source);
+UpdaterResult<> provideHelper(const Transaction& transaction,
+                              const std::optional<fs::path>& source);
 
 /// The transaction that relaunched this application, and that waits to hear how it went.
 struct DesktopUpdateStartup {

@@ -31,13 +31,15 @@ bool hasValidLocations(const UpdatePlan& plan, const fs::path& updates) {
                           isWithin(updates, plan.target);
     return !overlaps && isWithin(plan.archive, updates) &&
            plan.archive.parent_path().filename().string().starts_with(kDownloadPrefix) &&
-           plan.archive.filename().string().starts_with(kPackagePrefix + plan.release.version + "-");
+           plan.archive.filename().string().starts_with(kPackagePrefix + plan.release.version +
+                                                        "-");
 }
 
 }  // namespace
 
 Transaction Transaction::in(const fs::path& supportDirectory, const std::string& token) {
-    return {normalised(supportDirectory) / kUpdatesDirectory / kTransactionsDirectory / token, token};
+    return {normalised(supportDirectory) / kUpdatesDirectory / kTransactionsDirectory / token,
+            token};
 }
 
 bool Transaction::isHealthy() const {

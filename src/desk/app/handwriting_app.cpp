@@ -2,6 +2,7 @@
 
 #include "desk/services/host.hpp"
 #include "desk/theme/theme.hpp"
+#include "desk/updates/update_host_native.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -44,18 +45,27 @@ Destination destinationOfRoute(const QString& route) {
     return Destination::Workspace;
 }
 
-HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences)
+HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences,
+                               std::unique_ptr<UpdateController> updates)
     : workspace_(workspace),
-      appearance_(std::make_shared<AppearanceStore>(std::move(preferences))) {
+      appearance_(std::make_shared<AppearanceStore>(preferences)),
+      updates_(std::move(updates)) {
     connect(&appearance_, &theme::AppearancePreferences::changed, this,
             &HandwritingApp::refreshAppearance);
     host().context.onPreferencesChanged(this, [this] { refreshAppearance(); });
     appearance_.restore();
+
+    if (!updates_) {
+        updates_ = std::make_unique<UpdateController>(
+            createUpdateHost(applicationSupportDirectory()), std::move(preferences));
+    }
+    updates_->initialize();
 }
 
 Workbench* HandwritingApp::workbench(const QString& route) {
     return new Workbench({.workspace = workspace_,
                           .appearance = appearance_,
+                          .updates = *updates_,
                           .toggleTheme = [this] { toggleTheme(); },
                           .destination = destinationOfRoute(route)});
 }

@@ -5,6 +5,7 @@
 #include "desk/services/preference_store.hpp"
 #include "desk/services/workspace.hpp"
 #include "desk/theme/appearance_preferences.hpp"
+#include "desk/updates/update_controller.hpp"
 #include "desk/workbench/workbench.hpp"
 
 namespace talvine::desk {
@@ -18,7 +19,9 @@ Destination destinationOfRoute(const QString& route);
 /// preferences, and gives the workbench what it needs.
 class HandwritingApp : public QObject {
 public:
-    HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences);
+    /// Without `updates`, those of this installation and its code host are followed.
+    HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences,
+                   std::unique_ptr<UpdateController> updates = nullptr);
 
     /// A new main screen, which must not outlive this object.
     Workbench* workbench(const QString& route = "/");
@@ -34,6 +37,7 @@ private:
 
     Workspace& workspace_;
     theme::AppearancePreferences appearance_;
+    std::unique_ptr<UpdateController> updates_;
 };
 
 }  // namespace talvine::desk

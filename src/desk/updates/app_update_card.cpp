@@ -76,11 +76,14 @@ Layout AppUpdateCard::actions() {
         if (installsInPlace(controller_.state())) return updateDesktop_();
         controller_.open();
     });
-    manual_ = outlinedButton(openArchiveLabel(), Icon::FolderZip)
-                  ->id("manual-update")
-                  ->onClick([this] { controller_.open(); });
-    Button* releases = textButton({"Official releases", "官方发布页"}, Icon::OpenInNew)
-                           ->onClick([this] { openReleasePage(this, controller_.state()); });
+    manual_ =
+        outlinedButton(openArchiveLabel(), Icon::FolderZip)->id("manual-update")->onClick([this] {
+            controller_.open();
+        });
+    Button* releases =
+        textButton({"Official releases", "官方发布页"}, Icon::OpenInNew)->onClick([this] {
+            openReleasePage(this, controller_.state());
+        });
     return wrap(spacing(8, 8), check_, start_, cancel_, finish_, manual_, releases);
 }
 
@@ -101,9 +104,10 @@ Layout AppUpdateCard::sections() {
         "previous version.",
         "解压版可在可写文件夹内自动更新。系统管理或只读目录请打开安装包手动替换；"
         "更新失败会恢复原版本。"};
-    return column(autoCheck_, preferenceError_,
-                  section({"Installation instructions", "安装说明"}, Icon::Info, label(instructions)),
-                  notesSection_);
+    return column(
+        autoCheck_, preferenceError_,
+        section({"Installation instructions", "安装说明"}, Icon::Info, label(instructions)),
+        notesSection_);
 }
 
 void AppUpdateCard::refresh() {
@@ -151,7 +155,8 @@ void AppUpdateCard::refreshProgress(const UpdateState& state) {
 }
 
 void AppUpdateCard::refreshActions(const UpdateState& state) {
-    const bool offered = state.phase == UpdatePhase::available || state.phase == UpdatePhase::failed;
+    const bool offered =
+        state.phase == UpdatePhase::available || state.phase == UpdatePhase::failed;
     const bool ready = state.phase == UpdatePhase::ready;
     const bool inPlace = installsInPlace(state);
 
@@ -178,7 +183,8 @@ void AppUpdateCard::refreshSections(const UpdateState& state) {
     notesSection_->setVisible(!lines.isEmpty());
     notes_.clear();
     for (const QString& line : lines) {
-        notes_.add(row(spacing(8), align(Qt::AlignTop), iconView(Icon::Check), expanded(label(line))));
+        notes_.add(
+            row(spacing(8), align(Qt::AlignTop), iconView(Icon::Check), expanded(label(line))));
     }
 }
 

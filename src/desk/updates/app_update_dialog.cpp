@@ -118,7 +118,8 @@ Task<bool> showAppUpdateDialog(QWidget* from, UpdateController* controller) {
 }
 
 Task<> showAppUpdateProgress(QWidget* from, UpdateController* controller, Action updateDesktop) {
-    auto* dialog = new AppUpdateProgressDialog(*controller, updateDesktop, from->window()->height());
+    auto* dialog =
+        new AppUpdateProgressDialog(*controller, updateDesktop, from->window()->height());
     return dialog->open(from);
 }
 

@@ -9,6 +9,7 @@ namespace talvine::desk {
 Task<bool> showAppUpdateDialog(QWidget* from, UpdateController* controller);
 
 /// Starts the update and follows it. The dialog cannot be closed while work is under way.
-Task<> showAppUpdateProgress(QWidget* from, UpdateController* controller, kit::Action updateDesktop);
+Task<> showAppUpdateProgress(QWidget* from, UpdateController* controller,
+                             kit::Action updateDesktop);
 
 }  // namespace talvine::desk

@@ -20,15 +20,17 @@ constexpr std::size_t kMaxCodeLength = 80;
 constexpr std::size_t kReadStepBytes = 4096;
 
 std::string failureCode(std::string_view reported) {
-    const bool wellFormed = !reported.empty() && reported.size() <= kMaxCodeLength &&
-                            reported.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == reported.npos;
+    const bool wellFormed =
+        !reported.empty() && reported.size() <= kMaxCodeLength &&
+        reported.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == reported.npos;
     return std::string(wellFormed ? reported : "prepare_failed");
 }
 
 /// Keeps an updater that gave up from staying behind as a zombie.
 void reapWhenEnded(const std::shared_ptr<platform::ChildProcess>& process) {
     const auto status = process->wait_for(0ms);
-    if (status && !*status) QTimer::singleShot(kReapInterval, [process] { reapWhenEnded(process); });
+    if (status && !*status)
+        QTimer::singleShot(kReapInterval, [process] { reapWhenEnded(process); });
 }
 
 }  // namespace
@@ -100,9 +102,10 @@ Task<UpdaterResult<SharedDesktopUpdate>> launchPreparedHelper(updater::Transacti
     command.working_dir = transaction.directory;
     command.input = command.output = command.errors = platform::Stream::Pipe;
     command.lifetime = platform::Lifetime::Independent;
-    CO_TRY(auto process, platform::ChildProcess::spawn(command));
+    auto process = platform::ChildProcess::spawn(command);
+    if (!process) co_return fail(updater::UpdaterFailure(process.error()));
 
-    auto update = std::make_shared<PreparedDesktopUpdate>(std::move(process), transaction.token);
+    auto update = std::make_shared<PreparedDesktopUpdate>(*std::move(process), transaction.token);
     if (onStarted) onStarted(update);
     const UpdaterResult<> ready = co_await update->ready();
     if (ready) co_return std::move(update);

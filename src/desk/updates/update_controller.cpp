@@ -23,7 +23,8 @@ bool UpdateState::busy() const {
 
 bool UpdateState::releaseIsNewer() const {
     return installed && release &&
-           updater::isNewerVersion(release->version.toStdString(), installed->version.toStdString());
+           updater::isNewerVersion(release->version.toStdString(),
+                                   installed->version.toStdString());
 }
 
 bool UpdateState::canDownload() const {
@@ -98,7 +99,8 @@ Task<> UpdateController::check(bool automatic) {
     } else {
         state_.phase = UpdatePhase::available;
         state_.problem = state_.release->problemFor(state_.installed->target);
-        state_.notice = UpdateNotice{++lastSerial_, "release:" + state_.release->version, automatic};
+        state_.notice =
+            UpdateNotice{++lastSerial_, "release:" + state_.release->version, automatic};
     }
     notify();
 }
@@ -243,7 +245,8 @@ Task<UpdateResult<>> UpdateController::prepareAndExit(CanRestart canRestart, Sav
 
     const bool saved = co_await saveWork();
     if (!saved) co_return fail(UpdateProblem::saveFailed);
-    if (!alive() || !restartWanted_ || !canRestart()) co_return fail(UpdateProblem::restartDeferred);
+    if (!alive() || !restartWanted_ || !canRestart())
+        co_return fail(UpdateProblem::restartDeferred);
 
     CO_CHECK(prepared->arm());
     enter(UpdatePhase::restarting);

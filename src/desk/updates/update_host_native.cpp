@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include "base/json/value.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/desktop_backend.hpp"
 #include "desk/services/host.hpp"
 #include "desk/updates/prepared_desktop_update.hpp"
 #include "desk/updates/update_download.hpp"
-#include "base/json/value.hpp"
 #include "platform/environment.hpp"
 #include "updater/records.hpp"
 
@@ -51,7 +51,8 @@ private:
 class NativeUpdateHost : public UpdateHost, public std::enable_shared_from_this<NativeUpdateHost> {
 public:
     NativeUpdateHost(QString supportDirectory, QString dataDirectory)
-        : supportDirectory_(std::move(supportDirectory)), dataDirectory_(std::move(dataDirectory)) {}
+        : supportDirectory_(std::move(supportDirectory)),
+          dataDirectory_(std::move(dataDirectory)) {}
 
     Task<UpdateResult<InstalledApp>> installed() override {
         return inBackground(std::bind_front(readInstalledApp, toPath(dataDirectory_)));
@@ -111,7 +112,8 @@ private:
 
 std::shared_ptr<UpdateHost> createUpdateHost(QString supportDirectory, QString dataDirectory) {
     if (dataDirectory.isEmpty()) dataDirectory = QCoreApplication::applicationDirPath() + "/data";
-    return std::make_shared<NativeUpdateHost>(std::move(supportDirectory), std::move(dataDirectory));
+    return std::make_shared<NativeUpdateHost>(std::move(supportDirectory),
+                                              std::move(dataDirectory));
 }
 
 }  // namespace talvine::desk

@@ -34,8 +34,9 @@ QNetworkProxy configureUpdateProxy(const QUrl& url) {
     const QString setting = proxyVariable(url.scheme() + "_proxy");
     const QUrl proxy(setting.contains("://") ? setting : "http://" + setting);
     if (proxy.host().isEmpty() || bypassesProxy(url.host())) return QNetworkProxy::NoProxy;
-    return {QNetworkProxy::HttpProxy, proxy.host(), static_cast<quint16>(proxy.port(kDefaultProxyPort)),
-            proxy.userName(), proxy.password()};
+    return {QNetworkProxy::HttpProxy, proxy.host(),
+            static_cast<quint16>(proxy.port(kDefaultProxyPort)), proxy.userName(),
+            proxy.password()};
 }
 
 QStringList releaseAssetHosts() {

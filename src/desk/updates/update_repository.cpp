@@ -75,8 +75,10 @@ UpdateResult<VerifiedPackage> readManifest(const json::Ordered& manifest, const 
                                            const UpdateTarget& target) {
     const ReleaseAsset package = *release.packageFor(target);
     const std::pair<std::string_view, QString> expectedTexts[] = {
-        {"repository", kCodeHost.repository}, {"release_tag", 'v' + release.version},
-        {"version", release.version},         {"platform", target.platform()},
+        {"repository", kCodeHost.repository},
+        {"release_tag", 'v' + release.version},
+        {"version", release.version},
+        {"platform", target.platform()},
         {"file", package.name},
     };
     for (const auto& [key, text] : expectedTexts) {

@@ -15,7 +15,8 @@ Text phaseText(UpdatePhase phase) {
         case ready: return {"Download complete. Ready to install.", "下载完成，可以安装"};
         case preparing: return {"Preparing update…", "正在准备更新…"};
         case restarting:
-            return {"Restarting. Talvine will reopen after updating.", "正在重启，更新后会自动打开。"};
+            return {"Restarting. Talvine will reopen after updating.",
+                    "正在重启，更新后会自动打开。"};
         case failed: return {"Update did not complete", "本次更新未完成"};
     }
     return {};
@@ -28,8 +29,10 @@ Text problemText(UpdateProblem problem) {
             return {"Cannot reach the update service. Check your connection and retry.",
                     "暂时连不上更新服务，请检查网络后重试。"};
         case rateLimited:
-            return Text{"%1 has temporarily limited requests. Try again later or visit the official release page.",
-                        "%1 暂时限制了请求，请稍后重试，或前往官方发布页。"}
+            return Text{
+                "%1 has temporarily limited requests. Try again later or visit the official "
+                "release page.",
+                "%1 暂时限制了请求，请稍后重试，或前往官方发布页。"}
                 .arg(kCodeHost.web);
         case invalidResponse:
             return {"The update server returned incomplete information. Please retry later.",
@@ -38,8 +41,9 @@ Text problemText(UpdateProblem problem) {
             return {"Unable to identify this version. Visit releases to check for updates.",
                     "无法识别当前版本，可到发布页查看更新。"};
         case unsupportedPlatform:
-            return {"No update package is available for this device yet. Visit releases for details.",
-                    "暂未提供适合此设备的安装包，可查看发布页。"};
+            return {
+                "No update package is available for this device yet. Visit releases for details.",
+                "暂未提供适合此设备的安装包，可查看发布页。"};
         case missingAsset:
             return {"The update package is still being prepared. Try again shortly.",
                     "新版本的安装包还在准备中，请稍后再试。"};
@@ -52,15 +56,21 @@ Text problemText(UpdateProblem problem) {
             return {"Unable to save the package. Check free disk space and file permissions.",
                     "无法保存安装包，请检查磁盘空间及文件权限。"};
         case openFailed:
-            return {"Unable to open the update. On Android, allow installs from Talvine and retry. On other systems, open the saved path manually.",
-                    "无法打开更新。Android 请允许安装来自 Talvine 的应用，再重试；"
-                    "其他系统可按下方路径手动打开。"};
+            return {
+                "Unable to open the update. On Android, allow installs from Talvine and retry. On "
+                "other systems, open the saved path manually.",
+                "无法打开更新。Android 请允许安装来自 Talvine 的应用，再重试；"
+                "其他系统可按下方路径手动打开。"};
         case desktopUnavailable:
-            return {"This installation cannot update itself. Open the package and replace the app after quitting.",
-                    "这里无法自动替换应用。请打开安装包，退出后手动替换。"};
+            return {
+                "This installation cannot update itself. Open the package and replace the app "
+                "after quitting.",
+                "这里无法自动替换应用。请打开安装包，退出后手动替换。"};
         case saveFailed:
-            return {"Saving did not complete; the page was not reloaded. Back up your input or export settings before retrying.",
-                    "保存未完成，暂未刷新。请先备份输入或导出设置后再试。"};
+            return {
+                "Saving did not complete; the page was not reloaded. Back up your input or export "
+                "settings before retrying.",
+                "保存未完成，暂未刷新。请先备份输入或导出设置后再试。"};
         case restartDeferred:
             return {"Update downloaded. Finish your current task, then update and restart.",
                     "更新已下载。请等当前任务完成后再更新并重启。"};

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "desk/workbench/workbench_state.hpp"
+#include "desk/workbench/workbench_updates.hpp"
 
 namespace talvine::desk {
 
@@ -23,6 +24,7 @@ private:
     bool handleKey(const QKeyEvent& key, const QWidget* receiver);
 
     WorkbenchState state_;
+    WorkbenchUpdates updates_{state_};
     QWidget* shell_;
     std::optional<WorkbenchWidth> announcedWidth_;
 };

@@ -1,6 +1,7 @@
 #include "desk/workbench/workbench_state.hpp"
 
 #include "desk/kit/stage.hpp"
+#include "desk/updates/update_controller.hpp"
 
 namespace talvine::desk {
 
@@ -18,6 +19,12 @@ WorkbenchState::WorkbenchState(WorkbenchInputs inputs, QWidget* screen)
         notify({"Text preparation failed. Please retry. Your original text is preserved.",
                 "整理未完成，请重试。原文已保留。"});
     });
+    // Only a new phase concerns the whole screen, not every step of a download.
+    connect(&updates(), &UpdateController::changed, this,
+            [this, shown = updates().state().phase]() mutable {
+                const UpdatePhase phase = updates().state().phase;
+                if (std::exchange(shown, phase) != phase) announce();
+            });
     if (destination_ == Destination::Guide) {
         QTimer::singleShot(0, this, [this] { appearance().markGuideRead(); });
     }
@@ -38,10 +45,14 @@ void WorkbenchState::announce() {
     livePreview_.refresh();
 }
 
+bool WorkbenchState::updateAvailable() const {
+    return updates().state().phase == UpdatePhase::available;
+}
+
 // ---- Locks and actions
 
 bool WorkbenchState::editingLocked() const {
-    return busy_ || editor_.preparation().running();
+    return busy_ || editor_.preparation().running() || updates().state().installing();
 }
 
 bool WorkbenchState::locked() const {

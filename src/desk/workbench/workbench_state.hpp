@@ -15,6 +15,8 @@
 
 namespace talvine::desk {
 
+class UpdateController;
+
 enum class Destination { Workspace, Guide, About };
 /// What a narrow window shows of the workspace; a wide one always shows the preview too.
 enum class Pane { Editor, Settings, Preview };
@@ -25,6 +27,7 @@ enum class GuideTarget { Editor, Layout, Preview };
 struct WorkbenchInputs {
     Workspace& workspace;
     theme::AppearancePreferences& appearance;
+    UpdateController& updates;
     kit::Action toggleTheme;
     Destination destination = Destination::Workspace;
 };
@@ -41,6 +44,8 @@ public:
 
     Workspace& workspace() const { return inputs_.workspace; }
     theme::AppearancePreferences& appearance() const { return inputs_.appearance; }
+    UpdateController& updates() const { return inputs_.updates; }
+    bool updateAvailable() const;
     /// The widget over which dialogs open.
     QWidget* screen() const { return screen_; }
     EditorText& editor() { return editor_; }
@@ -50,7 +55,7 @@ public:
     // ---- Locks and actions
 
     bool busy() const { return busy_; }
-    /// An action or a text preparation is under way.
+    /// An action, a text preparation or the installation of an update is under way.
     bool editingLocked() const;
     /// The same, or any generation run.
     bool locked() const;

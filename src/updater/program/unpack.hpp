@@ -11,6 +11,7 @@ namespace talvine::updater {
 /// `destination`, and checks that it holds that release. An archive with anything but regular
 /// files and directories below its own root is refused. `interrupted` is asked for every entry.
 UpdaterResult<> unpackRelease(const platform::File& archive, const InstallInfo& release,
-                              const fs::path& destination, const std::function<bool()>& interrupted);
+                              const fs::path& destination,
+                              const std::function<bool()>& interrupted);
 
 }  // namespace talvine::updater

@@ -82,7 +82,8 @@ UpdaterResult<> stageRelease(const UpdatePlan& plan, const fs::path& staging,
     if (TRY(hashFile(archive)) != plan.sha256) return reject("archive_changed");
     TRY(archive.seek(0));
     TRY(platform::remove_tree(staging));
-    return unpackRelease(archive, plan.release, staging, [&] { return conversation.interrupted(); });
+    return unpackRelease(archive, plan.release, staging,
+                         [&] { return conversation.interrupted(); });
 }
 
 UpdaterResult<> switchToRelease(const Claim& claim, const Transaction& transaction,

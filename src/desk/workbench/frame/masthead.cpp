@@ -109,9 +109,11 @@ void Masthead::refreshActions() {
     guide_->setGraphic(guideIcon(unread))
         ->tooltip(unread ? guide + " · " + guideUnreadNote(unread) : guide)
         ->setVisible(!compact);
-    about_->setVisible(!compact);
+    const bool update = state_.updateAvailable();
+    about_->setGraphic(update ? withDot(Icon::Info) : Icon::Info)->setVisible(!compact);
     // Without room for the other buttons, this one carries their dots.
-    preferences_->setGraphic(compact && unread ? withDot(Icon::Tune, badgeAccent) : Icon::Tune)
+    const Graphic dotted = update ? withDot(Icon::Tune) : withDot(Icon::Tune, badgeAccent);
+    preferences_->setGraphic(compact && (update || unread) ? dotted : Icon::Tune)
         ->spokenHint(guideUnreadNote(compact && unread));
     quickToggles_->setVisible(state_.widthClass() == WorkbenchWidth::Expanded);
 }

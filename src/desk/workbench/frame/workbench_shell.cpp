@@ -11,7 +11,10 @@ namespace talvine::desk {
 using namespace kit;
 
 WorkbenchShell::WorkbenchShell(WorkbenchState& state)
-    : state_(state), masthead_(new Masthead(state)), guide_(guidePage(state)), about_(aboutPage()) {
+    : state_(state),
+      masthead_(new Masthead(state)),
+      guide_(guidePage(state)),
+      about_(aboutPage(state)) {
     Button* back = textButton({"Back to editor", "返回编辑"}, Icon::ArrowBack)
                        ->id("back-to-workspace")
                        ->onClick([this] { state_.selectDestination(Destination::Workspace); });

@@ -4,8 +4,10 @@
 
 #include "desk/kit/kit.hpp"
 #include "desk/services/licenses.hpp"
+#include "desk/updates/app_update_card.hpp"
 #include "desk/workbench/frame/destination_names.hpp"
 #include "desk/workbench/pages/reading_column.hpp"
+#include "desk/workbench/workbench_updates.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -57,17 +59,19 @@ QWidget* storageCard() {
 
 }  // namespace
 
-QWidget* aboutPage() {
+QWidget* aboutPage(WorkbenchState& state) {
     const Text description{
         "Talvine is a free, open-source handwriting tool with a Material Design 3 interface and a "
         "native handwriting engine. The engine comes with this desktop application, so your pages "
         "are generated offline.",
         "Talvine 是一款免费、开源的手写工具，界面遵循 Material Design 3，手写引擎由原生代码编写。"
         "引擎随桌面应用一同提供，生成手写稿无需联网。"};
+    auto* updates = new AppUpdateCard(state.updates(), AppUpdateCard::Form::Full,
+                                      [&state] { updateDesktop(&state); });
     return readingColumn(kPageWidth,
                          column(padding(24), spacing(16),
                                 chapterHeading(nameOf(Destination::About), description, logo()),
-                                storageCard()))
+                                storageCard(), column(padding(0, 8, 0, 0), updates)))
         ->id("about-page");
 }
 

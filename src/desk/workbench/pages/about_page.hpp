@@ -4,7 +4,9 @@ class QWidget;
 
 namespace talvine::desk {
 
-/// What Talvine is, where the user's data lives, and the open-source licences.
-QWidget* aboutPage();
+class WorkbenchState;
+
+/// What Talvine is, where the user's data lives, the open-source licences, and updates.
+QWidget* aboutPage(WorkbenchState& state);
 
 }  // namespace talvine::desk

@@ -11,8 +11,9 @@ TestWorkbench::TestWorkbench(Engine kind) : TestDesk(kind) {
     host.setPreferences(/*dark=*/false, /*reducedMotion=*/true);
 }
 
-void TestWorkbench::showIn(TestWindow& window, const QString& route) {
-    app = std::make_unique<desk::HandwritingApp>(*workspace, preferences);
+void TestWorkbench::showIn(TestWindow& window, const QString& route,
+                           std::unique_ptr<desk::UpdateController> updates) {
+    app = std::make_unique<desk::HandwritingApp>(*workspace, preferences, std::move(updates));
     screen = app->workbench(route);
     window.present(screen);
 }

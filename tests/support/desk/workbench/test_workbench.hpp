@@ -13,7 +13,8 @@ class TestWorkbench : public TestDesk {
 public:
     explicit TestWorkbench(Engine kind = Engine::Fake);
 
-    void showIn(TestWindow& window, const QString& route = "/");
+    void showIn(TestWindow& window, const QString& route = "/",
+                std::unique_ptr<desk::UpdateController> updates = nullptr);
     /// Closes the screen and everything behind it, and starts again from what was saved.
     void relaunchIn(TestWindow& window);
 
