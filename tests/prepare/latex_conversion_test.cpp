@@ -88,6 +88,12 @@ TEST(Expansion, DrawingsBecomeMarkersThatTheEngineReads) {
                    });
 }
 
+TEST(Expansion, AnExpansionDoesNotMergeWithANeighbouringCommand) {
+    expectRewrites(
+        withBuiltIns,
+        {{R"($\ln\Ka$)", "ln Kₐ"}, {R"($\dd{\alpha}x$)", "dαx"}, {R"($\laplacian\Ka$)", "ΔKₐ"}});
+}
+
 TEST(Expansion, FailuresHaveTheirDiagnostics) {
     expectRewrites(
         converterOf(builtInTexPackages()),

@@ -43,6 +43,19 @@ TEST(Markdown, InlineDecorationGoes) {
                               "\uFDD0HW0\uE101 ␠CODE0␡ \uFDD0\uFDD1 $x$", "\\# A"});
 }
 
+TEST(Markdown, BoldTextMayEndInWhatLooksLikeAPath) {
+    expectRewrites(cleaned, {{"**at 5 km/h**, **see a_/_b_**", "at 5 km/h, see a_/_b_"},
+                             {"**in src/**/x too**", "in src/**/x too"},
+                             {"**a** km/h**2 **b**", "a km/h**2 b"}});
+}
+
+TEST(Markdown, LongImagesComeThroughWhole) {
+    const std::string image = "![a](data:image/png;base64," + repeated("QU/+", 10'000) + "Q==)";
+    expectRewrites(preparing(), {{"# a\n" + image + " `" + image + "` \uFDD0DATA0\uE121",
+                                  "a\n" + image + " " + literal(image) + " \uFDD0DATA0\uE121"}});
+    expectUnchanged(preparing(), {"|a|\n|---|\n|" + image + "|"});
+}
+
 TEST(Markdown, CodeComesThroughAsLiteralSpans) {
     expectRewrites(preparing(),
                    {
@@ -82,6 +95,14 @@ TEST(Markdown, TableCellsKeepTheirText) {
     expectUnchanged(cell, {">60", "- 5", "# 1", "---", "50% & a_b^c~{d}"});
     expectRewrites(
         cell, {{"`a|b`", literal("a|b")}, {"a\\|b", R"("a|b")"}, {"$|x|$ :)", R"m("|x| :)")m"}});
+}
+
+TEST(Markdown, PricesInNeighbouringCellsAreNoFormula) {
+    const std::string table = "| a | b | c |\n|---|---|---|\n| $5/h | $10 | $2|x|$ |\n|$1|$2|c|";
+    expectRewrites(preparing(TableMode::RawPipe),
+                   {{table, "a | b | c\n$5/h | $10 | 2|x|\n$1 | $2 | c"}});
+    expectRewrites(preparing(), {{table, R"(⟦ ── ; | a | b | c | ; ── ; | $5/h | $10 | "2|x|" | )"
+                                         "; ── ; | $1 | $2 | c | ; ── ⟧"}});
 }
 
 TEST(Markdown, TablesThatCannotBeDrawnStayVerbatim) {

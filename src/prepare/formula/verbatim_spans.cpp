@@ -84,8 +84,12 @@ std::optional<std::size_t> currencyEnd(Utf16View text, std::size_t index,
     // "$5 and $10": the would-be closer begins another amount.
     if (closer) {
         const Utf16View body = slice(text, index + 1, *closer);
-        const bool nextAmount = is_ascii_digit(unitAt(text, *closer + 1)) || isSpace(body.back());
-        if (nextAmount && numberAndWords.matchAt(body)) return end;
+        const bool nextAmount = is_ascii_digit(unitAt(text, *closer + 1));
+        const bool afterSpace = isSpace(body.back());
+        if ((nextAmount || afterSpace) && numberAndWords.matchAt(body)) return end;
+        // "| $5 | $10 |": it stands in another cell of a table.
+        if ((nextAmount && contains(body, u"|")) || (afterSpace && contains(body, u" | ")))
+            return end;
     }
     const char16_t next = unitAt(text, end);
     if (is_ascii_letter(next) || isOneOf(next, u"+-*/^_={\\<>")) return std::nullopt;

@@ -11,6 +11,25 @@ namespace talvine::prepare {
 namespace {
 
 constexpr char16_t kTokenSuffix = u'\uE101';
+constexpr Utf16View kBoldMarker = u"**";
+
+/// In "**at 5 km/h**", "km/h**" counts as a path, but its asterisks must close the bold text.
+/// Returns their offset in the segment, or `npos`.
+std::size_t boldCloserInPath(Utf16View text, const MathSegment& segment) {
+    const Utf16View source = segment.source(text);
+    if (segment.isFormula || isOneOf(source[0], u"$\\⟦~")) return npos;
+    const std::size_t closer = source.find(kBoldMarker);
+    // After a separator they are a wildcard.
+    if (closer == npos || isOneOf(unitAt(source, closer - 1), u"/\\")) return npos;
+
+    const Utf16View before = slice(text, text.rfind(u'\n', segment.start) + 1, segment.start);
+    bool open = false;
+    for (std::size_t at = 0; (at = before.find(kBoldMarker, at)) != npos;
+         at += kBoldMarker.size()) {
+        open = !open;
+    }
+    return open ? closer : npos;
+}
 
 /// One cleaning. The order of its steps decides the result: first everything that the rules must
 /// not touch is hidden, then the rules run, then the hidden texts come back, the latest first,
@@ -76,17 +95,29 @@ private:
             text_, [this](Utf16View source, const MathSegment& segment) -> std::optional<Utf16> {
                 if (segment.isFormula && source.starts_with(u"\\\\")) escapedSource_ = true;
                 if (source.starts_with(u"![") || isOneOf(source[0], u"[`")) return std::nullopt;
-                const auto fence = wholeFence.matchAt(source);
-                return shielded_.save(fence ? (*fence)[2] : source);
+                if (const auto fence = wholeFence.matchAt(source))
+                    return shielded_.save((*fence)[2]);
+                const std::size_t bold = boldCloserInPath(text_, segment);
+                if (bold == npos) return shielded_.save(source);
+                const Utf16 path = shielded_.save(source.substr(0, bold));
+                return concat(path, kBoldMarker,
+                              shielded_.save(source.substr(bold + kBoldMarker.size())));
             });
     }
 
     /// The star of z^* is no emphasis.
     void hideScriptStars() {
-        static const Regex scriptStar(R"([_^](?:\(\*\)|\{\*\}|\*))");
-        if (!contains(text_, u"*")) return;
-        text_ = scriptStar.replace(
-            text_, [this](const Match& match) { return scriptStars_.save(match[0]); });
+        static constexpr Utf16View kStars[] = {u"(*)", u"{*}", u"*"};
+        Rewriter rewriter(text_);
+        for (std::size_t at = 0; at < text_.size(); ++at) {
+            if (text_[at] != u'_' && text_[at] != u'^') continue;
+            for (const Utf16View star : kStars) {
+                if (!startsAt(text_, at + 1, star)) continue;
+                const std::size_t end = at + 1 + star.size();
+                rewriter.replace(at, end, scriptStars_.save(slice(text_, at, end)));
+            }
+        }
+        text_ = rewriter.finish();
     }
 
     void hideBareDelimiterGroups() {
@@ -100,14 +131,12 @@ private:
     }
 
     void hideIllustrations() {
-        static const Regex reference(R"(!\[[^\]]*\]\(img:?_?\d+\))"
-                                     R"(|!\[插图(?:[ \t]*[#:_-]?[ \t]*\d+)?(?:\|[^\]]+)?\](?!\())");
         if (!contains(text_, u"![")) return;
         text_ = replaceEmbeddedImages(text_, [this](const EmbeddedImage& image) {
             return shielded_.save(image.range.in(text_));
         });
-        text_ = reference.replace(text_,
-                                  [this](const Match& match) { return shielded_.save(match[0]); });
+        text_ = replaceIllustrationReferences(
+            text_, [this](Utf16View source) { return shielded_.save(source); });
     }
 
     void removeDecoration() {
@@ -143,7 +172,8 @@ private:
 }  // namespace
 
 Utf16 cleanMarkdown(Utf16View text, TableMode mode, const CleanOptions& options) {
-    return Cleaning(text, mode, options).run();
+    const ProtectedText shortened = shortenImagePayloads(text);
+    return shortened.placeholders.restore(Cleaning(shortened.text, mode, options).run());
 }
 
 }  // namespace talvine::prepare

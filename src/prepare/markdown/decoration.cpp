@@ -148,15 +148,19 @@ Utf16 stripTildeFences(Utf16View text) {
 }
 
 Utf16 stripMarkdownLinks(Utf16View text) {
-    static const Regex label(R"(!?\[([^\]\n]*)\]\()");
     if (!contains(text, u"](")) return Utf16(text);
     const auto targetEnds = pairParentheses(text);
     Rewriter rewriter(text);
-    for (auto match = label.search(text); match; match = label.next(*match)) {
-        const auto target = targetEnds.find(match->end() - 1);
-        if (match->start() >= rewriter.position() && target != targetEnds.end()) {
-            rewriter.replace(match->start(), target->second, (*match)[1]);
+    for (std::size_t open = text.find(u'['); open != npos;) {
+        // Every "[" before this point would end at the same place, so only the first is tried.
+        const std::size_t close = text.find_first_of(u"]\n", open);
+        const auto target = targetEnds.find(close + 1);
+        if (startsAt(text, close, u"](") && open >= rewriter.position() &&
+            target != targetEnds.end()) {
+            const bool image = unitAt(text, open - 1) == u'!';
+            rewriter.replace(image ? open - 1 : open, target->second, slice(text, open + 1, close));
         }
+        open = text.find(u'[', close);
     }
     return rewriter.finish();
 }

@@ -12,20 +12,66 @@ namespace {
 
 constexpr Utf16View kMarkerOpening = u"![插图 ";
 
-/// The short form has its label in group 1, its id in 2 and its size in 3; the link form has its
-/// label in 4 and its id in 5.
-const Regex& markerPattern() {
-    static const Regex pattern(R"(!\[(插图[ \t]*[#:_-]?[ \t]*(\d+)(?:\|([^\]]+))?)\](?!\())"
-                               R"(|!\[([^\]]*)\]\(img:?_?(\d+)\))");
-    return pattern;
+/// The text between "![" and the next "]".
+struct ImageLabel {
+    /// Of the "!".
+    std::size_t start;
+    Utf16View text;
+    /// Just past the "]".
+    std::size_t end;
+};
+
+/// Several openings may share one "]". A pattern would search for it anew from each of them.
+std::vector<ImageLabel> imageLabels(Utf16View text) {
+    static constexpr Utf16View kOpening = u"![";
+    std::vector<ImageLabel> labels;
+    std::size_t close = 0;
+    for (std::size_t at = text.find(kOpening); at != npos; at = text.find(kOpening, at + 1)) {
+        if (close <= at) close = text.find(u']', at);
+        if (close == npos) break;
+        labels.push_back({at, slice(text, at + kOpening.size(), close), close + 1});
+    }
+    return labels;
 }
 
-std::string markerId(const Match& marker) {
-    return to_utf8(marker.format(u"$2$5"));
+/// "![插图 3|50%]" or "![any text|50%](img:3)".
+struct Reference {
+    TextRange range;
+    Utf16View label;
+    /// Empty for a bare "![插图]".
+    std::string id;
+    Utf16View size;
+};
+
+std::optional<Reference> referenceAt(Utf16View text, const ImageLabel& label) {
+    static const Regex target(R"(\(img:?_?(\d+)\))");
+    static const Regex shortForm(R"(插图(?:[ \t]*[#:_-]?[ \t]*(\d+))?(?:$|\|(?!$)))");
+    if (unitAt(text, label.end) == u'(') {
+        const auto match = target.matchAt(text, label.end);
+        if (!match) return std::nullopt;
+        return Reference{{label.start, match->end()},
+                         label.text,
+                         to_utf8((*match)[1]),
+                         split(label.text, u'|').back()};
+    }
+    const auto match = shortForm.matchAt(label.text);
+    if (!match) return std::nullopt;
+    return Reference{{label.start, label.end},
+                     label.text,
+                     to_utf8((*match)[1]),
+                     label.text.substr(match->end())};
 }
 
-int markerScale(const Match& marker) {
-    const Utf16View size = marker.has(1) ? marker[3] : split(marker[4], u'|').back();
+std::vector<Reference> references(Utf16View text) {
+    std::vector<Reference> found;
+    for (const ImageLabel& label : imageLabels(text)) {
+        if (!found.empty() && label.start < found.back().range.end) continue;
+        if (auto reference = referenceAt(text, label)) found.push_back(*std::move(reference));
+    }
+    return found;
+}
+
+int scaleOf(Utf16View size) {
     const auto percent = parse_integer<std::int64_t>(to_utf8(trim(replaceAll(size, u"%", u""))));
     return static_cast<int>(std::clamp<std::int64_t>(percent.value_or(kDefaultIllustrationScale),
                                                      kMinIllustrationScale, kMaxIllustrationScale));
@@ -65,12 +111,10 @@ std::vector<IllustrationMarker> illustrationMarkers(Utf16View text) {
     std::vector<IllustrationMarker> markers;
     if (!contains(text, u"![")) return markers;
     for (const TextRange range : illustrationTextRanges(text)) {
-        // Searching from each "![" spares the pattern the megabytes of an embedded image.
-        const Utf16View piece = text.substr(0, range.end);
-        for (std::size_t at = range.start; (at = piece.find(u"![", at)) != npos;) {
-            const auto match = markerPattern().matchAt(piece, at);
-            if (match) markers.push_back({markerId(*match), at, match->end(), markerScale(*match)});
-            at = match ? match->end() : at + 1;
+        for (const Reference& reference : references(range.in(text))) {
+            if (reference.id.empty()) continue;
+            const auto [start, end] = reference.range.shifted(range.start);
+            markers.push_back({reference.id, start, end, scaleOf(reference.size)});
         }
     }
     return markers;
@@ -103,22 +147,31 @@ std::optional<std::string> compactImagePayload(std::string_view payload) {
 
 Utf16 replaceEmbeddedImages(
     Utf16View text, const std::function<std::optional<Utf16>(const EmbeddedImage&)>& replace) {
-    static const Regex head(R"(!\[([^\]]*)\]\((data:image/[^;)\s]+;base64,))");
-    if (!contains(text, u"data:image/")) return Utf16(text);
+    static const Regex head(R"(\((data:image/[^;)\s]+;base64,))");
     Rewriter rewriter(text);
-    for (std::size_t at = 0; (at = text.find(u"![", std::max(at, rewriter.position()))) != npos;) {
-        const auto match = head.matchAt(text, at++);
+    std::size_t examined = 0;
+    for (const ImageLabel& label : imageLabels(text)) {
+        if (label.start < std::max(examined, rewriter.position())) continue;
+        examined = label.end;
+        const auto match = head.matchAt(text, label.end);
         if (!match) continue;
         const std::size_t close = text.find(u')', match->end());
         if (close == npos) break;
-        const EmbeddedImage image{{match->start(), close + 1},
-                                  (*match)[1],
-                                  (*match)[2],
-                                  slice(text, match->end(), close)};
+        const EmbeddedImage image{
+            {label.start, close + 1}, label.text, (*match)[1], slice(text, match->end(), close)};
         if (const auto replacement = replace(image)) {
             rewriter.replace(image.range.start, image.range.end, *replacement);
         }
-        at = match->end();
+    }
+    return rewriter.finish();
+}
+
+Utf16 replaceIllustrationReferences(Utf16View text,
+                                    const std::function<Utf16(Utf16View)>& replace) {
+    Rewriter rewriter(text);
+    for (const Reference& reference : references(text)) {
+        const TextRange range = reference.range;
+        rewriter.replace(range.start, range.end, replace(range.in(text)));
     }
     return rewriter.finish();
 }
@@ -144,13 +197,16 @@ Utf16 collapseImages(Utf16View text, IllustrationMap& images) {
 
 Utf16 expandImages(Utf16View text, const IllustrationMap& images) {
     if (images.empty() || !contains(text, u"![")) return Utf16(text);
-    const auto expand = [&](const Match& marker) {
-        const std::string* dataUri = images.find(markerId(marker));
-        if (!dataUri) return Utf16(marker[0]);
-        return concat(marker.format(u"\n![$1$4]("), to_utf16(*dataUri), u")\n");
-    };
-    return rewriteOutsideCode(
-        text, [&](Utf16View piece) { return markerPattern().replace(piece, expand); });
+    return rewriteOutsideCode(text, [&](Utf16View piece) {
+        Rewriter rewriter(piece);
+        for (const Reference& reference : references(piece)) {
+            const std::string* dataUri = reference.id.empty() ? nullptr : images.find(reference.id);
+            if (!dataUri) continue;
+            rewriter.replace(reference.range.start, reference.range.end,
+                             concat(u"\n![", reference.label, u"](", to_utf16(*dataUri), u")\n"));
+        }
+        return rewriter.finish();
+    });
 }
 
 }  // namespace talvine::prepare

@@ -81,4 +81,7 @@ struct EmbeddedImage {
 Utf16 replaceEmbeddedImages(
     Utf16View text, const std::function<std::optional<Utf16>(const EmbeddedImage&)>& replace);
 
+/// Replaces each marker, with or without its number, by what `replace` makes of its source.
+Utf16 replaceIllustrationReferences(Utf16View text, const std::function<Utf16(Utf16View)>& replace);
+
 }  // namespace talvine::prepare

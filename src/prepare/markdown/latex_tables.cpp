@@ -1,4 +1,5 @@
 #include "prepare/cancel_token.hpp"
+#include "prepare/formula/verbatim_spans.hpp"
 #include "prepare/markdown/clean_markdown.hpp"
 #include "prepare/markdown/decoration.hpp"
 #include "prepare/markdown/tables.hpp"
@@ -29,6 +30,12 @@ constexpr Mapping kLatexEscapes[] = {
 
 using Cells = std::vector<Utf16View>;
 
+/// Whether the "$" at `index` is that of a price, and so opens no math.
+bool opensAmount(Utf16View line, std::size_t index) {
+    const std::size_t next = line.find(u'$', index + 1);
+    return currencyEnd(line, index, next == npos ? std::nullopt : std::optional(next)).has_value();
+}
+
 /// The pipes that are neither escaped nor inside code or inline math.
 std::vector<std::size_t> tableSeparators(Utf16View line) {
     std::vector<std::size_t> pipes;
@@ -44,7 +51,7 @@ std::vector<std::size_t> tableSeparators(Utf16View line) {
             codeRun = token;
         } else if (!mathCloser.empty()) {
             if (token == mathCloser) mathCloser = {};
-        } else if (token == u"\\(" || token == u"$") {
+        } else if (token == u"\\(" || (token == u"$" && !opensAmount(line, start))) {
             mathCloser = token == u"$" ? token : u"\\)";
         } else if (token == u"|") {
             pipes.push_back(start);

@@ -9,16 +9,22 @@ namespace {
 constexpr char16_t kTexSafeSuffix = u'␡';
 constexpr char16_t kInlineCodeSuffix = u'\uE111';
 constexpr char16_t kFencedCodeSuffix = u'\uE113';
+constexpr char16_t kPayloadSuffix = u'\uE121';
 
 /// A mark of the input is followed by a unit that no token has in that place.
 constexpr Utf16View kEscapedMarks[] = {u"\uFDD0\uFDD1", u"␠␡"};
 
-MarkdownPlaceholders codeTable(Utf16View text, const CodeProtection& options) {
-    const char16_t mark = options.texSafeToken ? kTexSafeTokenMark : kHiddenTokenMark;
-    Utf16 prefix = concat(mark, u"CODE");
+Utf16 unusedPrefix(Utf16View text, char16_t mark, Utf16View name) {
+    Utf16 prefix = concat(mark, name);
     while (contains(text, prefix)) {
         prefix += mark;
     }
+    return prefix;
+}
+
+MarkdownPlaceholders codeTable(Utf16View text, const CodeProtection& options) {
+    const char16_t mark = options.texSafeToken ? kTexSafeTokenMark : kHiddenTokenMark;
+    const Utf16 prefix = unusedPrefix(text, mark, u"CODE");
     if (options.texSafeToken) return {prefix, kTexSafeSuffix};
     return {prefix, options.inlineSpans ? kInlineCodeSuffix : kFencedCodeSuffix};
 }
@@ -90,6 +96,23 @@ Utf16 unescapeTokenMarks(Utf16View text) {
         result = replaceAll(result, escaped, escaped.substr(0, 1));
     }
     return result;
+}
+
+ProtectedText shortenImagePayloads(Utf16View text) {
+    static constexpr Utf16View kHead = u";base64,";
+    // More than any formula or table may hold, so that those limits decide as they would have.
+    constexpr std::size_t kKeptLength = 16'384;
+    const auto isBase64 = [](char16_t unit) {
+        return is_ascii_alphanumeric(unit) || unit == u'+' || unit == u'/';
+    };
+    MarkdownPlaceholders table(unusedPrefix(text, kHiddenTokenMark, u"DATA"), kPayloadSuffix);
+    Rewriter rewriter(text);
+    for (std::size_t at = 0; (at = text.find(kHead, at)) != npos;) {
+        const std::size_t cut = at + kHead.size() + kKeptLength;
+        at = skipWhile(text, at + kHead.size(), isBase64);
+        if (at > cut) rewriter.replace(cut, at, table.save(slice(text, cut, at)));
+    }
+    return {rewriter.finish(), std::move(table)};
 }
 
 ProtectedText protectPreparedCode(Utf16View text) {

@@ -38,6 +38,10 @@ struct ProtectedText {
 Utf16 escapeTokenMarks(Utf16View text);
 Utf16 unescapeTokenMarks(Utf16View text);
 
+/// Hides all but the start of each long Base64 payload. No rule changes a payload, but each would
+/// copy its megabytes.
+ProtectedText shortenImagePayloads(Utf16View text);
+
 /// Hides the literal spans.
 ProtectedText protectPreparedCode(Utf16View text);
 

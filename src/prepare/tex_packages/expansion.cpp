@@ -39,6 +39,16 @@ FormulaResult withinBudget(Utf16 text) {
     return text;
 }
 
+/// Whether `after` would lengthen a command at the end of `before`, as "K" would "\ln".
+bool runsIntoCommand(Utf16View before, Utf16View after) {
+    if (!is_ascii_letter(unitAt(after, 0))) return false;
+    std::size_t word = before.size();
+    while (is_ascii_letter(unitAt(before, word - 1))) {
+        --word;
+    }
+    return word < before.size() && isEscaped(before, word);
+}
+
 /// The validator has seen to it that a template names no argument beyond these.
 FormulaResult substitute(Utf16View text, const std::vector<Utf16>& arguments) {
     TRY(checkBudget(text.size()));
@@ -113,6 +123,9 @@ FormulaResult Expansion::expand(Utf16View text, int depth, Utf16View nativePrevi
         } else {
             continue;
         }
+        if (runsIntoCommand(expansion, text.substr(call.end))) expansion += u' ';
+        rewriter.copyUpTo(token.start);
+        if (runsIntoCommand(rewriter.output(), expansion)) expansion.insert(0, u" ");
         rewriter.replace(token.start, call.end, expansion);
         TRY(checkBudget(rewriter.written()));
     }

@@ -128,6 +128,8 @@ public:
         output_.append(slice(source_, position_, start)).append(replacement);
         position_ = end;
     }
+    void copyUpTo(std::size_t end) { replace(end, end, {}); }
+    Utf16View output() const { return output_; }
     /// The end of the last replaced range.
     std::size_t position() const { return position_; }
     /// The length of what has been written so far.
