@@ -17,8 +17,7 @@ using test::must;
 
 /// Has ImageMagick read `file` and write it with the given options and output format.
 Bytes convert(ByteSpan file, std::string_view arguments) {
-    // Its threads wait for each other by spinning, which takes seconds on a busy machine.
-    std::vector<std::string> command{"convert-im6", "-limit", "thread", "1", "-"};
+    std::vector<std::string> command{"convert-im6", "-"};
     for (const std::string_view word : split(arguments, " "))
         command.emplace_back(word);
     return to_bytes(test::run_tool(command, file));
