@@ -45,8 +45,9 @@ template <typename Number>
 StartupResult<> read_env_number(const char* name, Number& setting) {
     const auto text = platform::env(name);
     if (!text) return {};
-    if (!is_valid_utf8(*text))
+    if (!is_valid_utf8(*text)) {
         return refuse(fmt::format("{} is not valid Unicode: {}", name, to_valid_utf8(*text)));
+    }
     std::optional<Number> number;
     if constexpr (std::integral<Number>) {
         number = parse_integer<Number>(*text);
@@ -69,14 +70,14 @@ StartupResult<> read_numbers(Config& config) {
     return read_env_number("HANDWRITING_MAX_PAGES", config.limits.max_pages);
 }
 
-StartupResult<fs::path> find_data_dir() {
+Result<fs::path> find_data_dir() {
     if (const auto dir = platform::env("HANDWRITING_DATA_DIR")) return fs::path(*dir);
     if (const auto base = platform::local_data_dir()) return *base / "Talvine" / "engine";
     // The engine serves and deletes the paths that its database names, so nobody else may have
     // prepared this directory.
     const fs::path dir =
         platform::temp_dir() / fmt::format("talvine-engine-{}", platform::current_user_id());
-    TRY(platform::ensure_private_dir(dir).map_error([](CoreError error) { return error; }));
+    TRY(platform::ensure_private_dir(dir));
     return dir;
 }
 

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 #include "engine/api_error.hpp"
@@ -48,6 +49,16 @@ void watch_stdin(const std::function<void()>& stop_server) {
     stop_server();
 }
 
+/// The thread is never joined: a blocking read cannot be interrupted.
+StartupResult<> spawn_stdin_watch(std::function<void()> stop_server) {
+    try {
+        std::thread(watch_stdin, std::move(stop_server)).detach();
+        return {};
+    } catch (const std::system_error&) {
+        return fail(StartupError("failed to spawn thread"));
+    }
+}
+
 std::string ready_payload(const http::SocketAddress& bound) {
     return R"({"base":"http://)" + bound.to_string() + R"("})";
 }
@@ -70,8 +81,7 @@ StartupResult<> start_and_serve() {
 
     const std::jthread cleanup = spawn_cleanup_loop(*state);
     spdlog::info("服务地址：http://{}；手写引擎已启用", bound.to_string());
-    // Never joined: a blocking read cannot be interrupted.
-    if (security.desktop_sidecar) std::thread(watch_stdin, server.stop_trigger()).detach();
+    if (security.desktop_sidecar) TRY(spawn_stdin_watch(server.stop_trigger()));
     TRY(announce_ready(bound));
 
     server.run(build_router(*state), [&] { state->tasks.lock()->stop_all(); });

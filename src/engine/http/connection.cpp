@@ -176,8 +176,9 @@ private:
     asio::awaitable<bool> respond(Response& response, const Framing& framing) {
         const bool sent = co_await send(response, framing);
         response.body = std::string();  // A lease ends with its body.
-        if (sent && !framing.keep_alive) co_await linger();
-        co_return sent&& framing.keep_alive;
+        if (!sent) co_return false;
+        if (!framing.keep_alive) co_await linger();
+        co_return framing.keep_alive;
     }
 
     asio::awaitable<bool> send(Response& response, const Framing& framing) {

@@ -14,12 +14,13 @@ namespace {
 
 using render::OutputKind;
 using tasks::ResultKind;
+using PagePacket = render::LayeredPagePacket;
 
 /// Takes a page's PNG, with its index among the pages of the result.
 using PngWriter = std::function<Result<>(std::uint64_t index, const Bytes& png)>;
 
 /// Compact JSON. Base64 needs no escaping, so megabytes of it are spared a JSON writer.
-std::string packet_json(const render::LayeredPagePacket& packet) {
+std::string packet_json(const PagePacket& packet) {
     std::string text = fmt::format(R"({{"paper":"{}")", packet.paper);
     if (packet.camera_exif) text += fmt::format(R"(,"camera_exif":"{}")", *packet.camera_exif);
     if (packet.ink) text += fmt::format(R"(,"ink":"{}")", *packet.ink);
@@ -27,6 +28,11 @@ std::string packet_json(const render::LayeredPagePacket& packet) {
     return std::move(text) + "}";
 }
 
+Result<> write_zip_entry(ZipWriter& archive, std::uint64_t index, const Bytes& png) {
+    return archive.add(fmt::format("{}.png", index), png, ZipWriter::Method::Deflated);
+}
+
+/// Writes one result file. Each `write_` function runs the page loop with the sink of its kind.
 class ResultWriter {
 public:
     ResultWriter(platform::File& file, const render::RenderJob& job, const TaskContext& task,
@@ -37,53 +43,47 @@ public:
         // Layered jobs promise exact pixels, which JPEG would not keep.
         const bool lossless = job_.params.ink_layers || job_.params.fine_edit;
         auto pages = lossless ? exporting::PdfPages::new_lossless() : exporting::PdfPages();
-        TRY(render(OutputKind::Pdf, page_sink([&](std::uint64_t, const RgbaImage& page) {
-                       return exporting::add_pdf_page(pages, page);
-                   })));
+        TRY(render_output(OutputKind::Pdf, pdf_page_sink(pages)));
         TRY(task_.report_progress(tasks::Exporting{}));
         return append(exporting::write_pdf(std::move(pages), camera_));
     }
 
     Result<> write_zip() {
         ZipWriter archive([this](ByteSpan bytes) { return append(bytes); });
-        TRY(render(OutputKind::Zip, png_page_sink([&](std::uint64_t index, const Bytes& png) {
-                       return archive.add(fmt::format("{}.png", index), png,
-                                          ZipWriter::Method::Deflated);
-                   })));
+        TRY(render_output(OutputKind::Zip, zip_page_sink(archive)));
         TRY(task_.report_progress(tasks::Exporting{}));
         return archive.finish();
     }
 
     Result<> write_png() {
-        return render(OutputKind::Png, png_page_sink([this](std::uint64_t, const Bytes& png) {
-                          return append(png);
-                      }));
+        const auto png_file_writer = [this](std::uint64_t, const Bytes& png) {
+            return append(png);
+        };
+        return render_output(OutputKind::Png, png_page_sink(png_file_writer));
     }
 
     Result<> write_images() {
-        return write_list("images", OutputKind::Png,
-                          png_page_sink([this](std::uint64_t index, const Bytes& png) {
-                              return write_element(index, '"' + base64_encode(png) + '"');
-                          }));
+        const auto image_list_writer = [this](std::uint64_t index, const Bytes& png) {
+            return write_element(index, '"' + base64_encode(png) + '"');
+        };
+        return write_list("images", OutputKind::Png, png_page_sink(image_list_writer));
     }
 
     Result<> write_layers() {
-        const render::PacketSink sink{
-            .camera_exif = camera_.exif,
-            .accept_packet =
-                [this](std::uint64_t index, const render::LayeredPagePacket& packet) {
-                    return write_element(index, packet_json(packet));
-                },
-            .report_progress =
-                [this](std::uint64_t pages) {
-                    return task_.report_progress(tasks::PageDone{pages});
-                },
+        const auto layer_list_writer = [this](std::uint64_t index, const PagePacket& packet) {
+            return write_element(index, packet_json(packet));
         };
+        const auto report_pages = [this](std::uint64_t pages) {
+            return task_.report_progress(tasks::PageDone{pages});
+        };
+        const render::PacketSink sink{.camera_exif = camera_.exif,
+                                      .accept_packet = layer_list_writer,
+                                      .report_progress = report_pages};
         return write_list("layers", OutputKind::Layered, sink);
     }
 
 private:
-    Result<> render(OutputKind kind, const render::Sink& sink) const {
+    Result<> render_output(OutputKind kind, const render::Sink& sink) const {
         TRY(render::render_pages(job_, task_.cancel, render::options_for(kind, job_.params), sink));
         return {};
     }
@@ -96,6 +96,16 @@ private:
             TRY(deliver(index, page));
             return task_.report_progress(tasks::PageDone{index + 1});
         }};
+    }
+
+    render::PageSink pdf_page_sink(exporting::PdfPages& pages) const {
+        return page_sink([&pages](std::uint64_t, const RgbaImage& page) {
+            return exporting::add_pdf_page(pages, page);
+        });
+    }
+
+    render::PageSink zip_page_sink(ZipWriter& archive) const {
+        return png_page_sink(std::bind_front(write_zip_entry, std::ref(archive)));
     }
 
     render::PageSink png_page_sink(PngWriter write) const {
@@ -116,7 +126,7 @@ private:
 
     Result<> write_list(std::string_view key, OutputKind kind, const render::Sink& sink) {
         TRY(append(fmt::format(R"({{"status":"success","{}":[)", key)));
-        TRY(render(kind, sink));
+        TRY(render_output(kind, sink));
         return append("]}");
     }
 

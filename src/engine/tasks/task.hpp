@@ -12,23 +12,23 @@ namespace talvine::engine::tasks {
 
 /// The statuses of a task. They are texts rather than an enumeration because a stored status that
 /// this version does not know must still load.
-namespace status {
-inline constexpr std::string_view kPending = "pending";
-inline constexpr std::string_view kProcessing = "processing";
+struct TaskStatus {
+static constexpr std::string_view kPending = "pending";
+static constexpr std::string_view kProcessing = "processing";
 /// Asked to stop while it ran; its run has not ended yet.
-inline constexpr std::string_view kCancelling = "cancelling";
-inline constexpr std::string_view kCompleted = "completed";
-inline constexpr std::string_view kFailed = "failed";
-inline constexpr std::string_view kCancelled = "cancelled";
-}  // namespace status
+static constexpr std::string_view kCancelling = "cancelling";
+static constexpr std::string_view kCompleted = "completed";
+static constexpr std::string_view kFailed = "failed";
+static constexpr std::string_view kCancelled = "cancelled";
+};
 
 /// The stages that are not also statuses.
-namespace stage {
-inline constexpr std::string_view kQueued = "queued";
-inline constexpr std::string_view kRendering = "rendering";
-inline constexpr std::string_view kExporting = "exporting";
-inline constexpr std::string_view kInterrupted = "interrupted";
-}  // namespace stage
+struct TaskStage {
+static constexpr std::string_view kQueued = "queued";
+static constexpr std::string_view kRendering = "rendering";
+static constexpr std::string_view kExporting = "exporting";
+static constexpr std::string_view kInterrupted = "interrupted";
+};
 
 /// A generation task, as the store holds it.
 struct Task {
@@ -49,9 +49,9 @@ struct Task {
     /// The name under which the result is downloaded.
     std::optional<std::string> filename;
 
-    bool is_pending() const { return task_status == status::kPending; }
+    bool is_pending() const { return task_status == TaskStatus::kPending; }
     bool is_running() const {
-        return task_status == status::kProcessing || task_status == status::kCancelling;
+        return task_status == TaskStatus::kProcessing || task_status == TaskStatus::kCancelling;
     }
     /// Every task that is not active is terminal.
     bool is_active() const { return is_pending() || is_running(); }

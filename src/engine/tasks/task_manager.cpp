@@ -80,8 +80,8 @@ Result<> TaskManager::recover_stored_tasks() {
     std::vector<Task> stored = TRY(store_.load());
     for (Task& task : stored) {
         if (task.is_active()) {
-            task.task_status = status::kFailed;
-            task.task_stage = stage::kInterrupted;
+            task.task_status = TaskStatus::kFailed;
+            task.task_stage = TaskStage::kInterrupted;
             task.error_code = "interrupted";
             task.error_message = "服务重启，任务已中断，请重新生成";
             task.updated_at = now_();
@@ -132,8 +132,8 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     }
     Task task;
     task.task_id = id;
-    task.task_status = status::kPending;
-    task.task_stage = stage::kQueued;
+    task.task_status = TaskStatus::kPending;
+    task.task_stage = TaskStage::kQueued;
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
     TRY(store_.persist(task));
@@ -144,13 +144,13 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
 }
 
 Result<> TaskManager::start_processing(const std::string& id) {
-    return change(id, [](Task& task) { task.task_status = status::kProcessing; });
+    return change(id, [](Task& task) { task.task_status = TaskStatus::kProcessing; });
 }
 
 Result<> TaskManager::begin_rendering(const std::string& id) {
     return change(id, [](Task& task) {
-        if (task.task_status != status::kProcessing) return;
-        task.task_stage = stage::kRendering;
+        if (task.task_status != TaskStatus::kProcessing) return;
+        task.task_stage = TaskStage::kRendering;
         task.task_message = "正在生成手写图像";
         task.task_progress = kProgressAtStart;
     });
@@ -158,15 +158,15 @@ Result<> TaskManager::begin_rendering(const std::string& id) {
 
 Result<> TaskManager::update_progress(const std::string& id, const ProgressEvent& event) {
     return change(id, [&](Task& task) {
-        if (task.task_status != status::kProcessing) return;
-        const auto on_rendering = [&](Rendering) { task.task_stage = stage::kRendering; };
+        if (task.task_status != TaskStatus::kProcessing) return;
+        const auto on_rendering = [&](Rendering) { task.task_stage = TaskStage::kRendering; };
         const auto on_page = [&](PageDone done) {
             task.pages_completed = done.pages_completed;
             task.task_progress = progress_after(done.pages_completed);
             task.task_message = fmt::format("已生成 {} 页", done.pages_completed);
         };
         const auto on_exporting = [&](Exporting) {
-            task.task_stage = stage::kExporting;
+            task.task_stage = TaskStage::kExporting;
             task.task_message = "正在导出";
         };
         std::visit(Overloaded{on_rendering, on_page, on_exporting}, event);
@@ -176,7 +176,7 @@ Result<> TaskManager::update_progress(const std::string& id, const ProgressEvent
 Result<> TaskManager::complete(const std::string& id, const std::filesystem::path& result_file,
                                ResultKind kind) {
     return change(id, [&](Task& task) {
-        set_status_and_stage(task, status::kCompleted, "生成完成");
+        set_status_and_stage(task, TaskStatus::kCompleted, "生成完成");
         task.task_progress = kProgressAtEnd;
         task.result_file = result_file;
         task.content_type = format_of(kind).content_type;
@@ -187,7 +187,7 @@ Result<> TaskManager::complete(const std::string& id, const std::filesystem::pat
 Result<> TaskManager::fail(const std::string& id, const CoreError& error) {
     return change(id, [&](Task& task) {
         if (!task.is_active()) return;
-        const auto ending = error.code == kCancelledCode ? status::kCancelled : status::kFailed;
+        const auto ending = error.code == kCancelledCode ? TaskStatus::kCancelled : TaskStatus::kFailed;
         set_status_and_stage(task, ending, error.message);
         task.error_code = error.code;
         task.error_message = error.message;
@@ -202,9 +202,9 @@ Result<> TaskManager::request_stop(const std::string& id, std::string_view pendi
     }
     return change(id, [&](Task& task) {
         if (task.is_pending()) {
-            set_status_and_stage(task, status::kCancelled, pending_message);
+            set_status_and_stage(task, TaskStatus::kCancelled, pending_message);
         } else {
-            set_status_and_stage(task, status::kCancelling, running_message);
+            set_status_and_stage(task, TaskStatus::kCancelling, running_message);
         }
         task.error_code = kCancelledCode;
     });
@@ -284,10 +284,10 @@ Result<LeasedResult> TaskManager::result(const std::string& id) {
     const Task* task = find(id);
     if (task == nullptr) return task_not_found();
     if (task->is_active()) return talvine::fail("task_running", "任务仍在运行");
-    if (task->task_status == status::kFailed) {
+    if (task->task_status == TaskStatus::kFailed) {
         return talvine::fail("task_failed", task->error_message.value_or(""));
     }
-    if (task->task_status == status::kCancelled) {
+    if (task->task_status == TaskStatus::kCancelled) {
         return talvine::fail(kCancelledCode, std::string(kCancelledMessage));
     }
     return LeasedResult{*task, std::make_unique<ResultLease>(tasks_.at(id).readers)};

@@ -77,8 +77,10 @@ test("uploads and queries have rate limits of their own, static files none", asy
 test("a refusal reaches a client that is still sending, or about to", async (t) => {
   const engine = await startEngine(t, SIDECAR);
   const headers = { authorization: null, "content-type": "multipart/form-data; boundary=b" };
-  const body = Buffer.alloc(30 << 20);
-  assert.equal((await engine.request("POST", GENERATE, { headers, body })).status, 401);
+  const eager = engine.open("POST", GENERATE, headers).end(Buffer.alloc(30 << 20));
+  // The engine may stop taking the body once it has answered.
+  eager.on("error", () => {});
+  assert.equal((await collect((await once(eager, "response"))[0])).status, 401);
 
   const polite = engine.open("POST", GENERATE, { ...headers, expect: "100-continue" });
   polite.on("continue", () => assert.fail("the body was asked for"));

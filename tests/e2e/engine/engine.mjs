@@ -21,8 +21,10 @@ export const taskPath = (id, action = "") => `${GENERATE}/task/${id}${action}`;
 
 /** Small pages that render in milliseconds. */
 export const QUICK = { text: "你好 Talvine", width: 400, height: 300, font_size: 40, line_spacing: 60 };
-/** Keeps a render permit busy for far longer than a test looks at it. */
-export const ENDLESS = { text: "永".repeat(40000), width: 3000, height: 4000, preview: false };
+/** Nearly as many blurred pages as a task may have: it outlasts any test that looks at it. */
+export const ENDLESS = {
+  text: "永".repeat(80000), width: 3000, height: 4000, preview: false, export_blur_px: 2,
+};
 
 const READY = "HANDWRITING_READY ";
 
@@ -60,10 +62,16 @@ export async function failedStart(settings) {
   return { status: await exit, stderr: await stderr };
 }
 
-/** Starts an engine that is killed when the test `t` ends. */
+/**
+ * Starts an engine that is killed when the test `t` ends. Anything on its standard error, such as a
+ * sanitizer's report, fails the test.
+ */
 export async function startEngine(t, settings = {}) {
   const { env, child, exit, stderr } = launch(settings);
-  t.after(() => child.kill("SIGKILL"));
+  t.after(async () => {
+    child.kill("SIGKILL");
+    assert.equal(await stderr, "");
+  });
   const base = await new Promise((resolve, reject) => {
     createInterface(child.stdout).on("line", (line) => {
       if (line.startsWith(READY)) resolve(JSON.parse(line.slice(READY.length)).base);

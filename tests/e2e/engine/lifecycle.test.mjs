@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { once } from "node:events";
 import fs from "node:fs";
+import net from "node:net";
 import path from "node:path";
 import test from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -80,10 +81,13 @@ test("a stand-alone engine ignores its input and stops on a signal", async (t) =
   }
 });
 
-test("a sidecar ends with its input, held up by no task or connection", { timeout: 30000 }, async (t) => {
+// The time limit is only just below the two minutes after which an idle connection is dropped anyway.
+test("a sidecar ends with its input, held up by no task or connection", { timeout: 110000 }, async (t) => {
   const settings = { ...SIDECAR, HANDWRITING_CONCURRENCY: "1", HANDWRITING_DATA_DIR: tempDir() };
   const engine = await startEngine(t, settings);
   engine.child.stdin.write("ignored\n");
+  const { hostname, port } = new URL(engine.base);
+  await once(net.connect(port, hostname).resume(), "connect");
   const running = await engine.submit(ENDLESS);
   const waiting = await engine.submit(QUICK);
   const stream = engine.follow(running);

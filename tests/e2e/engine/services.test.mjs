@@ -109,9 +109,22 @@ test("a page of a PDF becomes a background", async (t) => {
   assertError(await open({ mode: "Fill" }), 400, "invalid_parameter", "PDF 导入模式无效");
 });
 
+test("the limits on archives and pages hold for what is imported", async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_MAX_ARCHIVE_BYTES: "100" });
+  const twoPages = { ...QUICK, text: "一\n---\n二" };
+  // A ZIP result is not limited, and unpacks to more than a document may.
+  const archive = new File([(await engine.render({ ...twoPages, preview: false })).body], "a.docx");
+  assertError(await engine.postForm("/api/textfileprocess", { file: archive }), 413, "archive_limit");
+
+  const file = (await engine.render({ ...twoPages, pdf_save: true })).body;
+  const strict = await startEngine(t, { HANDWRITING_MAX_PAGES: "1" });
+  assertError(await strict.postForm("/api/pdfpageprocess", { file }), 413, "page_limit");
+});
+
 test("imports never wait for a render permit, and other routes need none", async (t) => {
   const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1" });
   const busy = await engine.submit(ENDLESS);
+  await engine.rendering(busy);
   const upload = { file: Buffer.from("x") };
   for (const route of ["textfileprocess", "imagefileprocess", "pdfpageprocess"]) {
     assertError(await engine.postForm(`/api/${route}`, upload), 503, "queue_full", "工作线程繁忙，请稍后重试");

@@ -29,6 +29,8 @@ test("a bad submission is refused with its code and stores nothing", async (t) =
   for (const [items, ...error] of cases) {
     assertError(await engine.postForm(GENERATE, items, withId(id)), ...error);
   }
+  const crowded = Object.fromEntries(Array(65).fill("").entries());
+  assertError(await (await startEngine(t)).postForm(GENERATE, crowded), 413, "upload_limit", "表单字段过多");
   const headers = { "content-type": "multipart/form-data; boundary=b" };
   for (const body of ["", "--b\r\n\r\nnever closed", "--b\r\nno header\r\n\r\n\r\n--b--"]) {
     assertError(await engine.request("POST", GENERATE, { headers, body }), 400, "invalid_upload");
@@ -111,16 +113,33 @@ test("the WebSocket answers any message, and always ends on the final status", a
   }
 });
 
-test("a slow download outlives its task's expiry", async (t) => {
-  const engine = await startEngine(t, { HANDWRITING_TASK_TTL_SECONDS: "2" });
+/** Begins to download a result of `size` bytes. Nothing, if the task expired before that. */
+async function beginDownload(engine, size) {
   const id = await engine.submit(QUICK);
-  await engine.finished(id);
-  // More than the sockets can buffer.
-  const size = 48 << 20;
-  fs.truncateSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results", `${id}.json`), size);
-  const [download] = await once(engine.open("GET", taskPath(id, "/result")).end(), "response");
+  try {
+    await engine.finished(id);
+    fs.truncateSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results", `${id}.json`), size);
+    const [download] = await once(engine.open("GET", taskPath(id, "/result")).end(), "response");
+    assert.equal(download.statusCode, 200);
+    return { id, download };
+  } catch (error) {
+    if ((await engine.get(taskPath(id))).status !== 404) throw error;
+  }
+}
 
-  await sleep(2200);
+test("a slow download outlives its task's expiry", async (t) => {
+  const size = 48 << 20; // More than the sockets can buffer.
+  // On a busy machine the task needs a longer life for its download to begin in time.
+  let engine, begun;
+  let lifetime = 0.25;
+  while (!begun) {
+    lifetime *= 4;
+    engine = await startEngine(t, { HANDWRITING_TASK_TTL_SECONDS: `${lifetime}` });
+    begun = await beginDownload(engine, size);
+  }
+  const { id, download } = begun;
+
+  await sleep(lifetime * 1000 + 100);
   assert.equal((await engine.status(id)).task_status, "completed");
   let received = 0;
   for await (const chunk of download) received += chunk.length;
