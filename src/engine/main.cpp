@@ -6,6 +6,7 @@
 
 int main() {
     talvine::platform::ignore_broken_pipes();
+    talvine::platform::reserve_standard_streams();
     const auto served = talvine::engine::serve_main();
     if (served) return EXIT_SUCCESS;
     std::fprintf(stderr, "Error: %s\n", served.error().debug_form().c_str());

@@ -1,5 +1,6 @@
 #include "platform/process.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -70,6 +71,15 @@ bool is_elevated() {
 
 void ignore_broken_pipes() {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void reserve_standard_streams() {
+    // Each call takes the lowest free number.
+    int descriptor = 0;
+    do {
+        descriptor = ::open("/dev/null", O_RDWR);
+    } while (descriptor >= 0 && descriptor <= STDERR_FILENO);
+    if (descriptor >= 0) ::close(descriptor);
 }
 
 void drain_standard_input() {

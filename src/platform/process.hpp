@@ -30,6 +30,10 @@ OsResult<std::optional<ProcessInfo>> inspect_process(int pid);
 /// long-running program calls it first.
 void ignore_broken_pipes();
 
+/// Opens /dev/null in place of each standard stream that is closed. Otherwise the next file or
+/// socket would get that stream's number, and be read or written as if it were the stream.
+void reserve_standard_streams();
+
 /// Reads and discards standard input until it ends or fails.
 void drain_standard_input();
 

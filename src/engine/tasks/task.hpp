@@ -13,21 +13,21 @@ namespace talvine::engine::tasks {
 /// The statuses of a task. They are texts rather than an enumeration because a stored status that
 /// this version does not know must still load.
 struct TaskStatus {
-static constexpr std::string_view kPending = "pending";
-static constexpr std::string_view kProcessing = "processing";
-/// Asked to stop while it ran; its run has not ended yet.
-static constexpr std::string_view kCancelling = "cancelling";
-static constexpr std::string_view kCompleted = "completed";
-static constexpr std::string_view kFailed = "failed";
-static constexpr std::string_view kCancelled = "cancelled";
+    static constexpr std::string_view kPending = "pending";
+    static constexpr std::string_view kProcessing = "processing";
+    /// Asked to stop while it ran; its run has not ended yet.
+    static constexpr std::string_view kCancelling = "cancelling";
+    static constexpr std::string_view kCompleted = "completed";
+    static constexpr std::string_view kFailed = "failed";
+    static constexpr std::string_view kCancelled = "cancelled";
 };
 
 /// The stages that are not also statuses.
 struct TaskStage {
-static constexpr std::string_view kQueued = "queued";
-static constexpr std::string_view kRendering = "rendering";
-static constexpr std::string_view kExporting = "exporting";
-static constexpr std::string_view kInterrupted = "interrupted";
+    static constexpr std::string_view kQueued = "queued";
+    static constexpr std::string_view kRendering = "rendering";
+    static constexpr std::string_view kExporting = "exporting";
+    static constexpr std::string_view kInterrupted = "interrupted";
 };
 
 /// A generation task, as the store holds it.

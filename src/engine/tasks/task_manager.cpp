@@ -187,7 +187,8 @@ Result<> TaskManager::complete(const std::string& id, const std::filesystem::pat
 Result<> TaskManager::fail(const std::string& id, const CoreError& error) {
     return change(id, [&](Task& task) {
         if (!task.is_active()) return;
-        const auto ending = error.code == kCancelledCode ? TaskStatus::kCancelled : TaskStatus::kFailed;
+        const auto ending =
+            error.code == kCancelledCode ? TaskStatus::kCancelled : TaskStatus::kFailed;
         set_status_and_stage(task, ending, error.message);
         task.error_code = error.code;
         task.error_message = error.message;

@@ -1,6 +1,7 @@
 // Starting, stopping and surviving a crash.
 
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
 import net from "node:net";
@@ -9,7 +10,7 @@ import test from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import {
-  ENDLESS, GENERATE, QUICK, SIDECAR, TOKEN,
+  BACKEND_DIR, ENDLESS, GENERATE, QUICK, SIDECAR, TOKEN,
   assertError, collect, failedStart, multipart, startEngine, tempDir,
 } from "./engine.mjs";
 
@@ -109,6 +110,14 @@ test("a sidecar ends with its input, held up by no task or connection", { timeou
     const { task_status, task_message } = await restarted.status(id);
     assert.deepEqual([task_status, task_message], ["cancelled", "服务关闭，任务已取消"]);
   }
+});
+
+test("a sidecar whose input was never open ends at once", { timeout: 110000 }, async (t) => {
+  const env = { ...SIDECAR, HANDWRITING_LISTEN_ADDR: "127.0.0.1:0", HANDWRITING_DATA_DIR: tempDir() };
+  const program = path.join(BACKEND_DIR, "talvine-engine");
+  const child = spawn("/bin/sh", ["-c", 'exec "$0" <&-', program], { env, stdio: "ignore" });
+  t.after(() => child.kill("SIGKILL"));
+  assert.deepEqual(await once(child, "exit"), [0, null]);
 });
 
 test("after a crash, finished results are served and the rest are marked", async (t) => {
