@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/json/record.hpp"
 #include "base/strings.hpp"
@@ -112,11 +111,6 @@ Result<json::Value> validate_changes(const json::Value& stored, const json::Valu
 
 bool changes_layout(const json::Value& before, const json::Value& after) {
     return !json::identical(layout_controls(before), layout_controls(after));
-}
-
-bool is_in_tenths(double value) {
-    const double tenths = value * 10;
-    return tenths == std::trunc(tenths);
 }
 
 }  // namespace talvine::mcp::controls

@@ -21,7 +21,4 @@ Result<json::Value> validate_changes(const json::Value& stored, const json::Valu
 /// Whether two control maps differ in anything that can move a glyph.
 bool changes_layout(const json::Value& before, const json::Value& after);
 
-/// Whether a number is a multiple of 0.1, the step of every stepped control.
-bool is_in_tenths(double value);
-
 }  // namespace talvine::mcp::controls

@@ -28,8 +28,9 @@ tl::unexpected<CoreError> invalid_document_path() {
 }
 
 tl::unexpected<CoreError> upload_limit_error() {
-    return fail("upload_limit",
-                fmt::format("文件超过 {} MiB，请拆分后再导入。", kLimits.max_file_bytes >> 20));
+    constexpr std::uint64_t kMebibyte = 1 << 20;
+    return fail("upload_limit", fmt::format("文件超过 {} MiB，请拆分后再导入。",
+                                            kLimits.max_file_bytes / kMebibyte));
 }
 
 /// Says what to do about the failures that the user can get around.

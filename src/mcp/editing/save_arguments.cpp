@@ -1,17 +1,13 @@
 #include "mcp/editing/save_arguments.hpp"
 
-#include <cmath>
-
 #include "base/strings.hpp"
 #include "base/utf.hpp"
-#include "mcp/editing/control_changes.hpp"
 #include "mcp/engine/control_mapping.hpp"
 #include "mcp/error.hpp"
 
 namespace talvine::mcp::save {
 namespace {
 
-constexpr double kMaxInkThickness = 2;
 constexpr std::uint8_t kMinFontSize = 16;
 constexpr std::uint8_t kMaxFontSize = 72;
 
@@ -29,8 +25,7 @@ Result<> check_update(const inputs::Save& save) {
 
 Result<> check_style(const inputs::Style& style) {
     TRY(controls::parse_ink(style.ink));
-    const double thickness = style.ink_thickness.value_or(0);
-    if (std::abs(thickness) > kMaxInkThickness || !controls::is_in_tenths(thickness)) {
+    if (!controls::is_stroke_spread(style.ink_thickness.value_or(0))) {
         return refuse("ink_thickness must be -2..2 paper-space px in steps of 0.1");
     }
     if (style.font_size < kMinFontSize || style.font_size > kMaxFontSize) {

@@ -15,6 +15,7 @@
 #include "mcp/inputs/control_catalog.hpp"
 #include "mcp/paper/alignment.hpp"
 #include "mcp/paper/guides.hpp"
+#include "mcp/paper/metrics.hpp"
 #include "mcp/storage/capacity.hpp"
 #include "mcp/text_length.hpp"
 
@@ -64,8 +65,9 @@ Result<> check_readback(std::span<const std::string> names, const json::Value& c
     const auto is_changed_variation = [&](const std::string& name) {
         return changes.contains(name) && controls::is_in_group(name, "variation");
     };
-    if (names.size() <= kMaxReadbacks && std::ranges::all_of(names, is_changed_variation))
+    if (names.size() <= kMaxReadbacks && std::ranges::all_of(names, is_changed_variation)) {
         return {};
+    }
     return refuse("readback_variation must name up to two variation controls in changes");
 }
 
@@ -93,8 +95,7 @@ Result<std::optional<PaperLayout>> guided_layout(const DraftSettings& settings,
         return TRY(drafts::load_settings_at(settings.database, settings.draft_id, 1)).paper_layout;
     }
     const PaperLayout& current = *settings.paper_layout;
-    const auto [width, height] =
-        current.photo_size.value_or(std::array{current.width, current.height});
+    const auto [width, height] = paper::shown_size(current);
     PaperLayout layout = TRY(paper::validate_guides(width, height, guides));
     layout.scene = current.scene;
     layout.scene_source = current.scene_source;

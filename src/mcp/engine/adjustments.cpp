@@ -14,6 +14,7 @@
 #include "mcp/engine/glyph_change.hpp"
 #include "mcp/engine/render_job.hpp"
 #include "mcp/error.hpp"
+#include "mcp/paper/metrics.hpp"
 
 namespace talvine::mcp::engine::adjustments {
 namespace {
@@ -77,10 +78,9 @@ Result<> check_expected_texts(const Nudge& request, const Selection& selection,
 }
 
 PageView page_view(const drafts::DraftSettings& settings, const Parameters& params) {
-    const std::optional<PaperLayout>& paper = settings.paper_layout;
-    if (!paper) return {nullptr, params.width.value_or(0), params.height.value_or(0)};
-    const auto [width, height] =
-        paper->photo_size.value_or(std::array{paper->width, paper->height});
+    if (!settings.paper_layout)
+        return {nullptr, params.width.value_or(0), params.height.value_or(0)};
+    const auto [width, height] = paper::shown_size(*settings.paper_layout);
     return {paper_projection(settings), width, height};
 }
 

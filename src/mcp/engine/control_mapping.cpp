@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "base/json/record.hpp"
 #include "base/unicode.hpp"
@@ -18,6 +19,7 @@ using inputs::Paper;
 constexpr std::uint32_t kPageWidth = 794;
 constexpr std::uint32_t kPageHeight = 1123;
 constexpr std::size_t kAlpha = 3;
+constexpr double kMaxSpreadPixels = 2;
 
 constexpr std::string_view kNeedsProjection =
     "Photo ink lighting and focus require an imported photo with a paper projection. "
@@ -146,6 +148,15 @@ Result<std::array<std::uint8_t, 4>> parse_ink(std::string_view text) {
         std::from_chars(digits, digits + 2, color[channel], 16);
     }
     return color;
+}
+
+bool is_in_tenths(double value) {
+    const double tenths = value * 10;
+    return tenths == std::trunc(tenths);
+}
+
+bool is_stroke_spread(double pixels) {
+    return std::abs(pixels) <= kMaxSpreadPixels && is_in_tenths(pixels);
 }
 
 void write_export_blur_json(const ExportBlur& blur, json::Value& object) {

@@ -11,8 +11,9 @@ namespace talvine::mcp::engine {
 
 Result<EngineState> font_assets_dir(const std::filesystem::path& dir) {
     const auto entries = platform::list_directory(dir);
-    if (!entries)
+    if (!entries) {
         return refuse("Set TALVINE_FONT_DIR to your font_assets directory", entries.error());
+    }
 
     EngineState state{.font_dir = dir};
     for (const std::filesystem::path& entry : *entries) {

@@ -17,7 +17,6 @@ using inputs::Nudge;
 constexpr std::size_t kMaxIds = 32;
 constexpr int kMaxShearDegrees = 20;
 constexpr int kMaxTaperPercent = 20;
-constexpr double kMaxSpreadPixels = 2;
 
 /// Whether the request sets a value of each glyph, as opposed to placing the selection.
 bool sets_glyph_values(const Nudge& request) {
@@ -64,11 +63,9 @@ bool is_in_range(const Nudge& request) {
 
 Result<std::optional<std::int8_t>> to_tenths(std::optional<double> pixels) {
     if (!pixels) return std::nullopt;
-    const double tenths = *pixels * 10;
-    if (!(std::abs(*pixels) <= kMaxSpreadPixels) || tenths != std::trunc(tenths)) {
+    if (!controls::is_stroke_spread(*pixels))
         return refuse("Expected -2..2 pixels in steps of 0.1");
-    }
-    return saturate_cast<std::int8_t>(tenths);
+    return saturate_cast<std::int8_t>(*pixels * 10);
 }
 
 /// Slants a glyph and narrows or widens its top edge, leaving both edges at their heights.

@@ -127,8 +127,9 @@ Result<ImportedPaper> import_paper(const PaperRequest& request) {
         paper.edge_samples = focus::sample_paper_edges(pixels);
     }
 
-    if (!request.scene && flat_as_given)
+    if (!request.scene && flat_as_given) {
         layout.scene = check_cell_grid(*paper.edge_samples, pixels);
+    }
     const bool clean = layout.scene == PaperScene::CleanNotes;
     if (request.scene) {
         layout.scene_source = SceneSource::Requested;

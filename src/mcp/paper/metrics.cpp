@@ -15,6 +15,10 @@ float font_size_for_row(float line_spacing) {
     return std::max(1.0f, std::round(kRuledRowFill * line_spacing));
 }
 
+std::array<std::uint32_t, 2> shown_size(const PaperLayout& paper) {
+    return paper.photo_size.value_or(std::array{paper.width, paper.height});
+}
+
 void fit_to_paper(Parameters& params, const PaperLayout& paper) {
     params.width.reset();
     params.height.reset();
