@@ -29,7 +29,7 @@ private:
 
     kit::Label* installedVersion_ = kit::label();
     kit::Label* availableVersion_ = kit::label();
-    kit::Label* status_ = kit::label({}, kit::type::kTitleSmall)->id("update-status");
+    kit::Label* status_ = kit::label({}, kit::type::kLabelLarge)->id("update-status");
     kit::Label* problem_ = kit::label()->color(&kit::ColorScheme::error)->id("update-problem");
     kit::Label* help_ = kit::note();
     kit::Progress* progress_ = kit::progressBar()->id("update-progress");

@@ -60,7 +60,7 @@ private:
     }
 
     const UpdateState& state_;
-    Label* version_ = label({}, type::kTitleMedium);
+    Label* version_ = label({}, type::kBodyLarge);
     Label* summary_ = label();
     Label* problem_ = label()->color(&ColorScheme::error);
     Button* update_ = filledButton({});
