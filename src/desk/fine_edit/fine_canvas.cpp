@@ -167,7 +167,12 @@ void FineCanvas::rendered() {
 }
 
 void FineCanvas::resizeEvent(QResizeEvent*) {
-    keepViewedSpot();
+    if (keptSpot_) {
+        keepViewedSpot();
+    } else {
+        // In a smaller viewport the old camera could miss the page altogether.
+        setCamera(camera().confinedTo(size()));
+    }
     applyDefaultZoom();
     marked_ = markedArea();
 }
@@ -192,10 +197,10 @@ void FineCanvas::cameraChanged() {
 
 void FineCanvas::keepViewedSpot() {
     // A layout may pass through several sizes, and an edge met on the way must not move the spot.
-    const std::optional<QPointF> spot = keptSpot_;
-    if (!spot || !(fitScale() > 0)) return;
+    const QPointF spot = *keptSpot_;
+    if (!(fitScale() > 0)) return;
     Camera centred = camera();
-    centred.shift += viewportCentre() - pageTransform().map(*spot);
+    centred.shift += viewportCentre() - pageTransform().map(spot);
     setCamera(centred.confinedTo(size()));
     keptSpot_ = spot;
 }

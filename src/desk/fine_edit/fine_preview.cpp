@@ -83,7 +83,7 @@ FinePreview::FinePreview(const InkPagePtr& page, FinePreviewInputs inputs)
     editor_->setInputs(inputs.editing);
     canvas_ = new FineCanvas(page, editor_);
     viewport_ = stack(canvas_);
-    dockedTools_ = fineToolSelector(editor_);
+    dockedTools_ = column(padding(8, 6, 8, 0), fineToolSelector(editor_));
     inspector_ = new FineSelectionInspector(editor_, {.toolRow = fineToolRow(editor_, canvas_),
                                                       .selectionTools = fineToolSelector(editor_)});
     fullscreenControls_ = new FullscreenControls(editor_, canvas_);

@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "core/fonts/shipped_fonts.hpp"
 #include "desk/models/convert.hpp"
@@ -22,8 +23,8 @@ public:
 
     double width(const QString& text) const {
         double sum = 0;
-        for (const Glyph& glyph : glyphsOf(text)) {
-            sum += glyph.advance;
+        for (const char32_t character : text.toUcs4()) {
+            sum += glyphOf(character).advance;
         }
         return sum;
     }
@@ -54,10 +55,9 @@ public:
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         for (const QString& line : lines) {
-            for (const Glyph& glyph : glyphsOf(line)) {
-                const double em = 1 / glyph.face->pixelSize();
-                path.addPath(QTransform(em, 0, 0, em, pen.x(), pen.y())
-                                 .map(glyph.face->pathForGlyph(glyph.index)));
+            for (const char32_t character : line.toUcs4()) {
+                const Glyph& glyph = glyphOf(character);
+                path.addPath(glyph.outline.translated(pen));
                 pen.rx() += glyph.advance;
             }
             pen = {0, pen.y() + 1};
@@ -67,9 +67,8 @@ public:
 
 private:
     struct Glyph {
-        const QRawFont* face;
-        quint32 index;
-        double advance;
+        QPainterPath outline;
+        double advance = 0;
     };
 
     static QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType type) {
@@ -81,23 +80,24 @@ private:
         return pieces;
     }
 
-    std::vector<Glyph> glyphsOf(const QString& text) const {
-        std::vector<Glyph> glyphs;
-        for (char32_t character : text.toUcs4()) {
-            if (character == U'\t') character = U' ';
-            if (QChar::category(character) == QChar::Other_Control) continue;
-            const bool borrowed =
-                !font_.face.supportsCharacter(character) && font_.fallback.isValid();
-            const QRawFont* face = borrowed ? &font_.fallback : &font_.face;
-            const quint32 index =
-                face->glyphIndexesForString(QString::fromUcs4(&character, 1)).value(0);
-            const double advance = face->advancesForGlyphIndexes({index}).value(0).x();
-            glyphs.push_back({face, index, advance / face->pixelSize()});
-        }
-        return glyphs;
+    const Glyph& glyphOf(char32_t character) const {
+        const auto [entry, isNew] = glyphs_.try_emplace(character);
+        if (isNew) entry->second = readGlyph(character == U'\t' ? U' ' : character);
+        return entry->second;
+    }
+
+    Glyph readGlyph(char32_t character) const {
+        if (QChar::category(character) == QChar::Other_Control) return {};
+        const bool borrowed = !font_.face.supportsCharacter(character) && font_.fallback.isValid();
+        const QRawFont& face = borrowed ? font_.fallback : font_.face;
+        const quint32 index = face.glyphIndexesForString(QString::fromUcs4(&character, 1)).value(0);
+        const double em = 1 / face.pixelSize();
+        return {QTransform::fromScale(em, em).map(face.pathForGlyph(index)),
+                face.advancesForGlyphIndexes({index}).value(0).x() * em};
     }
 
     const PdfHandwritingFont& font_;
+    mutable std::map<char32_t, Glyph> glyphs_;
 };
 
 void paintBox(QPainter& painter, const PdfWritingBox& box, const Typesetter& typesetter,

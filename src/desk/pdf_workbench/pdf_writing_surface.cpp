@@ -27,11 +27,14 @@ PdfWritingSurface::PdfWritingSurface(const PdfSourcePage& page, Options options)
 }
 
 void PdfWritingSurface::setBoxes(PdfWritingBoxes boxes) {
+    if (boxes == boxes_) return;
     boxes_ = std::move(boxes);
+    writing_ = QImage();
     update();
 }
 
 void PdfWritingSurface::resizeEvent(QResizeEvent*) {
+    writing_ = QImage();
     // Steps back far enough for the shadow to show around the sheet.
     const double side = std::max(std::min(width(), height()), 4 * kShadowReach);
     setCamera(Camera().zoomedAbout(viewportCentre(), 1 - 2 * kShadowReach / side));
@@ -52,7 +55,22 @@ void PdfWritingSurface::paintPage(QPainter& painter) const {
         PlainPageView::paintPage(painter);
         painter.restore();
     }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(0, 0, writing());
+    painter.restore();
+}
+
+// A page of text takes too long to draw for every frame of a drag, or of a dialog that fades in.
+const QImage& PdfWritingSurface::writing() const {
+    if (!writing_.isNull() && writing_.devicePixelRatio() == devicePixelRatio()) return writing_;
+    writing_ = QImage(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    writing_.setDevicePixelRatio(devicePixelRatio());
+    writing_.fill(Qt::transparent);
+    QPainter painter(&writing_);
+    painter.setTransform(pageTransform());
     paintPdfWriting(painter, boxes_, options_.font, options_.color);
+    return writing_;
 }
 
 void PdfWritingSurface::paintOverlay(QPainter& painter) const {

@@ -35,10 +35,13 @@ private:
     /// The nearest point of the page, in its pixels.
     QPointF onPage(QPointF position) const;
     void tap(QPointF point) const;
+    const QImage& writing() const;
 
     QSizeF size_;
     Options options_;
     PdfWritingBoxes boxes_;
+    /// The boxes as drawn over the whole widget; null when that must be done again.
+    mutable QImage writing_;
     /// Where the pointer went down, in the widget.
     std::optional<QPointF> press_;
     /// There once the press has become a drag.

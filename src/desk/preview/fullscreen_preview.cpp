@@ -9,6 +9,11 @@ namespace {
 
 using namespace kit;
 
+QRectF between(const QRectF& from, const QRectF& to, double progress) {
+    return {from.topLeft() * (1 - progress) + to.topLeft() * progress,
+            from.size() * (1 - progress) + to.size() * progress};
+}
+
 /// A picture of a page that moves across the stage from one view of it to another.
 class PageFlight : public QWidget {
 public:
@@ -27,19 +32,20 @@ protected:
         // The other view may not have decoded its page yet; then it will show it fitted.
         const QRectF place =
             to_->pageSize().isEmpty() ? fitInside(picture_.size(), to_->rect()) : to_->pageRect();
-        const QRectF end = place.translated(to_->mapTo(parentWidget(), QPoint()));
-        const double t = progress_.value();
+        const QPoint origin = to_->mapTo(parentWidget(), QPoint());
+        const double progress = progress_.value();
         QPainter painter(this);
+        // A zoomed page is larger than its view, and must not spill over what lies around that.
+        painter.setClipRect(between(startViewport_, QRect(origin, to_->size()), progress));
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(start_.topLeft() * (1 - t) + end.topLeft() * t,
-                                 start_.size() * (1 - t) + end.size() * t),
-                          picture_);
+        painter.drawImage(between(start_, place.translated(origin), progress), picture_);
     }
 
 private:
     PageFlight(const PageView& from, PageView* to, const Stage* stage)
         : to_(to),
-          start_(from.pageRect().translated(from.mapTo(stage, QPoint()))),
+          startViewport_(from.mapTo(stage, QPoint()), from.size()),
+          start_(from.pageRect().translated(startViewport_.topLeft())),
           picture_(from.pageSize().scaled(stage->size(), Qt::KeepAspectRatio).toSize(),
                    QImage::Format_ARGB32_Premultiplied) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -55,6 +61,7 @@ private:
     }
 
     QPointer<PageView> to_;
+    QRect startViewport_;
     QRectF start_;
     QImage picture_;
     AnimatedValue progress_{this, kPageMotion};

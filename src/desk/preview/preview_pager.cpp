@@ -114,6 +114,11 @@ void PreviewPager::placePages() {
     const double position = position_.value();
     pageAt(pages_.clamped(floor_to<int>(position)));
     pageAt(pages_.clamped(ceil_to<int>(position)));
+    if (!position_.isMoving()) {
+        // Decoded ahead, or a page would slide in blank.
+        pageAt(pages_.clamped(visible_ + 1));
+        pageAt(pages_.clamped(visible_ - 1));
+    }
     for (const auto& [index, page] : built_) {
         page->setGeometry({{qRound((index - position) * strip_->width()), 0}, strip_->size()});
         page->setRole(index == visible_, readingZoom_);

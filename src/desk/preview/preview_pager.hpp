@@ -63,7 +63,7 @@ private:
     std::optional<Swipe> swipe_;
 
     QWidget* strip_ = new QWidget;
-    /// Only the visible page and its neighbours exist, as far as they have been seen.
+    /// Only the visible page and its neighbours exist.
     std::map<int, ZoomablePreviewPage*> built_;
     /// In pages.
     kit::AnimatedValue position_{this, kPageMotion};

@@ -130,7 +130,11 @@ void ZoomablePreviewPage::cameraChanged() {
 }
 
 bool ZoomablePreviewPage::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Resize) applyReadingZoom();
+    if (event->type() == QEvent::Resize) {
+        // In a smaller viewport the old camera could miss the page altogether.
+        if (!reader_) view()->setCamera(view()->camera().confinedTo(view()->size()));
+        applyReadingZoom();
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         // A finger on a fitted page swipes to the next; a reader's mouse always moves the page.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -85,6 +86,45 @@ TEST_F(ViewerTest, ButtonsAndSwipesTurnPages) {
     EXPECT_EQ(requests, (std::vector{1, 2}));
 }
 
+TEST_F(ViewerTest, TheNextPageIsReadyBeforeItIsTurnedTo) {
+    PreviewPager* viewer = pager();
+    inputs.selectedPage = 1;
+    panel->setInputs(inputs);
+    EXPECT_EQ(viewer->grab().toImage().pixelColor(viewer->rect().center()), QColor(Qt::green));
+}
+
+TEST_F(ViewerTest, OneFingerTurnsThePageAndTwoZoomIt) {
+    QPointingDevice* screen = QTest::createTouchDevice();
+    const auto fingers = [&] { return QTest::touchEvent(window.windowHandle(), screen); };
+    constexpr int kY = 300;
+    constexpr int kStep = 25;
+
+    fingers().press(0, {550, kY});
+    for (int x = 550 - kStep; x >= 250; x -= kStep) {
+        fingers().move(0, {x, kY});
+    }
+    fingers().release(0, {250, kY});
+    EXPECT_EQ(shownColor(), QColor(Qt::green));
+
+    fingers().press(0, {350, kY}).press(1, {450, kY});
+    for (int reach = 50 + kStep; reach <= 200; reach += kStep) {
+        fingers().move(0, {400 - reach, kY}).move(1, {400 + reach, kY});
+    }
+    fingers().release(0, {200, kY}).release(1, {600, kY});
+    settle();
+    EXPECT_GT(view()->camera().zoom, 2);
+    EXPECT_EQ(requests, std::vector{1});
+    EXPECT_FALSE(window.shows("fullscreen-preview"));
+}
+
+TEST_F(ViewerTest, AZoomedPageStaysInSightWhenTheWindowShrinks) {
+    window.resizeTo({800, 1400});
+    turnWheel(view(), 30);
+    drag(view(), {{300, 1000}, {300, 900}, {300, -3000}});
+    window.resizeTo({800, 500});
+    EXPECT_EQ(shownColor(), QColor(Qt::red));
+}
+
 TEST_F(ViewerTest, AnAnimatedMoveReportsNoPageThatItPasses) {
     theme::Theme::instance().setReduceMotion(false);
     inputs.selectedPage = 9;
@@ -159,6 +199,14 @@ TEST_F(ViewerTest, NewPagesReplaceTheOldWithoutABlankFrameEvenInMidFlight) {
     panel->setInputs(inputs);
     EXPECT_EQ(viewer->grab().toImage().pixelColor(viewer->rect().center()), QColor(Qt::red));
     waitUntil([&] { return shownColor() == QColor(Qt::black); });
+}
+
+TEST_F(ViewerTest, ALongPressOffersToCopyInsteadOfOpeningThePage) {
+    QApplication::styleHints()->setMousePressAndHoldInterval(1);
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, {400, 300});
+    waitUntil([&] { return window.shows("copy-preview-image"); });
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, {400, 300});
+    EXPECT_FALSE(window.shows("fullscreen-preview"));
 }
 
 TEST_F(ViewerTest, CopyingReportsItsOutcomeInPlaceOfTheLastMessage) {

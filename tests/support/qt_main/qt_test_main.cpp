@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyleHints>
+#include <limits>
 
 #include "desk/l10n/localization.hpp"
 #include "desk/theme/theme.hpp"
@@ -17,6 +19,8 @@ class FreshInterface : public testing::EmptyTestEventListener {
         theme::Theme::instance().setReduceMotion(true);
         theme::Theme::instance().setAppearance({});
         theme::Theme::instance().setTextScale(1);
+        // Or a busy machine could turn a click into a long press.
+        QApplication::styleHints()->setMousePressAndHoldInterval(std::numeric_limits<int>::max());
     }
 };
 

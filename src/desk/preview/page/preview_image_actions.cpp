@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleHints>
 
 #include "desk/kit/menu.hpp"
 #include "desk/kit/snack_bar.hpp"
@@ -13,7 +14,6 @@
 namespace talvine::desk {
 namespace {
 
-constexpr std::chrono::milliseconds kLongPress{500};
 /// Lifts the message clear of the page and zoom controls.
 constexpr int kMessageClearance = 72;
 
@@ -61,7 +61,7 @@ void PreviewImageActions::pressed(const QMouseEvent& event) {
     endTap();
     if (event.buttons() != Qt::LeftButton || !view_->pageRect().contains(event.position())) return;
     tap_ = event.globalPosition().toPoint();
-    if (longPressMenu_) longPress_.start(kLongPress);
+    if (longPressMenu_) longPress_.start(QApplication::styleHints()->mousePressAndHoldInterval());
 }
 
 void PreviewImageActions::moved(const QMouseEvent& event) {
