@@ -25,6 +25,10 @@ SnackBar* noticeAreaAround(const QWidget* widget) {
 
 }  // namespace
 
+StudioDialog::StudioDialog(const Text& title) : DialogFrame(title) {
+    dynamic_cast<Surface&>(*panelWidget()).radius(16);
+}
+
 Label* codeBadge(const QString& text) {
     return badge(text)
         ->textStyle(type::kBodySmall.sized(11.5).monospace())
@@ -58,8 +62,7 @@ Surface* paperWell(const Item& content, int minimumHeight) {
 }
 
 Surface* issueCard(const Layout& content) {
-    return surface({.fill = &ColorScheme::errorContainer, .radius = 16},
-                   content.with(padding(14)));
+    return surface({.fill = &ColorScheme::errorContainer, .radius = 16}, content.with(padding(14)));
 }
 
 QWidget* packageSpecimen(const prepare::TexPackage* package, double fontSize) {

@@ -7,8 +7,8 @@
 
 namespace talvine::desk::studio {
 
-inline constexpr kit::TextStyle kCodeStyle = type::kBodyMedium.sized(13).monospace();
-inline constexpr kit::TextStyle kHeadingStyle = type::kLabelLarge.sized(15).bold();
+inline constexpr kit::TextStyle kCodeStyle = kit::type::kBodyMedium.sized(13).monospace();
+inline constexpr kit::TextStyle kHeadingStyle = kit::type::kLabelLarge.sized(15).bold();
 
 /// Above and below the content of a `paperWell`.
 inline constexpr int kWellPadding = 8;
@@ -19,6 +19,12 @@ inline constexpr int kPreviewWellHeight = 150;
 inline Text noFormulaText() {
     return {"Enter a formula to see its preview.", "输入公式即可查看预览。"};
 }
+
+/// A dialog with tighter corners than usual, since its body runs from edge to edge.
+class StudioDialog : public kit::DialogFrame {
+public:
+    explicit StudioDialog(const Text& title);
+};
 
 /// A badge for a command, in monospace on a neutral ground. Other badges are the kit's.
 kit::Label* codeBadge(const QString& text);

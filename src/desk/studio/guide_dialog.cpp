@@ -71,7 +71,8 @@ Layout promptSection(const Text& prompt) {
                        {"JSON template copied", "已复制 JSON 模板"});
     });
     // The text scrolls by itself within the height that the well's padding leaves.
-    QWidget* text = fixedHeight(kPromptHeight - 2 * kWellPadding, selectableText(prompt, kCodeStyle));
+    QWidget* text =
+        fixedHeight(kPromptHeight - 2 * kWellPadding, selectableText(prompt, kCodeStyle));
     return column(spacing(10), heading({"Self-contained AI prompt", "独立 AI 编写提示词"}),
                   paperWell(text), wrap(spacing(8), copyPrompt, copyTemplate));
 }
@@ -80,7 +81,7 @@ Layout promptSection(const Text& prompt) {
 
 Task<> showTexPackagesGuideDialog(QWidget* from, const Packages& packages) {
     const Text title{"TeX Packages Guide & AI Prompt", "TeX 扩展包使用与 AI 编写指南"};
-    auto* dialog = new DialogFrame(title);
+    auto* dialog = new StudioDialog(title);
     QWidget* body = column(
         row(padding(20, 12, 12, 12), spacing(12),
             iconView(Icon::AutoAwesome)->color(&ColorScheme::secondary),
@@ -90,7 +91,6 @@ Task<> showTexPackagesGuideDialog(QWidget* from, const Packages& packages) {
                                   divider(), promptSection(studioAiPrompt(packages))))));
     new SnackBar(body);
     dialog->setBody(body, kLargestSize);
-    dialog->setRadius(16);
     dialog->setMargins(12, 20);
     return dialog->open(from);
 }

@@ -20,8 +20,8 @@ MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUr
             [this](const QSizeF& size) { setFixedHeight(ceil_to<int>(size.height())); });
 
     document()->setDefaultFont(type::kBodyMedium.font());
-    document()->setMarkdown(
-        markdown, {QTextDocument::MarkdownDialectGitHub, QTextDocument::MarkdownNoHTML});
+    document()->setMarkdown(markdown,
+                            {QTextDocument::MarkdownDialectGitHub, QTextDocument::MarkdownNoHTML});
     applyLook();
     onLookChange(this, [this] { applyLook(); });
 }

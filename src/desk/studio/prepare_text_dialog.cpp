@@ -29,9 +29,10 @@ public:
                                ->setIndex(static_cast<int>(mode));
         Button* manager = textButton({"Manage TeX packages", "管理 TeX 扩展包"}, Icon::Extension)
                               ->onClick([this] { managePackages(); });
-        const Text explanation{"Clean Markdown, blank lines and separators, then convert formulas. "
-                               "Code is preserved. You can undo this.",
-                               "先清理 Markdown、空行和分隔线，再转换公式；保留代码内容，可撤销。"};
+        const Text explanation{
+            "Clean Markdown, blank lines and separators, then convert formulas. "
+            "Code is preserved. You can undo this.",
+            "先清理 Markdown、空行和分隔线，再转换公式；保留代码内容，可撤销。"};
         setContent(column(spacing(12), label(explanation), packages_,
                           aligned(Qt::AlignLeft, manager), format),
                    kContentWidth);

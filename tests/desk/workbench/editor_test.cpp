@@ -19,7 +19,8 @@ protected:
     }
 
     void prepareText() {
-        finish(state().editor().preparation().run(prepare::TableMode::Latex, true, {}));
+        useEditingTool(window, "prepare-text");
+        run("Apply");
     }
 
     void insertPicture() {

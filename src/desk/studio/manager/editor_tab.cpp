@@ -27,9 +27,9 @@ const Text kJsonSource{"JSON source", "JSON 源码"};
 
 EditorTab::EditorTab(const prepare::TexPackage& draft, Hooks hooks)
     : hooks_(std::move(hooks)), footer_(column(divider(), flexible(scrolling(fixedStatusSlot_)))) {
-    ScrollView* body = scrolling(column(
-        scrollingBarSlot_, column(padding(20, 4, 20, 16), formSlot_, sourcePane_),
-        scrollingStatusSlot_));
+    ScrollView* body =
+        scrolling(column(scrollingBarSlot_, column(padding(20, 4, 20, 16), formSlot_, sourcePane_),
+                         scrollingStatusSlot_));
     column(fixedBarSlot_,
            expanded(row(fillHeight(), expanded(body, 13), expanded(sideScroller_, 8))), footer_)
         .attachTo(this);
@@ -40,10 +40,11 @@ EditorTab::EditorTab(const prepare::TexPackage& draft, Hooks hooks)
 
 QWidget* EditorTab::templateBar(bool chipsScroll) {
     const Layout chips = (chipsScroll ? row() : wrap()).with(spacing(6));
-    chips.with(note({"Templates", "快速模板"}),
-               chip({"Copy AI Prompt", "复制 AI 提示词"}, Icon::AutoAwesome)
-                   ->compact()
-                   ->onClick([this] { copyAiPrompt(this, studioAiPrompt(hooks_.allPackages())); }));
+    chips.with(
+        note({"Templates", "快速模板"}),
+        chip({"Copy AI Prompt", "复制 AI 提示词"}, Icon::AutoAwesome)->compact()->onClick([this] {
+            copyAiPrompt(this, studioAiPrompt(hooks_.allPackages()));
+        }));
     for (const prepare::TexPackage& starter : starterTemplates()) {
         chips.add(chip(toQString(starter.name))
                       ->compact()
@@ -80,7 +81,8 @@ void EditorTab::arrange() {
         // The buttons are enabled only while there is a package.
         status_ = new DraftStatusBar([this] { hooks_.test(*validation_.package); },
                                      [this] { hooks_.save(*validation_.package); });
-        (wanted.barScrolls ? scrollingBarSlot_ : fixedBarSlot_).add(templateBar(wanted.chipsScroll));
+        (wanted.barScrolls ? scrollingBarSlot_ : fixedBarSlot_)
+            .add(templateBar(wanted.chipsScroll));
         (wanted.statusScrolls ? scrollingStatusSlot_ : fixedStatusSlot_).add(status_);
         footer_->setVisible(!wanted.statusScrolls);
     }

@@ -61,7 +61,8 @@ void FormRecord::store(const char* key, const QString& typed) const {
     } else if (key == kTagsKey) {
         set(key, tagsOf(typed));
     } else if (key == kNumericKey) {
-        set(key, parse_integer<std::int64_t>(typed.trimmed().toStdString()).value_or(kInvalidCount));
+        set(key,
+            parse_integer<std::int64_t>(typed.trimmed().toStdString()).value_or(kInvalidCount));
     } else {
         set(key, typed.toStdString());
     }

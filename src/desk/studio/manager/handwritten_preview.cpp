@@ -17,9 +17,10 @@ constexpr QColor kInkOnPaper(62, 52, 44);
 
 HandwrittenPreview::HandwrittenPreview(Workspace& workspace)
     : workspace_(workspace),
-      refreshButton_(iconButton(Icon::Refresh, {"Refresh preview", "刷新预览"})
-                         ->compact()
-                         ->onClick([this] { schedule(true); })),
+      refreshButton_(
+          iconButton(Icon::Refresh, {"Refresh preview", "刷新预览"})->compact()->onClick([this] {
+              schedule(true);
+          })),
       paper_(paperWell(stack(picture_, centered(progress_), message_))) {
     picture_->setFixedHeight(kPreviewWellHeight - 2 * kWellPadding);
     stack(studioCard({"Handwritten preview", "真实手写预览"},

@@ -21,9 +21,9 @@ const Text kImportPasted{"Import pasted JSON", "粘贴 JSON 导入"};
 const Text kRestoreDefaults{"Restore defaults", "恢复默认"};
 
 bool matches(const TexPackage& package, const QString& query) {
-    const QStringList texts =
-        QStringList{toQString(package.name), toQString(package.id), toQString(package.description)} +
-        packageCommands(package);
+    const QStringList texts = QStringList{toQString(package.name), toQString(package.id),
+                                          toQString(package.description)} +
+                              packageCommands(package);
     return std::ranges::any_of(texts,
                                [&](const QString& text) { return text.toLower().contains(query); });
 }
@@ -31,8 +31,9 @@ bool matches(const TexPackage& package, const QString& query) {
 Task<std::optional<Done>> confirm(QWidget* from, const Text& question, const Text& answer) {
     auto* dialog = new Dialog<>;
     dialog->setContent(label(question, type::kBodyLarge));
-    dialog->setActions({dialog->cancelButton(),
-                        filledButton(answer)->id("tex-confirm")->onClick([=] { dialog->accept(); })});
+    dialog->setActions(
+        {dialog->cancelButton(),
+         filledButton(answer)->id("tex-confirm")->onClick([=] { dialog->accept(); })});
     return dialog->ask(from);
 }
 
@@ -91,7 +92,7 @@ Layout LibraryTab::finder() {
                 {Filter::Enabled, {"Enabled", "已启用"}},
                 {Filter::BuiltIn, {"Built-in", "内置"}},
                 {Filter::Custom, {"Custom", "自定义"}}};
-    const Layout line = wrap(spacing(8), search_);
+    const Layout line = wrap(spacing(8), align(Qt::AlignBottom), search_);
     for (FilterChip& entry : filters_) {
         entry.chip = chip(entry.name)->withoutCheck()->onClick([this, filter = entry.filter] {
             filter_ = filter;
@@ -113,15 +114,15 @@ Layout LibraryTab::actionButtons() {
                      [this] { importSource([this] { return paste(this); }); }),
         actionButton({"Write with AI", "让 AI 帮你写"}, Icon::AutoAwesome,
                      [this] { showTexPackagesGuideDialog(this, workspace_.allTexPackages()); }),
-        exportCustom_, actionButton(kRestoreDefaults, Icon::Restore, [this] { restoreDefaults(); }));
+        exportCustom_,
+        actionButton(kRestoreDefaults, Icon::Restore, [this] { restoreDefaults(); }));
 }
 
 QWidget* LibraryTab::messageCard() {
     Button* close =
         iconButton(Icon::Close, {"Close", "关闭"})->compact()->onClick([this] { showMessage({}); });
-    return surface(studioCardStyle(),
-                   row(padding(14, 8), spacing(10), iconView(Icon::Info, 20),
-                       expanded(message_->id("tex-library-message")), close));
+    return surface(studioCardStyle(), row(padding(14, 8), spacing(10), iconView(Icon::Info, 20),
+                                          expanded(message_->id("tex-library-message")), close));
 }
 
 QWidget* LibraryTab::diagnosticsCard() {
@@ -155,7 +156,8 @@ void LibraryTab::followWorkspace() {
     enabledIds_ = workspace_.enabledTexPackageIds();
     exportCustom_->setEnabled(!customIds().empty());
 
-    const std::vector<Text> issues = diagnosticTexts(workspace_.compiledTexPackages()->diagnostics());
+    const std::vector<Text> issues =
+        diagnosticTexts(workspace_.compiledTexPackages()->diagnostics());
     issueCount_->setLabel(issueCountText(issues.size()));
     issues_->setLabel(asLines(issues, "• "));
     diagnosticsCard_->setVisible(!issues.empty());
@@ -189,10 +191,10 @@ void LibraryTab::showMessage(const Text& message) {
 
 bool LibraryTab::accepts(const TexPackage& package, Filter filter) const {
     switch (filter) {
-    case Filter::Enabled: return is_one_of(package.id, enabledIds_);
-    case Filter::BuiltIn: return package.builtIn;
-    case Filter::Custom: return !package.builtIn;
-    case Filter::All: break;
+        case Filter::Enabled: return is_one_of(package.id, enabledIds_);
+        case Filter::BuiltIn: return package.builtIn;
+        case Filter::Custom: return !package.builtIn;
+        case Filter::All: break;
     }
     return true;
 }

@@ -59,7 +59,7 @@ private:
     QWidget* exportCustom_ = nullptr;
     kit::SelectableText* message_ = kit::selectableText();
     QWidget* messageCard_ = messageCard();
-    kit::Label* issueCount_ = kit::label({}, type::kLabelLarge);
+    kit::Label* issueCount_ = kit::label({}, kit::type::kLabelLarge);
     kit::Label* issues_ = kit::note();
     QWidget* diagnosticsCard_ = diagnosticsCard();
     QWidget* noMatches_;

@@ -32,16 +32,15 @@ Layout commandBadges(const QStringList& commands) {
 
 Layout cardButtons(const prepare::TexPackage& package, const PackageCard::Actions& actions) {
     const QString id = toQString(package.id);
-    Button* edit =
-        package.builtIn
-            ? actionButton({"Create a copy", "基于此创建副本"}, Icon::ContentCopy, actions.edit)
-            : actionButton({"Edit", "编辑"}, Icon::Edit, actions.edit);
-    return wrap(
-        actionButton({"Try in playground", "在演练场试用"}, Icon::Science, actions.tryOut)
-            ->id("tex-try-" + id),
-        edit->id("tex-edit-" + id),
-        actionButton({"Export", "导出"}, Icon::IosShare, actions.exportFile)->id("tex-export-" + id),
-        package.builtIn ? nullptr : deleteButton(actions.remove)->id("tex-delete-" + id));
+    Button* edit = package.builtIn ? actionButton({"Create a copy", "基于此创建副本"},
+                                                  Icon::ContentCopy, actions.edit)
+                                   : actionButton({"Edit", "编辑"}, Icon::Edit, actions.edit);
+    return wrap(actionButton({"Try in playground", "在演练场试用"}, Icon::Science, actions.tryOut)
+                    ->id("tex-try-" + id),
+                edit->id("tex-edit-" + id),
+                actionButton({"Export", "导出"}, Icon::IosShare, actions.exportFile)
+                    ->id("tex-export-" + id),
+                package.builtIn ? nullptr : deleteButton(actions.remove)->id("tex-delete-" + id));
 }
 
 }  // namespace
@@ -79,7 +78,11 @@ void PackageCard::showEnabled(bool enabled) {
 }
 
 Button* actionButton(const Text& label, Icon icon, Action action) {
-    return textButton(label, icon)->compact()->inset(8)->graphicSize(16)->onClick(std::move(action));
+    return textButton(label, icon)
+        ->compact()
+        ->inset(8)
+        ->graphicSize(16)
+        ->onClick(std::move(action));
 }
 
 Button* deleteButton(Action action) {

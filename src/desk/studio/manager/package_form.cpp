@@ -183,11 +183,10 @@ private:
             changed_();
         });
         Button* remove = deleteButton([this, index] { removeRule(index); })->id(prefix + "delete");
-        return surface(studioCardStyle(),
-                       column(padding(14, 8, 14, 14), spacing(6),
-                              row(spacing(8), badge(Text("#%1").arg(index + 1)), expanded(heading),
-                                  remove),
-                              kind_.fields(rule).with(spacing(kFieldGap))));
+        return surface(studioCardStyle(), column(padding(14, 8, 14, 14), spacing(6),
+                                                 row(spacing(8), badge(Text("#%1").arg(index + 1)),
+                                                     expanded(heading), remove),
+                                                 kind_.fields(rule).with(spacing(kFieldGap))));
     }
 
     void addRule() {

@@ -66,12 +66,14 @@ QWidget* PlaygroundTab::snippetCard() {
 QWidget* PlaygroundTab::outputCard() {
     output_ = selectableText({}, kCodeStyle)->id("tex-engine-output");
     issueCard_ = issueCard(column(issues_->color(&ColorScheme::onErrorContainer)));
-    Button* copy = iconButton(Icon::ContentCopy, {"Copy output", "复制输出"})
-                       ->compact()
-                       ->onClick([this] { copyStudioText(this, converted_); });
-    const Text markers{"Markers such as ⟦ arrow / box / stack ⟧ are drawing instructions. The "
-                       "handwriting engine renders them as strokes.",
-                       "⟦ arrow / box / stack ⟧ 是内部绘图标记，手写引擎会将它们画成实际笔画。"};
+    Button* copy =
+        iconButton(Icon::ContentCopy, {"Copy output", "复制输出"})->compact()->onClick([this] {
+            copyStudioText(this, converted_);
+        });
+    const Text markers{
+        "Markers such as ⟦ arrow / box / stack ⟧ are drawing instructions. The "
+        "handwriting engine renders them as strokes.",
+        "⟦ arrow / box / stack ⟧ 是内部绘图标记，手写引擎会将它们画成实际笔画。"};
     return studioCard({"Handwriting engine output", "手写引擎输出"},
                       column(spacing(8), badges_, note(markers), paperWell(output_), issueCard_),
                       copy);

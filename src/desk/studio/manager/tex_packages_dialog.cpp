@@ -2,6 +2,7 @@
 
 #include "base/strings.hpp"
 #include "desk/services/workspace.hpp"
+#include "desk/studio/components.hpp"
 #include "desk/studio/manager/editor_tab.hpp"
 #include "desk/studio/manager/library_tab.hpp"
 #include "desk/studio/manager/playground_tab.hpp"
@@ -20,16 +21,15 @@ constexpr int kOneLineHeader = 600;
 
 const Text kTitle{"TeX packages", "TeX 扩展包"};
 
-class TexPackagesDialog : public DialogFrame {
+class TexPackagesDialog : public StudioDialog {
 public:
     TexPackagesDialog(int initialTabIndex, TexPackageHooks hooks, Workspace& workspace)
-        : DialogFrame(kTitle), workspace_(workspace), hooks_(std::move(hooks)) {
+        : StudioDialog(kTitle), workspace_(workspace), hooks_(std::move(hooks)) {
         tabs_ = tabBar({{{"Library", "扩展包库"}, Icon::Bookmarks, "tex-tab-library"},
                         {{"Editor", "创建与编辑"}, Icon::EditNote, "tex-tab-editor"},
                         {{"Playground", "演练场"}, Icon::Science, "tex-tab-playground"}})
                     ->onChange([this](int index) { selectTab(index); });
         setBody(column(padding(0, 0, 0, 8), header(), tabs_, expanded(panes_)), kLargestSize, true);
-        setRadius(20);
         onResize(this, [this](QSize size) {
             size.width() >= kRoomyWindow ? setMargins(20, 20) : setMargins(8, 12);
         });
@@ -46,11 +46,11 @@ private:
             textButton({"Guide & AI", "使用指南 / AI"}, Icon::AutoAwesome)->onClick([this] {
                 showTexPackagesGuideDialog(this, workspace_.allTexPackages());
             });
-        return row(padding(20, 12, 12, 4), stackBelow(kOneLineHeader),
-                   expanded(row(spacing(12),
-                                iconView(Icon::Extension)->color(&ColorScheme::secondary),
-                                flexible(label(kTitle, type::kTitleLarge)), enabledCount_)),
-                   row(align(Qt::AlignRight), guide, closeButton()));
+        return row(
+            padding(20, 12, 12, 4), stackBelow(kOneLineHeader),
+            expanded(row(spacing(12), iconView(Icon::Extension)->color(&ColorScheme::secondary),
+                         flexible(label(kTitle, type::kTitleLarge)), enabledCount_)),
+            row(align(Qt::AlignRight), guide, closeButton()));
     }
 
     std::vector<std::string> ids() const {
@@ -101,18 +101,19 @@ private:
     }
 
     PlaygroundTab* newPlayground() {
-        return new PlaygroundTab(workspace_, snippet_,
-                                 {.snippetChanged = [this](const QString& text) { snippet_ = text; },
-                                  .setWithDraft =
-                                      [this](bool on) {
-                                          withDraft_ = on;
-                                          refresh();
-                                      },
-                                  .insert =
-                                      [this](const QString& text) {
-                                          hooks_.insert(text);
-                                          dismiss();
-                                      }});
+        return new PlaygroundTab(
+            workspace_, snippet_,
+            {.snippetChanged = [this](const QString& text) { snippet_ = text; },
+             .setWithDraft =
+                 [this](bool on) {
+                     withDraft_ = on;
+                     refresh();
+                 },
+             .insert =
+                 [this](const QString& text) {
+                     hooks_.insert(text);
+                     dismiss();
+                 }});
     }
 
     void edit(const TexPackage& package, bool existing) {

@@ -9,11 +9,11 @@ constexpr int kMostStatusChecks = 40;
 
 GenerationRequest specimenRequest(const Workspace& workspace, const QString& formula) {
     static const Fields kSmallPage{
-        {"ink_layers", "false"},   {"transparent_background", "true"},
-        {"width", "720"},          {"height", "220"},
-        {"top_margin", "36"},      {"bottom_margin", "24"},
-        {"left_margin", "44"},     {"right_margin", "44"},
-        {"font_size", "70"},       {"line_spacing", "125"},
+        {"ink_layers", "false"},    {"transparent_background", "true"},
+        {"width", "720"},           {"height", "220"},
+        {"top_margin", "36"},       {"bottom_margin", "24"},
+        {"left_margin", "44"},      {"right_margin", "44"},
+        {"font_size", "70"},        {"line_spacing", "125"},
         {"is_underlined", "false"}, {"isUnderlined", "false"},
         {"full_preview", "false"},
     };

@@ -26,9 +26,9 @@ double delimiterHeight(const std::vector<Box>& segments, const Context& context)
 
 QLineF strikeThrough(const Box& box, tex::Strike strike, const Context& context) {
     switch (strike) {
-    case tex::Strike::Rising: return {0, box.descent, box.width, -box.ascent};
-    case tex::Strike::Falling: return {0, -box.ascent, box.width, box.descent};
-    case tex::Strike::Horizontal: break;
+        case tex::Strike::Rising: return {0, box.descent, box.width, -box.ascent};
+        case tex::Strike::Falling: return {0, -box.ascent, box.width, box.descent};
+        case tex::Strike::Horizontal: break;
     }
     return {0, -context.axis(), box.width, -context.axis()};
 }

@@ -38,14 +38,14 @@ constexpr std::pair<char32_t, char32_t> kHoles[] = {
 
 Alphabet alphabetOf(const Font& font) {
     switch (font.family) {
-    case FontFamily::Math: return font.bold ? kBoldVariables : kVariables;
-    case FontFamily::SansSerif: return {U'𝖠', U'𝟢'};
-    case FontFamily::Typewriter: return {U'𝙰', U'𝟶'};
-    case FontFamily::Ams: return {U'𝔸', U'𝟘'};
-    case FontFamily::Caligraphic:
-    case FontFamily::Script: return {U'𝒜'};
-    case FontFamily::Fraktur: return {U'𝔄'};
-    case FontFamily::Main: break;
+        case FontFamily::Math: return font.bold ? kBoldVariables : kVariables;
+        case FontFamily::SansSerif: return {U'𝖠', U'𝟢'};
+        case FontFamily::Typewriter: return {U'𝙰', U'𝟶'};
+        case FontFamily::Ams: return {U'𝔸', U'𝟘'};
+        case FontFamily::Caligraphic:
+        case FontFamily::Script: return {U'𝒜'};
+        case FontFamily::Fraktur: return {U'𝔄'};
+        case FontFamily::Main: break;
     }
     if (font.shape == FontShape::Italic) return font.bold ? kBoldItalic : kItalic;
     return font.bold ? kBold : Alphabet{};

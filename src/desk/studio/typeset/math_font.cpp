@@ -199,6 +199,9 @@ std::optional<Glyph> MathFont::assembled(hb_codepoint_t index, Qt::Orientation d
         whole.advance = std::max(whole.advance, origin.x() + piece.advance);
         along += part.full_advance * kUnit - overlap;
     }
+    // Overlaps would be antialiased twice and show as knots. Qt merges them only at pixel scale.
+    whole.outline =
+        inEm(QTransform::fromScale(kUnitsPerEm, kUnitsPerEm).map(whole.outline).simplified());
     return whole;
 }
 

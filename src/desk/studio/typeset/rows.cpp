@@ -70,25 +70,25 @@ AtomClass classOf(const tex::Node& node) {
 void collectAtoms(std::span<const tex::Node> nodes, const Context& context,
                   std::vector<Atom>& atoms) {
     for (const tex::Node& node : nodes) {
-        std::visit(
-            Overloaded{
-                [&](const tex::Style& style) {
-                    const Context inner = context.styled(style);
-                    if (!style.atom) return collectAtoms(style.content.children, inner, atoms);
-                    atoms.push_back({layOut(style.content, inner), style.atom});
-                },
-                [&](const tex::Function& function) {
-                    atoms.push_back({layOut(function.name, context), AtomClass::Operator});
-                    collectAtoms(function.argument.children, context, atoms);
-                },
-                [&](const tex::Space& space) {
-                    atoms.push_back({layOut(space, context), std::nullopt});
-                },
-                [&](const auto& other) {
-                    atoms.push_back({layOut(other, context), classOf(node)});
-                },
-            },
-            node.value);
+        std::visit(Overloaded{
+                       [&](const tex::Style& style) {
+                           const Context inner = context.styled(style);
+                           if (!style.atom)
+                               return collectAtoms(style.content.children, inner, atoms);
+                           atoms.push_back({layOut(style.content, inner), style.atom});
+                       },
+                       [&](const tex::Function& function) {
+                           atoms.push_back({layOut(function.name, context), AtomClass::Operator});
+                           collectAtoms(function.argument.children, context, atoms);
+                       },
+                       [&](const tex::Space& space) {
+                           atoms.push_back({layOut(space, context), std::nullopt});
+                       },
+                       [&](const auto& other) {
+                           atoms.push_back({layOut(other, context), classOf(node)});
+                       },
+                   },
+                   node.value);
     }
 }
 

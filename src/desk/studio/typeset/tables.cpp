@@ -120,8 +120,8 @@ Column equationColumn(tex::EquationArray::Layout layout, std::size_t index, doub
 }  // namespace
 
 Box layOut(const tex::Matrix& node, const Context& context) {
-    const Context inner = context.sized(context.isScript() ? std::max(context.size, node.cellSize)
-                                                           : node.cellSize);
+    const Context inner =
+        context.sized(context.isScript() ? std::max(context.size, node.cellSize) : node.cellSize);
     Table table{.rowPadding = inner.isScript() ? 0 : kRowPadding,
                 .horizontalRules = node.horizontalRules,
                 .verticalRules = node.verticalRules};

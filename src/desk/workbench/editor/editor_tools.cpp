@@ -2,6 +2,7 @@
 
 #include "desk/workbench/editor/document_import.hpp"
 #include "desk/workbench/editor/illustration_tools.hpp"
+#include "desk/workbench/editor/studio_tools.hpp"
 
 namespace talvine::desk {
 
@@ -27,6 +28,33 @@ std::vector<EditorAction> editorTools(WorkbenchState& state) {
          .lock = &WorkbenchState::documentToolsLocked,
          .onSelected = [&state] { state.editor().insert("\n---\n"); },
          .description = {"Start a new page at the cursor.", "从光标位置开始新的一页。"}},
+        {.label = {"Prepare text", "整理文本"},
+         .icon = Icon::FormatClear,
+         .lock = &WorkbenchState::documentToolsLocked,
+         .onSelected = [&state] { prepareTextDialog(&state); },
+         .identifier = "prepare-text",
+         .description = {"Clean Markdown, blank lines and separators, then convert formulas. Code "
+                         "is preserved. You can undo this.",
+                         "先清理 Markdown、空行和分隔线，再转换公式；保留代码内容，可撤销。"}},
+        {.label = {"TeX packages", "TeX 扩展包"},
+         .icon = Icon::Extension,
+         .lock = &WorkbenchState::locked,
+         .onSelected = [&state] { texPackagesDialog(&state); },
+         .identifier = "tex-packages",
+         .description = {"Manage formula commands, write packages and compare formula previews "
+                         "with handwriting output.",
+                         "管理公式命令、编写扩展包，并对照查看公式和手写输出。"}},
+        {.label = {"Letter formatting", "书信排版"},
+         .icon = Icon::Mail,
+         .lock = &WorkbenchState::locked,
+         .onSelected = [&state] { letterDialog(&state); }},
+        {.label = {"Text & formula preview", "文本与公式预览"},
+         .icon = Icon::Preview,
+         .lock = &WorkbenchState::locked,
+         .onSelected = [&state] { textPreview(state); },
+         .description =
+             {"Inspect prose and math formulas. Generate a preview to view CircuiTikZ diagrams.",
+              "查看正文和数学公式；CircuiTikZ 电路请点击生成预览查看。"}},
     };
 }
 

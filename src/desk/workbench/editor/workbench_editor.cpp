@@ -6,6 +6,7 @@
 #include "desk/workbench/editor/editor_tools.hpp"
 #include "desk/workbench/editor/illustration_tools.hpp"
 #include "desk/workbench/editor/manuscript_text_field.hpp"
+#include "desk/workbench/editor/studio_tools.hpp"
 #include "desk/workbench/editor/typing_hint.hpp"
 #include "desk/workbench/frame/guide_unread_badge.hpp"
 
@@ -21,6 +22,36 @@ constexpr int kLowestField = 152;
 
 qsizetype codePointCount(const QString& text) {
     return text.size() - std::ranges::count_if(text, [](QChar u) { return u.isLowSurrogate(); });
+}
+
+QWidget* texPackagesStrip(WorkbenchState& state) {
+    const auto link = [](const Text& label, const char* identifier, Action action) {
+        return textButton(label)
+            ->id(identifier)
+            ->compact()
+            ->inset(8)
+            ->textStyle(type::kLabelMedium)
+            ->color(&ColorScheme::primary)
+            ->onClick(std::move(action));
+    };
+    Label* summary = note();
+    QWidget* links = row(link({"Packages", "管理扩展包"}, "home-open-tex-packages",
+                              [&state] { texPackagesDialog(&state); }),
+                         link({"AI Guide", "AI 扩展指南"}, "home-open-tex-guide",
+                              [&state] { texPackagesGuideDialog(state); }));
+    QObject::connect(&state, &WorkbenchState::changed, summary, [&state, summary, links] {
+        summary->setLabel(Text{"%1 TeX packages active · Custom & AI-extensible",
+                               "已启用 %1 套 TeX 扩展包 · 支持自定义与 AI 编写"}
+                              .arg(state.workspace().activeTexPackages().size()));
+        links->setEnabled(!state.locked());
+    });
+    return surface(
+               {.fill = theme::faded(&ColorScheme::secondaryContainer, 0.5), .radius = 20},
+               wrap(padding(12, 8, 8, 2), align(Qt::AlignJustify),
+                    row(spacing(8), iconView(Icon::Extension, 16)->color(&ColorScheme::secondary),
+                        flexible(summary)),
+                    row(padding(16, 0, 0, 0), links)))
+        ->id("home-tex-packages-hint");
 }
 
 }  // namespace
@@ -39,7 +70,7 @@ WorkbenchEditor::WorkbenchEditor(WorkbenchState& state)
     hint_ = note()->textStyle(type::kBodySmall.spaced(0.4))->id("typing-hint");
     body_ = scrolling(column(preparationProgress(), new EditorToolbar(state, editorTools(state)),
                              gap(12), field_, gap(8), historyControls(), hint_, gap(8),
-                             illustrations()));
+                             texPackagesStrip(state), illustrations()));
     setBody(body_);
 
     onResize(body_, [this](QSize) { fitField(); });

@@ -1,0 +1,95 @@
+#include <QScrollBar>
+#include <QTextBrowser>
+
+#include "desk/kit/kit.hpp"
+#include "desk/workbench/workbench_fixture.hpp"
+
+namespace talvine::test {
+namespace {
+
+class TextTools : public WorkbenchFixture<> {
+protected:
+    void prepareAs(const QString& format) {
+        useEditingTool(window, "prepare-text");
+        window.click("prepare-table-format");
+        window.click(format);
+        run("Apply");
+    }
+
+    qsizetype typesetFormulas() const {
+        return window.findChildren<QWidget*>("typeset-formula").size();
+    }
+};
+
+TEST_F(TextTools, AnotherTableFormatPreparesTheSourceAgain) {
+    type("| a | b |\n|---|---|\n| 1 | 2 |");
+    prepareAs("List");
+    EXPECT_FALSE(workspace->text().contains('|'));
+    prepareAs("Pipe separated");
+    EXPECT_TRUE(workspace->text().contains("1 | 2")) << workspace->text().toStdString();
+}
+
+TEST_F(TextTools, CancellingKeepsPackageChangesAndPreparesNothing) {
+    type("**bold**");
+    useEditingTool(window, "prepare-text");
+    const QString before = window.visibleText();
+    window.click("Manage TeX packages");
+    window.click("tex-enable-talvine.boxed");
+    window.press(Qt::Key_Escape);
+    EXPECT_EQ(window.visibleText().count('\n'), before.count('\n') - 1) << "one chip less";
+    run("Cancel");
+    EXPECT_EQ(workspace->text(), "**bold**");
+    EXPECT_EQ(workspace->activeTexPackages().size(), 9u);
+}
+
+TEST_F(TextTools, ALargePreparationCanBeStopped) {
+    const QString junk = QString("![ ").repeated(20'000);
+    type(junk);
+    useEditingTool(window, "prepare-text");
+    window.click("Apply");
+    ASSERT_TRUE(state().editor().preparation().running());
+    finish(state().editor().preparation().stop());
+    EXPECT_EQ(workspace->text(), junk);
+}
+
+TEST_F(TextTools, ALetterKeepsATwoLineSignature) {
+    type("老师：\n您好。\n>>>学生\n>>>小明\n2024年5月1日");
+    useEditingTool(window, "Letter formatting");
+    window.click("Apply");
+    EXPECT_EQ(workspace->text(), "老师：\n　　您好。\n>>>学生\n>>>小明\n>>>2024年5月1日");
+}
+
+TEST_F(TextTools, ThePreviewTypesetsFormulasAndShowsTheSourceOfBrokenOnes) {
+    type(R"(Bare \boxed{x}, $\frac{1}{2}$, $\frac{1}$ and `$code$`.)");
+    useEditingTool(window, "Text & formula preview");
+    EXPECT_EQ(typesetFormulas(), 2);
+    EXPECT_TRUE(window.shows(R"($\frac{1}$)"));
+}
+
+TEST_F(TextTools, ThePreviewReachesTheLastOfManyFormulas) {
+    type(QString("$x^2$ and ").repeated(100));
+    useEditingTool(window, "Text & formula preview");
+    EXPECT_LT(typesetFormulas(), 100);
+    QScrollBar* bar = window.get<QScrollArea>("text-preview-list")->verticalScrollBar();
+    for (int page = 0; page < 4; ++page) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    EXPECT_EQ(typesetFormulas(), 100);
+}
+
+TEST_F(TextTools, ThePreviewLoadsNoFilesAndOpensOnlyWebLinks) {
+    offerFile("tall.png", blankPng(100, 900));
+    type(QString("![a](%1) ![b](file://%1)").arg(host.filesToOpen.front()));
+    useEditingTool(window, "Text & formula preview");
+    auto* prose = window.get<QTextBrowser>("text-preview-markdown");
+    EXPECT_LT(prose->document()->size().height(), 100);
+
+    for (const char* address : {"file:///etc/passwd", "mailto:a@b.c", "https://example.org/"}) {
+        emit prose->anchorClicked(QUrl(address));
+    }
+    EXPECT_EQ(host.openedUrls, QList{QUrl("https://example.org/")});
+}
+
+}  // namespace
+}  // namespace talvine::test
