@@ -25,6 +25,17 @@ constexpr std::pair<std::string_view, std::string_view> kCommandTopics[] = {
     {"\\impfn", "impulse function 冲激函数"},
 };
 
+/// Built-in packages are described in Chinese. These are the English words that their names lack.
+constexpr std::pair<std::string_view, std::string_view> kPackageTopics[] = {
+    {"talvine.mhchem-arrows", "chemistry chemical catalyst"},
+    {"talvine.probability", "expectation covariance distribution"},
+    {"talvine.linear-algebra", "matrix matrices inner product"},
+    {"talvine.calculus-physics", "derivative differential"},
+    {"talvine.siunitx-extra", "units angle range uncertainty"},
+    {"talvine.thermochem", "chemical enthalpy equilibrium"},
+    {"talvine.ee-signals", "electrical circuits phasor"},
+};
+
 /// A macro or a drawing, as far as its user is concerned.
 struct Command {
     std::string spelling;
@@ -85,6 +96,7 @@ json::Value command_matches(std::span<const TexPackage> packages, std::string_vi
 std::string searchable_text(const TexPackage& package, std::span<const Command> commands) {
     std::vector<std::string> words{package.id, package.name, package.description};
     words.insert(words.end(), package.tags.begin(), package.tags.end());
+    words.emplace_back(look_up(kPackageTopics, package.id).value_or(""));
     for (const Command& command : commands)
         words.push_back(command.topics);
     for (const auto& example : package.examples)

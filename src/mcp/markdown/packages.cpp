@@ -6,7 +6,6 @@
 
 #include "base/json/record.hpp"
 #include "base/unicode.hpp"
-#include "base/utf.hpp"
 #include "mcp/error.hpp"
 #include "mcp/markdown/worker.hpp"
 #include "platform/environment.hpp"
@@ -57,9 +56,7 @@ Result<std::string> read_start(platform::File& file, std::size_t max_bytes) {
         if (count == 0) break;
         filled += count;
     }
-    std::string text(as_text(ByteSpan(bytes).first(filled)));
-    if (!is_valid_utf8(text)) return refuse("stream did not contain valid UTF-8");
-    return text;
+    return require_utf8(std::string(as_text(ByteSpan(bytes).first(filled))));
 }
 
 }  // namespace
@@ -116,8 +113,9 @@ Result<std::string> custom_catalog() {
     if (!file) return refuse("Open TALVINE_MCP_TEX_PACKAGE_FILE", file.error());
     Result<std::string> text = read_start(*file, kMaxCatalogBytes + 1);
     if (!text) return refuse("Read TALVINE_MCP_TEX_PACKAGE_FILE as UTF-8", text.error());
-    if (text->size() > kMaxCatalogBytes)
+    if (text->size() > kMaxCatalogBytes) {
         return refuse("TALVINE_MCP_TEX_PACKAGE_FILE exceeds 256 KiB");
+    }
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "mcp/inputs/tex_package_tools.hpp"
 #include "mcp/markdown/package_search.hpp"
 #include "mcp/markdown/worker.hpp"
+#include "mcp/reply_text.hpp"
 #include "prepare/prepare_text.hpp"
 #include "prepare/tex_packages/tex_package_builtins.hpp"
 #include "prepare/tex_packages/tex_package_json.hpp"
@@ -23,10 +24,6 @@ using Packages = std::vector<TexPackage>;
 
 /// Warnings beyond these are only counted.
 constexpr std::size_t kMaxWarningsShown = 8;
-
-std::string_view text_member(const json::Value& object, std::string_view key) {
-    return json::as_string(json::member(object, key)).value_or("");
-}
 
 /// The packages of the user's file, if the request carries it.
 prepare::TexPackageImport custom_packages(const json::Value& request) {
@@ -57,7 +54,8 @@ Result<const TexPackage*> find_chosen(const TexPackageChoice& choice,
         "Unknown custom TeX package: {}. Use list_tex_packages with include_custom=true", id));
 }
 
-/// The packages of a new draft, each once, in the order chosen.
+/// The packages of a new draft, in the order chosen. Later rules win, so a package that is chosen
+/// twice takes its last place.
 Result<Packages> chosen_packages(const json::Value& request) {
     Packages packages;
     const json::Value& choices = json::member(request, "choices");
@@ -70,9 +68,8 @@ Result<Packages> chosen_packages(const json::Value& request) {
     const auto chosen = TRY(json::read<std::vector<TexPackageChoice>>(choices));
     for (const TexPackageChoice& choice : chosen) {
         const TexPackage& package = *TRY(find_chosen(choice, custom));
-        if (std::ranges::count(packages, package.id, &TexPackage::id) == 0) {
-            packages.push_back(package);
-        }
+        std::erase_if(packages, [&](const TexPackage& other) { return other.id == package.id; });
+        packages.push_back(package);
     }
     return packages;
 }
@@ -91,7 +88,7 @@ Result<std::vector<std::string>> check_package_set(const Packages& packages) {
 /// The packages that a message prepares its text with. Notes in `reply` how they were checked.
 Result<Packages> packages_for(const json::Value& options, WorkerReply& reply) {
     const json::Value& request = json::member(options, "mcpTex");
-    const std::string_view action = text_member(request, "action");
+    const std::string_view action = text_at(request, "action");
     if (action == "prepare") {
         Packages packages = TRY(chosen_packages(request));
         reply.warnings = TRY(check_package_set(packages));
@@ -114,14 +111,13 @@ Result<Packages> packages_for(const json::Value& options, WorkerReply& reply) {
 Result<WorkerReply> answer(std::string_view text, const json::Value& options) {
     WorkerReply reply;
     const json::Value& request = json::member(options, "mcpTex");
-    if (text_member(request, "action") == "list") {
-        reply.catalog.emplace(
-            search_packages(text_member(request, "query"), custom_packages(request)));
+    if (text_at(request, "action") == "list") {
+        reply.catalog.emplace(search_packages(text_at(request, "query"), custom_packages(request)));
         return reply;
     }
     const Result<Packages> packages = packages_for(options, reply);
     if (!packages) return WorkerReply{.message = packages.error().message};
-    const auto mode = prepare::tableModeFromName(text_member(options, "tableMode"));
+    const auto mode = prepare::tableModeFromName(text_at(options, "tableMode"));
     reply.result = to_utf8(
         TRY(prepare::prepareHandwritingText(to_utf16(text), /*english=*/false, *packages, mode)));
     return reply;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/json/record.hpp"
+#include "base/utf.hpp"
 #include "mcp/error.hpp"
 #include "mcp/markdown/script_engine.hpp"
 #include "mcp/markdown/text_service.hpp"
@@ -75,6 +76,11 @@ json::Record<WorkerReply> describe(json::Tag<WorkerReply>) {
                json::defaulted("warning_count", &WorkerReply::warning_count),
                json::defaulted("saved_packages_validated", &WorkerReply::saved_packages_validated))
         .skipping_unknown_keys();
+}
+
+Result<std::string> require_utf8(std::string content) {
+    if (!is_valid_utf8(content)) return refuse("stream did not contain valid UTF-8");
+    return content;
 }
 
 Result<WorkerReply> spawn_markdown_worker(const WorkerRequest& request) {

@@ -38,6 +38,9 @@ struct WorkerReply {
 
 json::Record<WorkerReply> describe(json::Tag<WorkerReply>);
 
+/// Passes on the content of a file if it is UTF-8, the only text that the script engine takes.
+Result<std::string> require_utf8(std::string content);
+
 /// Runs the script in a fresh engine on a thread of its own, under memory, stack and time limits,
 /// and waits for it. A reply with a `message` fails with that text.
 Result<WorkerReply> spawn_markdown_worker(const WorkerRequest& request);

@@ -1,9 +1,9 @@
 #include "mcp/server/mcp_server.hpp"
 
-#include "base/utf.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/limits.hpp"
+#include "mcp/markdown/worker.hpp"
 #include "platform/environment.hpp"
 #include "platform/file.hpp"
 
@@ -63,8 +63,7 @@ Result<std::unique_ptr<McpServer>> start_server() {
         std::make_unique<McpServer>(std::move(engine), std::move(database), std::move(policy));
     server->preserve_reviews = preserve_reviews;
     server->rsi_mode = platform::env("TALVINE_MCP_RSI") == "1";
-    server->worker_script = TRY(platform::read_text_file(script));
-    if (!is_valid_utf8(server->worker_script)) return refuse("stream did not contain valid UTF-8");
+    server->worker_script = TRY(markdown::require_utf8(TRY(platform::read_text_file(script))));
     return server;
 }
 

@@ -80,10 +80,13 @@ private:
         const bool stateless = named.value_or(negotiated_version_) >= kStatelessVersion;
         serving_ = serving_ || named;
 
-        if (method == "initialize") return respond(request.id, TRY(initialize(request)), false);
+        if (method == "initialize") {
+            return respond(request.id, TRY(initialize(request)), /*stateless=*/false);
+        }
         if (method == "server/discover") return respond(request.id, discover(), stateless);
-        if (method == "ping" && !stateless)
-            return respond(request.id, json::Value::object(), false);
+        if (method == "ping" && !stateless) {
+            return respond(request.id, json::Value::object(), stateless);
+        }
         if (!serving_) {
             return fail(json_rpc::Error{ErrorCode::InvalidRequest, "Send initialize first"});
         }

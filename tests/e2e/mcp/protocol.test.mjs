@@ -107,6 +107,21 @@ test('a bad environment exits 1 with nothing on standard output', () => {
   assert.equal(converse([]).status, 1, 'the input ended before the handshake');
 });
 
+test('conversions are traced to standard error on request, but listings are not', () => {
+  const lines = [
+    initialize(),
+    request(1, 'tools/call', { name: 'save_section', arguments: { markdown: '$x^2$' } }),
+    request(2, 'tools/call', { name: 'list_tex_packages' }),
+  ];
+  const trace = (TALVINE_TRACE_TEXT) =>
+    converse(lines, { TALVINE_MCP_HOME: tempDir(), TALVINE_TRACE_TEXT }).stderr;
+  assert.equal(
+    trace('1'),
+    '{"error":null,"event":"text_preparation","prepared":"x²","source":"$x^2$"}\n',
+  );
+  assert.equal(trace('true'), '');
+});
+
 test('the default home is in the per-user data directory', () => {
   const HOME = tempDir();
   assert.equal(converse([initialize()], { HOME }).status, 0);

@@ -32,6 +32,10 @@ test('packages are listed in short, and found by topic or command', async (t) =>
   assert.deepEqual([topic.id, otherTopics], ['talvine.ee-signals', []]);
   assert.match(topic.example, /\\lpair/);
   assert.deepEqual((await search('cearrow')).map((entry) => entry.command), ['\\cearrow']);
+  assert.deepEqual(
+    (await search('chemistry')).map((entry) => entry.id),
+    ['talvine.mhchem-arrows', 'talvine.thermochem'],
+  );
   assert.deepEqual(await search('laplace chemistry'), []);
   assert.equal(
     await server.refused('list_tex_packages', { query: '字'.repeat(22) }),
@@ -61,10 +65,10 @@ test('the custom file is read only on request, and within limits', async (t) => 
 test('a draft keeps its custom packages after their file is deleted', async (t) => {
   const file = customFile();
   const server = await startServer(t, { env: { TALVINE_MCP_TEX_PACKAGE_FILE: file } });
-  const tex_packages = [{ custom: 'user.one' }, ['user.two']];
+  const tex_packages = [['user.two'], { custom: 'user.one' }, { custom: 'user.two' }];
   const markdown = '$\\mine{x}$';
   const first = await server.ok('save_section', { markdown, tex_packages });
-  assert.equal(first.prepared_chars, 'secondx'.length);
+  assert.equal(first.prepared_chars, 'secondx'.length, 'the last choice wins');
   assert.equal(first.tex_package_warning_count, 1);
 
   fs.rmSync(file);
@@ -84,7 +88,8 @@ test('the server outlives a script that throws or never ends', async (t) => {
   assert.match(await failure('throw'), /^Markdown worker failed: Error: broken/);
 
   const endless = failure('loop');
-  await server.client.ping({ timeout: 5000 });
+  const ping = server.client.ping().then(() => 'answered');
+  assert.equal(await Promise.race([ping, endless]), 'answered');
   assert.match(await endless, /^Markdown worker failed: .*interrupted/);
   assert.deepEqual(await server.ok('list_tex_packages', { query: 'next' }), { query: 'next' });
 });

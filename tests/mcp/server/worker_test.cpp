@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mcp/markdown/packages.hpp"
+#include "mcp/markdown/text_service.hpp"
 #include "mcp/refusal.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
@@ -48,21 +49,17 @@ TEST(TextWorker, ABrokenScriptFailsItsOwnCall) {
 }
 
 TEST(TextWorker, TheDeadlineStopsAScriptAndTheWorkItAsksFor) {
-    const std::string formulas = [] {
-        std::string text;
-        while (text.size() < 1'000'000)
-            text += "$\\frac{a}{b}$ ";
-        return text;
-    }();
-    for (const std::string& script :
-         {std::string("for (;;) try { for (;;); } catch {}"), shipped_script()}) {
-        const std::string text =
-            refusal(spawn_markdown_worker({.fields = {{"packages", json::Value::array()}},
-                                           .script = script,
-                                           .source = formulas,
-                                           .time_limit = std::chrono::milliseconds(20)}));
-        EXPECT_TRUE(text.starts_with("Markdown worker failed: InternalError")) << text;
-    }
+    const std::string text =
+        refusal(spawn_markdown_worker({.script = "for (;;) try { for (;;); } catch {}",
+                                       .time_limit = std::chrono::milliseconds(20)}));
+    EXPECT_TRUE(text.starts_with("Markdown worker failed: InternalError")) << text;
+
+    std::string formulas;
+    while (formulas.size() < 100'000)
+        formulas += "$\\frac{a}{b}$ ";
+    const auto passed = std::chrono::steady_clock::now();
+    EXPECT_EQ(refusal(answer_message(formulas, R"({"packages":[]})", passed)),
+              "cancelled: Text preparation was cancelled");
 }
 
 TEST(TexPackages, ASnapshotPreparesLaterSectionsAsTheFirst) {
