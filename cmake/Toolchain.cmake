@@ -20,6 +20,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     # GCC 12 reports these inside std::string, std::vector and std::variant once they are inlined.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow
                         -Wno-stringop-overread -Wno-array-bounds -Wno-free-nonheap-object)
+else()
+    # Clang reports what libstdc++ 12 itself calls inside std::stable_sort.
+    add_compile_options(-Wno-deprecated-declarations)
 endif()
 
 set(TALVINE_SANITIZE "" CACHE STRING "The value of -fsanitize, or empty for none")
@@ -27,6 +30,11 @@ if(TALVINE_SANITIZE)
     add_compile_options(-O1 -g1 -fsanitize=${TALVINE_SANITIZE} -fno-sanitize-recover=all
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${TALVINE_SANITIZE})
+endif()
+
+option(TALVINE_LIBFUZZER "Instrument for libFuzzer and link the fuzz targets to it (Clang only)" OFF)
+if(TALVINE_LIBFUZZER)
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer-no-link>")
 endif()
 
 find_program(MOLD mold)
