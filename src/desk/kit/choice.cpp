@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kIconSize = 18;
 constexpr int kGraphicGap = 8;
+constexpr int kLeastInset = 4;
 constexpr int kSegmentRadius = 20;
 
 /// -1 or 1 for a plain arrow key, else 0.
@@ -41,13 +42,17 @@ protected:
         const QColor chosen = kind_ == Kind::Tabs ? scheme.primary : scheme.onSecondaryContainer;
         const QColor color = contentColor(this, isSelected() ? chosen : scheme.onSurfaceVariant);
         const TextStyle style = isSelected() ? type::kLabelLarge.bold() : type::kLabelLarge;
-        const int words = std::min(textWidth(caption().str(), style), width() - graphicWidth() - 8);
+        // Where the strip is squeezed, a long label breaks into two close lines.
+        const int room = std::max(0, width() - graphicWidth() - 2 * kLeastInset);
+        const Paragraph lines(caption().str(), style.leading(1.1), room, 2);
+        const int words = std::min(lines.size().width(), room);
         const int left = (width() - words - graphicWidth()) / 2;
 
         QPainter painter(this);
         graphic_.paint(painter, boxAt(left, graphic_.size(kIconSize), rect()), color);
-        paintText(painter, QRectF(left + graphicWidth(), 0, words, height()), caption().str(),
-                  style, color);
+        lines.paint(painter,
+                    boxAt(left + graphicWidth(), QSizeF(words, lines.size().height()), rect()),
+                    color, Qt::AlignHCenter);
     }
 
     void keyPressEvent(QKeyEvent* event) override {

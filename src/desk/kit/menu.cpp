@@ -21,9 +21,9 @@ constexpr int kEdgeDistance = 8;
 
 /// The label and, as far as there is room beside it, the sample.
 void paintChoice(QPainter& painter, const QRectF& line, const Choice& choice,
-                 const TextStyle& kStyle, const QColor& color) {
-    paintText(painter, line, choice.label.str(), kStyle, color);
-    const double left = line.left() + textWidth(choice.label.str(), kStyle) + kSampleGap;
+                 const TextStyle& style, const QColor& color) {
+    paintText(painter, line, choice.label.str(), style, color);
+    const double left = line.left() + textWidth(choice.label.str(), style) + kSampleGap;
     painter.save();
     painter.setClipRect(line);
     choice.sample.paint(painter, boxAt(left, choice.sample.size(kIconSize), line), color);

@@ -1,7 +1,7 @@
 #include "desk/kit/surface.hpp"
 
 #include "desk/kit/canvas.hpp"
-#include "desk/kit/label.hpp"
+#include "desk/kit/heading.hpp"
 #include "desk/kit/paint.hpp"
 
 namespace talvine::desk::kit {
@@ -158,7 +158,7 @@ Surface* chapterHeading(const Text& title, const Text& body, QWidget* trailing) 
     return surface(
         {.fill = &ColorScheme::surface, .border = &ColorScheme::outlineVariant, .radius = 32},
         column(padding(24, 20),
-               row(spacing(12), expanded(label(title, type::kHeadlineMedium)), trailing),
+               row(spacing(12), expanded(heading(title, type::kHeadlineMedium)), trailing),
                waveDivider(24), label(body, type::kBodyLarge.leading(1.65))));
 }
 

@@ -38,11 +38,13 @@ Task<> showEditMenu(QPointer<QWidget> editor, QPoint point, EditState state) {
         QMetaObject::invokeMethod(editor, methods[static_cast<std::size_t>(*chosen)]);
 }
 
+/// Qt reports the place of the click in the coordinates of `surface`.
 template <class Editor, class HasSelection>
-void replaceContextMenu(Editor* editor, HasSelection hasSelection) {
+void replaceContextMenu(Editor* editor, const QWidget* surface, HasSelection hasSelection) {
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(editor, &QWidget::customContextMenuRequested, editor, [=](QPoint point) {
-        showEditMenu(editor, point, {!editor->isReadOnly(), hasSelection()});
+        showEditMenu(editor, surface->mapTo(editor, point),
+                     {!editor->isReadOnly(), hasSelection()});
     });
 }
 
@@ -52,7 +54,8 @@ void adoptDocumentEditor(Editor* editor) {
     editor->viewport()->setAutoFillBackground(false);
     editor->document()->setDocumentMargin(0);
     useThinScrollBars(editor);
-    replaceContextMenu(editor, [editor] { return editor->textCursor().hasSelection(); });
+    replaceContextMenu(editor, editor->viewport(),
+                       [editor] { return editor->textCursor().hasSelection(); });
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ void adoptTextInput(QLineEdit* editor) {
     // Takes back the margins that QLineEdit adds of its own accord.
     editor->setTextMargins(-2, -2, 0, 0);
     editor->setFrame(false);
-    replaceContextMenu(editor, [editor] { return editor->hasSelectedText(); });
+    replaceContextMenu(editor, editor, [editor] { return editor->hasSelectedText(); });
 }
 
 void adoptTextInput(QTextEdit* editor) {

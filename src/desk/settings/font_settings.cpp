@@ -67,8 +67,8 @@ QWidget* fontSelector(SettingsFields& fields, SettingsActions& actions) {
         label({"Choose a bundled font", "选择内置字体"})->color(&ColorScheme::onSurfaceVariant);
     Label* origin = badge();
     Tile* selector =
-        tile(fieldStyle(), row(padding(16, 10, 8, 10), spacing(6), flexible(name), flexible(prompt),
-                               origin, stretch(),
+        tile(fieldStyle(), row(padding(16, 10, 8, 10), spacing(6),
+                               expanded(wrap(spacing(6, 2), name, prompt, origin)),
                                label({"Browse", "换字体"}, type::kLabelLarge)
                                    ->maxLines(1)
                                    ->color(&ColorScheme::primary),

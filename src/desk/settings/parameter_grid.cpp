@@ -35,6 +35,15 @@ TextField* parameterField(SettingsFields& fields, const Parameter& parameter) {
     return field;
 }
 
+/// Where a layout slider ends until a larger number is typed.
+double usualMaximum(const QString& key) {
+    constexpr double kWidestWordSpacing = 100;
+    constexpr double kWidestLineSpacing = 400;
+    constexpr double kLargestFontSize = 256;
+    if (key == "word_spacing") return kWidestWordSpacing;
+    return key == "line_spacing" ? kWidestLineSpacing : kLargestFontSize;
+}
+
 /// A whole-number field over a slider whose scale grows to hold whatever was typed.
 class LayoutParameter : public QWidget {
 public:
@@ -74,8 +83,7 @@ private:
     }
 
     double maximum() const {
-        const double nominal = key() == "word_spacing" ? 100 : key() == "line_spacing" ? 400 : 256;
-        return dragMax_.value_or(std::max(nominal, currentValue()));
+        return dragMax_.value_or(std::max(usualMaximum(key()), currentValue()));
     }
 
     void showValue() {

@@ -154,6 +154,11 @@ Task<Outcome<>> SettingsActions::measurePaper() {
 }
 
 void SettingsActions::clearPaperBackground() {
+    // The camera fields leave with the photo, and a refused value would go on blocking every run.
+    Fields& camera = workspace_.settings().camera;
+    for (const auto& [key, text] : Fields(camera)) {
+        if (!Settings::validCameraValue(key, text)) camera.remove(key);
+    }
     workspace_.setBackground(std::nullopt);
     workspace_.clearPreview();
     workspace_.edit();

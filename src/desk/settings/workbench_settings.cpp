@@ -83,10 +83,6 @@ void WorkbenchSettings::renewFields() {
     fields_->renew();
 }
 
-bool WorkbenchSettings::validate() {
-    return validateFields(this);
-}
-
 void WorkbenchSettings::refresh() {
     const auto current = static_cast<std::size_t>(state_.section);
     setTitle(state_.wide ? settingsSections()[current].label

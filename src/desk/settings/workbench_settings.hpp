@@ -68,9 +68,6 @@ public:
     /// Starts the fields afresh, after the settings were restored or rewritten from outside them.
     void renewFields();
 
-    /// Shows the complaint of every field whose text is unacceptable; true when there is none.
-    bool validate();
-
 private:
     QWidget* sectionChooser();
     void refresh();

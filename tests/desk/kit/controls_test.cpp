@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -170,6 +171,15 @@ TEST(Motion, SwitchesAndDialogsEndAtRestEvenWhenInterrupted) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !first->graphicsEffect(); }));
     EXPECT_EQ(first->geometry(), panes->rect());
     EXPECT_EQ(window.visibleText(), "First");
+}
+
+TEST(Controls, AChapterTitleIsAHeadingToScreenReaders) {
+    const TestWindow window(chapterHeading("Title", "Body", nullptr));
+    const QAccessibleInterface* title = QAccessible::queryAccessibleInterface(window.get("Title"));
+    EXPECT_EQ(title->role(), QAccessible::Heading);
+    EXPECT_EQ(title->text(QAccessible::Name), "Title");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.get("Body"))->role(),
+              QAccessible::StaticText);
 }
 
 TEST(AppearanceTransition, CoversARealChangeUntilAResizeOrReducedMotion) {

@@ -61,6 +61,11 @@ SCENE(workbench_medium_width) {
     scene.window.resizeTo({scene.isNarrow() ? 899 : 900, 640});
 }
 
+SCENE(workbench_narrowest_settings) {
+    open(scene).state().selectSettingsSection(SettingsSection::Layout);
+    scene.window.resizeTo({scene.isNarrow() ? 360 : 900, 1600});
+}
+
 SCENE(workbench_settings) {
     WorkbenchState& state = openWithPage(scene).state();
     state.setLivePreview(true);

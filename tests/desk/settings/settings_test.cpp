@@ -53,14 +53,14 @@ TEST_F(SettingsPanel, StoresAnyTypedTextAndComplainsOnlyOnValidation) {
     EXPECT_EQ(value("width"), "12.5");
     EXPECT_GT(workspace.editRevision(), revision);
     EXPECT_TRUE(window.get<TextField>("width-0")->errorText().empty());
-    EXPECT_FALSE(panel->validate());
+    EXPECT_FALSE(kit::validateFields(panel));
     EXPECT_FALSE(window.get<TextField>("width-0")->errorText().empty());
 
     open(SettingsSection::Presets);
     window.click("Default settings");
     open(SettingsSection::Paper);
     EXPECT_EQ(window.get<TextField>("width-1")->text(), "2481");
-    EXPECT_TRUE(panel->validate());
+    EXPECT_TRUE(kit::validateFields(panel));
 }
 
 TEST_F(SettingsPanel, ShowingTheRecordRecordsNoEdit) {
@@ -174,8 +174,12 @@ TEST_F(SettingsPanel, APhotoReplacesTheDrawnPaperIsDetectedAndTakesCameraDetails
     window.type("camera_iso", "");
     EXPECT_TRUE(settings.camera.empty());
 
+    window.type("camera_make", "Acme");
+    window.type("camera_iso", "70000");
     window.click("Remove");
     EXPECT_FALSE(workspace.background());
+    EXPECT_EQ(settings.camera, (Fields{{"camera_make", "Acme"}}));
+    EXPECT_TRUE(kit::validateFields(panel));
     EXPECT_TRUE(window.shows("paper-style-grid"));
 }
 

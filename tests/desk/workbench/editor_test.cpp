@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QTextBlock>
 
 #include "desk/workbench/editor/typing_hint.hpp"
@@ -58,6 +59,16 @@ TEST_F(Editor, KeepsTypedAndPastedTextExactlyAndCountsItsCharacters) {
     for (QTextBlock line = field().document()->begin(); line.isValid(); line = line.next()) {
         EXPECT_EQ(line.blockFormat().lineHeight(), 28) << line.blockNumber();
     }
+}
+
+TEST_F(Editor, ItsContextMenuOpensAtThePointer) {
+    QWidget* sheet = field().viewport();
+    const QPoint pointer = sheet->mapToGlobal(QPoint(30, 30));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, {30, 30}, pointer);
+    QCoreApplication::sendEvent(sheet, &request);
+    settle();
+    const QPoint inset = window.get("Cut")->mapToGlobal(QPoint()) - pointer;
+    EXPECT_TRUE(QRect(0, 0, 12, 12).contains(inset)) << inset.x() << ", " << inset.y();
 }
 
 TEST_F(Editor, APageBreakReplacesTheSelectionAndUndoesInOneStep) {

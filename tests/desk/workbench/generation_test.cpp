@@ -1,4 +1,5 @@
 #include <QInputMethodEvent>
+#include <QTest>
 
 #include "desk/kit/progress.hpp"
 #include "desk/kit/text_field.hpp"
@@ -110,7 +111,8 @@ TEST_F(Generating, StaleFineEditsAreRenderedAgainBeforeImagesButNotBeforeAPdf) {
 
 TEST_F(Generating, LivePreviewSendsOneRequestForABurstAndNoneWhileComposing) {
     window.click("live-preview");
-    write("a burst of typing");
+    // No timer gets a turn between these keys and the composition, however slow the machine.
+    QTest::keyClicks(&field(), "a burst of typing");
     QInputMethodEvent preedit("ni", {});
     QCoreApplication::sendEvent(&field(), &preedit);
     runFor(kPastQuietMoment);

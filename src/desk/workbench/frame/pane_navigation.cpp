@@ -34,7 +34,7 @@ ToolRail::ToolRail(WorkbenchState& state) : state_(state) {
     const auto addTool = [&](const QString& name, const Text& label, Icon icon,
                              std::optional<SettingsSection> section) {
         Button* button =
-            textButton(label, icon)->id("workspace-tool-" + name)->inset(6)->alignStart();
+            textButton(label, icon)->id("workspace-tool-" + name)->inset(5)->alignStart();
         tools_.push_back({button->onClick([this, section] { select(section); }), section});
         list.add(button);
     };

@@ -138,10 +138,9 @@ private:
 
     QWidget* paletteEditor() const {
         theme::AppearancePreferences& appearance = state_.appearance();
-        return column(padding(8),
-                      new ThemeColorEditor(
-                          appearance.palette(),
-                          std::bind_front(&theme::AppearancePreferences::setPalette, &appearance)));
+        return new ThemeColorEditor(
+            appearance.palette(),
+            std::bind_front(&theme::AppearancePreferences::setPalette, &appearance));
     }
 
     ListRow* reduceMotionRow() {

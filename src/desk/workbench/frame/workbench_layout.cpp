@@ -16,6 +16,8 @@ using namespace kit;
 constexpr double kToolPanelShare = 0.29;
 constexpr int kNarrowestToolPanel = 260;
 constexpr int kWidestToolPanel = 430;
+constexpr int kGap = 8;
+constexpr int kExpandedGap = 16;
 constexpr int kNarrowPaneInset = 6;
 /// A narrow arrangement with less height than the first scrolls, at the second.
 constexpr int kLowestUnscrolled = 450;
@@ -75,8 +77,8 @@ void WorkbenchLayout::refresh() {
     const bool fullscreen = state_.fineFullscreen();
     const std::pair arrangement(state_.widthClass(), fullscreen);
     if (std::exchange(arrangedFor_, arrangement) != arrangement) {
-        wideRow_.with(padding(arrangement.first == WorkbenchWidth::Expanded ? 16 : 8),
-                      spacing(arrangement.first == WorkbenchWidth::Expanded ? 16 : 8));
+        const int paneGap = arrangement.first == WorkbenchWidth::Expanded ? kExpandedGap : kGap;
+        wideRow_.with(padding(paneGap), spacing(paneGap));
         paneInset_.add(padding(fullscreen ? 0 : kNarrowPaneInset));
         status_->setVisible(!fullscreen);
         foot_->setVisible(!fullscreen);

@@ -1,5 +1,6 @@
 #include "desk/workbench/pages/guide_page.hpp"
 
+#include "desk/kit/heading.hpp"
 #include "desk/kit/kit.hpp"
 #include "desk/kit/paint.hpp"
 #include "desk/workbench/editor/studio_tools.hpp"
@@ -27,7 +28,7 @@ QWidget* stepsCard(WorkbenchState& state) {
     const Layout steps = column(padding(12));
     int number = 0;
     for (const GuideStep& step : guideSteps()) {
-        if (++number > 1) steps.add(column(padding(16, 0), waveDivider(10)));
+        if (++number > 1) steps.add(column(padding(16, 0), waveDivider(8)));
         steps.add(listRow(step.title, numberBadge(number))
                       ->setSubtitle(step.text)
                       ->trailing(Icon::ChevronRight)
@@ -95,7 +96,7 @@ QWidget* guidePage(WorkbenchState& state) {
                               iconView(iconSeal(Icon::MenuBook))),
                stepsCard(state), texPackagesCard(state),
                column(padding(16, 8, 16, 0),
-                      label({"Try another feature", "试试其他用法"}, type::kTitleLarge)),
+                      heading({"Try another feature", "试试其他用法"}, type::kTitleLarge)),
                topics());
     return readingColumn(kPageWidth, content)->id("beginner-guide");
 }
