@@ -27,8 +27,7 @@ Result<> check_view_arguments(const inputs::Preview& request, PreviewView view, 
     if (request.region && !review && !layout && !has_blur) {
         return refuse(
             "region requires view=layout, view=review, or view=image with export_blur_px=0 (clear) "
-            "or "
-            "the PNG finish being compared");
+            "or the PNG finish being compared");
     }
     if (request.compare_revision && !review) return refuse("compare_revision requires view=review");
     if (request.drawings_only.has_value() && !layout) {

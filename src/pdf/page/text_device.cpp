@@ -47,6 +47,13 @@ bool is_readable(std::string_view text) {
     });
 }
 
+/// Many fonts share one blank glyph between the space, the tab and the carriage return, and Qt's
+/// PDF writer then names the first of them.
+std::string_view text_of(const Glyph& glyph) {
+    const bool is_space = !glyph.ink.has_area() && (glyph.text == "\t" || glyph.text == "\r");
+    return is_space ? " " : std::string_view(glyph.text);
+}
+
 }  // namespace
 
 void merge_line(std::vector<PdfTextLine>& lines, PdfTextLine line) {
@@ -111,18 +118,19 @@ void TextDevice::begin_marked_content(std::string_view tag) {
 std::optional<PdfTextLine> TextDevice::qualify(const Glyph& glyph, const Paint& paint,
                                                const Surroundings& around) {
     const auto colour = plain_colour(paint, around);
-    if (!tag_ || !colour || !is_readable(glyph.text) || !is_straight(glyph.transform)) {
+    const std::string_view text = text_of(glyph);
+    if (!tag_ || !colour || !is_readable(text) || !is_straight(glyph.transform)) {
         return std::nullopt;
     }
     const auto& [baseline, up, origin] = glyph.transform;
     const double size = -up.y * kUnitsPerEm;
-    const PdfTextLine line{glyph.text, origin.x, origin.y - kAscent * size,
+    const PdfTextLine line{std::string(text), origin.x, origin.y - kAscent * size,
                            glyph.advance * baseline.x, size};
     const Box box{line.x, line.y, line.x + line.width, line.y + line.height};
     if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return std::nullopt;
     if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return std::nullopt;
 
-    if (is_blank(glyph.text)) return line;
+    if (is_blank(text)) return line;
     if (glyph.ink.has_area() && occupancy_.is_visible(glyph.ink, *colour, *tag_)) return line;
     return std::nullopt;
 }

@@ -123,6 +123,26 @@ TEST(PdfPage, AnAnnotationIsDrawnAndKeepsAllTextInThePicture) {
     EXPECT_EQ(background(page).at(5, 5), kOpaqueBlack);
 }
 
+TEST(PdfPage, ABlankGlyphThatIsCalledATabIsASpace) {
+    const auto findings_of = [](std::string_view text) {
+        return findings(import(
+            {.pages = {fmt::format("BT /Q 10 Tf 20 100 Td ({}) Tj ET", text)},
+             .objects = {pdf_stream("", "2 beginbfchar <20> <0009> <78> <0009> endbfchar")},
+             .fonts =
+                 "/Q << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 4 0 R >>"}));
+    };
+    EXPECT_EQ(findings_of("a b"), "[a b]");
+    EXPECT_EQ(findings_of("axb"), " !unsupported_text !no_editable_text");
+}
+
+TEST(PdfPage, APageTooCrowdedToExamineKeepsAllItsText) {
+    const auto with_specks = [](std::size_t count) {
+        return findings(import({{kHello + repeated("1 1 1 1 re f ", count)}}));
+    };
+    EXPECT_EQ(with_specks(2000), "[Hello]");
+    EXPECT_EQ(with_specks(3000), " !unsupported_text !no_editable_text");
+}
+
 TEST(PdfPage, NeighboursOnABaselineMerge) {
     // An "x" is 5 units wide.
     const std::pair<double, std::string> cases[] = {{26, "[xy]"}, {28, "[x y]"}, {32, "[x][y]"}};

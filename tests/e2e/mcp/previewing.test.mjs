@@ -123,7 +123,7 @@ test('an earlier page is measured against the paper that it had', async (t) => {
   assert.ok(difference.region_changed_pixels > 0);
 });
 
-test('a region comparison follows a moved glyph, but not changed text', async (t) => {
+test('a region comparison follows a moved glyph, but not changed text or size', async (t) => {
   const draft = await start(t);
   const previous_region = rectangle(...(await draft.glyphs())[0].bounds);
   const region = rectangle(360, 560, 80, 80);
@@ -148,6 +148,11 @@ test('a region comparison follows a moved glyph, but not changed text', async (t
   assert.equal(
     await draft.refused({ ...compare, section: 2, compare_revision: 4 }),
     'Cannot compare local pixels: page_content_changed_or_repaginated',
+  );
+  await draft.tune({ width: 900 });
+  assert.equal(
+    await draft.refused({ ...compare, section: 2, compare_revision: 5 }),
+    'Cannot compare local pixels: different_image_dimensions',
   );
 });
 
