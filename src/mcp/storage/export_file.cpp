@@ -69,9 +69,15 @@ Result<std::optional<experience::application::Report>> record_delivery(sqlite::D
     return report;
 }
 
+/// The rename reaches the disk first, so that no power cut leaves a published row without its file.
+Result<> commit_rename(sqlite::Transaction& transaction, const StagedExport& staged) {
+    TRY(platform::sync_directory(staged.final_path.parent_path()));
+    return transaction.commit();
+}
+
 /// Commits, or else takes the renamed file back, unless it is no longer the one that was written.
 Result<> commit_or_withdraw(sqlite::Transaction& transaction, const StagedExport& staged) {
-    Result<> committed = transaction.commit();
+    Result<> committed = commit_rename(transaction, staged);
     if (!committed && file_identity(staged.final_path) == staged.identity) {
         TRY(platform::remove_file(staged.final_path));
     }
