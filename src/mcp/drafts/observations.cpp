@@ -5,6 +5,8 @@
 #include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
+#include "mcp/narrow.hpp"
+#include "mcp/paging.hpp"
 #include "mcp/text_length.hpp"
 
 namespace talvine::mcp::observations {
@@ -21,9 +23,7 @@ Result<> add_feedback(sqlite::Database& db, std::string_view review_id, json::Va
     auto notes = TRY(db.query_all<std::string, std::string>(
         "SELECT origin, note FROM review_feedback WHERE review_id=? ORDER BY rowid DESC LIMIT ?",
         {review_id, kMaxNotesShown + 1}));
-    const bool more = notes.size() > kMaxNotesShown;
-    if (more) notes.pop_back();
-    document["more_feedback"] = more;
+    document["more_feedback"] = cut_to_page(notes, kMaxNotesShown);
     json::Value& feedback = document["feedback"] = json::Value::array();
     for (const auto& [origin, note] : notes)
         feedback.push_back({{"origin", origin}, {"text", note}});
@@ -39,8 +39,7 @@ Result<json::Value> other_recorded_reviews(sqlite::Database& db,
         "SELECT page, review_id, filed_at_revision, MAX(seq) FROM review_observations "
         "WHERE draft=? AND revision=? AND section=? GROUP BY page ORDER BY page DESC LIMIT ?",
         {settings.draft_id, settings.revision, section, kMaxOtherReviews + 1}));
-    const bool truncated = rows.size() > kMaxOtherReviews;
-    if (truncated) rows.pop_back();
+    const bool truncated = cut_to_page(rows, kMaxOtherReviews);
     json::Value entries = json::Value::array();
     for (const auto& [page, review_id, filed_at] : rows) {
         entries.push_back({{"page", page},
@@ -70,19 +69,19 @@ WHERE r.seq IN (
 }  // namespace
 
 Result<json::Value> file_review(sqlite::Database& db, const Review& review) {
-    if (!std::in_range<std::uint32_t>(review.page)) return refuse("Page number out of range");
+    const std::uint32_t page = TRY(narrow<std::uint32_t>(review.page));
     TRY(db.execute(
         "INSERT INTO review_observations (draft, revision, section, page, algorithm, pixel_sha256,"
         "  content_sha256, review_id, evidence, filed_at_revision) "
         "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,(SELECT revision FROM drafts WHERE id=?1)) "
         "ON CONFLICT(draft, revision, section, page, algorithm, pixel_sha256) DO NOTHING",
-        {review.draft_id, review.revision, review.section, review.page, review.algorithm,
+        {review.draft_id, review.revision, review.section, page, review.algorithm,
          review.pixel_sha256, review.content_sha256, Uuid::random().hyphenated(),
          json::dump(review.evidence)}));
     const std::string review_id = TRY(db.query_one<std::string>(
         "SELECT review_id FROM review_observations "
         "WHERE draft=? AND revision=? AND section=? AND page=? AND algorithm=? AND pixel_sha256=?",
-        {review.draft_id, review.revision, review.section, review.page, review.algorithm,
+        {review.draft_id, review.revision, review.section, page, review.algorithm,
          review.pixel_sha256}));
     return read_review(db, review_id, review.draft_id, review.revision);
 }

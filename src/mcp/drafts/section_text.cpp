@@ -10,6 +10,7 @@
 #include "core/text/literal.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
+#include "mcp/paging.hpp"
 #include "mcp/text_length.hpp"
 
 namespace talvine::mcp::drafts {
@@ -169,8 +170,7 @@ Result<json::Value> list_drafts(const std::filesystem::path& database, const inp
         {before_row, kDraftsPerPage + 1, offset}));
 
     json::Value reply{{"offset", offset}, {"drafts", json::Value::array()}};
-    if (rows.size() > kDraftsPerPage) {
-        rows.pop_back();
+    if (cut_to_page(rows, kDraftsPerPage)) {
         reply["next_before_draft_id"] = std::get<0>(rows.back());
     }
     for (const auto& [id, title, revision, sections] : rows) {

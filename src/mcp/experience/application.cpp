@@ -5,13 +5,14 @@
 #include "base/json/record.hpp"
 #include "base/strings.hpp"
 #include "base/uuid.hpp"
-#include "mcp/experience/paging.hpp"
 #include "mcp/narrow.hpp"
+#include "mcp/paging.hpp"
 
 namespace talvine::mcp::experience::application {
 namespace {
 
 constexpr std::size_t kMaxDeclaredIds = 16;
+constexpr std::size_t kPageSize = 20;
 
 constexpr std::string_view kFromPublishedApplications =
     "FROM experience_applications a JOIN export_files e ON e.id=a.export_id "

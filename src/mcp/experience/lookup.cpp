@@ -6,14 +6,16 @@
 #include "mcp/experience/application.hpp"
 #include "mcp/experience/fulltext.hpp"
 #include "mcp/experience/lifecycle.hpp"
-#include "mcp/experience/paging.hpp"
 #include "mcp/experience/rule_tags.hpp"
 #include "mcp/narrow.hpp"
+#include "mcp/paging.hpp"
 #include "mcp/stored_json.hpp"
 
 namespace talvine::mcp::experience {
 namespace {
 
+/// Rules or cases in one reply.
+constexpr std::size_t kPageSize = 20;
 constexpr std::size_t kTagPageSize = 50;
 
 // The pieces of a search, which hold their parameters in the order in which they are joined.
@@ -91,12 +93,9 @@ Result<json::Value> query_rule(sqlite::Database& db, std::string_view rule_id) {
         {rule_id}));
     if (!found) return refuse(std::string(kUnknownRule));
     const auto& [scope, action, reason, status, retirement] = *found;
-    return json::Value{{"rule_id", rule_id},
-                       {"scope", scope},
-                       {"action", action},
-                       {"reason", reason},
-                       {"status", status},
-                       {"retirement", retirement ? json::Value(*retirement) : json::Value()}};
+    return json::Value{{"rule_id", rule_id}, {"scope", scope},
+                       {"action", action},   {"reason", reason},
+                       {"status", status},   {"retirement", json::to_value(retirement)}};
 }
 
 Result<json::Value> read_case(const sqlite::Row& row) {

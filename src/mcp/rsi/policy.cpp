@@ -48,7 +48,7 @@ Result<json::Value> read_summary(const sqlite::Row& row) {
         latest["has_paired_comparison"] = TRY(row.get<bool>(7));
     }
     return json::Value{{"policy_id", policy_id},
-                       {"parent_policy_id", parent_id ? json::Value(*parent_id) : json::Value()},
+                       {"parent_policy_id", json::to_value(parent_id)},
                        {"validation_count", validation_count},
                        {"latest_summary", latest}};
 }

@@ -12,6 +12,7 @@
 #include "mcp/drafts/database.hpp"
 #include "mcp/drafts/revisions.hpp"
 #include "mcp/error.hpp"
+#include "mcp/paging.hpp"
 #include "mcp/storage/capacity.hpp"
 
 namespace talvine::mcp::storage::cleanup {
@@ -82,10 +83,7 @@ Result<json::Value> plan_cleanup(const Policy& policy, const std::filesystem::pa
     auto rows = TRY(select_export_files(db, "WHERE draft=? AND id>? ORDER BY id LIMIT ?",
                                         {scope.draft_id, after_id, kPageSize + 1}));
     json::Value next_after_id;
-    if (rows.size() > kPageSize) {
-        rows.pop_back();
-        next_after_id = rows.back().id;
-    }
+    if (cut_to_page(rows, kPageSize)) next_after_id = rows.back().id;
 
     CleanupPlan plan{.draft = scope.draft_id};
     json::Value entries = json::Value::array();

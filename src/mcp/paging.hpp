@@ -3,10 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace talvine::mcp::experience {
-
-/// Rules, cases or applications in one reply.
-inline constexpr std::size_t kPageSize = 20;
+namespace talvine::mcp {
 
 /// Queries ask for one row more than a page holds, which saves counting. Drops that row, and says
 /// whether it was there.
@@ -17,4 +14,4 @@ bool cut_to_page(std::vector<Item>& items, std::size_t page_size) {
     return true;
 }
 
-}  // namespace talvine::mcp::experience
+}  // namespace talvine::mcp
