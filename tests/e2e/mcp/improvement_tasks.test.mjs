@@ -100,6 +100,19 @@ test('a task goes from bound previews and a bound edit to a matching delivery', 
   );
 });
 
+test('of two processes deciding at one step, exactly one advances the task', async (t) => {
+  const first = await startServer(t, { env });
+  const servers = [first, await startServer(t, { home: first.home, env })];
+  const task_id = await startTask(first, await saveHomework(first, 1));
+  for (let step = 0; step < 5; step++) {
+    const look = decision(task_id, step, 'request_evidence', { instruction: 'Look' });
+    const results = await Promise.all(servers.map((each) => each.call('advance_rsi_task', look)));
+    assert.deepEqual(results.filter((result) => result.isError).map(textOf), [
+      'Task is closed or step changed; call read_rsi_task before retrying',
+    ]);
+  }
+});
+
 test('a child policy is published once, binds its tasks and is validated on new cases', async (t) => {
   const server = await startServer(t, { env });
   const sourceDraft = await saveHomework(server, 1);

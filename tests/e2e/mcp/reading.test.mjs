@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { review, saveHomework } from './homework.mjs';
 import { startServer, textOf } from './server.mjs';
 
 test('the listing leads from an empty store to its last page', async (t) => {
@@ -78,6 +79,24 @@ test('a receipt is found for the last page as it was before a passage was added'
   assert.deepEqual([receipt.revision, receipt.latest_draft_revision], [1, 2]);
   assert.deepEqual(receipt.before_text_match, { section: 1, introduced_revision: 2 });
   assert.match(receipt.receipt_summary, /^末页页码根据当前环境重新分页得出.*\n第 1 版/);
+});
+
+test('a note stays with the reviewed revision, in its receipt and in the trajectory', async (t) => {
+  const server = await startServer(t);
+  const draft = await saveHomework(server, 1);
+  const { draft_id } = draft;
+  const review_id = await review(server, draft);
+  await server.ok('save_section', { draft_id, expected_revision: 1, markdown: 'More' });
+  const note = { origin: 'user_quote', text: '太淡' };
+  await server.ok('annotate_review', { draft_id, review_id, ...note });
+
+  const receipt = await server.ok('read_section', { draft_id, view: 'review', review_id });
+  assert.deepEqual(receipt.feedback, [note]);
+  const { events } = await server.ok('read_section', { draft_id, view: 'trajectory' });
+  assert.deepEqual(
+    events.map((event) => `${event.revision} ${event.action}`),
+    ['2 save_section', '1 review_feedback', '1 page_review', '1 save_section'],
+  );
 });
 
 test('a connection that preserves reviews takes no notes', async (t) => {
