@@ -20,8 +20,7 @@ std::optional<Text> mobileDocumentLimitMessage(const QString& code) {
     if (code == "upload_limit") {
         return Text{
             "On mobile, documents must be 16 MB or smaller. Reduce the file size or use the "
-            "desktop "
-            "app.",
+            "desktop app.",
             "移动端文档不能超过 16 MB。请缩小文件或使用桌面版。"};
     }
     if (code == "page_limit") {

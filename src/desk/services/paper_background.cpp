@@ -44,8 +44,9 @@ Fields readCameraFields(const QByteArray& file) {
         const QString name = toQString(exif.text(tag).value_or(""));
         if (!name.isEmpty() && Settings::validCameraValue(key, name)) fields.set(key, name);
     }
-    if (const auto iso = exif.u16(kIsoTag); iso > 0)
+    if (const auto iso = exif.u16(kIsoTag); iso > 0) {
         fields.set("camera_iso", QString::number(*iso));
+    }
     return fields;
 }
 

@@ -99,7 +99,7 @@ Task<bool> Workspace::persistDraft() {
                                                      fontFile_, !fontRestorePending_));
     const bool packagesSaved = co_await packages;
     const bool draftSaved = co_await draft;
-    co_return packagesSaved&& draftSaved;
+    co_return (packagesSaved && draftSaved);
 }
 
 Task<> Workspace::persist() {

@@ -97,6 +97,26 @@ TEST_F(RealEngine, ConfirmsAStopDuringSubmission) {
     EXPECT_EQ(generate(), "");
 }
 
+TEST_F(RealEngine, FineEditsStillFitThePageAfterARestart) {
+    workspace->images().set("1",
+                            "data:image/png;base64," + blankPng(40, 30).toBase64().toStdString());
+    type("你好\n![插图 1|50%]");
+    const std::string font = slurp(font_assets_dir() / "疾风行书.ttf");
+    workspace->setFontFile(Upload("mine.ttf", toQByteArray(font)));
+    workspace->settings().values.set("font_size", " 0x40");
+    ASSERT_TRUE(finish(workspace->enterFineEdit())) << qPrintable(run().message());
+    const FinePagePtr page = run().currentInkPage()->fine;
+    const FineAdjustment change{.id = page->glyphs.at(0).id, .dx = 5};
+    workspace->applyFineEdits(*page, {&change, 1});
+
+    // The engine derives a page's key from its text, illustrations, font and settings.
+    restart();
+    ASSERT_EQ(generate(), "");
+    const FinePagePtr again = run().currentInkPage()->fine;
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(workspace->fineAdjustments(*again).of(change.id) == change);
+}
+
 TEST(McpConfiguration, StartsTheStagedServer) {
     const auto config = installedMcpConfig(stage_dir() / "talvine_desk", {platform::is_file});
     json::Ordered parsed = must(parseJson(config.value().toStdString()));

@@ -144,20 +144,26 @@ TEST_F(Generation, AFailedStopCanBeAskedAgain) {
 
 TEST_F(Generation, AFullQueueBlocksRunsForItsWait) {
     engine->answer("generate_handwriting",
-                   R"({"message":"满","error_code":"queue_full","estimated_wait_seconds":1})", 503);
+                   R"({"message":"满","error_code":"queue_full","estimated_wait_seconds":600})",
+                   503);
     int limited = 0;
     EXPECT_FALSE(generate({.onRateLimited = [&] { ++limited; }}));
     EXPECT_EQ(run().message(), "满");
-    EXPECT_EQ(run().estimatedWaitSeconds(), 1);
+    EXPECT_EQ(run().estimatedWaitSeconds(), 600);
     EXPECT_FALSE(generate());
     EXPECT_EQ(limited, 1);
     EXPECT_EQ(engine->count("generate_handwriting"), 1u);
     EXPECT_EQ(engine->count("cancel"), 0u);
+}
 
+TEST_F(Generation, TheEndOfAFullQueuesWaitIsAnnounced) {
+    engine->answer("generate_handwriting",
+                   R"({"error_code":"queue_full","estimated_wait_seconds":1})", 503);
     bool reopened = false;
     QObject listener;
     QObject::connect(workspace.get(), &Workspace::changed, &listener,
                      [&] { reopened = run().available(); });
+    EXPECT_FALSE(generate());
     waitUntil([&] { return reopened; });
 }
 

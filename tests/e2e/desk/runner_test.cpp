@@ -35,11 +35,11 @@ struct Runner : testing::Test {
     }
 
     int enginePid() const {
-        const std::string pid = std::to_string(desk.processId());
+        // A sleeping engine whose parent is our program, and not that of a test beside this one.
+        const QByteArray ours = "(talvine-engine) S " + QByteArray::number(desk.processId()) + ' ';
         for (const auto& process : fs::directory_iterator("/proc")) {
             QFile status(process.path() / "stat");
-            if (status.open(QIODevice::ReadOnly) &&
-                status.readAll().contains(QByteArray::fromStdString("(talvine-engine) S " + pid))) {
+            if (status.open(QIODevice::ReadOnly) && status.readAll().contains(ours)) {
                 return std::stoi(process.path().filename());
             }
         }

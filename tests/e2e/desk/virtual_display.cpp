@@ -9,9 +9,14 @@ namespace talvine::test {
 namespace {
 
 template <class Reply>
+auto ownedOrNull(Reply* reply) {
+    return std::unique_ptr<Reply, decltype(&std::free)>(reply, std::free);
+}
+
+template <class Reply>
 auto owned(Reply* reply) {
     if (!reply) throw std::runtime_error("The X server refused a request");
-    return std::unique_ptr<Reply, decltype(&std::free)>(reply, std::free);
+    return ownedOrNull(reply);
 }
 
 }  // namespace
@@ -41,10 +46,11 @@ std::optional<xcb_window_t> VirtualDisplay::find(std::string_view title) const {
     const auto tree = owned(xcb_query_tree_reply(x_, xcb_query_tree(x_, root), nullptr));
     for (const xcb_window_t window :
          std::span(xcb_query_tree_children(tree.get()), tree->children_len)) {
-        const auto state = owned(
+        const auto state = ownedOrNull(
             xcb_get_window_attributes_reply(x_, xcb_get_window_attributes(x_, window), nullptr));
         const auto request = xcb_get_property(x_, false, window, XCB_ATOM_WM_NAME, 0, 0, 64);
-        const auto name = owned(xcb_get_property_reply(x_, request, nullptr));
+        const auto name = ownedOrNull(xcb_get_property_reply(x_, request, nullptr));
+        if (!state || !name) continue;  // A short-lived window, gone since it was listed.
         const std::string_view text(static_cast<char*>(xcb_get_property_value(name.get())),
                                     name->value_len);
         if (state->map_state == XCB_MAP_STATE_VIEWABLE && text == title) return window;

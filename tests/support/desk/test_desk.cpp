@@ -30,11 +30,13 @@ std::shared_ptr<desk::HandwritingApi> TestDesk::startEngine() {
 }
 
 void TestDesk::open() {
+    // The real engine refuses the 601st query in five minutes, which a slow render must not reach.
+    const auto pollInterval = kind_ == Engine::Real ? 150ms : 10ms;
     const desk::WorkspaceOptions options{.api = startEngine(),
                                          .managedBackend = true,
                                          .supportDirectory = path(),
                                          .preferences = preferences,
-                                         .timing = {10ms, 10ms}};
+                                         .timing = {pollInterval, pollInterval}};
     workspace = std::make_unique<desk::Workspace>(options);
     finish(workspace->initialize());
 }
