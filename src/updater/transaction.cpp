@@ -3,6 +3,8 @@
 #include "base/json/value.hpp"
 #include "base/sha256.hpp"
 #include "base/strings.hpp"
+#include "platform/paths.hpp"
+#include "platform/process.hpp"
 #include "updater/platform_files.hpp"
 #include "updater/records.hpp"
 
@@ -109,8 +111,13 @@ fs::path pendingPath(const fs::path& root) {
     return normalised(root).parent_path() / (".talvine-pending-" + installationKey(root) + ".json");
 }
 
+bool isPending(const fs::path& root) {
+    const auto marker = platform::link_metadata(pendingPath(root));
+    return marker && marker->owner == platform::current_user_id();
+}
+
 UpdaterResult<std::optional<Transaction>> pendingTransaction(const fs::path& root) {
-    if (!platform::is_file(pendingPath(root))) return std::nullopt;
+    if (!isPending(root)) return std::nullopt;
     const json::Ordered marker = TRY(readJson(pendingPath(root)));
     Transaction transaction;
     transaction.token = TRY(requireString(marker, "token"));

@@ -48,6 +48,9 @@ std::string installationKey(const fs::path& root);
 /// The pending marker, which exists from before `active.json` is switched until the outcome is
 /// settled.
 fs::path pendingPath(const fs::path& root);
+/// Whether this user has left a marker. It lies beside the root, where others may be able to write,
+/// and theirs must not choose the version that starts.
+bool isPending(const fs::path& root);
 
 /// The transaction that the pending marker names; nothing without a marker.
 UpdaterResult<std::optional<Transaction>> pendingTransaction(const fs::path& root);

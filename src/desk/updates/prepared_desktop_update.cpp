@@ -29,8 +29,8 @@ std::string failureCode(std::string_view reported) {
 /// Keeps an updater that gave up from staying behind as a zombie.
 void reapWhenEnded(const std::shared_ptr<platform::ChildProcess>& process) {
     const auto status = process->wait_for(0ms);
-    if (status && !*status)
-        QTimer::singleShot(kReapInterval, [process] { reapWhenEnded(process); });
+    if (!status || *status) return;
+    QTimer::singleShot(kReapInterval, [process] { reapWhenEnded(process); });
 }
 
 }  // namespace

@@ -245,8 +245,9 @@ Task<UpdateResult<>> UpdateController::prepareAndExit(CanRestart canRestart, Sav
 
     const bool saved = co_await saveWork();
     if (!saved) co_return fail(UpdateProblem::saveFailed);
-    if (!alive() || !restartWanted_ || !canRestart())
+    if (!alive() || !restartWanted_ || !canRestart()) {
         co_return fail(UpdateProblem::restartDeferred);
+    }
 
     CO_CHECK(prepared->arm());
     enter(UpdatePhase::restarting);

@@ -14,7 +14,7 @@ namespace {
 /// An updater that died may have left a version active that cannot even start, and so could not
 /// recover either. The previous version can, and does so when it finds the marker.
 UpdaterResult<> leaveUnconfirmedVersion(const fs::path& root) {
-    if (!platform::is_file(pendingPath(root))) return {};
+    if (!isPending(root)) return {};
     const auto lock = TRY(tryLockInstallation(root));
     if (!lock) return {};
     const auto pending = TRY(pendingTransaction(root));

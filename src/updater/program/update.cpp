@@ -101,7 +101,7 @@ UpdaterResult<> switchToRelease(const Claim& claim, const Transaction& transacti
 
 /// Returns to the version before, and has it tell the user.
 UpdaterResult<> rollBack(const UpdatePlan& plan, const std::string& reason) {
-    if (platform::is_file(pendingPath(plan.target))) {
+    if (isPending(plan.target)) {
         TRY(restorePreviousVersion(plan.target));
         (void)platform::remove_tree(plan.target / plan.release.runtime());
         // Before the relaunch, which would otherwise begin a recovery of its own.

@@ -26,7 +26,7 @@ TEST_F(Helper, TheFirstOutcomeSettlesTheWait) {
         {"printf 'noise\nTALVINE_UPDATE_'; sleep 0.1; echo READY $3", "ok"},
         {"echo TALVINE_UPDATE_READY other", "helper_exited"},
         {"echo TALVINE_UPDATE_ERROR Not A Code >&2", "prepare_failed"},
-        {"exec >&-; sleep 0.1; printf 'TALVINE_UPDATE_ERROR late' >&2", "late"},
+        {"exec >&-; printf 'TALVINE_UPDATE_ERROR late' >&2", "late"},
     };
     for (const auto& [script, code] : cases) {
         const auto update = test::finish(launch(script));

@@ -13,8 +13,11 @@ import { fileURLToPath } from "node:url";
 const checkout = fileURLToPath(new URL("../../..", import.meta.url));
 export const stage = process.env.TALVINE_STAGE_DIR ?? path.join(checkout, "build/stage");
 
-// Root may not update, so under root the programs run as "nobody".
-const user = process.getuid() === 0 ? { uid: 65534, gid: 65534 } : {};
+// Root may not update, so under root the programs run as "nobody". That user may be unable to enter
+// the checkout or root's own temporary directory, so all that it needs is copied to /tmp.
+export const isRoot = process.getuid() === 0;
+const nobody = { uid: 65534, gid: 65534 };
+const temporary = isRoot ? "/tmp" : os.tmpdir();
 
 export const readJson = (file) => JSON.parse(fs.readFileSync(file));
 export const sha256 = (file) => createHash("sha256").update(fs.readFileSync(file)).digest("hex");
@@ -30,10 +33,21 @@ function write(file, content) {
     fs.writeFileSync(file, content, { mode: 0o755 });
 }
 
+function kill(pid) {
+    try {
+        process.kill(Number(pid), "SIGKILL");
+    } catch {
+        // It has ended with its parent.
+    }
+}
+
 export class Installation {
-    constructor(t) {
-        this.home = fs.realpathSync(fs.mkdtempSync(path.join(os.tmpdir(), "talvine-update-")));
+    constructor(t, user = isRoot ? nobody : {}) {
+        this.user = user;
+        this.home = fs.realpathSync(fs.mkdtempSync(path.join(temporary, "talvine-update-")));
         this.root = path.join(this.home, "Talvine");
+        const key = createHash("sha256").update(this.root).digest("hex").slice(0, 20);
+        this.marker = path.join(this.home, `.talvine-pending-${key}.json`);
         this.updates = path.join(this.home, ".local/share/Talvine/desk/updates");
         t.after(async () => {
             await this.stop();
@@ -41,6 +55,7 @@ export class Installation {
         });
         const standIn = fs.readFileSync(path.join(stage, "../bin/stand_in_runner"));
         execFileSync("tar", ["-xf", this.pack(this.smallStage("1.0.0", standIn)), "-C", this.home]);
+        this.handOver();
     }
 
     /** A staged tree with the real launcher and updater, and `runner` for a runner. */
@@ -65,16 +80,22 @@ export class Installation {
         return `${execFileSync(path.join(checkout, "scripts/package"), options)}`.split("\n")[0];
     }
 
+    /** Makes everything in the home the user's own. */
+    handOver() {
+        const { uid, gid } = this.user;
+        if (uid) execFileSync("chown", ["-hR", `${uid}:${gid}`, this.home]);
+    }
+
     /** Starts the launcher. */
     start(args = [], environment = {}) {
-        if (user.uid) execFileSync("chown", ["-hR", `${user.uid}:${user.gid}`, this.home]);
         const env = { HOME: this.home, LANG: "C.UTF-8", QT_QPA_PLATFORM: "offscreen", ...environment };
-        return spawn(path.join(this.root, "talvine_desk"), args, { ...user, env, cwd: "/" });
+        return spawn(path.join(this.root, "talvine_desk"), args, { ...this.user, env, cwd: "/" });
     }
 
     async update(archive, { decision = "arm", hash = sha256(archive) } = {}) {
         const { version, build_number } = readJson(`${archive}.json`);
         const args = [decision, archive, version, `${build_number}`];
+        this.handOver();
         await once(this.start(args, { ARCHIVE_SHA256: hash }), "exit");
     }
 
@@ -87,17 +108,20 @@ export class Installation {
         return {
             active: readJson(path.join(this.root, "active.json")).version,
             versions: fs.readdirSync(path.join(this.root, "versions")),
-            pending: fs.readdirSync(this.home).some((name) => name.startsWith(".talvine-pending-")),
+            pending: fs.existsSync(this.marker),
         };
     }
 
-    /** The ids of the processes that were started in this home, and whose program is so named. */
+    /**
+     * The ids of the processes whose program or script lies in this home and is so named. Of another
+     * user's process, root in a container may read little but the command line.
+     */
     processes(name = "") {
         return fs.readdirSync("/proc").filter((pid) => {
             try {
-                const variables = fs.readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
-                const [program] = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
-                return variables.includes(`HOME=${this.home}`) && program.endsWith(name);
+                const [first, second] = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+                const program = first === "/bin/sh" ? second : first;
+                return program.startsWith(`${this.home}/`) && program.endsWith(name);
             } catch {
                 return false;
             }
@@ -105,15 +129,12 @@ export class Installation {
     }
 
     /** Kills them, as a power cut would. */
-    async stop(name) {
-        for (const pid of this.processes(name)) {
-            try {
-                process.kill(Number(pid), "SIGKILL");
-            } catch {
-                // It has ended with its parent.
-            }
-        }
-        await this.ended(name);
+    stop(name) {
+        return until(() => {
+            const running = this.processes(name);
+            running.forEach(kill);
+            return running.length === 0;
+        });
     }
 
     ended(name) {

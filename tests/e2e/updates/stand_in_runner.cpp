@@ -1,6 +1,7 @@
 // Stands in for the runner of an installed version, with the application's real updater client:
 //
 //   talvine_desk (arm | abort | retract) ARCHIVE VERSION BUILD    prepares an update, and decides
+//   talvine_desk offer                                            tells how updates are offered
 //   talvine_desk wait                                             runs until its input ends
 //   talvine_desk                                                  starts as the application does
 //
@@ -45,10 +46,14 @@ Task<std::string> start() {
     co_return failure ? "started after " + *failure : "started";
 }
 
+void report(const std::string& outcome) {
+    std::ofstream(*platform::env("HOME") + "/runs", std::ios::app) << outcome + '\n';
+}
+
 Task<> run(std::vector<std::string> arguments) {
     Task<std::string> work = arguments.empty() ? start() : update(arguments);
     const std::string outcome = co_await work;
-    std::ofstream(*platform::env("HOME") + "/runs", std::ios::app) << outcome + '\n';
+    report(outcome);
     QCoreApplication::quit();
 }
 
@@ -58,6 +63,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments == std::vector<std::string>{"wait"}) {
         platform::drain_standard_input();
+        return 0;
+    }
+    if (arguments == std::vector<std::string>{"offer"}) {
+        report(updater::supportsAutomaticDesktopUpdate() ? "automatic" : "manual");
         return 0;
     }
     const QCoreApplication application(argc, argv);

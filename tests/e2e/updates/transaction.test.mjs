@@ -1,11 +1,11 @@
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 
-import { Installation, readJson, sha256, stage, until } from "./installation.mjs";
+import { Installation, isRoot, readJson, sha256, stage, until } from "./installation.mjs";
 
 const untouched = { active: "1.0.0", versions: ["1.0.0-1"], pending: false };
 const release = (app, script, version = "1.1.0") =>
@@ -13,6 +13,9 @@ const release = (app, script, version = "1.1.0") =>
 
 test("an installation updates to the staged tree, which reports healthy", async (t) => {
     const app = new Installation(t);
+    await once(app.start(["offer"]), "exit");
+    assert.deepEqual(app.runs, ["automatic"]);
+
     const archive = app.pack(stage);
     const { version, build_number, sha256: hash } = readJson(`${archive}.json`);
     assert.equal(hash, sha256(archive));
@@ -30,10 +33,9 @@ test("an installation updates to the staged tree, which reports healthy", async 
 
     // Had the updater died just before its last step, the next start would keep the release.
     await app.stop();
-    const key = execFileSync("sha256sum", { input: app.root }).toString().slice(0, 20);
     const transaction = path.join(app.updates, "transactions", token);
-    const marker = path.join(app.home, `.talvine-pending-${key}.json`);
-    fs.writeFileSync(marker, JSON.stringify({ token, transaction }));
+    fs.writeFileSync(app.marker, JSON.stringify({ token, transaction }));
+    app.handOver();
     await once(app.start(), "exit");
     await until(() => app.processes("talvine-engine").length === 1);
     assert.deepEqual(app.state, { active: version, versions, pending: false });
@@ -49,7 +51,7 @@ test("a release that does not start is rolled back, and the user is told", async
 
 test("an updater killed during the trial is recovered at the next start", async (t) => {
     const app = new Installation(t);
-    await app.update(release(app, "echo trial >> ~/runs; exec sleep 100"));
+    await app.update(release(app, "echo trial >> ~/runs; while sleep 1; do :; done"));
     await until(() => app.runs.includes("trial"));
     await app.stop("talvine-updater");
     await app.stop();
@@ -99,6 +101,35 @@ with tarfile.open(sys.argv[1], "w:gz") as archive: archive.addfile(entry)`;
         execFileSync("python3", ["-c", writeArchive, archive, name, type]);
         await expect(outcome, archive);
     }
+});
+
+test("root is offered the package only, and cannot update", { skip: !isRoot }, async (t) => {
+    const app = new Installation(t, { uid: 0, gid: 0 });
+    await once(app.start(["offer"]), "exit");
+    await app.update(release(app, "exit 0"));
+    assert.deepEqual(app.runs, ["manual", "elevated_process"]);
+    assert.deepEqual(app.state, untouched);
+
+    for (const option of ["--prepare", "--recover"]) {
+        const updater = path.join(stage, "backend/talvine-updater");
+        const { stderr } = spawnSync(updater, [option, app.updates, "0".repeat(64)]);
+        assert.equal(`${stderr}`, "TALVINE_UPDATE_ERROR elevated_process\n");
+    }
+});
+
+test("another user's pending marker is ignored", { skip: !isRoot }, async (t) => {
+    const app = new Installation(t);
+    const older = path.join(app.root, "versions/0.9.0-1");
+    execFileSync("tar", ["-xf", release(app, "exit 0", "0.9.0"), "-C", app.home,
+        path.relative(app.home, older)]);
+    app.handOver();
+    const forged = { token: "0", transaction: "/", previous_version: "0.9.0", previous_build_number: 1 };
+    fs.writeFileSync(app.marker, JSON.stringify(forged));
+    fs.chmodSync(app.marker, 0o644);
+
+    await once(app.start(), "exit");
+    assert.equal(app.state.active, "1.0.0");
+    assert.deepEqual(app.runs, ["started"]);
 });
 
 test("the launcher starts the MCP server on request", async (t) => {
