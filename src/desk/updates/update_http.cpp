@@ -114,7 +114,8 @@ Task<UpdateResult<std::shared_ptr<UpdateResponse>>> UpdateHttpClient::get(QUrl u
 }
 
 std::shared_ptr<UpdateResponse> UpdateHttpClient::send(const QUrl& url, const QByteArray& accept) {
-    if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
+    // A manager keeps a connection that never came about, and would queue every retry behind it.
+    network_ = std::make_unique<QNetworkAccessManager>();
     network_->setProxy(configureUpdateProxy(url));
 
     QNetworkRequest request(url);

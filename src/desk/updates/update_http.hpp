@@ -48,6 +48,7 @@ struct RedirectRule {
 /// The hosts to which the code host redirects downloads.
 QStringList releaseAssetHosts();
 
+/// Serves one request at a time: a new one ends the one before.
 class UpdateHttpClient : public std::enable_shared_from_this<UpdateHttpClient> {
 public:
     /// The first response that is not a redirect, whatever its status.

@@ -160,6 +160,13 @@ TEST_F(Feed, EachKindOfBadAnswerHasItsProblem) {
     }
 }
 
+TEST_F(Feed, ASilentConnectionTimesOutAndIsNotUsedAgain) {
+    server.silent = true;
+    EXPECT_EQ(check(), network);
+    server.silent = false;
+    EXPECT_EQ(check(), std::nullopt);
+}
+
 TEST_F(Feed, AServerThatIsNotTrustedIsNotHeard) {
     QSslConfiguration distrust = QSslConfiguration::defaultConfiguration();
     distrust.setCaCertificates({});

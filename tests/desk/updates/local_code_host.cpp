@@ -44,6 +44,7 @@ LocalCodeHost::~LocalCodeHost() {
 void LocalCodeHost::incomingConnection(qintptr descriptor) {
     auto* socket = new QSslSocket(this);
     socket->setSocketDescriptor(descriptor);
+    if (silent) return;
     socket->setSslConfiguration(identity_);
     connect(socket, &QSslSocket::readyRead, this, [this, socket, head = QByteArray()]() mutable {
         head += socket->readAll();

@@ -26,6 +26,8 @@ public:
 
     /// By address; any other gets a 404.
     std::map<QString, Reply> replies;
+    /// New connections are accepted and then never answered.
+    bool silent = false;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
