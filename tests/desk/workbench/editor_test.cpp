@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QTextBlock>
 
@@ -13,12 +12,6 @@ using namespace desk;
 
 class Editor : public WorkbenchFixture<> {
 protected:
-    void paste(const QString& text) {
-        QApplication::clipboard()->setText(text);
-        field().setFocus();
-        window.press(Qt::Key_V, Qt::ControlModifier);
-    }
-
     void prepareText() {
         useEditingTool(window, "prepare-text");
         run("Apply");

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include "support/desk/workbench/test_workbench.hpp"
 
 namespace talvine::test {
@@ -14,6 +17,11 @@ protected:
     WorkbenchFixture() : TestWorkbench(kKind) { showIn(window); }
 
     void write(const QString& text) { window.type("text-editor", text); }
+    void paste(const QString& text) {
+        QApplication::clipboard()->setText(text);
+        field().setFocus();
+        window.press(Qt::Key_V, Qt::ControlModifier);
+    }
     void select(int start, int end) const {
         QTextCursor cursor = field().textCursor();
         cursor.setPosition(start);

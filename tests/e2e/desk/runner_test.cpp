@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "e2e/desk/virtual_display.hpp"
+#include "support/display/virtual_display.hpp"
 #include "support/paths.hpp"
 #include "support/temp_dir.hpp"
 
@@ -15,15 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Runner : testing::Test {
-    void start(const fs::path& program) {
-        QProcessEnvironment environment;
-        environment.insert("DISPLAY", display.name());
-        environment.insert("HOME", home.path().c_str());
-        environment.insert("LANG", "C.UTF-8");
-        desk.setProcessEnvironment(environment);
-        desk.setWorkingDirectory("/");
-        desk.start(program.c_str(), QStringList());
-    }
+    void start(const fs::path& program) { display.start(desk, program, home.path()); }
 
     template <class Condition>
     bool eventually(Condition condition) {

@@ -1,4 +1,4 @@
-#include "e2e/desk/virtual_display.hpp"
+#include "support/display/virtual_display.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -34,6 +34,17 @@ VirtualDisplay::~VirtualDisplay() {
     xcb_disconnect(x_);
     server_.terminate();
     server_.waitForFinished();
+}
+
+void VirtualDisplay::start(QProcess& process, const std::filesystem::path& program,
+                           const std::filesystem::path& home) const {
+    QProcessEnvironment environment;
+    environment.insert("DISPLAY", name_);
+    environment.insert("HOME", home.c_str());
+    environment.insert("LANG", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory("/");
+    process.start(program.c_str(), QStringList());
 }
 
 xcb_atom_t VirtualDisplay::atom(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRect>
 
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -16,8 +17,9 @@ public:
     VirtualDisplay();
     ~VirtualDisplay();
 
-    /// The value for DISPLAY.
-    const QString& name() const { return name_; }
+    /// Runs a program on this display, with nothing of the user's environment.
+    void start(QProcess& process, const std::filesystem::path& program,
+               const std::filesystem::path& home) const;
 
     /// The visible top-level window with this title.
     std::optional<xcb_window_t> find(std::string_view title) const;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "desk/fine_edit/model/fine_raster.hpp"
+#include "start_qt.hpp"
 #include "support/desk/preview/preview_desk.hpp"
 
 namespace {
@@ -28,14 +29,6 @@ struct Desk : PreviewDesk {
 
     TestWindow window;
 };
-
-void startQt() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "preview_bench";
-    static char* argv[] = {name};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 /// From the request to the decoded packets.
 void EngineRender(benchmark::State& state) {
