@@ -100,16 +100,18 @@ protected:
         run("fine-edit-toggle");
         waitFor("fine-canvas");
         select(0, 1);
-        waitFor("fine-color");
+        waitUntil([this] { return window.shows("fine-color") && enabled("fine-color"); });
         window.click("fine-color");
         window.click("Red");
         run("fine-color-apply");
     }
 
     QImage exportedPage() {
+        const std::filesystem::path archive = directory / "Talvine.zip";
+        std::filesystem::remove(archive);
         run("export-zip");
-        const std::string archive = (path() + "/Talvine.zip").toStdString();
-        return QImage::fromData(QByteArray::fromStdString(run_tool({"unzip", "-p", archive})));
+        return QImage::fromData(
+            QByteArray::fromStdString(run_tool({"unzip", "-p", archive.string()})));
     }
 };
 
