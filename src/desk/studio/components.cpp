@@ -36,6 +36,19 @@ Label* codeBadge(const QString& text) {
         ->color(&ColorScheme::onSurfaceVariant);
 }
 
+Button* actionButton(const Text& label, Icon icon, Action action) {
+    return textButton(label, icon)
+        ->compact()
+        ->inset(8)
+        ->graphicSize(16)
+        ->onClick(std::move(action));
+}
+
+Button* deleteButton(Action action) {
+    return actionButton({"Delete", "删除"}, Icon::DeleteOutline, std::move(action))
+        ->color(&ColorScheme::error);
+}
+
 BoxStyle studioCardStyle() {
     return {.fill = &ColorScheme::surfaceContainerLow,
             .border = &ColorScheme::outlineVariant,

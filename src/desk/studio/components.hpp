@@ -29,6 +29,10 @@ public:
 /// A badge for a command, in monospace on a neutral ground. Other badges are the kit's.
 kit::Label* codeBadge(const QString& text);
 
+/// A compact text button of the library or the editor.
+kit::Button* actionButton(const Text& label, kit::Icon icon, kit::Action action);
+kit::Button* deleteButton(kit::Action action);
+
 /// The look of the studio's cards, which are denser than the workbench's.
 kit::BoxStyle studioCardStyle();
 

@@ -82,13 +82,14 @@ Layout promptSection(const Text& prompt) {
 Task<> showTexPackagesGuideDialog(QWidget* from, const Packages& packages) {
     const Text title{"TeX Packages Guide & AI Prompt", "TeX 扩展包使用与 AI 编写指南"};
     auto* dialog = new StudioDialog(title);
-    QWidget* body = column(
-        row(padding(20, 12, 12, 12), spacing(12),
-            iconView(Icon::AutoAwesome)->color(&ColorScheme::secondary),
-            expanded(label(title, type::kTitleMedium)), dialog->closeButton()),
-        divider(),
-        expanded(scrolling(column(padding(20), spacing(16), quickstart(), divider(), ruleTypes(),
-                                  divider(), promptSection(studioAiPrompt(packages))))));
+    QWidget* body = column(padding(0, 0, 0, 8),
+                           row(padding(20, 12, 12, 12), spacing(12),
+                               iconView(Icon::AutoAwesome)->color(&ColorScheme::secondary),
+                               expanded(label(title, type::kTitleMedium)), dialog->closeButton()),
+                           divider(),
+                           expanded(scrolling(column(padding(20, 12), spacing(12), quickstart(),
+                                                     divider(), ruleTypes(), divider(),
+                                                     promptSection(studioAiPrompt(packages))))));
     new SnackBar(body);
     dialog->setBody(body, kLargestSize);
     dialog->setMargins(12, 20);

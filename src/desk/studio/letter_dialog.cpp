@@ -7,9 +7,10 @@ namespace talvine::desk {
 Task<std::optional<prepare::LetterParts>> showLetterDialog(QWidget* from,
                                                            const prepare::LetterParts& initial) {
     using namespace kit;
+    constexpr int kContentWidth = 500;
     TextArea* body = textArea({"Body", "正文"})->id("letter-body")->lines(4, 8);
     // A signature is found on up to two lines, which a one-line field would run together.
-    TextArea* signature = textArea({"Signature", "署名"})->id("letter-signature")->lines(1, 2);
+    TextArea* signature = textArea({"Signature", "署名"})->id("letter-signature")->lines(1, 3);
     TextField* date = textField({"Date", "日期"})->id("letter-date");
     body->setText(toQString(initial.body));
     signature->setText(toQString(initial.signature));
@@ -21,7 +22,7 @@ Task<std::optional<prepare::LetterParts>> showLetterDialog(QWidget* from,
                         .date = date->text().toStdU16String(),
                         .signature = signature->text().toStdU16String()});
     };
-    dialog->setContent(column(spacing(12), body, signature, date), 500);
+    dialog->setContent(column(spacing(12), body, signature, date), kContentWidth);
     dialog->setActions({dialog->cancelButton(), filledButton({"Apply", "应用"})->onClick(apply)});
     return dialog->ask(from);
 }

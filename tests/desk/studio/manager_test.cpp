@@ -77,11 +77,13 @@ TEST_F(Manager, RulesAreAddedChangedAndDeleted) {
     EXPECT_TRUE(window.visibleText().contains("\\ · A macro requires an expansion template"));
     window.type("tex-macros-1-command", "\\second");
     window.type("tex-macros-1-template", "2");
+    window.type("tex-macros-1-args", "one");
     window.click("tex-macros-0-delete");
-    window.type("tex-macros-0-args", "one");
+    EXPECT_EQ(window.get<TextField>("tex-macros-1-args")->text(), "one") << "its card is kept";
+    EXPECT_FALSE(window.shows("#2"));
     EXPECT_FALSE(enabled("Test draft"));
-    window.type("tex-macros-0-args", "1");
-    window.click("tex-macros-0-optional");
+    window.type("tex-macros-1-args", "1");
+    window.click("tex-macros-1-optional");
 
     window.click("Add · Drawings");
     window.type("tex-drawings-0-command", "\\frame");
@@ -111,6 +113,7 @@ TEST_F(Manager, BrokenJsonBlocksSavingAndTheForm) {
     window.type("tex-json-source", R"({"name":"N","x":1.0,"id":"n"})");
     window.click("Format JSON");
     window.click("Copy JSON");
+    EXPECT_TRUE(window.shows("Copied"));
     EXPECT_EQ(host.copiedText, "{\n  \"name\": \"N\",\n  \"x\": 1.0,\n  \"id\": \"n\"\n}");
     window.click("Visual form");
     EXPECT_EQ(window.get<TextField>("tex-package-name")->text(), "N");
@@ -177,15 +180,18 @@ TEST_F(Manager, TheDraftStandsInForItsStoredPackageAndTheSnippetIsInserted) {
 }
 
 TEST_F(Manager, FastTypingSendsOneRenderAndABlankSnippetNone) {
+    const QString failed = "Could not render this snippet. Try refreshing the preview.";
+    engine->taskStatus = "failed";
     window.click("tex-tab-playground");
-    window.type("tex-snippet", "  ");
+    waitFor(failed);
     const std::size_t before = requestCount();
+
+    window.type("tex-snippet", "  ");
     runFor(600ms);
     EXPECT_EQ(requestCount(), before);
 
-    engine->taskStatus = "failed";
     window.type("tex-snippet", "abc");
-    waitFor("Could not render this snippet. Try refreshing the preview.");
+    waitFor(failed);
     EXPECT_EQ(requestCount(), before + 1);
     EXPECT_EQ(engine->lastForm().fields.value("text"), "abc");
 }

@@ -67,8 +67,9 @@ TEST(AiPrompt, ListsEachIdAndCommandOnceAndCarriesAValidReference) {
 
 class Specimen : public testing::Test, public TestDesk {
 protected:
-    auto render() {
-        return renderHandwrittenSpecimen(*workspace, "x", [this] { return active; }, {300ms, 1ms});
+    auto render(std::chrono::milliseconds callLimit = 1h) {
+        return renderHandwrittenSpecimen(*workspace, "x", [this] { return active; },
+                                         {callLimit, 1ms});
     }
 
     bool active = true;
@@ -93,8 +94,12 @@ TEST_F(Specimen, GivesUpOnASlowFailedOrUnwantedTask) {
     engine->taskStatus = "cancelled";
     EXPECT_EQ(messageOf(render()), "cancelled");
 
+    engine->taskStatus = "completed";
+    engine->pageCount = 0;
+    EXPECT_EQ(messageOf(render()), "Empty preview");
+
     engine->hold("status");
-    EXPECT_EQ(messageOf(render()), "Preview timed out");
+    EXPECT_EQ(messageOf(render(20ms)), "Preview timed out");
     auto overtaken = render();
     active = false;
     engine->release("status");

@@ -42,14 +42,16 @@ TEST_F(TextTools, CancellingKeepsPackageChangesAndPreparesNothing) {
     EXPECT_EQ(workspace->activeTexPackages().size(), 9u);
 }
 
-TEST_F(TextTools, ALargePreparationCanBeStopped) {
-    const QString junk = QString("![ ").repeated(20'000);
-    type(junk);
-    useEditingTool(window, "prepare-text");
-    window.click("Apply");
-    ASSERT_TRUE(state().editor().preparation().running());
-    finish(state().editor().preparation().stop());
-    EXPECT_EQ(workspace->text(), junk);
+TEST_F(TextTools, StoppingAPreparationKeepsTheText) {
+    type("**bold**");
+    // No event is handled before the button is pressed, so the result cannot have arrived.
+    auto* stop = window.findChild<QAbstractButton*>("stop-text-preparation");
+    auto running = state().editor().preparation().run(prepare::TableMode::List, true, {});
+    EXPECT_TRUE(stop->isVisible());
+    stop->click();
+    finish(std::move(running));
+    EXPECT_EQ(workspace->text(), "**bold**");
+    EXPECT_FALSE(stop->isVisible());
 }
 
 TEST_F(TextTools, ALetterKeepsATwoLineSignature) {

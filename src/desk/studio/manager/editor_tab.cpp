@@ -3,7 +3,6 @@
 #include "base/json/value.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/studio/components.hpp"
-#include "desk/studio/manager/package_card.hpp"
 #include "desk/studio/manager/package_form.hpp"
 #include "desk/studio/model/ai_prompt.hpp"
 #include "desk/studio/model/starter_templates.hpp"

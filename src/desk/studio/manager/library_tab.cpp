@@ -16,6 +16,7 @@ namespace {
 constexpr int kWideTab = 760;
 constexpr int kInset = 20;
 constexpr int kSearchWidth = 320;
+constexpr int kPasteWidth = 512;
 
 const Text kImportPasted{"Import pasted JSON", "粘贴 JSON 导入"};
 const Text kRestoreDefaults{"Restore defaults", "恢复默认"};
@@ -45,7 +46,7 @@ Task<Outcome<std::optional<std::string>>> paste(QWidget* from) {
                            ->lines(4, 8);
     Button* submit = filledButton(kImportPasted, Icon::Download)->id("tex-paste-import");
     submit->onClick([=] { dialog->accept(source->text().toStdString()); });
-    dialog->setContent(source, 512);
+    dialog->setContent(source, kPasteWidth);
     dialog->setActions({dialog->cancelButton(), submit});
     dialog->setInitialFocus(source->editor());
     co_return co_await dialog->ask(from);

@@ -77,17 +77,4 @@ void PackageCard::showEnabled(bool enabled) {
     switch_->setOn(enabled);
 }
 
-Button* actionButton(const Text& label, Icon icon, Action action) {
-    return textButton(label, icon)
-        ->compact()
-        ->inset(8)
-        ->graphicSize(16)
-        ->onClick(std::move(action));
-}
-
-Button* deleteButton(Action action) {
-    return actionButton({"Delete", "删除"}, Icon::DeleteOutline, std::move(action))
-        ->color(&ColorScheme::error);
-}
-
 }  // namespace talvine::desk::studio

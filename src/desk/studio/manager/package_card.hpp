@@ -24,8 +24,4 @@ private:
     kit::Switch* switch_;
 };
 
-/// A compact text button of the library or the editor.
-kit::Button* actionButton(const Text& label, kit::Icon icon, kit::Action action);
-kit::Button* deleteButton(kit::Action action);
-
 }  // namespace talvine::desk::studio

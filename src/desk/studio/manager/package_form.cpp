@@ -4,7 +4,6 @@
 #include "desk/models/convert.hpp"
 #include "desk/studio/components.hpp"
 #include "desk/studio/manager/form_record.hpp"
-#include "desk/studio/manager/package_card.hpp"
 
 namespace talvine::desk::studio {
 namespace {
@@ -154,25 +153,41 @@ public:
                                    [this] { addRule(); });
         column(spacing(6),
                row(spacing(8), label(kind_.title, kHeadingStyle), count_, stretch(), add),
-               kind_.help.empty() ? nullptr : note(kind_.help), cards_)
+               kind_.help.empty() ? nullptr : note(kind_.help), list_)
             .attachTo(this);
-        showRules();
+        for (std::size_t i = 0; i < rules().size(); ++i) {
+            appendCard();
+        }
+        renumber();
     }
 
 private:
+    /// A card outlives changes of its position, so its controls find their rule by `serial`.
+    struct Card {
+        int serial;
+        QWidget* widget;
+        Label* number;
+    };
+
     json::Ordered& rules() const { return (*package_)[kind_.key]; }
 
-    void showRules() {
-        cards_.clear();
-        for (std::size_t index = 0; index < rules().size(); ++index) {
-            cards_.add(ruleCard(index));
-        }
-        count_->setLabel(QString::number(rules().size()));
+    std::size_t positionOf(int serial) const {
+        return static_cast<std::size_t>(std::ranges::find(cards_, serial, &Card::serial) -
+                                        cards_.begin());
     }
 
-    QWidget* ruleCard(std::size_t index) {
-        const QString prefix = QString("tex-%1-%2-").arg(kind_.key).arg(index);
-        const auto locate = [this, index]() -> json::Ordered& { return rules()[index]; };
+    /// For the first rule that has no card yet.
+    void appendCard() {
+        Card& card = cards_.emplace_back(Card{nextSerial_++, nullptr, badge()});
+        card.widget = ruleCard(card.serial, card.number);
+        list_.add(card.widget);
+    }
+
+    QWidget* ruleCard(int serial, Label* number) {
+        const QString prefix = QString("tex-%1-%2-").arg(kind_.key).arg(serial);
+        const auto locate = [this, serial]() -> json::Ordered& {
+            return rules()[positionOf(serial)];
+        };
         Label* heading = label({}, kCodeStyle)->maxLines(1);
         const auto showHeading = [this, heading, locate] {
             heading->setLabel(toQString(locate().value(kind_.labelKey, "")));
@@ -182,23 +197,37 @@ private:
             showHeading();
             changed_();
         });
-        Button* remove = deleteButton([this, index] { removeRule(index); })->id(prefix + "delete");
+        Button* remove =
+            deleteButton([this, serial] { removeRule(serial); })->id(prefix + "delete");
         return surface(studioCardStyle(), column(padding(14, 8, 14, 14), spacing(6),
-                                                 row(spacing(8), badge(Text("#%1").arg(index + 1)),
-                                                     expanded(heading), remove),
+                                                 row(spacing(8), number, expanded(heading), remove),
                                                  kind_.fields(rule).with(spacing(kFieldGap))));
+    }
+
+    void renumber() {
+        for (int position = 1; const Card& card : cards_) {
+            card.number->setLabel(Text("#%1").arg(position++));
+        }
+        count_->setLabel(QString::number(cards_.size()));
     }
 
     void addRule() {
         rules().push_back(kind_.blankRule);
-        cards_.add(ruleCard(rules().size() - 1));
-        count_->setLabel(QString::number(rules().size()));
+        appendCard();
+        renumber();
         changed_();
     }
 
-    void removeRule(std::size_t index) {
-        rules().erase(index);
-        showRules();
+    void removeRule(int serial) {
+        const std::size_t position = positionOf(serial);
+        // While the rule exists, since a field that loses the focus commits what is being composed.
+        // Left to itself, the focus would go to the next card and scroll the form there.
+        setFocus();
+        cards_[position].widget->hide();
+        cards_[position].widget->deleteLater();
+        rules().erase(position);
+        std::erase_if(cards_, [serial](const Card& card) { return card.serial == serial; });
+        renumber();
         changed_();
     }
 
@@ -206,7 +235,10 @@ private:
     std::shared_ptr<json::Ordered> package_;
     Action changed_;
     Label* count_ = badge();
-    Layout cards_ = column(spacing(10));
+    Layout list_ = column(spacing(10));
+    /// In the order of the rules.
+    std::vector<Card> cards_;
+    int nextSerial_ = 0;
 };
 
 }  // namespace

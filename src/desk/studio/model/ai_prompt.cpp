@@ -51,11 +51,6 @@ QString minimalTexPackageTemplateJson() {
 }
 
 QString buildTexPackageAiPrompt(const Packages& packages, bool chinese) {
-    const Text prompt = studioAiPrompt(packages);
-    return chinese ? prompt.chinese() : prompt.english();
-}
-
-Text studioAiPrompt(const Packages& packages) {
     const Packages& builtIn = prepare::builtInTexPackages();
     QStringList ids;
     QStringList commands;
@@ -71,6 +66,7 @@ Text studioAiPrompt(const Packages& packages) {
     commands.sort();
 
     const Text paragraphs[] = {
+        {kEnglishIntroduction, kChineseIntroduction},
         {"Avoid collisions. Never override these IDs or commands.",
          "避免冲突，不得覆盖以下 ID 或命令。"},
         QString("ID: " + ids.join(", ")),
@@ -83,11 +79,15 @@ Text studioAiPrompt(const Packages& packages) {
          "output]",
          "我的 LaTeX 需求：[填写所需命令、参数、调用示例与预期输出]"},
     };
-    Text prompt{kEnglishIntroduction, kChineseIntroduction};
+    QStringList prompt;
     for (const Text& paragraph : paragraphs) {
-        prompt = prompt + "\n\n" + paragraph;
+        prompt.append(chinese ? paragraph.chinese() : paragraph.english());
     }
-    return prompt;
+    return prompt.join("\n\n");
+}
+
+Text studioAiPrompt(const Packages& packages) {
+    return {buildTexPackageAiPrompt(packages, false), buildTexPackageAiPrompt(packages, true)};
 }
 
 }  // namespace talvine::desk::studio
