@@ -30,8 +30,9 @@ struct Font {
     bool bold = false;
 };
 
+// Members that hold rows have no `{}`: Clang would instantiate it while `Node` is incomplete.
 struct Row {
-    std::vector<Node> children{};
+    std::vector<Node> children;
 };
 
 /// One character.
@@ -54,7 +55,7 @@ struct Space {
 
 /// Changes what it names for its content and leaves the rest as inherited.
 struct Style {
-    Row content{};
+    Row content;
     std::optional<Font> font{};
     std::optional<MathSize> size{};
     /// As written: a name or "#rrggbb".
@@ -63,54 +64,54 @@ struct Style {
 };
 
 struct Fraction {
-    Row numerator{};
-    Row denominator{};
+    Row numerator;
+    Row denominator;
     /// False inside a binomial.
     bool bar = true;
     std::optional<MathSize> size{};
 };
 
 struct Root {
-    std::optional<Row> index{};
-    Row radicand{};
+    std::optional<Row> index;
+    Row radicand;
 };
 
 struct Multiscript {
-    Row base{};
-    std::optional<Row> sub{};
-    std::optional<Row> sup{};
+    Row base;
+    std::optional<Row> sub;
+    std::optional<Row> sup;
     Limits limits = Limits::Never;
 };
 
 struct Over {
-    Row base{};
-    Row above{};
+    Row base;
+    Row above;
 };
 
 struct Under {
-    Row base{};
-    Row below{};
+    Row base;
+    Row below;
 };
 
 /// A sum, an integral or the like. What it applies to follows it in the row.
 struct NaryOperator {
     Utf16 symbol{};
-    std::optional<Row> lower{};
-    std::optional<Row> upper{};
+    std::optional<Row> lower;
+    std::optional<Row> upper;
     Limits limits = Limits::InDisplay;
 };
 
 /// An arrow as long as its labels.
 struct StretchyOperator {
     Utf16 symbol{};
-    std::optional<Row> above{};
-    std::optional<Row> below{};
+    std::optional<Row> above;
+    std::optional<Row> below;
 };
 
 /// The name holds the function's scripts; the argument is the one atom that follows, if any.
 struct Function {
-    Row name{};
-    Row argument{};
+    Row name;
+    Row argument;
 };
 
 /// An absent delimiter is the empty text.
@@ -118,7 +119,7 @@ struct LeftRight {
     Utf16 left{};
     Utf16 right{};
     /// At least one segment; `middle[i]` stands between segments i and i + 1.
-    std::vector<Row> body{};
+    std::vector<Row> body;
     std::vector<Utf16> middle{};
 };
 
@@ -127,7 +128,7 @@ enum class ColumnAlignment { Left, Center, Right };
 
 struct Matrix {
     /// Every row has one cell for each column.
-    std::vector<std::vector<Row>> rows{};
+    std::vector<std::vector<Row>> rows;
     std::vector<ColumnAlignment> alignments{};
     /// One for each boundary, the outer ones included.
     std::vector<RuleStyle> verticalRules{};
@@ -146,7 +147,7 @@ struct EquationArray {
     };
 
     Layout layout = Layout::Aligned;
-    std::vector<Row> rows{};
+    std::vector<Row> rows;
     std::vector<RuleStyle> horizontalRules{};
 };
 
@@ -154,25 +155,25 @@ enum class Strike { Rising, Falling, Horizontal };
 
 /// A box around its base or, when there are strikes, a cancellation through it.
 struct FramedGroup {
-    Row base{};
+    Row base;
     std::vector<Strike> strikes{};
 };
 
 struct Accent {
-    Row base{};
+    Row base;
     /// The spacing form of the accent, such as "^" or "→".
     Utf16 label{};
     bool stretchy = false;
 };
 
 struct UnderAccent {
-    Row base{};
+    Row base;
     Utf16 label{};
 };
 
 /// Takes the room of its content and shows nothing.
 struct Phantom {
-    Row content{};
+    Row content;
     bool keepsWidth = true;
     bool keepsHeight = true;
 };
