@@ -34,7 +34,7 @@ constexpr std::string_view kProgramName = "talvine-pdf";
 constexpr platform::RunLimits kRunLimits{.timeout = std::chrono::seconds(60),
                                          .max_output_bytes = std::uint64_t{512} << 20};
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef TALVINE_SANITIZED
 // A sanitizer reserves terabytes of addresses as the program starts.
 constexpr std::optional<std::uint64_t> kMaxAddressSpace;
 #else
