@@ -42,7 +42,8 @@ test("only allowed origins get in, and they get cross-origin headers", async (t)
   const anonymous = { authorization: null };
   const preflight = await engine.request("OPTIONS", GENERATE, { headers: { ...anonymous, origin } });
   assert.equal(preflight.status, 204);
-  assert.deepEqual({ ...preflight.headers }, {
+  const { connection, ...granted } = preflight.headers; // Whether to close is the client's choice.
+  assert.deepEqual(granted, {
     "access-control-allow-origin": origin,
     vary: "Origin",
     "access-control-allow-credentials": "true",

@@ -1,6 +1,7 @@
 // A client's whole way, in which each reply feeds the next request.
 
 import assert from "node:assert/strict";
+import { File } from "node:buffer";
 import { execFileSync } from "node:child_process";
 import test from "node:test";
 

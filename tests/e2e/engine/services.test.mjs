@@ -1,6 +1,7 @@
 // The routes that answer at once: versions, fonts and imports.
 
 import assert from "node:assert/strict";
+import { File } from "node:buffer";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";

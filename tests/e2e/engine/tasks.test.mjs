@@ -86,7 +86,7 @@ test("one permit runs tasks in order, and a full queue refuses", async (t) => {
   const ended = await Promise.all([blocker, ...queued].map((id) => engine.finished(id)));
   assert.deepEqual(ended.map((task) => task.task_status), ["cancelled", "completed", "completed", "completed"]);
   const times = ended.slice(1).map((task) => task.updated_at);
-  assert.deepEqual(times, times.toSorted((a, b) => a - b));
+  assert.deepEqual(times, [...times].sort((a, b) => a - b));
   assert.deepEqual(engine.resultFiles(), queued.map((id) => `${id}.json`).sort());
   assert.equal((await engine.cancel(queued[0])).json.task_status, "completed");
 });

@@ -16,7 +16,7 @@ test('21 tools are listed by name, and none betrays the improvement tasks', asyn
   const tools = await listTools(t, {});
   const names = tools.map((tool) => tool.name);
   assert.equal(names.length, 21);
-  assert.deepEqual(names, names.toSorted());
+  assert.deepEqual(names, [...names].sort());
   assert.doesNotMatch(JSON.stringify(tools), /rsi_/);
 
   const hinted = (hint) => tools.filter((tool) => tool.annotations?.[hint]);
