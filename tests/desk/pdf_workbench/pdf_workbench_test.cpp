@@ -139,8 +139,10 @@ TEST_F(PdfSessionTest, PagesWithoutLinesAskForReviewAndAnUnchangedDocumentCloses
 
 TEST_F(PdfSessionTest, ClosingDuringAnExportSavesNothing) {
     open(inputs());
+    // Looking a button up runs the event loop, which would let the export get ahead.
+    auto* close = window.get<QAbstractButton>("Close");
     window.get<QAbstractButton>("Export PDF")->click();
-    window.get<QAbstractButton>("Close")->click();
+    close->click();
     runFor(std::chrono::milliseconds(100));
     EXPECT_EQ(fetched, std::vector{0});
     EXPECT_EQ(saves, 0);
