@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <future>
 #include <vector>
 
 #include "core/export/png.hpp"
@@ -68,15 +69,20 @@ void serving_overhead(benchmark::State& state) {
     state.counters["added_percent"] = 100 * (served / library - 1);
 }
 
-/// The throughput of one job on each permit, as a multiple of that of a single job.
+/// The throughput of one job on each permit, as a multiple of that of a single job. Each job has a
+/// client of its own: one client would download the results in turn, and that wait is not the
+/// engine's.
 void concurrent_jobs(benchmark::State& state) {
     const StagedEngine engine(kPermits);
     const std::string form = form_of(3, "preview=false");
     const auto serve = [&](int jobs) {
-        std::vector<std::string> ids(static_cast<std::size_t>(jobs));
-        std::ranges::generate(ids, [&] { return engine.submit(form); });
-        for (const std::string& id : ids) {
-            engine.result(id);
+        std::vector<std::future<void>> clients;
+        for (int job = 0; job < jobs; ++job) {
+            clients.push_back(
+                std::async(std::launch::async, [&] { engine.result(engine.submit(form)); }));
+        }
+        for (std::future<void>& client : clients) {
+            client.get();
         }
     };
     serve(1);
