@@ -97,6 +97,20 @@ TEST(PaperAnalysis, ABowedSheetIsFollowedLineByLine) {
     }
 }
 
+TEST(PaperAnalysis, GrainDoesNotCarryALineAcrossTheMargin) {
+    const RuledSheet sheet{.side_margin = 100, .bow = 25};
+    RgbaImage photo = sheet.draw();
+    // Specks lead from the end of the sixth line to something dark beside the sheet.
+    for (std::size_t x = 0; x < 100; ++x) {
+        const auto y = static_cast<std::size_t>(sheet.line_y(5, static_cast<float>(x)));
+        if (x < 50 || x % 12 == 0) photo.at(x, y - 1) = kOpaqueBlack;
+    }
+
+    const PaperAnalysis analysis = must(analyze_paper_photo(photo));
+    for (const Ruling& ruling : std::get<Rulings>(analysis.projection.value()).rows)
+        EXPECT_NEAR(ruling.edges[0], 110, 5);
+}
+
 TEST(PaperAnalysis, StraightLinesGiveRulingsOnlyWithoutCameraDataAndWithDriftingEnds) {
     const RgbaImage flared = RuledSheet{.flare = 35}.draw();
     const PaperAnalysis analysis = must(analyze_paper_photo(flared));

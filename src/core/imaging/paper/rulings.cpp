@@ -23,6 +23,8 @@ constexpr std::uint32_t kWidthsPerShortestLine = 3;
 /// Noise is trimmed off as 1/40 of a line's columns at each end, and as the shortest 1/10 of lines.
 constexpr std::size_t kColumnsPerTrimmed = 40;
 constexpr std::size_t kLinesPerOutlier = 10;
+/// Grain darkens fewer neighbouring columns than this.
+constexpr std::ptrdiff_t kMinStrokeColumns = 6;
 /// The share of the width by which the line ends must drift for straight lines to need stretching.
 constexpr float kMinEdgeShift = 0.025f;
 
@@ -109,20 +111,55 @@ struct LineEnds {
     std::vector<std::uint32_t> right;
 };
 
-std::optional<LineEnds> find_line_ends(const Sheet& sheet, const TrackedLines& tracked) {
-    const auto masks = line_masks(sheet, tracked);
-    if (!masks) return std::nullopt;
+std::optional<LineEnds> inked_ends(const GrayImage& masks, std::uint32_t max_gap) {
     LineEnds ends;
-    for (std::uint32_t line = 0; line < masks->height; ++line) {
-        const auto stretch = longest_inked_stretch(
-            masks->row(line), std::max(sheet.width / kWidthsPerLineGap, kMinLineGap));
-        if (stretch.empty() || stretch.size() < sheet.width / kWidthsPerShortestLine)
+    for (std::uint32_t line = 0; line < masks.height; ++line) {
+        const auto stretch = longest_inked_stretch(masks.row(line), max_gap);
+        if (stretch.empty() || stretch.size() < masks.width / kWidthsPerShortestLine)
             return std::nullopt;
         const std::size_t trimmed = stretch.size() / kColumnsPerTrimmed;
         ends.left.push_back(stretch[trimmed]);
         ends.right.push_back(stretch[stretch.size() - trimmed - 1]);
     }
     return ends;
+}
+
+/// The furthest that an end lies from the same end of the line above.
+std::uint32_t largest_jump(const LineEnds& ends) {
+    std::uint32_t largest = 0;
+    for (const std::span<const std::uint32_t> side : {ends.left, ends.right}) {
+        for (std::size_t line = 1; line < side.size(); ++line) {
+            const auto [near, far] = std::minmax(side[line - 1], side[line]);
+            largest = std::max(largest, far - near);
+        }
+    }
+    return largest;
+}
+
+void erase_specks(GrayImage& masks) {
+    for (std::uint32_t line = 0; line < masks.height; ++line) {
+        const std::span<std::uint8_t> mask = masks.row(line);
+        for (auto end = mask.begin(); end != mask.end();) {
+            const auto start = std::find(end, mask.end(), 1);
+            end = std::find(start, mask.end(), 0);
+            if (end - start < kMinStrokeColumns) std::fill(start, end, 0);
+        }
+    }
+}
+
+/// Grain can carry some lines across the margin, even onto the desk, and writing between two lines
+/// whose ends lie far apart is sheared beyond reading. So ragged ends are measured again without
+/// the specks; dotted lines, which are nothing but specks, keep the first measurement.
+std::optional<LineEnds> find_line_ends(const Sheet& sheet, const TrackedLines& tracked) {
+    auto masks = line_masks(sheet, tracked);
+    if (!masks) return std::nullopt;
+    const std::uint32_t max_gap = std::max(sheet.width / kWidthsPerLineGap, kMinLineGap);
+    const auto ends = inked_ends(*masks, max_gap);
+    if (!ends || largest_jump(*ends) <= max_gap / 2) return ends;
+
+    erase_specks(*masks);
+    const auto clean = inked_ends(*masks, max_gap);
+    return clean && largest_jump(*clean) < largest_jump(*ends) ? clean : ends;
 }
 
 /// How far the ends of the bottom quarter of the lines lie from those of the top quarter.
