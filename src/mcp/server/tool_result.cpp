@@ -12,6 +12,10 @@ json::Value png_item(std::string png_base64) {
     return {{"type", "image"}, {"mimeType", "image/png"}, {"data", std::move(png_base64)}};
 }
 
+json::Value jpeg_item(std::string jpeg_base64) {
+    return {{"type", "image"}, {"mimeType", "image/jpeg"}, {"data", std::move(jpeg_base64)}};
+}
+
 json::Value resource_item(std::string uri, std::string_view mime_type, std::string blob_base64) {
     json::Value resource{
         {"uri", std::move(uri)}, {"mimeType", mime_type}, {"blob", std::move(blob_base64)}};

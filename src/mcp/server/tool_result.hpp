@@ -12,7 +12,7 @@ namespace talvine::mcp {
 
 /// The answer to a tool call.
 struct ToolResult {
-    /// Items made by `text_item`, `png_item` and `resource_item`.
+    /// Items made by the `*_item` functions below.
     std::vector<json::Value> content;
     std::optional<json::Value> structured_content;
     bool is_error = false;
@@ -20,6 +20,7 @@ struct ToolResult {
 
 json::Value text_item(std::string text);
 json::Value png_item(std::string png_base64);
+json::Value jpeg_item(std::string jpeg_base64);
 /// A file embedded in the reply.
 json::Value resource_item(std::string uri, std::string_view mime_type, std::string blob_base64);
 

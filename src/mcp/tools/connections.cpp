@@ -3,6 +3,7 @@
 #include "base/json/record.hpp"
 #include "mcp/error.hpp"
 #include "mcp/tools/handlers.hpp"
+#include "mcp/tools/reply_size.hpp"
 
 namespace talvine::mcp::tools {
 namespace {
@@ -15,7 +16,7 @@ Connection connect(std::string_view name,
                 const auto arguments = json::read<Arguments>(value);
                 if (!arguments)
                     return refuse("failed to deserialize parameters", arguments.error());
-                return handler(call, *arguments);
+                return fit_pictures(TRY(handler(call, *arguments)));
             }};
 }
 

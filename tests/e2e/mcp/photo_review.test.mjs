@@ -1,9 +1,10 @@
 // The checks of writing on a photographed sheet.
 
 import assert from 'node:assert/strict';
+import { randomInt } from 'node:crypto';
 import test from 'node:test';
 
-import { ruledPhoto } from './pictures.mjs';
+import { greyBitmap, rectangle, ruledPhoto } from './pictures.mjs';
 import { previewedDraft } from './previewed_draft.mjs';
 import { imagesOf, startServer, textOf } from './server.mjs';
 
@@ -108,4 +109,19 @@ test('a connection that preserves reviews shows the checks without filing any', 
   const paper = await draft.call({ view: 'paper' });
   assert.deepEqual(paper.structuredContent, { width: 800, height: 1000, revision: 1 });
   assert.equal(imagesOf(paper).length, 1);
+});
+
+test('a photograph whose PNG would make the client hang up arrives as a JPEG of the same size', async (t) => {
+  const grainy = greyBitmap(2400, 3200, () => randomInt(200, 240));
+  const draft = await previewedDraft(await startServer(t), ROWS, { paper_path: grainy, paper_scene: 'artwork' });
+  const typeOf = (result) => result.content.find((item) => item.type === 'image').mimeType;
+
+  const page = await draft.call();
+  assert.equal(typeOf(page), 'image/jpeg');
+  assert.match(textOf(page), /shown as JPEG/);
+  const [jpeg] = imagesOf(page);
+  const frame = jpeg.indexOf('ffc0', 0, 'hex');
+  assert.deepEqual([jpeg.readUInt16BE(frame + 7), jpeg.readUInt16BE(frame + 5)], [2400, 3200]);
+
+  assert.equal(typeOf(await draft.call({ export_blur_px: 0, region: rectangle(100, 100, 600, 400) })), 'image/png');
 });
