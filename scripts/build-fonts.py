@@ -41,6 +41,16 @@ MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
 MATH_LICENSE = "/usr/share/doc/fonts-dejavu-extra/copyright"
 OFL_TEXT = "@fontsource/long-cang/LICENSE"
 
+
+def between(first, last):
+    return "".join(map(chr, range(ord(first), ord(last) + 1)))
+
+
+# What formulas need beyond the handwriting fonts: arrows, operators and brackets, but not the
+# markers' own ⟦ and ⟧.
+FORMULA_SYMBOLS = ("ϵϰϱℶℷℸ℘ℜℑ⁗◊⌈⌉⌊⌋⌢⌣"
+                   + between("←", "⋿") + between("⟨", "⟿") + between("⨀", "⫿"))
+
 RECIPES = [
     # Long Cang's own Latin is hard to read (its f looks like F), hence the merged ASCII.
     Recipe("font_assets/晴川手书.ttf", LONG_CANG, "Talvine Qingchuan",
@@ -58,7 +68,7 @@ RECIPES = [
     Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
            only="𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵", license_file=MATH_LICENSE),
     Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol",
-           only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ", license_file=MATH_LICENSE),
+           only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ" + FORMULA_SYMBOLS, license_file=MATH_LICENSE),
 ]
 
 COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0, 1, 3, 4, 6, 16

@@ -1,8 +1,10 @@
 #include "prepare/tex_packages/latex_conversion.hpp"
 
+#include "core/text/queries.hpp"
 #include "prepare/helpers.hpp"
 #include "prepare/tex/parse.hpp"
 #include "prepare/tex_packages/tex_package_builtins.hpp"
+#include "support/render/sample_job.hpp"
 
 namespace talvine::prepare {
 namespace {
@@ -70,6 +72,22 @@ TEST(BuiltInPackages, EveryExampleConvertsAndPreviews) {
             EXPECT_TRUE(engineReadsMarkers(alone.text));
             EXPECT_TRUE(tex::parseFormula(compiled.prepareFormulaForPreview(input)));
         }
+    }
+}
+
+TEST(BuiltInPackages, TheShippedFontsHaveEveryCharacterThatTheirExamplesConvertTo) {
+    std::string source = R"($f \circ g \cong h \mapsto \epsilon \preceq \bigoplus \Re \models$)";
+    for (const TexPackage& package : builtInTexPackages()) {
+        for (const TexPackageExample& example : package.examples) {
+            source += " $" + example.input + "$";
+        }
+    }
+    const render::RenderJob job =
+        test::sample_job(to_utf8(convertLatex(to_utf16(source), builtInTexPackages())), {});
+    for (const char32_t character : text::required_chars(job.text)) {
+        EXPECT_TRUE(character == U' ' ||
+                    fonts::has_visible_glyph(job.fonts.font_for_char(character), character))
+            << to_utf8(std::u32string(1, character));
     }
 }
 

@@ -10,7 +10,7 @@ namespace talvine::fonts {
 
 /// The 26 script capitals.
 Result<FontRef> math_script_font();
-/// The 26 double-struck capitals.
+/// The 26 double-struck capitals, and the arrows, operators and brackets of formulas.
 Result<FontRef> math_symbol_font();
 Result<FontRef> builtin_latin_font(LatinFont font);
 

@@ -46,6 +46,11 @@ public:
 
     bool misses(CharacterTest wanted) const { return std::ranges::any_of(missing_, wanted); }
 
+    bool gains_from(const FontFace& font) const {
+        return std::ranges::any_of(missing_,
+                                   [&](char32_t c) { return has_visible_glyph(font, c); });
+    }
+
     void append(FontRef font, CharacterTest wanted) {
         std::erase_if(missing_, [&](char32_t c) {
             const bool covered = wanted(c) && has_visible_glyph(*font, c);
@@ -79,6 +84,11 @@ Result<FontSet> resolve_font_set(FontRef primary, std::span<const char32_t> requ
         if (!chain.misses(is_any_character)) break;
         const auto file = std::ranges::find(font_files, name);
         if (file != font_files.end()) chain.append(TRY(load(*file)), is_any_character);
+    }
+    // Last, because a handwriting font's form of a symbol suits the page better than a printed one.
+    if (chain.misses(is_any_character)) {
+        const FontRef symbols = TRY(math_symbol_font());
+        if (chain.gains_from(*symbols)) chain.append(symbols, is_any_character);
     }
     return std::move(chain).finish();
 }

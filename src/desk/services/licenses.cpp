@@ -32,7 +32,7 @@ constexpr Notice kNotices[] = {
     {"疾风行书 (Zhi Mang Xing)", kFonts, "疾风行书.txt"},
     {"霞鹜文楷 (LXGW WenKai)", kFonts, "霞鹜文楷.txt"},
     {"Script capitals (DejaVu Math TeX Gyre)", kFonts, "math_script.txt"},
-    {"Double-struck capitals (DejaVu Math TeX Gyre)", kFonts, "math_symbol.txt"},
+    {"Mathematical symbols (DejaVu Math TeX Gyre)", kFonts, "math_symbol.txt"},
     {"Handlee", kFonts, "handlee.txt"},
     {"Caveat", kFonts, "caveat.txt"},
     {"Indie Flower", kFonts, "indie_flower.txt"},

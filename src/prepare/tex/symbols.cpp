@@ -29,7 +29,7 @@ constexpr SymbolGroup kSymbolGroups[] = {
      u"infty ∞ partial ∂ nabla ∇ forall ∀ exists ∃ nexists ∄ emptyset ∅ varnothing ∅ neg ¬ lnot ¬ "
      u"top ⊤ bot ⊥ angle ∠ measuredangle ∡ sphericalangle ∢ triangle △ triangledown ▽ square □ "
      u"Box □ blacksquare ■ blacktriangle ▲ blacktriangledown ▼ lozenge ◊ Diamond ◊ "
-     u"blacklozenge ⧫ bigstar ★ prime ′ backprime ‵ degree ° hbar ℏ hslash ℏ ell ℓ wp ℘ Re ℜ "
+     u"blacklozenge ◆ bigstar ★ prime ′ backprime ‵ degree ° hbar ℏ hslash ℏ ell ℓ wp ℘ Re ℜ "
      u"Im ℑ imath ı jmath ȷ mho ℧ eth ð complement ∁ surd √ checkmark ✓ flat ♭ natural ♮ sharp ♯ "
      u"clubsuit ♣ diamondsuit ♢ heartsuit ♡ spadesuit ♠ dag † ddag ‡ S § P ¶ AA Å copyright © "
      u"circledR ® pounds £ yen ¥ vdots ⋮ backslash \\ vert ∣ Vert ∥ | ∥ diagup ╱ diagdown ╲ "
@@ -49,7 +49,7 @@ constexpr SymbolGroup kSymbolGroups[] = {
      u"Cap ⋒ Cup ⋓ uplus ⊎ sqcap ⊓ sqcup ⊔ vee ∨ lor ∨ wedge ∧ land ∧ veebar ⊻ barwedge ⊼ "
      u"setminus ∖ smallsetminus ∖ wr ≀ diamond ⋄ oplus ⊕ ominus ⊖ otimes ⊗ oslash ⊘ odot ⊙ "
      u"circledast ⊛ circledcirc ⊚ bigcirc ◯ boxplus ⊞ boxminus ⊟ boxtimes ⊠ boxdot ⊡ dagger † "
-     u"ddagger ‡ amalg ⨿ bigtriangleup △ bigtriangledown ▽ triangleleft ◃ triangleright ▹ "
+     u"ddagger ‡ amalg ⨿ bigtriangleup △ bigtriangledown ▽ triangleleft ◁ triangleright ▷ "
      u"lhd ⊲ rhd ⊳ unlhd ⊴ unrhd ⊵ ltimes ⋉ rtimes ⋊ dotplus ∔ intercal ⊺ And &"},
     // Order and equivalence
     {AtomClass::Relation,
