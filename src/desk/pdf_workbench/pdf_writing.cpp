@@ -1,8 +1,12 @@
 #include "desk/pdf_workbench/pdf_writing.hpp"
 
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -14,19 +18,37 @@ namespace talvine::desk {
 namespace {
 
 constexpr double kMaxAnswerSize = 32;
+constexpr double kEmPerPixel = 1.0 / FontPreviewLoader::kFaceSize;
 
-/// Lays text out in ems: the font size and the line height are both 1. QTextLayout cannot be given
-/// a font's own outlines together with a fallback.
+/// In ems.
+QPainterPath outlineOf(const QGlyphRun& glyphs) {
+    const QRawFont face = glyphs.rawFont();
+    const QList<quint32> indexes = glyphs.glyphIndexes();
+    const QList<QPointF> positions = glyphs.positions();
+    QPainterPath path;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        path.addPath(face.pathForGlyph(indexes[i]).translated(positions[i]));
+    }
+    return QTransform::fromScale(kEmPerPixel, kEmPerPixel).map(path);
+}
+
+/// The lines of a text, with blanks for tabs and without other control characters.
+QStringList paragraphsOf(QString text) {
+    static const QRegularExpression control(R"([^\P{Cc}\n])");
+    text.replace('\t', ' ').replace(QChar::LineSeparator, '\n');
+    return text.remove(control).split('\n');
+}
+
+/// Lays text out in ems: the font size and the line height are both 1. QTextLayout takes only one
+/// font by its bytes, so it shapes each stretch of one face, and the lines are broken here.
 class Typesetter {
 public:
     explicit Typesetter(const PdfHandwritingFont& font) : font_(font) {}
 
     double width(const QString& text) const {
-        double sum = 0;
-        for (const char32_t character : text.toUcs4()) {
-            sum += glyphOf(character).advance;
-        }
-        return sum;
+        const auto [entry, isNew] = widths_.try_emplace(text);
+        if (isNew) entry->second = shape(text, [](const QGlyphRun&, double) {});
+        return entry->second;
     }
 
     /// Breaks between words or Chinese characters, and within a word that is too long by itself.
@@ -51,24 +73,22 @@ public:
 
     QPainterPath outline(const QStringList& lines) const {
         const QRawFont& face = font_.face;
-        QPointF pen(0, face.ascent() / std::max(1.0, face.ascent() + face.descent()));
+        double baseline = face.ascent() / std::max(1.0, face.ascent() + face.descent());
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         for (const QString& line : lines) {
-            for (const char32_t character : line.toUcs4()) {
-                const Glyph& glyph = glyphOf(character);
-                path.addPath(glyph.outline.translated(pen));
-                pen.rx() += glyph.advance;
-            }
-            pen = {0, pen.y() + 1};
+            shape(line, [&](const QGlyphRun& glyphs, double left) {
+                path.addPath(outlineOf(glyphs).translated(left, baseline));
+            });
+            baseline += 1;
         }
         return path;
     }
 
 private:
-    struct Glyph {
-        QPainterPath outline;
-        double advance = 0;
+    struct Stretch {
+        const QRawFont* face;
+        QString text;
     };
 
     static QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType type) {
@@ -80,24 +100,46 @@ private:
         return pieces;
     }
 
-    const Glyph& glyphOf(char32_t character) const {
-        const auto [entry, isNew] = glyphs_.try_emplace(character);
-        if (isNew) entry->second = readGlyph(character == U'\t' ? U' ' : character);
-        return entry->second;
+    std::vector<Stretch> stretchesOf(const QString& text) const {
+        std::vector<Stretch> stretches;
+        for (const QString& cluster : split(text, QTextBoundaryFinder::Grapheme)) {
+            const char32_t base = cluster.toUcs4().front();
+            const bool borrowed =
+                !font_.face.supportsCharacter(base) && font_.fallback.supportsCharacter(base);
+            const QRawFont* face = borrowed ? &font_.fallback : &font_.face;
+            if (stretches.empty() || stretches.back().face != face) stretches.push_back({face});
+            stretches.back().text += cluster;
+        }
+        return stretches;
     }
 
-    Glyph readGlyph(char32_t character) const {
-        if (QChar::category(character) == QChar::Other_Control) return {};
-        const bool borrowed = !font_.face.supportsCharacter(character) && font_.fallback.isValid();
-        const QRawFont& face = borrowed ? font_.fallback : font_.face;
-        const quint32 index = face.glyphIndexesForString(QString::fromUcs4(&character, 1)).value(0);
-        const double em = 1 / face.pixelSize();
-        return {QTransform::fromScale(em, em).map(face.pathForGlyph(index)),
-                face.advancesForGlyphIndexes({index}).value(0).x() * em};
+    /// Hands over the glyphs of one line, with where their stretch starts, and yields its width.
+    double shape(const QString& text,
+                 const std::function<void(const QGlyphRun&, double left)>& take) const {
+        QTextOption option;
+        option.setUseDesignMetrics(true);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(Qt::LeftToRight);
+        double left = 0;
+        for (const auto& [face, characters] : stretchesOf(text)) {
+            QTextLayout layout(characters);
+            layout.setRawFont(*face);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setNumColumns(static_cast<int>(characters.size()));
+            line.setPosition({0, -line.ascent()});
+            layout.endLayout();
+            for (const QGlyphRun& glyphs : line.glyphRuns()) {
+                take(glyphs, left);
+            }
+            left += line.horizontalAdvance() * kEmPerPixel;
+        }
+        return left;
     }
 
     const PdfHandwritingFont& font_;
-    mutable std::map<char32_t, Glyph> glyphs_;
+    mutable std::map<QString, double> widths_;
 };
 
 void paintBox(QPainter& painter, const PdfWritingBox& box, const Typesetter& typesetter,
@@ -109,7 +151,7 @@ void paintBox(QPainter& painter, const PdfWritingBox& box, const Typesetter& typ
 
     QStringList lines;
     double width = 0;
-    for (const QString& paragraph : box.text.split('\n')) {
+    for (const QString& paragraph : paragraphsOf(box.text)) {
         lines << typesetter.wrap(paragraph, limit);
         width = std::max(width, std::min(typesetter.width(paragraph), limit));
     }

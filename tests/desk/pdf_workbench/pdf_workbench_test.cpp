@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/json/value.hpp"
+#include "core/fonts/builtin_font_data.hpp"
+#include "desk/models/convert.hpp"
 #include "desk/models/json_reading.hpp"
 #include "desk/pdf_workbench/open_pdf.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
@@ -174,16 +176,29 @@ TEST_F(PdfSessionTest, AFontOptionCannotLeaveTheFontAssets) {
     EXPECT_TRUE(window.visibleText().contains("The selected font could not be loaded"));
 }
 
+QRect writtenBounds(const PdfHandwritingFont& font, const PdfWritingBox& box) {
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    paintPdfWriting(painter, {box}, font, Qt::blue);
+    painter.end();
+    return blueInk(page);
+}
+
+TEST_F(PdfSessionTest, TextIsKernedAndTakesWhatItsFontLacksFromOthers) {
+    const Upload caveat("caveat.ttf", toQByteArray(fonts::data::caveat()));
+    const PdfHandwritingFont font = must(loadPdfHandwritingFont(caveat, {}));
+    const auto inkOf = [&](const QString& text) {
+        return writtenBounds(font, {{0, 0, 400, 60}, text});
+    };
+    EXPECT_LT(inkOf("AVAVAVAV").width(), inkOf("AAAAVVVV").width());
+    EXPECT_NEAR(inkOf("国 A 国").width(), 170, 30);
+    EXPECT_NE(inkOf("⟨"), inkOf("∘")) << "both are the missing-glyph box";
+}
+
 TEST_F(PdfSessionTest, TextIsShrunkToFitButNeverEnlarged) {
     const PdfHandwritingFont font = must(loadPdfHandwritingFont({}, {}));
-    const auto inkOf = [&](const PdfWritingBox& box) {
-        QImage page(400, 300, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        paintPdfWriting(painter, {box}, font, Qt::blue);
-        painter.end();
-        return blueInk(page);
-    };
+    const auto inkOf = [&](const PdfWritingBox& box) { return writtenBounds(font, box); };
     const QRectF rect(20, 20, 200, 120);
     EXPECT_TRUE(QRect(20, 20, 34, 34).contains(inkOf({rect, "国", true})));
     EXPECT_GT(inkOf({rect, "国", false}).height(), 50);
