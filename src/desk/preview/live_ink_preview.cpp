@@ -55,7 +55,8 @@ void LiveInkPreview::paintPage(QPainter& painter) const {
     const QTransform toScreen = painter.worldTransform();
     const QRect area =
         toScreen.mapRect(painter.clipBoundingRect() & QRectF({0, 0}, ink_.size())).toAlignedRect();
-    if (ink_.isNull() || area.isEmpty()) return;
+    // The ink may be ready before its paper.
+    if (ink_.isNull() || PlainPageView::isLoading() || area.isEmpty()) return;
 
     // Tinted at the screen's resolution, so the cost does not grow with the page.
     const double pixelRatio = painter.device()->devicePixelRatio();
