@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "base/strings.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/host.hpp"
 #include "platform/file.hpp"
@@ -43,6 +44,11 @@ Task<Outcome<std::optional<Upload>>> pickUpload(QStringList extensions) {
     if (paths.size() != 1) co_return failure(Failure::Kind::Picker, "Unable to read file");
     CO_TRY(Upload upload, co_await readUpload(paths.front()));
     co_return std::optional(std::move(upload));
+}
+
+std::string_view uploadText(const Upload& file) {
+    const std::string_view text = textView(file.bytes());
+    return strip_prefix(text, "\uFEFF").value_or(text);
 }
 
 Task<Outcome<bool>> saveBytes(QByteArray bytes, QString extension, QString name) {

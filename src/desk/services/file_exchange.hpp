@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "desk/async/async.hpp"
 #include "desk/models/failure.hpp"
@@ -19,6 +20,9 @@ Task<Outcome<Upload>> readUpload(QString path, qint64 byteLimit = std::numeric_l
 
 /// Asks for one file with one of these extensions and reads it; nothing when cancelled.
 Task<Outcome<std::optional<Upload>>> pickUpload(QStringList extensions);
+
+/// The text of a UTF-8 file, without the byte-order mark that some editors put first.
+std::string_view uploadText(const Upload& file);
 
 /// Asks where to save and writes the bytes there; false when cancelled.
 Task<Outcome<bool>> saveBytes(QByteArray bytes, QString extension, QString name = "Talvine");

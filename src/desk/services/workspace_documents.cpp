@@ -5,6 +5,7 @@
 #include "desk/models/detected_paper_layout.hpp"
 #include "desk/models/json_reading.hpp"
 #include "desk/models/number_text.hpp"
+#include "desk/services/file_exchange.hpp"
 #include "desk/services/paper_background.hpp"
 
 // The coroutines here work through a copy of the facade, which may be gone after their first wait.
@@ -129,7 +130,7 @@ bool WorkspaceDocuments::applyPaperArea(const Upload& background, const Fields& 
 }
 
 Outcome<> WorkspaceDocuments::importPreset(const Upload& preset) const {
-    const json::Ordered object = TRY(parseJson(textView(preset.bytes())));
+    const json::Ordered object = TRY(parseJson(uploadText(preset)));
     if (!object.is_object()) return formatError("Expected a settings object");
     if (!alive()) return {};
 

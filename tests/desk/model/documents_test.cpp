@@ -136,6 +136,10 @@ TEST_F(Documents, APresetFileCannotChooseAnUnknownFont) {
     EXPECT_TRUE(documents().exportPreset().contains(R"("width":"900")"));
 }
 
+TEST_F(Documents, APresetFileMayStartWithAByteOrderMark) {
+    EXPECT_EQ(messageOf(documents().importPreset({"p.json", "\uFEFF{}"})), "ok");
+}
+
 TEST_F(Documents, ThePickerChecksTypeAndContent) {
     EXPECT_EQ(must(pickDocument()), std::nullopt);
     const std::array<const char*, 3> cases[] = {

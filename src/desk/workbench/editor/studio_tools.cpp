@@ -18,7 +18,7 @@ Task<Outcome<std::optional<std::string>>> pickPackageFile() {
     const QStringList extensions{"json"};
     CO_TRY(const std::optional<Upload> file, co_await pickUpload(extensions));
     if (!file) co_return std::nullopt;
-    co_return file->bytes().toStdString();
+    co_return std::string(uploadText(*file));
 }
 
 Task<Outcome<bool>> savePackageFile(const QString& name, const std::string& text) {
