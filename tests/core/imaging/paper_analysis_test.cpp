@@ -79,6 +79,20 @@ TEST(PaperAnalysis, ASkewedSheetIsTurnedEvenInPoorLight) {
     }
 }
 
+TEST(PaperAnalysis, TheSideMarginsLieAtTheEndsOfGrainyOrDashedLines) {
+    RgbaImage dashed = RuledSheet{}.draw();
+    for (std::uint32_t y = 0; y < dashed.height; ++y) {
+        for (std::uint32_t x = 60; x < 540; x += 15) {
+            std::fill_n(&dashed.at(x, y), 4, dashed.at(0, 0));
+        }
+    }
+    for (const RgbaImage& photo : {RuledSheet{.noise = 4}.draw(), dashed}) {
+        const PaperAnalysis analysis = must(analyze_paper_photo(photo, kUnknownCamera));
+        EXPECT_NEAR(analysis.margin_left, 50, 5);
+        EXPECT_NEAR(analysis.margin_right, 50, 5);
+    }
+}
+
 TEST(PaperAnalysis, ABowedSheetIsFollowedLineByLine) {
     const RuledSheet sheet{.bow = 25, .shadow = 60, .noise = 2};
     RgbaImage photo = sheet.draw();

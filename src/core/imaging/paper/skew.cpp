@@ -34,6 +34,8 @@ constexpr float kMinGap = 2;
 constexpr float kSpacingTolerance = 0.08f;
 constexpr float kMaxLineThickness = 0.4f;
 constexpr float kMinConfidence = 0.6f;
+/// Dark columns in a row; more than the grain of a photograph makes by chance.
+constexpr std::uint32_t kMinSolidStretch = 24;
 
 constexpr float kMinTurnDegrees = 0.1f;
 constexpr std::uint64_t kMaxTurnedPixels = 16'000'000;
@@ -170,20 +172,47 @@ Result<std::span<const Run>> find_lines(std::span<const Run> runs, Spacing spaci
     return longest;
 }
 
-/// The first and the last straightened column that the lines reach.
-std::pair<std::uint32_t, std::uint32_t> line_extent(const Sheet& sheet, float angle,
-                                                    std::span<const Run> lines) {
+/// One row for each line: 1 in the straightened columns where it has a dark point.
+GrayImage line_masks(const Sheet& sheet, float angle, std::span<const Run> lines) {
     const Straightener straight(sheet, angle);
-    std::uint32_t left = sheet.width;
-    std::uint32_t right = 0;
+    GrayImage masks(sheet.width, static_cast<std::uint32_t>(lines.size()));
     for (const DarkPoint point : sheet.dark_points) {
         const std::int64_t row = straight.row(point);
         const auto line = std::ranges::lower_bound(lines, row, {}, &Run::end);
         if (line == lines.end() || row < line->start) continue;
-        left = std::min(left, straight.column(point));
-        right = std::max(right, straight.column(point));
+        masks.at(straight.column(point), line - lines.begin()) = 1;
     }
-    return {left, right};
+    return masks;
+}
+
+/// The first and the last column that the lines reach.
+struct Extent {
+    std::uint32_t left;
+    std::uint32_t right;
+
+    std::uint32_t length() const { return saturating_sub(right, left); }
+};
+
+/// The extent of the unbroken stretches that are at least `shortest` columns long.
+Extent extent_of_stretches(const GrayImage& masks, std::uint32_t shortest) {
+    Extent extent{masks.width, 0};
+    for (std::uint32_t line = 0; line < masks.height; ++line) {
+        for (std::uint32_t x = 0, length = 0; x < masks.width; ++x) {
+            length = masks.at(x, line) != 0 ? length + 1 : 0;
+            if (length < shortest) continue;
+            extent = {std::min(extent.left, x + 1 - length), std::max(extent.right, x)};
+        }
+    }
+    return extent;
+}
+
+/// Grain leaves dark points beyond the ends of the lines, so only long stretches count, unless the
+/// lines themselves are dashed.
+Extent line_extent(const Sheet& sheet, float angle, std::span<const Run> lines) {
+    const GrayImage masks = line_masks(sheet, angle, lines);
+    const Extent specks = extent_of_stretches(masks, 1);
+    const Extent solid = extent_of_stretches(masks, kMinSolidStretch);
+    return 2 * solid.length() > specks.length() ? solid : specks;
 }
 
 PaperPoint center_of(const RgbaImage& image) {
