@@ -14,6 +14,7 @@ from functools import partial
 from pathlib import Path
 
 from fontTools import subset
+from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -25,7 +26,7 @@ class Recipe:
     output: str
     source: str  # Absolute, or relative to node_modules.
     family: str = ""  # A merged or subset font must not keep the name of its source.
-    ascii_from: str = ""  # The font whose printable ASCII replaces the source's.
+    latin_from: str = ""  # The font whose LATIN characters replace the source's.
     only: str = ""  # The characters to keep; empty keeps all.
     license_file: str = ""  # Empty for the SIL Open Font License.
 
@@ -36,7 +37,9 @@ def fontsource(name):
 
 LONG_CANG = fontsource("long-cang")
 GOOGLE = "@expo-google-fonts"
+CAVEAT = f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"
 HANDLEE = f"{GOOGLE}/handlee/Handlee_400Regular.ttf"
+KALAM = f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"
 MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
 MATH_LICENSE = "/usr/share/doc/fonts-dejavu-extra/copyright"
 OFL_TEXT = "@fontsource/long-cang/LICENSE"
@@ -52,17 +55,17 @@ FORMULA_SYMBOLS = ("ϵϰϱℶℷℸ℘ℜℑ⁗◊⌈⌉⌊⌋⌢⌣"
                    + between("←", "⋿") + between("⟨", "⟿") + between("⨀", "⫿"))
 
 RECIPES = [
-    # Long Cang's own Latin is hard to read (its f looks like F), hence the merged ASCII.
+    # The Chinese fonts' own Latin is easily misread (f as F, I as 9, ÷ as −), hence the merging.
     Recipe("font_assets/晴川手书.ttf", LONG_CANG, "Talvine Qingchuan",
-           ascii_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf"),
-    Recipe("font_assets/松风手写体.ttf", LONG_CANG, "Talvine Songfeng", ascii_from=HANDLEE),
-    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng")),
-    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing")),
+           latin_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf"),
+    Recipe("font_assets/松风手写体.ttf", LONG_CANG, "Talvine Songfeng", latin_from=HANDLEE),
+    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM),
+    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng", latin_from=CAVEAT),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
     Recipe("builtin/handlee.ttf", HANDLEE),
-    Recipe("builtin/caveat.ttf", f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"),
+    Recipe("builtin/caveat.ttf", CAVEAT),
     Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
-    Recipe("builtin/kalam.ttf", f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"),
+    Recipe("builtin/kalam.ttf", KALAM),
     Recipe("builtin/shadows_into_light.ttf",
            f"{GOOGLE}/shadows-into-light/400Regular/ShadowsIntoLight_400Regular.ttf"),
     Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
@@ -71,16 +74,20 @@ RECIPES = [
            only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ" + FORMULA_SYMBOLS, license_file=MATH_LICENSE),
 ]
 
+# What stands among Latin letters must come from the same hand: ASCII, accented letters, quotation
+# marks and arithmetic. Greek letters, ≤ and √ are left out, so that the simulated pen draws them.
+LATIN = {*range(0x20, 0x7F), *range(0xC0, 0x250), *map(ord, "‘’“”¡¿«»°±·−∂∞≈")}
+
 COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0, 1, 3, 4, 6, 16
 
 
-def merge_ascii(font, donor):
-    """Replaces the printable ASCII of `font` with the outlines of `donor`."""
+def merge_latin(font, donor):
+    """Gives `font` the outlines of `donor` for those LATIN characters that the donor has."""
     scale = font["head"].unitsPerEm / donor["head"].unitsPerEm
-    donor_glyphs = donor.getGlyphSet()
-    outlines, metrics = font["glyf"], font["hmtx"]
-    for code in range(0x20, 0x7F):
-        source = donor_glyphs[donor.getBestCmap()[code]]
+    donor_glyphs, donor_names = donor.getGlyphSet(), donor.getBestCmap()
+    outlines, metrics, names = font["glyf"], font["hmtx"], dict(font.getBestCmap())
+    for code in sorted(LATIN & donor_names.keys()):
+        source = donor_glyphs[donor_names[code]]
         recording = DecomposingRecordingPen(donor_glyphs)
         source.draw(recording)
         pen = TTGlyphPen(None)
@@ -88,13 +95,11 @@ def merge_ascii(font, donor):
         glyph = pen.glyph()
         glyph.recalcBounds(outlines)
 
-        name = f"latin{code:02X}"
+        name = names[code] = f"merged{code:04X}"
         outlines[name] = glyph
         metrics[name] = (round(source.width * scale), glyph.xMin)
-        for table in font["cmap"].tables:
-            if table.isUnicode():
-                table.cmap[code] = name
     font.setGlyphOrder(outlines.glyphOrder)
+    FontBuilder(font=font).setupCharacterMap(names)
     # These tables describe the replaced glyphs, or have a row for each glyph.
     for tag in ("GSUB", "GPOS", "GDEF", "vhea", "vmtx"):
         if tag in font:
@@ -146,7 +151,7 @@ def license_notice(recipe, sources, modules):
 
 def build(recipe, modules, output):
     sources = [TTFont(modules / path, recalcTimestamp=False)
-               for path in (recipe.source, recipe.ascii_from) if path]
+               for path in (recipe.source, recipe.latin_from) if path]
     target = output / recipe.output
     notice = output / "licenses" / f"{target.stem}.txt"
     for path in (target, notice):
@@ -154,8 +159,8 @@ def build(recipe, modules, output):
     notice.write_text(license_notice(recipe, sources, modules), encoding="utf-8")
 
     font = sources[0]
-    if recipe.ascii_from:
-        merge_ascii(font, sources[1])
+    if recipe.latin_from:
+        merge_latin(font, sources[1])
         ensure_missing_glyph(font)
     if recipe.only:
         keep_only(font, recipe.only)

@@ -95,8 +95,8 @@ test('font samples show one page in each font, with the arguments that adopt it'
 
 test('a candidate whose text no longer reaches the page is reported, not failed', async (t) => {
   const server = await startServer(t);
-  // Twenty pages in the wide font, and nineteen in the hurried one.
-  const markdown = 'handwriting '.repeat(1000);
+  // Over twenty pages in the wide font, and under twenty in the hurried one.
+  const markdown = 'minimum '.repeat(1500);
   const { draft_id } = await server.ok('save_section', {
     markdown,
     style: { font: WIDE_FONT, seed: 1 },
