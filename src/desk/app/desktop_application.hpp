@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "desk/app/handwriting_app.hpp"
+#include "desk/app/toolkit_translation.hpp"
 #include "desk/kit/stage.hpp"
 #include "desk/services/host.hpp"
 #include "desk/view_models/desktop_bootstrap.hpp"
@@ -28,6 +29,7 @@ private:
     void showStartupScreen();
     void applyStartupLook();
 
+    ToolkitTranslation toolkitTranslation_;
     // In this order, so that screens go before what they show.
     DesktopBootstrap bootstrap_;
     std::unique_ptr<HandwritingApp> root_;

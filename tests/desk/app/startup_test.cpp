@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "desk/app/desktop_application.hpp"
+#include "desk/l10n/localization.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/licenses.hpp"
 #include "support/desk/test_desk.hpp"
@@ -113,6 +114,14 @@ TEST_F(Startup, AKilledEngineShowsRestartWhichRecovers) {
     reach(Phase::ready);
     EXPECT_EQ(workspace().text(), "unsaved");
     EXPECT_TRUE(workspace().connected());
+}
+
+TEST_F(Startup, QtsOwnDialogsFollowTheInterfaceLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    launch();
+    EXPECT_EQ(cancel(), "取消");
+    l10n::Localization::instance().toggleLanguage();
+    EXPECT_EQ(cancel(), "Cancel");
 }
 
 TEST_F(Startup, AMissingEngineFailsAndAnEarlyExitLeavesNoProcess) {
