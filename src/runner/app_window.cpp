@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QStackedLayout>
 
+#include "runner/system_fonts.hpp"
 #include "runner/title_bar.hpp"
 
 namespace talvine::runner {
@@ -21,6 +22,10 @@ AppWindow::AppWindow(QStringList arguments) : arguments_(std::move(arguments)) {
     move(kOrigin);
     resize(kSize);
     connect(&system_, &SystemPreferences::changed, this, &AppWindow::updateTheme);
+    // Fonts are installed from another window, so the return to this one is the time to look.
+    connect(qApp, &QApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) reloadChangedSystemFonts();
+    });
 }
 
 Result<void, QString> AppWindow::createContent(const QString& dataDirectory) {

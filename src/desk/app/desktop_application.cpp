@@ -17,6 +17,9 @@ DesktopApplication::DesktopApplication(BootstrapOptions options) : bootstrap_(st
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](auto state) {
         if (state == Qt::ApplicationSuspended) bootstrap_.paused();
     });
+    // Every text must be measured again. Queued, because Qt still holds its font lock.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, &theme::Theme::instance(),
+            &theme::Theme::changed, Qt::QueuedConnection);
     host().context.onPreferencesChanged(this, [this] {
         if (startupScreen_) applyStartupLook();
     });

@@ -51,7 +51,7 @@ void paintIcon(QPainter& painter, Icon icon, const QRectF& box, const QColor& co
 
 QIcon logoIcon() {
     QIcon logo;
-    for (const int pixels : {16, 32, 48, 64, 128, 256}) {
+    for (const int pixels : {16, 24, 32, 48, 64, 128, 256}) {
         logo.addPixmap(rendered(logoFile(), pixels));
     }
     return logo;
