@@ -47,6 +47,8 @@ SavedWorkspace SavedWorkspace::decode(const EncodedDraft& encoded) {
     saved.text = asText(json::member(*draft, "text"));
     if (const json::Ordered& settings = json::member(*draft, "settings"); settings.is_object()) {
         saved.settings.emplace(settings);
+    } else {
+        saved.settings.emplace(*draft);  // An old draft has the settings beside the text.
     }
     if (const json::Ordered& images = json::member(*draft, "images"); images.is_object()) {
         saved.images = usableImages(images);

@@ -93,6 +93,12 @@ TEST_F(Persistence, ADamagedDraftGivesWhatCanBeRead) {
     EXPECT_FALSE(workspace->fontFile() || workspace->fineMode());
 }
 
+TEST_F(Persistence, AnOldFlatDraftGivesItsSettings) {
+    restartWithDraft(R"({"text":"old","fontSize":70,"selectedOption":"1"})");
+    EXPECT_EQ(workspace->text(), "old");
+    EXPECT_EQ(workspace->settings().values.value("font_size"), "70");
+}
+
 TEST_F(Persistence, ADraftIsNeitherOverwrittenUnreadNorPutOverNewInput) {
     type("saved");
     close();
