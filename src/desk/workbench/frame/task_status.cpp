@@ -61,7 +61,9 @@ void TaskStatus::refresh() {
     banner_->setVisible(!run.message().isEmpty());
     error_->setLabel(errorText(run));
 
-    const bool showsRun = run.running() && !run.sampling();
+    // A sample runs unseen, unless it could not be stopped: then only the button can end it.
+    const bool stopFailed = run.cancelRequested() && !run.stopping();
+    const bool showsRun = run.running() && (!run.sampling() || stopFailed);
     block_->setOpen(showsRun);
     stop_->setEnabled(showsRun);
     // While the block slides shut it keeps what it showed last.
