@@ -131,6 +131,21 @@ TEST_F(Generating, LivePreviewSendsOneRequestForABurstAndNoneWhileComposing) {
     EXPECT_TRUE(generation().pages().isEmpty());
 }
 
+TEST_F(Generating, ASampleThatCouldNotBeStoppedOffersStop) {
+    const char* refusal = R"({"message":"Too many","error_code":"rate_limited"})";
+    engine->answer("status", refusal, 429);
+    engine->answer("cancel", refusal, 429);
+    write("text");
+    EXPECT_FALSE(finish(workspace->generate({.live = true, .samplePage = 0})));
+    EXPECT_FALSE(enabled("generate-preview"));
+
+    engine->answer("status", R"({"task_status":"cancelled"})");
+    engine->answer("cancel", "{}");
+    waitFor("cancel-generation");
+    run("cancel-generation");
+    EXPECT_TRUE(enabled("generate-preview"));
+}
+
 TEST_F(Generating, ALivePreviewLocksFewerToolsThanAnExport) {
     engine->hold("result");
     window.click("live-preview");
