@@ -2,13 +2,58 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include "base/numeric.hpp"
 #include "desk/kit/text_input.hpp"
 
 namespace talvine::desk::studio {
+namespace {
 
 using namespace kit;
+
+constexpr double kBlockGap = 8;
+constexpr double kListItemGap = 2;
+constexpr double kCellPadding = 6;
+constexpr double kIndent = 24;
+
+/// Qt's own Markdown reader sets one paragraph directly under the other.
+void spaceBlocks(QTextDocument& document) {
+    document.setIndentWidth(kIndent);
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        // Each line of code is a block of its own.
+        const bool inCode = format.hasProperty(QTextFormat::BlockCodeLanguage) &&
+                            block.next().blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
+        const bool inList = block.textList() && block.next().textList();
+        format.setTopMargin(0);
+        format.setBottomMargin(inCode || cursor.currentTable() ? 0
+                               : inList                        ? kListItemGap
+                                                               : kBlockGap);
+        cursor.setBlockFormat(format);
+    }
+    edit.endEditBlock();
+}
+
+void ruleTables(QTextDocument& document, const QColor& line) {
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(line);
+        format.setCellSpacing(0);
+        format.setCellPadding(kCellPadding);
+        format.setTopMargin(kBlockGap);
+        table->setFormat(format);
+    }
+}
+
+}  // namespace
 
 MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUrl&)> openLink) {
     adoptTextInput(this);
@@ -22,6 +67,7 @@ MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUr
     document()->setDefaultFont(type::kBodyMedium.font());
     document()->setMarkdown(markdown,
                             {QTextDocument::MarkdownDialectGitHub, QTextDocument::MarkdownNoHTML});
+    spaceBlocks(*document());
     applyLook();
     onLookChange(this, [this] { applyLook(); });
 }
@@ -39,6 +85,7 @@ void MarkdownView::applyLook() {
     link.setForeground(colors().primary);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
+    ruleTables(*document(), colors().outlineVariant);
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange& run : block.textFormats()) {
             if (!run.format.isAnchor()) continue;
