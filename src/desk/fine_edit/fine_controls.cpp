@@ -12,6 +12,7 @@ using namespace kit;
 constexpr int kCompactBelow = 900;
 constexpr double kZoomStep = 1.25;
 constexpr int kToolRowWidth = 540;
+constexpr int kNarrowestSegments = 420;
 
 struct ToolEntry {
     FineTool tool;
@@ -79,7 +80,12 @@ QWidget* toolSegments(FineEditor* editor) {
         }
         segments->setIndex(chosen);
     });
-    return scrollingSideways(row(align(Qt::AlignHCenter), segments));
+    // Scrolling hides a tool, so the segments first give up the room around their labels.
+    QWidget* strip = scrollingSideways(row(align(Qt::AlignHCenter), segments));
+    onResize(strip, [segments](QSize size) {
+        segments->setMaximumWidth(std::max<int>(size.width(), theme::scaled(kNarrowestSegments)));
+    });
+    return strip;
 }
 
 class ToolButton : public Pressable<ToolButton> {
