@@ -73,6 +73,13 @@ protected:
     TestWindow window{panel, {800, 700}};
 };
 
+TEST_F(ViewerTest, ATransparentPageLiesOnALightGroundInTheDarkTheme) {
+    theme::Theme::instance().setAppearance({theme::Brightness::Dark});
+    inputs.pages = {pngOf(RgbaImage(210, 297, Rgba{0, 0, 0, 0}))};
+    refresh();
+    EXPECT_GT(shownColor().lightness(), 200);
+}
+
 TEST_F(ViewerTest, ButtonsAndSwipesTurnPages) {
     EXPECT_FALSE(window.get("preview-previous")->isEnabled());
     window.click("preview-next");

@@ -5,6 +5,22 @@
 #include "desk/kit/canvas.hpp"
 
 namespace talvine::desk {
+namespace {
+
+/// What shows through a transparent page. Light in either theme, since ink is dark.
+QBrush chequerboard() {
+    constexpr int kSquare = 8;
+    constexpr QRgb kShade = 0xFFEFEFEF;
+    QImage tile(2 * kSquare, 2 * kSquare, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter painter(&tile);
+    painter.fillRect(0, 0, kSquare, kSquare, kShade);
+    painter.fillRect(kSquare, kSquare, kSquare, kSquare, kShade);
+    painter.end();
+    return tile;
+}
+
+}  // namespace
 
 void PageView::setCamera(const Camera& camera) {
     if (camera == camera_) return;
@@ -35,6 +51,10 @@ void PageView::paintEvent(QPaintEvent* event) {
 
     // Stated outright, so that a page can ask what it need not draw.
     painter.setClipRect(event->rect());
+    if (!isLoading()) {
+        // Inset, so that none of it shows around an opaque page.
+        painter.fillRect(pageRect().adjusted(1, 1, -1, -1) & event->rect(), chequerboard());
+    }
     painter.setTransform(pageTransform());
     paintPage(painter);
     paintOverlay(painter);
