@@ -176,6 +176,13 @@ void ManuscriptTextField::keepCaretClear() {
     verticalScrollBar()->setValue(verticalScrollBar()->value() + below + std::min(0, caret.top()));
 }
 
+// The status of a live preview takes room from the field while the user types on its last line.
+void ManuscriptTextField::resizeEvent(QResizeEvent* event) {
+    const bool followsCaret = hasFocus() && QRect({}, event->oldSize()).intersects(cursorRect());
+    QTextEdit::resizeEvent(event);
+    if (followsCaret) ensureCursorVisible();
+}
+
 void ManuscriptTextField::inputMethodEvent(QInputMethodEvent* event) {
     // Composing starts before, and ends after, any text that the same event commits.
     const bool unfinished = !event->preeditString().isEmpty() && !isReadOnly();
