@@ -10,8 +10,8 @@ struct Alphabet {
 
     constexpr explicit Alphabet(std::string_view characters) : digits(characters) {
         values.fill(kInvalid);
-        for (std::uint8_t value = 0; value < digits.size(); ++value) {
-            values[digits[value]] = value;
+        for (std::size_t value = 0; value < digits.size(); ++value) {
+            values[digits[value]] = static_cast<std::uint8_t>(value);
         }
     }
 

@@ -85,6 +85,7 @@ std::string to_lower(std::string_view text) {
     std::string result;
     icu::StringByteSink<std::string> sink(&result);
     UErrorCode status = U_ZERO_ERROR;
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage): the size goes with it.
     const icu::StringPiece source(text.data(), saturate_cast<std::int32_t>(text.size()));
     icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
     return U_SUCCESS(status) ? result : std::string(text);

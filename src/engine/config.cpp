@@ -75,7 +75,7 @@ Result<fs::path> find_data_dir() {
     if (const auto base = platform::local_data_dir()) return *base / "Talvine" / "engine";
     // The engine serves and deletes the paths that its database names, so nobody else may have
     // prepared this directory.
-    const fs::path dir =
+    fs::path dir =
         platform::temp_dir() / fmt::format("talvine-engine-{}", platform::current_user_id());
     TRY(platform::ensure_private_dir(dir));
     return dir;

@@ -27,6 +27,7 @@ private:
     QStringList arguments() const override { return arguments_; }
     bool prefersDark() const override { return system_.dark(); }
     bool prefersReducedMotion() const override { return system_.reducedMotion(); }
+    double textScale() const override { return system_.textScale(); }
     void onPreferencesChanged(QObject* owner, std::function<void()> listener) override;
     desk::Task<bool> requestExit() override;
 

@@ -16,6 +16,10 @@ constexpr const char* kColorSchemeKey = "color-scheme";
 constexpr uint kPrefersDark = 1;
 constexpr const char* kInterfaceGroup = "org.gnome.desktop.interface";
 constexpr const char* kAnimationsKey = "enable-animations";
+constexpr const char* kTextScaleKey = "text-scaling-factor";
+// The range that the desktop itself allows.
+constexpr double kMinTextScale = 0.5;
+constexpr double kMaxTextScale = 3;
 
 /// Connecting where no bus runs would launch one, which would outlive us.
 bool hasSessionBus() {
@@ -38,6 +42,7 @@ SystemPreferences::SystemPreferences() {
                                           SLOT(take(QString, QString, QDBusVariant)));
     ask(kAppearanceGroup, kColorSchemeKey);
     ask(kInterfaceGroup, kAnimationsKey);
+    ask(kInterfaceGroup, kTextScaleKey);
 }
 
 void SystemPreferences::ask(const QString& group, const QString& key) {
@@ -57,6 +62,9 @@ void SystemPreferences::take(const QString& group, const QString& key, const QDB
         dark_ = unwrapped(value).toUInt() == kPrefersDark;
     } else if (group == kInterfaceGroup && key == kAnimationsKey) {
         reducedMotion_ = !unwrapped(value).toBool();
+    } else if (group == kInterfaceGroup && key == kTextScaleKey) {
+        const double scale = unwrapped(value).toDouble();
+        textScale_ = scale >= kMinTextScale && scale <= kMaxTextScale ? scale : 1;
     } else {
         return;
     }

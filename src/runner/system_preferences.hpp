@@ -7,8 +7,8 @@ class QDBusVariant;
 
 namespace talvine::runner {
 
-/// The user's wishes for dark colours and for less motion, followed through the desktop portal.
-/// Both are off until it answers, and stay off where there is none.
+/// The user's wishes for dark colours, less motion and larger text, followed through the desktop
+/// portal. All are off until it answers, and stay off where there is none.
 class SystemPreferences : public QObject {
     Q_OBJECT
 
@@ -17,6 +17,7 @@ public:
 
     bool dark() const { return dark_; }
     bool reducedMotion() const { return reducedMotion_; }
+    double textScale() const { return textScale_; }
 
 signals:
     void changed();
@@ -29,6 +30,7 @@ private:
 
     bool dark_ = false;
     bool reducedMotion_ = false;
+    double textScale_ = 1;
 };
 
 }  // namespace talvine::runner

@@ -18,7 +18,7 @@ UpdaterResult<Transaction> createTransactionDirectory(const fs::path& supportDir
     if (!TRY(resolvesToItself(updates))) return reject("invalid_transaction");
     TRY(atomicFile(updates / kUpdatesMarkerFile, newRecord()));
 
-    const Transaction transaction = Transaction::in(supportDirectory, secureToken());
+    Transaction transaction = Transaction::in(supportDirectory, secureToken());
     TRY(platform::create_dirs(transaction.directory));
     return transaction;
 }
@@ -44,7 +44,7 @@ bool supportsAutomaticDesktopUpdate() {
 UpdaterResult<Transaction> createTransaction(const UpdateRequest& request) {
     TRY(requireUnprivilegedProcess());
     const RunningInstallation installation = TRY(RunningInstallation::detect());
-    const Transaction transaction = TRY(createTransactionDirectory(request.supportDirectory));
+    Transaction transaction = TRY(createTransactionDirectory(request.supportDirectory));
     const std::string runnerHash = TRY(hashFile(installation.versionDirectory / kRunner));
     const auto self = TRY(ProcessIdentity::capture(platform::current_pid()));
     if (!self) return reject("invalid_parent");
@@ -70,7 +70,7 @@ UpdaterResult<std::optional<Transaction>> interruptedTransaction(const fs::path&
     const auto pending = TRY(pendingTransaction(installation->root));
     if (!pending) return std::nullopt;
 
-    const Transaction transaction = Transaction::in(supportDirectory, pending->token);
+    Transaction transaction = Transaction::in(supportDirectory, pending->token);
     if (!samePath(pending->directory, transaction.directory)) return reject("invalid_transaction");
     const UpdatePlan plan = TRY(UpdatePlan::read(transaction));
     if (!samePath(plan.target, installation->root)) return reject("invalid_target");

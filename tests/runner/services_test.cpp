@@ -21,13 +21,15 @@ QVariant wrapped(const QVariant& value) {
     return QVariant::fromValue(QDBusVariant(value));
 }
 
-/// The portal of a desktop that prefers dark colours and no animations.
+/// The portal of a desktop that prefers dark colours, no animations and large text.
 class DarkPortal : public QDBusVirtualObject {
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override {
-        const bool scheme = call.arguments().value(1) == "color-scheme";
-        return bus.send(call.createReply(wrapped(wrapped(scheme ? QVariant(1u) : false))));
+        const QVariantHash settings{
+            {"color-scheme", 1u}, {"enable-animations", false}, {"text-scaling-factor", 1.25}};
+        const QVariant value = settings.value(call.arguments().value(1).toString());
+        return bus.send(call.createReply(wrapped(wrapped(value))));
     }
 };
 
@@ -45,7 +47,9 @@ TEST(SystemPreferences, AreReadFromThePortalAndFollowIt) {
     ASSERT_TRUE(bus.registerService("org.freedesktop.portal.Desktop"));
 
     const SystemPreferences preferences;
-    waitUntil([&] { return preferences.dark() && preferences.reducedMotion(); });
+    waitUntil([&] {
+        return preferences.dark() && preferences.reducedMotion() && preferences.textScale() == 1.25;
+    });
     bus.send(QDBusMessage::createSignal(path, "org.freedesktop.portal.Settings", "SettingChanged")
              << "org.freedesktop.appearance"
              << "color-scheme" << wrapped(2u));

@@ -41,7 +41,6 @@ public:
     static PdfPages new_lossless();
 
     bool lossless() const { return lossless_; }
-    std::size_t page_count() const { return pages_.size(); }
 
     void add_picture(const PdfPicture& picture);
     /// The finished file. Without `info` it has no information dictionary.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/fonts/median.hpp"
+#include "base/median.hpp"
 
 namespace talvine::fonts {
 namespace {

@@ -9,7 +9,6 @@
 namespace talvine::text {
 
 inline constexpr char32_t kMarkerOpen = U'⟦';
-inline constexpr char32_t kMarkerClose = U'⟧';
 
 /// The closer of every opening bracket of a line. Each of the four pairs is matched on its own,
 /// so that prose such as "[0, 1)" does not upset the groups around it.

@@ -62,6 +62,7 @@ void DesktopApplication::showStartupScreen() {
 /// The user's own appearance is not known yet, so the default palette follows the system.
 void DesktopApplication::applyStartupLook() {
     theme::Theme::instance().setReduceMotion(host().context.prefersReducedMotion());
+    theme::Theme::instance().setTextScale(host().context.textScale());
     theme::Theme::instance().setAppearance({systemBrightness()});
 }
 

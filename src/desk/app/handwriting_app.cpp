@@ -8,28 +8,11 @@ namespace talvine::desk {
 namespace {
 
 using theme::Brightness;
-using theme::ThemeMode;
 
 constexpr std::pair<const char*, Destination> kRoutes[] = {
     {"/Introduce", Destination::Guide}, {"/About", Destination::About},
     {"/Feedback", Destination::About},  {"/Login", Destination::About},
     {"/Register", Destination::About},
-};
-
-/// The application's store, as the theme library asks for one.
-class AppearanceStore : public theme::PreferenceStore {
-public:
-    explicit AppearanceStore(std::shared_ptr<desk::PreferenceStore> store)
-        : store_(std::move(store)) {}
-
-    Task<bool> open() override { co_return true; }
-    QVariant read(const QString& key) const override { return store_->read(key); }
-    Task<bool> write(QString key, QVariant value) override {
-        return store_->write(std::move(key), std::move(value));
-    }
-
-private:
-    std::shared_ptr<desk::PreferenceStore> store_;
 };
 
 }  // namespace
@@ -47,10 +30,8 @@ Destination destinationOfRoute(const QString& route) {
 
 HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceStore> preferences,
                                std::unique_ptr<UpdateController> updates)
-    : workspace_(workspace),
-      appearance_(std::make_shared<AppearanceStore>(preferences)),
-      updates_(std::move(updates)) {
-    connect(&appearance_, &theme::AppearancePreferences::changed, this,
+    : workspace_(workspace), appearance_(preferences), updates_(std::move(updates)) {
+    connect(&appearance_, &AppearancePreferences::changed, this,
             &HandwritingApp::refreshAppearance);
     host().context.onPreferencesChanged(this, [this] { refreshAppearance(); });
     appearance_.restore();
@@ -78,6 +59,7 @@ Brightness HandwritingApp::brightness() const {
 void HandwritingApp::refreshAppearance() {
     theme::Theme& theme = theme::Theme::instance();
     theme.setReduceMotion(appearance_.reduceMotion() || host().context.prefersReducedMotion());
+    theme.setTextScale(host().context.textScale());
     theme.setAppearance({brightness(), appearance_.palette()});
 }
 

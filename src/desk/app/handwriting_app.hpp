@@ -4,8 +4,8 @@
 
 #include "desk/services/preference_store.hpp"
 #include "desk/services/workspace.hpp"
-#include "desk/theme/appearance_preferences.hpp"
 #include "desk/updates/update_controller.hpp"
+#include "desk/view_models/appearance_preferences.hpp"
 #include "desk/workbench/workbench.hpp"
 
 namespace talvine::desk {
@@ -26,7 +26,7 @@ public:
     /// A new main screen, which must not outlive this object.
     Workbench* workbench(const QString& route = "/");
 
-    theme::AppearancePreferences& appearance() { return appearance_; }
+    AppearancePreferences& appearance() { return appearance_; }
 
     /// Chooses the mode opposite to the look in force, and saves it.
     void toggleTheme();
@@ -36,7 +36,7 @@ private:
     void refreshAppearance();
 
     Workspace& workspace_;
-    theme::AppearancePreferences appearance_;
+    AppearancePreferences appearance_;
     std::unique_ptr<UpdateController> updates_;
 };
 

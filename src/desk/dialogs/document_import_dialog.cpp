@@ -1,19 +1,14 @@
 #include "desk/dialogs/document_import_dialog.hpp"
 
-#include "desk/kit/kit.hpp"
+#include "desk/kit/confirm.hpp"
 
 namespace talvine::desk {
 
 Task<bool> confirmDocumentImport(QWidget* from, Text action, kit::Icon icon, Text title) {
-    auto* dialog = new kit::Dialog<bool>(title);
-    dialog->setIcon(icon);
-    dialog->setActions(
-        {dialog->cancelButton(),
-         kit::filledButton(action, icon)->id("document-import-confirm")->onClick([dialog] {
-             dialog->accept(true);
-         })});
-    const std::optional<bool> answer = co_await dialog->ask(from);
-    co_return answer.has_value();
+    return kit::confirm(from, {.title = std::move(title),
+                               .action = std::move(action),
+                               .actionId = "document-import-confirm",
+                               .icon = icon});
 }
 
 std::optional<Text> mobileDocumentLimitMessage(const QString& code) {

@@ -2,6 +2,7 @@
 
 #include "desk/dialogs/illustration_view.hpp"
 #include "desk/kit/kit.hpp"
+#include "desk/models/number_text.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -47,7 +48,7 @@ void EditorIllustrationStrip::refresh(std::vector<prepare::IllustrationMarker> m
         const Entry& entry = entries_[index];
         const QString id = "illustration-" + QString::number(marker.start);
         const QString caption =
-            '#' + QString::fromStdString(marker.id) + " · " + QString::number(marker.scale) + '%';
+            '#' + QString::fromStdString(marker.id) + " · " + percentText(marker.scale);
         const std::string* dataUri = images.find(marker.id);
 
         entry.button->id(id)->accessibleId(id)->setLabel(caption)->setEnabled(edit_ != nullptr);

@@ -3,6 +3,7 @@
 #include "base/numeric.hpp"
 #include "desk/dialogs/illustration_view.hpp"
 #include "desk/kit/kit.hpp"
+#include "desk/models/number_text.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -12,10 +13,6 @@ using namespace kit;
 constexpr QSize kPreviewSize{320, 210};
 constexpr int kSmallest = prepare::kMinIllustrationScale;
 constexpr int kLargest = prepare::kMaxIllustrationScale;
-
-QString percentText(double scale) {
-    return QString::number(round_to<int>(scale)) + '%';
-}
 
 }  // namespace
 

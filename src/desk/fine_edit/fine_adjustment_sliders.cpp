@@ -6,6 +6,7 @@
 #include "desk/fine_edit/fine_controls.hpp"
 #include "desk/fine_edit/model/fine_editor.hpp"
 #include "desk/kit/kit.hpp"
+#include "desk/models/number_text.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -27,10 +28,6 @@ RangeOf always(SliderRange range) {
     return [range](const InkLook&, int) { return range; };
 }
 
-QString percentText(int value) {
-    return QString::number(value) + "%";
-}
-
 QString degreesText(int value) {
     return QString::number(value) + "°";
 }
@@ -43,7 +40,7 @@ struct SliderEntry {
     /// A property of each glyph, or a transform of the selection as a whole.
     std::variant<Property, Transform> target;
     RangeOf range;
-    QString (*valueText)(int);
+    std::function<QString(int)> valueText;
     Shown shown = Shown::Always;
 };
 

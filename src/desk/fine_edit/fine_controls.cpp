@@ -107,8 +107,8 @@ protected:
         QPainter painter(this);
         if (isSelected()) fillRounded(painter, rect(), kRadius, colors().secondaryContainer);
         fillRounded(painter, rect(), kRadius, stateLayer(content));
-        paintIcon(painter, icon_, QRectF((width() - kIconSize) / 2, kInset, kIconSize, kIconSize),
-                  content);
+        const int iconLeft = (width() - kIconSize) / 2;
+        paintIcon(painter, icon_, QRectF(iconLeft, kInset, kIconSize, kIconSize), content);
 
         const QString text = caption().str();
         const double fit = std::min(

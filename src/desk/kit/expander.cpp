@@ -56,10 +56,7 @@ Expander::Expander(const Text& title, Graphic leading, QWidget* content)
         paintIcon(painter, Icon::ExpandMore, box.translated(-box.center()),
                   contentColor(this, accent.value()));
     });
-    header_->trailing(fixedWidth(24, chevron))->onClick([this] {
-        setOpen(!isOpen());
-        if (toggled_) toggled_(isOpen());
-    });
+    header_->trailing(fixedWidth(24, chevron))->onClick([this] { setOpen(!isOpen()); });
     header_->graphicView()->color(accent);
     header_->titleLabel()->color([this](const ColorScheme& scheme) {
         return tonal_ && !isOpen() ? scheme.onSecondaryContainer : scheme.onSurface;
@@ -75,11 +72,6 @@ Expander* Expander::setOpen(bool open) {
 
 Expander* Expander::setSubtitle(const Text& subtitle) {
     header_->setSubtitle(subtitle);
-    return this;
-}
-
-Expander* Expander::onToggle(std::function<void(bool)> toggled) {
-    toggled_ = std::move(toggled);
     return this;
 }
 

@@ -36,7 +36,6 @@ public:
     bool isOpen() const { return body_->isOpen(); }
     Expander* setOpen(bool open);
     Expander* setSubtitle(const Text& subtitle);
-    Expander* onToggle(std::function<void(bool)> toggled);
     /// Fills the row with the secondary container while it is shut.
     Expander* tonal();
 
@@ -49,7 +48,6 @@ private:
     ListRow* header_;
     Reveal* body_;
     bool tonal_ = false;
-    std::function<void(bool)> toggled_;
     AnimatedValue openness_{this, motion::kUnfold};
 };
 

@@ -53,7 +53,6 @@ enum class Icon {
     FormatClear,
     FormatLineSpacing,
     FormatSize,
-    FullscreenExit,
     Functions,
     Gesture,
     HighlightAlt,

@@ -1,5 +1,7 @@
 #include "desk/kit/surface.hpp"
 
+#include <QLayout>
+
 #include "desk/kit/canvas.hpp"
 #include "desk/kit/heading.hpp"
 #include "desk/kit/paint.hpp"

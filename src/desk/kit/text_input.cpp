@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -32,8 +31,7 @@ Task<> showEditMenu(QPointer<QWidget> editor, QPoint point, EditState state) {
     offer({"Select all", "全选"}, "selectAll", true);
 
     const std::optional<int> chosen = co_await showMenuAt(editor, point, choices);
-    // Qt's three editors have these slots under the same names, but no base class that declares
-    // them.
+    // Qt's editors have these slots under the same names, but no base class that declares them.
     if (editor && chosen)
         QMetaObject::invokeMethod(editor, methods[static_cast<std::size_t>(*chosen)]);
 }
@@ -48,16 +46,6 @@ void replaceContextMenu(Editor* editor, const QWidget* surface, HasSelection has
     });
 }
 
-template <class Editor>
-void adoptDocumentEditor(Editor* editor) {
-    editor->setFrameShape(QFrame::NoFrame);
-    editor->viewport()->setAutoFillBackground(false);
-    editor->document()->setDocumentMargin(0);
-    useThinScrollBars(editor);
-    replaceContextMenu(editor, editor->viewport(),
-                       [editor] { return editor->textCursor().hasSelection(); });
-}
-
 }  // namespace
 
 void adoptTextInput(QLineEdit* editor) {
@@ -69,11 +57,12 @@ void adoptTextInput(QLineEdit* editor) {
 
 void adoptTextInput(QTextEdit* editor) {
     editor->setAcceptRichText(false);
-    adoptDocumentEditor(editor);
-}
-
-void adoptTextInput(QPlainTextEdit* editor) {
-    adoptDocumentEditor(editor);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->viewport()->setAutoFillBackground(false);
+    editor->document()->setDocumentMargin(0);
+    useThinScrollBars(editor);
+    replaceContextMenu(editor, editor->viewport(),
+                       [editor] { return editor->textCursor().hasSelection(); });
 }
 
 void styleTextInput(QWidget* editor, const TextStyle& style, const QColor& textColor) {

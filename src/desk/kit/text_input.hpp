@@ -5,7 +5,6 @@
 #include "desk/kit/control.hpp"
 
 class QLineEdit;
-class QPlainTextEdit;
 class QTextDocument;
 class QTextEdit;
 
@@ -14,7 +13,6 @@ namespace talvine::desk::kit {
 /// Once: removes the frame and replaces the context menu and the scroll bars with the kit's.
 void adoptTextInput(QLineEdit* editor);
 void adoptTextInput(QTextEdit* editor);
-void adoptTextInput(QPlainTextEdit* editor);
 
 /// At every change of look: the font, a clear background, and the text, hint and selection colours.
 void styleTextInput(QWidget* editor, const TextStyle& style, const QColor& textColor);

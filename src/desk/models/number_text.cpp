@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/number_text.hpp"
+#include "base/numeric.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -38,6 +39,10 @@ QString decimalText(double value) {
 QString realText(double value) {
     const QString text = decimalText(value);
     return text.contains('.') ? text : text + ".0";
+}
+
+QString percentText(double percent) {
+    return QString::number(round_to<int>(percent)) + '%';
 }
 
 }  // namespace talvine::desk

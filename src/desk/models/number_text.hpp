@@ -16,4 +16,7 @@ QString decimalText(double value);
 /// As `decimalText`, but always with a decimal point: "12.0".
 QString realText(double value);
 
+/// Rounded to a whole number, then a per cent sign: "85%".
+QString percentText(double percent);
+
 }  // namespace talvine::desk

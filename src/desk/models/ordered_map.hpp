@@ -54,7 +54,6 @@ public:
     bool contains(const QString& name) const { return find(name).has_value(); }
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 

@@ -60,7 +60,6 @@ std::optional<double> numberInRange(const Parameter& parameter, const QString& t
 }  // namespace
 
 constexpr std::span<const Parameter> storedParameters = kTable;
-constexpr std::span<const Parameter> inkParameters = storedParameters.last(kInkParameterCount);
 constexpr std::span<const Parameter> renderParameters =
     storedParameters.first(storedParameters.size() - kInkParameterCount);
 constexpr Parameter latinFontScaleParameter{

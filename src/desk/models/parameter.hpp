@@ -32,9 +32,7 @@ struct Parameter {
 
 /// Layout and variation, in the order of the parameter grids.
 extern const std::span<const Parameter> renderParameters;
-/// Opacity, thickness and softness.
-extern const std::span<const Parameter> inkParameters;
-/// The rows of both tables.
+/// Those, then the ink's opacity, thickness and softness.
 extern const std::span<const Parameter> storedParameters;
 extern const Parameter latinFontScaleParameter;
 

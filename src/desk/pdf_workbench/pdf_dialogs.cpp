@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include "desk/kit/confirm.hpp"
 #include "desk/kit/kit.hpp"
 
 namespace talvine::desk {
@@ -23,15 +24,6 @@ void limitLength(QTextEdit* editor) {
     QTextCursor cursor = editor->textCursor();
     cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, excess);
     cursor.removeSelectedText();
-}
-
-Task<bool> confirm(const QWidget* from, Text title, Text message, Text yes) {
-    auto* dialog = new Dialog<>(title);
-    dialog->setContent(label(message));
-    dialog->setActions(
-        {dialog->cancelButton(), filledButton(yes)->onClick([dialog] { dialog->accept(); })});
-    const std::optional<Done> answer = co_await dialog->ask(from);
-    co_return answer.has_value();
 }
 
 }  // namespace
@@ -61,15 +53,18 @@ Task<bool> confirmPdfReview(const QWidget* from, int reviewCount) {
         "%1 page(s) contain scans, text that could not be replaced or elements that might not "
         "render fully. Check those pages before saving.",
         "有 %1 页含无法替换的文字、扫描内容或可能无法完整绘制的元素。请确认已查看这些页面。"};
-    return confirm(from, {"Review before exporting", "检查导出页面"}, message.arg(reviewCount),
-                   {"Export PDF", "导出 PDF"});
+    return confirm(from, {.title = {"Review before exporting", "检查导出页面"},
+                          .message = message.arg(reviewCount),
+                          .action = {"Export PDF", "导出 PDF"}});
 }
 
 Task<bool> confirmPdfClose(const QWidget* from) {
-    return confirm(from, {"Close this PDF?", "关闭这份 PDF？"},
-                   {"Closing clears this editing session. Export the PDF first to keep the result.",
-                    "关闭后会清除本次编辑。如需保留成品，请先导出 PDF。"},
-                   {"Close", "关闭"});
+    const Text message{
+        "Closing clears this editing session. Export the PDF first to keep the result.",
+        "关闭后会清除本次编辑。如需保留成品，请先导出 PDF。"};
+    return confirm(from, {.title = {"Close this PDF?", "关闭这份 PDF？"},
+                          .message = message,
+                          .action = {"Close", "关闭"}});
 }
 
 void showPdfFailure(const QWidget* from, const Text& message) {

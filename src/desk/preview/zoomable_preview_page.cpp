@@ -6,6 +6,7 @@
 
 #include "base/numeric.hpp"
 #include "desk/kit/layout.hpp"
+#include "desk/models/number_text.hpp"
 #include "desk/preview/page/page_view.hpp"
 #include "desk/preview/page/pan_zoom.hpp"
 #include "desk/preview/preview_page_image.hpp"
@@ -121,7 +122,7 @@ void ZoomablePreviewPage::applyReadingZoom() {
 void ZoomablePreviewPage::cameraChanged() {
     const Camera& camera = view()->camera();
     if (reader_) {
-        ratio_->setLabel(QString::number(round_to<int>(camera.zoom * 100)) + "%");
+        ratio_->setLabel(percentText(camera.zoom * 100));
         zoomOut_->setEnabled(camera.zoom > kReaderLimits.minZoom + kZoomTolerance);
         zoomIn_->setEnabled(camera.zoom < kReaderLimits.maxZoom - kZoomTolerance);
     }

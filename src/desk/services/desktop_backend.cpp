@@ -35,7 +35,7 @@ QProcessEnvironment engineEnvironment(const QString& executable, const QString& 
 /// The token goes to this address, so nothing but a loopback port is believed.
 Outcome<QString> announcedBase(std::string_view readyJson) {
     const json::Ordered ready = TRY(parseJsonObject(readyJson));
-    const QString base = TRY(requiredText(ready, "base"));
+    QString base = TRY(requiredText(ready, "base"));
     const QUrl url(base, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != "http" || url.host() != "127.0.0.1" || url.port() == 0) {
         return formatError("Invalid backend address");

@@ -69,8 +69,4 @@ Task<Outcome<std::optional<Upload>>> pickDocument() {
     co_return std::move(picked);
 }
 
-Task<Outcome<std::optional<Upload>>> recoverAndroidDocument() {
-    co_return pickerFailure("document_picker_unavailable");
-}
-
 }  // namespace talvine::desk

@@ -31,8 +31,4 @@ Task<Outcome<bool>> saveBytes(QByteArray bytes, QString extension, QString name 
 /// "document_unreadable" or "document_type_unsupported".
 Task<Outcome<std::optional<Upload>>> pickDocument();
 
-/// Recovers a pick that was lost while the application was suspended. Desktop systems lose none, so
-/// this fails with the code "document_picker_unavailable".
-Task<Outcome<std::optional<Upload>>> recoverAndroidDocument();
-
 }  // namespace talvine::desk

@@ -39,8 +39,10 @@ public:
 
     virtual bool prefersDark() const = 0;
     virtual bool prefersReducedMotion() const = 0;
+    /// The factor by which the user wants text enlarged; 1 is the usual size.
+    virtual double textScale() const = 0;
 
-    /// Calls `listener` whenever one of the two preferences changes, for as long as `owner` lives.
+    /// Calls `listener` whenever one of these preferences changes, for as long as `owner` lives.
     virtual void onPreferencesChanged(QObject* owner, std::function<void()> listener) = 0;
 
     /// Closes the window as the user would; yields whether the application will exit.

@@ -17,7 +17,7 @@ std::optional<fs::path> mcpLauncher(const fs::path& directory, const Installatio
     const fs::path versions = directory.parent_path();
     if (to_ascii_lower(versions.filename().string()) != "versions") return std::nullopt;
     const fs::path root = versions.parent_path();
-    const fs::path launcher = root / "talvine_desk";
+    fs::path launcher = root / "talvine_desk";
     const fs::path marker = root / "talvine-install.json";
     if (!files.exists(launcher) || !files.exists(marker) || !files.exists(root / "active.json")) {
         return std::nullopt;

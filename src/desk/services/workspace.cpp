@@ -64,7 +64,7 @@ void Workspace::edit(bool inkOnly) {
     if (disposed_) return;
     // Before initialization the revision also tells that the saved draft must not replace this.
     if (!inkOnly || pngBlurActive() || !initialized_) ++editRevision_;
-    if (inkOnly) generation_.clearExport();
+    if (inkOnly) clearExport();
     persistTimer_.start(kSaveDelay);
     notify();
 }

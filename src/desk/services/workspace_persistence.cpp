@@ -79,7 +79,7 @@ Task<> Workspace::restoreFont() {
 }
 
 WorkspaceDraft Workspace::makeDraft() const {
-    WorkspaceDraft draft{text_, settings_, texPackages_.captureSnapshot(), images_};
+    WorkspaceDraft draft{text_, settings_, texPackageSnapshot(), images_};
     draft.uploadedFont = fontFile_ || fontRestorePending_;
     const FineEdits* edits = fineHistory_.forText(text_);
     if (edits && !edits->adjustments.empty()) {

@@ -26,8 +26,8 @@ double blankPageRatio(const Settings& settings) {
                                                                     : kUsualPageRatio;
 }
 
-QString percentText(double fraction) {
-    return QString::number(round_to<int>(100 * fraction)) + '%';
+QString positionText(double fraction) {
+    return percentText(100 * fraction);
 }
 
 QString pixelText(double sigma) {
@@ -153,9 +153,9 @@ private:
                  pointChip(false, {"End B", "终点 B"})),
             pagePicture(),
             valueSlider("png-blur-x", {"Horizontal position", "横向位置"}, 1, kPositionSteps,
-                        percentText, [this]() -> double& { return editedPoint().x; }),
+                        positionText, [this]() -> double& { return editedPoint().x; }),
             valueSlider("png-blur-y", {"Vertical position", "纵向位置"}, 1, kPositionSteps,
-                        percentText, [this]() -> double& { return editedPoint().y; }),
+                        positionText, [this]() -> double& { return editedPoint().y; }),
             fields_.shownWhen([this] { return blur().anchorsCoincide(); }, sameSpot));
     }
 

@@ -1,5 +1,7 @@
 #include "desk/settings/workbench_settings.hpp"
 
+#include <QLayout>
+
 #include "desk/kit/kit.hpp"
 #include "desk/settings/sections.hpp"
 #include "desk/settings/settings_actions.hpp"

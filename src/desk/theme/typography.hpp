@@ -15,6 +15,13 @@ struct TextStyle {
     Family family = Family::Text;
     double letterSpacing = 0;
 
+    /// This style, but for one field.
+    template <class Value>
+    constexpr TextStyle with(Value TextStyle::*field, Value value) const {
+        TextStyle changed = *this;
+        changed.*field = value;
+        return changed;
+    }
     constexpr TextStyle sized(double value) const { return with(&TextStyle::size, value); }
     constexpr TextStyle leading(double value) const { return with(&TextStyle::lineHeight, value); }
     constexpr TextStyle spaced(double value) const {
@@ -29,21 +36,10 @@ struct TextStyle {
     /// The font and the height of a line at the current text scale.
     QFont font() const;
     int linePixels() const;
-
-private:
-    template <class Value>
-    constexpr TextStyle with(Value TextStyle::*field, Value value) const {
-        TextStyle changed = *this;
-        changed.*field = value;
-        return changed;
-    }
 };
 
 namespace type {
 
-inline constexpr TextStyle kDisplayLarge{60, 1.1, QFont::Bold, Family::Display};
-inline constexpr TextStyle kDisplayMedium{45, 1.16, QFont::Normal, Family::Display};
-inline constexpr TextStyle kDisplaySmall{36, 1.22, QFont::Normal, Family::Display};
 inline constexpr TextStyle kHeadlineLarge{36, 1.25, QFont::Bold, Family::Display};
 inline constexpr TextStyle kHeadlineMedium{28, 1.29, QFont::Normal, Family::Display};
 inline constexpr TextStyle kHeadlineSmall{24, 1.33, QFont::Normal, Family::Display};

@@ -49,7 +49,6 @@ public:
 
     /// Whether a run may start: none is in progress, and no full queue is being waited out.
     bool available() const;
-    bool disposed() const { return disposed_; }
     bool running() const { return operation_ != nullptr; }
     /// Whether the run in progress is a live preview, and whether it renders one sample page.
     bool live() const;
@@ -65,7 +64,6 @@ public:
     const QString& stage() const { return stage_; }
     /// The failure to show, or empty. "validation" stands for a request that was not sent.
     const QString& message() const { return message_; }
-    const QString& taskId() const { return taskId_; }
     int progress() const { return progress_; }
     int pagesCompleted() const { return pagesCompleted_; }
     std::optional<std::int64_t> estimatedWaitSeconds() const { return estimatedWaitSeconds_; }

@@ -12,7 +12,7 @@ WorkbenchState::WorkbenchState(WorkbenchInputs inputs, QWidget* screen)
       livePreview_(livePreviewRoutines()),
       destination_(inputs_.destination) {
     connect(&workspace(), &Workspace::changed, this, &WorkbenchState::workspaceChanged);
-    connect(&appearance(), &theme::AppearancePreferences::changed, this, &WorkbenchState::changed);
+    connect(&appearance(), &AppearancePreferences::changed, this, &WorkbenchState::changed);
     connect(&editor_.preparation(), &EditorPreparation::changed, this, &WorkbenchState::announce);
     connect(&editor_, &EditorText::composingChanged, this, [this] { livePreview_.refresh(); });
     connect(&editor_, &EditorText::preparationFailed, this, [this] {

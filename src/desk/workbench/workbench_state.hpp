@@ -8,7 +8,7 @@
 #include "desk/kit/control.hpp"
 #include "desk/services/workspace.hpp"
 #include "desk/settings/workbench_settings.hpp"
-#include "desk/theme/appearance_preferences.hpp"
+#include "desk/view_models/appearance_preferences.hpp"
 #include "desk/view_models/live_preview_scheduler.hpp"
 #include "desk/workbench/editor/editor_text.hpp"
 #include "desk/workbench/workbench_width.hpp"
@@ -26,7 +26,7 @@ enum class GuideTarget { Editor, Layout, Preview };
 /// What the application gives its main screen. All of it outlives the screen.
 struct WorkbenchInputs {
     Workspace& workspace;
-    theme::AppearancePreferences& appearance;
+    AppearancePreferences& appearance;
     UpdateController& updates;
     kit::Action toggleTheme;
     Destination destination = Destination::Workspace;
@@ -43,7 +43,7 @@ public:
     WorkbenchState(WorkbenchInputs inputs, QWidget* screen);
 
     Workspace& workspace() const { return inputs_.workspace; }
-    theme::AppearancePreferences& appearance() const { return inputs_.appearance; }
+    AppearancePreferences& appearance() const { return inputs_.appearance; }
     UpdateController& updates() const { return inputs_.updates; }
     bool updateAvailable() const;
     /// The widget over which dialogs open.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/decimal.hpp"
 #include "base/json/record.hpp"
 #include "base/number_text.hpp"
 #include "base/strings.hpp"
@@ -214,14 +215,14 @@ Result<> read_layers(const FieldReader& form, Parameters& params) {
     return form.read("fine_edits", params.fine_edits, parse_fine_edits);
 }
 
-bool is_in_tenths(double value, double least) {
-    return value >= least && value <= kMaxInkEffect && value * 10 == std::trunc(value * 10);
+bool is_ink_effect(double value, double least) {
+    return value >= least && value <= kMaxInkEffect && is_in_tenths(value);
 }
 
 Result<> check_ink_effects(const Parameters& params) {
     const bool valid = params.ink_opacity <= kMaxInkOpacity &&
-                       is_in_tenths(params.ink_thickness, -kMaxInkEffect) &&
-                       is_in_tenths(params.ink_softness, 0);
+                       is_ink_effect(params.ink_thickness, -kMaxInkEffect) &&
+                       is_ink_effect(params.ink_softness, 0);
     if (!valid) return invalid("ink_effects");
     return {};
 }

@@ -1,7 +1,7 @@
 #include "engine/render_job/render_job.hpp"
 
+#include "base/random_seed.hpp"
 #include "base/scope_exit.hpp"
-#include "base/uuid.hpp"
 #include "engine/forms/form_settings.hpp"
 #include "engine/render_job/job_fonts.hpp"
 #include "engine/render_job/result_writer.hpp"
@@ -11,15 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tasks::ResultKind;
-
-std::uint64_t random_seed() {
-    const Uuid source = Uuid::random();
-    std::uint64_t seed = 0;
-    for (std::size_t index = 0; index < sizeof seed; ++index) {
-        seed |= std::uint64_t{source.bytes[index]} << (8 * index);
-    }
-    return seed;
-}
 
 Result<fonts::FontRef> primary_font(AppState& state, const UploadForm& form) {
     if (const auto upload = form.files.find("font_file"); upload != form.files.end()) {
@@ -32,7 +23,8 @@ Result<fonts::FontRef> primary_font(AppState& state, const UploadForm& form) {
 Result<render::RenderJob> assemble_job(AppState& state, UploadForm form) {
     Parameters params = TRY(parse_form_settings(form.fields));
     // Fine edits are bound to one layout, so they need the same seed every time.
-    if (!form.fields.contains("seed") && !params.fine_edit) params.seed = random_seed();
+    if (!form.fields.contains("seed") && !params.fine_edit)
+        params.seed = random_seed<std::uint64_t>();
 
     const fonts::FontRef primary = TRY(primary_font(state, form));
     auto text = form.fields.extract("text");

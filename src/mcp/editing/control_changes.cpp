@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/decimal.hpp"
 #include "base/json/record.hpp"
 #include "base/strings.hpp"
 #include "base/unicode.hpp"

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/decimal.hpp"
 #include "base/json/record.hpp"
 #include "base/unicode.hpp"
 #include "mcp/error.hpp"
@@ -148,11 +149,6 @@ Result<std::array<std::uint8_t, 4>> parse_ink(std::string_view text) {
         std::from_chars(digits, digits + 2, color[channel], 16);
     }
     return color;
-}
-
-bool is_in_tenths(double value) {
-    const double tenths = value * 10;
-    return tenths == std::trunc(tenths);
 }
 
 bool is_stroke_spread(double pixels) {

@@ -19,8 +19,6 @@ Result<Parameters> effective_parameters(const drafts::DraftSettings& settings,
 /// "#RRGGBB" as red, green, blue and an alpha of 255.
 Result<std::array<std::uint8_t, 4>> parse_ink(std::string_view text);
 
-/// Whether a number is a multiple of 0.1, the step of every stepped control.
-bool is_in_tenths(double value);
 /// Whether strokes can be thickened or softened by this much: -2..2, in tenths.
 bool is_stroke_spread(double pixels);
 

@@ -20,7 +20,7 @@ Result<fonts::FontRef> load_uploaded_font(EngineState& state, const drafts::Draf
         return cached->second;
     }
     const Bytes bytes = TRY(drafts::font_bytes(settings, value));
-    const fonts::FontRef font = TRY(fonts::parse_font(bytes));
+    fonts::FontRef font = TRY(fonts::parse_font(bytes));
     state.font_cache.emplace(key, font);
     return font;
 }
@@ -47,7 +47,7 @@ Result<fonts::FontRef> load_font_file(EngineState& state, const std::string& fil
     }
     const auto bytes = platform::read_file(state.font_dir / file_name);
     if (!bytes) return fail("invalid_font", bytes.error().message());
-    const fonts::FontRef font = TRY(fonts::parse_font(*bytes));
+    fonts::FontRef font = TRY(fonts::parse_font(*bytes));
     if (state.font_cache.size() >= kMaxCachedFonts) state.font_cache.clear();
     state.font_cache.emplace(file_name, font);
     return font;

@@ -1,17 +1,8 @@
 #include "mcp/inputs/style.hpp"
 
-#include <cstring>
-
 #include "base/json/record.hpp"
-#include "base/uuid.hpp"
 
 namespace talvine::mcp::inputs {
-
-std::uint32_t random_seed() {
-    std::uint32_t seed = 0;
-    std::memcpy(&seed, secure_random_bytes(sizeof seed).data(), sizeof seed);
-    return seed;
-}
 
 json::Enumeration<Paper> describe(json::Tag<Paper>) {
     return json::enumeration<Paper>("Paper", {{Paper::Plain, "plain"},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/json/fwd.hpp"
+#include "base/random_seed.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "core/parameters.hpp"
 
@@ -12,9 +13,6 @@ namespace talvine::mcp::inputs {
 
 /// The pattern of preset paper.
 enum class Paper { Plain, Ruled, Grid, Dots };
-
-/// A seed from the operating system's random source.
-std::uint32_t random_seed();
 
 /// The look of a draft, fixed at its creation and stored with it. Each default style draws a seed
 /// of its own.
@@ -29,7 +27,7 @@ struct Style {
     std::optional<bool> relaxed_handwriting;
     MathWritingStyle math_writing_style = MathWritingStyle::neat;
     std::optional<bool> illustration_uses_pen;
-    std::uint32_t seed = random_seed();
+    std::uint32_t seed = random_seed<std::uint32_t>();
 
     bool operator==(const Style&) const = default;
 };

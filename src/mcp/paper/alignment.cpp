@@ -1,6 +1,7 @@
 #include "mcp/paper/alignment.hpp"
 
 #include "base/json/record.hpp"
+#include "base/json/value.hpp"
 
 namespace talvine::mcp::paper {
 namespace {

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <vector>
 
+#include "base/median.hpp"
 #include "core/imaging/blend.hpp"
 
 namespace talvine::mcp::paper {
@@ -47,8 +48,7 @@ int cell_level(const RgbaImage& image, std::uint32_t column, std::uint32_t row,
             levels.push_back(pixel.*channel);
         }
     }
-    std::ranges::sort(levels);
-    return levels[levels.size() / 2];
+    return *upper_median(std::move(levels));
 }
 
 bool is_evenly_lit(const RgbaImage& image) {

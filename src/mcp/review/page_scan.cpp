@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "mcp/review/reply.hpp"
 
@@ -105,13 +106,10 @@ json::Value ridge_thirds_json(const Inspection& inspection, float line_spacing) 
     }
 
     json::Value result = json::Value::array();
-    for (auto& [sampled, distances] : thirds) {
-        std::ranges::sort(distances);
-        std::optional<int> median;
-        if (!distances.empty()) median = distances[distances.size() / 2];
+    for (const auto& [sampled, distances] : thirds) {
         result.push_back({{"sampled", sampled},
                           {"supported_samples", distances.size()},
-                          {"median_abs_dy_px", or_null(median)}});
+                          {"median_abs_dy_px", or_null(upper_median(distances))}});
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/decimal.hpp"
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
 #include "mcp/rsi/store.hpp"
@@ -32,10 +33,6 @@ constexpr std::pair<const char*, std::int64_t Observed::*> kComparedCounts[] = {
     {"tasks_with_multiple_published_exports", &Observed::tasks_with_multiple_published_exports},
     {"non_monotonic_selections", &Observed::non_monotonic_selections},
 };
-
-double two_decimals(double value) {
-    return std::round(value * 100) / 100;
-}
 
 /// The number of a task's deliveries, whether any and whether the first matched, and its previews.
 auto query_delivery_ledger(sqlite::Database& db, const Task& task) {

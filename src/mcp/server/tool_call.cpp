@@ -48,7 +48,7 @@ Result<> ToolCall::run_rendering(const std::function<void(engine::EngineState&)>
         if (cancel_.is_cancelled()) return cancelled();
     }
     // The permit is kept until the body returns, however early the client was answered.
-    const Result<> ran = server_.render_lock.run(body);
+    Result<> ran = server_.render_lock.run(body);
     TRY(set_rendering(false));
     return ran;
 }

@@ -59,7 +59,7 @@ public:
 
     /// `source` is a view into the content, and lies after those of earlier calls.
     void wrap(std::string_view source, std::string_view before, std::string_view after) {
-        const std::string_view passed(rest_.data(), source.data());
+        const std::string_view passed(rest_.begin(), source.begin());
         written_ += fmt::format("{}\n{}\n{}\n{}\n", passed, before, source, after);
         rest_.remove_prefix(passed.size() + source.size());
     }

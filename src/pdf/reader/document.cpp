@@ -166,7 +166,7 @@ Rendering Page::render(std::string_view content, float scale) const {
 Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
                                 std::string_view message_if_encrypted) {
     start_poppler();
-    const Document opened(std::make_shared<PDFDoc>(new_stream(as_text(bytes))));
+    Document opened(std::make_shared<PDFDoc>(new_stream(as_text(bytes))));
     if (opened.file_->getErrorCode() == errEncrypted) {
         return fail("encrypted_pdf", std::string(message_if_encrypted));
     }

@@ -209,7 +209,7 @@ Result<Utf16> FormulaRenderer::render(const tex::StretchyOperator& arrow) const 
 }
 
 Result<Utf16> FormulaRenderer::render(const tex::Function& function) const {
-    const Utf16 name = TRY(child().render(function.name));
+    Utf16 name = TRY(child().render(function.name));
     const Utf16 argument = TRY(child().render(function.argument));
     if (argument.empty()) return name;
     // The parentheses of a fraction are notation, not the function's own.

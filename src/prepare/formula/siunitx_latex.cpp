@@ -104,7 +104,7 @@ std::optional<Utf16> normalizeSiUnit(Utf16View text) {
     }
     if (numerator.empty() && denominator.empty()) return std::nullopt;
 
-    const Utf16 above = numerator.empty() ? u"1" : join(numerator, u"\\,");
+    Utf16 above = numerator.empty() ? u"1" : join(numerator, u"\\,");
     if (denominator.empty()) return above;
     const Utf16 below = join(denominator, u"\\,");
     return denominator.size() == 1 ? concat(above, u"/", below) : concat(above, u"/(", below, u")");

@@ -73,7 +73,7 @@ private:
     void hideMarkdownCode(CodeProtection protection) {
         protection.encodeLiteral = [this](Utf16View hiddenCode) {
             // Shielded texts come back before code does, so none may stay behind inside it.
-            const Utf16 code = shielded_.restore(hiddenCode);
+            Utf16 code = shielded_.restore(hiddenCode);
             if (!options_.carryLiteralCode) return code;
             return encodePreparedCode(codeTables_.front().restore(code));
         };

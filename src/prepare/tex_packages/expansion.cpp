@@ -233,7 +233,7 @@ FormulaResult Expansion::placeDrawing(const TexDrawingRule& rule, Utf16View arro
 
 FormulaResult Expansion::renderField(const std::optional<std::string>& fieldTemplate,
                                      const Call& call) {
-    const Utf16 latex = TRY(substitute(to_utf16(fieldTemplate.value_or("")), call.arguments));
+    Utf16 latex = TRY(substitute(to_utf16(fieldTemplate.value_or("")), call.arguments));
     if (latex.empty()) return latex;
     return renderSlot(TRY(expand(latex, call.depth + 1)));
 }

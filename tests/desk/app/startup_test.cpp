@@ -163,9 +163,11 @@ TEST(HandwritingApp, FollowsTheSystemUntilTheUserChooses) {
     };
     TestDesk desk;
     HandwritingApp root(*desk.workspace, desk.preferences);
+    desk.host.preferredTextScale = 1.5;
     desk.host.setPreferences(/*dark=*/true, /*reducedMotion=*/true);
     EXPECT_TRUE(dark());
     EXPECT_TRUE(theme::Theme::instance().reduceMotion());
+    EXPECT_EQ(theme::Theme::instance().textScale(), 1.5);
 
     root.toggleTheme();
     desk.host.setPreferences(true, true);

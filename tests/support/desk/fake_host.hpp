@@ -21,6 +21,7 @@ public:
     QString saveDirectory;    ///< Where save dialogs put their suggested name; empty cancels.
     bool urlsOpen = true;
     bool exitAllowed = true;
+    double preferredTextScale = 1;
     void setPreferences(bool dark, bool reducedMotion);
 
     QStringList offeredExtensions;  ///< By the last open dialog.
@@ -37,6 +38,7 @@ private:
     QStringList arguments() const override { return {}; }
     bool prefersDark() const override { return dark_; }
     bool prefersReducedMotion() const override { return reducedMotion_; }
+    double textScale() const override { return preferredTextScale; }
     void onPreferencesChanged(QObject* owner, std::function<void()> listener) override;
     desk::Task<bool> requestExit() override;
     bool copyText(const QString& text) override {

@@ -170,7 +170,7 @@ public:
         if (block_bytes == 0 || block_bytes > budget)
             return invalid_image("TIFF block size out of range");
         block_.resize(block_bytes);
-        const std::size_t planes = planar_ ? kept_samples() : 1;
+        const auto planes = static_cast<std::uint16_t>(planar_ ? kept_samples() : 1);
         for (std::uint16_t plane = 0; plane < planes; ++plane) {
             for (std::uint64_t top = 0; top < out_.height; top += height_) {
                 for (std::uint64_t left = 0; left < out_.width; left += width_) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
 
@@ -42,12 +43,6 @@ constexpr std::uint64_t kMaxTurnedPixels = 16'000'000;
 
 auto unreliable(const char* message) {
     return fail("identification_unreliable", message);
-}
-
-template <class Value>
-Value median(std::vector<Value> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
 }
 
 /// Where dark points land on the working copy once a skew is taken out.
@@ -129,7 +124,8 @@ Result<std::vector<Run>> find_thin_runs(const Profile& profile, std::uint32_t wi
     std::vector<std::uint32_t> thicknesses;
     for (const Run run : runs)
         thicknesses.push_back(run.span() + 1);
-    const std::uint32_t too_thick = std::max(kThickRunFactor * median(thicknesses), kMinThickRun);
+    const std::uint32_t usual = *upper_median(std::move(thicknesses));
+    const std::uint32_t too_thick = std::max(kThickRunFactor * usual, kMinThickRun);
     std::erase_if(runs, [&](Run run) { return run.span() >= too_thick; });
     return runs;
 }
@@ -149,7 +145,7 @@ Result<Spacing> measure_spacing(std::span<const Run> runs) {
     }
     if (gaps.empty()) return unreliable("没有可测量的行距");
 
-    Spacing spacing{median(gaps)};
+    Spacing spacing{*upper_median(gaps)};
     const auto agreeing =
         std::ranges::count_if(gaps, [&](float gap) { return spacing.agrees(gap); });
     spacing.confidence = static_cast<float>(agreeing) / static_cast<float>(gaps.size());

@@ -1,6 +1,7 @@
 #include "desk/studio/manager/library_tab.hpp"
 
 #include "base/strings.hpp"
+#include "desk/kit/confirm.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/workspace.hpp"
 #include "desk/studio/components.hpp"
@@ -29,13 +30,8 @@ bool matches(const TexPackage& package, const QString& query) {
                                [&](const QString& text) { return text.toLower().contains(query); });
 }
 
-Task<std::optional<Done>> confirm(QWidget* from, const Text& question, const Text& answer) {
-    auto* dialog = new Dialog<>;
-    dialog->setContent(label(question, type::kBodyLarge));
-    dialog->setActions(
-        {dialog->cancelButton(),
-         filledButton(answer)->id("tex-confirm")->onClick([=] { dialog->accept(); })});
-    return dialog->ask(from);
+Task<bool> confirmRemoval(QWidget* from, const Text& question, const Text& answer) {
+    return confirm(from, {.message = question, .action = answer, .actionId = "tex-confirm"});
 }
 
 Task<Outcome<std::optional<std::string>>> paste(QWidget* from) {
@@ -235,7 +231,7 @@ Task<> LibraryTab::deletePackage(TexPackage package) {
     const Text question =
         Text{"Delete package %1?", "删除扩展包 %1？"}.arg(displayPackageName(package));
     const Text answer{"Delete", "删除"};
-    const std::optional<Done> confirmed = co_await confirm(this, question, answer);
+    const bool confirmed = co_await confirmRemoval(this, question, answer);
     if (self && confirmed) workspace_.deleteCustomTexPackage(package.id);
 }
 
@@ -244,7 +240,7 @@ Task<> LibraryTab::restoreDefaults() {
         const QPointer<LibraryTab> self(this);
         const Text question{"Delete all custom packages and restore the default selection?",
                             "删除所有自定义包并恢复默认启用状态？"};
-        const std::optional<Done> confirmed = co_await confirm(this, question, kRestoreDefaults);
+        const bool confirmed = co_await confirmRemoval(this, question, kRestoreDefaults);
         if (!self || !confirmed) co_return;
     }
     workspace_.resetTexPackagesToDefaults();

@@ -14,7 +14,6 @@ namespace talvine::desk {
 namespace {
 
 using namespace kit;
-using theme::ThemeMode;
 
 /// In the order of `ThemeMode`.
 std::vector<Choice> themeModeChoices() {
@@ -137,10 +136,9 @@ private:
     }
 
     QWidget* paletteEditor() const {
-        theme::AppearancePreferences& appearance = state_.appearance();
+        AppearancePreferences& appearance = state_.appearance();
         return new ThemeColorEditor(
-            appearance.palette(),
-            std::bind_front(&theme::AppearancePreferences::setPalette, &appearance));
+            appearance.palette(), std::bind_front(&AppearancePreferences::setPalette, &appearance));
     }
 
     ListRow* reduceMotionRow() {

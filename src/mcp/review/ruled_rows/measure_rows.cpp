@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "base/decimal.hpp"
+#include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "mcp/review/local/polygon.hpp"
 #include "mcp/review/ruled_rows/ruled_rows.hpp"
@@ -83,9 +85,9 @@ private:
     std::vector<local::Polygon> frames_;
 };
 
-json::Value two_decimals(std::optional<float> value) {
+json::Value reported(std::optional<float> value) {
     if (!value || !std::isfinite(*value)) return nullptr;
-    return std::round(static_cast<double>(*value) * 100) / 100;
+    return two_decimals(*value);
 }
 
 /// Gathers the evidence on one row, glyph by glyph.
@@ -127,9 +129,9 @@ public:
             layout_rows.insert(glyph.baseline);
         json::Value result{{"layout_rows_in_cell", layout_rows.size()},
                            {"measured_glyphs", glyph_heights_.size()},
-                           {"median_glyph_height_in_cells", two_decimals(median_glyph_height())},
-                           {"min_lower_clearance_px", two_decimals(min_lower_clearance_)},
-                           {"min_upper_clearance_px", two_decimals(min_upper_clearance_)},
+                           {"median_glyph_height_in_cells", reported(upper_median(glyph_heights_))},
+                           {"min_lower_clearance_px", reported(min_lower_clearance_)},
+                           {"min_upper_clearance_px", reported(min_upper_clearance_)},
                            {"partial", is_partial()},
                            {"region", corners_json(region_to_inspect(row, line_spacing))},
                            {"row", number},
@@ -190,12 +192,6 @@ private:
         return is_partial() ? "insufficient_evidence" : "sampled_clearance";
     }
 
-    std::optional<float> median_glyph_height() {
-        if (glyph_heights_.empty()) return std::nullopt;
-        std::ranges::sort(glyph_heights_);
-        return glyph_heights_[glyph_heights_.size() / 2];
-    }
-
     json::Value start_of_row() const {
         // The row may well start with whatever could not be measured.
         const bool start_known = first_ink_ && (*first_ink_)[0] <= first_unmeasured_;
@@ -206,7 +202,7 @@ private:
                           {"start_offset_px", nullptr}};
         if (!lower_) return start;
         const std::int32_t ruling_left = lower_->samples.front().x;
-        start["guide_to_paper_center_dy_px"] = two_decimals(lower_->center_dy);
+        start["guide_to_paper_center_dy_px"] = reported(lower_->center_dy);
         start["left_endpoint_at_image_edge"] = ruling_left < lower_->step;
         start["ruling_left_x"] = ruling_left;
         if (start_known) start["start_offset_px"] = std::int64_t{(*first_ink_)[0]} - ruling_left;

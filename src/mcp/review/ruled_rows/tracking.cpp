@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "mcp/paper/edge_profile.hpp"
 
@@ -158,8 +159,7 @@ RulingTracker::RulingTracker(const PaperLayout& layout, const RgbaImage& paper,
         if (const auto offset = measure_offset(row)) offsets.push_back(*offset);
     }
     if (offsets.size() < kMinOffsetSamples) return;
-    std::ranges::sort(offsets);
-    offset_ = offsets[offsets.size() / 2];
+    offset_ = *upper_median(std::move(offsets));
     search_factor_ = kNarrowSearch;
 }
 

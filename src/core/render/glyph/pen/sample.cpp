@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/median.hpp"
 #include "core/fonts/builtin_fonts.hpp"
-#include "core/fonts/median.hpp"
 #include "core/render/glyph/glyph.hpp"
 
 namespace talvine::render::glyph::pen::sample {
@@ -73,7 +73,7 @@ void measure_pen(const FontFace& font, PenCalibration& pen) {
     for (const char32_t c : std::u32string_view(U"nx1十口")) {
         if (const auto width = stroke_width(probe(font, c))) samples.push_back(*width / kProbeSize);
     }
-    const float factor = fonts::upper_median(std::move(samples)).value_or(pen.pen_factor);
+    const float factor = upper_median(std::move(samples)).value_or(pen.pen_factor);
     pen.pen_factor = std::clamp(factor, 0.009F, 0.065F);
 }
 
@@ -91,7 +91,7 @@ void measure_heights(const FontFace& font, PenCalibration& pen) {
         pen.x_height = std::clamp(x.height / kProbeSize, 0.3F, 0.7F);
         pen.x_center = std::clamp((x.ymin + x.height * 0.5F) / -kProbeSize, -0.4F, -0.16F);
     }
-    const float body = fonts::upper_median(heights_of(font, U"nuocx")).value_or(pen.x_height);
+    const float body = upper_median(heights_of(font, U"nuocx")).value_or(pen.x_height);
     pen.body_height = std::clamp(body, 0.25F, pen.x_height);
 
     const std::vector<float> capitals = heights_of(font, U"H1");

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/median.hpp"
 #include "base/numeric.hpp"
-#include "core/fonts/median.hpp"
 #include "core/render/glyph/budget.hpp"
 #include "core/render/glyph/stroke.hpp"
 
@@ -94,7 +94,7 @@ std::optional<Upstroke> fit_upstroke(const GrayImage& sign) {
         covariance += offset.y * offset.x;
     }
     const float slope = covariance / std::max(variance, 1.0F);
-    const float width = *fonts::upper_median(std::move(weights)) / std::hypot(slope, 1.0F);
+    const float width = *upper_median(std::move(weights)) / std::hypot(slope, 1.0F);
     return Upstroke{mean, slope, std::max(0.5F, width)};
 }
 

@@ -74,7 +74,7 @@ Polyline rounded_bracket(float width, float height, float size) {
 Polylines plain_outline(TableKind kind, int box_width, int box_height) {
     const auto width = static_cast<float>(box_width);
     const auto height = static_cast<float>(box_height);
-    const auto middle = static_cast<float>(box_width / 2);
+    const auto middle = std::trunc(width / 2);
     switch (kind) {
         case TableKind::ParenMatrix: return {parenthesis(width, height, 32)};
         case TableKind::BracketMatrix: return {{{width, 0}, {0, 0}, {0, height}, {width, height}}};

@@ -1,27 +1,25 @@
-#include "desk/theme/appearance_preferences.hpp"
+#include "desk/view_models/appearance_preferences.hpp"
 
 #include <gtest/gtest.h>
 
-#include "support/ui/test_window.hpp"
+#include "support/desk/fake_host.hpp"
+#include "support/desk/waiting.hpp"
 
-namespace talvine::desk::theme {
+namespace talvine::desk {
 namespace {
 
-using test::settle;
+using namespace theme;
 
-struct Store : PreferenceStore {
-    explicit Store(QVariantHash stored = {}) : values(std::move(stored)) {}
+/// A store whose writes end only once the test lets them.
+struct Store : test::MemoryPreferenceStore {
+    explicit Store(QVariantHash stored = {}) { values = std::move(stored); }
 
-    Task<bool> open() override { return opened.wait(); }
-    QVariant read(const QString& key) const override { return values.value(key); }
     Task<bool> write(QString key, QVariant value) override {
-        if (accepts) values[key] = value;
-        co_return bool(accepts);
+        co_await released.wait();
+        co_return co_await MemoryPreferenceStore::write(key, value);
     }
 
-    QVariantHash values;
-    Completion<bool> opened;
-    bool accepts = true;
+    Completion<> released;
 };
 
 TEST(AppearancePreferences, ReadsEveryStoredFormOfThePalette) {
@@ -39,16 +37,14 @@ TEST(AppearancePreferences, ReadsEveryStoredFormOfThePalette) {
         {{{"talvine.themePalette.v2", true}, {"talvine.themeColor", 5LL}}, {}},
     };
     for (const auto& [stored, expected] : cases) {
-        const auto store = std::make_shared<Store>(stored);
-        store->opened.complete(true);
-        AppearancePreferences preferences(store);
+        AppearancePreferences preferences(std::make_shared<Store>(stored));
         preferences.restore();
         EXPECT_EQ(preferences.palette(), expected) << stored.keys().join(' ').toStdString();
         EXPECT_EQ(preferences.guideRead(), false);
     }
 }
 
-TEST(AppearancePreferences, ChoicesMadeWhileRestoringWinAndAreSavedEvenAfterDeletion) {
+TEST(AppearancePreferences, ChoicesApplyAtOnceAndAreSavedEvenAfterDeletion) {
     const auto store = std::make_shared<Store>(
         QVariantHash{{"talvine.themeMode", "light"}, {"talvine.reduceMotion", true}});
     {
@@ -56,8 +52,6 @@ TEST(AppearancePreferences, ChoicesMadeWhileRestoringWinAndAreSavedEvenAfterDele
         preferences.restore();
         preferences.setMode(ThemeMode::Dark);
         preferences.markGuideRead();
-        store->opened.complete(true);
-        settle();
         EXPECT_EQ(preferences.themeMode(), ThemeMode::Dark);
         EXPECT_TRUE(preferences.reduceMotion());
         EXPECT_EQ(preferences.guideRead(), true);
@@ -65,24 +59,25 @@ TEST(AppearancePreferences, ChoicesMadeWhileRestoringWinAndAreSavedEvenAfterDele
         preferences.setPalette(namedPalettes()[1].colors);
         preferences.setPalette({});
     }
-    settle();
+    store->released.complete();
+    test::waitUntil([&] { return store->writtenKeys.size() == 4; });
     EXPECT_EQ(store->values["talvine.themeMode"], "dark");
     EXPECT_EQ(store->values["talvine.themePalette.v2"], QStringList({"4287327669", "4281159702"}));
 }
 
 TEST(AppearancePreferences, AnUnsavedPaletteStaysInForceAndOnlyTheNewestNotifiesAgain) {
     const auto store = std::make_shared<Store>();
-    store->accepts = false;
+    store->refusesWrites = true;
     AppearancePreferences preferences(store);
     int notifications = 0;
     QObject::connect(&preferences, &AppearancePreferences::changed, [&] { ++notifications; });
     preferences.setPalette(namedPalettes()[1].colors);
-    preferences.setPalette(namedPalettes()[2].colors);
-    store->opened.complete(true);
-    settle();
+    Task<bool> newest = preferences.setPalette(namedPalettes()[2].colors);
+    store->released.complete();
+    EXPECT_FALSE(test::finish(std::move(newest)));
     EXPECT_EQ(notifications, 3);
     EXPECT_EQ(preferences.palette(), namedPalettes()[2].colors);
 }
 
 }  // namespace
-}  // namespace talvine::desk::theme
+}  // namespace talvine::desk

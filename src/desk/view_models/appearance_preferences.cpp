@@ -1,10 +1,12 @@
-#include "desk/theme/appearance_preferences.hpp"
+#include "desk/view_models/appearance_preferences.hpp"
 
 #include <QPointer>
 #include <QStringList>
 
-namespace talvine::desk::theme {
+namespace talvine::desk {
 namespace {
+
+using theme::ColorPair;
 
 constexpr auto kModeKey = "talvine.themeMode";
 constexpr auto kMotionKey = "talvine.reduceMotion";
@@ -63,8 +65,8 @@ std::optional<ColorPair> readPalette(const PreferenceStore& store) {
     if (!older) return std::nullopt;
     if (const auto pair = parsePair(*older)) return upgradeOldIris(*pair);
 
-    const auto primary = readAs<qlonglong>(store, kOldPrimaryKey, kDefaultSecondary);
-    const auto secondary = readAs<qlonglong>(store, kOldSecondaryKey, kDefaultPrimary);
+    const auto primary = readAs<qlonglong>(store, kOldPrimaryKey, theme::kDefaultSecondary);
+    const auto secondary = readAs<qlonglong>(store, kOldSecondaryKey, theme::kDefaultPrimary);
     if (!primary || !secondary) return std::nullopt;
     return upgradeOldIris({opaque(*primary), opaque(*secondary)});
 }
@@ -75,20 +77,14 @@ AppearancePreferences::AppearancePreferences(std::shared_ptr<PreferenceStore> st
                                              QObject* parent)
     : QObject(parent), store_(std::move(store)) {}
 
-Task<> AppearancePreferences::restore() {
-    const QPointer self(this);
-    const Revisions atStart = revisions_;
-    const std::shared_ptr<PreferenceStore> store = store_;
-    const bool usable = co_await store->open();
-    if (!self) co_return;
-
-    if (usable) takeStoredValues(atStart);
+void AppearancePreferences::restore() {
+    takeStoredValues();
     guideRead_ = guideRead_.value_or(false);
     emit changed();
 }
 
 // A value of the wrong type ends the reading; what was taken before it stays.
-void AppearancePreferences::takeStoredValues(const Revisions& atStart) {
+void AppearancePreferences::takeStoredValues() {
     const auto guideRead = readAs<bool>(*store_, kGuideKey);
     if (!guideRead) return;
     if (*guideRead) guideRead_ = true;
@@ -96,52 +92,44 @@ void AppearancePreferences::takeStoredValues(const Revisions& atStart) {
     const auto palette = readPalette(*store_);
     if (!palette) return;
 
-    if (revisions_.mode == atStart.mode) {
-        const auto name = readAs<QString>(*store_, kModeKey);
-        if (!name) return;
-        themeMode_ = modeNamed(*name);
-    }
-    if (revisions_.motion == atStart.motion) {
-        const auto reduce = readAs<bool>(*store_, kMotionKey);
-        if (!reduce) return;
-        reduceMotion_ = *reduce;
-    }
-    if (revisions_.palette == atStart.palette) palette_ = *palette;
+    const auto modeName = readAs<QString>(*store_, kModeKey);
+    if (!modeName) return;
+    themeMode_ = modeNamed(*modeName);
+
+    const auto reduce = readAs<bool>(*store_, kMotionKey);
+    if (!reduce) return;
+    reduceMotion_ = *reduce;
+    palette_ = *palette;
 }
 
-// Touches no member after its first wait, so queued writes outlive the object.
+// Holds on to the store, so that a queued write outlives this object.
 Task<bool> AppearancePreferences::save(QString key, QVariant value) {
     const std::shared_ptr<PreferenceStore> store = store_;
-    const SerialChain::Turn turn = co_await writes_.turn();
-    const bool usable = co_await store->open();
-    if (!usable) co_return false;
     co_return co_await store->write(key, value);
 }
 
 Task<bool> AppearancePreferences::setMode(ThemeMode mode) {
     themeMode_ = mode;
-    ++revisions_.mode;
     emit changed();
     return save(kModeKey, nameOf(mode));
 }
 
 Task<bool> AppearancePreferences::setReduceMotion(bool reduce) {
     reduceMotion_ = reduce;
-    ++revisions_.motion;
     emit changed();
     return save(kMotionKey, reduce);
 }
 
 Task<bool> AppearancePreferences::setPalette(ColorPair colors) {
     const QPointer self(this);
-    const int revision = ++revisions_.palette;
+    const int generation = ++paletteGeneration_;
     palette_ = colors;
     emit changed();
 
     const QStringList texts{QString::number(colors.primary.rgba()),
                             QString::number(colors.secondary.rgba())};
     const bool saved = co_await save(kPaletteKey, texts);
-    if (!saved && self && revisions_.palette == revision) emit changed();
+    if (!saved && self && paletteGeneration_ == generation) emit changed();
     co_return saved;
 }
 
@@ -152,4 +140,4 @@ Task<> AppearancePreferences::markGuideRead() {
     co_await save(kGuideKey, true);
 }
 
-}  // namespace talvine::desk::theme
+}  // namespace talvine::desk
