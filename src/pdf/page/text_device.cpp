@@ -125,7 +125,7 @@ std::optional<PdfTextLine> TextDevice::qualify(const Glyph& glyph, const Paint& 
     const auto& [baseline, up, origin] = glyph.transform;
     const double size = -up.y * kUnitsPerEm;
     PdfTextLine line{std::string(text), origin.x, origin.y - kAscent * size,
-                           glyph.advance * baseline.x, size};
+                     glyph.advance * baseline.x, size};
     const Box box{line.x, line.y, line.x + line.width, line.y + line.height};
     if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return std::nullopt;
     if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return std::nullopt;
