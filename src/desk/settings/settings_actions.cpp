@@ -1,9 +1,11 @@
 #include "desk/settings/settings_actions.hpp"
 
+#include "core/fonts/sfnt.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "desk/kit/stage.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/file_exchange.hpp"
+#include "desk/services/picture.hpp"
 #include "desk/services/workspace_documents.hpp"
 #include "desk/settings/local_font_dialog.hpp"
 
@@ -13,6 +15,10 @@ namespace {
 const QStringList kFontExtensions{"ttf", "otf"};
 const QStringList kPresetExtensions{"json"};
 const QStringList kPhotoExtensions{"png", "jpg", "jpeg"};
+
+// Such a file would replace a good one, and then fail every run with a parser's message.
+const Text kNoFont{"This file is not a TTF or OTF font.", "这个文件不是 TTF 或 OTF 字体。"};
+const Text kNoPicture{"This file is not a PNG or JPEG image.", "这个文件不是 PNG 或 JPEG 图片。"};
 
 const Text kPaperDetected{
     "Margins and spacing are aligned to the lines, tilted paper is straightened, and oversized "
@@ -59,7 +65,9 @@ void SettingsActions::selectFont(const QString& name) {
 Task<Outcome<>> SettingsActions::pickFontFile() {
     const QPointer alive(this);
     CO_TRY(const std::optional<Upload> font, co_await pickUpload(kFontExtensions));
-    if (alive && font) useFontFile(font);
+    if (!alive || !font) co_return Outcome<>();
+    if (fonts::sfnt::face_count(byteSpan(font->bytes())) == 0) co_return formatError(kNoFont.str());
+    useFontFile(font);
     co_return Outcome<>();
 }
 
@@ -131,6 +139,7 @@ Task<Outcome<>> SettingsActions::pickPaperPhoto() {
     const QPointer alive(this);
     CO_TRY(const std::optional<Upload> photo, co_await pickUpload(kPhotoExtensions));
     if (!alive || !photo) co_return Outcome<>();
+    if (!pictureSize(photo->bytes())) co_return formatError(kNoPicture.str());
 
     const WorkspaceDocuments documents(workspace_);
     CO_TRY(const bool isBackground, co_await documents.setPaperBackground(*photo));

@@ -205,8 +205,21 @@ TEST_F(SettingsPanel, PresetsSaveLoadExportAndImport) {
     EXPECT_EQ(outcomes, (std::vector<QString>{"ok", "ok", "ok", "Expected a settings object"}));
 }
 
+TEST_F(SettingsPanel, AFileThatIsNoFontOrNoPictureIsRefusedAtOnce) {
+    desk.offerFile("mine.ttf", "<html>Not found</html>");
+    act("Import font from file");
+    EXPECT_FALSE(workspace.fontFile());
+
+    open(SettingsSection::Paper);
+    desk.offerFile("sheet.jpg", "<html>Not found</html>");
+    act("Upload background");
+    EXPECT_FALSE(workspace.background());
+    EXPECT_EQ(outcomes, (std::vector<QString>{"This file is not a TTF or OTF font.",
+                                              "This file is not a PNG or JPEG image."}));
+}
+
 TEST_F(SettingsPanel, AnUploadedFontGivesWayToOneChosenInThePicker) {
-    desk.offerFile("Mine.TTF", "not really a font");
+    desk.offerFile("Mine.TTF", "OTTO begins like a font");
     act("Import font from file");
     EXPECT_TRUE(window.shows("Imported"));
     EXPECT_TRUE(window.shows("Mine"));
