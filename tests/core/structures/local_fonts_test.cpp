@@ -130,7 +130,7 @@ TEST(LocalFonts, HandsOutOneFaceOfACollection) {
     ASSERT_EQ(found.total, 1u);
     const LocalFontFile file = must(catalog.read_font(found.fonts[0].id));
     EXPECT_EQ(file.entry.filename, "pair-2.ttf");
-    EXPECT_LT(file.bytes.size(), fonts::data::handlee().size());
+    EXPECT_LE(file.bytes.size(), fonts::data::math_symbol().size());
     EXPECT_TRUE(fonts::has_visible_glyph(*must(fonts::parse_font(file.bytes)), U'ℝ'));
 
     std::filesystem::remove(dir / "pair.ttc");
