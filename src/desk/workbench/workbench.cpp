@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "desk/kit/stage.hpp"
+#include "desk/workbench/editor/manuscript_text_field.hpp"
 #include "desk/workbench/frame/workbench_shell.hpp"
 #include "desk/workbench/generation_actions.hpp"
 
@@ -36,6 +37,12 @@ Workbench::~Workbench() {
     state_.blockSignals(true);
     state_.editor().blockSignals(true);
     delete shell_;
+}
+
+// So that the user can type or paste at once.
+void Workbench::showEvent(QShowEvent*) {
+    QWidget* field = state_.editor().field();
+    if (!std::exchange(shownBefore_, true) && field->isVisible()) field->setFocus();
 }
 
 void Workbench::resizeEvent(QResizeEvent*) {

@@ -16,6 +16,7 @@ public:
     WorkbenchState& state() { return state_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -27,6 +28,7 @@ private:
     WorkbenchUpdates updates_{state_};
     QWidget* shell_;
     std::optional<WorkbenchWidth> announcedWidth_;
+    bool shownBefore_ = false;
 };
 
 }  // namespace talvine::desk

@@ -13,8 +13,8 @@ using Navigation = WorkbenchFixture<>;
 
 TEST_F(Navigation, EachWidthHasItsLayoutAndKeepsTextCaretAndScroll) {
     const QString text = QString("line\n").repeated(200);
+    EXPECT_TRUE(field().hasFocus()) << "from the start";
     type(text);
-    field().setFocus();
     select(500, 502);
     field().verticalScrollBar()->setValue(2700);
 
