@@ -63,9 +63,7 @@ http::Response admit(const Config& config, Guarded<RateTable>& rates, const http
         response.headers.set("www-authenticate", R"(Basic realm="Handwriting")");
         return response;
     }
-    // A sidecar's only client is the application that holds its token, whose live preview would use
-    // up a window's allowance in a minute of dragging a slider.
-    if (!config.desktop_sidecar && request.path.starts_with("/api/") &&
+    if (request.path.starts_with("/api/") &&
         rates.lock()->rate_limit(request.peer, request.path, std::chrono::steady_clock::now())) {
         return refusal(Status::TooManyRequests, "rate_limited", "请求过于频繁");
     }

@@ -75,15 +75,6 @@ test("uploads and queries have rate limits of their own, static files none", asy
   assert.equal((await engine.get("/")).status, 404);
 });
 
-test("a sidecar keeps up with a live preview, past either rate limit", async (t) => {
-  const engine = await startEngine(t, SIDECAR);
-  for (const [method, target, status] of [["POST", GENERATE, 400], ["GET", "/api/health", 200]]) {
-    for (let count = 0; count <= 600; count++) {
-      assert.equal((await engine.request(method, target)).status, status);
-    }
-  }
-});
-
 test("a refusal reaches a client that is still sending, or about to", async (t) => {
   const engine = await startEngine(t, SIDECAR);
   const headers = { authorization: null, "content-type": "multipart/form-data; boundary=b" };
