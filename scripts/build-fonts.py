@@ -27,6 +27,7 @@ class Recipe:
     source: str  # Absolute, or relative to node_modules.
     family: str = ""  # A merged or subset font must not keep the name of its source.
     latin_from: str = ""  # The font whose LATIN characters replace the source's.
+    borrowed: str = ""  # Characters that the source lacks, to be taken from SPARE_SYMBOLS.
     only: str = ""  # The characters to keep; empty keeps all.
     license_file: str = ""  # Empty for the SIL Open Font License.
 
@@ -41,6 +42,7 @@ CAVEAT = f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"
 HANDLEE = f"{GOOGLE}/handlee/Handlee_400Regular.ttf"
 KALAM = f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"
 MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
+SPARE_SYMBOLS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"  # Under the same licence.
 MATH_LICENSE = "/usr/share/doc/fonts-dejavu-extra/copyright"
 OFL_TEXT = "@fontsource/long-cang/LICENSE"
 
@@ -70,7 +72,7 @@ RECIPES = [
            f"{GOOGLE}/shadows-into-light/400Regular/ShadowsIntoLight_400Regular.ttf"),
     Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
            only="𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵", license_file=MATH_LICENSE),
-    Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol",
+    Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol", borrowed="⇠⇢",
            only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ" + FORMULA_SYMBOLS, license_file=MATH_LICENSE),
 ]
 
@@ -81,12 +83,12 @@ LATIN = {*range(0x20, 0x7F), *range(0xC0, 0x250), *map(ord, "‘’“”¡¿«�
 COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0, 1, 3, 4, 6, 16
 
 
-def merge_latin(font, donor):
-    """Gives `font` the outlines of `donor` for those LATIN characters that the donor has."""
+def merge(font, donor, codes):
+    """Gives `font` the outlines of `donor` for those of the code points that the donor has."""
     scale = font["head"].unitsPerEm / donor["head"].unitsPerEm
     donor_glyphs, donor_names = donor.getGlyphSet(), donor.getBestCmap()
     outlines, metrics, names = font["glyf"], font["hmtx"], dict(font.getBestCmap())
-    for code in sorted(LATIN & donor_names.keys()):
+    for code in sorted(codes & donor_names.keys()):
         source = donor_glyphs[donor_names[code]]
         recording = DecomposingRecordingPen(donor_glyphs)
         source.draw(recording)
@@ -150,8 +152,8 @@ def license_notice(recipe, sources, modules):
 
 
 def build(recipe, modules, output):
-    sources = [TTFont(modules / path, recalcTimestamp=False)
-               for path in (recipe.source, recipe.latin_from) if path]
+    donor = SPARE_SYMBOLS if recipe.borrowed else recipe.latin_from
+    sources = [TTFont(modules / path, recalcTimestamp=False) for path in (recipe.source, donor) if path]
     target = output / recipe.output
     notice = output / "licenses" / f"{target.stem}.txt"
     for path in (target, notice):
@@ -160,8 +162,10 @@ def build(recipe, modules, output):
 
     font = sources[0]
     if recipe.latin_from:
-        merge_latin(font, sources[1])
+        merge(font, sources[1], LATIN)
         ensure_missing_glyph(font)
+    if recipe.borrowed:
+        merge(font, sources[1], set(map(ord, recipe.borrowed)))
     if recipe.only:
         keep_only(font, recipe.only)
     if recipe.family:

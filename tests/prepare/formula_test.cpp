@@ -103,8 +103,41 @@ TEST(Formula, AccentsFontsAndText) {
             {R"(\vec{AB}\bar x\underline{ab}\overbrace{y})", "(AB)\u20D7x\u0304(ab)\u0332y"},
             {R"(\mathbb{RA}\mathcal{LA}\mathbf{v}\color{red}\boxed{x})", "ℝ𝔸ℒ𝒜vx"},
             {R"(\text{a &  b\% 当 $x^2$}\ 😀)", "a & b% 当 x² 😀"},
+            {R"(\text{if $a\text{ or $b^2$}$ or \(c_1\)})", "if a or b² or c₁"},
             {"50% + x % note\n + y", "50%+x+y"},
         });
+}
+
+TEST(Formula, ItsOwnMacrosAreExpanded) {
+    expectRewrites(
+        rendered,
+        {
+            {R"(\newcommand{\sq}[1]{#1^2} \sq x+\sq{(a+b)})", "x²+(a+b)²"},
+            {R"(\newcommand*\term[2][n]{#2_#1} \term{a}+\term[k]b)", "aₙ+bₖ"},
+            {R"(\def\pair(#1,#2){#2-#1} \pair({a,b},c))", "c-a,b"},
+            {R"(\def\a{\alpha}\def\b#1{\a#1} \b x \text{ \a})", "αx α"},
+            {R"(\def\a{x+1}\def\n{3} \frac\a\a+\sqrt[\n]\a+\a)", "(x+1)/(x+1)+³√(x+1)+x+1"},
+            {R"(\def\a{1}{\def\a{2}\a}\a{\gdef\a{3}}\a)", "213"},
+            {R"(\def\make#1{\def#1##1{[##1]}} \make\b \b x)", "[x]"},
+            {R"(\let\old=\pi \renewcommand{\pi}{2\old} \pi)", "2π"},
+            {R"(\providecommand\pi{p}\providecommand\a{q}\providecommand\a{r} \pi\a)", "πq"},
+            {R"(\DeclareMathOperator*{\sgn}{sgn} \sgn x)", "sgn x"},
+            {R"(\def\oxide#1{\ce{#1O2}} \oxide C)", "CO₂"},
+            {"\\def\\a{1} % \\def\\a{2} {\n\\a", "1"},
+            {R"(\def\a{x})" + repeated(R"(\a)", 500), repeated("x", 500)},
+        });
+}
+
+TEST(Formula, BrokenOrRunawayMacrosGiveNoResult) {
+    for (const std::string& source : std::initializer_list<std::string>{
+             R"(\def x{1})", R"(\def\a#2{1})", R"(\def\a{1)", R"(\def\a#1{#2}\a x)",
+             R"(\def\a#1{#1}{\a})", R"(\def\a(#1){#1}\a x(y))", R"(\def\a#1;{#1}\a x)",
+             R"(\newcommand\a[x]{1})", R"({\def\a{1}}\a)", R"(\def\a{1}}\a)",
+             R"(\def\a{x})" + repeated(R"(\a)", 501), R"(\def\a{\a}\a)", R"(\def\a{{\a}}\a)",
+             R"(\def\a#1{\a{#1#1#1}}\a x)",
+             R"(\def\a{)" + repeated("x", 1000) + "}" + repeated(R"(\a)", 17)}) {
+        EXPECT_FALSE(formulaText(to_utf16(source))) << source.substr(0, 80);
+    }
 }
 
 TEST(Formula, SlashesKeepDividingWholeOperands) {

@@ -76,7 +76,8 @@ TEST(BuiltInPackages, EveryExampleConvertsAndPreviews) {
 }
 
 TEST(BuiltInPackages, TheShippedFontsHaveEveryCharacterThatTheirExamplesConvertTo) {
-    std::string source = R"($f \circ g \cong h \mapsto \epsilon \preceq \bigoplus \Re \models$)";
+    std::string source = R"($f \circ g \cong h \mapsto \epsilon \preceq \bigoplus \Re \models$)"
+                         R"( $\dashrightarrow \dashleftarrow$)";
     for (const TexPackage& package : builtInTexPackages()) {
         for (const TexPackageExample& example : package.examples) {
             source += " $" + example.input + "$";
@@ -110,6 +111,12 @@ TEST(Expansion, AnExpansionDoesNotMergeWithANeighbouringCommand) {
     expectRewrites(
         withBuiltIns,
         {{R"($\ln\Ka$)", "ln Kₐ"}, {R"($\dd{\alpha}x$)", "dαx"}, {R"($\laplacian\Ka$)", "ΔKₐ"}});
+}
+
+TEST(Expansion, AFormulasOwnMacrosOutrankThePackagesAndMayUseThem) {
+    expectRewrites(withBuiltIns, {{R"($\def\R{\mathbb{Q}} \R\times\C$ and $\R$)", "ℚ×ℂ and ℝ"},
+                                  {R"($\newcommand{\f}[1]{\floor{#1}} \f x$)", "⌊x⌋"},
+                                  {R"($$y \text{ if $x^2$}$$)", "y if x²"}});
 }
 
 TEST(Expansion, FailuresHaveTheirDiagnostics) {

@@ -248,14 +248,24 @@ Result<Node> readLimits(Parser& parser, NaryOperator node) {
     return Node{std::move(node)};
 }
 
+const Command* findMathCommand(Utf16View name) {
+    for (const CommandTable* table : {&structureCommands(), &textCommands(), &delimiterCommands(),
+                                      &accentCommands(), &styleCommands()}) {
+        if (const Command* command = table->find(name)) return command;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool isStandardCommand(Utf16View name) {
+    return symbolNamed(name) || findMathCommand(name) || naryOperatorNamed(name) ||
+           functionLimits(name);
+}
 
 Result<Node> parseCommand(Parser& parser, Utf16View name) {
     if (auto symbol = symbolNamed(name)) return Node{*std::move(symbol)};
-    for (const CommandTable* table : {&structureCommands(), &textCommands(), &delimiterCommands(),
-                                      &accentCommands(), &styleCommands()}) {
-        if (const Command* command = table->find(name)) return (*command)(parser);
-    }
+    if (const Command* command = findMathCommand(name)) return (*command)(parser);
     if (auto nary = naryOperatorNamed(name)) return readLimits(parser, *std::move(nary));
     if (const auto limits = functionLimits(name)) {
         return parser.function(uprightWord(name), *limits, parser.readsSingleToken());

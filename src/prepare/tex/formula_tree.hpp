@@ -61,6 +61,8 @@ struct Style {
     /// As written: a name or "#rrggbb".
     std::optional<Utf16> color{};
     std::optional<AtomClass> atom{};
+    /// From \large and the like: a multiple of the normal size, not of the inherited one.
+    std::optional<float> scale{};
 };
 
 struct Fraction {

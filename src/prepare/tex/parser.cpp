@@ -74,20 +74,14 @@ Node Scripts::attachTo(Node base, Limits defaultLimits) && {
 void Parser::skipBlanks() {
     for (;;) {
         position_ = skipWhile(source_, position_, isSpace);
-        // People write "50%" unescaped, and a comment that swallowed the rest of the formula would
-        // lose it silently. So a comment needs a line feed to end it, and no digit before it.
-        const bool comment = unitAt(source_, position_) == u'%' &&
-                             !is_ascii_digit(unitAt(source_, position_ - 1)) &&
-                             lineEnd(source_, position_) < source_.size();
-        if (!comment) return;
+        if (!isCommentAt(source_, position_)) return;
         position_ = lineEnd(source_, position_);
     }
 }
 
 Utf16View Parser::peek() {
     skipBlanks();
-    const std::size_t end = texTokenEnd(source_, position_);
-    return end > position_ ? slice(source_, position_, end) : codePointAt(source_, position_);
+    return tokenAt(source_, position_);
 }
 
 Utf16View Parser::take() {

@@ -95,6 +95,8 @@ private:
     bool singleToken_ = false;
 };
 
+/// Whether math mode knows the command `name`.
+bool isStandardCommand(Utf16View name);
 /// Reads what the command `name`, just taken from `parser`, stands for.
 Result<Node> parseCommand(Parser& parser, Utf16View name);
 /// The same inside text, where few commands are allowed.

@@ -3,10 +3,42 @@
 #include "base/strings.hpp"
 
 namespace talvine::prepare::tex {
+namespace {
+
+constexpr Utf16View kTwoArgumentCommands[] = {u"frac",   u"dfrac",  u"tfrac",   u"binom",
+                                              u"dbinom", u"tbinom", u"overset", u"underset",
+                                              u"SI",     u"qty"};
+constexpr Utf16View kOneArgumentCommands[] = {
+    u"sqrt",         u"boxed",    u"fbox",      u"text",      u"mathrm", u"mathbb",
+    u"mathcal",      u"mathfrak", u"mathbf",    u"mathit",    u"mathsf", u"mathtt",
+    u"operatorname", u"bar",      u"overline",  u"underline", u"hat",    u"widehat",
+    u"vec",          u"tilde",    u"widetilde", u"dot",       u"ddot",   u"underbrace",
+    u"overbrace",    u"breve",    u"acute",     u"grave",     u"check",  u"ce",
+    u"si",           u"unit",     u"num",
+};
+
+}  // namespace
 
 std::size_t texTokenEnd(Utf16View text, std::size_t index) {
     if (unitAt(text, index) != u'\\' || index + 1 == text.size()) return index;
     return std::max(index + 2, skipWhile(text, index + 1, is_ascii_letter));
+}
+
+Utf16View tokenAt(Utf16View text, std::size_t index) {
+    const std::size_t end = texTokenEnd(text, index);
+    return end > index ? slice(text, index, end) : codePointAt(text, index);
+}
+
+bool isCommentAt(Utf16View text, std::size_t index) {
+    // People write "50%" unescaped, and a comment that swallowed the rest of the formula would
+    // lose it silently. So a comment needs a line feed to end it, and no digit before it.
+    return unitAt(text, index) == u'%' && !is_ascii_digit(unitAt(text, index - 1)) &&
+           lineEnd(text, index) < text.size();
+}
+
+std::size_t standardArgumentCount(Utf16View name) {
+    if (is_one_of(name, kTwoArgumentCommands)) return 2;
+    return is_one_of(name, kOneArgumentCommands) ? 1 : 0;
 }
 
 std::optional<TextRange> findTexToken(Utf16View text, std::size_t from) {

@@ -11,6 +11,15 @@ namespace talvine::prepare::tex {
 /// The end of the control word or control symbol at `index`, or `index` when there is none.
 std::size_t texTokenEnd(Utf16View text, std::size_t index);
 
+/// The command or the one character at `index`; empty at the end.
+Utf16View tokenAt(Utf16View text, std::size_t index);
+
+/// Whether a comment starts at `index`. It runs to the end of its line.
+bool isCommentAt(Utf16View text, std::size_t index);
+
+/// How many arguments one of the common commands takes, given without its backslash; else 0.
+std::size_t standardArgumentCount(Utf16View name);
+
 /// The first control word or control symbol at or after `from`.
 std::optional<TextRange> findTexToken(Utf16View text, std::size_t from);
 

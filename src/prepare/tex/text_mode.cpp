@@ -41,11 +41,18 @@ Result<Node> Parser::textAtom() {
 }
 
 Result<Node> Parser::inlineMathInText(Utf16View closer) {
-    std::size_t end = source_.find(closer, position_);
-    while (end != npos && isEscaped(source_, end)) {
-        end = source_.find(closer, end + 1);
+    // A group may hold more text, with formulas of its own.
+    std::size_t end = position_;
+    while (tokenAt(source_, end) != closer) {
+        if (end >= source_.size()) return syntaxError("Expected", closer);
+        if (source_[end] != u'{') {
+            end += tokenAt(source_, end).size();
+        } else if (const auto group = readTexArgument(source_, end)) {
+            end = group->end;
+        } else {
+            return syntaxError("Expected", u"}");
+        }
     }
-    if (end == npos) return syntaxError("Expected", closer);
     Row math = TRY(nested(slice(source_, position_, end)));
     position_ = end + closer.size();
     return Node{Style{std::move(math), Font{FontFamily::Math, FontShape::Italic}}};

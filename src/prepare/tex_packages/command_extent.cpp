@@ -1,23 +1,10 @@
 #include "prepare/tex_packages/command_extent.hpp"
 
-#include "base/strings.hpp"
 #include "prepare/tex/syntax.hpp"
 #include "prepare/tex_packages/compiled_tex_packages.hpp"
 
 namespace talvine::prepare {
 namespace {
-
-constexpr Utf16View kTwoArgumentCommands[] = {u"frac",   u"dfrac",  u"tfrac",   u"binom",
-                                              u"dbinom", u"tbinom", u"overset", u"underset",
-                                              u"SI",     u"qty"};
-constexpr Utf16View kOneArgumentCommands[] = {
-    u"sqrt",         u"boxed",    u"fbox",      u"text",      u"mathrm", u"mathbb",
-    u"mathcal",      u"mathfrak", u"mathbf",    u"mathit",    u"mathsf", u"mathtt",
-    u"operatorname", u"bar",      u"overline",  u"underline", u"hat",    u"widehat",
-    u"vec",          u"tilde",    u"widetilde", u"dot",       u"ddot",   u"underbrace",
-    u"overbrace",    u"breve",    u"acute",     u"grave",     u"check",  u"ce",
-    u"si",           u"unit",     u"num",
-};
 
 std::size_t packageCommandEnd(Utf16View text, std::size_t position, std::size_t count,
                               bool firstIsOptional) {
@@ -89,8 +76,7 @@ std::size_t scriptsEnd(Utf16View text, std::size_t index) {
 
 std::size_t argumentCount(Utf16View name, const CompiledTexPackages& packages) {
     if (const auto arity = packages.commandArity(name)) return *arity;
-    if (is_one_of(name, kTwoArgumentCommands)) return 2;
-    return is_one_of(name, kOneArgumentCommands) ? 1 : 0;
+    return tex::standardArgumentCount(name);
 }
 
 std::size_t commandEnd(Utf16View text, std::size_t start, Utf16View name,

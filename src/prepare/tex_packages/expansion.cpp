@@ -7,6 +7,7 @@
 #include "prepare/formula/course_latex.hpp"
 #include "prepare/formula/formula_text.hpp"
 #include "prepare/formula/grouping.hpp"
+#include "prepare/tex/macros.hpp"
 #include "prepare/tex/syntax.hpp"
 #include "prepare/tex_packages/drawing_marker.hpp"
 #include "prepare/tex_packages/templates.hpp"
@@ -27,6 +28,10 @@ tl::unexpected<TexPackageDiagnostic> refuse(const char* code, const char* messag
     TexPackageDiagnostic diagnostic{.code = code, .message = message};
     if (!command.empty()) diagnostic.command = to_utf8(command);
     return fail(std::move(diagnostic));
+}
+
+tl::unexpected<TexPackageDiagnostic> unsupportedFormula() {
+    return refuse("formula_fallback", "Unsupported formula or drawing field");
 }
 
 Result<void, TexPackageDiagnostic> checkBudget(std::size_t length) {
@@ -65,7 +70,10 @@ FormulaResult substitute(Utf16View text, const std::vector<Utf16>& arguments) {
 
 FormulaResult Expansion::run() {
     TRY(checkBudget(original_.size()));
-    const Utf16 expanded = TRY(expand(TRY(transformed()), 0));
+    // The formula's own macros go first, or a package's "\R" would rewrite the name in "\def\R{…}".
+    const auto withoutOwnMacros = tex::expandMacros(TRY(transformed()));
+    if (!withoutOwnMacros) return unsupportedFormula();
+    const Utf16 expanded = TRY(expand(*withoutOwnMacros, 0));
     if (purpose_ == Purpose::Handwriting) return renderSlot(expanded);
     return withinBudget(normalizeCourseLatex(expanded));
 }
@@ -241,7 +249,7 @@ FormulaResult Expansion::renderField(const std::optional<std::string>& fieldTemp
 FormulaResult Expansion::renderSlot(Utf16View latex) const {
     const auto text =
         formulaText(latex, [this](Utf16View cell) { return substituteMarkers(cell); });
-    if (!text) return refuse("formula_fallback", "Unsupported formula or drawing field");
+    if (!text) return unsupportedFormula();
     return withinBudget(substituteMarkers(*text));
 }
 

@@ -72,6 +72,14 @@ TEST(Typeset, ASignIsNotSpacedLikeAnOperator) {
     EXPECT_NEAR(box("2-1").width - box("2{-}1").width, 8.0 / 18, 1e-9);
 }
 
+TEST(Typeset, SizeCommandsScaleTheRestOfTheirGroup) {
+    const QString formula = R"(\frac{x^2}{y}+\sqrt{z}\,\big|)";
+    const typeset::Box large = box(R"(\tiny \large)" + formula);
+    EXPECT_NEAR(large.width, 1.2 * box(formula).width, 1e-4);
+    EXPECT_NEAR(large.height(), 1.2 * box(formula).height(), 1e-4);
+    EXPECT_NEAR(box(R"(\def\one{1}{\tiny\one}\one)").width, 1.5 * box("1").width, 1e-4);
+}
+
 TEST(Typeset, WhatCannotBeShownYieldsNothing) {
     for (const QString& latex : {QString(R"(\frac{1})"), QString(R"(\nosuchcommand)"),
                                  QString(5000, '{'), QString(R"(\hspace{99em})").repeated(100)}) {

@@ -11,11 +11,11 @@ constexpr double kNullDelimiter = 0.12;
 }  // namespace
 
 Context Context::sized(tex::MathSize other) const {
-    return {other, cramped, font, color};
+    return {other, cramped, font, color, scale};
 }
 
 Context Context::cramp() const {
-    return {size, true, font, color};
+    return {size, true, font, color, scale};
 }
 
 Context Context::forScript() const {
@@ -29,14 +29,15 @@ Context Context::forFractionPart() const {
 Context Context::styled(const tex::Style& style) const {
     const QColor named = style.color ? QColor::fromString(QStringView(*style.color)) : QColor();
     return {style.size.value_or(size), cramped, style.font.value_or(font),
-            named.isValid() ? named : color};
+            named.isValid() ? named : color, style.scale ? *style.scale : scale};
 }
 
 double Context::em() const {
-    if (!isScript()) return 1;
-    return MathFont::instance().ratio(size == tex::MathSize::Script
-                                          ? HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN
-                                          : HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN);
+    if (!isScript()) return scale;
+    const auto reduction = size == tex::MathSize::Script
+                               ? HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN
+                               : HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN;
+    return scale * MathFont::instance().ratio(reduction);
 }
 
 double Context::length(hb_ot_math_constant_t constant) const {
@@ -48,13 +49,13 @@ double Context::length(hb_ot_math_constant_t inDisplay, hb_ot_math_constant_t ot
 }
 
 Box Context::box(const Glyph& glyph) const {
-    const double scale = em();
+    const double factor = em();
     const QRectF bounds = glyph.outline.boundingRect();
-    return {.width = glyph.advance * scale,
-            .ascent = -bounds.top() * scale,
-            .descent = bounds.bottom() * scale,
-            .italicCorrection = glyph.italicCorrection * scale,
-            .inks = {{glyph.outline, QTransform::fromScale(scale, scale), color}}};
+    return {.width = glyph.advance * factor,
+            .ascent = -bounds.top() * factor,
+            .descent = bounds.bottom() * factor,
+            .italicCorrection = glyph.italicCorrection * factor,
+            .inks = {{glyph.outline, QTransform::fromScale(factor, factor), color}}};
 }
 
 Box Context::stretched(char32_t character, Qt::Orientation direction, double extent) const {

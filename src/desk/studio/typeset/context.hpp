@@ -16,6 +16,8 @@ struct Context {
     bool cramped = false;
     tex::Font font{tex::FontFamily::Math, tex::FontShape::Italic};
     QColor color{};
+    /// The em outside scripts.
+    double scale = 1;
 
     bool isDisplay() const { return size == tex::MathSize::Display; }
     bool isScript() const { return size >= tex::MathSize::Script; }

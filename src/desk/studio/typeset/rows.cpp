@@ -41,6 +41,8 @@ struct Atom {
     Box box;
     /// None for an explicit space, which its neighbours look past.
     std::optional<AtomClass> kind;
+    /// Of its own context, which also holds for the space before it.
+    double scale = 1;
 };
 
 AtomClass classOf(const tex::Node& node);
@@ -75,17 +77,18 @@ void collectAtoms(std::span<const tex::Node> nodes, const Context& context,
                            const Context inner = context.styled(style);
                            if (!style.atom)
                                return collectAtoms(style.content.children, inner, atoms);
-                           atoms.push_back({layOut(style.content, inner), style.atom});
+                           atoms.push_back({layOut(style.content, inner), style.atom, inner.scale});
                        },
                        [&](const tex::Function& function) {
-                           atoms.push_back({layOut(function.name, context), AtomClass::Operator});
+                           atoms.push_back({layOut(function.name, context), AtomClass::Operator,
+                                            context.scale});
                            collectAtoms(function.argument.children, context, atoms);
                        },
                        [&](const tex::Space& space) {
                            atoms.push_back({layOut(space, context), std::nullopt});
                        },
                        [&](const auto& other) {
-                           atoms.push_back({layOut(other, context), classOf(node)});
+                           atoms.push_back({layOut(other, context), classOf(node), context.scale});
                        },
                    },
                    node.value);
@@ -135,7 +138,9 @@ Box layOutNodes(std::span<const tex::Node> nodes, const Context& context, bool c
     Box line;
     std::optional<AtomClass> last;
     for (Atom& atom : atoms) {
-        if (last && atom.kind) line.width += spaceBetween(*last, *atom.kind, context);
+        if (last && atom.kind) {
+            line.width += spaceBetween(*last, *atom.kind, context) * atom.scale / context.scale;
+        }
         if (atom.kind) last = atom.kind;
         line.append(std::move(atom.box));
     }
@@ -148,7 +153,8 @@ Box layOut(const tex::Row& row, const Context& context) {
 
 Box layOut(const tex::Symbol& symbol, const Context& context) {
     if (symbol.enlargement > 0) {
-        return context.delimiter(symbol.text, (symbol.enlargement + 1) * kEnlargementStep);
+        return context.delimiter(symbol.text,
+                                 (symbol.enlargement + 1) * kEnlargementStep * context.scale);
     }
     const QList<uint> characters = QStringView(symbol.text).toUcs4();
     if (characters.size() == 1) return characterBox(characters.front(), context);

@@ -2,6 +2,7 @@
 
 #include "desk/studio/typeset/layout.hpp"
 #include "prepare/formula/math_segments.hpp"
+#include "prepare/tex/macros.hpp"
 #include "prepare/tex/parse.hpp"
 
 namespace talvine::desk::typeset {
@@ -15,7 +16,9 @@ constexpr double kTallest = 1000;
 
 std::optional<Box> typesetFormula(std::u16string_view latex) {
     if (!prepare::withinMathBudget(latex) || !MathFont::instance().isUsable()) return std::nullopt;
-    const auto tree = tex::parseFormula(latex);
+    const auto expanded = tex::expandMacros(latex);
+    if (!expanded || !prepare::withinMathBudget(*expanded)) return std::nullopt;
+    const auto tree = tex::parseFormula(*expanded);
     if (!tree) return std::nullopt;
     Box box = layOut(*tree, Context{});
     if (box.width > kWidest || box.height() > kTallest) return std::nullopt;
