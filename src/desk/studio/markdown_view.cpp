@@ -5,7 +5,11 @@
 #include <QTextTable>
 
 #include "base/numeric.hpp"
+#include "core/imaging/decode.hpp"
 #include "desk/kit/text_input.hpp"
+#include "desk/models/convert.hpp"
+#include "desk/services/picture.hpp"
+#include "prepare/markdown/code_spans.hpp"
 
 namespace talvine::desk::studio {
 namespace {
@@ -16,6 +20,29 @@ constexpr double kBlockGap = 8;
 constexpr double kListItemGap = 2;
 constexpr double kCellPadding = 6;
 constexpr double kIndent = 24;
+constexpr QSize kLargestPicture{560, 400};
+/// Of all pictures together, since they are decoded while the window waits.
+constexpr qint64 kPixelBudget = 16'000'000;
+
+/// The file in a Base64 data address; empty for any other address.
+QByteArray embeddedFile(const QUrl& address) {
+    static const QByteArray separator = ";base64,";
+    if (address.scheme() != "data") return {};
+    const QByteArray data = address.path().toLatin1();
+    const qsizetype head = data.indexOf(separator);
+    return head < 0 ? QByteArray() : QByteArray::fromBase64(data.mid(head + separator.size()));
+}
+
+/// Qt's Markdown reader leaves out a picture that has no label.
+QString withLabelledPictures(const QString& markdown) {
+    const prepare::Utf16View text = utf16View(markdown);
+    prepare::Rewriter rewriter(text);
+    for (const prepare::TextRange prose : prepare::illustrationTextRanges(text)) {
+        rewriter.replace(prose.start, prose.end,
+                         prepare::replaceAll(prose.in(text), u"![]", u"![ ]"));
+    }
+    return toQString(rewriter.finish());
+}
 
 /// Qt's own Markdown reader sets one paragraph directly under the other.
 void spaceBlocks(QTextDocument& document) {
@@ -55,7 +82,8 @@ void ruleTables(QTextDocument& document, const QColor& line) {
 
 }  // namespace
 
-MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUrl&)> openLink) {
+MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUrl&)> openLink)
+    : pixelsLeft_(kPixelBudget) {
     adoptTextInput(this);
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, [open = std::move(openLink)](const QUrl& address) {
@@ -65,18 +93,31 @@ MarkdownView::MarkdownView(const QString& markdown, std::function<void(const QUr
             [this](const QSizeF& size) { setFixedHeight(ceil_to<int>(size.height())); });
 
     document()->setDefaultFont(type::kBodyMedium.font());
-    document()->setMarkdown(markdown,
+    document()->setMarkdown(withLabelledPictures(markdown),
                             {QTextDocument::MarkdownDialectGitHub, QTextDocument::MarkdownNoHTML});
     spaceBlocks(*document());
     applyLook();
     onLookChange(this, [this] { applyLook(); });
 }
 
-QVariant MarkdownView::loadResource(int, const QUrl&) {
+QVariant MarkdownView::loadResource(int, const QUrl& name) {
+    if (const QImage picture = embeddedPicture(name); !picture.isNull()) return picture;
     // Given no picture, Qt would go on to look for the file itself.
     QImage blank(1, 1, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
     return blank;
+}
+
+QImage MarkdownView::embeddedPicture(const QUrl& address) {
+    const QByteArray file = embeddedFile(address);
+    // Qt would also read SVG, which can name other files.
+    if (!imaging::recognise_format(byteSpan(file))) return {};
+    const auto size = pictureSize(file);
+    if (!size) return {};
+    const qint64 pixels = qint64{size->width()} * size->height();
+    if (pixels > pixelsLeft_) return {};
+    pixelsLeft_ -= pixels;
+    return decodePicture(file, kLargestPicture).value_or(QImage());
 }
 
 void MarkdownView::applyLook() {

@@ -80,6 +80,18 @@ TEST_F(TextTools, ThePreviewReachesTheLastOfManyFormulas) {
     EXPECT_EQ(typesetFormulas(), 100);
 }
 
+TEST_F(TextTools, ThePreviewShowsEmbeddedPicturesWithinItsBudget) {
+    const auto embedded = [](const QString& name, const QByteArray& file) {
+        return QString("![][%1]\n\n[%1]: <data:image/png;base64,%2>\n\n")
+            .arg(name, file.toBase64());
+    };
+    type(embedded("tall", blankPng(100, 900)) + embedded("huge", blankPng(4000, 4000)) +
+         embedded("svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="300"/>)"));
+    useEditingTool(window, "Text & formula preview");
+    const QSizeF size = window.get<QTextBrowser>("text-preview-markdown")->document()->size();
+    EXPECT_NEAR(size.height(), 450, 50) << "only the first, shrunk to 400";
+}
+
 TEST_F(TextTools, ThePreviewLoadsNoFilesAndOpensOnlyWebLinks) {
     offerFile("tall.png", blankPng(100, 900));
     type(QString("![a](%1) ![b](file://%1)").arg(host.filesToOpen.front()));
