@@ -18,7 +18,7 @@ AppearanceTransition::AppearanceTransition(QWidget* scene) : QWidget(scene) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     fade_.onStep([this](double) {
-        if (fade_.isMoving()) return;
+        if (fade_.isMoving() && !isStale()) return;
         frame_ = {};
         hide();
     });
@@ -37,7 +37,8 @@ void AppearanceTransition::capture() {
     if (theme::Theme::instance().reduceMotion() || !scene->isVisible() || scene->size().isEmpty())
         return;
     // A picture that is still fading is part of the new one.
-    frame_ = snapshot(scene, captureRatio(scene->size(), devicePixelRatio()));
+    frameDeviceRatio_ = devicePixelRatio();
+    frame_ = snapshot(scene, captureRatio(scene->size(), frameDeviceRatio_));
     setGeometry(scene->rect());
     raise();
     show();
@@ -45,6 +46,7 @@ void AppearanceTransition::capture() {
 }
 
 void AppearanceTransition::paintEvent(QPaintEvent*) {
+    if (isStale()) return;
     QPainter painter(this);
     painter.setOpacity(1 - fade_.value());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -20,8 +20,11 @@ protected:
 
 private:
     void capture();
+    /// Whether the pixel ratio has changed since the capture, for which Qt has no event.
+    bool isStale() const { return devicePixelRatio() != frameDeviceRatio_; }
 
     QPixmap frame_;
+    double frameDeviceRatio_ = 1;
     AnimatedValue fade_{this, motion::kTransition, 1};
 };
 

@@ -203,5 +203,32 @@ TEST(AppearanceTransition, CoversARealChangeUntilAResizeOrReducedMotion) {
     EXPECT_NEAR(AppearanceTransition::captureRatio({2000, 1000}, 2), 1.414, 0.001);
 }
 
+TEST(AppearanceTransition, EndsWhenOnlyThePixelRatioChanges) {
+    struct Cover : AppearanceTransition {
+        using AppearanceTransition::AppearanceTransition;
+        int metric(PaintDeviceMetric which) const override {
+            const bool isRatio = which == PdmDevicePixelRatio || which == PdmDevicePixelRatioScaled;
+            return QWidget::metric(which) * (isRatio ? ratio : 1);
+        }
+        int ratio = 1;
+    };
+    theme::Theme& look = theme::Theme::instance();
+    look.setReduceMotion(false);
+    TestWindow window(new QWidget, {200, 100});
+    Cover cover(&window);
+    const auto coverage = [&] {
+        QImage image(cover.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        cover.render(&image, {}, {}, QWidget::DrawChildren);
+        return image.pixelColor(5, 5).alpha();
+    };
+    look.setAppearance({theme::Brightness::Dark});
+    EXPECT_EQ(coverage(), 255);
+    cover.ratio = 2;
+    EXPECT_EQ(coverage(), 0);
+    look.setReduceMotion(true);
+    look.setAppearance({});
+}
+
 }  // namespace
 }  // namespace talvine::desk::kit
