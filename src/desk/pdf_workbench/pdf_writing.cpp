@@ -1,10 +1,7 @@
 #include "desk/pdf_workbench/pdf_writing.hpp"
 
-#include <QGlyphRun>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -13,24 +10,13 @@
 #include "core/fonts/shipped_fonts.hpp"
 #include "desk/models/convert.hpp"
 #include "desk/services/font_preview_loader.hpp"
+#include "desk/services/text_shaping.hpp"
 
 namespace talvine::desk {
 namespace {
 
 constexpr double kMaxAnswerSize = 32;
 constexpr double kEmPerPixel = 1.0 / FontPreviewLoader::kFaceSize;
-
-/// In ems.
-QPainterPath outlineOf(const QGlyphRun& glyphs) {
-    const QRawFont face = glyphs.rawFont();
-    const QList<quint32> indexes = glyphs.glyphIndexes();
-    const QList<QPointF> positions = glyphs.positions();
-    QPainterPath path;
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-        path.addPath(face.pathForGlyph(indexes[i]).translated(positions[i]));
-    }
-    return QTransform::fromScale(kEmPerPixel, kEmPerPixel).map(path);
-}
 
 /// The lines of a text, with blanks for tabs and without other control characters.
 QStringList paragraphsOf(QString text) {
@@ -47,7 +33,7 @@ public:
 
     double width(const QString& text) const {
         const auto [entry, isNew] = widths_.try_emplace(text);
-        if (isNew) entry->second = shape(text, [](const QGlyphRun&, double) {});
+        if (isNew) entry->second = shape(text, [](const ShapedText&, double) {});
         return entry->second;
     }
 
@@ -63,10 +49,11 @@ public:
             lines.back() += piece;
             used += width(piece);
         };
-        for (const QString& word : split(paragraph, QTextBoundaryFinder::Line)) {
+        for (const QString& word : splitAtBoundaries(paragraph, QTextBoundaryFinder::Line)) {
             const bool fits = width(word.trimmed()) <= limit;
             std::ranges::for_each(
-                fits ? QStringList{word} : split(word, QTextBoundaryFinder::Grapheme), place);
+                fits ? QStringList{word} : splitAtBoundaries(word, QTextBoundaryFinder::Grapheme),
+                place);
         }
         return lines;
     }
@@ -77,8 +64,9 @@ public:
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         for (const QString& line : lines) {
-            shape(line, [&](const QGlyphRun& glyphs, double left) {
-                path.addPath(outlineOf(glyphs).translated(left, baseline));
+            shape(line, [&](const ShapedText& stretch, double left) {
+                const QTransform toEms(kEmPerPixel, 0, 0, kEmPerPixel, left, baseline);
+                path.addPath(toEms.map(stretch.outline()));
             });
             baseline += 1;
         }
@@ -91,18 +79,9 @@ private:
         QString text;
     };
 
-    static QStringList split(const QString& text, QTextBoundaryFinder::BoundaryType type) {
-        QStringList pieces;
-        QTextBoundaryFinder finder(type, text);
-        for (qsizetype start = 0; finder.toNextBoundary() > 0; start = finder.position()) {
-            pieces << text.mid(start, finder.position() - start);
-        }
-        return pieces;
-    }
-
     std::vector<Stretch> stretchesOf(const QString& text) const {
         std::vector<Stretch> stretches;
-        for (const QString& cluster : split(text, QTextBoundaryFinder::Grapheme)) {
+        for (const QString& cluster : splitAtBoundaries(text, QTextBoundaryFinder::Grapheme)) {
             const char32_t base = cluster.toUcs4().front();
             const bool borrowed =
                 !font_.face.supportsCharacter(base) && font_.fallback.supportsCharacter(base);
@@ -113,27 +92,14 @@ private:
         return stretches;
     }
 
-    /// Hands over the glyphs of one line, with where their stretch starts, and yields its width.
+    /// Hands over the stretches of one line, with where each starts, and yields its width.
     double shape(const QString& text,
-                 const std::function<void(const QGlyphRun&, double left)>& take) const {
-        QTextOption option;
-        option.setUseDesignMetrics(true);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        option.setTextDirection(Qt::LeftToRight);
+                 const std::function<void(const ShapedText&, double left)>& take) const {
         double left = 0;
         for (const auto& [face, characters] : stretchesOf(text)) {
-            QTextLayout layout(characters);
-            layout.setRawFont(*face);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setNumColumns(static_cast<int>(characters.size()));
-            line.setPosition({0, -line.ascent()});
-            layout.endLayout();
-            for (const QGlyphRun& glyphs : line.glyphRuns()) {
-                take(glyphs, left);
-            }
-            left += line.horizontalAdvance() * kEmPerPixel;
+            const ShapedText stretch(characters, *face);
+            take(stretch, left);
+            left += stretch.advance() * kEmPerPixel;
         }
         return left;
     }

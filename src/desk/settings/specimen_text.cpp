@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <span>
 
+#include "desk/services/text_shaping.hpp"
 #include "desk/theme/theme.hpp"
 
 namespace talvine::desk {
@@ -19,14 +20,29 @@ constexpr double kBaseline = 0.98;
 /// More than any specimen can show.
 constexpr std::size_t kMostCharacters = 400;
 
+/// A letter with its accents.
 struct Character {
-    QPainterPath outline;
-    double advance;
+    QString text;
+    /// Invalid for the interface's own font.
+    QRawFont face;
+    double size;
+    /// Standing alone, which is close enough for breaking lines.
+    double advance = 0;
     /// A line may start with it.
     bool canStartLine = false;
 };
 
-Character interfaceCharacter(const QString& text) {
+struct Writing {
+    QPainterPath outline;
+    double advance;
+};
+
+/// At the size of the loader's faces.
+Writing unscaledWriting(const QString& text, const QRawFont& face) {
+    if (face.isValid()) {
+        const ShapedText shaped(text, face);
+        return {shaped.outline(), shaped.advance()};
+    }
     QFont font = theme::type::kBodyMedium.font();
     font.setPixelSize(FontPreviewLoader::kFaceSize);
     QPainterPath outline;
@@ -34,25 +50,24 @@ Character interfaceCharacter(const QString& text) {
     return {outline, QFontMetricsF(font).horizontalAdvance(text)};
 }
 
-/// At the size of the loader's faces.
-Character unscaledCharacter(char32_t code, const FontFamily& family) {
-    const QString text = QString::fromUcs4(&code, 1);
-    if (!family) return interfaceCharacter(text);
-    for (const QString& candidate : {*family, FontPreviewLoader::kDefaultFamily}) {
-        const QRawFont face = FontPreviewLoader::instance().face(candidate);
-        const QList<quint32> glyphs =
-            face.isValid() ? face.glyphIndexesForString(text) : QList<quint32>();
-        if (glyphs.value(0) == 0) continue;
-        return {face.pathForGlyph(glyphs.front()),
-                face.advancesForGlyphIndexes(glyphs).front().x()};
-    }
-    return interfaceCharacter(text);
+Writing writingOf(const QString& text, const QRawFont& face, double size) {
+    const double scale = size / FontPreviewLoader::kFaceSize;
+    const Writing unscaled = unscaledWriting(text, face);
+    return {QTransform::fromScale(scale, scale).map(unscaled.outline), unscaled.advance * scale};
 }
 
-Character characterOf(char32_t code, const FontRun& run) {
-    const double scale = run.size / FontPreviewLoader::kFaceSize;
-    const Character unscaled = unscaledCharacter(code, run.family);
-    return {QTransform::fromScale(scale, scale).map(unscaled.outline), unscaled.advance * scale};
+QRawFont faceFor(char32_t code, const FontFamily& family) {
+    if (!family) return {};
+    for (const QString& candidate : {*family, FontPreviewLoader::kDefaultFamily}) {
+        const QRawFont face = FontPreviewLoader::instance().face(candidate);
+        if (face.isValid() && face.supportsCharacter(code)) return face;
+    }
+    return {};
+}
+
+Character characterOf(const QString& text, const FontRun& run) {
+    const QRawFont face = faceFor(text.toUcs4().front(), run.family);
+    return {text, face, run.size, writingOf(text, face, run.size).advance};
 }
 
 std::vector<Character> charactersOf(const std::vector<FontRun>& runs) {
@@ -64,11 +79,11 @@ std::vector<Character> charactersOf(const std::vector<FontRun>& runs) {
     std::vector<Character> characters;
     qsizetype utf16Offset = 0;
     for (const FontRun& run : runs) {
-        for (const char32_t code : run.text.toUcs4()) {
+        for (const QString& text : splitAtBoundaries(run.text, QTextBoundaryFinder::Grapheme)) {
             if (characters.size() == kMostCharacters) return characters;
             breaks.setPosition(utf16Offset);
-            characters.emplace_back(characterOf(code, run)).canStartLine = breaks.isAtBoundary();
-            utf16Offset += QChar::requiresSurrogates(code) ? 2 : 1;
+            characters.emplace_back(characterOf(text, run)).canStartLine = breaks.isAtBoundary();
+            utf16Offset += text.size();
         }
     }
     return characters;
@@ -79,7 +94,7 @@ std::size_t countFitting(std::span<const Character> characters, double width) {
     std::size_t count = 0;
     for (double x = 0; count < characters.size(); ++count) {
         x += characters[count].advance;
-        if (x > width && count > 0 && !characters[count].outline.isEmpty()) break;
+        if (x > width && count > 0 && !characters[count].text.front().isSpace()) break;
     }
     return count;
 }
@@ -90,6 +105,23 @@ std::size_t breakBefore(std::span<const Character> characters, std::size_t fitti
         if (characters[count].canStartLine) return count;
     }
     return fitting;
+}
+
+/// Neighbours of one face and size are shaped together, so that they are kerned and joined.
+Writing lineOf(const std::vector<Character>& characters) {
+    Writing line{{}, 0};
+    for (auto next = characters.begin(); next != characters.end();) {
+        const Character& first = *next;
+        QString text;
+        for (; next != characters.end() && next->face == first.face && next->size == first.size;
+             ++next) {
+            text += next->text;
+        }
+        const Writing stretch = writingOf(text, first.face, first.size);
+        line.outline.addPath(stretch.outline.translated(line.advance, 0));
+        line.advance += stretch.advance;
+    }
+    return line;
 }
 
 }  // namespace
@@ -130,20 +162,17 @@ SpecimenOutline outlineRuns(const std::vector<FontRun>& runs, double width, int 
         std::size_t count = countFitting(rest, width);
         std::optional<Character> ellipsis;
         if (count < rest.size() && line + 1 == maxLines) {
-            ellipsis = characterOf(U'…', runs.back());
+            ellipsis = characterOf("…", runs.back());
             count = countFitting(rest, width - ellipsis->advance);
         } else if (count < rest.size()) {
             count = breakBefore(rest, count);
         }
 
-        QPointF pen(0, (line * kLineHeight + kBaseline) * em);
-        const auto write = [&](const Character& character) {
-            result.path.addPath(character.outline.translated(pen));
-            pen.rx() += character.advance;
-        };
-        std::ranges::for_each(rest.first(count), write);
-        if (ellipsis) write(*ellipsis);
-        result.size = result.size.expandedTo({pen.x(), (line + 1) * kLineHeight * em});
+        std::vector<Character> shown(rest.begin(), rest.first(count).end());
+        if (ellipsis) shown.push_back(*ellipsis);
+        const Writing writing = lineOf(shown);
+        result.path.addPath(writing.outline.translated(0, (line * kLineHeight + kBaseline) * em));
+        result.size = result.size.expandedTo({writing.advance, (line + 1) * kLineHeight * em});
         rest = rest.subspan(count);
     }
     return result;

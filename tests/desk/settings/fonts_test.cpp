@@ -85,6 +85,14 @@ TEST(Specimen, LongWritingStaysWithinTwoLinesAndLightInkStaysVisible) {
     EXPECT_EQ(specimenInk(QColor(0, 0, 80, 128)).alpha(), 217);
 }
 
+TEST(Specimen, LettersAreKernedAsTheirFontAsks) {
+    const FontFamily family = finish(FontPreviewLoader::instance().loadLatinFont("caveat"));
+    const auto width = [&](const QString& text) {
+        return outlineRuns({{text, family, 100}}, 1000, 1).size.width();
+    };
+    EXPECT_LT(width("To"), width("T") + width("o") - 1);
+}
+
 class LocalFontLibrary : public testing::Test {
 protected:
     void open() { (new LocalFontDialog(desk.workspace->api()))->open(&window); }
