@@ -5,16 +5,17 @@
 
 namespace talvine::fuzz {
 
-/// A page of a few short lines, which is quick to paint and soon full.
+/// A page of a few short lines, which is quick to paint and soon full. Its pixels stay below
+/// 128 KiB, above which the address sanitizer maps fresh memory for each allocation.
 inline Parameters small_page() {
-    return {.font_size = 24,
-            .line_spacing = 36,
-            .left_margin = 8,
-            .right_margin = 8,
-            .top_margin = 8,
-            .bottom_margin = 8,
-            .width = 360,
-            .height = 280};
+    return {.font_size = 12,
+            .line_spacing = 18,
+            .left_margin = 4,
+            .right_margin = 4,
+            .top_margin = 4,
+            .bottom_margin = 4,
+            .width = 180,
+            .height = 144};
 }
 
 /// Renders a job under the fuzzing limits, in layers if it asks for them, and drops the pages.

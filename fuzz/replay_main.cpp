@@ -8,6 +8,12 @@
 #include "support/temp_dir.hpp"
 #include "target.hpp"
 
+/// A replay mutates nothing, but a target's own mutator must link.
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* /*data*/, std::size_t size,
+                                        std::size_t /*max_size*/) {
+    return size;
+}
+
 int main(int argc, char** argv) {
     for (const char* path : std::span(argv + 1, argv + argc)) {
         std::fprintf(stderr, "Running %s\n", path);

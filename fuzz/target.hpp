@@ -10,6 +10,9 @@
 /// without bound.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+/// libFuzzer's own mutation of `size` bytes in a buffer of `max_size`. Returns the new size.
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
+
 namespace talvine::fuzz {
 
 /// So small that a slow or large run means that a limit was not heeded.

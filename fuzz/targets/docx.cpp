@@ -36,7 +36,7 @@ Bytes archive_of(std::string_view input) {
         if (content.size() == input.size()) break;
         input.remove_prefix(content.size() + 1);
     }
-    return test::zip_of(package);
+    return test::zip_of(package, ZipWriter::Method::Stored);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fmt/core.h>
 
-#include "base/zip_writer.hpp"
 #include "support/results.hpp"
 
 namespace talvine::test {
@@ -28,14 +27,14 @@ std::string summary(const Result<document::ImportedDocument>& result) {
     return text;
 }
 
-Bytes zip_of(const Package& package) {
+Bytes zip_of(const Package& package, ZipWriter::Method method) {
     Bytes archive;
     ZipWriter writer([&](ByteSpan bytes) {
         append(archive, bytes);
         return Result<>();
     });
     for (const auto& [name, content] : package) {
-        must(writer.add(name, as_bytes(content), ZipWriter::Method::Deflated));
+        must(writer.add(name, as_bytes(content), method));
     }
     must(writer.finish());
     return archive;

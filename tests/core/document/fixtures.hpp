@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/zip_writer.hpp"
 #include "core/document/import.hpp"
 
 namespace talvine::test {
@@ -29,7 +30,7 @@ std::string summary(const Result<document::ImportedDocument>& result);
 /// Contents by entry name.
 using Package = std::map<std::string, std::string>;
 
-Bytes zip_of(const Package& package);
+Bytes zip_of(const Package& package, ZipWriter::Method method = ZipWriter::Method::Deflated);
 
 /// A root element that declares the prefixes w, m, mc, a, wps, v and r.
 std::string word_part(std::string_view root, std::string_view content);
