@@ -24,6 +24,9 @@ find_package(Boost 1.81 REQUIRED CONFIG)
 if(TALVINE_SANITIZE MATCHES thread AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     # GCC warns that the sanitizer ignores fences. Asio's only repeat what its mutex already orders.
     target_compile_options(Boost::headers INTERFACE -Wno-tsan)
+elseif(TALVINE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+    # GCC inlines the `new` of Asio's coroutine frames but not their `delete`, and sees a mismatch.
+    target_compile_options(Boost::headers INTERFACE -Wno-mismatched-new-delete)
 endif()
 find_package(Qt6 6.4 REQUIRED COMPONENTS Concurrent DBus Network Svg Test Widgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)

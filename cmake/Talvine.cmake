@@ -84,7 +84,10 @@ function(talvine_add_test name)
     # Optimising test bodies doubles their build time and saves nothing.
     target_compile_options(${name} PRIVATE -O0)
     set_target_properties(${name} PROPERTIES AUTOMOC ${arg_QT})
-    talvine_precompile(${name} gtest ${arg_PRECOMPILE})
+    # These headers take gigabytes for all test programs, too much for each further build folder.
+    if(NOT TALVINE_SANITIZE)
+        talvine_precompile(${name} gtest ${arg_PRECOMPILE})
+    endif()
     add_dependencies(${name} stage-assets ${arg_DEPENDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

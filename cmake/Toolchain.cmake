@@ -25,18 +25,6 @@ else()
     add_compile_options(-Wno-deprecated-declarations)
 endif()
 
-set(TALVINE_SANITIZE "" CACHE STRING "The value of -fsanitize, or empty for none")
-if(TALVINE_SANITIZE)
-    add_compile_options(-O1 -g1 -fsanitize=${TALVINE_SANITIZE} -fno-sanitize-recover=all
-                        -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=${TALVINE_SANITIZE})
-endif()
-
-option(TALVINE_LIBFUZZER "Instrument for libFuzzer and link the fuzz targets to it (Clang only)" OFF)
-if(TALVINE_LIBFUZZER)
-    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer-no-link>")
-endif()
-
 find_program(MOLD mold)
 if(MOLD)
     add_link_options(-fuse-ld=mold)

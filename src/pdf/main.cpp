@@ -28,12 +28,6 @@ Result<> serve(std::string_view argument) {
 }  // namespace
 }  // namespace talvine::pdf
 
-/// Read by the leak checker of a sanitized build. Fontconfig links its settings by offsets, which
-/// the checker cannot follow.
-extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig";
-}
-
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("talvine-pdf is started by talvine-engine and talvine-mcp.\n", stderr);

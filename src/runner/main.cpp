@@ -1,7 +1,6 @@
 // talvine_desk: opens the main window and runs the application module inside it.
 
 #include <QApplication>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "base/version.hpp"
 #include "platform/process.hpp"
 #include "runner/app_window.hpp"
+#include "runner/pending_work.hpp"
 
 int main(int argc, char** argv) {
     talvine::platform::ignore_broken_pipes();
@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
                          qUtf8Printable(created.error()));
         }
     }
-    // Background work reports to the application object, so it has to end first.
-    QThreadPool::globalInstance()->waitForDone();
+    talvine::runner::finishPendingWork();
     return exitCode;
 }

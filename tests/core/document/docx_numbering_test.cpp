@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/document/fixtures.hpp"
 #include "core/document/word/numbering.hpp"
 

@@ -101,8 +101,8 @@ TEST_F(ViewerTest, TheNextPageIsReadyBeforeItIsTurnedTo) {
 }
 
 TEST_F(ViewerTest, OneFingerTurnsThePageAndTwoZoomIt) {
-    QPointingDevice* screen = QTest::createTouchDevice();
-    const auto fingers = [&] { return QTest::touchEvent(window.windowHandle(), screen); };
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    const auto fingers = [&] { return QTest::touchEvent(window.windowHandle(), screen.get()); };
     constexpr int kY = 300;
     constexpr int kStep = 25;
 

@@ -1,5 +1,7 @@
 #include "desk/updates/local_code_host.hpp"
 
+#include <fmt/core.h>
+
 #include <QSslKey>
 #include <QSslSocket>
 

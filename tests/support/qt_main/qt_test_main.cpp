@@ -9,6 +9,7 @@
 
 #include "desk/l10n/localization.hpp"
 #include "desk/theme/theme.hpp"
+#include "runner/pending_work.hpp"
 
 namespace {
 
@@ -31,5 +32,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const QApplication application(argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshInterface);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    talvine::runner::finishPendingWork();
+    return status;
 }

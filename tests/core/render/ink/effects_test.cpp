@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/bytes.hpp"
 #include "core/render/ink/paper_page.hpp"
 #include "support/images.hpp"
