@@ -24,8 +24,7 @@ TEST(Result, TryYieldsTheValueOrReturnsTheFirstError) {
     EXPECT_EQ(doubled(4, cancel), 8);
     EXPECT_EQ(test::outcome(doubled(-1, cancel)), "invalid_parameter: negative");
 
-    const CancelFlag copy = cancel;
-    copy.request_cancel();
+    CancelFlag(cancel).request_cancel();  // Through a copy, which shares the flag.
     EXPECT_EQ(test::outcome(doubled(-1, cancel)), "cancelled: 任务已取消");
 }
 

@@ -32,6 +32,16 @@ void paintHueBar(QPainter& painter, const QRectF& box) {
     painter.fillPath(roundedPath(bar, kStadium), hues);
 }
 
+Layout presetChips(const std::vector<ColorPreset>& presets,
+                   const std::function<void(const QColor&)>& pick) {
+    Layout chips = wrap(spacing(8, 4));
+    for (const ColorPreset& preset : presets) {
+        chips.add(chip(preset.name, colorSwatch(preset.color))
+                      ->onClick(std::bind_front(pick, preset.color)));
+    }
+    return chips;
+}
+
 }  // namespace
 
 /// Saturation from left to right, brightness from bottom to top.
@@ -114,13 +124,8 @@ ColorPickerDialog::ColorPickerDialog(const QString& keyPrefix, const Text& title
         ->onChange([this](const QString& text) { hexEdited(text); })
         ->onSubmit([this] { confirm(); });
 
-    const Layout chips = wrap(spacing(8, 4));
-    for (const ColorPreset& preset : presets) {
-        chips.add(
-            chip(preset.name, colorSwatch(preset.color))->onClick([this, color = preset.color] {
-                select(hsvOf(color));
-            }));
-    }
+    const Layout chips =
+        presetChips(presets, [this](const QColor& color) { select(hsvOf(color)); });
 
     const Text areaLabel{"Saturation and brightness", "色彩与明暗"};
     auto* area = named(keyPrefix + "-area", new Area(*this));

@@ -80,7 +80,7 @@ Surface* issueCard(const Layout& content) {
 
 QWidget* packageSpecimen(const prepare::TexPackage* package, double fontSize) {
     const QString example = package ? primaryExampleInput(*package) : QString();
-    if (example.isEmpty()) {
+    if (!package || example.isEmpty()) {
         return paperWell(
             note({"Add an example to preview this package.", "添加示例即可预览扩展包。"}));
     }

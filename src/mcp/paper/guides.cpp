@@ -108,6 +108,21 @@ Result<std::vector<imaging::Ruling>> interpolate_rows(std::span<const Guide> gui
     return rows;
 }
 
+/// The rows must descend within the image, and leave room to write above the first.
+Result<> check_row_spacing(float first_y, float last_y, float step, std::uint32_t height) {
+    if (!std::isfinite(step) || step < 1 || last_y >= static_cast<float>(height)) {
+        return refuse(
+            "Supply ordered baseline rows at least one pixel apart, ending within the image");
+    }
+    if (first_y < step) {
+        return refuse(fmt::format(
+            "Row 0 has {:.1f}px above it at image center; it needs one row interval ({:.1f}px). On "
+            "a tight crop use the next visible ruling as row 0 and renumber the remaining guides.",
+            first_y, step));
+    }
+    return {};
+}
+
 }  // namespace
 
 float guide_height(const Guide& guide, float x) {
@@ -126,16 +141,7 @@ Result<PaperLayout> validate_guides(std::uint32_t width, std::uint32_t height,
     const float first_y = guide_height(first, centre);
     const float last_y = guide_height(guides.back(), centre);
     const float step = (last_y - first_y) / static_cast<float>(guides.back().row);
-    if (!std::isfinite(step) || step < 1 || last_y >= static_cast<float>(height)) {
-        return refuse(
-            "Supply ordered baseline rows at least one pixel apart, ending within the image");
-    }
-    if (first_y < step) {
-        return refuse(fmt::format(
-            "Row 0 has {:.1f}px above it at image center; it needs one row interval ({:.1f}px). On "
-            "a tight crop use the next visible ruling as row 0 and renumber the remaining guides.",
-            first_y, step));
-    }
+    TRY(check_row_spacing(first_y, last_y, step, height));
 
     imaging::Rulings rulings{.first = first_y,
                              .step = step,

@@ -35,7 +35,7 @@ TEST(FineSelection, AreasSelectByCentreWithoutTheirFarEdgesAndShiftToggles) {
     EXPECT_EQ(selection.selectedIds(), Ids{0});
     selection.box({}, {0, 0, 400, 300}, true);
     EXPECT_EQ(selection.selectedIds(), (Ids{1, 2}));
-    selection.lasso({}, Lasso({{0, 0}, {400, 300}}), false);
+    selection.lasso({}, Lasso{QPointF(0, 0), QPointF(400, 300)}, false);
     EXPECT_TRUE(selection.empty());
 }
 

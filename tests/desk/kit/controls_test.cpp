@@ -11,7 +11,6 @@
 namespace talvine::desk::kit {
 namespace {
 
-using test::settle;
 using test::TestWindow;
 
 TEST(Controls, ReportTheUsersEditsButNotTheirOwnersUpdates) {

@@ -154,7 +154,7 @@ std::optional<LineEnds> find_line_ends(const Sheet& sheet, const TrackedLines& t
     auto masks = line_masks(sheet, tracked);
     if (!masks) return std::nullopt;
     const std::uint32_t max_gap = std::max(sheet.width / kWidthsPerLineGap, kMinLineGap);
-    const auto ends = inked_ends(*masks, max_gap);
+    auto ends = inked_ends(*masks, max_gap);
     if (!ends || largest_jump(*ends) <= max_gap / 2) return ends;
 
     erase_specks(*masks);
