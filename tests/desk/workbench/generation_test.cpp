@@ -68,6 +68,8 @@ TEST_F(Generating, TheStatusFollowsTheTask) {
             << each.line;
     }
     EXPECT_TRUE(window.shows("3 pages generated"));
+    // Or closing would wait in vain for the task to stop.
+    engine->answer("status", R"({"task_status":"cancelled"})");
 }
 
 TEST_F(Generating, AFileThatCannotBeWrittenIsReported) {
