@@ -85,6 +85,7 @@ private:
             const bool null = member(alternative, "type") == "null";
             return resolve("", null ? schema[keyword].front() : alternative);
         }
+        // NOLINTNEXTLINE(bugprone-return-const-ref-from-parameter): schemas are never temporaries.
         return schema;
     }
 
