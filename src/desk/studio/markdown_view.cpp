@@ -44,23 +44,27 @@ QString withLabelledPictures(const QString& markdown) {
     return toQString(rewriter.finish());
 }
 
+bool isCode(const QTextBlock& block) {
+    return block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
+}
+
+double gapBelow(const QTextBlock& block) {
+    // Each line of code is a block of its own.
+    if (isCode(block) && isCode(block.next())) return 0;
+    if (QTextCursor(block).currentTable()) return 0;
+    return block.textList() && block.next().textList() ? kListItemGap : kBlockGap;
+}
+
 /// Qt's own Markdown reader sets one paragraph directly under the other.
 void spaceBlocks(QTextDocument& document) {
     document.setIndentWidth(kIndent);
     QTextCursor edit(&document);
     edit.beginEditBlock();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
         QTextBlockFormat format = block.blockFormat();
-        // Each line of code is a block of its own.
-        const bool inCode = format.hasProperty(QTextFormat::BlockCodeLanguage) &&
-                            block.next().blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
-        const bool inList = block.textList() && block.next().textList();
         format.setTopMargin(0);
-        format.setBottomMargin(inCode || cursor.currentTable() ? 0
-                               : inList                        ? kListItemGap
-                                                               : kBlockGap);
-        cursor.setBlockFormat(format);
+        format.setBottomMargin(gapBelow(block));
+        QTextCursor(block).setBlockFormat(format);
     }
     edit.endEditBlock();
 }
