@@ -40,12 +40,6 @@ Gate::Ticket Gate::line_up() {
     return append_locked();
 }
 
-Gate::Ticket Gate::enter() {
-    Ticket ticket = line_up();
-    ticket.wait();
-    return ticket;
-}
-
 std::optional<Gate::Ticket> Gate::try_enter() {
     const std::lock_guard lock(mutex_);
     if (line_.size() >= permits_) return std::nullopt;

@@ -41,8 +41,6 @@ public:
 
     /// Takes the next place without waiting, so that one thread can fix the order and another wait.
     [[nodiscard]] Ticket line_up();
-    /// Lines up and waits for admission.
-    [[nodiscard]] Ticket enter();
     /// Enters only if a permit is free, which it never is while somebody waits.
     [[nodiscard]] std::optional<Ticket> try_enter();
 

@@ -144,12 +144,6 @@ std::size_t count_code_points(std::string_view text) {
     return count;
 }
 
-std::size_t count_code_points(std::u16string_view text) {
-    std::size_t count = 0;
-    for_each_code_point(text, [&](char32_t) { ++count; });
-    return count;
-}
-
 std::string_view take_code_points(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     for (; count > 0 && end < text.size(); --count) {

@@ -52,7 +52,6 @@ constexpr std::size_t utf16_length(char32_t c) {
 
 std::size_t utf16_length(std::string_view text);
 std::size_t count_code_points(std::string_view text);
-std::size_t count_code_points(std::u16string_view text);
 
 /// The first `count` code points, or the whole text when it is shorter.
 std::string_view take_code_points(std::string_view text, std::size_t count);

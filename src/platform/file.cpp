@@ -26,11 +26,6 @@ OsResult<File> duplicate(int descriptor) {
     return File(TRY(system_call([&] { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); })));
 }
 
-OsResult<std::uint64_t> move_cursor(int descriptor, off_t offset, int origin) {
-    return static_cast<std::uint64_t>(
-        TRY(system_call([&] { return ::lseek(descriptor, offset, origin); })));
-}
-
 OsResult<> write_and_rename(File file, ByteSpan content, const std::filesystem::path& from,
                             const std::filesystem::path& to) {
     TRY(file.write_all(content));
@@ -110,12 +105,8 @@ OsResult<> File::write_all(ByteSpan bytes) {
 }
 
 OsResult<> File::seek(std::uint64_t offset) {
-    TRY(move_cursor(descriptor_, static_cast<off_t>(offset), SEEK_SET));
+    TRY(system_call([&] { return ::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET); }));
     return {};
-}
-
-OsResult<std::uint64_t> File::position() const {
-    return move_cursor(descriptor_, 0, SEEK_CUR);
 }
 
 OsResult<Metadata> File::metadata() const {

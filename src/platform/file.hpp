@@ -49,7 +49,6 @@ public:
     OsResult<> write_all(std::string_view text) { return write_all(as_bytes(text)); }
 
     OsResult<> seek(std::uint64_t offset);
-    [[nodiscard]] OsResult<std::uint64_t> position() const;
     [[nodiscard]] OsResult<Metadata> metadata() const;
     /// Flushes to the storage device.
     OsResult<> sync();

@@ -31,7 +31,7 @@ TEST(Gate, AdmitsInArrivalOrderWhicheverThreadWaitsFirst) {
 
 TEST(Gate, FreedPermitGoesToAWaiterRatherThanANewcomer) {
     Gate gate(2);
-    auto first = gate.enter();
+    auto first = gate.try_enter();
     auto second = gate.try_enter();
     auto leaver = gate.line_up();
     auto waiter = gate.line_up();
@@ -40,7 +40,7 @@ TEST(Gate, FreedPermitGoesToAWaiterRatherThanANewcomer) {
     second.reset();
     EXPECT_FALSE(gate.try_enter());
     EXPECT_TRUE(waiter.wait_for(0ms));
-    first.release();
+    first.reset();
     EXPECT_TRUE(gate.try_enter());
 }
 

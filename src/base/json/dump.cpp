@@ -114,9 +114,6 @@ std::string dump(const Value& value) {
 std::string dump(const Ordered& value) {
     return Printer<Ordered>(false).print(value);
 }
-std::string dump_pretty(const Value& value) {
-    return Printer<Value>(true).print(value);
-}
 std::string dump_pretty(const Ordered& value) {
     return Printer<Ordered>(true).print(value);
 }

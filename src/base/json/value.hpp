@@ -24,7 +24,6 @@ std::string dump(const Value& value);
 std::string dump(const Ordered& value);
 
 /// As `dump`, with one member a line, indented by two spaces.
-std::string dump_pretty(const Value& value);
 std::string dump_pretty(const Ordered& value);
 
 /// Equal in type as well as in value: unlike `==`, this tells 1 from 1.0.
