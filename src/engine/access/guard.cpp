@@ -63,7 +63,9 @@ http::Response admit(const Config& config, Guarded<RateTable>& rates, const http
         response.headers.set("www-authenticate", R"(Basic realm="Handwriting")");
         return response;
     }
-    if (request.path.starts_with("/api/") &&
+    // A sidecar's one client is the application that made its token, which may sample pages
+    // many times a second while a slider moves.
+    if (!config.desktop_sidecar && request.path.starts_with("/api/") &&
         rates.lock()->rate_limit(request.peer, request.path, std::chrono::steady_clock::now())) {
         return refusal(Status::TooManyRequests, "rate_limited", "请求过于频繁");
     }

@@ -12,8 +12,8 @@
 /// The engine listens on a user's machine, where any page in their browser can try to reach it.
 namespace talvine::engine::access {
 
-/// Checks origin, token and rate on the headers alone, answers preflights, and passes every other
-/// request to `next`.
+/// Checks origin, token and, but for a sidecar, rate on the headers alone, answers preflights, and
+/// passes every other request to `next`.
 http::Response guard(const Config& config, Guarded<RateTable>& rates, const http::Request& request,
                      const http::Handler& next);
 

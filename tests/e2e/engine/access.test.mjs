@@ -75,6 +75,18 @@ test("uploads and queries have rate limits of their own, static files none", asy
   assert.equal((await engine.get("/")).status, 404);
 });
 
+test("a sidecar serves its one token holder without a rate limit", async (t) => {
+  const engine = await startEngine(t, SIDECAR);
+  for (const [method, target, count] of [["POST", GENERATE, 300], ["GET", "/api/health", 700]]) {
+    for (let sent = 0; sent < count; sent++) {
+      const { status, body } = await engine.request(method, target);
+      assert.notEqual(status, 429, `${method} ${target} number ${sent + 1}: ${body}`);
+    }
+  }
+  const refused = await engine.get("/api/health", { authorization: "Bearer wrong" });
+  assert.equal(refused.status, 401);
+});
+
 test("a refusal reaches a client that is still sending, or about to", async (t) => {
   const engine = await startEngine(t, SIDECAR);
   const headers = { authorization: null, "content-type": "multipart/form-data; boundary=b" };
