@@ -1,7 +1,9 @@
 #include "prepare/tex_packages/latex_conversion.hpp"
 
+#include "core/text/outline.hpp"
 #include "core/text/queries.hpp"
 #include "prepare/helpers.hpp"
+#include "prepare/prepare_text.hpp"
 #include "prepare/tex/parse.hpp"
 #include "prepare/tex_packages/tex_package_builtins.hpp"
 #include "support/render/sample_job.hpp"
@@ -48,6 +50,33 @@ TEST(LatexConversion, FindsSpansBareLinesAndTokens) {
     expectUnchanged(withoutPackages,
                     {R"(use \frac to write)", "Ω^2 snake_case", R"($\nosuch$ `x^2`)",
                      R"(so \abs x^2)", R"(see \frac{a x^2)"});
+}
+
+TEST(LatexConversion, AParenthesisedScriptIsOneScript) {
+    // What the engine reads of the prepared text, with and without the default packages.
+    std::vector<TexPackage> defaults;
+    std::ranges::copy_if(builtInTexPackages(), std::back_inserter(defaults),
+                         &TexPackage::defaultEnabled);
+    const std::pair<std::string, std::string> cases[] = {
+        {"x^(2)", "x<scripts 2|>"},
+        {"(a+b)^(2) is big", "(a+b)<scripts 2|> is big"},
+        {"{∑_(i=1)^(n) i}", "{∑<scripts n|i=1> i}"},
+        {"a_(k)^(2) + b_(k)^(2)", "a<scripts 2|k>+b<scripts 2|k>"},
+        {"so e^(x+1) grows", "so e<scripts x+1|> grows"},
+        {"$x^(2)$", "x<scripts 2|>"},
+        {"$(a+b)^(2)$ is big", "(a+b)<scripts 2|> is big"},
+        {"${∑_(i=1)^(n) i}$", "∑<scripts n|i=1>i"},
+        {"$a_(k)^(2) + b_(k)^(2)$", "a<scripts 2|k>+b<scripts 2|k>"},
+        {"so $e^(x+1)$ grows", "so e<scripts x+1|> grows"},
+        {"f(x)^(2) and x_(n+1)/2", "f(x)<scripts 2|> and <frac x<scripts |n+1>|2>"},
+    };
+    for (const auto& packages : {std::vector<TexPackage>{}, defaults}) {
+        for (const auto& [source, read] : cases) {
+            const auto prepared =
+                prepareHandwritingText(to_utf16(source), false, packages, TableMode::Latex);
+            EXPECT_EQ(test::parsed(to_utf8(prepared.value())), read) << source;
+        }
+    }
 }
 
 TEST(LatexConversion, ReportsWhatHappened) {

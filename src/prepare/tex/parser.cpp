@@ -167,6 +167,19 @@ Result<Row> Parser::argument() {
     return rowOf(TRY(atom(true)));
 }
 
+Result<Row> Parser::scriptArgument() {
+    // The page notation writes scripts as "x^(2)", and nobody means TeX's raised "(" by it.
+    if (peek() == u"(") {
+        const std::size_t end = argumentEnd(source_, position_);
+        if (end > position_) {
+            const Utf16View content = slice(source_, position_ + 1, end - 1);
+            position_ = end;
+            return deeper([&] { return nested(content); });
+        }
+    }
+    return argument();
+}
+
 Result<std::optional<Row>> Parser::optionalArgument() {
     if (peek() != u"[") return std::nullopt;
     const auto raw = readTexArgument(source_, position_, ArgumentForm::Optional);
@@ -211,7 +224,7 @@ Result<Scripts> Parser::scripts() {
             result.limits = Limits::Never;
         } else if (accept(u"_")) {
             if (result.sub) return syntaxError("Double subscript");
-            result.sub = TRY(argument());
+            result.sub = TRY(scriptArgument());
         } else if (peek() == u"'" || peek() == u"^") {
             if (result.sup) return syntaxError("Double superscript");
             // Primes and a superscript right after them are one superscript.
@@ -220,7 +233,7 @@ Result<Scripts> Parser::scripts() {
                 raised.push_back({Symbol{u"′"}});
             }
             if (!accept(u"^")) continue;
-            Row rest = TRY(argument());
+            Row rest = TRY(scriptArgument());
             std::ranges::move(rest.children, std::back_inserter(raised));
         } else {
             return result;

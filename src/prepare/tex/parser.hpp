@@ -57,6 +57,8 @@ public:
     Result<Row> row();
     /// A braced group or a single token.
     Result<Row> argument();
+    /// An argument, or a parenthesised group.
+    Result<Row> scriptArgument();
     Result<std::optional<Row>> optionalArgument();
     /// A braced argument that is not math, such as a name.
     Result<Utf16View> rawArgument();

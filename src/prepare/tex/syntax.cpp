@@ -41,6 +41,28 @@ std::size_t standardArgumentCount(Utf16View name) {
     return is_one_of(name, kOneArgumentCommands) ? 1 : 0;
 }
 
+std::size_t argumentEnd(Utf16View text, std::size_t index) {
+    static constexpr Utf16View kOpeners = u"{[(";
+    static constexpr Utf16View kClosers = u"}])";
+    if (index >= text.size() || isSpace(text[index])) return index;
+    const std::size_t kind = kOpeners.find(text[index]);
+    if (kind == npos) {
+        return std::max(texTokenEnd(text, index), index + codePointAt(text, index).size());
+    }
+
+    int depth = 0;
+    for (std::size_t i = index; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == kOpeners[kind]) {
+            ++depth;
+        } else if (text[i] == kClosers[kind] && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return index;
+}
+
 std::optional<TextRange> findTexToken(Utf16View text, std::size_t from) {
     const std::size_t start = text.find(u'\\', from);
     const std::size_t end = texTokenEnd(text, start);

@@ -20,6 +20,10 @@ bool isCommentAt(Utf16View text, std::size_t index);
 /// How many arguments one of the common commands takes, given without its backslash; else 0.
 std::size_t standardArgumentCount(Utf16View name);
 
+/// The end of the bracketed group or single token at `index`; `index` itself at white space and
+/// at a bracket that never closes.
+std::size_t argumentEnd(Utf16View text, std::size_t index);
+
 /// The first control word or control symbol at or after `from`.
 std::optional<TextRange> findTexToken(Utf16View text, std::size_t from);
 

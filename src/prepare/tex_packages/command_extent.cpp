@@ -25,16 +25,16 @@ std::size_t standardCommandEnd(Utf16View text, std::size_t position, std::size_t
                                bool takesIndex) {
     if (const std::size_t next = skipWhile(text, position, isSpace);
         takesIndex && unitAt(text, next) == u'[') {
-        position = argumentEnd(text, next);
+        position = tex::argumentEnd(text, next);
     }
     for (; count > 0; --count) {
         const std::size_t start = skipWhile(text, position, isSpace);
-        position = argumentEnd(text, start);
+        position = tex::argumentEnd(text, start);
         // Converting what follows a broken command piece by piece would garble it.
         if (position == start) return text.size();
     }
     while (unitAt(text, position) == u'{') {
-        const std::size_t end = argumentEnd(text, position);
+        const std::size_t end = tex::argumentEnd(text, position);
         if (end == position) break;
         position = end;
     }
@@ -43,31 +43,9 @@ std::size_t standardCommandEnd(Utf16View text, std::size_t position, std::size_t
 
 }  // namespace
 
-std::size_t argumentEnd(Utf16View text, std::size_t index) {
-    static constexpr Utf16View kOpeners = u"{[(";
-    static constexpr Utf16View kClosers = u"}])";
-    if (index >= text.size() || isSpace(text[index])) return index;
-    const std::size_t kind = kOpeners.find(text[index]);
-    if (kind == npos) {
-        return std::max(tex::texTokenEnd(text, index), index + codePointAt(text, index).size());
-    }
-
-    int depth = 0;
-    for (std::size_t i = index; i < text.size(); ++i) {
-        if (text[i] == u'\\') {
-            ++i;
-        } else if (text[i] == kOpeners[kind]) {
-            ++depth;
-        } else if (text[i] == kClosers[kind] && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return index;
-}
-
 std::size_t scriptsEnd(Utf16View text, std::size_t index) {
     while (isOneOf(unitAt(text, index), u"_^")) {
-        const std::size_t end = argumentEnd(text, index + 1);
+        const std::size_t end = tex::argumentEnd(text, index + 1);
         if (end == index + 1) break;
         index = end;
     }

@@ -7,10 +7,6 @@ namespace talvine::prepare {
 
 class CompiledTexPackages;
 
-/// The end of the bracketed group or single token at `index`; `index` itself at white space and
-/// at a bracket that never closes.
-std::size_t argumentEnd(Utf16View text, std::size_t index);
-
 /// The end of the run of "_" and "^" scripts at `index`.
 std::size_t scriptsEnd(Utf16View text, std::size_t index);
 

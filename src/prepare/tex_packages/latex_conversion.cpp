@@ -9,6 +9,7 @@
 #include "prepare/formula/formula_text.hpp"
 #include "prepare/formula/grouping.hpp"
 #include "prepare/formula/math_segments.hpp"
+#include "prepare/tex/syntax.hpp"
 #include "prepare/tex_packages/command_extent.hpp"
 
 namespace talvine::prepare {
@@ -42,7 +43,7 @@ void appendFormula(Utf16& output, Utf16View formula) {
 
 /// A piece of LaTeX in a line of prose.
 struct BareToken {
-    enum class Kind { LineBreak, Mention, Formula };
+    enum class Kind { LineBreak, AsTyped, Formula };
 
     Kind kind;
     TextRange range;
@@ -160,7 +161,7 @@ private:
     std::optional<BareToken> nextToken(Utf16View line, std::size_t from) const {
         static const Regex bareCommand(
             R"(\\([a-zA-Z]+|[^a-zA-Z\n]))"
-            R"(|(?<![\w])(\d*[a-zA-Z]|[0-9])((?:[_^](?:\{[^{}]*\}|[a-zA-Z0-9]))+))"
+            R"(|(?<![\w])(\d*[a-zA-Z]|[0-9])((?:[_^](?:\{[^{}]*\}|\([^()]*\)|[a-zA-Z0-9]))+))"
             R"(|(\())");
         if (line.find_first_of(u"\\^_(", from) == npos) return std::nullopt;
         const auto match = bareCommand.search(line, from);
@@ -168,9 +169,14 @@ private:
         TextRange range{match->start(), match->end()};
         if (match->has(1)) return commandToken(line, range, (*match)[1]);
 
-        // "(a+b)^2" is one token.
         if (match->has(4)) {
-            const std::size_t close = argumentEnd(line, range.start);
+            const std::size_t close = tex::argumentEnd(line, range.start);
+            // The script group of a base that is no LaTeX, as in "∑_(i=1)^(n)": converted alone
+            // it would read as a base, and the scripts after it would tear.
+            if (isOneOf(unitAt(line, range.start - 1), u"^_") && close > range.start) {
+                return BareToken{BareToken::Kind::AsTyped, {range.start, scriptsEnd(line, close)}};
+            }
+            // "(a+b)^2" is one token.
             if (isOneOf(unitAt(line, close), u"^_")) range.end = scriptsEnd(line, close);
         }
         return BareToken{BareToken::Kind::Formula, range, {}, match->has(2)};
@@ -184,7 +190,7 @@ private:
         const std::size_t next = skipWhile(line, range.end, isSpace);
         if (argumentCount(name, packages_) > 0 && next > range.end &&
             is_ascii_letter(unitAt(line, next))) {
-            return {BareToken::Kind::Mention, range};
+            return {BareToken::Kind::AsTyped, range};
         }
         range.end = commandEnd(line, range.end, name, packages_);
         return {BareToken::Kind::Formula, range, name};
