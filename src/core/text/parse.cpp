@@ -27,6 +27,7 @@ class SwappedPayloads {
 public:
     explicit SwappedPayloads(std::string_view source) {
         const std::string stem = unused_stem(source);
+        stem_ = to_utf32(stem + ";base64,");
         std::size_t copied = 0;
         for (const ByteRange& span : inline_document::scan_inline_spans(source)) {
             std::string placeholder = stem + ";base64," + std::to_string(sources_.size());
@@ -40,7 +41,7 @@ public:
 
     std::string_view text() const { return text_; }
 
-    void restore_payloads(ItemList& items) const {
+    void restore_payloads(ItemList& items) {
         if (sources_.empty()) return;
         for (TextItem& item : items) {
             if (Image* image = item.as<Image>()) {
@@ -51,9 +52,56 @@ public:
                 restore_payloads(*list);
             }
         }
+        restore_characters(items);
     }
 
 private:
+    /// A construct that was refused is written as characters, which must be the user's own and
+    /// not a placeholder's. Past a budget far beyond what any page limit lets through, a payload
+    /// is left out rather than turned into millions of items.
+    void restore_characters(ItemList& items) {
+        static constexpr std::size_t kMaxRestoredChars = 1'000'000;
+        if (std::ranges::none_of(
+                items, [&](const TextItem& item) { return item.character() == stem_.front(); })) {
+            return;
+        }
+        ItemList restored;
+        for (std::size_t at = 0; at < items.size();) {
+            const auto found = placeholder_at(items, at);
+            if (!found) {
+                restored.push_back(std::move(items[at++]));
+                continue;
+            }
+            const std::u32string source = to_utf32(found->second);
+            if (restored_chars_ + source.size() <= kMaxRestoredChars) {
+                restored_chars_ += source.size();
+                push_char_items(restored, source);
+            }
+            at += found->first;
+        }
+        items = std::move(restored);
+    }
+
+    /// The length in items and the saved source of the placeholder spelt from `at`.
+    std::optional<std::pair<std::size_t, std::string_view>> placeholder_at(const ItemList& items,
+                                                                           std::size_t at) const {
+        const auto spells = [&](std::size_t from, std::u32string_view text) {
+            return from + text.size() <= items.size() &&
+                   std::ranges::equal(
+                       text, std::span(items).subspan(from, text.size()),
+                       [](char32_t c, const TextItem& item) { return item.character() == c; });
+        };
+        if (!spells(at, stem_)) return std::nullopt;
+        std::size_t end = at + stem_.size();
+        std::string number;
+        for (; end < items.size() && is_ascii_digit(items[end].character().value_or(0)); ++end) {
+            number += static_cast<char>(*items[end].character());
+        }
+        const auto saved = sources_.find(to_utf8(stem_) + number);
+        if (saved == sources_.end()) return std::nullopt;
+        return std::pair(end - at, saved->second);
+    }
+
     /// The stem with a number of "x" appended that never follows it in the text.
     static std::string unused_stem(std::string_view text) {
         std::set<std::size_t> taken;
@@ -70,7 +118,10 @@ private:
     }
 
     std::string text_;
+    /// With ";base64,": what every placeholder starts with.
+    std::u32string stem_;
     std::unordered_map<std::string, std::string_view> sources_;
+    std::size_t restored_chars_ = 0;
 };
 
 /// Where the circuit block whose interior starts at `at` ends; an unclosed one takes the rest.
@@ -160,7 +211,7 @@ void strip_outer_page_breaks(ItemList& items) {
 }  // namespace
 
 ItemList parse_text(std::string_view text, NotationMode notation, ParseMode mode) {
-    const SwappedPayloads swapped(text);
+    SwappedPayloads swapped(text);
     text = swapped.text();
 
     ItemList items;

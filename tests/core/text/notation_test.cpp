@@ -119,6 +119,10 @@ TEST(Notation, CodeLinksAndMalformedInputStayPlainText) {
         "⟦ cases: a  b  c ⟧",
         "⟦ matrix: a\"b\" ⟧",
         "⟦ matrix: ![](AAAA) ⟧",
+        // Pictures in a construct that is refused are written as typed.
+        "⟦ | ![a](data:image/png;base64,iVBORw0KGgo=) | b | ; ── ; | c | d | ⟧",
+        "⟦box: " + repeated("![](data:image/png;base64,AAAA)", 11) +
+            "![](data:image/gif;base64,AQ==); above=b⟧",
         "⟦box:" + repeated("x", 16'001) + "⟧",
         "⟦ matrix: " + repeated("a ; ", 32) + "a ⟧",
         "⟦ matrix: " + repeated("a  ", 32) + "a ⟧",
