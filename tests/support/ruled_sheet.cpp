@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kPaperLevel = 240;
 constexpr float kLineContrast = 110;
-constexpr float kLineHalfWidth = 1.5f;
 
 float radians(float degrees) {
     return degrees * std::numbers::pi_v<float> / 180;
@@ -29,7 +28,7 @@ float line_cover(const RuledSheet& sheet, float x, float y) {
     const float half_length =
         sheet.width / 2.0f - sheet.side_margin + sheet.flare * index / (sheet.line_count - 1);
     if (std::abs(along) > half_length) return 0;
-    return std::clamp(kLineHalfWidth - std::abs(y - sheet.line_y(index, x)), 0.0f, 1.0f);
+    return std::clamp(sheet.line_width / 2 - std::abs(y - sheet.line_y(index, x)), 0.0f, 1.0f);
 }
 
 }  // namespace

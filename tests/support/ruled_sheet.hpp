@@ -16,6 +16,8 @@ struct RuledSheet {
     int line_count = 16;
     /// From each side of the image to the ends of the lines.
     float side_margin = 50;
+    /// How thick the printed lines are.
+    float line_width = 3;
 
     /// Clockwise: the lines fall towards the right.
     float skew_degrees = 0;

@@ -79,6 +79,88 @@ TEST(PaperAnalysis, ASkewedSheetIsTurnedEvenInPoorLight) {
     }
 }
 
+TEST(PaperAnalysis, SheetsOfAnySizeAndTurnMeasureTheirOwnSpacingToTheLastLine) {
+    const RuledSheet sheets[] = {
+        {.width = 1260,
+         .height = 1660,
+         .first_line = 120,
+         .spacing = 60,
+         .line_count = 24,
+         .skew_degrees = 1},
+        {.width = 1260,
+         .height = 1660,
+         .first_line = 120,
+         .spacing = 60,
+         .line_count = 24,
+         .skew_degrees = 3,
+         .noise = 3},
+        {.width = 1200,
+         .height = 1600,
+         .first_line = 300,
+         .spacing = 150,
+         .line_count = 8,
+         .side_margin = 100,
+         .line_width = 6},
+        {.width = 2250,
+         .height = 3000,
+         .first_line = 200,
+         .spacing = 96,
+         .line_count = 27,
+         .side_margin = 150,
+         .line_width = 1.5f,
+         .skew_degrees = 3,
+         .noise = 2},
+        {.width = 2000,
+         .height = 2700,
+         .first_line = 250,
+         .spacing = 150,
+         .line_count = 15,
+         .side_margin = 120,
+         .line_width = 1.5f,
+         .skew_degrees = 4,
+         .noise = 4},
+        {.width = 2480,
+         .height = 3508,
+         .first_line = 200,
+         .spacing = 60,
+         .line_count = 52,
+         .side_margin = 150,
+         .skew_degrees = 2,
+         .shadow = 50,
+         .noise = 2},
+        {.width = 3000,
+         .height = 4000,
+         .first_line = 300,
+         .spacing = 96,
+         .line_count = 36,
+         .side_margin = 150,
+         .line_width = 5,
+         .skew_degrees = -2.5f,
+         .noise = 3},
+    };
+    for (const RuledSheet& sheet : sheets) {
+        const RgbaImage photo = sheet.draw();
+        // With camera data, as an upload is measured, and without, as a draft's paper is.
+        for (const auto& camera :
+             {std::optional(kUnknownCamera), std::optional<exporting::ExifResult>()}) {
+            SCOPED_TRACE(testing::Message()
+                         << sheet.width << " px, " << sheet.spacing << " apart, "
+                         << sheet.skew_degrees << "°, camera " << camera.has_value());
+            const PaperAnalysis analysis = must(analyze_paper_photo(photo, camera));
+            EXPECT_EQ(analysis.line_spacing, sheet.spacing);
+            // Text laid on the measured rows meets the last printed line where it is.
+            const float last = static_cast<float>(analysis.margin_top) +
+                               static_cast<float>((sheet.line_count - 1) * analysis.line_spacing);
+            for (const float paper_x : {0.3f, 0.5f, 0.7f}) {
+                const PaperPoint paper{paper_x * static_cast<float>(analysis.image_width), last};
+                const auto [x, y] =
+                    analysis.projection ? project_to_photo(*analysis.projection, paper) : paper;
+                EXPECT_NEAR(y, sheet.line_y(sheet.line_count - 1, x), 2) << "at " << paper_x;
+            }
+        }
+    }
+}
+
 TEST(PaperAnalysis, TheSideMarginsLieAtTheEndsOfGrainyOrDashedLines) {
     RgbaImage dashed = RuledSheet{}.draw();
     for (std::uint32_t y = 0; y < dashed.height; ++y) {

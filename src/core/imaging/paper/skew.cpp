@@ -168,6 +168,12 @@ Result<std::span<const Run>> find_lines(std::span<const Run> runs, Spacing spaci
     return longest;
 }
 
+/// The mean distance between the lines, which the rounded run centres give to a fraction of a
+/// pixel only together: one gap alone may be half a pixel off, and the page has many.
+float mean_pitch(std::span<const Run> lines) {
+    return (lines.back().center() - lines.front().center()) / static_cast<float>(lines.size() - 1);
+}
+
 /// One row for each line: 1 in the straightened columns where it has a dark point.
 GrayImage line_masks(const Sheet& sheet, float angle, std::span<const Run> lines) {
     const Straightener straight(sheet, angle);
@@ -239,7 +245,7 @@ Result<PaperAnalysis> measure_margins(const Sheet& sheet, const RgbaImage& outpu
         .margin_top = round_to<std::uint32_t>(output_y(lines.front())),
         .margin_bottom = round_to<std::uint32_t>(static_cast<float>(sheet.photo.height) + pad_y -
                                                  lines.back().center() / sheet.scale),
-        .line_spacing = round_to<std::uint32_t>(spacing.gap / sheet.scale),
+        .line_spacing = round_to<std::uint32_t>(mean_pitch(lines) / sheet.scale),
         .image_width = output.width,
         .image_height = output.height,
         .deskew_angle_degrees = angle * kDegreesPerRadian,
