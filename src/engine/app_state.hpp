@@ -14,16 +14,22 @@
 #include "engine/guarded.hpp"
 #include "engine/http/blocking_pool.hpp"
 #include "engine/tasks/task_manager.hpp"
+#include "platform/file.hpp"
 
 namespace talvine::engine {
 
 /// Everything that outlives a request. No code holds two of its locks at once.
 class AppState {
 public:
-    /// Checks the configuration, prepares the directories, finds the fonts and opens the task
-    /// store.
+    /// Checks the configuration, prepares and locks the data directory, finds the fonts and opens
+    /// the task store. The directory stays locked while the state lives.
     static Result<std::unique_ptr<AppState>> create(Config settings);
 
+private:
+    /// First, so that it is released last.
+    platform::File data_dir_lock_;
+
+public:
     /// With `data_dir` and `font_dir` resolved.
     const Config config;
     /// The font directory's file names in byte order. Never empty; the first is the default font.
@@ -39,7 +45,7 @@ public:
     http::BlockingPool runs;
 
 private:
-    AppState(Config settings, std::vector<std::string> font_files,
+    AppState(platform::File data_dir_lock, Config settings, std::vector<std::string> font_files,
              engine::tasks::TaskManager manager);
 };
 

@@ -68,6 +68,10 @@ OsResult<File> File::open_or_create(const std::filesystem::path& path) {
     return open_with(path, O_RDWR | O_CREAT | O_NOFOLLOW);
 }
 
+OsResult<File> File::open_directory(const std::filesystem::path& path) {
+    return open_with(path, O_RDONLY | O_DIRECTORY);
+}
+
 OsResult<File> File::standard_input() {
     return duplicate(STDIN_FILENO);
 }

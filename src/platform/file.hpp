@@ -36,6 +36,8 @@ public:
     static OsResult<File> create_new(const std::filesystem::path& path, unsigned mode = 0666);
     /// Opens or creates a file for reading and writing, keeping its content; never follows a link.
     static OsResult<File> open_or_create(const std::filesystem::path& path);
+    /// Opens a directory, which can then be locked.
+    static OsResult<File> open_directory(const std::filesystem::path& path);
 
     /// Handles of their own on the standard streams; closing one leaves the stream open.
     static OsResult<File> standard_input();

@@ -34,7 +34,7 @@ Task<bool> DesktopApplication::exitRequested() {
 void DesktopApplication::showPhase() {
     if (bootstrap_.phase() == Phase::ready) return showWorkbench();
     if (!startupScreen_) showStartupScreen();
-    startupScreen_->showPhase(bootstrap_.phase());
+    startupScreen_->showPhase(bootstrap_.phase(), bootstrap_.dataInUse());
 }
 
 void DesktopApplication::showWorkbench() {

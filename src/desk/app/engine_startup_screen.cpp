@@ -10,7 +10,13 @@ namespace {
 using namespace kit;
 using Phase = DesktopBootstrap::Phase;
 
-Text statusText(Phase phase) {
+Text statusText(Phase phase, bool dataInUse) {
+    if (phase == Phase::failed && dataInUse) {
+        return {
+            "Talvine is already running with this data. Close the other window, then press "
+            "Restart.",
+            "Talvine 已在使用这些数据运行。请先关闭另一个窗口，再点“重新启动”。"};
+    }
     switch (phase) {
         case Phase::openingWorkspace: return {"Opening your workspace…", "正在打开工作台……"};
         case Phase::failed:
@@ -38,9 +44,9 @@ EngineStartupScreen::EngineStartupScreen(Action restart)
             &EngineStartupScreen::refreshControls);
 }
 
-void EngineStartupScreen::showPhase(Phase phase) {
+void EngineStartupScreen::showPhase(Phase phase, bool dataInUse) {
     failed_ = phase == Phase::failed;
-    status_->setLabel(statusText(phase));
+    status_->setLabel(statusText(phase, dataInUse));
     refreshControls();
     if (failed_) restart_->setFocus();
     // Read out without the focus having to move there.

@@ -13,7 +13,8 @@ class EngineStartupScreen : public QWidget {
 public:
     explicit EngineStartupScreen(kit::Action restart);
 
-    void showPhase(DesktopBootstrap::Phase phase);
+    /// `dataInUse` tells a failure because another instance works with the same data.
+    void showPhase(DesktopBootstrap::Phase phase, bool dataInUse = false);
 
 private:
     void refreshControls();

@@ -10,6 +10,7 @@
 #include "base/utf.hpp"
 #include "base/uuid.hpp"
 #include "desk/models/json_reading.hpp"
+#include "platform/file.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -153,6 +154,11 @@ std::optional<qint64> engineProcessId() {
 
 QString DesktopBackend::bundledExecutable() {
     return QCoreApplication::applicationDirPath() + "/backend/talvine-engine";
+}
+
+bool DesktopBackend::dataInUse(const QString& dataDirectory) {
+    auto handle = platform::File::open_directory(toPath(dataDirectory));
+    return handle && !handle->try_lock().value_or(true);
 }
 
 DesktopBackend::DesktopBackend(QString executable, BackendTiming timing)

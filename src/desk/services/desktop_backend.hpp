@@ -25,6 +25,9 @@ public:
 
     /// "backend/talvine-engine" beside the running program.
     static QString bundledExecutable();
+    /// Whether an engine holds the data directory. Only one can, so another instance of this
+    /// application works with that data.
+    static bool dataInUse(const QString& dataDirectory);
 
     explicit DesktopBackend(QString executable = bundledExecutable(), BackendTiming timing = {});
     DesktopBackend(const DesktopBackend&) = delete;

@@ -23,6 +23,7 @@ void DesktopBootstrap::setPhase(Phase phase) {
 Task<> DesktopBootstrap::start() {
     if (closing_ || (phase_ != Phase::idle && phase_ != Phase::failed)) co_return;
     const auto open = whileOpen();
+    dataInUse_ = false;
     setPhase(Phase::startingEngine);
     co_await releasePreviousAttempt();
     if (!open()) co_return;
@@ -31,7 +32,9 @@ Task<> DesktopBootstrap::start() {
     if (outcome || !open()) co_return;
     co_await releasePreviousAttempt();
     qWarning().noquote() << "Bundled backend startup failed:" << outcome.error().message;
-    if (open()) setPhase(Phase::failed);
+    if (!open()) co_return;
+    dataInUse_ = DesktopBackend::dataInUse(options_.supportDirectory);
+    setPhase(Phase::failed);
 }
 
 Task<> DesktopBootstrap::releasePreviousAttempt() {
@@ -47,6 +50,10 @@ Task<> DesktopBootstrap::releasePreviousAttempt() {
 Task<Outcome<>> DesktopBootstrap::bringUp() {
     const auto open = whileOpen();
     const QString directory = options_.supportDirectory;
+    // Another instance works with this data, and its update is not ours to finish.
+    if (DesktopBackend::dataInUse(directory)) {
+        co_return failure(Failure::Kind::State, "An engine already runs on " + directory);
+    }
     if (const auto updates = options_.updates) {
         transaction_ = updates->read(directory);
         if (transaction_) {

@@ -32,6 +32,8 @@ public:
     ~DesktopBootstrap() override;
 
     Phase phase() const { return phase_; }
+    /// Whether the last start failed because another instance works with the same data.
+    bool dataInUse() const { return dataInUse_; }
 
     /// Both are set while the phase is `ready`. The workspace lasts until the next `start`.
     Workspace* workspace() const { return workspace_.get(); }
@@ -66,6 +68,7 @@ private:
     BootstrapOptions options_;
     Phase phase_ = Phase::idle;
     bool closing_ = false;
+    bool dataInUse_ = false;
     std::shared_ptr<PreferenceStore> preferences_;
     std::shared_ptr<StartupUpdates::Transaction> transaction_;
     std::shared_ptr<DesktopBackend> backend_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <csignal>
 
 #include "desk/app/desktop_application.hpp"
@@ -140,6 +142,34 @@ TEST_F(Startup, ARelaunchReportsItsStartAndItsHealth) {
     launch();
     waitUntil([&] { return updates.calls.size() == 3; });
     EXPECT_EQ(updates.calls, (QStringList{"started", "engine", "healthy"}));
+}
+
+TEST_F(Startup, ASecondInstanceOnTheSameDataSaysSoAndTheFirstFinishesItsRun) {
+    options.timing.pollInterval = std::chrono::milliseconds(100);
+    launch();
+    reach(Phase::ready);
+    // One dense page, which takes a while.
+    workspace().settings().values.set("font_size", "12");
+    workspace().settings().values.set("line_spacing", "16");
+    type(QString(20000, u'永'));
+    Task<bool> run = workspace().generate();
+    waitUntil([&] { return workspace().generation().phase() == TaskPhase::processing; });
+
+    DesktopApplication second(options);
+    second.view()->show();
+    waitUntil([&] { return second.bootstrap().phase() == Phase::failed; });
+    EXPECT_TRUE(second.bootstrap().dataInUse());
+    const auto* status = second.view()->findChild<QLabel*>("startup-status");
+    EXPECT_TRUE(status->text().startsWith("Talvine 已在使用这些数据运行。"))
+        << qPrintable(status->text());
+    l10n::Localization::instance().toggleLanguage();
+    EXPECT_TRUE(status->text().startsWith("Talvine is already running with this data."));
+    EXPECT_TRUE(finish(second.exitRequested()));
+    EXPECT_FALSE(run.isReady());
+
+    EXPECT_TRUE(finish(std::move(run)));
+    EXPECT_FALSE(workspace().generation().pages().isEmpty());
+    EXPECT_TRUE(workspace().connected());
 }
 
 TEST_F(Startup, AnInterruptedUpdateIsHandedOverInsteadOfStartingTheEngine) {

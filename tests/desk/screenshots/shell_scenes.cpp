@@ -20,9 +20,9 @@ std::string logoDataUri() {
     return "data:image/png;base64," + png.data().toBase64().toStdString();
 }
 
-void presentStartup(test::Scene& scene, DesktopBootstrap::Phase phase) {
+void presentStartup(test::Scene& scene, DesktopBootstrap::Phase phase, bool dataInUse = false) {
     auto* screen = new EngineStartupScreen({});
-    screen->showPhase(phase);
+    screen->showPhase(phase, dataInUse);
     scene.window.present(screen);
 }
 
@@ -34,6 +34,10 @@ SCENE(startup_starting) {
 
 SCENE(startup_failed) {
     presentStartup(scene, DesktopBootstrap::Phase::failed);
+}
+
+SCENE(startup_data_in_use) {
+    presentStartup(scene, DesktopBootstrap::Phase::failed, /*dataInUse=*/true);
 }
 
 SCENE(illustration_dialog_and_strip) {

@@ -139,3 +139,34 @@ test("after a crash, finished results are served and the rest are marked", async
   }
   assert.deepEqual(restarted.resultFiles(), [`${done}.pdf`]);
 });
+
+/** Every entry under `dir` with its size and time of change. */
+function snapshot(dir) {
+  return fs.readdirSync(dir, { recursive: true }).sort().map((name) => {
+    const { size, mtimeMs, ctimeMs } = fs.statSync(path.join(dir, name));
+    return [name, size, mtimeMs, ctimeMs];
+  });
+}
+
+test("a second engine on a busy data directory leaves it alone", async (t) => {
+  const settings = { HANDWRITING_CONCURRENCY: "1", HANDWRITING_DATA_DIR: tempDir() };
+  const engine = await startEngine(t, settings);
+  const done = await engine.submit({ ...QUICK, pdf_save: true });
+  assert.equal((await engine.finished(done)).task_status, "completed");
+  const busy = { status: 1, stderr:
+    `Error: Error { code: "storage_failed", message: "另一个引擎正在使用数据目录 ${settings.HANDWRITING_DATA_DIR}" }\n` };
+  const before = snapshot(settings.HANDWRITING_DATA_DIR);
+  assert.deepEqual(await failedStart(settings), busy);
+  assert.deepEqual(snapshot(settings.HANDWRITING_DATA_DIR), before);
+
+  const running = await engine.submit({ ...QUICK, text: "永".repeat(3000), width: 3000, height: 4000 });
+  await engine.rendering(running);
+  assert.deepEqual(await failedStart({ ...SIDECAR, ...settings }), busy);
+  assert.equal((await engine.finished(running)).task_status, "completed");
+  assert.equal((await engine.result(running)).status, 200);
+  assert.equal((await engine.result(done)).status, 200);
+
+  engine.child.kill("SIGKILL");
+  await engine.exit;
+  assert.equal((await (await startEngine(t, settings)).status(running)).task_status, "completed");
+});
