@@ -1,5 +1,7 @@
 #include "support/paths.hpp"
 
+#include "platform/environment.hpp"
+
 namespace talvine::test {
 
 std::filesystem::path source_dir() {
@@ -12,6 +14,11 @@ std::filesystem::path stage_dir() {
 
 std::filesystem::path font_assets_dir() {
     return stage_dir() / "backend" / "font_assets";
+}
+
+std::filesystem::path corpus_dir() {
+    if (const auto folder = platform::non_empty_env("TALVINE_CORPUS_DIR")) return *folder;
+    return source_dir().parent_path() / "shared" / "corpus";
 }
 
 }  // namespace talvine::test

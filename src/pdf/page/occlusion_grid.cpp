@@ -5,20 +5,13 @@
 #include <ranges>
 
 #include "base/numeric.hpp"
+#include "pdf/reader/device.hpp"
 
 namespace talvine::pdf {
 namespace {
 
 constexpr double kBandHeight = 32;
 constexpr std::uint64_t kMaxComparisons = 4'000'000;
-/// Colours that differ by no more than this in every channel look alike.
-constexpr int kMaxUnseenDifference = 23;
-
-bool stands_out(Rgba colour, Rgba background) {
-    return std::max({std::abs(colour.r - background.r), std::abs(colour.g - background.g),
-                     std::abs(colour.b - background.b)}) > kMaxUnseenDifference;
-}
-
 }  // namespace
 
 OcclusionGrid::OcclusionGrid(double page_height)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,14 @@ struct Surroundings {
     /// False under a soft mask or a blend mode, and inside a group that is not opaque.
     bool clean = true;
 };
+
+/// Whether the colours differ by more than colours that look alike do, in some channel; alpha
+/// is not looked at.
+inline bool stands_out(Rgba colour, Rgba background) {
+    constexpr int kMaxUnseenDifference = 23;
+    return std::max({std::abs(colour.r - background.r), std::abs(colour.g - background.g),
+                     std::abs(colour.b - background.b)}) > kMaxUnseenDifference;
+}
 
 struct Paint {
     /// With its opacity as alpha; nothing for a pattern.
@@ -70,8 +80,8 @@ public:
     virtual void fill_box(const Box&, const Paint&, const Surroundings&) {}
     /// Anything else that paints somewhere inside a box: a path, a pattern or a shading.
     virtual void paint_within(const Box&) {}
-    /// Each straight piece of a stroked path.
-    virtual void stroke_segment(const Segment&) {}
+    /// Each straight piece of a stroked path, with the paint of the stroke.
+    virtual void stroke_segment(const Segment&, const Paint&) {}
 
     virtual void begin_marked_content(std::string_view /*tag*/) {}
     virtual void end_marked_content() {}

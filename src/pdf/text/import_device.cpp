@@ -19,6 +19,8 @@ constexpr double kMinRuleLength = 40;
 constexpr double kMaxRuleSlant = 0.5;
 constexpr std::size_t kMaxHorizontalRules = 4096;
 constexpr std::size_t kGridVerticalRules = 3;
+/// Word processors draw the borders of a table as thin filled boxes.
+constexpr double kMaxFilledRuleWidth = 2;
 
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 
@@ -85,7 +87,28 @@ void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
     image_boxes_.push_back(shown);
 }
 
-void TextImportDevice::stroke_segment(const Segment& segment) {
+namespace {
+
+/// Whether a stroke leaves no mark on white paper, as the borders of a table that only lays out
+/// columns do.
+bool is_unseen(const Paint& paint) {
+    return paint.colour && (paint.colour->a == 0 || !stands_out(*paint.colour, kOpaqueWhite));
+}
+
+}  // namespace
+
+void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint) {
+    if (!is_unseen(paint)) add_rule(segment);
+}
+
+void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surroundings& around) {
+    if (!around.visible || is_unseen(paint) || !box.is_finite()) return;
+    const Point middle{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
+    if (box.y1 - box.y0 <= kMaxFilledRuleWidth) add_rule({{box.x0, middle.y}, {box.x1, middle.y}});
+    if (box.x1 - box.x0 <= kMaxFilledRuleWidth) add_rule({{middle.x, box.y0}, {middle.x, box.y1}});
+}
+
+void TextImportDevice::add_rule(const Segment& segment) {
     const auto& [from, to] = segment;
     const double width = std::abs(to.x - from.x);
     const double height = std::abs(to.y - from.y);

@@ -37,7 +37,8 @@ public:
 
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
-    void stroke_segment(const Segment& segment) override;
+    void fill_box(const Box& box, const Paint& paint, const Surroundings& around) override;
+    void stroke_segment(const Segment& segment, const Paint& paint) override;
 
     [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
     /// Whether images take up enough of the page to hold text of their own.
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] const std::vector<PdfGlyph>& glyphs() const { return glyphs_; }
 
 private:
+    void add_rule(const Segment& segment);
+
     double page_area_;
     std::uint64_t chars_allowed_;
     std::uint64_t chars_used_ = 0;

@@ -1,6 +1,7 @@
 #include "pdf/text/segments.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -28,6 +29,8 @@ struct Range {
 // In font sizes.
 constexpr double kBaselineTolerance = 0.3;
 constexpr double kWordGap = 0.15;
+/// Parts a line into segments whatever lies above and below it.
+constexpr double kColumnGap = 1.5;
 constexpr double kMaxGapInScript = 0.5;
 constexpr double kSizeToleranceInScript = 0.15;
 constexpr Range kScriptShift{0.2, 0.85};
@@ -39,6 +42,14 @@ constexpr std::size_t kBaselineReach = 2;
 constexpr std::ptrdiff_t kGlyphReach = 3;
 /// What a script's shift counts, against its gap, in choosing between bases.
 constexpr double kShiftWeight = 0.1;
+
+/// How many baselines above and below are asked whether a wide gap is a gutter.
+constexpr std::size_t kGutterReach = 4;
+/// The fewest other baselines that must pass through a gutter.
+constexpr std::size_t kMinGutterLines = 2;
+/// The narrowest text, in font sizes, that a gutter follows: the gap after a bullet or a number
+/// is an indent.
+constexpr double kMinTextBeforeGutter = 3;
 
 /// A CJK character weighs 2, white space nothing and any other character 1.
 constexpr std::size_t kSubstantialWeight = 12;
@@ -160,26 +171,128 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     return result;
 }
 
+// Gutters
+
+/// A stretch of a baseline without ink.
+struct Gap {
+    double from;
+    double to;
+
+    [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
+};
+
+/// Where a baseline has ink, and its gaps that are wide enough to be a gutter.
+struct InkSpan {
+    double begin = 0;
+    double end = 0;
+    std::int32_t angle = 0;
+    std::vector<Gap> wide_gaps;
+};
+
+/// A group that lent all its glyphs to scripts has no ink.
+InkSpan ink_span(const Group& group) {
+    InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
+    std::optional<double> ink_end;
+    double text_start = 0;
+    for (const PdfGlyph& glyph : group) {
+        if (is_blank(glyph.text)) continue;
+        if (!ink_end) {
+            span.begin = text_start = glyph.along;
+        } else if (glyph.along - *ink_end >= kGutterWidth * glyph.size &&
+                   *ink_end - text_start >= kMinTextBeforeGutter * glyph.size) {
+            span.wide_gaps.push_back({*ink_end, glyph.along});
+            text_start = glyph.along;
+        }
+        ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
+    }
+    span.end = ink_end.value_or(span.begin);
+    return span;
+}
+
+enum class Passage { Left, Right, Through, Across };
+
+/// How a baseline meets the upright line at `x`: with all its ink on one side, through one of its
+/// wide gaps, or with its text.
+Passage passage(const InkSpan& span, double x) {
+    if (span.end <= x) return Passage::Left;
+    if (span.begin >= x) return Passage::Right;
+    const bool in_gap =
+        std::ranges::any_of(span.wide_gaps, [&](const Gap& gap) { return gap.contains(x); });
+    return in_gap ? Passage::Through : Passage::Across;
+}
+
+/// Whether the baselines around `own` show a gutter in the middle of one of its gaps, by passing
+/// through it or by keeping to either side of it, more often than their text runs across it:
+/// otherwise the gap lies between two words.
+bool is_gutter(std::span<const InkSpan> spans, std::size_t own, const Gap& gap) {
+    const double middle = (gap.from + gap.to) / 2;
+    std::array<std::size_t, 4> met{};
+    const std::size_t end = std::min(own + kGutterReach + 1, spans.size());
+    for (std::size_t index = own - std::min(own, kGutterReach); index < end; ++index) {
+        if (index == own || spans[index].angle != spans[own].angle) continue;
+        ++met[static_cast<std::size_t>(passage(spans[index], middle))];
+    }
+    const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
+    const std::size_t shown =
+        count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
+    return shown >= kMinGutterLines && shown > count(Passage::Across);
+}
+
+/// For each baseline, the starts of the text that lies beyond a gutter.
+std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups) {
+    std::vector<InkSpan> spans;
+    for (const Group& group : groups)
+        spans.push_back(ink_span(group));
+    std::vector<std::vector<double>> ends(groups.size());
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        for (const Gap& gap : spans[index].wide_gaps) {
+            if (is_gutter(spans, index, gap)) ends[index].push_back(gap.to);
+        }
+    }
+    return ends;
+}
+
 // Segments
 
-bool needs_space(const TextSegment& segment, const PdfGlyph& glyph) {
-    return glyph.along - segment.box.x1 > kWordGap * glyph.size &&
-           !is_white_space(last_character(segment.text)) &&
-           !is_white_space(first_character(glyph.text)) && !joins_cjk(segment.text, glyph.text);
-}
-
-void add_glyph(std::vector<TextSegment>& segments, std::size_t group, const PdfGlyph& glyph) {
-    if (segments.empty() || segments.back().group != group ||
-        glyph.along - segments.back().box.x1 > kColumnGap * glyph.size) {
-        segments.push_back({"", Box::of_nothing(), glyph.size, group, glyph.angle});
-    } else if (needs_space(segments.back(), glyph)) {
-        segments.back().text += ' ';
+/// Builds the segments of one baseline after another.
+class SegmentWriter {
+public:
+    void start_group(std::size_t group) {
+        group_ = group;
+        open_ = false;
     }
-    TextSegment& segment = segments.back();
-    segment.text += glyph.text;
-    segment.box.include({glyph.along, glyph.across - kAscent * glyph.size});
-    segment.box.include({glyph.end(), glyph.across + kDescent * glyph.size});
-}
+
+    /// `parted` starts a new segment whatever the gap.
+    void add(const PdfGlyph& glyph, bool parted) {
+        const double gap = glyph.along - reach_;
+        if (!open_ || parted || gap > kColumnGap * glyph.size) {
+            segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
+            open_ = true;
+            reach_ = glyph.end();
+        } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
+                   !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
+            segments_.back().text += ' ';
+        }
+        TextSegment& segment = segments_.back();
+        segment.text += glyph.text;
+        reach_ = std::max(reach_, glyph.end());
+        if (!is_blank(glyph.text)) {
+            segment.box.include({glyph.along, glyph.across - kAscent * glyph.size});
+            segment.box.include({glyph.end(), glyph.across + kDescent * glyph.size});
+        }
+    }
+
+    std::vector<TextSegment> finish() && { return std::move(segments_); }
+
+private:
+    [[nodiscard]] const std::string& text() const { return segments_.back().text; }
+
+    std::vector<TextSegment> segments_;
+    std::size_t group_ = 0;
+    bool open_ = false;
+    /// Where the last glyph of the open segment ends, white space included.
+    double reach_ = 0;
+};
 
 }  // namespace
 
@@ -194,12 +307,19 @@ bool TextSegment::is_substantial() const {
 
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
     const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
-    std::vector<TextSegment> segments;
+    const std::vector<std::vector<double>> gutters = gutter_ends(groups);
+    SegmentWriter writer;
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        for (const PdfGlyph& glyph : groups[index])
-            add_glyph(segments, index, glyph);
+        writer.start_group(index);
+        auto next_gutter = gutters[index].begin();
+        for (const PdfGlyph& glyph : groups[index]) {
+            const bool parted = next_gutter != gutters[index].end() && !is_blank(glyph.text) &&
+                                glyph.along >= *next_gutter;
+            if (parted) ++next_gutter;
+            writer.add(glyph, parted);
+        }
     }
-    return segments;
+    return std::move(writer).finish();
 }
 
 bool joins_cjk(std::string_view before, std::string_view after) {

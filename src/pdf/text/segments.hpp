@@ -10,13 +10,14 @@
 
 namespace talvine::pdf {
 
-/// The gap, in font sizes, beyond which two texts on one baseline may belong to different columns.
-inline constexpr double kColumnGap = 1.5;
+/// The narrowest gutter between columns, in font sizes. Set text keeps its columns about an em
+/// apart, and its word spaces well below that.
+inline constexpr double kGutterWidth = 1.0;
 
 /// Glyphs that follow one another on one baseline.
 struct TextSegment {
     std::string text;
-    /// In the frame of the baseline.
+    /// Of its ink, in the frame of the baseline: white space at either end takes no room.
     Box box;
     double size = 0;        ///< Of the first glyph.
     std::size_t group = 0;  ///< Numbers the baselines of the page.
@@ -27,7 +28,8 @@ struct TextSegment {
 };
 
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"
-/// after the character that they belong to.
+/// after the character that they belong to. A line is also parted where it meets the gutter
+/// between two columns, which may be narrower than a column gap.
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs);
 
 /// Whether CJK characters meet where two texts, neither empty, are joined: those take no space.

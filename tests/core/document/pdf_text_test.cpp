@@ -80,9 +80,16 @@ TEST(PdfText, ARuledTableIsReadByRows) {
     const std::string grid =
         "10 100 280 62 re 150 100 m 150 162 l 10 147 m 290 147 l "
         "10 135 m 290 135 l ";
-    EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}})
-                    .starts_with("left-hand column 1\nright column 1\n"));
+    // Word processors draw borders as thin boxes, and lay out columns in tables without borders.
+    const std::string bordered =
+        "10 99.8 280 0.4 re f 10 161.8 280 0.4 re f 10 146.8 280 0.4 re f 10 134.8 280 0.4 re f "
+        "9.8 100 0.4 62 re f 149.8 100 0.4 62 re f 289.8 100 0.4 62 re f";
+    const std::string by_rows = "left-hand column 1\nright column 1\n";
+    EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}}).starts_with(by_rows));
+    EXPECT_TRUE(read({{two_columns(150, 1) + bordered}}).starts_with(by_rows));
     EXPECT_EQ(read({{two_columns(150, 1) + grid + "f"}}), columns_text(1));
+    EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 RG " + grid + "S"}}), columns_text(1));
+    EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 rg " + bordered}}), columns_text(1));
 }
 
 TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {

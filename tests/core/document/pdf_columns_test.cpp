@@ -1,0 +1,172 @@
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/strings.hpp"
+#include "core/document/fixtures.hpp"
+#include "platform/file.hpp"
+#include "support/paths.hpp"
+
+namespace talvine::test {
+namespace {
+
+// Courier is 6 units wide to the character at 10 points, so each line ends where it is meant to.
+constexpr double kAdvance = 6;
+constexpr double kLineStep = 12;
+
+std::string courier(double x, double y, std::string_view text) {
+    return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+}
+
+/// Numbered lines of `width` characters, one under the other from `top`.
+struct Column {
+    std::string name;
+    double x;
+    double top;
+    int lines;
+    std::size_t width = 20;
+
+    [[nodiscard]] std::string line(int number) const {
+        std::string text = fmt::format("{} line {}", name, number);
+        text.resize(std::max(width, text.size()), '.');
+        return text;
+    }
+    [[nodiscard]] std::string content() const {
+        std::string drawn;
+        for (int number = 0; number < lines; ++number)
+            drawn += courier(x, top - kLineStep * number, line(number + 1));
+        return drawn;
+    }
+    [[nodiscard]] std::string text() const {
+        std::vector<std::string> all;
+        for (int number = 0; number < lines; ++number)
+            all.push_back(line(number + 1));
+        return join(all, "\n");
+    }
+};
+
+std::string read(const std::string& content, std::string_view entries = {}) {
+    return summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {content},
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                .page_entries = std::string(entries)}
+            .bytes(),
+        kDocumentLimits));
+}
+
+struct Layout {
+    const char* name;
+    std::string content;
+    std::string expected;
+};
+
+TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
+    // Set text leaves about an em between its columns, less than the gap that parts a line.
+    const Column left{"left", 20, 180, 4};
+    const Column near_right{"right", 152, 180, 4};
+    const Column right{"right", 170, 180, 4};
+    const std::string title = "A title that runs across both columns";
+    const std::string byline = "by Someone Else";
+    const Column under_left{"left", 20, 150, 4};
+    const Column offset_right{"right", 170, 144, 4};
+    const Column lower_left{"lower left", 20, 80, 3};
+    const Column lower_right{"lower right", 170, 80, 3};
+    const Column long_left{"left", 20, 150, 6};
+    const Column short_right{"right", 170, 162, 4};
+    std::string bullets;
+    std::string bullet_text[2];
+    for (int item = 1; item <= 4; ++item) {
+        const double y = 180 - kLineStep * item;
+        for (int side = 0; side < 2; ++side) {
+            const double x = side == 0 ? 20 : 152;
+            std::string words = fmt::format("{} item {}", side == 0 ? "left" : "right", item);
+            words.resize(17, '.');
+            bullets += courier(x, y, "*") + courier(x + 2.6 * kAdvance, y, words);
+            bullet_text[side] += fmt::format("{}* {}", item == 1 ? "" : "\n", words);
+        }
+    }
+    // A line of the left column that reaches past the middle of the gutter, between rows of both.
+    const Column upper_pairs[] = {{"left", 20, 160, 3}, {"right", 170, 160, 3}};
+    const Column lower_pairs[] = {{"left", 20, 112, 3}, {"right", 170, 112, 3}};
+    const std::string ragged_line(23, 'r');
+    std::string ragged = courier(20, 124, ragged_line);
+    for (const auto& column : {upper_pairs[0], upper_pairs[1], lower_pairs[0], lower_pairs[1]})
+        ragged += column.content();
+
+    const Layout layouts[] = {
+        {"narrow gutter", left.content() + near_right.content(),
+         left.text() + "\n\n" + near_right.text()},
+        {"crossed by a title, baselines apart",
+         courier(40, 185, title) + courier(101, 170, byline) + under_left.content() +
+             offset_right.content(),
+         title + "\n" + byline + "\n\n" + under_left.text() + "\n\n" + offset_right.text()},
+        {"note along the margin",
+         "BT /C 8 Tf 0 1 -1 0 12 20 Tm (arXiv:2401.00001v1) Tj ET\n" + left.content() +
+             right.content(),
+         "arXiv:2401.00001v1\n" + left.text() + "\n\n" + right.text()},
+        {"lists with bullets", bullets, bullet_text[0] + "\n\n" + bullet_text[1]},
+        {"heading over one column, columns of unlike length",
+         courier(40, 185, title) + courier(44, 164, "Abstract") + short_right.content() +
+             long_left.content(),
+         title + "\n\n" + "Abstract\n" + long_left.text() + "\n\n" + short_right.text()},
+        {"ragged line into the gutter", courier(40, 185, title) + ragged,
+         fmt::format("{}\n\n{}\n{}\n{}\n\n{}\n{}", title, upper_pairs[0].text(), ragged_line,
+                     lower_pairs[0].text(), upper_pairs[1].text(), lower_pairs[1].text())},
+        {"two rows of boxes",
+         left.content() + right.content() + lower_left.content() + lower_right.content(),
+         left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
+             lower_right.text()},
+    };
+    for (const auto& [name, content, expected] : layouts)
+        EXPECT_EQ(read(content), expected) << name;
+}
+
+struct Passage {
+    const char* document;
+    const char* lines;
+};
+
+/// Consecutive lines of one column, which other columns, a margin note or a table that only lays
+/// out the page used to come between.
+TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
+    const Passage passages[] = {
+        {"p01-pdfminer-naacl06.pdf",
+         "We are trying to extend the boundary of\nInformation Extraction (IE) systems. Ex-\n"
+         "isting IE systems require a lot of time and"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "exemption amount decreased. The\nAMT exemption amount is decreased to\n"
+         "$33,750 ($45,000 if a qualifying"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "Definition 2 (l1-sensitivity (a.k.a. global sensitivity)).\n"
+         "The l1-sensitivity of a function f : D → R^{k} is"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "strong privacy guarantee it offers, namely that the\n"
+         "presence or absence of any individual in a data set does"},
+        {"p09-pdfminer-govinfo.pdf",
+         "This section of the FEDERAL REGISTER\ncontains notices to the public of the proposed\n"
+         "issuance of rules and regulations. The"},
+        {"p25-unstr-backus-scan.pdf",
+         "In evaluating the last expression, the meaning function\n"
+         "will produce the meaning of each application, giving"},
+        {"p27-unstr-list-item-example.pdf",
+         "This module introduces the learner to the\nimportance and principles of product\n"
+         "development and quality assurance, explores"},
+    };
+    const ResourceLimits limits{.max_pixels = 16'000'000,
+                                .max_text_chars = 1'000'000,
+                                .max_pages = 100,
+                                .max_file_bytes = 64 << 20,
+                                .max_archive_bytes = 64 << 20};
+    const auto folder = corpus_dir() / "documents";
+    for (const auto& [document, lines] : passages) {
+        const auto bytes = platform::read_file(folder / document);
+        ASSERT_TRUE(bytes) << "The shared corpus is missing: " << (folder / document);
+        const std::string text = summary(document::import_text(document, *bytes, limits));
+        EXPECT_NE(text.find(lines), std::string::npos) << document << ":\n" << lines;
+    }
+}
+
+}  // namespace
+}  // namespace talvine::test
