@@ -1,6 +1,9 @@
 #include "mcp/server/json_rpc.hpp"
 
+#include <fmt/core.h>
+
 #include <array>
+#include <bit>
 
 #include "base/unicode.hpp"
 
@@ -53,10 +56,14 @@ Message malformed(json::Value id, ErrorCode code, std::string message) {
 
 }  // namespace
 
-Message decode(std::string_view line) {
-    auto parsed = json::parse(line);
+Message decode(const Line& line) {
+    if (line.cut) {
+        return malformed(salvage_id(line.text), ErrorCode::ParseError,
+                         fmt::format("Parse error: line longer than {} bytes", kMaxLineBytes));
+    }
+    auto parsed = json::parse(line.text);
     if (!parsed) {
-        return malformed(salvage_id(line), ErrorCode::ParseError,
+        return malformed(salvage_id(line.text), ErrorCode::ParseError,
                          "Parse error: " + parsed.error().message);
     }
     json::Value& message = *parsed;
@@ -79,22 +86,50 @@ Message decode(std::string_view line) {
     return Request{std::move(id), std::string(*method), std::move(params)};
 }
 
-std::optional<std::string> LineReader::next() {
+std::optional<Line> LineReader::next() {
+    if (skipping_) skip_rest();
     std::size_t end = pending_.find('\n');
     while (end == std::string::npos) {
         std::array<std::uint8_t, kReadBytes> buffer;
         const std::size_t count = input_.read(buffer).value_or(0);
         if (count == 0 && pending_.empty()) return std::nullopt;
-        if (count == 0) return std::exchange(pending_, {});
+        if (count == 0) return Line{std::exchange(pending_, {})};
+        const std::string_view read = as_text(ByteSpan(buffer).first(count));
         const std::size_t searched = pending_.size();
-        pending_ += as_text(ByteSpan(buffer).first(count));
-        end = pending_.find('\n', searched);
+        const std::size_t end_here = read.find('\n');
+        if ((end_here == std::string_view::npos ? count : end_here) > kMaxLineBytes - searched) {
+            Line line{std::exchange(pending_, {}), /*cut=*/true};
+            skipping_ = end_here == std::string_view::npos;
+            if (!skipping_) pending_ = read.substr(end_here + 1);
+            return line;
+        }
+        if (searched + count > pending_.capacity()) {
+            // As a string grows, but with room for the longest line, and no more, at the end.
+            const std::size_t needed = searched + count;
+            pending_.reserve(needed <= kMaxLineBytes ? std::bit_ceil(needed) : needed);
+        }
+        pending_ += read;
+        if (end_here != std::string_view::npos) end = searched + end_here;
     }
     // The line takes the buffer along, so that a large one is neither copied nor kept.
-    std::string line = std::move(pending_);
-    pending_ = line.substr(end + 1);
-    line.resize(end);
+    Line line{std::move(pending_)};
+    pending_ = line.text.substr(end + 1);
+    line.text.resize(end);
     return line;
+}
+
+void LineReader::skip_rest() {
+    skipping_ = false;
+    while (true) {
+        std::array<std::uint8_t, kReadBytes> buffer;
+        const std::size_t count = input_.read(buffer).value_or(0);
+        if (count == 0) return;
+        const std::string_view read = as_text(ByteSpan(buffer).first(count));
+        if (const std::size_t end = read.find('\n'); end != std::string_view::npos) {
+            pending_ = read.substr(end + 1);
+            return;
+        }
+    }
 }
 
 void Writer::respond(const json::Value& id, Result<json::Value, Error> outcome) {

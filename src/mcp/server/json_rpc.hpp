@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,18 +49,33 @@ struct Ignored {};
 
 using Message = std::variant<Request, Notification, Malformed, Ignored>;
 
-Message decode(std::string_view line);
+/// Above the largest arguments that any tool takes, files in base64 included.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
+static_assert(std::has_single_bit(kMaxLineBytes), "the line buffer grows by doubling");
+
+struct Line {
+    std::string text;
+    /// The line was longer than `kMaxLineBytes`; `text` is where it was cut, and the rest is
+    /// skipped.
+    bool cut = false;
+};
+
+Message decode(const Line& line);
 
 class LineReader {
 public:
     explicit LineReader(platform::File input) : input_(std::move(input)) {}
 
     /// The next line without its end; nothing once the input has ended or failed.
-    std::optional<std::string> next();
+    std::optional<Line> next();
 
 private:
+    /// Reads on past the end of a line that was cut.
+    void skip_rest();
+
     platform::File input_;
     std::string pending_;
+    bool skipping_ = false;
 };
 
 /// Writes whole messages, from any thread. A client that has gone away is no error.

@@ -54,7 +54,7 @@ public:
     Session(McpServer& server, const ToolRegistry& tools, platform::File output)
         : server_(server), tools_(tools), writer_(std::move(output)), calls_(server) {}
 
-    void receive(std::string_view line) {
+    void receive(const json_rpc::Line& line) {
         std::visit(Overloaded{
                        [&](Request&& request) {
                            const RpcResult<void> taken = dispatch_request(request);

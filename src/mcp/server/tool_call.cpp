@@ -5,12 +5,6 @@
 #include "mcp/error.hpp"
 
 namespace talvine::mcp {
-namespace {
-
-/// How soon a cancelled call leaves the line.
-constexpr std::chrono::milliseconds kCancelPoll{20};
-
-}  // namespace
 
 void ToolCall::report_progress(std::uint64_t progress, const std::string& message) const {
     if (progress_ && !cancel_.is_cancelled()) progress_(progress, message);
@@ -26,29 +20,38 @@ tl::unexpected<CoreError> ToolCall::cancelled() {
     return refuse("Cancelled");
 }
 
-Gate::Ticket ToolCall::take_place(Gate& gate) {
-    if (!place_) return gate.line_up();
-    Gate::Ticket ticket = *std::move(place_);
+void ToolCall::leave_line() {
+    const bool frees_a_permit = admitted();
     place_.reset();
-    return ticket;
+    if (frees_a_permit && gate_freed_) gate_freed_();
 }
 
-Gate::Ticket ToolCall::enter_text_gate() {
-    Gate::Ticket ticket = take_place(server_.text_gate);
-    ticket.wait();
-    return ticket;
+bool ToolCall::admitted() {
+    return place_ && place_->wait_for(std::chrono::milliseconds(0));
+}
+
+ToolCall::Permit::~Permit() {
+    ticket_.release();
+    if (freed_) freed_();
+}
+
+ToolCall::Permit ToolCall::enter(Gate& gate) {
+    if (!place_) place_.emplace(gate.line_up());
+    if (!admitted()) throw NotYourTurn{&gate};
+    Gate::Ticket ticket = *std::move(place_);
+    place_.reset();
+    return {std::move(ticket), gate_freed_};
 }
 
 Result<> ToolCall::run_rendering(const std::function<void(engine::EngineState&)>& body) {
-    Gate::Ticket ticket = take_place(server_.render_gate);
+    // Marked first, so that a cancel while the call waits for its turn answers it at once.
     TRY(set_rendering(true));
-    bool admitted = false;
-    while (!admitted) {
-        admitted = ticket.wait_for(kCancelPoll);
-        if (cancel_.is_cancelled()) return cancelled();
+    Result<> ran;
+    {
+        // The permit is kept until the body returns, however early the client was answered.
+        const Permit permit = enter(server_.render_gate);
+        ran = server_.render_lock.run(body);
     }
-    // The permit is kept until the body returns, however early the client was answered.
-    Result<> ran = server_.render_lock.run(body);
     TRY(set_rendering(false));
     return ran;
 }

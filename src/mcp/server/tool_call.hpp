@@ -14,8 +14,12 @@
 
 namespace talvine::mcp {
 
-/// One call in progress. Its handler runs on a thread of its own and may block: it checks the
+/// One call in progress. Its handler runs on a worker thread and may block: it checks the
 /// arguments, then does heavy work inside `prepare_text` or `render`, at most once.
+///
+/// A call waits at its gate without a thread: when it reaches the gate before its turn, the gate
+/// throws `NotYourTurn` out of the handler, and the handler runs again from the start once the
+/// gate admits it. What a handler does before its gate must therefore only read.
 ///
 ///     Result<ToolResult> adjust_glyphs(ToolCall& call, const inputs::Nudge& nudge) {
 ///         TRY(check_arguments(nudge));
@@ -28,17 +32,28 @@ public:
     /// Sends one progress notification.
     using ProgressSink = std::function<void(std::uint64_t progress, const std::string& message)>;
 
+    /// Leaves the handler of a call that has reached its gate before its turn; the call keeps its
+    /// place.
+    struct NotYourTurn {
+        const Gate* gate;
+    };
+
     /// `place` is the call's place at its tool's gate, taken when the request arrived so that calls
     /// pass in the order in which they were sent. `progress` is empty if the client wants none.
-    ToolCall(McpServer& server, std::optional<Gate::Ticket> place, ProgressSink progress)
-        : server_(server), place_(std::move(place)), progress_(std::move(progress)) {}
+    /// `gate_freed` is called, on the call's thread, whenever the call gives a permit back.
+    ToolCall(McpServer& server, std::optional<Gate::Ticket> place, ProgressSink progress,
+             std::function<void()> gate_freed = {})
+        : server_(server),
+          place_(std::move(place)),
+          progress_(std::move(progress)),
+          gate_freed_(std::move(gate_freed)) {}
 
     [[nodiscard]] McpServer& server() const { return server_; }
 
     /// Runs `body()` once it is this call's turn at the text gate. It cannot be cancelled.
     template <class Body>
     auto prepare_text(Body&& body) {
-        const Gate::Ticket permit = enter_text_gate();
+        const Permit permit = enter(server_.text_gate);
         return body();
     }
 
@@ -55,7 +70,9 @@ public:
 
     /// Gives up the place at the gate. Call it before slow work that needs no gate, which would
     /// otherwise keep later calls waiting until the handler returns.
-    void leave_line() { place_.reset(); }
+    void leave_line();
+    /// Whether the call holds the permit of the gate at which it waits.
+    [[nodiscard]] bool admitted();
 
     /// Tells the client, if it asked, and returns once that is written.
     void report_progress(std::uint64_t progress, const std::string& message) const;
@@ -66,8 +83,22 @@ public:
     static tl::unexpected<CoreError> cancelled();
 
 private:
-    Gate::Ticket take_place(Gate& gate);
-    Gate::Ticket enter_text_gate();
+    /// A gate's permit, which tells the calls behind it when it is given back.
+    class Permit {
+    public:
+        Permit(Gate::Ticket ticket, const std::function<void()>& freed)
+            : ticket_(std::move(ticket)), freed_(freed) {}
+        Permit(const Permit&) = delete;
+        Permit& operator=(const Permit&) = delete;
+        ~Permit();
+
+    private:
+        Gate::Ticket ticket_;
+        const std::function<void()>& freed_;
+    };
+
+    /// The permit, if it is this call's turn; else throws `NotYourTurn`.
+    Permit enter(Gate& gate);
     Result<> run_rendering(const std::function<void(engine::EngineState&)>& body);
     /// Notes whether the call is in `render`, and fails if it has been cancelled.
     Result<> set_rendering(bool rendering);
@@ -75,6 +106,7 @@ private:
     McpServer& server_;
     std::optional<Gate::Ticket> place_;
     ProgressSink progress_;
+    std::function<void()> gate_freed_;
     CancelFlag cancel_;
     std::mutex mutex_;
     bool rendering_ = false;

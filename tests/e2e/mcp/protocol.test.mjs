@@ -2,7 +2,7 @@
 // never send them.
 
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -84,6 +84,58 @@ test('every request is answered, however broken, and calls finish after the inpu
   );
   assert.deepEqual(replies.get(8).result, {});
   assert.equal(replies.get(9).result.isError, false);
+});
+
+test('a line too long is refused under the id found before the cut, and the next is served', () => {
+  const long = 'x'.repeat(64 << 20);
+  const { status, replies } = converse([
+    initialize(),
+    `{"jsonrpc":"2.0","id":7,"method":"ping","params":{"pad":"${long}"}}`,
+    request(8, 'tools/call', { name: 'save_section', arguments: { markdown: long } }),
+    request(9, 'ping'),
+  ]);
+  assert.equal(status, 0);
+  assert.deepEqual(replies.get(7).error, {
+    code: -32700,
+    message: 'Parse error: line longer than 67108864 bytes',
+  });
+  assert.equal(replies.has(8), false);
+  assert.deepEqual(replies.get(9).result, {});
+});
+
+test('thousands of pipelined calls are all answered, on a few threads', async () => {
+  const calls = 2000;
+  const server = spawn(program, { env: { TALVINE_MCP_HOME: tempDir() } });
+  const status = () => fs.readFileSync(`/proc/${server.pid}/status`, 'utf8');
+  const threads = () => Number(/Threads:\s+(\d+)/.exec(status())[1]);
+  let most = 0;
+  const sampler = setInterval(() => (most = Math.max(most, threads())), 5);
+
+  const texts = new Map();
+  let pending = '';
+  const answered = new Promise((resolve) => {
+    server.stdout.on('data', (chunk) => {
+      const lines = (pending + chunk).split('\n');
+      pending = lines.pop();
+      for (const { id, result } of lines.map(JSON.parse)) {
+        if (id !== 0) texts.set(id, result.content[0].text);
+      }
+      if (texts.size === calls) resolve();
+    });
+  });
+  // The render gate lets them through one by one, and each finds no draft.
+  const args = { draft_id: 'missing', expected_revision: 1, section: 1, page: 1, ids: [0], dx: 0 };
+  const lines = [initialize()];
+  for (let id = 1; id <= calls; ++id) {
+    lines.push(request(id, 'tools/call', { name: 'adjust_glyphs', arguments: args }));
+  }
+  server.stdin.write(lines.join('\n') + '\n');
+  await answered;
+  clearInterval(sampler);
+  server.stdin.end();
+
+  assert.deepEqual(new Set(texts.values()), new Set(['Unknown draft']));
+  assert.ok(most > 1 && most <= 64, `${most} threads`);
 });
 
 test('a bad environment exits 1 with nothing on standard output', () => {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <future>
+#include <numeric>
 #include <semaphore>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "mcp/server/running_calls.hpp"
 
@@ -10,6 +15,15 @@ namespace talvine::mcp {
 namespace {
 
 using namespace std::chrono_literals;
+
+/// The threads of this process, as the kernel counts them.
+int thread_count() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    }
+    return 0;
+}
 
 class Calls : public testing::Test {
 protected:
@@ -55,6 +69,43 @@ TEST_F(Calls, AGateServesInArrivalOrderHoweverSlowlyCallsReachIt) {
     }
     last.wait();
     EXPECT_EQ(order, "01234");
+}
+
+TEST_F(Calls, ThousandsOfWaitingCallsPassTheirGateInOrderOnAFewThreads) {
+    constexpr int kCalls = 2000;
+    constexpr int kThreadBound = 64;
+    auto first = start(0, rendering([this](const CancelFlag&) {
+                           entered.release();
+                           may_return.acquire();
+                       }));
+    entered.acquire();
+    std::vector<int> order;
+    int most_threads = 0;
+    std::vector<std::future<std::string>> answers;
+    for (int id = 1; id <= kCalls; ++id) {
+        answers.push_back(start(id, rendering([&, id](const CancelFlag&) {
+                                    order.push_back(id);
+                                    most_threads = std::max(most_threads, thread_count());
+                                })));
+    }
+    // Neither the other gate nor an ungated call waits behind that line.
+    const auto save = [](ToolCall& call, const json::Value&) {
+        call.prepare_text([] {});
+        return json_tool_result({}, "saved");
+    };
+    const auto list = [](ToolCall&, const json::Value&) { return json_tool_result({}, "listed"); };
+    EXPECT_EQ(start(kCalls + 1, {.gate = ToolGate::Text, .run = save}).get(), "saved");
+    EXPECT_EQ(start(kCalls + 2, {.run = list}).get(), "listed");
+    most_threads = thread_count();
+
+    may_return.release();
+    EXPECT_EQ(first.get(), "done");
+    for (auto& answer : answers)
+        EXPECT_EQ(answer.get(), "done");
+    std::vector<int> arrival(kCalls);
+    std::iota(arrival.begin(), arrival.end(), 1);
+    EXPECT_EQ(order, arrival);
+    EXPECT_LE(most_threads, kThreadBound);
 }
 
 TEST_F(Calls, ACancelledCallEndsAtOnceButItsBodyKeepsTheGate) {
