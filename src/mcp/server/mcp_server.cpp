@@ -23,7 +23,8 @@ Result<fs::path> locate_worker_script(const fs::path& executable_dir) {
 }
 
 Result<fs::path> home_directory() {
-    if (const auto home = platform::env("TALVINE_MCP_HOME")) return *home;
+    // A blank entry in a client's configuration would otherwise make the working folder the home.
+    if (const auto home = platform::non_empty_env("TALVINE_MCP_HOME")) return *home;
     if (const auto data = platform::local_data_dir()) return *data / "Talvine/mcp";
     return refuse("Set TALVINE_MCP_HOME to a writable directory");
 }

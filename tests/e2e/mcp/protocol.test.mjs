@@ -13,8 +13,8 @@ const request = (id, method, params) => JSON.stringify({ method, params, jsonrpc
 const initialize = (protocolVersion = '2025-06-18') => request(0, 'initialize', { protocolVersion });
 
 /** Runs the server on `lines` until it ends. `replies` are by id. */
-function converse(lines, env = { TALVINE_MCP_HOME: tempDir() }) {
-  const run = spawnSync(program, { input: lines.join('\n'), env, encoding: 'utf8' });
+function converse(lines, env = { TALVINE_MCP_HOME: tempDir() }, cwd = undefined) {
+  const run = spawnSync(program, { input: lines.join('\n'), env, cwd, encoding: 'utf8' });
   const messages = run.stdout.split('\n').filter(Boolean).map(JSON.parse);
   return { ...run, replies: new Map(messages.map((message) => [message.id, message])) };
 }
@@ -174,10 +174,14 @@ test('conversions are traced to standard error on request, but listings are not'
   assert.equal(trace('true'), '');
 });
 
-test('the default home is in the per-user data directory', () => {
-  const HOME = tempDir();
-  assert.equal(converse([initialize()], { HOME }).status, 0);
-  for (const name of ['drafts.sqlite3', 'exports']) {
-    assert.ok(fs.existsSync(path.join(HOME, '.local/share/Talvine/mcp', name)), name);
+test('the default home is in the per-user data directory, also for a blank TALVINE_MCP_HOME', () => {
+  for (const env of [{}, { TALVINE_MCP_HOME: '' }]) {
+    const HOME = tempDir();
+    const working = tempDir();
+    assert.equal(converse([initialize()], { HOME, ...env }, working).status, 0);
+    for (const name of ['drafts.sqlite3', 'exports']) {
+      assert.ok(fs.existsSync(path.join(HOME, '.local/share/Talvine/mcp', name)), name);
+    }
+    assert.deepEqual(fs.readdirSync(working), []);
   }
 });
