@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ranges>
 #include <utility>
 
 #include "base/lookup.hpp"
 #include "base/numeric.hpp"
+#include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/layout.hpp"
 #include "core/render/homework.hpp"
 #include "core/render/line_breaking.hpp"
@@ -26,6 +28,21 @@ constexpr std::uint64_t kShortAnswerLines = 2;
 /// Loose ζ, ν and ξ are drawn by the pen from this fine level on, in strokes that belong together.
 constexpr fine_edit::FineLevel kPenGreekLevel = 17;
 constexpr std::u32string_view kPenGreekLetters = U"ζνξ";
+
+// Shares of the font size. The spacing jitter between two letters stays within its bound, and the
+// gap between two words is never narrower than the least word gap, so that a word never reads as
+// two, nor two words as one.
+constexpr float kMaxLetterJitterShare = 0.05f;
+constexpr float kLeastWordGapShare = 0.35f;
+/// The ink of every letter still shifts by `perturb_x_sigma` after layout; a word gap leaves this
+/// many of them for the letters on either side, up to the least word gap once more.
+constexpr float kWordGapInkShifts = 6;
+
+/// A character written at the even gap of letters, as Latin text is; a blank is none.
+bool is_spaced_letter(const Unit& unit) {
+    const auto c = unit.character();
+    return c && glyph::is_letter_spaced(*c) && !unit.starts_blank();
+}
 
 }  // namespace
 
@@ -120,18 +137,45 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         .ink_right = ink_right,
         .reach = in_cell ? glyph.advance : ink_right,
     };
+    if (!in_cell) page_.x = std::max(page_.x, word_start(index));
     const std::optional<float> x = TRY(place_unit(index, footprint));
     if (!x) return {};
 
     const float max_rise = kMaxBaselineJitterShare * page_.writing_height();
     const float rise = std::round(normal_sample(page_.rng, config_.line_spacing_sigma));
-    const float extra = on_grid ? 0 : normal_sample(page_.rng, config_.word_spacing_sigma);
+    float extra = on_grid ? 0 : normal_sample(page_.rng, config_.word_spacing_sigma);
+    if (is_spaced_letter(unit) && index + 1 < text_.units.size() &&
+        is_spaced_letter(text_.units[index + 1])) {
+        const float bound = kMaxLetterJitterShare * config_.font_size;
+        extra = std::clamp(extra, -bound, bound);
+    }
     page_.x = *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
 
     PlacedGlyph& placed = page_.line.emplace_back(line_entry(unit, std::move(composed), in_cell));
     placed.x = round_to<int>(*x);
     placed.y = saturate_cast<int>(clamp_to(rise, -max_rise, max_rise));
     return {};
+}
+
+float ParagraphLayout::word_start(std::size_t index) const {
+    constexpr float kAnywhere = -std::numeric_limits<float>::infinity();
+    if (!is_spaced_letter(text_.units[index]) || page_.line.empty()) return kAnywhere;
+    std::size_t before = index;
+    while (before > 0 && text_.units[before - 1].starts_blank() &&
+           text_.units[before - 1].character()) {
+        --before;
+    }
+    if (before == index || before == 0 || !is_spaced_letter(text_.units[before - 1])) {
+        return kAnywhere;
+    }
+    // The blanks stand on the line too, behind the word's last letter.
+    const std::size_t blanks = index - before;
+    if (page_.line.size() <= blanks) return kAnywhere;
+    const PlacedGlyph& last = page_.line[page_.line.size() - blanks - 1];
+    if (last.text_index != text_.units[before - 1].first) return kAnywhere;
+    const float share = kLeastWordGapShare * config_.font_size;
+    const float least_gap = share + std::min(kWordGapInkShifts * config_.perturb_x_sigma, share);
+    return static_cast<float>(last.x + last.glyph.right()) + least_gap;
 }
 
 PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,

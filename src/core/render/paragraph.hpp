@@ -52,6 +52,9 @@ private:
 
     /// The x at which the unit goes; nothing when it is left out.
     Result<std::optional<float>> place_unit(std::size_t index, const Footprint& footprint);
+    /// Where a word that begins with this unit may start at the earliest, after the blanks that
+    /// part it from the word before.
+    float word_start(std::size_t index) const;
     float wanted_x(const Footprint& footprint) const;
     bool overflows(const Footprint& footprint) const;
     void shift_line_left(float distance);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "base/sha256.hpp"
+#include "core/render/fine_raster.hpp"
+#include "core/render/fixture.hpp"
+#include "core/text/parse.hpp"
+#include "core/text/prepare.hpp"
+
+namespace talvine::render {
+namespace {
+
+using namespace test;
+using fine_edit::FineGlyphImage;
+
+/// About a page of plain English, in the hand's default size and in the assistant's.
+constexpr std::string_view kProse =
+    "The blue light of the morning came slowly over the hills, and the river below the bridge "
+    "was still as glass. Nobody in the village had seen the old mill turn for years, yet every "
+    "child knew the story of the miller who ground his flour by night. When the wind rose from "
+    "the west, the roof would creak and the wheel would shiver, as if it remembered the water "
+    "that once ran through it. My grandmother said that a house keeps the voices of those who "
+    "lived in it, and that a patient listener may hear them on a quiet evening. I never heard "
+    "them myself, but I often sat by the window with a book on my knees, and watched the swallows "
+    "dip over the pond until the light was gone. It is strange how a small place can hold so "
+    "much: a lane, a wall, a gate that sticks in winter, and a bench where two friends talk "
+    "about nothing at all for an hour.";
+
+/// A style that an assistant gets when it names none.
+Parameters assistant_style() {
+    return {
+        .font_size = 34,
+        .line_spacing = 56,
+        .left_margin = 65,
+        .right_margin = 65,
+        .top_margin = 62,
+        .bottom_margin = 55,
+        .font_size_sigma = 1,
+        .word_spacing_sigma = 2,
+        .perturb_x_sigma = 1,
+        .perturb_y_sigma = 1,
+        .perturb_theta_sigma = 0.05f,
+        .strikethrough_probability = 0,
+        .ink_depth_sigma = 8,
+        .width = 794,
+        .height = 1123,
+    };
+}
+
+/// What the application asks for before the user changes anything: a ruled A4 page at 300 dpi.
+Parameters application_defaults() {
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.underlined = true;
+    params.width = 2481;
+    params.height = 3507;
+    return params;
+}
+
+/// The ink of one glyph, in page columns, leaving out the faintest edge.
+struct InkSpan {
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+};
+
+InkSpan ink_span(const FineGlyphImage& glyph) {
+    constexpr std::uint8_t kVisible = 64;
+    InkSpan span;
+    const InkCoverage& ink = glyph.coverage;
+    for (std::uint32_t y = 0; y < ink.height; ++y) {
+        for (std::uint32_t x = 0; x < ink.width; ++x) {
+            if (ink.at(x, y) < kVisible) continue;
+            span.left = std::min(span.left, glyph.x + static_cast<int>(x));
+            span.right = std::max(span.right, glyph.x + static_cast<int>(x) + 1);
+        }
+    }
+    return span;
+}
+
+struct Word {
+    std::vector<InkSpan> letters;
+    int baseline = 0;
+    std::string text;
+
+    int left() const { return std::ranges::min(letters, {}, &InkSpan::left).left; }
+    int right() const { return std::ranges::max(letters, {}, &InkSpan::right).right; }
+    int widest_letter_gap() const {
+        int widest = std::numeric_limits<int>::min();
+        for (std::size_t i = 1; i < letters.size(); ++i) {
+            widest = std::max(widest, letters[i].left - letters[i - 1].right);
+        }
+        return widest;
+    }
+};
+
+/// The words of every line, as the ink of their glyphs lies on the page.
+std::vector<Word> written_words(std::string_view source, const Parameters& params) {
+    const text::ItemList items = text::parse_with_literals(
+        text::prepare_with_literals(source, {.english_spacing = params.english_spacing}));
+    std::vector<Word> words;
+    std::uint32_t next_id = 0;
+    for (const Glyphs& page : page_glyphs(std::string(source), params)) {
+        for (const FineGlyphImage& glyph : page) {
+            const bool blank_before = glyph.id != next_id;
+            next_id = glyph.id + 1;
+            if (words.empty() || blank_before || glyph.baseline != words.back().baseline) {
+                words.push_back({.baseline = glyph.baseline});
+            }
+            words.back().letters.push_back(ink_span(glyph));
+            words.back().text += static_cast<char>(items.at(glyph.id).character().value_or('?'));
+        }
+    }
+    return words;
+}
+
+/// Word gaps that are no wider than the widest gap between letters beside them, plus a margin.
+std::vector<std::string> words_run_together(const Parameters& params) {
+    std::vector<std::string> faults;
+    const std::vector<Word> words = written_words(kProse, params);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const Word& before = words[i - 1];
+        const Word& after = words[i];
+        if (before.baseline != after.baseline) continue;
+        const int gap = after.left() - before.right();
+        const int letters = std::max(before.widest_letter_gap(), after.widest_letter_gap());
+        if (gap < letters + 0.1f * params.font_size) {
+            faults.push_back(fmt::format("seed {}: \"{} {}\" word gap {} letter gap {}",
+                                         params.seed, before.text, after.text, gap, letters));
+        }
+    }
+    return faults;
+}
+
+TEST(WordSpacing, WordsStandApartFromTheirLetters) {
+    for (Parameters params : {assistant_style(), application_defaults()}) {
+        for (const bool english_spacing : {false, true}) {
+            params.english_spacing = english_spacing;
+            for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+                params.seed = seed;
+                for (const std::string& fault : words_run_together(params)) {
+                    ADD_FAILURE() << "size " << params.font_size << ", English spacing "
+                                  << english_spacing << ", " << fault;
+                }
+            }
+        }
+    }
+}
+
+/// The digest of every page's pixels, or of every glyph record's place and ink.
+std::string page_digest(std::string_view text, const Parameters& params) {
+    Sha256 digest;
+    if (params.fine_edit) {
+        for (const Glyphs& page : page_glyphs(std::string(text), params)) {
+            for (const FineGlyphImage& glyph : page) {
+                digest.update(fmt::format("{} {} {};", glyph.id, glyph.x, glyph.y));
+                digest.update(glyph.coverage.bytes());
+            }
+        }
+    } else {
+        for (const RgbaImage& page : page_images(sample_job(std::string(text), params))) {
+            digest.update(page.bytes());
+        }
+    }
+    return digest.finish_hex();
+}
+
+TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
+    constexpr std::string_view kChinese =
+        "曲曲折折的荷塘上面，弥望的是田田的叶子。叶子出水很高，像亭亭的舞女的裙。层层的叶子中间，"
+        "零星地点缀着些白花，有袅娜地开着的，有羞涩地打着朵儿的；正如一粒粒的明珠，又如碧天里的星星"
+        "。"
+        "微风过处，送来缕缕清香，仿佛远处高楼上渺茫的歌声似的。\n这时候叶子与花也有一丝的颤动，"
+        "像闪电般，霎时传过荷塘的那边去了。";
+    Parameters grid = assistant_style();
+    grid.grid_layout = grid.fine_edit = true;
+    Parameters indented = application_defaults();
+    indented.first_line_indent = true;
+    indented.strikethrough_probability = 0.05f;
+    const std::pair<Parameters, std::string_view> cases[] = {
+        {application_defaults(),
+         "29cf25c2775be5cc3c2da0efdcd42d688f209560252e7a02c991887bde956cff"},
+        {assistant_style(), "1816120ee99d579501f4bb50d4343939edb8a77aaef42f4773185588e03affbe"},
+        {grid, "413adf87720b743155ac996f8acf9ee155ece66d3df23afb6c12be17b9de001d"},
+        {indented, "78e08594aff7559b2e8469697a2ab7218ae6dfe499c2293c9c7e5cc76fa37f0a"},
+    };
+    for (const auto& [params, digest] : cases) {
+        EXPECT_EQ(page_digest(kChinese, params), digest) << params.font_size;
+    }
+}
+
+}  // namespace
+}  // namespace talvine::render
