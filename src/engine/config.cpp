@@ -13,7 +13,6 @@
 #include "engine/http/url.hpp"
 #include "platform/environment.hpp"
 #include "platform/file.hpp"
-#include "platform/process.hpp"
 
 namespace talvine::engine {
 namespace {
@@ -75,10 +74,7 @@ Result<fs::path> find_data_dir() {
     if (const auto base = platform::local_data_dir()) return *base / "Talvine" / "engine";
     // The engine serves and deletes the paths that its database names, so nobody else may have
     // prepared this directory.
-    fs::path dir =
-        platform::temp_dir() / fmt::format("talvine-engine-{}", platform::current_user_id());
-    TRY(platform::ensure_private_dir(dir));
-    return dir;
+    return TRY(platform::private_temp_dir("talvine-engine"));
 }
 
 fs::path find_font_dir(const fs::path& program_dir) {

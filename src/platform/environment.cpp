@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/paths.hpp"
+#include "platform/process.hpp"
 #include "platform/system_call.hpp"
 
 namespace talvine::platform {
@@ -30,6 +32,13 @@ std::optional<std::filesystem::path> local_data_dir() {
 
 std::filesystem::path temp_dir() {
     return non_empty_env("TMPDIR").value_or("/tmp");
+}
+
+OsResult<std::filesystem::path> private_temp_dir(std::string_view name) {
+    std::filesystem::path dir =
+        temp_dir() / (std::string(name) + '-' + std::to_string(current_user_id()));
+    TRY(ensure_private_dir(dir));
+    return dir;
 }
 
 OsResult<std::filesystem::path> executable_path() {

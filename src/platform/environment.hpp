@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/os_error.hpp"
 
@@ -20,6 +21,11 @@ namespace talvine::platform {
 
 /// `TMPDIR`, else /tmp.
 [[nodiscard]] std::filesystem::path temp_dir();
+
+/// "NAME-UID" in the temporary directory, for a program that finds no `local_data_dir`. Anyone may
+/// create names there, so it must be a directory that this user owns and nobody else may enter;
+/// it is made so when new, and refused otherwise.
+OsResult<std::filesystem::path> private_temp_dir(std::string_view name);
 
 /// The running program, with every link resolved.
 [[nodiscard]] OsResult<std::filesystem::path> executable_path();

@@ -38,7 +38,7 @@ HandwritingApp::HandwritingApp(Workspace& workspace, std::shared_ptr<PreferenceS
 
     if (!updates_) {
         updates_ = std::make_unique<UpdateController>(
-            createUpdateHost(applicationSupportDirectory()), std::move(preferences));
+            createUpdateHost(workspace_.supportDirectory()), std::move(preferences));
     }
     updates_->initialize();
 }

@@ -63,9 +63,15 @@ bool save(const QString& directory, const QString& key, const QVariant& value) {
 
 }  // namespace
 
-QString applicationSupportDirectory() {
-    const auto root = platform::local_data_dir().value_or(platform::temp_dir());
-    return QDir(toQString((root / "Talvine/desk").string())).absolutePath();
+Outcome<QString> applicationSupportDirectory() {
+    const auto root = platform::local_data_dir();
+    const auto dir = root ? *root / "Talvine/desk" : platform::private_temp_dir("talvine-desk");
+    if (!dir) {
+        return failure(Failure::Kind::Io, QString("No directory of our own in %1: %2")
+                                              .arg(toQString(platform::temp_dir().string()),
+                                                   toQString(dir.error().message())));
+    }
+    return QDir(toQString(dir->string())).absolutePath();
 }
 
 Task<std::shared_ptr<PreferenceStore>> FilePreferenceStore::open(QString supportDirectory) {

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "desk/async/async.hpp"
+#include "desk/models/failure.hpp"
 
 namespace talvine::desk {
 
-/// "Talvine/desk" in the user's data directory: preferences, the saved font, the engine's data.
-QString applicationSupportDirectory();
+/// Where the preferences, the saved font and the engine's data live: "Talvine/desk" in the user's
+/// data directory or, without one, a directory of this user's alone in the temporary folder.
+Outcome<QString> applicationSupportDirectory();
 
 /// Keeps a text, a truth value, an integer or a list of texts under each key.
 class PreferenceStore {

@@ -57,9 +57,11 @@ void tracePreparation(const QString& source, const Outcome<QString>& prepared) {
     } else {
         line["error"] = prepared.error().message.toStdString();
     }
-    postToBackground([directory = applicationSupportDirectory(), line = std::move(line)] {
-        appendTrace(directory, line);
-    });
+    if (auto directory = applicationSupportDirectory()) {
+        postToBackground([directory = *std::move(directory), line = std::move(line)] {
+            appendTrace(directory, line);
+        });
+    }
 }
 
 }  // namespace talvine::desk

@@ -17,9 +17,6 @@ Workspace::Workspace(WorkspaceOptions options)
       api_(options_.api ? std::move(options_.api) : std::make_shared<HandwritingApi>(defaultBase)),
       generation_(options_.timing),
       settings_(createDefaultSettings()) {
-    if (options_.supportDirectory.isEmpty()) {
-        options_.supportDirectory = applicationSupportDirectory();
-    }
     persistTimer_.setSingleShot(true);
     connect(&persistTimer_, &QTimer::timeout, this, [this] { persist(); });
     connect(&generation_, &GenerationViewModel::changed, this, &Workspace::notify);

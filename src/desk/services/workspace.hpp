@@ -27,7 +27,7 @@ struct WorkspaceOptions {
     std::shared_ptr<HandwritingApi> api;  ///< By default a client for `defaultBase`.
     bool managedBackend = false;          ///< The engine is our child process.
     std::function<Settings()> settingsFactory;
-    QString supportDirectory;                      ///< By default the user's own.
+    QString supportDirectory;                      ///< Where the files are kept; required.
     std::shared_ptr<PreferenceStore> preferences;  ///< By default the files in that directory.
     GenerationTiming timing;
 };
@@ -71,6 +71,7 @@ public:
     const std::shared_ptr<HandwritingApi>& api() const { return api_; }
     const EngineCapabilities& capabilities() const { return api_->capabilities(); }
     bool managedBackend() const { return options_.managedBackend; }
+    const QString& supportDirectory() const { return options_.supportDirectory; }
     bool connected() const { return connected_; }
     const QString& engineVersion() const { return engineVersion_; }
     const QStringList& fonts() const { return fonts_; }

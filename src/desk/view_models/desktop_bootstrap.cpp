@@ -49,6 +49,9 @@ Task<> DesktopBootstrap::releasePreviousAttempt() {
 
 Task<Outcome<>> DesktopBootstrap::bringUp() {
     const auto open = whileOpen();
+    if (options_.supportDirectory.isEmpty()) {
+        CO_TRY(options_.supportDirectory, applicationSupportDirectory());
+    }
     const QString directory = options_.supportDirectory;
     // Another instance works with this data, and its update is not ours to finish.
     if (DesktopBackend::dataInUse(directory)) {

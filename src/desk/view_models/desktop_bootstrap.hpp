@@ -14,7 +14,7 @@
 namespace talvine::desk {
 
 struct BootstrapOptions {
-    QString supportDirectory = applicationSupportDirectory();
+    QString supportDirectory;  ///< By default the user's own, looked for at every start.
     QString engineExecutable = DesktopBackend::bundledExecutable();
     std::shared_ptr<StartupUpdates> updates;  ///< Null in a build that does not update itself.
     GenerationTiming timing;

@@ -2,7 +2,10 @@
 
 #include <QLabel>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <map>
 
 #include "desk/app/desktop_application.hpp"
 #include "desk/l10n/localization.hpp"
@@ -170,6 +173,53 @@ TEST_F(Startup, ASecondInstanceOnTheSameDataSaysSoAndTheFirstFinishesItsRun) {
     EXPECT_TRUE(finish(std::move(run)));
     EXPECT_FALSE(workspace().generation().pages().isEmpty());
     EXPECT_TRUE(workspace().connected());
+}
+
+/// Takes away every per-user data directory, and points the temporary one elsewhere.
+struct Homeless {
+    explicit Homeless(const std::filesystem::path& temporary) {
+        for (const char* name : {"LOCALAPPDATA", "XDG_DATA_HOME", "HOME", "TMPDIR"}) {
+            if (qEnvironmentVariableIsSet(name)) saved[name] = qgetenv(name);
+            qunsetenv(name);
+        }
+        qputenv("TMPDIR", temporary.c_str());
+    }
+    ~Homeless() {
+        qunsetenv("TMPDIR");
+        for (const auto& [name, value] : saved)
+            qputenv(name, value);
+    }
+
+    std::map<const char*, QByteArray> saved;
+};
+
+/// Without a home, a fixed name in the temporary folder could have been made by anyone.
+TEST_F(Startup, WithoutAHomeTheDataGoesToADirectoryOfTheUsersOwn) {
+    const Homeless homeless(directory.path());
+    options.supportDirectory = {};
+    namespace fs = std::filesystem;
+    const fs::path own = directory / ("talvine-desk-" + std::to_string(::geteuid()));
+
+    fs::create_directory(own);
+    fs::permissions(own, fs::perms::all);
+    launch();
+    reach(Phase::failed);
+    if (::geteuid() == 0) {
+        fs::permissions(own, fs::perms::owner_all);
+        ASSERT_EQ(::chown(own.c_str(), 1, 1), 0);
+        click(find("startup-restart"));
+        reach(Phase::failed);
+    }
+    EXPECT_TRUE(fs::is_empty(own));
+
+    fs::remove(own);
+    click(find("startup-restart"));
+    reach(Phase::ready);
+    EXPECT_EQ(fs::status(own).permissions(), fs::perms::owner_all);
+    type("kept");
+    exit();
+    EXPECT_TRUE(fs::exists(own / "preferences/talvine.workspace.pref"));
+    EXPECT_TRUE(fs::exists(own / "results"));
 }
 
 TEST_F(Startup, AnInterruptedUpdateIsHandedOverInsteadOfStartingTheEngine) {

@@ -28,7 +28,7 @@ Task<std::string> update(std::vector<std::string> arguments) {
     request.archive = arguments[1];
     request.sha256 = platform::env("ARCHIVE_SHA256").value_or("");
     request.release = {arguments[2], std::stoi(arguments[3])};
-    request.supportDirectory = toPath(applicationSupportDirectory());
+    request.supportDirectory = toPath(applicationSupportDirectory().value());
     const UpdaterStarted unwatched;
     const auto prepared = co_await prepareDesktopUpdate(request, unwatched);
     if (!prepared) co_return std::string(prepared.error().code);
@@ -39,7 +39,8 @@ Task<std::string> update(std::vector<std::string> arguments) {
 }
 
 Task<std::string> start() {
-    const auto recovery = co_await recoverInterruptedUpdate(toPath(applicationSupportDirectory()));
+    const auto recovery =
+        co_await recoverInterruptedUpdate(toPath(applicationSupportDirectory().value()));
     if (!recovery) co_return std::string(recovery.error().code);
     if (*recovery && (*recovery)->arm()) co_return std::string("recovering");
     const auto failure = platform::env(updater::kFailureVariable);
