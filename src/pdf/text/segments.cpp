@@ -33,7 +33,11 @@ constexpr double kWordGap = 0.15;
 constexpr double kColumnGap = 1.5;
 constexpr double kMaxGapInScript = 0.5;
 constexpr double kSizeToleranceInScript = 0.15;
-constexpr Range kScriptShift{0.2, 0.85};
+/// A run that sits closer to its base's baseline than a script does, yet did not share it, is
+/// text of that line. Positions are written to a few decimals, so a script at a fifth of the
+/// size may come out a little lower.
+constexpr Range kBaseShift{0, 0.85};
+constexpr double kMinScriptShift = 0.19;
 constexpr Range kScriptSize{0.35, 0.86};
 constexpr Range kScriptGap{-0.2, 0.55};
 
@@ -107,7 +111,7 @@ std::span<const PdfGlyph> leading_run(std::span<const PdfGlyph> glyphs) {
 std::optional<double> script_score(const PdfGlyph& base, const PdfGlyph& script) {
     const double shift = std::abs(script.across - base.across);
     const double gap = script.along - base.end();
-    if (base.angle != script.angle || !kScriptShift.contains(shift, base.size) ||
+    if (base.angle != script.angle || !kBaseShift.contains(shift, base.size) ||
         !kScriptSize.contains(script.size, base.size) || !kScriptGap.contains(gap, base.size) ||
         is_blank(base.text)) {
         return std::nullopt;
@@ -139,6 +143,10 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
     return best;
 }
 
+bool is_script_of(const PdfGlyph& base, const PdfGlyph& glyph) {
+    return std::abs(glyph.across - base.across) >= kMinScriptShift * base.size;
+}
+
 /// A run as one glyph on the baseline of its base.
 PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run) {
     PdfGlyph script = base;
@@ -153,12 +161,17 @@ PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run) {
 
 std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     std::vector<Group> result(groups.size());
+    // Runs that move to the baseline of their base, as scripts or as text.
     std::vector<std::pair<std::size_t, PdfGlyph>> scripts;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
-            if (const auto base = find_base(groups, index, run.front())) {
+            const auto base = find_base(groups, index, run.front());
+            if (base && is_script_of(*base->glyph, run.front())) {
                 scripts.emplace_back(base->group, as_script(*base->glyph, run));
+            } else if (base) {
+                for (const PdfGlyph& glyph : run)
+                    scripts.emplace_back(base->group, glyph);
             } else {
                 result[index].insert(result[index].end(), run.begin(), run.end());
             }

@@ -3,6 +3,8 @@
 
 #include "core/document/fixtures.hpp"
 #include "pdf/text/union_area.hpp"
+#include "support/run_tool.hpp"
+#include "support/temp_dir.hpp"
 
 namespace talvine::test {
 namespace {
@@ -44,6 +46,24 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
+}
+
+TEST(PdfText, AnIndexStaysOnItsLineWhereverItIsMoved) {
+    // A 7 point index under 12 point text, as pango-view lays it out and cairo writes it.
+    const TempDir folder;
+    for (const double shift : {0.12, 0.15, 0.18, 0.2, 0.25, 0.3, 0.4}) {
+        const auto path = folder / fmt::format("{}.pdf", shift);
+        run_tool({"pango-view", "-q", "--markup", "--font=DejaVu Serif 12", "-o", path.string(),
+                  "-t",
+                  fmt::format("H<span size='7pt' rise='-{0:.3f}pt'>2</span>O is water, and "
+                              "x<span size='7pt' rise='{0:.3f}pt'>n</span> grows.",
+                              shift * 12)});
+        const std::string text =
+            summary(document::import_text("index.pdf", to_bytes(slurp(path)), kDocumentLimits));
+        EXPECT_EQ(text,
+                  shift < 0.2 ? "H2O is water, and xn grows." : "H_{2}O is water, and x^{n} grows.")
+            << shift;
+    }
 }
 
 TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
