@@ -86,8 +86,7 @@ Result<> commit_or_withdraw(sqlite::Transaction& transaction, const StagedExport
 
 Result<ExportResult> publish_export(const Policy& policy, sqlite::Database& db,
                                     StagedExport& staged, const ExportRecord& record,
-                                    const PageWriter& write_pages) {
-    const std::uint64_t budget = TRY(available_capacity(policy));
+                                    const PageWriter& write_pages, std::uint64_t budget) {
     BudgetWriter writer(policy, staged.staging.file, budget);
     const WrittenPages pages = TRY(write_pages(writer));
     TRY(staged.staging.file.sync());
@@ -111,7 +110,10 @@ Result<> delete_unpublished_export(sqlite::Database& db, const StagedExport& sta
 Result<ExportResult> write_export(const Policy& policy, const std::filesystem::path& database,
                                   const ExportRecord& record, const PageWriter& write_pages) {
     const StorageLock lock = TRY(lock_exports(policy));
-    if (TRY(available_capacity(policy)) == 0) {
+    // Measured before the export registers itself, so that the journal which that starts, tens of
+    // kilobytes, does not come out of the export's own budget.
+    const std::uint64_t budget = TRY(available_capacity(policy));
+    if (budget == 0) {
         return refuse(
             "Storage limit: no capacity for a new export; inspect storage_usage and plan_cleanup");
     }
@@ -129,7 +131,8 @@ Result<ExportResult> write_export(const Policy& policy, const std::filesystem::p
         {staged.id, record.draft_id, record.revision, record.format,
          staged.staging.path.filename().native(), staged.identity}));
 
-    Result<ExportResult> published = publish_export(policy, db, staged, record, write_pages);
+    Result<ExportResult> published =
+        publish_export(policy, db, staged, record, write_pages, budget);
     if (!published) {
         // The file goes before its row: a crash in between must not leave one that nobody knows.
         remove_staging();

@@ -47,6 +47,26 @@ TEST_F(ExportFiles, AFailureAtAnyStageLeavesNothing) {
     expect_nothing_after(write(), "FOREIGN KEY constraint failed");
 }
 
+TEST_F(ExportFiles, TheBudgetIsTheRoomThatTheHomeHadBeforeTheExportRegisteredItself) {
+    // The idle home has no journal; registering the export starts one.
+    const auto journalled_page = [&](BudgetWriter& file) {
+        EXPECT_TRUE(std::filesystem::exists(database.string() + "-wal"));
+        return write_a_page(file);
+    };
+    policy.max_home_bytes = must(home_size(home.path())) + 1000;
+    EXPECT_EQ(refusal(write(journalled_page)),
+              "Storage limit: export requests end offset 1200, budget 1000; inspect "
+              "storage_usage and plan_cleanup");
+    EXPECT_TRUE(std::filesystem::is_empty(policy.exports_dir));
+    EXPECT_EQ(count_rows("export_files"), 0);
+
+    policy.max_home_bytes = must(home_size(home.path())) + 1000;
+    EXPECT_TRUE(write([](BudgetWriter& file) -> Result<WrittenPages> {
+        TRY(file.write(Bytes(1000)));
+        return WrittenPages{1, true};
+    }));
+}
+
 TEST_F(ExportFiles, AFileUnderTheFinalNameIsNeverReplaced) {
     std::filesystem::path taken;
     EXPECT_FALSE(write([&](BudgetWriter& file) {
