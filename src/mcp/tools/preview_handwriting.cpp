@@ -8,6 +8,7 @@
 #include "mcp/rsi/evidence.hpp"
 #include "mcp/rsi/store.hpp"
 #include "mcp/tools/handlers.hpp"
+#include "mcp/tools/reply_size.hpp"
 
 namespace talvine::mcp::tools {
 namespace {
@@ -100,6 +101,8 @@ Result<rsi::Task> bound_task(const McpServer& server, const inputs::Preview& arg
 Result<ToolResult> preview_for_task(ToolCall& call, const inputs::Preview& arguments) {
     const rsi::Task task = TRY(bound_task(call.server(), arguments));
     review::PreviewOutput output = TRY(run_preview(call, arguments));
+    // The receipt names the pictures as the client receives them, and its line comes last.
+    TRY(std::visit([](auto& made) { return fit_pictures(made.content); }, output));
     return rsi::evidence::record_preview_evidence(call.server().database, task, *arguments.revision,
                                                   json::to_value(arguments), std::move(output));
 }

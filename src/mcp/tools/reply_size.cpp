@@ -33,22 +33,31 @@ Result<std::string> jpeg_within(std::string_view png_base64, std::size_t max_byt
 
 }  // namespace
 
-Result<ToolResult> fit_pictures(ToolResult result) {
+Result<> fit_pictures(std::vector<json::Value>& content) {
     std::vector<json::Value*> pictures;
     std::size_t total_bytes = 0;
-    for (json::Value& item : result.content) {
+    for (json::Value& item : content) {
         if (text_at(item, "type") != "image") continue;
         pictures.push_back(&item);
         total_bytes += text_at(item, "data").size();
     }
-    if (total_bytes <= kPictureBudgetBytes) return result;
+    if (total_bytes <= kPictureBudgetBytes) return {};
 
     const std::size_t share = kPictureBudgetBytes / pictures.size();
+    bool shrunk = false;
     for (json::Value* picture : pictures) {
+        // A picture that was fitted once is a JPEG already.
         const std::string_view png = text_at(*picture, "data");
-        if (png.size() > share) *picture = jpeg_item(TRY(jpeg_within(png, share)));
+        if (png.size() <= share || text_at(*picture, "mimeType") != "image/png") continue;
+        *picture = jpeg_item(TRY(jpeg_within(png, share)));
+        shrunk = true;
     }
-    result.content.push_back(text_item(kJpegNotice));
+    if (shrunk) content.push_back(text_item(kJpegNotice));
+    return {};
+}
+
+Result<ToolResult> fit_pictures(ToolResult result) {
+    TRY(fit_pictures(result.content));
     return result;
 }
 

@@ -8,5 +8,6 @@ namespace talvine::mcp::tools {
 /// phone photograph is larger. A picture that does not fit is sent as a JPEG of the same width and
 /// height, so that positions read off it still hold, and the reply says so.
 Result<ToolResult> fit_pictures(ToolResult result);
+Result<> fit_pictures(std::vector<json::Value>& content);
 
 }  // namespace talvine::mcp::tools

@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
+import { createHash, randomInt } from 'node:crypto';
 import { test } from 'node:test';
 
 import { review, saveHomework } from './homework.mjs';
+import { greyBitmap } from './pictures.mjs';
 import { startServer, textOf } from './server.mjs';
 
 const env = { TALVINE_MCP_RSI: '1' };
@@ -97,6 +98,28 @@ test('a task goes from bound previews and a bound edit to a matching delivery', 
   assert.deepEqual(
     task.preview_evidence.map((each) => each.review_id),
     [null, checked.review_id],
+  );
+});
+
+test('a receipt names the pictures that the client received, also when they had to shrink', async (t) => {
+  const server = await startServer(t, { env });
+  const grainy = greyBitmap(2480, 3508, () => randomInt(200, 240));
+  const { draft_id, revision } = await server.ok('save_section', {
+    markdown: '天地玄黄宇宙',
+    paper_path: grainy,
+    paper_scene: 'artwork',
+  });
+  const task_id = await startTask(server, { draft_id, revision });
+
+  const looked = await server.call('preview_handwriting', { draft_id, revision, rsi_task_id: task_id });
+  const { evidence_id } = looked.structuredContent;
+  assert.deepEqual(looked.content.at(-1), { type: 'text', text: `Task preview evidence_id: ${evidence_id}` });
+  const images = looked.content.filter((item) => item.type === 'image');
+  assert.deepEqual(new Set(images.map((image) => image.mimeType)), new Set(['image/jpeg']));
+  const [receipt] = (await server.ok('read_rsi_task', { task_id })).preview_evidence;
+  assert.deepEqual(
+    receipt.images,
+    images.map((image) => ({ base64_sha256: sha256(image.data), mime_type: image.mimeType })),
   );
 });
 
