@@ -45,6 +45,14 @@ bool is_latin_script(char32_t c) {
     return uscript_getScript(c, &status) == USCRIPT_LATIN;
 }
 
+bool is_ideographic(char32_t c) {
+    return u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC);
+}
+
+bool is_decimal_digit(char32_t c) {
+    return (U_GET_GC_MASK(c) & U_GC_ND_MASK) != 0;
+}
+
 std::string_view trim(std::string_view text) {
     return trim_end(trim_start(text));
 }

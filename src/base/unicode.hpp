@@ -47,6 +47,10 @@ bool is_white_space(char32_t c);
 bool is_control(char32_t c);
 /// The script Latin.
 bool is_latin_script(char32_t c);
+/// The property Ideographic: Chinese characters, and a few signs such as 〇.
+bool is_ideographic(char32_t c);
+/// The general category Nd.
+bool is_decimal_digit(char32_t c);
 
 /// The text without White_Space at its ends.
 std::string_view trim(std::string_view text);

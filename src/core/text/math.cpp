@@ -26,6 +26,29 @@ bool is_operand_char(char32_t c) {
     return is_alphabetic(c) || is_numeric(c) || c == U'%' || c == U'.' || script_char(c);
 }
 
+/// Chinese is written without spaces, so a number or a Latin word in it ends the word before it,
+/// as in "的1/10大".
+bool is_run_break(char32_t before, char32_t after) {
+    const auto is_number_or_latin = [](char32_t c) {
+        return is_decimal_digit(c) || (is_latin_script(c) && is_alphabetic(c));
+    };
+    return is_ideographic(before) ? is_number_or_latin(after)
+                                  : is_ideographic(after) && is_number_or_latin(before);
+}
+
+bool continues_operand(const Line& line, std::size_t at) {
+    return at > 0 && is_operand_char(line[at]) && is_operand_char(line[at - 1]) &&
+           !is_run_break(line[at - 1], line[at]);
+}
+
+std::size_t operand_run_end(const Line& line, std::size_t at) {
+    if (!is_operand_char(line[at])) return at;
+    do {
+        ++at;
+    } while (continues_operand(line, at));
+    return at;
+}
+
 /// The content of an operand, without its brackets, and the position after it.
 struct Operand {
     std::size_t start;
@@ -36,7 +59,7 @@ struct Operand {
 /// A group opened by one of `openers`, or else a run of operand characters.
 std::optional<Operand> operand_at(const Line& line, std::size_t at, std::u32string_view openers) {
     if (const auto close = line.closer(at, openers)) return Operand{at + 1, *close, *close + 1};
-    const std::size_t end = line.run_end(at, is_operand_char);
+    const std::size_t end = operand_run_end(line, at);
     if (end == at) return std::nullopt;
     return Operand{at, end, end};
 }
@@ -103,8 +126,7 @@ std::optional<RadicalSign> radical_sign_at(const Line& line, std::size_t at) {
 }  // namespace
 
 std::optional<Parsed> parse_fraction(const Line& line, std::size_t at) {
-    const bool inside_run = at > 0 && is_operand_char(line[at]) && is_operand_char(line[at - 1]);
-    if (inside_run) return std::nullopt;
+    if (continues_operand(line, at)) return std::nullopt;
     const auto numerator = fraction_operand(line, at);
     if (!numerator || line[numerator->after] != U'/') return std::nullopt;
     const auto denominator = denominator_at(line, numerator->after + 1);

@@ -48,6 +48,14 @@ TEST(Notation, FractionsAndRadicals) {
         {"a/(b+c)²", "<frac a|(b+c)<scripts 2|>>"},
         {"√x √ (x+1) ∛8 ⁿ√α", "<root x|> <root x+1|> <root 8|3> <root α|n>"},
         {"\\sqrt[3]{x} \\sqrt x", "<root x|3> <root x|>"},
+        {"ab/c 2x/3y km/h", "<frac ab|c> <frac 2x|3y> <frac km|h>"},
+        // A Chinese word ends where a number or a Latin word begins.
+        {"这种微型硬盘只有普通硬盘的1/10大小。", "这种微型硬盘只有普通硬盘的<frac 1|10>大小。"},
+        {"路程/时间 2元/千克 3/4倍 x/2",
+         "<frac 路程|时间> 2<frac 元|千克> <frac 3|4>倍 <frac x|2>"},
+        {"约x/2倍 和/或 约１/２ 米²/秒",
+         "约<frac x|2>倍 <frac 和|或> 约<frac １|２> <frac 米<scripts 2|>|秒>"},
+        {"面积为√2平方米", "面积为<root 2|>平方米"},
     });
     EXPECT_EQ(outline(parse_text("a/b^{2}", {}, ParseMode::ScriptsFollowFraction)),
               "<frac a|b><scripts 2|>");
