@@ -47,13 +47,13 @@ Result<> check_package(ZipArchive& archive, const ResourceLimits& limits) {
 
 Result<word_xml::Parts> read_xml_parts(ZipArchive& archive, std::uint64_t limit) {
     auto main = TRY(read_docx_part(archive, "word/document.xml", limit));
+    if (!main) return missing_main_document();
     word_xml::Parts parts;
+    parts.document = std::move(*main);
     parts.numbering = TRY(read_docx_part(archive, "word/numbering.xml", limit));
     parts.styles = TRY(read_docx_part(archive, "word/styles.xml", limit));
     parts.footnotes = TRY(read_docx_part(archive, "word/footnotes.xml", limit));
     parts.endnotes = TRY(read_docx_part(archive, "word/endnotes.xml", limit));
-    if (!main) return missing_main_document();
-    parts.document = std::move(*main);
     return parts;
 }
 

@@ -34,6 +34,12 @@ TEST(DocumentImport, LimitsTheFileInBytesAndTheTextInCharacters) {
 
 TEST(DocxPackage, IsJudgedByItsDirectoryFirst) {
     EXPECT_EQ(read_docx({{"Word/document.xml", "<a/>"}}), "invalid_document: DOCX 缺少主文档");
+    // A missing main document is told before a later part is unpacked.
+    Bytes broken = zip_of({{"word/numbering.xml", std::string(1000, ' ')}});
+    constexpr std::size_t kDataStart = 30 + std::string_view("word/numbering.xml").size();
+    std::fill_n(broken.begin() + kDataStart, 4, 0xFF);
+    EXPECT_EQ(summary(document::import_text("a.docx", broken, kDocumentLimits)),
+              "invalid_document: DOCX 缺少主文档");
     EXPECT_EQ(read_docx(word_package("", {{"bomb", std::string(8 << 20, ' ')}})),
               "archive_limit: DOCX 解压大小超出限制");
 
