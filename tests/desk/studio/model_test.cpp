@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/strings.hpp"
 #include "desk/studio/model/ai_prompt.hpp"
 #include "desk/studio/model/diagnostic_text.hpp"
 #include "desk/studio/model/draft_validation.hpp"
@@ -43,6 +44,11 @@ TEST(StarterTemplates, ACopyGetsAFreeAndValidId) {
         {"x.Y Z", "custom.y-z"},
         {"ends.", "custom.package"},
         {std::string(60, 'a'), "custom." + std::string(46, 'a')},
+        // Counted in characters, not UTF-16 units.
+        {"x.\U0001D49Cb", "custom.-b"},
+        {"x." + talvine::join(std::vector<std::string>(30, "\U0001D49C"), "") +
+             std::string(30, 'a'),
+         "custom." + std::string(30, '-') + std::string(16, 'a')},
     };
     for (const auto& [id, copyId] : cases) {
         EXPECT_EQ(customCopy({.id = id, .builtIn = true, .defaultEnabled = true}, taken),

@@ -2,6 +2,7 @@
 
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "desk/models/convert.hpp"
 
 namespace talvine::desk::studio {
@@ -10,8 +11,8 @@ namespace {
 using prepare::TexDrawingPrimitive;
 using prepare::TexPackage;
 
-/// Leaves room for the prefix and a suffix within the 64 characters of an id.
-constexpr qsizetype kLongestStem = 46;
+/// In characters: leaves room for the prefix and a suffix within the 64 characters of an id.
+constexpr std::size_t kLongestStem = 46;
 
 std::string nameOf(const Text& name) {
     return name.str().toStdString();
@@ -57,12 +58,13 @@ TexPackage boxesAndStacks() {
             .examples = {{R"(\inkbox{x})"}, {R"(\inkstack{A}{n}{i})"}}};
 }
 
-std::string stemOf(const std::string& id) {
-    QString stem = toQString(id).section('.', -1).toLower().left(kLongestStem);
-    for (QChar& character : stem) {
-        if (!is_ascii_alphanumeric(character.unicode()) && character != '_') character = '-';
+std::string stemOf(std::string_view id) {
+    std::u32string stem = to_utf32(to_lower(id.substr(id.rfind('.') + 1)));
+    for (char32_t& character : stem) {
+        if (!is_ascii_alphanumeric(character) && character != '_') character = '-';
     }
-    return stem.isEmpty() ? "package" : stem.toStdString();
+    stem.resize(std::min(stem.size(), kLongestStem));
+    return stem.empty() ? "package" : to_utf8(stem);
 }
 
 }  // namespace
