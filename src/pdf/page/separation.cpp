@@ -83,8 +83,8 @@ TextFindings examine(const Page& page, std::string_view content,
     page.interpret(std::move(tagged).finish(), scale, device);
 
     TextFindings findings = device.take_findings();
-    // An annotation may cover any of the text, and is not part of the content.
-    if (device.gave_up() || page.has_annotations()) {
+    // An annotation that paints may cover any of the text, and is not part of the content.
+    if (device.gave_up() || page.has_painting_annotations()) {
         findings.unsupported = true;
         findings.tags.clear();
     }

@@ -76,6 +76,29 @@ RgbaImage copy_pixels(SplashBitmap& bitmap, const Box& box) {
     return image;
 }
 
+/// Notes whether anything that is drawn leaves a mark.
+class PaintWatch final : public Device {
+public:
+    [[nodiscard]] bool saw_paint() const { return painted_; }
+
+    void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override {
+        note(around.visible && !glyph.invisible && shows(paint));
+    }
+    void draw_image(const Box& box, std::uint64_t /*pixels*/, const Surroundings& around) override {
+        note(around.visible && box.cut_to(around.clip).has_area());
+    }
+    void fill_box(const Box& box, const Paint& paint, const Surroundings& around) override {
+        note(around.visible && shows(paint) && box.cut_to(around.clip).has_area());
+    }
+    void paint_within(const Box& box) override { note(box.has_area()); }
+
+private:
+    static bool shows(const Paint& paint) { return !paint.colour || paint.colour->a > 0; }
+    void note(bool painted) { painted_ = painted_ || painted; }
+
+    bool painted_ = false;
+};
+
 }  // namespace
 
 std::optional<Form> Resources::find_form(const std::string& name) const {
@@ -124,9 +147,17 @@ Box Page::pixel_box(float scale) const {
             std::floor(static_cast<float>(height()) * scale)};
 }
 
-bool Page::has_annotations() const {
-    const Object annotations = page_->getAnnotsObject();
-    return annotations.isArray() && annotations.arrayGetLength() > 0;
+bool Page::has_painting_annotations() const {
+    Annots* annotations = page_->getAnnots();
+    if (!annotations || annotations->getAnnots().empty()) return false;
+    PaintWatch watch;
+    const std::unique_ptr<OutputDev> adapter = adapt_device(watch, *page_->getDoc());
+    const std::unique_ptr<Gfx> interpreter = run_content(*page_, {}, 1, *adapter);
+    for (Annot* annotation : annotations->getAnnots()) {
+        annotation->draw(interpreter.get(), /*printing=*/false);
+        if (watch.saw_paint()) return true;
+    }
+    return false;
 }
 
 Resources Page::resources() const {

@@ -61,7 +61,9 @@ public:
     /// The page's box at `scale` pixels to the unit, cut down to whole pixels.
     [[nodiscard]] Box pixel_box(float scale) const;
 
-    [[nodiscard]] bool has_annotations() const;
+    /// Whether some annotation draws anything over the page, as a link that only takes clicks
+    /// or a hidden one does not.
+    [[nodiscard]] bool has_painting_annotations() const;
     [[nodiscard]] Resources resources() const;
     /// Its content streams, joined. Stops one byte past `limit`.
     [[nodiscard]] std::string decode_content(std::uint64_t limit) const;

@@ -6,7 +6,9 @@
 #include "base/base64.hpp"
 #include "core/document/fixtures.hpp"
 #include "core/imaging/decode.hpp"
+#include "platform/file.hpp"
 #include "support/images.hpp"
+#include "support/paths.hpp"
 #include "support/results.hpp"
 
 namespace talvine::test {
@@ -113,14 +115,63 @@ TEST(PdfPage, OnlyPlainUncoveredTextIsEditable) {
     }
 }
 
-TEST(PdfPage, AnAnnotationIsDrawnAndKeepsAllTextInThePicture) {
-    const ImportedPdfPage page =
-        import({.pages = {kHello},
-                .objects = {pdf_form("0 0 300 200 re f")},
-                .page_entries =
-                    "/Annots [<< /Subtype /Stamp /Rect [0 190 10 200] /AP << /N 4 0 R >> >>]"});
-    EXPECT_EQ(findings(page), " !unsupported_text !no_editable_text");
-    EXPECT_EQ(background(page).at(5, 5), kOpaqueBlack);
+TEST(PdfPage, AnAnnotationThatPaintsKeepsAllTextInThePicture) {
+    // "Hello" lies in 20..46 × 98..108; form 4 paints, form 5 is empty.
+    const auto page_with = [](std::string_view annotation) {
+        return import({.pages = {kHello},
+                       .objects = {pdf_form("0 0 300 200 re f"), pdf_form("")},
+                       .page_entries = fmt::format("/Annots [{}]", annotation)});
+    };
+    const std::string painting[] = {
+        "<< /Subtype /Stamp /Rect [0 190 10 200] /AP << /N 4 0 R >> >>",
+        "<< /Subtype /Highlight /Rect [20 98 46 108] /QuadPoints [20 108 46 108 20 98 46 98] "
+        "/C [1 1 0] >>",
+        "<< /Subtype /Link /Rect [18 96 48 110] /Border [0 0 1] /C [0 0 1] >>",
+        "<< /Subtype /Widget /Rect [0 190 10 200] /AP << /N 5 0 R >> >> "
+        "<< /Subtype /Link /Rect [0 0 5 5] /BS << /W 2 >> >>",
+    };
+    for (const std::string& annotation : painting) {
+        const ImportedPdfPage page = page_with(annotation);
+        EXPECT_EQ(findings(page), " !unsupported_text !no_editable_text") << annotation;
+    }
+    EXPECT_EQ(background(page_with(painting[0])).at(5, 5), kOpaqueBlack);
+
+    // Links and hidden annotations that take clicks or hold data, but leave no mark.
+    const std::string painting_nothing[] = {
+        "<< /Subtype /Link /Rect [18 96 48 110] /Border [0 0 0] >>",
+        "<< /Subtype /Link /Rect [18 96 48 110] /BS << /W 0 >> /C [1 0 0] >>",
+        "<< /Subtype /Widget /FT /Btn /Rect [18 96 48 110] /AP << /N 5 0 R >> >>",
+        "<< /Subtype /Widget /FT /Btn /Rect [18 96 48 110] >>",
+        "<< /Subtype /Stamp /Rect [0 0 300 200] /F 2 /AP << /N 4 0 R >> >>",
+        "<< /Subtype /Stamp /Rect [0 0 300 200] /F 32 /AP << /N 4 0 R >> >>",
+        "null",
+    };
+    for (const std::string& annotation : painting_nothing) {
+        const ImportedPdfPage page = page_with(annotation);
+        EXPECT_EQ(findings(page), "[Hello]") << annotation;
+        EXPECT_TRUE(background(page) == RgbaImage(600, 400, kOpaqueWhite)) << annotation;
+    }
+}
+
+TEST(PdfPage, RealPagesWithLinksGiveTheirLines) {
+    // The first pages of the last two have a button and a seal drawn over them.
+    const std::tuple<const char*, const char*, std::string_view> pages[] = {
+        {"p13-pypdf-geobase.pdf", "0", "Ressources naturelles Canada"},
+        {"p29-unstr-dita-guide.pdf", "0", "6.4 Internal PXC"},
+        {"p35-markitdown-repair-excel.pdf", "1", "Customer Information"},
+        {"p05-pdfminer-i1040nr.pdf", "0", {}},
+        {"p09-pdfminer-govinfo.pdf", "0", {}},
+    };
+    const auto folder = corpus_dir() / "documents";
+    for (const auto& [document, index, line] : pages) {
+        const auto bytes = platform::read_file(folder / document);
+        ASSERT_TRUE(bytes) << "The shared corpus is missing: " << (folder / document);
+        const ImportedPdfPage page = must(import_pdf_page(
+            *bytes, {{"pageIndex", index}}, limits_with(&ResourceLimits::max_pages, 100)));
+        const bool found = std::ranges::any_of(
+            page.lines, [&](const auto& given) { return given.text.starts_with(line); });
+        EXPECT_EQ(found, !line.empty()) << document << ": " << findings(page);
+    }
 }
 
 TEST(PdfPage, ABlankGlyphThatIsCalledATabIsASpace) {
