@@ -69,16 +69,13 @@ void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
     }
 }
 
-/// Moves the ink into the band between two rules, squeezing it if it is a little too tall, so that
-/// one deep descender does not cost the next line a whole row.
-void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) {
-    metrics.gap = std::min(metrics.gap, std::max(metrics.pitch - font_size, kMinGap));
-    const int band = floor_to<int>(metrics.pitch - metrics.gap);
-    const int band_bottom = round_to<int>(kDescentShare * font_size);
+/// Moves the ink into the band from `band_top` to `band_bottom` (rows from the baseline), squeezing
+/// it if it is a little too tall.
+void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int band_bottom) {
+    const int band = band_bottom - band_top;
     const int height = ink_height(metrics);
     if (height < 1 || band < 1) return;
     if (static_cast<float>(height) > kMaxSqueeze * static_cast<float>(band)) return;
-    const int band_top = band_bottom - band;
     if (metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom) return;
 
     const int squeezed = std::min(height, band);
@@ -95,6 +92,27 @@ void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) 
         }
         placed.y = new_top + static_cast<int>(first) - glyph.top;
     }
+}
+
+/// Moves the ink into the band between two rules, squeezing it if it is a little too tall, so that
+/// one deep descender does not cost the next line a whole row.
+void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) {
+    metrics.gap = std::min(metrics.gap, std::max(metrics.pitch - font_size, kMinGap));
+    const int band = floor_to<int>(metrics.pitch - metrics.gap);
+    const int band_bottom = round_to<int>(kDescentShare * font_size);
+    squeeze_into_band(metrics, glyphs, band_bottom - band, band_bottom);
+}
+
+/// Puts a line with formulas inside its measured row, the gap above the rule below it, as plain
+/// writing is; above it stays twice the gap, since a formula's pen strokes spread further. False,
+/// with nothing moved, when the line is too tall for one row.
+bool fit_into_row(LineMetrics& metrics, Line& glyphs) {
+    const int band_bottom = -saturate_cast<int>(metrics.gap);
+    const int band_top = floor_to<int>(2 * metrics.gap - metrics.pitch);
+    squeeze_into_band(metrics, glyphs, band_top, band_bottom);
+    measure(metrics, glyphs);
+    metrics.guided = metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom;
+    return metrics.guided;
 }
 
 /// How far the line must shrink to fit the page with this baseline; 1 for not at all.
@@ -155,7 +173,8 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
                           (glyphs.size() == 1 && glyphs.front().circuit);
     if (config.guided_rows && guidable) {
         lift_above_rule(metrics, glyphs, config.font_size);
-    } else if (metrics.ruled && config.layout_style != LayoutStyle::homework) {
+    } else if (const bool fitted = config.guided_rows && fit_into_row(metrics, glyphs);
+               !fitted && metrics.ruled && config.layout_style != LayoutStyle::homework) {
         squeeze_between_rules(metrics, glyphs, config.font_size);
     }
     measure(metrics, glyphs);
