@@ -137,9 +137,9 @@ Result<ImportedPaper> import_paper(const PaperRequest& request) {
         layout.scene_source =
             clean ? SceneSource::MeasuredFlatPaper : SceneSource::ConservativeFallback;
     }
-    if ((clean && layout.ruled) || (layout.scene == PaperScene::Photographed && flat_as_given)) {
-        layout.guided_rows = true;
-    }
+    // Measured rulings place the writing inside its rows, as guides do, however the sheet lies:
+    // on a turned, tilted or bowed photograph the plain baseline would put the ink on the lines.
+    if (layout.ruled && layout.scene != PaperScene::Artwork) layout.guided_rows = true;
     return paper;
 }
 

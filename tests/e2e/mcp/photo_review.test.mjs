@@ -23,10 +23,41 @@ function proposedCalls(value, key) {
   return Object.entries(value).flatMap(([name, child]) => proposedCalls(child, Array.isArray(value) ? key : name));
 }
 
+const HOMEWORK = String.raw`# 练习
+
+1. 由 $v = g t$ 得 $v = 30$ m/s。
+
+2. 解方程 $x^2 + 1 = 5$，得 $x = 2$。
+
+3. The stone lands at **30** metres a second.
+
+答：石子下落三秒。`;
+
+test('homework on a turned, tilted or bowed sheet is written inside its rows', async (t) => {
+  const server = await startServer(t);
+  const sheets = [
+    { degrees: 0 },
+    { degrees: 4, grain: 4 },
+    { degrees: 1, tilt: 0.12, shadow: 50 },
+    { degrees: -2, bow: 14, grain: 3 },
+    { degrees: 3, tilt: 0.1, bow: 10, shadow: 40, grain: 3 },
+  ];
+  for (const sheet of sheets) {
+    const { draft_id } = await server.ok('save_section', {
+      markdown: HOMEWORK,
+      paper_path: ruledPhoto(sheet),
+      style: { homework: true, seed: 3 },
+    });
+    const { evidence, ruled_row_check } = await server.ok('preview_handwriting', { draft_id, view: 'review' });
+    const flagged = evidence.ruled_rows.rows.filter((row) => row.status === 'ink_near_or_across_ruling');
+    assert.deepEqual(flagged, [], JSON.stringify(sheet));
+    assert.ok(ruled_row_check.occupied_cells >= 5, JSON.stringify(sheet));
+  }
+});
+
 test('a glyph moved onto a ruling is found in its row', async (t) => {
   const draft = await onPhoto(await startServer(t), ROWS);
   const ids = (await draft.glyphs()).map((glyph) => glyph.id);
-  await draft.adjust({ ids, dy: -15 });
   const clear = await draft.review();
   assert.equal(clear.ruled_row_check.possible_contact_cells, 0);
   assert.equal(clear.evidence.changed_pixels_outside_reference, 0);

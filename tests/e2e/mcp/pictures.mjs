@@ -33,16 +33,32 @@ export function greyBitmap(width, height, levelAt) {
 
 /**
  * A sheet of 800 × 1000 pixels, ruled every 50, that lies turned by `degrees`. `blurAt(x)` is the
- * Gaussian sigma of its lines.
+ * Gaussian sigma of its lines. `tilt` leans the camera towards the top of the sheet, so that the
+ * rows there look smaller by about that share, and `bow` is how far the lines sag at the sheet's
+ * sides. `shadow` grey levels are lost towards the bottom right, and `grain` adds up to that many
+ * levels to each pixel, the same on every call.
  */
-export function ruledPhoto({ degrees = 2, contrast = 110, blurAt = () => 0.7 } = {}) {
+export function ruledPhoto({
+  degrees = 2, contrast = 110, blurAt = () => 0.7, tilt = 0, bow = 0, shadow = 0, grain = 0,
+} = {}) {
   const [cos, sin] = [Math.cos, Math.sin].map((of) => of((degrees * Math.PI) / 180));
+  const perspective = tilt / 850;
+  let seed = 1;
+  const noise = () => {
+    seed = (seed * 48271) % 2147483647;
+    return (seed % (2 * grain + 1)) - grain;
+  };
   return greyBitmap(800, 1000, (x, y) => {
-    const along = (x - 400) * cos + (y - 500) * sin;
-    const down = (y - 500) * cos - (x - 400) * sin;
-    if (Math.abs(along) > 340 || Math.abs(down) > 425) return 240;
-    const fromLine = down - 50 * Math.round(down / 50);
-    return Math.round(240 - contrast * Math.exp(-((fromLine / blurAt(x)) ** 2) / 2));
+    const paper = 240 - (shadow * (x + y)) / 1800 + (grain && noise());
+    // Where the pixel lies on the sheet, and how many photo pixels a sheet pixel takes there.
+    const shownDown = (y - 500) * cos - (x - 400) * sin;
+    const down = shownDown / (1 + perspective * shownDown);
+    const magnified = 1 / (1 - perspective * down);
+    const along = ((x - 400) * cos + (y - 500) * sin) / magnified;
+    if (Math.abs(along) > 340 || Math.abs(down) > 425) return Math.round(paper);
+    const sag = down - bow * (along / 340) ** 2;
+    const fromLine = (sag - 50 * Math.round(sag / 50)) * magnified;
+    return Math.round(paper - contrast * Math.exp(-((fromLine / blurAt(x)) ** 2) / 2));
   });
 }
 

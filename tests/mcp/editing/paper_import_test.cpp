@@ -33,7 +33,7 @@ protected:
     Bytes file;
 };
 
-TEST_F(PaperImport, ASkewedPhotoIsKeptWithAProjectionOrStraightened) {
+TEST_F(PaperImport, ASkewedPhotoIsKeptWithAProjectionOrStraightenedAndItsRowsGuideTheWriting) {
     const RgbaImage photo = RuledSheet{.skew_degrees = 2}.draw();
     const ImportedPaper kept = must(import(photo));
     EXPECT_EQ(kept.image, file);
@@ -41,11 +41,19 @@ TEST_F(PaperImport, ASkewedPhotoIsKeptWithAProjectionOrStraightened) {
     EXPECT_EQ(kept.layout.photo_size, (std::array{photo.width, photo.height}));
     EXPECT_EQ(kept.layout.line_spacing, 40);
     EXPECT_EQ(kept.layout.scene, PaperScene::Photographed);
+    EXPECT_TRUE(kept.layout.guided_rows);
 
     const ImportedPaper flat = must(import(photo, {.mode = PaperMode::Flatten}));
     EXPECT_NE(flat.image, file);
-    EXPECT_FALSE(flat.layout.projection || flat.layout.photo_size || flat.layout.guided_rows);
+    EXPECT_FALSE(flat.layout.projection || flat.layout.photo_size);
     EXPECT_EQ(flat.edge_samples->width, flat.layout.width);
+    EXPECT_TRUE(flat.layout.guided_rows);
+
+    // Artwork is composed freely, rulings or not.
+    const PaperLayout artwork =
+        must(import(photo, {.mode = PaperMode::Flatten, .scene = PaperScene::Artwork})).layout;
+    EXPECT_TRUE(artwork.ruled);
+    EXPECT_FALSE(artwork.guided_rows);
 }
 
 TEST_F(PaperImport, LevelRowsGuideTheWritingAndTheLightDecidesTheScene) {
