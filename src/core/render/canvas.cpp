@@ -10,7 +10,6 @@
 #include "core/imaging/paper/photo_look.hpp"
 #include "core/render/ink/effects.hpp"
 #include "core/render/ink/paper_page.hpp"
-#include "core/render/ink/text_ink.hpp"
 
 namespace talvine::render {
 namespace {
@@ -46,9 +45,8 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
       page_(std::move(blank)) {
     const bool is_picture = !options.transparent && !job.params.width;
     if (is_picture && options.page_target > 1) paper_template_ = page_;
-    if (!config.fine_edit) {
-        coverage_ = InkCoverage(width_, height_);
-        if (config.ink_layers) ink_layer_.emplace(width_, height_);
+    if (!job.params.fine_edit) {
+        if (job.params.ink_layers) ink_layer_.emplace(width_, height_);
         return;
     }
     fine_keys_ = fine_edit::fine_layout_key(job.text, job.params);
@@ -58,42 +56,6 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
 bool Canvas::is_kept() const {
     return !std::holds_alternative<CountingSink>(sink_) &&
            options_.only_page.value_or(page_count_ + 1) == page_count_ + 1;
-}
-
-RgbaImage& Canvas::ink_target() {
-    if (ink_layer_) return *ink_layer_;
-    page_is_blank_ = false;
-    return page_;
-}
-
-void Canvas::add_text(const GrayImage& coverage, int x, int y) {
-    coverage_.blit_max(coverage, x, y);
-}
-
-Result<> Canvas::commit_text_ink(Rng& rng) {
-    if (config_.fine_edit) return {};
-    if (!is_kept()) return ink::skip_text_ink(coverage_, config_, rng, cancel_);
-    return ink::apply_text_ink(coverage_, ink_target(), config_, rng, cancel_);
-}
-
-Result<> Canvas::draw_rigid(const ink::RigidStroke& stroke, Rng& rng) {
-    // Where a table's ink lands decides where the next line goes, so it is always drawn.
-    if (is_kept() || !stroke.column_profile.empty()) {
-        return ink::draw_rigid_stroke(ink_target(), stroke, config_, rng, cancel_);
-    }
-    ink::place_rigid_stroke(stroke, width_, height_, config_, rng);
-    return {};
-}
-
-void Canvas::overlay(const RgbaImage& picture, int x, int y) {
-    page_is_blank_ = false;
-    for (std::int64_t row = 0; row < picture.height; ++row) {
-        for (std::int64_t column = 0; column < picture.width; ++column) {
-            const Rgba color = picture.at(column, row);
-            if (color.a == 0 || !page_.contains(x + column, y + row)) continue;
-            imaging::blend_pixel(page_.at(x + column, y + row), color);
-        }
-    }
 }
 
 Result<> Canvas::push_item(fine_edit::FineGlyphImage item) {
@@ -108,10 +70,9 @@ std::uint64_t Canvas::ink_budget_left() const {
     return kPageInkBudgetBytes - ink_used_;
 }
 
-Result<> Canvas::hand_on(Rng& rng) {
+Result<> Canvas::hand_on() {
     TRY(check_cancelled(cancel_));
     if (page_count_ >= job_.limits.max_pages) return fail("page_limit", "页数超出限制");
-    TRY(commit_text_ink(rng));
     if (is_kept()) TRY(std::visit([this](const auto& sink) { return deliver(sink); }, sink_));
     ++page_count_;
     return {};
@@ -124,7 +85,6 @@ void Canvas::start_next_page() {
     const bool intact = page_.width == width_ && page_.height == height_ && !page_.empty();
     if (!is_kept() && intact) return;
 
-    if (ink_layer_) std::ranges::fill(ink_layer_->pixels, Rgba{});
     if (std::exchange(page_is_blank_, true)) return;
     if (!options_.transparent) {
         if (!paper_template_) paper_template_ = ink::new_paper_page(width_, height_, job_.params);
@@ -136,8 +96,10 @@ void Canvas::start_next_page() {
     }
 }
 
-Result<> Canvas::paint_items() {
+Result<> Canvas::paint_items(bool (*wanted)(const fine_edit::FineGlyphImage&)) {
     for (const fine_edit::FineGlyphImage& item : items_) {
+        if (!wanted(item)) continue;
+        page_is_blank_ = false;
         const auto edit = edits_by_glyph_.find(item.id);
         const Adjustment* adjustment = edit != edits_by_glyph_.end() ? edit->second : nullptr;
         TRY(fine_edit::apply_fine_edits(page_, item, job_.params, adjustment, cancel_));
@@ -145,13 +107,29 @@ Result<> Canvas::paint_items() {
     return {};
 }
 
+Result<InkCoverage> Canvas::writing_coverage() {
+    RgbaImage& layer = *ink_layer_;
+    std::ranges::fill(layer.pixels, Rgba{});
+    for (const fine_edit::FineGlyphImage& item : items_) {
+        if (item.illustration) continue;
+        TRY(check_cancelled(cancel_));
+        const GrayImage& coverage = item.coverage;
+        for (std::int64_t row = 0; row < coverage.height; ++row) {
+            for (std::int64_t column = 0; column < coverage.width; ++column) {
+                const std::uint8_t alpha = coverage.at(column, row);
+                const std::int64_t x = item.x + column;
+                const std::int64_t y = item.y + row;
+                if (alpha == 0 || !layer.contains(x, y)) continue;
+                imaging::blend_pixel(layer.at(x, y), {0, 0, 0, alpha});
+            }
+        }
+    }
+    return ink::apply_ink_effects(layer);
+}
+
 Result<> Canvas::deliver(const PageSink& sink) {
     page_is_blank_ = false;
-    TRY(paint_items());
-    if (ink_layer_) {
-        page_ = TRY(ink::colorize_ink(std::move(page_), ink::apply_ink_effects(*ink_layer_),
-                                      job_.params, cancel_));
-    }
+    TRY(paint_items([](const fine_edit::FineGlyphImage&) { return true; }));
     if (const auto& photo = options_.photo) {
         return sink.accept(
             page_count_, TRY(imaging::apply_photo_look(photo->projection, photo->photograph, page_,
@@ -167,15 +145,18 @@ Result<std::string> Canvas::encoded_paper() {
 }
 
 Result<> Canvas::deliver(const PacketSink& sink) {
-    if (!config_.fine_edit && !ink_layer_) return fail("invalid_parameter", "ink_layers");
+    if (!job_.params.fine_edit && !ink_layer_) return fail("invalid_parameter", "ink_layers");
 
     LayeredPagePacket packet;
     TRY(check_cancelled(cancel_));
+    // Without a fine page, illustrations stay on the paper, where the ink's look does not reach.
+    if (ink_layer_)
+        TRY(paint_items(
+            [](const fine_edit::FineGlyphImage& item) { return item.illustration.has_value(); }));
     packet.paper = TRY(encoded_paper());
     TRY(check_cancelled(cancel_));
     if (ink_layer_) {
-        packet.ink =
-            TRY(base64_png(ink::coverage_layer_image(ink::apply_ink_effects(*ink_layer_))));
+        packet.ink = TRY(base64_png(ink::coverage_layer_image(TRY(writing_coverage()))));
     } else {
         packet.fine = TRY(fine_edit::render_fine_pages(fine_keys_, items_, cancel_));
     }

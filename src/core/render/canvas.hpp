@@ -9,19 +9,19 @@
 
 #include "core/fine_edit/level.hpp"
 #include "core/render/ink/coverage.hpp"
-#include "core/render/ink/rigid.hpp"
 #include "core/render/render.hpp"
-#include "core/render/rng.hpp"
 
 namespace talvine::render {
 
 /// A job's stored edits by the id of their glyph.
 using EditsByGlyph = std::unordered_map<std::uint32_t, const Adjustment*>;
 
-/// The page being filled, from its first ink to its hand-over to the sink.
+/// The page being filled, from its first glyph to its hand-over to the sink.
 ///
-/// The job's random draws are made for every page, since later pages depend on them, but only a
-/// page that the sink keeps is painted. All buffers are reused from page to page.
+/// Every job is laid out the same way, glyph by glyph, whatever its output: so that a page looks
+/// the same before and after its first edit, and its glyph records describe the page that was
+/// shown. The job's random draws are made for every page, since later pages depend on them, but
+/// only a page that the sink keeps is painted. All buffers are reused from page to page.
 class Canvas {
 public:
     /// `blank` is the paper, or a transparent image. The other arguments must outlive the canvas.
@@ -35,27 +35,22 @@ public:
     /// How many pages have been handed on or skipped.
     std::uint64_t page_count() const { return page_count_; }
 
-    /// Adds a glyph whose ink is laid later, stroke by stroke, by `commit_text_ink`.
-    void add_text(const GrayImage& coverage, int x, int y);
-    Result<> commit_text_ink(Rng& rng);
-    Result<> draw_rigid(const ink::RigidStroke& stroke, Rng& rng);
-    /// Composites a picture onto the paper, over all ink committed so far.
-    void overlay(const RgbaImage& picture, int x, int y);
-
-    /// Keeps a fine-edit glyph until the page is complete, within the page's ink budget.
+    /// Keeps a glyph until the page is complete, within the page's ink budget.
     Result<> push_item(fine_edit::FineGlyphImage item);
     std::span<fine_edit::FineGlyphImage> items() { return items_; }
     /// The bytes of coverage that `push_item` still accepts.
     std::uint64_t ink_budget_left() const;
 
     /// Completes the page and gives it to the sink, if that wants it.
-    Result<> hand_on(Rng& rng);
+    Result<> hand_on();
     /// Makes the canvas blank for the next page.
     void start_next_page();
 
 private:
-    RgbaImage& ink_target();
-    Result<> paint_items();
+    /// Draws the glyphs that `wanted` accepts onto the page, with the job's edits.
+    Result<> paint_items(bool (*wanted)(const fine_edit::FineGlyphImage&));
+    /// The coverage of the page's writing, without its illustrations.
+    Result<InkCoverage> writing_coverage();
 
     Result<> deliver(const PageSink& sink);
     Result<> deliver(const PacketSink& sink);
@@ -78,14 +73,13 @@ private:
     RgbaImage page_;
     bool page_is_blank_ = true;
     std::optional<std::string> encoded_blank_page_;
-    /// With `ink_layers`, ink goes here in black and is coloured, if at all, at the end.
+    /// For layered pages without `fine_edit`: the writing in black, apart from the paper.
     std::optional<RgbaImage> ink_layer_;
-    InkCoverage coverage_;
 
-    // With `fine_edit`, glyphs are collected in place of the coverage and the ink layer.
     std::vector<fine_edit::FineGlyphImage> items_;
     std::uint64_t ink_used_ = 0;
     fine_edit::FineKeys fine_keys_;
+    /// Empty unless the job has `fine_edit`.
     EditsByGlyph edits_by_glyph_;
 };
 

@@ -88,7 +88,7 @@ Result<Glyph> Composer::sample(text::ItemSpan items, std::size_t unit_index) {
 Result<ComposedUnit> Composer::draw(const Unit& unit, std::size_t unit_index, float size) {
     ComposedUnit composed;
     composed.structure = !unit.character() || glyph::is_enclosed_number(*unit.character());
-    if (!page_.config.fine_edit || unit.items.size() < 2 || !unit.is_plain()) {
+    if (unit.items.size() < 2 || !unit.is_plain()) {
         composed.glyph = TRY(glyph::render_unit(glyphs_, unit.items, size, unit_index));
         return composed;
     }

@@ -30,23 +30,11 @@ std::uint32_t whole_pixels(float length) {
     return std::max(saturate_cast<std::uint32_t>(length), 1U);
 }
 
-Result<> draw_sketch(PageState& page, const RenderJob& job, const RgbaImage& picture,
-                     const PlacedSketch& placed) {
+Result<> draw_sketch(PageState& page, const RgbaImage& picture, const PlacedSketch& placed) {
     Canvas& canvas = page.canvas;
-    const RgbaImage& sketch = placed.sketch;
-    if (page.config.fine_edit) {
-        auto parts =
-            TRY(render_illustration(picture, placed, canvas.ink_budget_left(), page.cancel));
-        for (fine_edit::FineGlyphImage& part : parts) {
-            TRY(canvas.push_item(std::move(part)));
-        }
-    } else if (page.config.illustration_uses_pen) {
-        const RgbaImage inked =
-            TRY(ink::colorize_ink(RgbaImage(sketch.width, sketch.height), alpha_coverage(sketch),
-                                  job.params, page.cancel));
-        canvas.overlay(inked, placed.x, placed.y);
-    } else {
-        canvas.overlay(sketch, placed.x, placed.y);
+    auto parts = TRY(render_illustration(picture, placed, canvas.ink_budget_left(), page.cancel));
+    for (fine_edit::FineGlyphImage& part : parts) {
+        TRY(canvas.push_item(std::move(part)));
     }
     return {};
 }
@@ -57,7 +45,6 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
                             std::size_t unit_index) {
     TRY(draw_line(page));
     if (page.stopped) return {};
-    TRY(page.canvas.commit_text_ink(page.rng));
 
     const Parameters& config = page.config;
     const text::Image& image = *unit.lead().as<text::Image>();
@@ -83,7 +70,7 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
             TRY(imaging::sketch_illustration(sized, unit_index + config.seed, page.cancel));
         const PlacedSketch placed{sketch, saturate_cast<std::uint32_t>(unit.first),
                                   saturate_cast<int>(x), saturate_cast<int>(y)};
-        TRY(draw_sketch(page, job, picture, placed));
+        TRY(draw_sketch(page, picture, placed));
     }
 
     page.has_content = true;

@@ -30,24 +30,6 @@ float choose_baseline(const PageState& page, const LineMetrics& metrics, const L
     return metrics.snapped(std::max(baseline, metrics.baseline_below(table_bottom + metrics.gap)));
 }
 
-Result<> ink_glyphs(PageState& page, const Line& glyphs, int baseline) {
-    for (const PlacedGlyph& placed : glyphs) {
-        const int y = baseline + placed.ink_top();
-        if (!placed.rigid) {
-            page.canvas.add_text(placed.glyph.bitmap, placed.ink_left(), y);
-            continue;
-        }
-        ink::RigidStroke stroke{.coverage = placed.glyph.bitmap,
-                                .x = placed.ink_left(),
-                                .y = y,
-                                .upright = placed.lined_structure,
-                                .bridging = placed.circuit};
-        if (placed.plain_table) stroke.column_profile = page.column_profile;
-        TRY(page.canvas.draw_rigid(stroke, page.rng));
-    }
-    return {};
-}
-
 void raise_profile(std::span<std::uint32_t> profile, const FineGlyphImage& image, bool hard) {
     const std::uint8_t least_ink = hard ? InkCoverage::kSolid : 1;
     for (std::int64_t row = 0; row < image.coverage.height; ++row) {
@@ -97,8 +79,7 @@ Result<> draw_line(PageState& page) {
 
     const bool has_table = std::ranges::any_of(glyphs, &PlacedGlyph::plain_table);
     page.column_profile.assign(has_table && page.fine_level > 0 ? page.canvas.width() : 0, 0);
-    TRY(page.config.fine_edit ? collect_fine_glyphs(page, glyphs, metrics, baseline)
-                              : ink_glyphs(page, glyphs, round_to<int>(baseline)));
+    TRY(collect_fine_glyphs(page, glyphs, metrics, baseline));
 
     ++page.line_count;
     page.line_top = static_cast<float>(metrics.ink_bottom) + baseline;

@@ -30,7 +30,7 @@ float PageState::writing_height() const {
 Result<> PageState::finish_page(bool last) {
     const bool only_page = last && canvas.page_count() == 0;
     if (stopped || !(has_content || only_page)) return {};
-    TRY(canvas.hand_on(rng));
+    TRY(canvas.hand_on());
 
     stopped = last || canvas.page_count() >= page_target;
     if (!stopped) canvas.start_next_page();

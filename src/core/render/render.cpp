@@ -68,8 +68,9 @@ Result<Parameters> layout_config(const RenderJob& job, const RgbaImage& page) {
     Parameters config = job.params.layout_style == LayoutStyle::homework
                             ? homework::layout_config(job.params, page.width, page.height)
                             : job.params;
-    // Ink that is kept apart is drawn in black, so that it reads back as plain coverage.
-    if (keeps_ink_apart(config)) config.fill = {0, 0, 0, 255};
+    // Each glyph is inked in black on its own, so that it reads back as plain coverage; the job's
+    // ink colours it when the page is painted.
+    config.fill = {0, 0, 0, 255};
     TRY(validate_settings(config, page.width, page.height, job.limits));
     return config;
 }
@@ -95,9 +96,7 @@ PageText read_text(std::string_view source, const Parameters& config, FineLevel 
     result.units = config.layout_style == LayoutStyle::homework
                        ? homework::split_units(result.items)
                        : units::layout_units(result.items);
-    if (config.fine_edit) {
-        result.source_map = source_map(source, prepared, result.items, literal_spans);
-    }
+    result.source_map = source_map(source, prepared, result.items, literal_spans);
     return result;
 }
 

@@ -75,10 +75,10 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
 }
 
 /// Inks the page one band, a run of rows that hold ink, at a time, which keeps the label grid
-/// small. Without a canvas it only makes the random draws.
+/// small.
 class TextInk {
 public:
-    TextInk(InkCoverage& coverage, RgbaImage* canvas, const Parameters& parameters, Rng& rng,
+    TextInk(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters, Rng& rng,
             const CancelFlag& cancel)
         : coverage_(coverage),
           canvas_(canvas),
@@ -114,19 +114,7 @@ private:
         band->include(last, y);
     }
 
-    Result<> skip_band(PixelBox band) {
-        const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
-        for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
-            draw_perturbation(parameters_, rng_);
-        }
-        for (std::uint32_t y = band.top; y <= band.bottom; ++y) {
-            std::ranges::fill(coverage_.row(y), 0);
-        }
-        return {};
-    }
-
     Result<> ink_band(PixelBox band) {
-        if (!canvas_) return skip_band(band);
         const bool moves = parameters_.perturb_x_sigma != 0 || parameters_.perturb_y_sigma != 0 ||
                            parameters_.perturb_theta_sigma != 0;
         if (moves) {
@@ -146,8 +134,7 @@ private:
             if (!has_ink(row)) continue;
             for (std::uint32_t x = band.left; x <= band.right; ++x) {
                 if (row[x] == 0) continue;
-                imaging::blend_coverage(canvas_->at(x, y), color_at(x, y),
-                                        std::exchange(row[x], 0));
+                imaging::blend_coverage(canvas_.at(x, y), color_at(x, y), std::exchange(row[x], 0));
             }
         }
         return {};
@@ -189,7 +176,7 @@ private:
 
     Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
         const Motion motion(piece, change);
-        const TargetBox target = target_box(piece, motion, *canvas_);
+        const TargetBox target = target_box(piece, motion, canvas_);
         for (std::uint32_t y = target.top; y < target.bottom; ++y) {
             TRY(check_cancelled(cancel_));
             const double dx = target.left - motion.x;
@@ -198,7 +185,7 @@ private:
             double v = dx * motion.sin + dy * motion.cos + (piece.center_y - piece.box.top);
             for (std::uint32_t x = target.left; x < target.right; ++x) {
                 if (const std::uint8_t value = to_alpha(patch, u, v)) {
-                    imaging::blend_coverage(canvas_->at(x, y), change.shade, value);
+                    imaging::blend_coverage(canvas_.at(x, y), change.shade, value);
                 }
                 u += motion.cos;
                 v += motion.sin;
@@ -208,7 +195,7 @@ private:
     }
 
     InkCoverage& coverage_;
-    RgbaImage* canvas_;
+    RgbaImage& canvas_;
     const Parameters& parameters_;
     Rng& rng_;
     const CancelFlag& cancel_;
@@ -262,13 +249,7 @@ void draw_component(RgbaImage& canvas, const Component& component, const Perturb
 Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
                         Rng& rng, const CancelFlag& cancel) {
     if (coverage.empty()) return {};
-    return TextInk(coverage, &canvas, parameters, rng, cancel).run();
-}
-
-Result<> skip_text_ink(InkCoverage& coverage, const Parameters& parameters, Rng& rng,
-                       const CancelFlag& cancel) {
-    if (coverage.empty()) return {};
-    return TextInk(coverage, nullptr, parameters, rng, cancel).run();
+    return TextInk(coverage, canvas, parameters, rng, cancel).run();
 }
 
 Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,

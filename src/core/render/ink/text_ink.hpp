@@ -13,10 +13,6 @@ namespace talvine::render::ink {
 Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
                         Rng& rng, const CancelFlag& cancel);
 
-/// For a page that nobody keeps: the same random draws and the same empty coverage, but no ink.
-Result<> skip_text_ink(InkCoverage& coverage, const Parameters& parameters, Rng& rng,
-                       const CancelFlag& cancel);
-
 /// The hard-edged variant for edits stored at fine levels 0 and 1: solid pixels move to the
 /// nearest pixel, and faint ones stay in the coverage.
 Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
