@@ -33,6 +33,26 @@ std::uint8_t sample(const GrayImage& coverage, const GlyphPose& pose, PointF poi
     return render::ink::to_alpha(coverage, x, y);
 }
 
+/// Copies a glyph that is neither scaled, turned nor warped pixel for pixel: the same pixels as
+/// sampling it, for the most common glyph of a page, in a fraction of the time.
+Result<> draw_aligned(RgbaImage& canvas, const GrayImage& coverage, PointF center, Rgba color,
+                      const CancelFlag& cancel) {
+    const auto left = saturate_cast<std::int64_t>(center.x - coverage.width / 2.0);
+    const auto top = saturate_cast<std::int64_t>(center.y - coverage.height / 2.0);
+    for (std::uint32_t row = 0; row < coverage.height; ++row) {
+        TRY(check_cancelled(cancel));
+        const std::int64_t y = top + row;
+        if (y < 0 || y >= canvas.height) continue;
+        for (std::uint32_t column = 0; column < coverage.width; ++column) {
+            const std::int64_t x = left + column;
+            color.a = coverage.at(column, row);
+            if (color.a != 0 && x >= 0 && x < canvas.width)
+                imaging::blend_pixel(canvas.at(x, y), color);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 InkLook adjusted_look(InkLook look, const Adjustment& adjustment) {
@@ -63,6 +83,7 @@ Result<InkCoverage> fade_coverage(InkCoverage coverage, const InkLook& look,
 
 Result<> draw_posed(RgbaImage& canvas, const GrayImage& coverage, const GlyphPose& pose, Rgba color,
                     const CancelFlag& cancel) {
+    if (pose.aligned) return draw_aligned(canvas, coverage, pose.center, color, cancel);
     const auto [center_x, center_y] = pose.center;
     const auto left = floor_to<std::uint32_t>(center_x + pose.paint_bounds.left);
     const auto top = floor_to<std::uint32_t>(center_y + pose.paint_bounds.top);
