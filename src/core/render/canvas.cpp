@@ -31,6 +31,17 @@ EditsByGlyph edits_by_glyph(std::string_view key, const RenderJob& job) {
     return by_glyph;
 }
 
+/// The ink's opacity, weight and softness are effects of ink kept apart from the paper: a job
+/// that keeps it neither in layers nor in glyphs is drawn in its fill alone.
+Parameters paint_look(const Parameters& params) {
+    Parameters look = params;
+    if (params.fine_edit || params.ink_layers) return look;
+    look.ink_opacity = 100;
+    look.ink_thickness = 0;
+    look.ink_softness = 0;
+    return look;
+}
+
 }  // namespace
 
 Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
@@ -42,6 +53,7 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
       cancel_(cancel),
       width_(blank.width),
       height_(blank.height),
+      paint_look_(paint_look(job.params)),
       page_(std::move(blank)) {
     const bool is_picture = !options.transparent && !job.params.width;
     if (is_picture && options.page_target > 1) paper_template_ = page_;
@@ -102,7 +114,7 @@ Result<> Canvas::paint_items(bool (*wanted)(const fine_edit::FineGlyphImage&)) {
         page_is_blank_ = false;
         const auto edit = edits_by_glyph_.find(item.id);
         const Adjustment* adjustment = edit != edits_by_glyph_.end() ? edit->second : nullptr;
-        TRY(fine_edit::apply_fine_edits(page_, item, job_.params, adjustment, cancel_));
+        TRY(fine_edit::apply_fine_edits(page_, item, paint_look_, adjustment, cancel_));
     }
     return {};
 }

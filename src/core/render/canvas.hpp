@@ -66,6 +66,8 @@ private:
     std::uint32_t width_;
     std::uint32_t height_;
     std::uint64_t page_count_ = 0;
+    /// The job's parameters as glyphs are painted with them.
+    Parameters paint_look_;
 
     /// What further pages start from, unless transparent. Most jobs have one page, so generated
     /// paper gets its template only when a second begins.

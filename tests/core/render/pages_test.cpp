@@ -147,6 +147,24 @@ TEST(Pages, ASinglePageEqualsThatPageOfTheFullRun) {
     }
 }
 
+TEST(Pages, AreTheSameWithAndWithoutGlyphRecords) {
+    RenderJob job = sample_job(mixed_text(), small_page());
+    job.params.strikethrough_probability = 0.3f;
+    const auto pages = [&](bool fine_edit) {
+        job.params.fine_edit = fine_edit;
+        return page_images(job, options_for(OutputKind::Zip, job.params));
+    };
+    const std::vector<RgbaImage> plain = pages(false);
+    ASSERT_GE(plain.size(), 3U);
+    EXPECT_TRUE(pages(true) == plain);
+
+    // The ink's look needs ink that is kept apart; without, a page is drawn in its fill alone.
+    job.params.ink_opacity = 40;
+    job.params.ink_thickness = 1;
+    EXPECT_TRUE(pages(false) == plain);
+    EXPECT_FALSE(pages(true) == plain);
+}
+
 TEST(Pages, ABackgroundPictureIsThePaperUnlessPagesAreTransparent) {
     constexpr Rgba kTint{0, 100, 200, 102};
     RenderJob job = sample_job("", small_page());
