@@ -109,14 +109,12 @@ Result<Geometry> check_geometry_fields(const Nudge& request, const PageView& vie
     }
     const bool moves_or_shapes = request.dx || request.dy || request.shape;
     if (request.natural_line || request.target_quad) {
-        const Placement placement =
-            TRY(request.natural_line
-                    ? place_on_natural_line(view, selection.glyphs, *request.natural_line)
-                    : place_in_quad(view, selection.glyphs, *request.target_quad));
         if (request.place_center || moves_or_shapes || request.angle || request.scale) {
             return refuse("Use natural_line or target_quad separately from other geometry fields");
         }
-        return placement;
+        return request.natural_line
+                   ? place_on_natural_line(view, selection.glyphs, *request.natural_line)
+                   : place_in_quad(view, selection.glyphs, *request.target_quad);
     }
     if (!request.place_center) return Geometry{};
     if (moves_or_shapes) return refuse("Use place_center separately from dx/dy/shape");

@@ -109,6 +109,8 @@ TEST_F(GlyphAdjustments, ARefusedRequestSavesNothing) {
         {R"({"ids":[0], "place_center":[1,1], "dx":1})", "Use place_center separately"},
         {R"({"ids":[0], "target_quad":[[0,0],[40,0],[40,40],[0,40]], "angle":1})",
          "Use natural_line or target_quad separately from"},
+        {R"({"ids":[0], "natural_line":{"start":[5,5],"end":[5,5]}, "dx":1})",
+         "Use natural_line or target_quad separately from"},
         {R"({"ids":[0], "target_quad":[[0,0],[790,0],[790,1000],[0,1000]]})", "Shape exceeds"},
     };
     for (const auto& [arguments, start] : cases) {
