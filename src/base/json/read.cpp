@@ -1,11 +1,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "base/json/node.hpp"
 #include "base/json/shape_of.hpp"
 #include "base/json/value.hpp"
+#include "base/number_text.hpp"
 
 namespace talvine::json::detail {
 namespace {
@@ -35,7 +37,10 @@ struct FoundText {
         return fmt::format("integer `{}`", number);
     }
     std::string operator()(double number) const {
-        return fmt::format("floating point `{}`", dump(Value(number)));
+        // In full, and with a decimal even when whole: "100000000000000000000.0", "0.00000015".
+        std::string digits = format_shortest(number);
+        if (std::isfinite(number) && digits.find('.') == std::string::npos) digits += ".0";
+        return fmt::format("floating point `{}`", digits);
     }
     std::string operator()(const std::string& text) const { return "string " + dump(Value(text)); }
     std::string operator()(const Node::Array&) const { return "sequence"; }

@@ -104,6 +104,8 @@ TEST(JsonRecord, BadValuesGiveExactMessages) {
         {R"({"size":300})", "invalid value: integer `300`, expected u8"},
         {R"({"size":-1})", "invalid value: integer `-1`, expected u8"},
         {R"({"size":3.0})", "invalid type: floating point `3.0`, expected u8"},
+        {R"({"size":1e20})", "invalid type: floating point `100000000000000000000.0`, expected u8"},
+        {R"({"size":-1.5e-7})", "invalid type: floating point `-0.00000015`, expected u8"},
         {R"({"size":"a\"\n"})", R"(invalid type: string "a\"\n", expected u8)"},
         {R"({"uses":true})", "invalid type: boolean `true`, expected usize"},
         {R"({"flow":null})", "invalid type: null, expected f32"},
