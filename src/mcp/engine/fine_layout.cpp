@@ -51,7 +51,7 @@ Result<FineLayout> render_fine_page(const render::RenderJob& job, std::uint64_t 
         TRY(render::render_pages(job, cancel, {.page_target = page, .only_page = page}, keep));
     if (!kept) {
         return fail("invalid_page",
-                    fmt::format("Page {} not found; available page count: {}", page, pages));
+                    fmt::format("Section has {} pages; requested {}", pages, page));
     }
     return FineLayout{fine_edit::fine_key_for_job(job.text, job.params), *std::move(kept)};
 }

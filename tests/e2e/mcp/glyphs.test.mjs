@@ -70,7 +70,7 @@ test('an adjustment names the head revision, an existing section and a short not
   for (const [request, refusal] of [
     [nudge(1, line), /^Revision conflict/],
     [nudge(2, { ...line, section: 2 }), /^Unknown section$/],
-    [nudge(2, { ...line, page: 2 }), /^Page 2 not found; available page count: 1 \(revision 2/],
+    [nudge(2, { ...line, page: 2 }), /^Section has 1 pages; requested 2 \(revision 2/],
     [nudge(2, { ...line, note: 'x'.repeat(321) }), /^Note exceeds 320 characters$/],
   ]) {
     assert.match(await server.refused('adjust_glyphs', request), refusal);
