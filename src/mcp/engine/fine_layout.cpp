@@ -50,8 +50,7 @@ Result<FineLayout> render_fine_page(const render::RenderJob& job, std::uint64_t 
     const std::uint64_t pages =
         TRY(render::render_pages(job, cancel, {.page_target = page, .only_page = page}, keep));
     if (!kept) {
-        return fail("invalid_page",
-                    fmt::format("Section has {} pages; requested {}", pages, page));
+        return fail("invalid_page", fmt::format("Section has {} pages; requested {}", pages, page));
     }
     return FineLayout{fine_edit::fine_key_for_job(job.text, job.params), *std::move(kept)};
 }

@@ -32,8 +32,8 @@ struct ExportRun {
 
 /// None for a blur without strength, which every format allows.
 Result<std::optional<ExportBlur>> effective_blur(const inputs::Export& request, Format format) {
-    const std::optional<ExportBlur> blur =
-        TRY(exporting::export_blur_from_form(request.export_blur_px, request.export_blur_gradient));
+    const std::optional<ExportBlur> blur = TRY(without_code(
+        exporting::export_blur_from_form(request.export_blur_px, request.export_blur_gradient)));
     if (!exporting::blurs(blur)) return std::nullopt;
     if (format != Format::Zip) {
         return refuse(

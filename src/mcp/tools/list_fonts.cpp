@@ -36,7 +36,7 @@ Result<ToolResult> search_catalog(local_fonts::LocalFontCatalog& catalog,
                                          .offset = arguments.offset,
                                          .limit = arguments.limit,
                                          .refresh = arguments.refresh};
-    const local_fonts::LocalFontList found = TRY(catalog.search_fonts(search));
+    const local_fonts::LocalFontList found = TRY(without_code(catalog.search_fonts(search)));
     if (found.user_dir && !is_valid_utf8(found.user_dir->native())) {
         return refuse("path contains invalid UTF-8 characters");
     }

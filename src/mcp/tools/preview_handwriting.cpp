@@ -61,8 +61,8 @@ Result<ToolResult> compare_filed_reviews(const McpServer& server,
 }
 
 Result<review::PreviewOutput> run_preview(ToolCall& call, const inputs::Preview& arguments) {
-    const std::optional<ExportBlur> blur = TRY(
-        exporting::export_blur_from_form(arguments.export_blur_px, arguments.export_blur_gradient));
+    const std::optional<ExportBlur> blur = TRY(without_code(exporting::export_blur_from_form(
+        arguments.export_blur_px, arguments.export_blur_gradient)));
     TRY(check_preview_arguments(arguments, blur.has_value()));
     if (compares_filed_reviews(arguments)) {
         call.leave_line();

@@ -93,6 +93,10 @@ test('a ZIP holds the previewed pages of all sections, also after a restart', as
     await server.refused('export_handwriting', { draft_id, export_blur_px: 1 }),
     /^Nonzero PNG blur/,
   );
+  assert.equal(
+    await server.refused('export_handwriting', { draft_id, format: 'zip', export_blur_px: 3 }),
+    'export_blur_px must be a Gaussian sigma from 0 to 2 original image pixels.',
+  );
 });
 
 test('a small file comes with the reply, and a large one is left to be fetched', async (t) => {

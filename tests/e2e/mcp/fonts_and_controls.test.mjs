@@ -58,6 +58,9 @@ test('the font catalogue is listed a page at a time', async (t) => {
   });
   assert.deepEqual([rest.next_offset, rest.sample_guidance], [null, undefined]);
   assert.ok(rest.fonts.includes(HURRIED_FONT) && sample_guidance.includes(HURRIED_FONT));
+  for (const limit of [0, 101]) {
+    assert.equal(await server.refused('list_fonts', { limit }), 'Font search limit must be 1..100');
+  }
 });
 
 test('font samples show one page in each font, with the arguments that adopt it', async (t) => {

@@ -39,7 +39,9 @@ test('arguments that do not suit the view are refused', async (t) => {
   const region = rectangle(0, 0, 50, 50);
   const review = { view: 'review' };
   for (const [args, refusal] of [
-    [{ export_blur_px: 3 }, /Gaussian sigma from 0 to 2/],
+    [{ export_blur_px: 3 }, /^export_blur_px must be a Gaussian sigma from 0 to 2 original/],
+    [{ export_blur_px: 0, export_blur_gradient: [[0, 0, 1], [1, 1, 0]] }, /^Supply only one of/],
+    [{ export_blur_gradient: [[0, 0, 1], [0, 0, 0]] }, /^export_blur_gradient needs two distinct/],
     [{ ...review, export_blur_px: 0, fresh: true }, /^export_blur_px and export_blur_gradient require/],
     [{ view: 'layout', fresh: true }, /^fresh=true requires/],
     [{ ...review, before_review_id: 'x', compare_revision: 1, region }, /^before_review_id requires/],
