@@ -202,21 +202,25 @@ struct InkSpan {
     std::vector<Gap> wide_gaps;
 };
 
-/// A group that lent all its glyphs to scripts has no ink.
+/// A group that lent all its glyphs to scripts has no ink. White space that fills a gap, as where
+/// a table is aligned with spaces, keeps it from being a gutter.
 InkSpan ink_span(const Group& group) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     std::optional<double> ink_end;
+    double reach = 0;
     double text_start = 0;
     for (const PdfGlyph& glyph : group) {
-        if (is_blank(glyph.text)) continue;
-        if (!ink_end) {
+        const bool blank = is_blank(glyph.text);
+        if (!blank && !ink_end) {
             span.begin = text_start = glyph.along;
-        } else if (glyph.along - *ink_end >= kGutterWidth * glyph.size &&
+        } else if (!blank && glyph.along - *ink_end >= kGutterWidth * glyph.size &&
+                   glyph.along - reach > kWordGap * glyph.size &&
                    *ink_end - text_start >= kMinTextBeforeGutter * glyph.size) {
             span.wide_gaps.push_back({*ink_end, glyph.along});
             text_start = glyph.along;
         }
-        ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
+        reach = std::max(reach, glyph.end());
+        if (!blank) ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
     }
     span.end = ink_end.value_or(span.begin);
     return span;

@@ -95,6 +95,14 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     for (const auto& column : {upper_pairs[0], upper_pairs[1], lower_pairs[0], lower_pairs[1]})
         ragged += column.content();
 
+    // A table whose cells are lined up with spaces is no pair of columns.
+    std::string spaced;
+    std::vector<std::string> spaced_rows;
+    for (int row = 1; row <= 4; ++row) {
+        spaced_rows.push_back(fmt::format("name of row {}       value of row {}", row, row));
+        spaced += courier(20, 180 - kLineStep * row, spaced_rows.back());
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -114,6 +122,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"ragged line into the gutter", courier(40, 185, title) + ragged,
          fmt::format("{}\n\n{}\n{}\n{}\n\n{}\n{}", title, upper_pairs[0].text(), ragged_line,
                      lower_pairs[0].text(), upper_pairs[1].text(), lower_pairs[1].text())},
+        {"table lined up with spaces", spaced, join(spaced_rows, "\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
