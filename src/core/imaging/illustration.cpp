@@ -6,6 +6,7 @@
 #include "base/number_text.hpp"
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
+#include "core/imaging/bilinear.hpp"
 #include "core/imaging/operations.hpp"
 #include "core/imaging/resample.hpp"
 #include "core/render/rng.hpp"
@@ -58,23 +59,6 @@ bool near_mask(const GrayImage& mask, std::int64_t x, std::int64_t y) {
     return false;
 }
 
-/// Bilinear, with positions outside the plane moved onto its edge.
-template <class Value>
-float sample_clamped(const Image<Value>& plane, float x, float y) {
-    x = clamp_to(x, 0, static_cast<float>(plane.width - 1));
-    y = clamp_to(y, 0, static_cast<float>(plane.height - 1));
-    const auto left = std::min(saturate_cast<std::uint32_t>(x), plane.width - 1);
-    const auto top = std::min(saturate_cast<std::uint32_t>(y), plane.height - 1);
-    const std::uint32_t right = std::min(left + 1, plane.width - 1);
-    const std::uint32_t bottom = std::min(top + 1, plane.height - 1);
-    const float fx = x - static_cast<float>(left);
-    const float fy = y - static_cast<float>(top);
-    const auto across = [&](std::uint32_t row) {
-        return plane.at(left, row) * (1 - fx) + plane.at(right, row) * fx;
-    };
-    return across(top) * (1 - fy) + across(bottom) * fy;
-}
-
 /// The wobble of the hand: a random offset at each node of a coarse grid.
 struct JitterGrid {
     float cell = 0;
@@ -99,9 +83,9 @@ std::uint8_t pencil_alpha(const GrayImage& mask, const JitterGrid& jitter, std::
                           std::uint32_t row, render::Rng& rng) {
     const auto x = static_cast<float>(column);
     const auto y = static_cast<float>(row);
-    const float dx = sample_clamped(jitter.dx, x / jitter.cell, y / jitter.cell);
-    const float dy = sample_clamped(jitter.dy, x / jitter.cell, y / jitter.cell);
-    const auto stroke = saturate_cast<std::uint8_t>(sample_clamped(mask, x + dx, y + dy));
+    const float dx = sample_bilinear(jitter.dx, x / jitter.cell, y / jitter.cell);
+    const float dy = sample_bilinear(jitter.dy, x / jitter.cell, y / jitter.cell);
+    const auto stroke = saturate_cast<std::uint8_t>(sample_bilinear(mask, x + dx, y + dy));
 
     const float pressure = kLightestPressure + (1 - kLightestPressure) * rng.next_unit_23();
     const bool speck = rng.next_unit() < kSpeckChance;

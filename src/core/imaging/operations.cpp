@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numeric.hpp"
+#include "core/imaging/bilinear.hpp"
 #include "core/imaging/blend.hpp"
 
 namespace talvine::imaging {
@@ -30,23 +31,6 @@ constexpr std::array<Orientation, 7> kOrientations{{
     {true, false, true},
 }};
 constexpr unsigned kFirstTurnedOrientation = 2;
-
-Rgba sample_bilinear(const RgbaImage& image, float x, float y, Rgba outside) {
-    const auto left = floor_to<std::int64_t>(x);
-    const auto top = floor_to<std::int64_t>(y);
-    const float fx = x - static_cast<float>(left);
-    const float fy = y - static_cast<float>(top);
-    const Rgba top_left = image.at_or(left, top, outside);
-    const Rgba top_right = image.at_or(left + 1, top, outside);
-    const Rgba bottom_left = image.at_or(left, top + 1, outside);
-    const Rgba bottom_right = image.at_or(left + 1, top + 1, outside);
-    const auto mix = [&](std::uint8_t Rgba::*channel) {
-        const float upper = top_left.*channel * (1 - fx) + top_right.*channel * fx;
-        const float lower = bottom_left.*channel * (1 - fx) + bottom_right.*channel * fx;
-        return round_to<std::uint8_t>(upper * (1 - fy) + lower * fy);
-    };
-    return {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
-}
 
 /// Gives `label` to the group around (x, y). The stack is explicit because a group can be as
 /// large as the image.
