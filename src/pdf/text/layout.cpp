@@ -35,6 +35,7 @@ double common_size(Segments segments) {
     std::vector<double> sizes;
     for (const TextSegment& segment : segments)
         sizes.push_back(segment.size);
+    if (sizes.empty()) return 0;
     const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
     std::ranges::nth_element(sizes, middle);
     return *middle;
