@@ -67,7 +67,8 @@ AppState::AppState(platform::File data_dir_lock, Config settings,
       config(std::move(settings)),
       fonts(std::move(font_files)),
       render_permits(config.concurrency),
-      tasks(std::move(manager)) {
+      tasks(std::move(manager)),
+      runs(config.concurrency) {
     // The shipped fonts are listed by a route of their own, so the catalog is told of none.
     if (config.desktop_sidecar) {
         local_fonts.emplace(std::vector<std::string>{}, config.limits.max_file_bytes);

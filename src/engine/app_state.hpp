@@ -41,7 +41,9 @@ public:
     Guarded<engine::tasks::TaskManager> tasks;
     Guarded<std::map<std::string, talvine::fonts::FontRef>> font_cache;
     Guarded<access::RateTable> rate_limits;
-    /// The runs of the tasks. Last, so that they end before anything they use is destroyed.
+    /// The runs of the tasks, a thread for each render permit: a run waits its turn in the pool's
+    /// queue, in the order in which the tasks lined up for permits. Last, so that the runs end
+    /// before anything they use is destroyed.
     http::BlockingPool runs;
 
 private:
