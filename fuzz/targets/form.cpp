@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto message = split_once(as_text({data, size}), "\n");
     if (!message) return 0;
     const engine::http::Request request{.headers = {{"content-type", std::string(message->first)}},
-                                        .read_body = [&](std::uint64_t) {
-                                            return engine::http::Body{std::string(message->second)};
-                                        }};
+                                        .body = {std::string(message->second)}};
 
     auto form = engine::read_upload_form(request, {.limits = fuzz::kLimits});
     if (!form) return 0;

@@ -26,6 +26,10 @@ std::string to_string(const ApiError& error) {
     return std::string(error.code) + ": " + error.message;
 }
 
+ApiError bodies_busy() {
+    return {.message = "上传过多，请稍后重试", .code = "queue_full"};
+}
+
 http::Response error_response(const ApiError& error) {
     json::Value body{{"error_code", error.code}, {"message", error.message}, {"status", "error"}};
     if (error.code == "queue_full") {

@@ -19,6 +19,10 @@ std::string to_string(const ApiError& error);
 /// The JSON error reply. Its status follows from the code alone.
 http::Response error_response(const ApiError& error);
 
+/// The answer to a body that was not read while others held the memory for bodies: like a full
+/// queue, it asks the client to try again in a while.
+ApiError bodies_busy();
+
 /// Runs `work`, which returns a `Result`. An exception becomes an error with this code, so that one
 /// job cannot take the engine down.
 template <typename Work>

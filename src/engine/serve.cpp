@@ -84,7 +84,7 @@ StartupResult<> start_and_serve() {
     if (security.desktop_sidecar) TRY(spawn_stdin_watch(server.stop_trigger()));
     TRY(announce_ready(bound));
 
-    server.run(build_router(*state), [&] { state->tasks.lock()->stop_all(); });
+    server.run(build_service(*state), [&] { state->tasks.lock()->stop_all(); });
     return {};
 }
 

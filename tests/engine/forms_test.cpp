@@ -17,13 +17,12 @@ constexpr std::size_t kMaxPart = 2000;
 Result<UploadForm> read(std::string content_type, const std::string& body) {
     Config config;
     config.limits.max_file_bytes = kMaxPart;
-    const auto read_body = [&](std::uint64_t limit) {
-        using End = http::Body::End;
-        return http::Body{body.substr(0, limit),
-                          body.size() > limit ? End::OverLimit : End::Complete};
-    };
-    return read_upload_form({.headers = {{"content-type", content_type}}, .read_body = read_body},
-                            config);
+    // What the connection reads for the form, which its content type may not want at all.
+    http::Request request{.headers = {{"content-type", content_type}}};
+    const std::uint64_t limit = upload_body_limit(request, config);
+    using End = http::Body::End;
+    request.body = {body.substr(0, limit), body.size() > limit ? End::OverLimit : End::Complete};
+    return read_upload_form(request, config);
 }
 
 std::string part(const std::string& parameters, const std::string& content = "") {

@@ -53,11 +53,13 @@ bool equals_secret(std::string_view given, std::string_view secret) {
            CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
 }
 
-/// The answer to a request from an allowed origin, before its cross-origin headers.
-http::Response admit(const Config& config, Guarded<RateTable>& rates, const http::Request& request,
-                     const http::Handler& next) {
-    if (request.method == "OPTIONS" && request.headers.text("origin")) return {Status::NoContent};
-
+/// The answer to a request from an allowed origin that may not go on, before its cross-origin
+/// headers.
+std::optional<http::Response> stop(const Config& config, Guarded<RateTable>& rates,
+                                   const http::Request& request) {
+    if (request.method == "OPTIONS" && request.headers.text("origin")) {
+        return http::Response{Status::NoContent};
+    }
     if (config.access_token && !check_token(request.headers, *config.access_token)) {
         auto response = refusal(Status::Unauthorized, "unauthorized", "需要访问令牌");
         response.headers.set("www-authenticate", R"(Basic realm="Handwriting")");
@@ -69,9 +71,7 @@ http::Response admit(const Config& config, Guarded<RateTable>& rates, const http
         rates.lock()->rate_limit(request.peer, request.path, std::chrono::steady_clock::now())) {
         return refusal(Status::TooManyRequests, "rate_limited", "请求过于频繁");
     }
-    http::Response response = next(request);
-    response.headers.set("x-content-type-options", "nosniff");
-    return response;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -93,14 +93,19 @@ bool check_token(const http::Headers& headers, std::string_view token) {
     return user_and_password && equals_secret(user_and_password->second, token);
 }
 
-http::Response guard(const Config& config, Guarded<RateTable>& rates, const http::Request& request,
-                     const http::Handler& next) {
+std::optional<http::Response> screen(const Config& config, Guarded<RateTable>& rates,
+                                     const http::Request& request) {
     if (check_origin(request.headers, config.allowed_origins)) {
         return refusal(Status::Forbidden, "foreign_origin", "请求来源不允许");
     }
-    http::Response response = admit(config, rates, request, next);
+    auto stopped = stop(config, rates, request);
+    if (stopped) cors_headers(*stopped, request.headers.text("origin"));
+    return stopped;
+}
+
+void finish(http::Response& response, const http::Request& request) {
+    response.headers.set("x-content-type-options", "nosniff");
     cors_headers(response, request.headers.text("origin"));
-    return response;
 }
 
 }  // namespace talvine::engine::access

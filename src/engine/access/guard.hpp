@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,10 +13,13 @@
 /// The engine listens on a user's machine, where any page in their browser can try to reach it.
 namespace talvine::engine::access {
 
-/// Checks origin, token and, but for a sidecar, rate on the headers alone, answers preflights, and
-/// passes every other request to `next`.
-http::Response guard(const Config& config, Guarded<RateTable>& rates, const http::Request& request,
-                     const http::Handler& next);
+/// Checks origin, token and, but for a sidecar, rate on the headers alone, and answers preflights:
+/// the refusal or the preflight's answer, or nothing when the request may go on.
+std::optional<http::Response> screen(const Config& config, Guarded<RateTable>& rates,
+                                     const http::Request& request);
+
+/// Adds what every answer to a request that the screen let through carries.
+void finish(http::Response& response, const http::Request& request);
 
 /// Whether the request is foreign: it comes from another site, or by way of another host name.
 bool check_origin(const http::Headers& headers, std::span<const std::string> allowed_origins);

@@ -2,6 +2,7 @@
 
 #include "base/strings.hpp"
 #include "base/utf.hpp"
+#include "engine/api_error.hpp"
 #include "engine/http/multipart.hpp"
 #include "engine/http/url.hpp"
 
@@ -10,6 +11,10 @@ namespace {
 
 constexpr std::size_t kMaxFields = 64;
 constexpr std::string_view kUrlEncodedType = "application/x-www-form-urlencoded";
+
+bool is_url_encoded(std::string_view content_type) {
+    return content_type.substr(0, content_type.find(';')) == kUrlEncodedType;
+}
 
 auto too_many_fields() {
     return fail("upload_limit", "表单字段过多");
@@ -58,17 +63,21 @@ Result<UploadForm> read_multipart(const http::Body& body, std::string_view bound
 
 }  // namespace
 
+std::uint64_t upload_body_limit(const http::Request& request, const Config& config) {
+    const std::string_view content_type = request.headers.text("content-type").value_or("");
+    const bool readable = is_url_encoded(content_type) || http::multipart_boundary(content_type);
+    return readable ? config.body_limit() : 0;
+}
+
 Result<UploadForm> read_upload_form(const http::Request& request, const Config& config) {
     const std::string_view content_type = request.headers.text("content-type").value_or("");
-    if (content_type.substr(0, content_type.find(';')) == kUrlEncodedType) {
-        return read_url_encoded(request.read_body(config.body_limit()));
-    }
     const auto boundary = http::multipart_boundary(content_type);
-    if (!boundary) {
+    if (!is_url_encoded(content_type) && !boundary) {
         return fail("invalid_upload", "Invalid `boundary` for `multipart/form-data` request");
     }
-    return read_multipart(request.read_body(config.body_limit()), *boundary,
-                          config.limits.max_file_bytes);
+    if (request.body.end == http::Body::End::Busy) return fail(bodies_busy());
+    if (!boundary) return read_url_encoded(request.body);
+    return read_multipart(request.body, *boundary, config.limits.max_file_bytes);
 }
 
 }  // namespace talvine::engine

@@ -23,7 +23,11 @@ struct UploadForm {
     std::map<std::string, UploadedFile> files;
 };
 
-/// Reads a multipart or URL-encoded body. Fails with `upload_limit` or `invalid_upload`.
+/// How much of the body `read_upload_form` reads: none when the content type alone refuses it.
+std::uint64_t upload_body_limit(const http::Request& request, const Config& config);
+
+/// Reads a multipart or URL-encoded body, as far as `upload_body_limit` asked for it. Fails with
+/// `upload_limit` or `invalid_upload`, or `queue_full` when the body could not be taken yet.
 Result<UploadForm> read_upload_form(const http::Request& request, const Config& config);
 
 }  // namespace talvine::engine

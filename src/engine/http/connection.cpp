@@ -1,5 +1,5 @@
-// One HTTP/1.1 connection: a request's head, the handler (which may ask for the body), the
-// response.
+// One HTTP/1.1 connection: a request's head, the service's screen of it, as much of the body as
+// that asks for, the handler, the response.
 
 #include <fmt/format.h>
 
@@ -33,6 +33,12 @@ constexpr std::size_t kFileStep = 256 * 1024;
 constexpr std::size_t kMaxChunkBytes = 4096;
 /// A peer that sends or takes nothing for this long is given up.
 constexpr std::chrono::minutes kStallTimeout{2};
+/// A body has this long, and one more second for each so many bytes it has sent, or it is dropped:
+/// a client that trickles its body holds memory that others could use.
+constexpr std::chrono::seconds kBodyGrace{20};
+constexpr std::uint64_t kMinBodyBytesPerSecond = 1024;
+/// Room made for a body at once, when its length is known; beyond it, it grows as it comes.
+constexpr std::uint64_t kMaxBodyReservation = 64 << 20;
 /// How long a refused upload is read and discarded, so that its sender gets to see the refusal.
 constexpr std::chrono::seconds kLingerTimeout{10};
 constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -106,10 +112,24 @@ public:
             co_return co_await respond(response, closing);
         }
 
-        const Request request = request_of(parser);
+        Request request = request_of(parser);
+        Screening screening = context_.service().screen(request);
         Response response;
-        const std::function<void()> handle = [&] { response = context_.handler(request); };
-        co_await context_.run_blocking(handle);
+        if (screening.answer) {
+            response = std::move(*screening.answer);
+        } else {
+            BodyBudget::Share share(context_.bodies());
+            if (screening.body_limit > 0) {
+                auto body = co_await read_body(parser, screening.body_limit, share);
+                if (!body) co_return false;
+                request.body = std::move(*body);
+            }
+            const std::function<void()> handle = [&] {
+                response = context_.service().handle(request);
+            };
+            co_await context_.run_blocking(handle);
+            request.body = {};
+        }
 
         if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
             co_await serve_websocket(context_, stream_.release_socket(), request, response.headers,
@@ -141,31 +161,45 @@ private:
         for (const auto& field : head) {
             request.headers.add(field.name_string(), field.value());
         }
-        // Called on the handler's thread, while this connection does nothing but wait for it.
-        request.read_body = [this, &parser](std::uint64_t limit) {
-            return asio::co_spawn(stream_.get_executor(), read_body(parser, limit),
-                                  asio::use_future)
-                .get();
-        };
         return request;
     }
 
-    asio::awaitable<Body> read_body(Parser& parser, std::uint64_t limit) {
+    /// Up to `limit` bytes of the body, held in `share`; nothing when the body came too slowly and
+    /// the connection was dropped.
+    asio::awaitable<std::optional<Body>> read_body(Parser& parser, std::uint64_t limit,
+                                                   BodyBudget::Share& share) {
+        const auto declared = parser.content_length();
+        const std::optional<std::uint64_t> length =
+            declared ? std::optional<std::uint64_t>(*declared) : std::nullopt;
+        if (length > limit) co_return Body{.end = Body::End::OverLimit};
+        if (!share.grow(length.value_or(0))) co_return Body{.end = Body::End::Busy};
         if (equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue")) {
             co_await write_all(kContinueResponse);
         }
         Body body;
+        body.bytes.reserve(std::min(length.value_or(0), kMaxBodyReservation));
         std::string piece(kReadStep, '\0');
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t received_in_all = 0;
         while (!parser.is_done() && body.end == Body::End::Complete) {
             auto& room = parser.get().body();
             room.data = piece.data();
             room.size = piece.size();
-            stream_.expires_after(kStallTimeout);
+            const std::chrono::seconds earned(received_in_all / kMinBodyBytesPerSecond);
+            stream_.expires_at(std::min(std::chrono::steady_clock::now() + kStallTimeout,
+                                        start + kBodyGrace + earned));
             const auto [error, count] =
                 co_await wire::async_read_some(stream_, buffer_, parser, kWithError);
+            if (error == beast::error::timeout) co_return std::nullopt;
             const std::uint64_t received = piece.size() - room.size;
             const std::uint64_t allowed = limit - body.bytes.size();
-            body.bytes.append(piece, 0, std::min(received, allowed));
+            const std::uint64_t kept = std::min(received, allowed);
+            received_in_all += received;
+            if (!length && !share.grow(kept)) {
+                body.end = Body::End::Busy;
+                break;
+            }
+            body.bytes.append(piece, 0, kept);
             if (error && error != wire::error::need_buffer) body.end = Body::End::Broken;
             if (received > allowed) body.end = Body::End::OverLimit;
         }

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "engine/http/blocking_pool.hpp"
@@ -18,6 +19,31 @@ using Socket = asio::ip::tcp::socket;
 
 /// Completion token: `co_await` yields the error code and the results, and never throws.
 inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
+
+/// The memory that request bodies may hold between them.
+class BodyBudget {
+public:
+    /// What one body holds; it is given back when this is destroyed.
+    class Share {
+    public:
+        explicit Share(BodyBudget& budget) : budget_(budget) {}
+        Share(const Share&) = delete;
+        Share& operator=(const Share&) = delete;
+        ~Share() { budget_.held_ -= bytes_; }
+
+        /// Whether the share may grow by `bytes`: always while no other body holds any.
+        [[nodiscard]] bool grow(std::uint64_t bytes);
+
+    private:
+        BodyBudget& budget_;
+        std::uint64_t bytes_ = 0;
+    };
+
+    std::uint64_t limit = 0;
+
+private:
+    std::uint64_t held_ = 0;
+};
 
 /// What the connections of one server share. Only its I/O thread touches this.
 class Context {
@@ -35,7 +61,10 @@ public:
         Socket& socket_;
     };
 
-    Handler handler;
+    /// Takes the service and makes the pool for its handlers.
+    void start(Service service);
+    const Service& service() const { return service_; }
+    BodyBudget& bodies() { return bodies_; }
 
     bool is_stopping() const { return stopping_; }
     void stop();
@@ -45,9 +74,11 @@ public:
     asio::awaitable<void> run_blocking(const std::function<void()>& work);
 
 private:
+    Service service_;
+    BodyBudget bodies_;
     bool stopping_ = false;
     std::set<Socket*> interruptible_;
-    BlockingPool pool_;
+    std::unique_ptr<BlockingPool> pool_;
 };
 
 void close(Socket& socket);

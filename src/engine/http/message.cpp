@@ -45,9 +45,13 @@ void Headers::set(std::string name, std::string value) {
 }
 
 std::optional<std::string> Body::failure() const {
-    if (end == End::Complete) return std::nullopt;
-    return end == End::OverLimit ? "Failed to read the request body: length limit exceeded"
-                                 : "Failed to read the request body: it is cut off or malformed";
+    switch (end) {
+        case End::Complete: return std::nullopt;
+        case End::OverLimit: return "Failed to read the request body: length limit exceeded";
+        case End::Broken: return "Failed to read the request body: it is cut off or malformed";
+        case End::Busy: return "The request body was not read: too many are being received";
+    }
+    return std::nullopt;
 }
 
 Response content_response(std::string_view content_type, std::string body, Status status) {

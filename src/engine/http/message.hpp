@@ -29,6 +29,7 @@ enum class Status : std::uint16_t {
     UnsupportedMediaType = 415,
     Unprocessable = 422,
     TooManyRequests = 429,
+    HeadTooLarge = 431,
     InternalError = 500,
     Unavailable = 503,
 };
@@ -57,9 +58,17 @@ private:
     std::vector<Field> fields_;
 };
 
-/// As much of a request body as could be read.
+/// As much of a request body as was read before its handler ran.
 struct Body {
-    enum class End { Complete, OverLimit, Broken };
+    enum class End {
+        Complete,
+        /// Longer than the handler wanted; none of it was read if its length said so at once.
+        OverLimit,
+        /// Cut off or malformed.
+        Broken,
+        /// The bodies of other requests hold all the memory there is for them; none was read.
+        Busy,
+    };
 
     std::string bytes;
     End end = End::Complete;
@@ -75,9 +84,8 @@ struct Request {
     Headers headers{};
     /// The peer's IP address; empty when it is unknown.
     std::string peer{};
-    /// Receives the body, up to a limit in bytes, blocking meanwhile. Until this is called, none of
-    /// the body is asked for or read.
-    std::function<Body(std::uint64_t limit)> read_body{};
+    /// As much of the body as the service asked for; empty when it asked for none.
+    Body body{};
 };
 
 /// A body that is streamed from an open file.
@@ -112,8 +120,30 @@ struct Response {
     std::variant<std::string, FileBody, std::unique_ptr<Feed>> body{};
 };
 
-/// Answers one request. It runs on a thread of its own and may block.
+/// Answers one request. It runs on a pool thread and may block.
 using Handler = std::function<Response(const Request&)>;
+
+/// What a service makes of a request's head alone.
+struct Screening {
+    /// The answer, when the head decides it.
+    std::optional<Response> answer;
+    /// Otherwise, how many bytes of the body the handler wants at most; 0 for none.
+    std::uint64_t body_limit = 0;
+};
+
+/// What a server runs. A request that waits for its body, or for a pool thread, holds no thread.
+struct Service {
+    /// Runs for each head on the thread that moves the bytes, so it must not block. The body is
+    /// not asked for until it has run.
+    std::function<Screening(const Request&)> screen;
+    /// Runs on the pool once the body is in, for each request that the screen did not answer.
+    Handler handle;
+    /// Threads for handlers; further requests wait their turn.
+    std::size_t handler_threads = 1;
+    /// The most bytes that the bodies of all requests may hold at once. One body may always have
+    /// what it asks for; others are then refused as `Busy`.
+    std::uint64_t body_memory = 0;
+};
 
 inline constexpr std::string_view kBinaryContentType = "application/octet-stream";
 

@@ -38,6 +38,20 @@ Context::Interruptible::Interruptible(Context& context, Socket& socket)
     if (context.stopping_) close(socket);
 }
 
+bool BodyBudget::Share::grow(std::uint64_t bytes) {
+    const bool alone = budget_.held_ == bytes_;
+    if (!alone && (bytes > budget_.limit || budget_.held_ > budget_.limit - bytes)) return false;
+    budget_.held_ += bytes;
+    bytes_ += bytes;
+    return true;
+}
+
+void Context::start(Service service) {
+    service_ = std::move(service);
+    bodies_.limit = service_.body_memory;
+    pool_ = std::make_unique<BlockingPool>(service_.handler_threads);
+}
+
 void Context::stop() {
     stopping_ = true;
     for (Socket* socket : interruptible_) {
@@ -51,7 +65,7 @@ asio::awaitable<void> Context::run_blocking(const std::function<void()>& work) {
     asio::steady_timer finished(executor, asio::steady_timer::time_point::max());
     std::packaged_task<void()> task(std::cref(work));
     std::future<void> outcome = task.get_future();
-    pool_.spawn([&task, &finished, executor] {
+    pool_->spawn([&task, &finished, executor] {
         task();
         asio::post(executor, [&finished] { finished.cancel(); });
     });
@@ -70,8 +84,8 @@ public:
         asio::post(io_, [this] { stop(); });
     }
 
-    void run(Handler handler, std::function<void()> on_stop) {
-        context_.handler = std::move(handler);
+    void run(Service service, std::function<void()> on_stop) {
+        context_.start(std::move(service));
         on_stop_ = std::move(on_stop);
         signals_.async_wait([this](const boost::system::error_code&, int) { stop(); });
         asio::co_spawn(io_, accept_connections(), [](const std::exception_ptr& failure) {
@@ -131,8 +145,8 @@ std::function<void()> Server::stop_trigger() const {
     };
 }
 
-void Server::run(Handler handler, std::function<void()> on_stop) {
-    listener_->run(std::move(handler), std::move(on_stop));
+void Server::run(Service service, std::function<void()> on_stop) {
+    listener_->run(std::move(service), std::move(on_stop));
 }
 
 }  // namespace talvine::engine::http

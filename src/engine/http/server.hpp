@@ -9,8 +9,8 @@
 
 namespace talvine::engine::http {
 
-/// An HTTP/1.1 and WebSocket server. One thread moves the bytes of all connections; handlers run
-/// on a pool beside it.
+/// An HTTP/1.1 and WebSocket server. One thread moves the bytes of all connections, heads and
+/// bodies; handlers run on a bounded pool beside it.
 class Server {
 public:
     /// Starts listening. From here on SIGINT and SIGTERM ask the server to stop.
@@ -25,7 +25,7 @@ public:
 
     /// Serves until asked to stop. Then it calls `on_stop`, drops idle connections and WebSockets,
     /// and returns when the exchanges under way have finished.
-    void run(Handler handler, std::function<void()> on_stop);
+    void run(Service service, std::function<void()> on_stop);
 
 private:
     class Listener;

@@ -1,11 +1,14 @@
 #include "engine/routes/router.hpp"
 
+#include <algorithm>
 #include <array>
+#include <thread>
 
 #include "base/strings.hpp"
 #include "base/utf.hpp"
 #include "engine/access/guard.hpp"
 #include "engine/api_error.hpp"
+#include "engine/forms/upload_form.hpp"
 #include "engine/http/static_files.hpp"
 #include "engine/http/url.hpp"
 #include "engine/routes/routes.hpp"
@@ -17,29 +20,46 @@ using http::Status;
 
 enum class Offered { Always, BySidecar };
 
+/// Where a handler runs: inline ones only read what the state holds unlocked, and never block.
+enum class Runs { OnPool, Inline };
+
+/// How much of a request's body a handler reads.
+using BodyLimit = std::uint64_t (*)(const http::Request&, const Config&);
+
 struct Route {
     std::string_view method;
     /// Below /api. No two routes have the same path.
     std::string_view path;
     routes::Reply (*handle)(const routes::Call&);
+    /// None: the handler reads no body.
+    BodyLimit body = nullptr;
+    Runs runs = Runs::OnPool;
     Offered offered = Offered::Always;
 };
 
+constexpr BodyLimit kForm = upload_body_limit;
+constexpr BodyLimit kJson = routes::json_body_limit;
+
 constexpr auto kRoutes = std::to_array<Route>({
-    {"GET", "/health", routes::health},
-    {"GET", "/fonts_info", routes::fonts_info},
-    {"GET", "/version", routes::version},
-    {"POST", "/textfileprocess", routes::text_file_process},
-    {"POST", "/imagefileprocess", routes::image_file_process},
-    {"POST", "/pdfpageprocess", routes::pdf_page_process},
-    {"POST", "/generate_handwriting", routes::generate_handwriting},
+    {"GET", "/health", routes::health, nullptr, Runs::Inline},
+    {"GET", "/fonts_info", routes::fonts_info, nullptr, Runs::Inline},
+    {"GET", "/version", routes::version, nullptr, Runs::Inline},
+    {"POST", "/textfileprocess", routes::text_file_process, kForm},
+    {"POST", "/imagefileprocess", routes::image_file_process, kForm},
+    {"POST", "/pdfpageprocess", routes::pdf_page_process, kForm},
+    {"POST", "/generate_handwriting", routes::generate_handwriting, kForm},
     {"GET", "/generate_handwriting/task/{id}", routes::task_status},
     {"GET", "/generate_handwriting/task/{id}/result", routes::task_result},
     {"POST", "/generate_handwriting/task/{id}/cancel", routes::cancel_task},
     {"GET", "/generate_handwriting/ws/{id}", routes::task_websocket},
-    {"POST", "/local_fonts", routes::list_local_fonts, Offered::BySidecar},
-    {"POST", "/local_fonts/read", routes::read_local_font, Offered::BySidecar},
+    {"POST", "/local_fonts", routes::list_local_fonts, kJson, Runs::OnPool, Offered::BySidecar},
+    {"POST", "/local_fonts/read", routes::read_local_font, kJson, Runs::OnPool, Offered::BySidecar},
 });
+
+/// Handlers run on this many threads per core, besides those that hold render permits.
+constexpr std::size_t kHandlerThreadsPerCore = 2;
+/// All request bodies together hold no more, except that one alone may always be read.
+constexpr std::uint64_t kBodyMemory = 128 << 20;
 
 /// The segment that stands for {id} (empty for a pattern without one), if the path fits.
 std::optional<std::string_view> match(std::string_view pattern, std::string_view path) {
@@ -50,11 +70,15 @@ std::optional<std::string_view> match(std::string_view pattern, std::string_view
     return id && !id->empty() && !contains(*id, "/") ? id : std::nullopt;
 }
 
+bool is_allowed(const Route& route, const http::Request& request) {
+    return request.method == route.method || (route.method == "GET" && request.method == "HEAD");
+}
+
 http::Response call_route(const Route& route, AppState& state, const http::Request& request,
                           std::string_view encoded_id) {
-    const bool is_get = route.method == "GET";
-    if (request.method != route.method && !(is_get && request.method == "HEAD")) {
-        return http::method_not_allowed(is_get ? "GET,HEAD" : std::string(route.method));
+    if (!is_allowed(route, request)) {
+        return http::method_not_allowed(route.method == "GET" ? "GET,HEAD"
+                                                              : std::string(route.method));
     }
     const routes::Call call{state, request, http::percent_decode(encoded_id)};
     if (!is_valid_utf8(call.task_id)) {
@@ -64,31 +88,65 @@ http::Response call_route(const Route& route, AppState& state, const http::Reque
     return reply ? std::move(*reply) : error_response(reply.error());
 }
 
-http::Response api_not_found() {
-    return {Status::NotFound};
+/// The route of a path below /api and its {id} segment; nothing when no route has that path.
+std::optional<std::pair<const Route*, std::string_view>> find_route(const AppState& state,
+                                                                    std::string_view path) {
+    for (const Route& route : kRoutes) {
+        if (route.offered == Offered::BySidecar && !state.local_fonts) continue;
+        if (const auto id = match(route.path, path)) return std::pair(&route, *id);
+    }
+    return std::nullopt;
+}
+
+/// The part of the path below /api; nothing for a path outside it.
+std::optional<std::string_view> below_api(const http::Request& request) {
+    const auto below = strip_prefix(request.path, "/api");
+    if (!below || !(below->empty() || below->starts_with('/'))) return std::nullopt;
+    return below;
 }
 
 http::Response dispatch(AppState& state, const http::Request& request) {
-    const auto below_api = strip_prefix(request.path, "/api");
-    if (!below_api || !(below_api->empty() || below_api->starts_with('/'))) {
+    const auto below = below_api(request);
+    if (!below) {
         if (!state.config.web_dir) return {Status::NotFound};
         return http::serve_static(*state.config.web_dir, request);
     }
-    for (const Route& route : kRoutes) {
-        if (route.offered == Offered::BySidecar && !state.local_fonts) continue;
-        if (const auto id = match(route.path, *below_api)) {
-            return call_route(route, state, request, *id);
-        }
+    const auto found = find_route(state, *below);
+    if (!found) return {Status::NotFound};
+    return call_route(*found->first, state, request, found->second);
+}
+
+http::Response handle(AppState& state, const http::Request& request) {
+    http::Response response = dispatch(state, request);
+    access::finish(response, request);
+    return response;
+}
+
+/// What the head decides: the guard's refusals, and the answers that need neither the body nor a
+/// thread.
+http::Screening screen(AppState& state, const http::Request& request) {
+    if (auto refused = access::screen(state.config, state.rate_limits, request)) {
+        return {.answer = std::move(refused)};
     }
-    return api_not_found();
+    const auto below = below_api(request);
+    const auto found = below ? find_route(state, *below) : std::nullopt;
+    if (below &&
+        (!found || found->first->runs == Runs::Inline || !is_allowed(*found->first, request))) {
+        return {.answer = handle(state, request)};
+    }
+    const Route* route = found ? found->first : nullptr;
+    return {.body_limit = route && route->body ? route->body(request, state.config) : 0};
 }
 
 }  // namespace
 
-http::Handler build_router(AppState& state) {
-    const http::Handler inner = std::bind_front(dispatch, std::ref(state));
-    return [&state, inner](const http::Request& request) {
-        return access::guard(state.config, state.rate_limits, request, inner);
+http::Service build_service(AppState& state) {
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return {
+        .screen = std::bind_front(screen, std::ref(state)),
+        .handle = std::bind_front(handle, std::ref(state)),
+        .handler_threads = kHandlerThreadsPerCore * cores + state.config.concurrency,
+        .body_memory = kBodyMemory,
     };
 }
 

@@ -7,6 +7,6 @@ namespace talvine::engine {
 
 /// The whole application behind the access guard: the routes under /api, and the web build
 /// elsewhere. `state` must outlive every call.
-http::Handler build_router(AppState& state);
+http::Service build_service(AppState& state);
 
 }  // namespace talvine::engine

@@ -21,6 +21,8 @@ struct Call {
 using Reply = Result<http::Response>;
 
 // service_routes.cpp
+/// How much of the body the routes that take JSON read: none when it is not declared as JSON.
+std::uint64_t json_body_limit(const http::Request& request, const Config& config);
 Reply health(const Call& call);
 Reply version(const Call& call);
 Reply fonts_info(const Call& call);

@@ -26,7 +26,10 @@ Result<Record, http::Response> read_json_body(const Call& call) {
         return fail(http::rejection(Status::UnsupportedMediaType,
                                     "Expected a request with `Content-Type: application/json`"));
     }
-    const http::Body body = call.request.read_body(call.state.config.body_limit());
+    const http::Body& body = call.request.body;
+    if (body.end == http::Body::End::Busy) {
+        return fail(error_response(bodies_busy()));
+    }
     if (const auto failure = body.failure()) {
         const bool too_long = body.end == http::Body::End::OverLimit;
         return fail(
@@ -39,6 +42,10 @@ Result<Record, http::Response> read_json_body(const Call& call) {
 }
 
 }  // namespace
+
+std::uint64_t json_body_limit(const http::Request& request, const Config& config) {
+    return declares_json(request) ? config.body_limit() : 0;
+}
 
 Reply health(const Call&) {
     return http::json_response(json::dump(json::Value{{"algorithm_version", "1"},

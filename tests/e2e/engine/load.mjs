@@ -1,0 +1,181 @@
+// Loads for an engine under test: many clients, slow clients and unfinished uploads, each from
+// loopback addresses of its own, so that the rate limits count them apart.
+
+import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
+import { once } from "node:events";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Worker } from "node:worker_threads";
+
+import { GENERATE, QUICK, collect, multipart, taskPath } from "./engine.mjs";
+
+/** The n-th loopback address after 127.0.0.1: 127.0.1.0, 127.0.1.1 and so on. */
+export const loopback = (n) => `127.${1 + (n >> 16)}.${(n >> 8) & 255}.${n & 255}`;
+
+/** The engine's thread count and resident memory in MiB. */
+export function usage(engine) {
+  const status = fs.readFileSync(`/proc/${engine.child.pid}/status`, "utf8");
+  const field = (name) => Number(status.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))[1]);
+  return { threads: field("Threads"), rssMiB: Math.round(field("VmRSS") / 1024) };
+}
+
+/** Samples `usage` every 100 ms until `stop` is called; the result holds the peaks. */
+export function watchUsage(engine) {
+  const peak = { threads: 0, rssMiB: 0 };
+  const take = () => {
+    const now = usage(engine);
+    peak.threads = Math.max(peak.threads, now.threads);
+    peak.rssMiB = Math.max(peak.rssMiB, now.rssMiB);
+  };
+  take();
+  const timer = setInterval(take, 100);
+  return () => {
+    clearInterval(timer);
+    take();
+    return peak;
+  };
+}
+
+/** Whether the engine was built with a sanitizer, which has threads and memory of its own. */
+export function isSanitized(engine) {
+  return /lib[at]san/.test(fs.readFileSync(`/proc/${engine.child.pid}/maps`, "utf8"));
+}
+
+/** Waits up to `seconds` for the thread count to fall to `count`; the count it reached. */
+export async function settleThreads(engine, count, seconds) {
+  for (let waited = 0; usage(engine).threads > count && waited < seconds * 10; waited++) {
+    await sleep(100);
+  }
+  return usage(engine).threads;
+}
+
+function send(engine, method, target, { headers = {}, body, from } = {}) {
+  const request = http.request(engine.base, {
+    method, path: target, headers: { ...engine.credentials, ...headers }, localAddress: from,
+    agent: false,
+  });
+  return new Promise((resolve, reject) => {
+    request.on("response", (response) => collect(response).then(resolve, reject));
+    request.on("error", reject);
+    request.end(body);
+  });
+}
+
+/**
+ * Times GET /api/health every `pause` ms, on a thread of its own so that the load's clients do not
+ * delay it, until the returned function is called; that resolves to the sorted times in ms.
+ */
+export function timeHealth(engine, pause = 20) {
+  const worker = new Worker(
+    `const { workerData: { base, headers, from, pause }, parentPort } = require("node:worker_threads");
+     const http = require("node:http");
+     const times = [];
+     let running = true;
+     parentPort.on("message", () => { running = false; });
+     const once = () => new Promise((resolve, reject) => {
+       const start = process.hrtime.bigint();
+       http.get(base + "/api/health", { headers, localAddress: from, agent: false }, (response) => {
+         response.resume();
+         response.on("end", () => resolve(Number(process.hrtime.bigint() - start) / 1e6));
+       }).on("error", reject);
+     });
+     (async () => {
+       while (running) {
+         times.push(await once());
+         await new Promise((resolve) => setTimeout(resolve, pause));
+       }
+       parentPort.postMessage(times);
+     })();`,
+    { eval: true, workerData: { base: engine.base, headers: engine.credentials, from: loopback(65000), pause } },
+  );
+  return async () => {
+    worker.postMessage("stop");
+    const [times] = await once(worker, "message");
+    await worker.terminate();
+    return times.sort((a, b) => a - b);
+  };
+}
+
+export const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
+
+/**
+ * `clients` clients that each submit quick tasks, poll them every `pollMs` and download their
+ * results, for `seconds`. Resolves to the number of tasks completed.
+ */
+export async function submitAndPoll(engine, { clients, seconds, pollMs = 200 }) {
+  const form = await multipart(QUICK);
+  const end = Date.now() + seconds * 1000;
+  let completed = 0;
+  const client = async (n) => {
+    const from = loopback(n);
+    while (Date.now() < end) {
+      const accepted = await send(engine, "POST", GENERATE, { ...form, from });
+      if (accepted.status !== 200) throw new Error(`submission refused: ${accepted.body}`);
+      const id = accepted.json.task_id;
+      for (;;) {
+        await sleep(pollMs);
+        const status = (await send(engine, "GET", taskPath(id), { from })).json;
+        if (status.task_status === "completed") break;
+        if (!["pending", "processing"].includes(status.task_status)) {
+          throw new Error(`task ${status.task_status}: ${status.task_message}`);
+        }
+      }
+      const result = await send(engine, "GET", taskPath(id, "/result"), { from });
+      if (result.status !== 200) throw new Error(`download refused: ${result.status}`);
+      completed++;
+    }
+  };
+  await Promise.all(Array.from({ length: clients }, (_, n) => client(n)));
+  return completed;
+}
+
+/**
+ * Opens `count` connections to POST `target` that each announce `length` bytes of multipart body
+ * and send `first` bytes of it at once; `trickle` sends one more byte on each every that many ms.
+ * `close` ends them all; `answers` lists what each was answered, as far as it was.
+ */
+export async function openUploads(engine, { count, length, first = 0, trickle, target = GENERATE }) {
+  const { port } = new URL(engine.base);
+  const head = (bytes) =>
+    `POST ${target} HTTP/1.1\r\nhost: 127.0.0.1:${port}\r\n` +
+    Object.entries(engine.credentials).map(([name, value]) => `${name}: ${value}\r\n`).join("") +
+    `content-type: multipart/form-data; boundary=b\r\ncontent-length: ${bytes}\r\n\r\n`;
+  const prefix = Buffer.from('--b\r\ncontent-disposition: form-data; name="file"; filename="f"\r\n\r\n');
+  const sockets = [];
+  const answers = [];
+  for (let n = 0; n < count; n++) {
+    // At most 100 from one address, well under the 200 uploads it may make.
+    const socket = net.connect({ port, host: "127.0.0.1", localAddress: loopback(1000 + (n >> 6)) });
+    socket.on("error", () => {});
+    const received = [];
+    socket.on("data", (data) => received.push(data));
+    answers.push(received);
+    await new Promise((resolve) => socket.once("connect", resolve));
+    socket.write(head(length));
+    socket.write(prefix.subarray(0, Math.min(first, prefix.length)));
+    if (first > prefix.length) socket.write(Buffer.alloc(first - prefix.length, "x"));
+    sockets.push(socket);
+  }
+  let sent = first;
+  const timer = trickle && setInterval(() => {
+    const byte = sent < prefix.length ? prefix.subarray(sent, sent + 1) : Buffer.from("x");
+    sent++;
+    sockets.forEach((socket) => socket.writable && socket.write(byte));
+  }, trickle);
+  return {
+    sockets,
+    answers: () => answers.map((chunks) => Buffer.concat(chunks).toString()),
+    /** Waits up to `seconds` until `count` of them have had an answer. */
+    async answered(count, seconds) {
+      for (let waited = 0; waited < seconds * 10; waited++) {
+        if (answers.filter((chunks) => chunks.length > 0).length >= count) return;
+        await sleep(100);
+      }
+    },
+    close: () => {
+      clearInterval(timer);
+      sockets.forEach((socket) => socket.destroy());
+    },
+  };
+}
