@@ -53,6 +53,10 @@ bool is_decimal_digit(char32_t c) {
     return (U_GET_GC_MASK(c) & U_GC_ND_MASK) != 0;
 }
 
+bool is_default_ignorable(char32_t c) {
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
 std::string_view trim(std::string_view text) {
     return trim_end(trim_start(text));
 }

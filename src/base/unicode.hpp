@@ -51,6 +51,9 @@ bool is_latin_script(char32_t c);
 bool is_ideographic(char32_t c);
 /// The general category Nd.
 bool is_decimal_digit(char32_t c);
+/// The property Default_Ignorable_Code_Point: characters that are not meant to be seen, such as
+/// U+2061 (function application), the bidirectional marks and U+FEFF.
+bool is_default_ignorable(char32_t c);
 
 /// The text without White_Space at its ends.
 std::string_view trim(std::string_view text);

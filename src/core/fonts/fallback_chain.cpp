@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/lookup.hpp"
+#include "base/unicode.hpp"
 #include "core/fonts/builtin_fonts.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 
@@ -41,8 +42,11 @@ constexpr std::array kMathAlphabets{
 /// The fonts chosen so far, and the characters that none of them draws.
 class Chain {
 public:
+    // Invisible characters are drawn by no font, so none is loaded for them.
     explicit Chain(std::span<const char32_t> required)
-        : missing_(required.begin(), required.end()) {}
+        : missing_(required.begin(), required.end()) {
+        std::erase_if(missing_, is_default_ignorable);
+    }
 
     bool misses(CharacterTest wanted) const { return std::ranges::any_of(missing_, wanted); }
 

@@ -41,7 +41,15 @@ constexpr float kWordGapInkShifts = 6;
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const Unit& unit) {
     const auto c = unit.character();
-    return c && glyph::is_letter_spaced(*c) && !unit.starts_blank();
+    return c && glyph::is_letter_spaced(*c) && !unit.starts_blank() && !unit.is_invisible();
+}
+
+/// The unit that the reader sees next, passing the invisible ones.
+const Unit* next_visible(std::span<const Unit> units, std::size_t index) {
+    while (++index < units.size()) {
+        if (!units[index].is_invisible()) return &units[index];
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -102,6 +110,7 @@ Result<> ParagraphLayout::align_right(std::size_t index) {
     while (++index < text_.units.size() && !text_.units[index].ends_paragraph()) {
         TRY(check_cancelled(page_.cancel));
         const Unit& unit = text_.units[index];
+        if (unit.is_invisible()) continue;
         glyph::Glyph glyph = TRY(composer_.sample(unit.items, index));
         fit_cell(glyph, unit);
         extent = std::max(extent, pen + static_cast<float>(glyph.right()));
@@ -120,6 +129,7 @@ bool ParagraphLayout::fit_cell(glyph::Glyph& glyph, const Unit& unit) const {
 
 Result<> ParagraphLayout::place_text(std::size_t index) {
     const Unit& unit = text_.units[index];
+    if (unit.is_invisible()) return {};
     ComposedUnit composed = TRY(composer_.compose_unit(unit, index));
     if (is_homework() && homework::relation_start(unit) && !page_.line.empty()) {
         page_.line.back().break_after = true;
@@ -144,8 +154,8 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     const float max_rise = kMaxBaselineJitterShare * page_.writing_height();
     const float rise = std::round(normal_sample(page_.rng, config_.line_spacing_sigma));
     float extra = on_grid ? 0 : normal_sample(page_.rng, config_.word_spacing_sigma);
-    if (is_spaced_letter(unit) && index + 1 < text_.units.size() &&
-        is_spaced_letter(text_.units[index + 1])) {
+    if (const Unit* next = next_visible(text_.units, index);
+        next && is_spaced_letter(unit) && is_spaced_letter(*next)) {
         const float bound = kMaxLetterJitterShare * config_.font_size;
         extra = std::clamp(extra, -bound, bound);
     }
@@ -160,16 +170,18 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
 float ParagraphLayout::word_start(std::size_t index) const {
     constexpr float kAnywhere = -std::numeric_limits<float>::infinity();
     if (!is_spaced_letter(text_.units[index]) || page_.line.empty()) return kAnywhere;
+    // The blanks stand on the line too, behind the word's last letter; invisible units do not.
     std::size_t before = index;
-    while (before > 0 && text_.units[before - 1].starts_blank() &&
-           text_.units[before - 1].character()) {
-        --before;
+    std::size_t blanks = 0;
+    for (; before > 0; --before) {
+        const Unit& unit = text_.units[before - 1];
+        const bool blank = unit.starts_blank() && unit.character();
+        if (!blank && !unit.is_invisible()) break;
+        blanks += blank ? 1 : 0;
     }
-    if (before == index || before == 0 || !is_spaced_letter(text_.units[before - 1])) {
+    if (blanks == 0 || before == 0 || !is_spaced_letter(text_.units[before - 1])) {
         return kAnywhere;
     }
-    // The blanks stand on the line too, behind the word's last letter.
-    const std::size_t blanks = index - before;
     if (page_.line.size() <= blanks) return kAnywhere;
     const PlacedGlyph& last = page_.line[page_.line.size() - blanks - 1];
     if (last.text_index != text_.units[before - 1].first) return kAnywhere;

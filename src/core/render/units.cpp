@@ -16,6 +16,13 @@ bool Unit::starts_blank() const {
     return c && is_white_space(*c);
 }
 
+bool Unit::is_invisible() const {
+    return std::ranges::all_of(items, [](const text::TextItem& item) {
+        const auto c = item.character();
+        return c && is_default_ignorable(*c);
+    });
+}
+
 namespace units {
 namespace {
 

@@ -26,6 +26,9 @@ struct Unit {
     bool is_plain() const;
     /// Whether the first item is a white-space character.
     bool starts_blank() const;
+    /// Whether it is made of characters that are not meant to be seen, which take no room. The
+    /// markers of a literal span have been read by the parser before they could come here.
+    bool is_invisible() const;
 };
 
 namespace units {

@@ -96,6 +96,8 @@ Result<Glyph> draw_char(GlyphContext& context, char32_t c, float size,
 
 Result<Glyph> render_char(GlyphContext& context, char32_t c, float size) {
     if (c == kIdeographicSpace) return Glyph::blank(size);
+    // Invisible by nature: no font should be asked for them, and none may draw a box.
+    if (is_default_ignorable(c)) return Glyph::blank(0);
     if (is_latin(c, context.digits_latin)) size *= context.latin_scale;
 
     GlyphCache::Key key{.code = c, .pixel_size = std::clamp(round_to<int>(size), 1, kMaxPixelSize)};

@@ -29,6 +29,7 @@ int spacing(float size, float share) {
 Result<Glyph> render_spaced(GlyphContext& context, const text::TextItem& item, float size,
                             int depth, bool hyphen_is_minus) {
     const std::optional<char32_t> c = item.character();
+    if (c && is_default_ignorable(*c)) return Glyph::blank(0);
     Glyph glyph =
         TRY(hyphen_is_minus && c == U'-' ? render_char(context, kMinusSign, size)
                                          : source::render_source(context, item, size, depth));
