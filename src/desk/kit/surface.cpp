@@ -12,6 +12,7 @@ namespace {
 /// A widget cannot paint outside itself, so a raised box leaves this much below it to its shadow.
 constexpr double kShadowDepth = 2;
 constexpr int kPanelInset = 12;
+constexpr int kHeaderSpacing = 8;
 constexpr int kInlineExtraFrom = 570;
 constexpr double kInlineExtraShare = 0.76;
 
@@ -75,11 +76,16 @@ WorkbenchPanel::WorkbenchPanel(const Text& title, Icon icon)
     : Surface(cardStyle()),
       title_(label(title, type::kTitleMedium)),
       actions_(row()),
+      seal_(iconView(iconSeal(icon))),
+      actionsBox_(actions_),
+      actionsRow_(row()),
+      lowerActions_(row(align(Qt::AlignRight))),
       inlineSlot_(column()),
       lowerSlot_(column(padding(0, 4, 0, 0))) {
     header_ =
-        column(row(spacing(8), iconView(iconSeal(icon)), expanded(title_), actions_, inlineSlot_),
-               lowerSlot_, waveDivider(20));
+        column(row(spacing(kHeaderSpacing), seal_, expanded(title_), actionsRow_, inlineSlot_),
+               lowerActions_, lowerSlot_, waveDivider(20));
+    actionsRow_->layout()->addWidget(actionsBox_);
     frame_ = column(padding(kPanelInset), header_);
     frame_.attachTo(this);
     placeHeaderExtra();
@@ -96,6 +102,7 @@ void WorkbenchPanel::setBody(QWidget* body) {
 
 void WorkbenchPanel::addHeaderAction(QWidget* action) {
     actions_.add(action);
+    placeHeaderExtra();
 }
 
 void WorkbenchPanel::setHeaderExtra(QWidget* extra) {
@@ -122,6 +129,18 @@ void WorkbenchPanel::resizeEvent(QResizeEvent*) {
 
 void WorkbenchPanel::placeHeaderExtra() {
     const int room = width() - 2 * kPanelInset;
+    // Actions that would squeeze the title go below it, so that the title keeps its one line.
+    const int titleRow = seal_->sizeHint().width() + title_->sizeHint().width() +
+                         actionsBox_->sizeHint().width() + 2 * kHeaderSpacing;
+    const bool actionsBelow = titleRow > room;
+    QWidget* from = actionsBelow ? actionsRow_ : lowerActions_;
+    QWidget* to = actionsBelow ? lowerActions_ : actionsRow_;
+    if (to->layout()->indexOf(actionsBox_) < 0) {
+        from->layout()->removeWidget(actionsBox_);
+        to->layout()->addWidget(actionsBox_);
+        actionsBox_->show();
+    }
+    lowerActions_->setVisible(actionsBelow);
     const bool isInline = room >= theme::scaled(kInlineExtraFrom);
     inlineSlot_->setFixedWidth(std::max(0, qRound(kInlineExtraShare * room)));
     inlineSlot_->setVisible(extra_ && isInline);

@@ -85,6 +85,10 @@ private:
     Label* title_;
     Layout frame_;
     Layout actions_;
+    QWidget* seal_;
+    QWidget* actionsBox_;
+    QWidget* actionsRow_;
+    QWidget* lowerActions_;
     QWidget* header_;
     QWidget* inlineSlot_;
     QWidget* lowerSlot_;

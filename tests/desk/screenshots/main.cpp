@@ -1,9 +1,9 @@
 // Writes a picture of every scene, light and dark, Chinese and English, wide and narrow:
 //
-//     desk_screenshots FOLDER [PATTERN]
+//     desk_screenshots FOLDER [PATTERN [WIDTH]]
 //
-// PATTERN is a regular expression over names such as kit_buttons-dark-zh-narrow. QT_SCALE_FACTOR=2
-// doubles the resolution.
+// PATTERN is a regular expression over names such as kit_buttons-dark-zh-narrow. WIDTH gives the
+// wide pictures another width than 1280. QT_SCALE_FACTOR=2 doubles the resolution.
 
 #include <QApplication>
 #include <QDir>
@@ -39,11 +39,12 @@ struct Variant {
     }
 };
 
-bool capture(Scene::Setup setup, const Variant& variant, const QString& path) {
+bool capture(Scene::Setup setup, const Variant& variant, int wideWidth, const QString& path) {
     try {
         // Set up in English, so that a scene can find controls by their English text.
         Variant{variant.dark, true, variant.narrow}.apply();
-        Scene scene(variant.narrow ? Scene::kNarrowSize : Scene::kWideSize);
+        Scene scene(variant.narrow ? Scene::kNarrowSize
+                                   : QSize(wideWidth, Scene::kWideSize.height()));
         setup(scene);
         variant.apply();
         // Off whatever the scene pressed last, which would look hovered.
@@ -64,11 +65,16 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2 || !QDir().mkpath(arguments[1])) {
-        std::cerr << "Usage: desk_screenshots FOLDER [PATTERN]\n";
+        std::cerr << "Usage: desk_screenshots FOLDER [PATTERN [WIDTH]]\n";
         return 2;
     }
     const QDir folder(arguments[1]);
     const QRegularExpression wanted(arguments.value(2));
+    const int wideWidth = arguments.value(3, QString::number(Scene::kWideSize.width())).toInt();
+    if (wideWidth <= Scene::kNarrowSize.width()) {
+        std::cerr << "The width must be more than " << Scene::kNarrowSize.width() << '\n';
+        return 2;
+    }
 
     bool allWritten = true;
     for (const auto& [scene, setup] : Scene::all()) {
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
             const Variant variant{(bits & 4) != 0, (bits & 2) != 0, (bits & 1) != 0};
             const QString name = scene + variant.suffix();
             if (name.contains(wanted))
-                allWritten &= capture(setup, variant, folder.filePath(name + ".png"));
+                allWritten &= capture(setup, variant, wideWidth, folder.filePath(name + ".png"));
         }
     }
     return allWritten ? 0 : 1;

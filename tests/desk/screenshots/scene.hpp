@@ -39,7 +39,7 @@ public:
         return *object;
     }
 
-    bool isNarrow() const { return window.width() < kWideSize.width(); }
+    bool isNarrow() const { return window.width() <= kNarrowSize.width(); }
 
     static std::map<QString, Setup>& all() {
         static std::map<QString, Setup> scenes;

@@ -41,15 +41,6 @@ TEST(TypingHint, KnowsWhenTheCaretStandsInARatio) {
     }
 }
 
-TEST_F(Editor, KeepsTheCaretInViewWhileARunsStatusTakesRoom) {
-    paste(QString("line\n").repeated(60));
-    const int height = field().height();
-    engine->hold("result");
-    window.press(Qt::Key_Return, Qt::ControlModifier);
-    waitUntil([&] { return field().height() < height - 50; });
-    EXPECT_TRUE(field().viewport()->rect().contains(field().cursorRect().center()));
-}
-
 TEST_F(Editor, KeepsTypedAndPastedTextExactlyAndCountsItsCharacters) {
     EXPECT_TRUE(window.shows("open-beginner-guide"));
     write("😀\u00A0b\n\n");

@@ -148,6 +148,45 @@ TEST_F(Generating, ASampleThatCouldNotBeStoppedOffersStop) {
     EXPECT_TRUE(enabled("generate-preview"));
 }
 
+TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
+    const auto placeOf = [&](const QStringList& names) {
+        std::vector<QRect> places;
+        for (const QString& name : names) {
+            QWidget* widget = window.get(name);
+            places.emplace_back(widget->mapTo(&window, QPoint()), widget->size());
+        }
+        return places;
+    };
+    const QStringList editor{"text-editor", "editor-tools"};
+    window.click("live-preview");
+    const auto editorAtRest = placeOf(editor);
+    engine->hold("result");
+    write("text");
+    waitFor("task-status");
+    EXPECT_EQ(placeOf(editor), editorAtRest);
+    engine->release("result");
+    waitUntilIdle();
+    EXPECT_EQ(placeOf(editor), editorAtRest);
+
+    window.click("workspace-tool-layout");
+    window.resizeTo({1280, 1500});  // So that no scrolling moves the sliders.
+    const QStringList sliders{"font_size-slider", "line_spacing-slider", "word_spacing-slider"};
+    const auto slidersAtRest = placeOf(sliders);
+    engine->answer("generate_handwriting", R"({"message":"Broken","error_code":"internal"})", 500);
+    auto* slider = window.get("font_size-slider");
+    const QPoint middle = slider->rect().center();
+    drag(slider, {middle, middle + QPoint(20, 0), middle + QPoint(40, 0)}, /*release=*/false);
+    waitFor("task-error");
+    EXPECT_EQ(placeOf(sliders), slidersAtRest);
+    releasePointer(slider, middle + QPoint(40, 0));
+    waitUntilIdle();
+    EXPECT_TRUE(window.shows("task-error"));
+    EXPECT_EQ(placeOf(sliders), slidersAtRest);
+    // The banner takes the pointer only where it is drawn.
+    window.click("Close");
+    EXPECT_FALSE(window.shows("task-error"));
+}
+
 TEST_F(Generating, ALivePreviewLocksFewerToolsThanAnExport) {
     engine->hold("result");
     window.click("live-preview");

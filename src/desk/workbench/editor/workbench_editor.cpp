@@ -151,7 +151,10 @@ void WorkbenchEditor::refreshHint() {
 }
 
 void WorkbenchEditor::fitField() {
-    const int others = hasIllustrations_ ? kRoomWithIllustrations : kRoomForControls;
+    // What the controls around the field take, as they wrap at this width.
+    const int measured = heightAt(body_->widget(), body_->viewport()->width()) - field_->height();
+    const int others =
+        std::max(measured, hasIllustrations_ ? kRoomWithIllustrations : kRoomForControls);
     field_->setFixedHeight(std::max(kLowestField, body_->height() - others));
 }
 

@@ -2,6 +2,7 @@
 
 #include "desk/kit/button.hpp"
 #include "desk/kit/label.hpp"
+#include "desk/kit/scroll.hpp"
 #include "desk/kit/surface.hpp"
 #include "desk/workbench/workbench_state.hpp"
 
@@ -28,7 +29,7 @@ private:
     WorkbenchState& state_;
     ManuscriptTextField* field_;
     kit::Button* quickStart_ = nullptr;
-    QWidget* body_ = nullptr;
+    kit::ScrollView* body_ = nullptr;
     QWidget* preparation_ = nullptr;
     kit::Label* preparationStatus_ = nullptr;
     kit::Button* stopPreparing_ = nullptr;

@@ -11,6 +11,7 @@ using namespace kit;
 
 constexpr int kRailWidth = 108;
 constexpr int kExpandedRailWidth = 134;
+constexpr QMargins kRailListInset(4, 12, 4, 12);
 constexpr QSizeF kBudSize(94, 157);
 constexpr int kBudFoot = 16;
 /// The bud grows only where it stays clear of the tools.
@@ -30,7 +31,7 @@ std::optional<FineInspectorSlot::Inspector> activeInspector(WorkbenchState& stat
 }
 
 ToolRail::ToolRail(WorkbenchState& state) : state_(state) {
-    const Layout list = column(padding(4, 12), spacing(4));
+    const Layout list = column(padding(kRailListInset.left(), kRailListInset.top()), spacing(4));
     const auto addTool = [&](const QString& name, const Text& label, Icon icon,
                              std::optional<SettingsSection> section) {
         Button* button =
@@ -45,6 +46,7 @@ ToolRail::ToolRail(WorkbenchState& state) : state_(state) {
     stack(scrolling(list)).attachTo(this);
     connect(&state, &WorkbenchState::changed, this, &ToolRail::refresh);
     connect(&state.fineInspector(), &FineInspectorSlot::changed, this, &ToolRail::refresh);
+    onLookChange(this, [this] { refresh(); });
 }
 
 void ToolRail::select(std::optional<SettingsSection> section) {
@@ -53,8 +55,14 @@ void ToolRail::select(std::optional<SettingsSection> section) {
 }
 
 void ToolRail::refresh() {
-    setFixedWidth(state_.widthClass() == WorkbenchWidth::Expanded ? kExpandedRailWidth
-                                                                  : kRailWidth);
+    // Wider than its class gives when a label would otherwise break, as "Font & layout" would.
+    int widest = 0;
+    for (const Tool& tool : tools_) {
+        widest = std::max(widest, tool.button->sizeHint().width());
+    }
+    const int least = widest + kRailListInset.left() + kRailListInset.right();
+    setFixedWidth(std::max(
+        least, state_.widthClass() == WorkbenchWidth::Expanded ? kExpandedRailWidth : kRailWidth));
     const bool inspecting = activeInspector(state_).has_value();
     std::optional<SettingsSection> shown;
     if (state_.pane() == Pane::Settings) shown = state_.settingsSection();

@@ -49,11 +49,36 @@ TaskStatus::TaskStatus(WorkbenchState& state)
                             state_.workspace().setError({});
                             state_.workspace().notify();
                         });
-    banner_ = column(padding(16, 8, 16, 0), errorBanner(error_, close));
-    block_ = reveal(
+    bannerBox_ = errorBanner(error_, close);
+    banner_ = column(padding(16, 8, 16, 0), bannerBox_);
+    // It floats over the panes, so it needs a ground of its own.
+    blockBox_ = surface(
+        {.fill = &ColorScheme::surfaceContainerHigh,
+         .border = &ColorScheme::outlineVariant,
+         .radius = 16,
+         .raised = true},
         column(padding(16), bar_, gap(8), centered(stop_), centered(status_), centered(pages_)));
+    block_ = reveal(column(padding(16, 8, 16, 0), blockBox_));
     column(banner_, block_).attachTo(this);
     connect(&state, &WorkbenchState::changed, this, &TaskStatus::refresh);
+}
+
+bool TaskStatus::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) passThrough();
+    return handled;
+}
+
+// Only the banner and the block take the pointer; the panes below get it everywhere else.
+void TaskStatus::passThrough() {
+    QRegion taken;
+    if (banner_->isVisible()) taken += QRect(bannerBox_->mapTo(this, QPoint()), bannerBox_->size());
+    if (block_->isVisible()) {
+        taken += QRect(blockBox_->mapTo(this, QPoint()), blockBox_->size()) &
+                 QRect(block_->pos(), block_->size());
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, taken.isEmpty());
+    setMask(taken);
 }
 
 void TaskStatus::refresh() {

@@ -7,17 +7,24 @@
 
 namespace talvine::desk {
 
-/// Above the panes: why the last run failed, and how far the present one has come.
+/// Over the top of the panes: why the last run failed, and how far the present one has come.
+/// It floats, so that neither a run nor a failure moves the controls below.
 class TaskStatus : public QWidget {
 public:
     explicit TaskStatus(WorkbenchState& state);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
+    void passThrough();
 
     WorkbenchState& state_;
     kit::Label* error_;
     QWidget* banner_;
+    QWidget* bannerBox_;
+    QWidget* blockBox_;
     kit::Progress* bar_;
     QWidget* stop_;
     kit::Label* status_;

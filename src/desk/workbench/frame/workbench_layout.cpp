@@ -42,7 +42,13 @@ WorkbenchLayout::WorkbenchLayout(WorkbenchState& state)
     previewHeader_->setParent(preview_);
     previewHeader_->hide();
     QWidget* paneArea = stack(wideArrangement(), narrowArrangement());
-    QWidget* content = column(status_, expanded(named("workbench-panes", paneArea)));
+    paneArea_ = named("workbench-panes", paneArea);
+    QWidget* content = paneArea_;
+    // Floating over the panes and in no layout, so that it moves none of them.
+    status_->setParent(content);
+    for (QWidget* watched : std::initializer_list<QWidget*>{status_, previewPlace_, paneArea_}) {
+        watched->installEventFilter(this);
+    }
     // Outside any layout, so that the height follows the window and not the panels.
     content->setParent(scrolled_);
     onResize(scrolled_, [content](QSize size) { content->resize(size); });
@@ -84,6 +90,7 @@ void WorkbenchLayout::refresh() {
         foot_->setVisible(!fullscreen);
         movePanels(state_.wide());
         fitToSize();
+        placeStatus();
     }
     compactActions_->setVisible(state_.pane() != Pane::Settings);
     refreshPanes();
@@ -132,6 +139,24 @@ void WorkbenchLayout::refreshInspector() {
 
 void WorkbenchLayout::refreshPreview() {
     preview_->setInputs(previewInputs(state_, state_.wide() ? previewHeader_ : nullptr));
+}
+
+// Over the top of the preview when it is beside the tools, where it hides none of them, and over
+// the top of the one pane otherwise.
+void WorkbenchLayout::placeStatus() {
+    const QWidget* over = state_.wide() ? previewPlace_ : paneArea_;
+    const QRect area(over->mapTo(paneArea_, QPoint()), over->size());
+    status_->setGeometry(area.x(), area.y(), area.width(), heightAt(status_, area.width()));
+    status_->raise();
+}
+
+bool WorkbenchLayout::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Move ||
+        (watched == status_ && type == QEvent::LayoutRequest)) {
+        placeStatus();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkbenchLayout::resizeEvent(QResizeEvent*) {

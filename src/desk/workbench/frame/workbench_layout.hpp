@@ -16,6 +16,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* wideArrangement();
@@ -27,12 +28,14 @@ private:
     void refreshInspector();
     void refreshPreview();
     void fitToSize();
+    void placeStatus();
 
     WorkbenchState& state_;
     QWidget* editor_;
     QWidget* settings_;
     WorkbenchPreview* preview_;
     QWidget* status_;
+    QWidget* paneArea_ = nullptr;
     QWidget* scroll_ = nullptr;
     QWidget* scrolled_;
 
