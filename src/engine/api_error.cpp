@@ -31,12 +31,15 @@ ApiError bodies_busy() {
 }
 
 http::Response error_response(const ApiError& error) {
+    return error_response(error, look_up(kStatusOfCode, error.code).value_or(Status::BadRequest));
+}
+
+http::Response error_response(const ApiError& error, Status status) {
     json::Value body{{"error_code", error.code}, {"message", error.message}, {"status", "error"}};
     if (error.code == "queue_full") {
         body["status"] = error.code;
         body["estimated_wait_seconds"] = kEstimatedWaitSeconds;
     }
-    const Status status = look_up(kStatusOfCode, error.code).value_or(Status::BadRequest);
     return http::json_response(json::dump(body), status);
 }
 

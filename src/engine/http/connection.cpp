@@ -107,7 +107,10 @@ public:
         parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // Handlers set their own.
         if (const beast::error_code error = co_await read_head(parser)) {
             if (!is_malformed_request(error)) co_return false;
-            Response response = rejection(Status::BadRequest, error.message());
+            const bool too_large = error == wire::error::header_limit;
+            Response response = context_.service().refuse(
+                too_large ? Status::HeadTooLarge : Status::BadRequest,
+                too_large ? "header_limit" : "invalid_request", error.message());
             const Framing closing;
             co_return co_await respond(response, closing);
         }

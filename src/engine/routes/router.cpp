@@ -138,6 +138,11 @@ http::Screening screen(AppState& state, const http::Request& request) {
     return {.body_limit = route && route->body ? route->body(request, state.config) : 0};
 }
 
+/// What the HTTP layer refuses is answered like any error, so that clients read one form.
+http::Response refuse(http::Status status, std::string_view code, std::string reason) {
+    return error_response({.message = std::move(reason), .code = code}, status);
+}
+
 }  // namespace
 
 http::Service build_service(AppState& state) {
@@ -145,6 +150,7 @@ http::Service build_service(AppState& state) {
     return {
         .screen = std::bind_front(screen, std::ref(state)),
         .handle = std::bind_front(handle, std::ref(state)),
+        .refuse = refuse,
         .handler_threads = kHandlerThreadsPerCore * cores + state.config.concurrency,
         .body_memory = kBodyMemory,
     };

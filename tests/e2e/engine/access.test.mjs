@@ -118,6 +118,37 @@ test("odd requests get the HTTP layer's own answers", async (t) => {
   assert.match(await exchangeRaw(engine, cutOff), /^HTTP\/1.1 400 .*"invalid_upload"/s);
 });
 
+/** The status and the JSON body of what the engine answers to these bytes, without waiting for more. */
+async function refusalOf(engine, bytes) {
+  const { hostname, port } = new URL(engine.base);
+  const socket = net.connect(port, hostname);
+  socket.write(bytes);
+  const answer = await readText(socket);
+  const [, status] = answer.match(/^HTTP\/1.1 (\d+) /);
+  return { status: Number(status), json: JSON.parse(answer.slice(answer.indexOf("\r\n\r\n") + 4)) };
+}
+
+test("every refusal of the HTTP layer comes at once, as an error in JSON", async (t) => {
+  const engine = await startEngine(t);
+  const host = `host: ${new URL(engine.base).host}\r\n`;
+  const post = `POST ${GENERATE} HTTP/1.1\r\n${host}content-type: multipart/form-data; boundary=b\r\n`;
+  const cases = [
+    [`GET /api/health HTTP/1.1\r\n${host}x: ${"a".repeat(70000)}\r\n\r\n`, 431, "header_limit"],
+    [`${post}content-length: 1\r\ncontent-length: 2\r\n\r\n`, 400, "invalid_request"],
+    [`${post}content-length: 5\r\ntransfer-encoding: chunked\r\n\r\n`, 400, "invalid_request"],
+    [`GET /api/health HTTP/1.1\n${host.trim()}\n\n`, 400, "invalid_request"],
+    [`GET /api/health HTTP/1.1\r\n${host}x: a\0b\r\n\r\n`, 400, "invalid_request"],
+    ["GET /api/health\r\n\r\n", 400, "invalid_request"],
+    // Over the body limit, refused on the header alone while the client waits to send.
+    [`${post}content-length: 9223372036854775807\r\n\r\n`, 400, "invalid_upload"],
+  ];
+  for (const [bytes, status, code] of cases) {
+    const refused = await refusalOf(engine, bytes);
+    assert.deepEqual([refused.status, refused.json.error_code, refused.json.status],
+      [status, code, "error"], bytes.slice(0, 80));
+  }
+});
+
 test("a web directory is served, and nothing beside it", async (t) => {
   const root = tempDir({
     "secret.txt": "secret",
