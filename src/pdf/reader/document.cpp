@@ -9,6 +9,8 @@
 #include <splash/SplashBitmap.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
@@ -98,6 +100,61 @@ private:
 
     bool painted_ = false;
 };
+
+/// A pages node of the page tree, and how far its kids have been walked.
+struct TreeStep {
+    ObjectId id;
+    Object kids;
+    int next = 0;
+};
+
+/// Whether a pages node is among its own descendants: such a tree has no order of pages, and
+/// Poppler skips the loop where it meets it, so that the pages it counts depend on where it begins.
+bool page_tree_loops(XRef& xref, const Object& root) {
+    std::set<ObjectId> on_path;
+    std::set<ObjectId> walked;
+    std::vector<TreeStep> path;
+    const auto enter = [&](const Object& reference) {
+        const ObjectId id{reference.getRefNum(), reference.getRefGen()};
+        const Object node = xref.fetch(reference.getRef());
+        Object kids = node.isDict() ? node.dictLookup("Kids") : Object();
+        if (!kids.isArray()) return;
+        on_path.insert(id);
+        path.push_back({id, std::move(kids)});
+    };
+    if (root.isRef()) enter(root);
+    while (!path.empty()) {
+        TreeStep& step = path.back();
+        if (step.next == step.kids.arrayGetLength()) {
+            on_path.erase(step.id);
+            walked.insert(step.id);
+            path.pop_back();
+            continue;
+        }
+        const Object& kid = step.kids.arrayGetNF(step.next++);
+        if (!kid.isRef()) continue;
+        const ObjectId id{kid.getRefNum(), kid.getRefGen()};
+        if (on_path.contains(id)) return true;
+        if (!walked.contains(id)) enter(kid.copy());
+    }
+    return false;
+}
+
+/// Whether every page that the document counts can be found. Poppler counts none when the count is
+/// absurd, which a tree that has pages then contradicts.
+bool finds_its_pages(PDFDoc& file) {
+    const int count = file.getNumPages();
+    if (count == 0) {
+        const Object catalog = file.getXRef()->getCatalog();
+        const Object root = catalog.isDict() ? catalog.dictLookup("Pages") : Object();
+        const Object kids = root.isDict() ? root.dictLookup("Kids") : Object();
+        return !kids.isArray() || kids.arrayGetLength() == 0;
+    }
+    for (int number = 1; number <= count; ++number) {
+        if (file.getPage(number) == nullptr) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -201,8 +258,13 @@ Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
     if (opened.file_->getErrorCode() == errEncrypted) {
         return fail("encrypted_pdf", std::string(message_if_encrypted));
     }
-    if (!opened.file_->isOk()) return document::unreadable_pdf();
+    ::PDFDoc& file = *opened.file_;
+    if (!file.isOk()) return document::unreadable_pdf();
+    const Object catalog = file.getXRef()->getCatalog();
+    const Object root = catalog.isDict() ? catalog.dictLookupNF("Pages").copy() : Object();
+    if (page_tree_loops(*file.getXRef(), root)) return document::unreadable_pdf();
     if (opened.page_count() > max_pages) return fail("page_limit", "PDF 页数超过限制");
+    if (!finds_its_pages(file)) return document::unreadable_pdf();
     return opened;
 }
 

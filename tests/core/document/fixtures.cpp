@@ -90,8 +90,9 @@ Bytes TestPdf::bytes() const {
                         all.size(), page_entries, fonts, resources));
         kids += fmt::format("{} 0 R ", all.size());
     }
-    all[1] = fmt::format("<< /Type /Pages /MediaBox [0 0 300 200] /Count {} /Kids [{}] >>",
-                         pages.size(), kids);
+    const std::string tree =
+        page_tree.empty() ? fmt::format("/Count {} /Kids [{}]", pages.size(), kids) : page_tree;
+    all[1] = fmt::format("<< /Type /Pages /MediaBox [0 0 300 200] {} >>", tree);
 
     std::string file = "%PDF-1.7\n";
     std::string table = fmt::format("xref\n0 {}\n0000000000 65535 f \n", all.size() + 1);

@@ -59,6 +59,9 @@ struct TestPdf {
     std::string resources{};
     std::string fonts{};
     std::string page_entries{};
+    /// Replaces the count and the kids of the page tree, whose pages are otherwise 5 0 R, 7 0 R and
+    /// so on, unless there are further objects.
+    std::string page_tree{};
 
     [[nodiscard]] Bytes bytes() const;
 };

@@ -74,6 +74,18 @@ TEST(HostilePdf, AnUnreadableOrEncryptedFileIsRefused) {
     EXPECT_EQ(text_outcome(encrypted("")), "ok");
 }
 
+TEST(HostilePdf, APageTreeThatMiscountsOrContainsItselfIsInvalid) {
+    const std::vector<std::string> page{show(20, 100, "x")};
+    for (const char* tree : {"/Count 2147483647 /Kids [5 0 R]", "/Count 1 /Kids [5 0 R 2 0 R]",
+                             "/Count 2 /Kids [5 0 R 2 0 R]", "/Count 3 /Kids [5 0 R 7 0 R]",
+                             "/Count 0 /Kids [5 0 R 7 0 R]"}) {
+        SCOPED_TRACE(tree);
+        expect_both({.pages = page, .page_tree = tree}, "invalid_document: 无法读取 PDF");
+    }
+    // Fewer pages than the tree has are read as far as they are counted.
+    expect_both({.pages = {page[0], page[0]}, .page_tree = "/Count 1 /Kids [5 0 R 7 0 R]"}, "ok");
+}
+
 TEST(HostilePdf, FormsAreBoundedBeforeTheyAreDrawn) {
     expect_both(form_chain(50, 1), "ok");
     expect_both(form_chain(51, 1), "archive_limit: PDF 表单嵌套过深");
