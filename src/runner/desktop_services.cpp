@@ -57,10 +57,13 @@ bool DesktopClipboard::copyText(const QString& text) {
     return QGuiApplication::clipboard()->text() == text;
 }
 
-void DesktopClipboard::copyPng(const QByteArray& png) {
+bool DesktopClipboard::copyPng(const QByteArray& png) {
     auto* content = new QMimeData;
     content->setData("image/png", png);
-    QGuiApplication::clipboard()->setMimeData(content);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(content);
+    const QMimeData* held = clipboard->mimeData();
+    return held && held->data("image/png") == png;
 }
 
 bool DesktopUrlLauncher::open(const QUrl& url) {

@@ -21,7 +21,7 @@ private:
 class DesktopClipboard : public desk::Clipboard {
 public:
     bool copyText(const QString& text) override;
-    void copyPng(const QByteArray& png) override;
+    bool copyPng(const QByteArray& png) override;
 };
 
 class DesktopUrlLauncher : public desk::UrlLauncher {

@@ -56,8 +56,8 @@ public:
     /// False when the desktop refused the text.
     virtual bool copyText(const QString& text) = 0;
 
-    /// Offers the PNG's own bytes, so that its EXIF is kept.
-    virtual void copyPng(const QByteArray& png) = 0;
+    /// Offers the PNG's own bytes, so that its EXIF is kept. False when the desktop refused them.
+    virtual bool copyPng(const QByteArray& png) = 0;
 };
 
 class UrlLauncher {

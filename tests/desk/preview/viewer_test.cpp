@@ -225,6 +225,11 @@ TEST_F(ViewerTest, CopyingReportsItsOutcomeInPlaceOfTheLastMessage) {
     copy();
     EXPECT_EQ(host.copiedPng, inputs.pages.front());
     EXPECT_EQ(window.snacks(), QStringList{"Image copied to clipboard"});
+    host.clipboardRefuses = true;
+    copy();
+    EXPECT_EQ(window.snacks(),
+              QStringList{"Could not copy the image. Please retry or use Save image."});
+    host.clipboardRefuses = false;
 
     inputs.pages = {pngOf(RgbaImage(10, 10))};
     inputs.inkPages = {std::make_shared<InkPage>(InkPage{.paper = inputs.pages.front()})};

@@ -28,6 +28,7 @@ public:
     QStringList savedPaths;
     QString copiedText;
     QByteArray copiedPng;
+    bool clipboardRefuses = false;  ///< For the next image.
     QList<QUrl> openedUrls;
     int exitRequests = 0;
 
@@ -45,7 +46,11 @@ private:
         copiedText = text;
         return true;
     }
-    void copyPng(const QByteArray& png) override { copiedPng = png; }
+    bool copyPng(const QByteArray& png) override {
+        if (clipboardRefuses) return false;
+        copiedPng = png;
+        return true;
+    }
     bool open(const QUrl& url) override;
 
     desk::Host services_{*this, *this, *this, *this};

@@ -92,11 +92,11 @@ Task<> PreviewImageActions::offerCopy(QPoint position) {
     const std::optional<int> chosen = co_await kit::showMenuAt(view, position, menu);
     if (!chosen || !view) co_return;
 
-    const Outcome<QByteArray> png = co_await view->png();
+    Outcome<QByteArray> png = co_await view->png();
+    if (png && !copyPreviewImage(*png))
+        png = failure(Failure::Kind::Io, "the clipboard refused the image");
     Text message{"Image copied to clipboard", "图片已复制到剪贴板"};
-    if (png) {
-        copyPreviewImage(*png);
-    } else {
+    if (!png) {
         qWarning().noquote() << "Image clipboard write failed:" << png.error().message;
         message = {"Could not copy the image. Please retry or use Save image.",
                    "图片复制失败，请重试或使用保存图片。"};
@@ -105,8 +105,8 @@ Task<> PreviewImageActions::offerCopy(QPoint position) {
         stage->snackBar()->replace(message, kMessageClearance);
 }
 
-void copyPreviewImage(const QByteArray& png) {
-    host().clipboard.copyPng(png);
+bool copyPreviewImage(const QByteArray& png) {
+    return host().clipboard.copyPng(png);
 }
 
 }  // namespace talvine::desk

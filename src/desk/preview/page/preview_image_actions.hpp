@@ -40,6 +40,6 @@ private:
 };
 
 /// Puts the PNG's own bytes on the clipboard.
-void copyPreviewImage(const QByteArray& png);
+bool copyPreviewImage(const QByteArray& png);
 
 }  // namespace talvine::desk
