@@ -208,7 +208,10 @@ private:
             const QPointer<Body> alive = this;
             const std::function<Task<bool>()> enter = inputs_.onEnterFineEdit;
             const bool entered = co_await enter();
-            if (!entered || !alive) co_return;
+            if (!alive) co_return;
+            // A refusal leaves fine editing off, and the chip, which has already turned itself
+            // on, must show it.
+            on = entered;
         }
         fineEditing_ = on;
         refresh();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "desk/kit/chip.hpp"
 #include "desk/kit/label.hpp"
 #include "desk/preview/current_preview_image.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
@@ -206,6 +207,20 @@ TEST_F(ViewerTest, NewPagesReplaceTheOldWithoutABlankFrameEvenInMidFlight) {
     panel->setInputs(inputs);
     EXPECT_EQ(viewer->grab().toImage().pixelColor(viewer->rect().center()), QColor(Qt::red));
     waitUntil([&] { return shownColor() == QColor(Qt::black); });
+}
+
+TEST_F(ViewerTest, TheFineEditChipStaysOffWhenFineEditingIsRefused) {
+    bool allowed = false;
+    inputs.onEnterFineEdit = [&allowed]() -> Task<bool> { co_return allowed; };
+    refresh();
+    const auto chip = [&] { return window.get<kit::Chip>("fine-edit-toggle"); };
+    window.click("fine-edit-toggle");
+    settle();
+    EXPECT_FALSE(chip()->isSelected());
+    allowed = true;
+    window.click("fine-edit-toggle");
+    settle();
+    EXPECT_TRUE(chip()->isSelected());
 }
 
 TEST_F(ViewerTest, ALongPressOffersToCopyInsteadOfOpeningThePage) {
