@@ -2,6 +2,7 @@
 
 #include "base/numeric.hpp"
 #include "desk/kit/kit.hpp"
+#include "desk/models/number_text.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -76,10 +77,12 @@ private:
 
     QString key() const { return parameter_.key; }
 
+    /// The stored text as the whole number that the field accepts, such as 12 or 1e2.
     double currentValue() const {
-        bool isWhole = false;
-        const qlonglong value = fields_.settings().values.value(key()).toLongLong(&isWhole);
-        return isWhole ? static_cast<double>(value) : parameter_.min;
+        const QString text = fields_.settings().values.value(key());
+        const std::optional<double> value = readNumber(text);
+        const bool whole = value && *value == std::round(*value) && !text.contains('.');
+        return whole ? *value : parameter_.min;
     }
 
     double maximum() const {

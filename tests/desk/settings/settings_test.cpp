@@ -89,6 +89,14 @@ TEST_F(SettingsPanel, ASpacingSliderHoldsItsScaleForTheLengthOfADrag) {
     EXPECT_EQ(drags, std::vector({true, false}));
 }
 
+TEST_F(SettingsPanel, ASpacingSliderSitsAtTheWholeNumberTyped) {
+    const std::pair<QString, double> cases[] = {{"1e2", 100}, {"40", 40}, {"12.5", 1}, {"", 1}};
+    for (const auto& [typed, number] : cases) {
+        window.type("font_size", typed);
+        EXPECT_EQ(window.get<Slider>("font_size-slider")->number(), number) << typed.toStdString();
+    }
+}
+
 TEST_F(SettingsPanel, AnInkNumberTakesOnlyAcceptableTextAndRevertsOnLeaving) {
     open(SettingsSection::Ink);
     window.type("ink-thickness-number", "-1.25");
