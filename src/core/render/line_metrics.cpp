@@ -18,6 +18,9 @@ constexpr float kDescentShare = 0.3f;
 constexpr float kMinGap = 2;
 /// Ink taller than this many bands is a structure that may span several rows.
 constexpr float kMaxSqueeze = 1.2f;
+/// A line with formulas up to this many rows tall, such as one with a stacked fraction, is written
+/// smaller to stay inside its row on guided paper; a taller one may span several rows.
+constexpr float kMaxShrinkIntoRow = 1.5f;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
 
@@ -55,6 +58,21 @@ void shrink_to_page(LineMetrics& metrics, Line& glyphs) {
         const auto offset = static_cast<float>(placed.ink_top() - metrics.ink_top);
         scale_glyph(placed, scale, floor_to<int>(offset * scale), metrics.hard);
     }
+}
+
+/// Writes the line smaller, about its baseline, each glyph by the same share of its height and
+/// width and in the middle of the place it had.
+void write_smaller(LineMetrics& metrics, Line& glyphs, float scale) {
+    for (PlacedGlyph& placed : glyphs) {
+        glyph::Glyph& glyph = placed.glyph;
+        const int middle = placed.ink_left() + glyph.width() / 2;
+        const int top = round_to<int>(static_cast<float>(placed.ink_top()) * scale);
+        glyph.fit_within(std::numeric_limits<float>::infinity(),
+                         std::max(scale * static_cast<float>(glyph.height()), 1.0f), metrics.hard);
+        placed.x = middle - glyph.width() / 2 - glyph.left;
+        placed.y = top - glyph.top;
+    }
+    measure(metrics, glyphs);
 }
 
 void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
@@ -109,6 +127,11 @@ void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) 
 bool fit_into_row(LineMetrics& metrics, Line& glyphs) {
     const int band_bottom = -saturate_cast<int>(metrics.gap);
     const int band_top = floor_to<int>(2 * metrics.gap - metrics.pitch);
+    const auto band = static_cast<float>(band_bottom - band_top);
+    const auto height = static_cast<float>(ink_height(metrics));
+    if (band >= 1 && height > kMaxSqueeze * band && height <= kMaxShrinkIntoRow * band) {
+        write_smaller(metrics, glyphs, band / height);
+    }
     squeeze_into_band(metrics, glyphs, band_top, band_bottom);
     measure(metrics, glyphs);
     metrics.guided = metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom;

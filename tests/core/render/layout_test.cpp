@@ -189,17 +189,18 @@ TEST(Lines, AFormulaOnAGuidedRowIsMovedInsideTheRow) {
     Parameters params = steady_page();
     params.background_ruled = params.guided_rows = true;
     params.layout_style = LayoutStyle::homework;
-    // The row's band reaches from 50 above the baseline to 5 above it.
+    // The row's band reaches from 50 above the baseline to 5 above it: a little taller ink is
+    // squeezed, up to one and a half rows it is written smaller, and taller still it stays.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
-                                        {30, -25, -35, -5},
-                                        {20, -30, -30, -10},
-                                        {54, -40, -50, -5},
-                                        {55, -45, -45, 10}};
+                                        {30, -25, -35, -5}, {20, -30, -30, -10},
+                                        {54, -40, -50, -5}, {55, -45, -50, -5},
+                                        {67, -45, -50, -5}, {68, -45, -45, 23}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
         Line glyphs = block_line(height, top);
         const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
-        EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom));
-        EXPECT_EQ(metrics.guided, height < 55) << height;
+        EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom))
+            << height;
+        EXPECT_EQ(metrics.guided, height < 68) << height;
     }
 }
 

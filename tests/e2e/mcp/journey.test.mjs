@@ -35,8 +35,10 @@ test('homework is written on a photograph, reviewed, corrected and exported', as
   });
   const { draft_id } = draft;
 
-  const { evidence } = await draft.review();
+  const { evidence, ruled_row_check } = await draft.review();
   assert.deepEqual([evidence.alignment, evidence.photo_size], ['tracked_rulings', [800, 1000]]);
+  // The stacked fraction is written smaller, inside its row, as every other line is.
+  assert.equal(ruled_row_check.possible_contact_cells, 0);
   // The writing starts at the rulings' left ends, which the pen's spread may just pass.
   assert.ok(evidence.changed_pixels_outside_reference < 50);
   assert.ok(evidence.ruled_rows.rows.length >= 4);
