@@ -181,20 +181,21 @@ private:
         }
         Body body;
         body.bytes.reserve(std::min(length.value_or(0), kMaxBodyReservation));
-        std::string piece(kReadStep, '\0');
+        // Left unset, so that a body that trickles in makes resident only what it fills.
+        const auto piece = std::make_unique_for_overwrite<char[]>(kReadStep);
         const auto start = std::chrono::steady_clock::now();
         std::uint64_t received_in_all = 0;
         while (!parser.is_done() && body.end == Body::End::Complete) {
             auto& room = parser.get().body();
-            room.data = piece.data();
-            room.size = piece.size();
+            room.data = piece.get();
+            room.size = kReadStep;
             const std::chrono::seconds earned(received_in_all / kMinBodyBytesPerSecond);
             stream_.expires_at(std::min(std::chrono::steady_clock::now() + kStallTimeout,
                                         start + kBodyGrace + earned));
             const auto [error, count] =
                 co_await wire::async_read_some(stream_, buffer_, parser, kWithError);
             if (error == beast::error::timeout) co_return std::nullopt;
-            const std::uint64_t received = piece.size() - room.size;
+            const std::uint64_t received = kReadStep - room.size;
             const std::uint64_t allowed = limit - body.bytes.size();
             const std::uint64_t kept = std::min(received, allowed);
             received_in_all += received;
@@ -202,7 +203,7 @@ private:
                 body.end = Body::End::Busy;
                 break;
             }
-            body.bytes.append(piece, 0, kept);
+            body.bytes.append(piece.get(), kept);
             if (error && error != wire::error::need_buffer) body.end = Body::End::Broken;
             if (received > allowed) body.end = Body::End::OverLimit;
         }
