@@ -39,9 +39,13 @@ constexpr float kLeastWordGapShare = 0.35f;
 constexpr float kWordGapInkShifts = 6;
 
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
+bool is_spaced_letter(const text::TextItem& item) {
+    const auto c = item.character();
+    return c && glyph::is_letter_spaced(*c) && !is_white_space(*c) && !is_default_ignorable(*c);
+}
+
 bool is_spaced_letter(const Unit& unit) {
-    const auto c = unit.character();
-    return c && glyph::is_letter_spaced(*c) && !unit.starts_blank() && !unit.is_invisible();
+    return unit.character() && is_spaced_letter(unit.lead());
 }
 
 /// The unit that the reader sees next, passing the invisible ones.
@@ -169,25 +173,25 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
 
 float ParagraphLayout::word_start(std::size_t index) const {
     constexpr float kAnywhere = -std::numeric_limits<float>::infinity();
-    if (!is_spaced_letter(text_.units[index]) || page_.line.empty()) return kAnywhere;
-    // The blanks stand on the line too, behind the word's last letter; invisible units do not.
-    std::size_t before = index;
-    std::size_t blanks = 0;
-    for (; before > 0; --before) {
-        const Unit& unit = text_.units[before - 1];
-        const bool blank = unit.starts_blank() && unit.character();
-        if (!blank && !unit.is_invisible()) break;
-        blanks += blank ? 1 : 0;
+    const Unit& unit = text_.units[index];
+    if (!is_spaced_letter(unit.lead()) || page_.line.empty()) return kAnywhere;
+    // Back over the blanks, and the invisible characters among them, to the last letter of the
+    // word before. In homework, the blanks belong to the group of that word.
+    std::size_t letter = unit.first;
+    bool blank = false;
+    for (; letter > 0; --letter) {
+        const auto c = text_.items[letter - 1].character();
+        if (!c || !(is_white_space(*c) || is_default_ignorable(*c))) break;
+        blank = blank || is_white_space(*c);
     }
-    if (blanks == 0 || before == 0 || !is_spaced_letter(text_.units[before - 1])) {
-        return kAnywhere;
-    }
-    if (page_.line.size() <= blanks) return kAnywhere;
-    const PlacedGlyph& last = page_.line[page_.line.size() - blanks - 1];
-    if (last.text_index != text_.units[before - 1].first) return kAnywhere;
+    if (!blank || letter == 0 || !is_spaced_letter(text_.items[--letter])) return kAnywhere;
+    // The glyph that holds that letter; the blanks after it, on the line or in it, leave no ink.
+    const auto holds = [&](const PlacedGlyph& placed) { return placed.text_index <= letter; };
+    const auto last = std::ranges::find_if(page_.line | std::views::reverse, holds);
+    if (last == std::ranges::end(page_.line | std::views::reverse)) return kAnywhere;
     const float share = kLeastWordGapShare * config_.font_size;
     const float least_gap = share + std::min(kWordGapInkShifts * config_.perturb_x_sigma, share);
-    return static_cast<float>(last.x + last.glyph.right()) + least_gap;
+    return static_cast<float>(last->x + last->glyph.right()) + least_gap;
 }
 
 PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,

@@ -51,6 +51,15 @@ Parameters assistant_style() {
     };
 }
 
+/// The assistant's homework, which it writes in a more relaxed hand.
+Parameters assistant_homework() {
+    Parameters params = assistant_style();
+    params.layout_style = LayoutStyle::homework;
+    params.font_size_sigma = 1.5f;
+    params.perturb_theta_sigma = 0.07f;
+    return params;
+}
+
 /// What the application asks for before the user changes anything: a ruled A4 page at 300 dpi.
 Parameters application_defaults() {
     Parameters params;
@@ -136,7 +145,7 @@ std::vector<std::string> words_run_together(const Parameters& params) {
 }
 
 TEST(WordSpacing, WordsStandApartFromTheirLetters) {
-    for (Parameters params : {assistant_style(), application_defaults()}) {
+    for (Parameters params : {assistant_style(), assistant_homework(), application_defaults()}) {
         for (const bool english_spacing : {false, true}) {
             params.english_spacing = english_spacing;
             for (std::uint64_t seed = 1; seed <= 8; ++seed) {
@@ -180,12 +189,15 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
     Parameters indented = application_defaults();
     indented.first_line_indent = true;
     indented.strikethrough_probability = 0.05f;
+    Parameters homework = assistant_style();
+    homework.layout_style = LayoutStyle::homework;
     const std::pair<Parameters, std::string_view> cases[] = {
         {application_defaults(),
          "986c7f7f032beaae29cb341a9009b172fecc90a62dc5bcccb12a2d6a2b332f75"},
         {assistant_style(), "f48d166e01a6bd11d66a7039bf643553eed02b5c6ba2a1292cb02fa39ee55a1a"},
         {grid, "413adf87720b743155ac996f8acf9ee155ece66d3df23afb6c12be17b9de001d"},
         {indented, "b50a01004744e28cbcd914b487941f7110317c0a795a48d2dc9c10683f6d482a"},
+        {homework, "ed8a1245920f2064253e291d09858e7294650f0349b7b0ff3e05d2fa8038a637"},
     };
     for (const auto& [params, digest] : cases) {
         EXPECT_EQ(page_digest(kChinese, params), digest) << params.font_size;
