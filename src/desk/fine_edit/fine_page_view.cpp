@@ -26,7 +26,7 @@ QSizeF FinePageView::pageSize() const {
 }
 
 void FinePageView::paintPage(QPainter& painter) const {
-    if (last_) last_->raster.paint(painter, visibleAdjustments(), last_->committed);
+    if (last_) last_->raster.paint(painter, visibleAdjustments(), look_, last_->committed);
 }
 
 Task<Outcome<QByteArray>> FinePageView::png() const {

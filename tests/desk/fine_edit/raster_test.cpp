@@ -46,7 +46,7 @@ TEST(FineRaster, UncheckedGlyphNumbersCannotReachOutsideTheImages) {
     EXPECT_TRUE(faraway.compose({}, {}) == RgbaImage(601, 403, kOpaqueWhite));
 }
 
-RgbaImage screenOf(const FineRaster& raster, const FineAdjustments& shown,
+RgbaImage screenOf(const FineRaster& raster, const FineAdjustments& shown, const InkLook& look,
                    const FineCommitted& committed, double scale) {
     RgbaImage pixels(700, 500);
     QImage screen(pixels.bytes().data(), 700, 500, QImage::Format_ARGB32_Premultiplied);
@@ -54,25 +54,29 @@ RgbaImage screenOf(const FineRaster& raster, const FineAdjustments& shown,
     painter.setClipRect(screen.rect());
     painter.translate(7, 3);
     painter.scale(scale, scale);
-    raster.paint(painter, shown, committed);
+    raster.paint(painter, shown, look, committed);
     painter.end();
     return pixels;
 }
 
-TEST(FineRaster, PatchesLookLikeAFullRenderAtEveryZoom) {
+TEST(FineRaster, PatchesLookLikeAFullRenderAtEveryZoomAndInANewLook) {
     FineAdjustments draft;
     draft.set({.id = 0, .dx = 225, .dy = 30, .scale = 150, .angle = 20, .color = 0xFFB40000});
-    for (const Rgba paper : {kOpaqueWhite, kClear}) {
+    // A new look shows on every glyph, the unmoved ones too, before the page is rendered again.
+    const InkLook recoloured{.color = 0xFF1E50C8, .opacity = 60};
+    for (const auto& [paper, look] :
+         {std::pair{kOpaqueWhite, InkLook{}}, std::pair{kClear, InkLook{}},
+          std::pair{kOpaqueWhite, recoloured}}) {
         const FineRaster raster = must(
             FineRaster::decode(pageOf({{.id = 0, .x = 30, .y = 210, .width = 40, .height = 40},
                                        {.id = 1, .x = 65, .y = 215, .width = 40, .height = 40},
                                        {.id = 2, .x = 270, .y = 250, .width = 40, .height = 40}},
                                       paper)));
         for (const double scale : {0.11, 0.3, 1.0, 1.7}) {
-            EXPECT_LE(
-                test::max_difference(screenOf(raster, draft, raster.render({}, {}), scale),
-                                     screenOf(raster, draft, raster.render(draft, {}), scale)),
-                24)
+            EXPECT_LE(test::max_difference(
+                          screenOf(raster, draft, look, raster.render({}, {}), scale),
+                          screenOf(raster, draft, look, raster.render(draft, look), scale)),
+                      24)
                 << scale;
         }
     }

@@ -133,13 +133,14 @@ FineCommitted FineRaster::render(const FineAdjustments& adjustments, const InkLo
     return {adjustments, PagePicture(toScreenImage(compose(adjustments, look))), look};
 }
 
-void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments,
+void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, const InkLook& look,
                        const FineCommitted& committed) const {
     FinePatchGrid grid(size(), painter.clipBoundingRect());
+    const bool sameLook = look == committed.look;
     for (const FineGlyph& glyph : layers_->fine->glyphs) {
         const FineAdjustment now = adjustments.of(glyph.id);
         const FineAdjustment before = committed.adjustments.of(glyph.id);
-        if (now == before) continue;
+        if (sameLook && now == before) continue;
         grid.mark(FinePose(glyph, now).paintBounds());
         grid.mark(FinePose(glyph, before).paintBounds());
     }
@@ -161,8 +162,7 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments,
     const std::vector<FinePose> poses = posesUnder(adjustments);
     for (const QRect& patch : patches) {
         const QRect samples = samplesAround(patch, 1 << level, size());
-        const QImage pixels =
-            toScreenImage(composeArea(samples, poses, adjustments, committed.look));
+        const QImage pixels = toScreenImage(composeArea(samples, poses, adjustments, look));
         const QRect onScreen = toScreen.mapRect(QRectF(patch)).toAlignedRect();
         drawWithin(unpainted & onScreen, PagePicture(pixels, level), samples.topLeft());
         unpainted -= onScreen;

@@ -36,8 +36,9 @@ public:
     FineCommitted render(const FineAdjustments& adjustments, const InkLook& look) const;
 
     /// Draws the committed image, and over it patches where `adjustments` differ from the committed
-    /// ones. The painter is in page pixels and clipped to what can be seen.
-    void paint(QPainter& painter, const FineAdjustments& adjustments,
+    /// ones, everywhere when `look` does. The painter is in page pixels and clipped to what can be
+    /// seen.
+    void paint(QPainter& painter, const FineAdjustments& adjustments, const InkLook& look,
                const FineCommitted& committed) const;
 
 private:
