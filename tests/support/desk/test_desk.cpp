@@ -30,7 +30,8 @@ std::shared_ptr<desk::HandwritingApi> TestDesk::startEngine() {
 }
 
 void TestDesk::open() {
-    // The real engine refuses the 601st query in five minutes, which a slow render must not reach.
+    // Quick enough for the tests, yet not so quick that a slow real render spends its time
+    // answering status queries.
     const auto pollInterval = kind_ == Engine::Real ? 150ms : 10ms;
     const desk::WorkspaceOptions options{.api = startEngine(),
                                          .managedBackend = true,
