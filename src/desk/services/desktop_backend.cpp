@@ -54,9 +54,11 @@ public:
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { readOutput(); });
         QObject::connect(&process_, &QProcess::readyReadStandardError, [this] { readErrors(); });
         QObject::connect(&process_, &QProcess::finished, [this](int code) { ended(code); });
+        QObject::connect(&process_, &QProcess::started, [this] { started_.complete(true); });
         QObject::connect(&process_, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart) return;
             ready_.complete(failure(Failure::Kind::Io, process_.errorString()));
+            started_.complete(false);
             exit_.complete(-1);
         });
     }
@@ -73,7 +75,8 @@ public:
             toQString(base64_encode(secure_random_bytes(kTokenBytes), Base64::UrlSafe));
         process_.setProcessEnvironment(engineEnvironment(executable, token, dataDirectory));
         process_.start(executable, {});
-        if (process_.waitForStarted()) {
+        // Awaited, not waited for: the interface goes on while the system starts the process.
+        if (co_await started_.wait()) {
             runningEngine = processId_ = process_.processId();
             if (onStarted) CO_CHECK(onStarted(processId_));
         }
@@ -145,6 +148,7 @@ private:
     QString errorTail_;
     Completion<Outcome<QString>> ready_;  ///< The engine's base address; the first outcome counts.
     Completion<int> exit_;
+    Completion<bool> started_;  ///< Whether the process could be started.
     QProcess process_;
 };
 

@@ -42,6 +42,21 @@ TEST_F(Backend, AnEarlyExitCarriesTheEndOfTheErrorOutput) {
     EXPECT_FALSE(finish(DesktopBackend(path + "/missing").start(path)));
 }
 
+TEST_F(Backend, StartingTheProcessLeavesTheInterfaceRunning) {
+    const auto file = directory.write("engine", "#!/bin/sh\nexit 0\n");
+    permissions(file, std::filesystem::perms::owner_all);
+    DesktopBackend backend(toQString(file.string()));
+    std::optional<qint64> started;
+    auto starting = backend.start(path, [&](qint64 id) -> Outcome<> {
+        started = id;
+        return {};
+    });
+    // Told once the system has started it, by the event loop that the start did not hold up.
+    EXPECT_EQ(started, std::nullopt);
+    EXPECT_FALSE(finish(std::move(starting)));
+    EXPECT_TRUE(started);
+}
+
 TEST_F(Backend, ASilentEngineThatIgnoresItsInputIsKilled) {
     EXPECT_EQ(failureOf("exec sleep 600", {.ready = 50ms, .exit = 50ms}),
               "Backend did not become ready");
