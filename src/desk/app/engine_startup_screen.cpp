@@ -15,7 +15,7 @@ Text statusText(Phase phase, bool dataInUse) {
         return {
             "Talvine is already running with this data. Close the other window, then press "
             "Restart.",
-            "Talvine 已在使用这些数据运行。请先关闭另一个窗口，再点“重新启动”。"};
+            "Talvine 已经在运行，正在使用这些数据。请先关闭另一个窗口，再点“重新启动”。"};
     }
     switch (phase) {
         case Phase::openingWorkspace: return {"Opening your workspace…", "正在打开工作台……"};

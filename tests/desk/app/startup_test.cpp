@@ -163,7 +163,7 @@ TEST_F(Startup, ASecondInstanceOnTheSameDataSaysSoAndTheFirstFinishesItsRun) {
     waitUntil([&] { return second.bootstrap().phase() == Phase::failed; });
     EXPECT_TRUE(second.bootstrap().dataInUse());
     const auto* status = second.view()->findChild<QLabel*>("startup-status");
-    EXPECT_TRUE(status->text().startsWith("Talvine 已在使用这些数据运行。"))
+    EXPECT_TRUE(status->text().startsWith("Talvine 已经在运行，正在使用这些数据。"))
         << qPrintable(status->text());
     l10n::Localization::instance().toggleLanguage();
     EXPECT_TRUE(status->text().startsWith("Talvine is already running with this data."));
