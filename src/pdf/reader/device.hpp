@@ -61,6 +61,8 @@ struct Glyph {
 struct Segment {
     Point from;
     Point to;
+    /// Of the stroke that draws it, on the page.
+    double width = 0;
 };
 
 /// Receives what a page draws, in page coordinates with y pointing down.

@@ -170,7 +170,7 @@ public:
         const GfxPath& path = *state->getPath();
         for (int part = 0; part < path.getNumSubpaths(); ++part) {
             report_segments(*path.getSubpath(part), current_transform(*state),
-                            stroke_paint(*state));
+                            state->getTransformedLineWidth(), stroke_paint(*state));
         }
     }
 
@@ -289,12 +289,13 @@ private:
     }
 
     /// A closed subpath ends with a line back to its start.
-    void report_segments(const GfxSubpath& subpath, const Transform& transform,
+    void report_segments(const GfxSubpath& subpath, const Transform& transform, double width,
                          const Paint& paint) {
         for (int end = 1; end < subpath.getNumPoints(); ++end) {
             if (subpath.getCurve(end - 1) || subpath.getCurve(end)) continue;
             device_.stroke_segment(
-                {transform(point_at(subpath, end - 1)), transform(point_at(subpath, end))}, paint);
+                {transform(point_at(subpath, end - 1)), transform(point_at(subpath, end)), width},
+                paint);
         }
     }
 

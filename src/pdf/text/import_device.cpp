@@ -98,18 +98,36 @@ bool is_unseen(const Paint& paint) {
 }  // namespace
 
 void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint) {
-    if (!is_unseen(paint)) add_rule(segment);
+    if (is_unseen(paint)) return;
+    const auto& [from, to, width] = segment;
+    // A stroke wider than it is long paints a bar across it, as some writers draw the upright
+    // borders of a table.
+    if (width <= std::hypot(to.x - from.x, to.y - from.y)) {
+        add_rule(segment);
+        return;
+    }
+    Box bar = Box::of_nothing();
+    bar.include(from);
+    bar.include(to);
+    const bool level = std::abs(to.x - from.x) >= std::abs(to.y - from.y);
+    add_box_rules(level ? Box{bar.x0, bar.y0 - width / 2, bar.x1, bar.y1 + width / 2}
+                        : Box{bar.x0 - width / 2, bar.y0, bar.x1 + width / 2, bar.y1});
 }
 
 void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surroundings& around) {
-    if (!around.visible || is_unseen(paint) || !box.is_finite()) return;
+    if (around.visible && !is_unseen(paint)) add_box_rules(box);
+}
+
+void TextImportDevice::add_box_rules(const Box& box) {
+    if (!box.is_finite()) return;
     const Point middle{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
     if (box.y1 - box.y0 <= kMaxFilledRuleWidth) add_rule({{box.x0, middle.y}, {box.x1, middle.y}});
     if (box.x1 - box.x0 <= kMaxFilledRuleWidth) add_rule({{middle.x, box.y0}, {middle.x, box.y1}});
 }
 
 void TextImportDevice::add_rule(const Segment& segment) {
-    const auto& [from, to] = segment;
+    const Point& from = segment.from;
+    const Point& to = segment.to;
     const double width = std::abs(to.x - from.x);
     const double height = std::abs(to.y - from.y);
     if (height < kMaxRuleSlant && width > kMinRuleLength &&

@@ -50,6 +50,8 @@ public:
 
 private:
     void add_rule(const Segment& segment);
+    /// A box as thin as a line is a rule along it.
+    void add_box_rules(const Box& box);
 
     double page_area_;
     std::uint64_t chars_allowed_;

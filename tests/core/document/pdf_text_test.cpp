@@ -104,9 +104,14 @@ TEST(PdfText, ARuledTableIsReadByRows) {
     const std::string bordered =
         "10 99.8 280 0.4 re f 10 161.8 280 0.4 re f 10 146.8 280 0.4 re f 10 134.8 280 0.4 re f "
         "9.8 100 0.4 62 re f 149.8 100 0.4 62 re f 289.8 100 0.4 62 re f";
+    // Or as strokes far wider than they are long.
+    const std::string barred =
+        "0.4 w 10 100 m 290 100 l 10 162 m 290 162 l 10 147 m 290 147 l 10 135 m 290 135 l S "
+        "62 w 9.8 131 m 10.2 131 l 149.8 131 m 150.2 131 l 289.8 131 m 290.2 131 l S";
     const std::string by_rows = "left-hand column 1\nright column 1\n";
     EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}}).starts_with(by_rows));
     EXPECT_TRUE(read({{two_columns(150, 1) + bordered}}).starts_with(by_rows));
+    EXPECT_TRUE(read({{two_columns(150, 1) + barred}}).starts_with(by_rows));
     EXPECT_EQ(read({{two_columns(150, 1) + grid + "f"}}), columns_text(1));
     EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 RG " + grid + "S"}}), columns_text(1));
     EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 rg " + bordered}}), columns_text(1));
