@@ -12,8 +12,6 @@
 namespace talvine::mcp::engine {
 namespace {
 
-constexpr std::string_view kImageMarker = "![";
-
 /// The job of a section as it was saved, for laying out: a photograph plays no part in that.
 Result<render::RenderJob> saved_job(EngineState& state, const drafts::DraftSettings& settings,
                                     const drafts::PreparedSection& section) {
@@ -76,12 +74,13 @@ Result<render::RenderJob> build_render_job(EngineState& state,
     Parameters params =
         TRY(controls::effective_parameters(settings, section.number, settings.controls));
     params.fine_edits = edits ? std::optional(std::move(edits->adjustments)) : std::nullopt;
-    params.fine_edit = edits || section.prepared.find(kImageMarker) != std::string::npos;
+    // Every page is drawn as its glyph layout describes it, with or without edits, so that a first
+    // edit changes only the glyphs that it names, also on a half-transparent sheet of paper.
+    params.fine_edit = true;
     if (paper_projection(settings) != nullptr) {
         // The text is laid out on a bare sheet of the paper's size; the photograph has the rulings.
         params.width = settings.paper_layout->width;
         params.height = settings.paper_layout->height;
-        params.fine_edit = true;
         params.paper_pattern.reset();
         params.underlined = false;
     }
@@ -91,9 +90,7 @@ Result<render::RenderJob> build_render_job(EngineState& state,
 
 Result<render::RenderJob> page_inputs(EngineState& state, const drafts::DraftSettings& settings,
                                       const drafts::PreparedSection& section) {
-    render::RenderJob job = TRY(saved_job(state, settings, section));
-    job.params.fine_edit = true;
-    return job;
+    return saved_job(state, settings, section);
 }
 
 Result<std::uint32_t> count_pages(EngineState& state, const drafts::DraftSettings& settings,

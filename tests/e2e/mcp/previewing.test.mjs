@@ -132,8 +132,9 @@ test('a region comparison follows a moved glyph, but not changed text or size', 
   const previous_region = rectangle(...(await draft.glyphs())[0].bounds);
   const region = rectangle(360, 560, 80, 80);
   await draft.adjust({ ids: [5], dx: 1 });
+  // A page is drawn glyph by glyph before its first edit too, so no change of mode is reported.
   const switched = await draft.review({ region, compare_revision: 1 });
-  assert.equal(switched.render_mode_change.after, 'fine_edit');
+  assert.equal(switched.render_mode_change, undefined);
 
   await draft.adjust({ ids: [0], place_center: [400, 600] });
   const moved = await draft.call({ view: 'review', region, previous_region, compare_revision: 2 });

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/base64.hpp"
+#include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
 #include "mcp/engine/engine_fixture.hpp"
 #include "mcp/engine/page_layout.hpp"
@@ -40,18 +41,32 @@ Rect box_of(const LayoutGlyph& glyph, std::int32_t dx = 0) {
 }
 
 TEST_F(GlyphEditPixels, AnEditChangesOnlyTheGlyphsThatItNames) {
+    // A sheet that lets the page show through, which a page drawn for its glyphs lays on white.
+    const drafts::StoredPaper translucent{
+        {.scene = inputs::PaperScene::Artwork,
+         .width = 800,
+         .height = 1000,
+         .line_spacing = 60,
+         .left = 80,
+         .right = 80,
+         .top = 80,
+         .bottom = 80},
+        must(exporting::encode_png(RgbaImage(800, 1000, {250, 245, 230, 128})))};
     const struct {
         const char* name;
         inputs::Style style;
+        std::optional<drafts::StoredPaper> paper;
     } papers[] = {
-        {"plain", {.seed = 11}},
-        {"ruled", {.paper = inputs::Paper::Ruled, .seed = 11}},
-        {"homework", {.homework = true, .seed = 11}},
+        {"plain", {.seed = 11}, {}},
+        {"ruled", {.paper = inputs::Paper::Ruled, .seed = 11}, {}},
+        {"homework", {.homework = true, .seed = 11}, {}},
+        {"translucent sheet", {.seed = 11}, translucent},
     };
-    for (const auto& [name, style] : papers) {
+    for (const auto& [name, style, paper] : papers) {
         SCOPED_TRACE(name);
         state.render_cache.clear();
-        id = must(save_with({.markdown = mixed_section()}, {.style = style}))["draft_id"];
+        id = must(
+            save_with({.markdown = mixed_section()}, {.style = style, .paper = paper}))["draft_id"];
         const RgbaImage before = decoded(must(page(1)));
 
         must(adjust({{"ids", {0}}, {"dx", 0}}));
