@@ -94,6 +94,7 @@ WorkbenchPanel::WorkbenchPanel(const Text& title, Icon icon)
 
 void WorkbenchPanel::setTitle(const Text& title) {
     title_->setLabel(title);
+    placeHeaderExtra();
 }
 
 void WorkbenchPanel::setBody(QWidget* body) {
@@ -130,9 +131,9 @@ void WorkbenchPanel::resizeEvent(QResizeEvent*) {
 void WorkbenchPanel::placeHeaderExtra() {
     const int room = width() - 2 * kPanelInset;
     // Actions that would squeeze the title go below it, so that the title keeps its one line.
-    const int titleRow = seal_->sizeHint().width() + title_->sizeHint().width() +
-                         actionsBox_->sizeHint().width() + 2 * kHeaderSpacing;
-    const bool actionsBelow = titleRow > room;
+    const int title = seal_->sizeHint().width() + title_->sizeHint().width() + 2 * kHeaderSpacing;
+    const int actions = actionsBox_->sizeHint().width();
+    const bool actionsBelow = title + actions > room;
     QWidget* from = actionsBelow ? actionsRow_ : lowerActions_;
     QWidget* to = actionsBelow ? lowerActions_ : actionsRow_;
     if (to->layout()->indexOf(actionsBox_) < 0) {
@@ -141,8 +142,11 @@ void WorkbenchPanel::placeHeaderExtra() {
         actionsBox_->show();
     }
     lowerActions_->setVisible(actionsBelow);
-    const bool isInline = room >= theme::scaled(kInlineExtraFrom);
-    inlineSlot_->setFixedWidth(std::max(0, qRound(kInlineExtraShare * room)));
+    // Beside the title only where it leaves the title its one line too.
+    const int inlineWidth = std::max(0, qRound(kInlineExtraShare * room));
+    const int besideExtra = title + (actionsBelow ? 0 : actions) + kHeaderSpacing + inlineWidth;
+    const bool isInline = room >= theme::scaled(kInlineExtraFrom) && besideExtra <= room;
+    inlineSlot_->setFixedWidth(inlineWidth);
     inlineSlot_->setVisible(extra_ && isInline);
     lowerSlot_->setVisible(extra_ && !isInline);
 

@@ -81,6 +81,13 @@ TEST(WorkbenchPanel, HeaderExtraGoesInlineOnlyWhenTheHeaderIsWideEnough) {
 
     window.resizeTo({570 + kInsets, 300});
     EXPECT_EQ(extra->width(), 433);
+    // A title that the extra would wrap keeps the row to itself.
+    frame->setTitle(QString("Title ").repeated(8));
+    settle();
+    EXPECT_EQ(extra->width(), 570);
+    frame->setTitle("Title");
+    settle();
+    EXPECT_EQ(extra->width(), 433);
     theme::Theme::instance().setTextScale(1.5);
     settle();
     EXPECT_EQ(extra->width(), 570);
