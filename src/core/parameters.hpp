@@ -10,14 +10,13 @@
 #include "core/export/blur_settings.hpp"
 #include "core/export/camera.hpp"
 #include "core/fine_edit/adjustments.hpp"
+#include "core/fonts/latin_fonts.hpp"
 
 namespace talvine {
 
 enum class LayoutStyle : std::uint8_t { standard, homework };
 enum class MathWritingStyle : std::uint8_t { neat, loose };
 enum class PaperPattern : std::uint8_t { grid, dots };
-/// The built-in handwriting fonts for Latin letters.
-enum class LatinFont : std::uint8_t { handlee, caveat, indie_flower, kalam, shadows_into_light };
 
 /// How a job looks. Lengths are pixels of the page, and each sigma is the standard deviation of
 /// one kind of irregularity. The defaults are those of a generation form that leaves a field out.

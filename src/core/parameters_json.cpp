@@ -19,12 +19,11 @@ json::Enumeration<PaperPattern> describe(json::Tag<PaperPattern>) {
 }
 
 json::Enumeration<LatinFont> describe(json::Tag<LatinFont>) {
-    return json::enumeration<LatinFont>("LatinFont",
-                                        {{LatinFont::handlee, "handlee"},
-                                         {LatinFont::caveat, "caveat"},
-                                         {LatinFont::indie_flower, "indie_flower"},
-                                         {LatinFont::kalam, "kalam"},
-                                         {LatinFont::shadows_into_light, "shadows_into_light"}});
+    json::Enumeration<LatinFont> fonts = json::enumeration<LatinFont>("LatinFont", {});
+    for (const LatinFontName& font : latin_font_names) {
+        fonts.shape.entries.push_back({static_cast<std::int64_t>(font.font), font.key, {}});
+    }
+    return fonts;
 }
 
 json::Record<CameraInput> describe(json::Tag<CameraInput>) {

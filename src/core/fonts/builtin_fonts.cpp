@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "core/fonts/builtin_font_data.hpp"
 
@@ -15,9 +16,13 @@ Result<FontRef> parsed_once() {
 }
 
 /// In the order of `LatinFont`.
-constexpr std::array kLatinFonts{parsed_once<data::handlee>, parsed_once<data::caveat>,
-                                 parsed_once<data::indie_flower>, parsed_once<data::kalam>,
-                                 parsed_once<data::shadows_into_light>};
+constexpr std::array kLatinFiles{data::handlee, data::caveat, data::indie_flower, data::kalam,
+                                 data::shadows_into_light};
+static_assert(kLatinFiles.size() == latin_font_names.size());
+constexpr auto kLatinFonts = []<std::size_t... font>(std::index_sequence<font...>) {
+    return std::array{parsed_once<kLatinFiles[font]>...};
+}
+(std::make_index_sequence<kLatinFiles.size()>());
 
 }  // namespace
 
@@ -31,6 +36,10 @@ Result<FontRef> math_symbol_font() {
 
 Result<FontRef> builtin_latin_font(LatinFont font) {
     return kLatinFonts.at(static_cast<std::size_t>(font))();
+}
+
+ByteSpan builtin_latin_font_file(LatinFont font) {
+    return kLatinFiles.at(static_cast<std::size_t>(font))();
 }
 
 }  // namespace talvine::fonts

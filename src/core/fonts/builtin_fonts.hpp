@@ -13,5 +13,7 @@ Result<FontRef> math_script_font();
 /// The 26 double-struck capitals, and the arrows, operators and brackets of formulas.
 Result<FontRef> math_symbol_font();
 Result<FontRef> builtin_latin_font(LatinFont font);
+/// The font's TrueType file.
+ByteSpan builtin_latin_font_file(LatinFont font);
 
 }  // namespace talvine::fonts

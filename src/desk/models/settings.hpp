@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/json/fwd.hpp"
+#include "core/fonts/latin_fonts.hpp"
 #include "desk/models/ink_look.hpp"
 #include "desk/models/ordered_map.hpp"
 #include "desk/models/parameter.hpp"
@@ -13,20 +14,6 @@ namespace talvine::desk {
 
 enum class MathWritingStyle { neat, loose };
 enum class PaperStyle { blank, ruled, grid, dots };
-
-struct LatinFontName {
-    const char* key;
-    const char* displayName;
-};
-
-/// The Latin fonts built into the engine.
-inline constexpr std::array<LatinFontName, 5> latinFontNames = {{
-    {"handlee", "Handlee"},
-    {"caveat", "Caveat"},
-    {"indie_flower", "Indie Flower"},
-    {"kalam", "Kalam"},
-    {"shadows_into_light", "Shadows Into Light"},
-}};
 
 inline constexpr std::array<const char*, 4> kCameraKeys = {"camera_make", "camera_model",
                                                            "camera_lens", "camera_iso"};
@@ -50,7 +37,7 @@ struct Settings {
     QString layoutStyle = "standard";  ///< Or "homework".
     MathWritingStyle mathWritingStyle = MathWritingStyle::neat;
     std::optional<QString> fontOption;       ///< File name of an engine font.
-    std::optional<QString> latinFontOption;  ///< A key of `latinFontNames`; none: the main font.
+    std::optional<QString> latinFontOption;  ///< A key of `latin_font_names`; none: the main font.
     int latinFontScale = 100;                ///< Percent of the main font's size.
     bool latinDigits = false;
     bool firstLineIndent = false;

@@ -67,9 +67,7 @@ void restoreFonts(Settings& settings, const json::Ordered& saved) {
     if (auto font = asText(json::member(saved, "font_option"))) settings.fontOption = font;
 
     const auto latin = asText(json::member(saved, "latin_font_option"));
-    const bool known = latin && std::ranges::any_of(latinFontNames, [&](const LatinFontName& font) {
-                           return *latin == font.key;
-                       });
+    const bool known = latin && latin_font_of(latin->toStdString());
     settings.latinFontOption = known ? latin : std::nullopt;
 
     const QString scale = textForm(json::member(saved, latinFontScaleParameter.key));

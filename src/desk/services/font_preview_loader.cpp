@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "base/sha256.hpp"
-#include "core/fonts/builtin_font_data.hpp"
+#include "core/fonts/builtin_fonts.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "desk/models/convert.hpp"
 
@@ -17,27 +17,12 @@ constexpr int kMostRegistrations = 2;
 const QString kFamilyPrefix = "TalvinePreview-";
 
 /// The Latin fonts are compiled in, as they are in the engine.
-struct LatinFile {
-    const char* key;
-    ByteSpan (*bytes)();
-};
-
-constexpr LatinFile kLatinFiles[] = {
-    {"handlee", fonts::data::handlee},
-    {"caveat", fonts::data::caveat},
-    {"indie_flower", fonts::data::indie_flower},
-    {"kalam", fonts::data::kalam},
-    {"shadows_into_light", fonts::data::shadows_into_light},
-};
-
-const LatinFile* findLatinFile(const std::optional<QString>& option) {
-    const auto* file = std::ranges::find_if(
-        kLatinFiles, [&](const LatinFile& each) { return option == each.key; });
-    return file == std::end(kLatinFiles) ? nullptr : file;
+std::optional<LatinFont> latinFontOf(const std::optional<QString>& option) {
+    return option ? latin_font_of(option->toStdString()) : std::nullopt;
 }
 
 FontFamily latinKey(const std::optional<QString>& option) {
-    return findLatinFile(option) ? FontFamily(kFamilyPrefix + "Latin-" + *option) : std::nullopt;
+    return latinFontOf(option) ? FontFamily(kFamilyPrefix + "Latin-" + *option) : std::nullopt;
 }
 
 /// The name may come from a preset or a remote engine, so it must not lead out of the directory.
@@ -111,8 +96,9 @@ Task<FontFamily> FontPreviewLoader::loadPrimaryFont(const std::optional<Upload>&
 }
 
 Task<FontFamily> FontPreviewLoader::loadLatinFont(const std::optional<QString>& latinFontOption) {
-    return load(latinKey(latinFontOption),
-                [file = findLatinFile(latinFontOption)] { return toQByteArray(file->bytes()); });
+    return load(latinKey(latinFontOption), [font = latinFontOf(latinFontOption)] {
+        return toQByteArray(fonts::builtin_latin_font_file(*font));
+    });
 }
 
 Task<FontFamily> FontPreviewLoader::load(FontFamily key, ByteSource source) {

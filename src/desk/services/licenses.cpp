@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/fonts/latin_fonts.hpp"
 #include "desk/models/convert.hpp"
 #include "platform/file.hpp"
 
@@ -9,15 +10,15 @@ namespace talvine::desk {
 namespace {
 
 struct Notice {
-    const char* title;
+    std::string title;
     const char* folder;
-    const char* file;
+    std::string file;
 };
 
 constexpr const char* kCode = "data/assets/licenses";
 constexpr const char* kFonts = "backend/font_licenses";
 
-constexpr Notice kNotices[] = {
+const Notice kNotices[] = {
     {"Qt", kCode, "qt.txt"},
     {"Poppler (in talvine-pdf)", kCode, "poppler.txt"},
     {"QuickJS", kCode, "quickjs.txt"},
@@ -33,12 +34,16 @@ constexpr Notice kNotices[] = {
     {"霞鹜文楷 (LXGW WenKai)", kFonts, "霞鹜文楷.txt"},
     {"Script capitals (DejaVu Math TeX Gyre)", kFonts, "math_script.txt"},
     {"Mathematical symbols (DejaVu Math TeX Gyre)", kFonts, "math_symbol.txt"},
-    {"Handlee", kFonts, "handlee.txt"},
-    {"Caveat", kFonts, "caveat.txt"},
-    {"Indie Flower", kFonts, "indie_flower.txt"},
-    {"Kalam", kFonts, "kalam.txt"},
-    {"Shadows Into Light", kFonts, "shadows_into_light.txt"},
 };
+
+/// Those above, then one for each Latin font.
+std::vector<Notice> notices() {
+    std::vector<Notice> all(std::begin(kNotices), std::end(kNotices));
+    for (const LatinFontName& font : latin_font_names) {
+        all.push_back({std::string(font.display_name), kFonts, std::string(font.key) + ".txt"});
+    }
+    return all;
+}
 
 }  // namespace
 
@@ -46,9 +51,10 @@ Task<std::vector<LicenseEntry>> loadBundledLicenses(QString root) {
     if (root.isEmpty()) root = QCoreApplication::applicationDirPath();
     return inBackground([root = toPath(root)] {
         std::vector<LicenseEntry> entries;
-        for (const Notice& notice : kNotices) {
+        for (const Notice& notice : notices()) {
             const auto text = platform::read_text_file(root / notice.folder / notice.file);
-            entries.push_back({notice.title, toQString(text ? *text : text.error().message())});
+            entries.push_back(
+                {toQString(notice.title), toQString(text ? *text : text.error().message())});
         }
         return entries;
     });

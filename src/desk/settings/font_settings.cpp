@@ -3,6 +3,7 @@
 #include "base/numeric.hpp"
 #include "desk/kit/kit.hpp"
 #include "desk/kit/paint.hpp"
+#include "desk/models/convert.hpp"
 #include "desk/settings/font_picker_dialog.hpp"
 #include "desk/settings/font_specimen_preview.hpp"
 #include "desk/settings/numeric_slider.hpp"
@@ -112,7 +113,7 @@ QWidget* uploadedFontRow(SettingsFields& fields, SettingsActions& actions) {
 }
 
 /// Repaints `menu` when the font has loaded.
-Graphic latinSample(const char* key, QWidget* menu) {
+Graphic latinSample(const QString& key, QWidget* menu) {
     auto* families = new PreviewFontFamilies([menu] { menu->window()->update(); }, menu);
     families->choose({.latinFontOption = key});
     return {{qRound(theme::scaled(96)), 24},
@@ -126,9 +127,11 @@ QWidget* latinFontMenu(SettingsFields& fields) {
     Dropdown* menu = dropdown({});
     std::vector<Choice> choices{{{"Use main font", "跟随主字体"}}};
     std::vector<std::optional<QString>> options{std::nullopt};
-    for (const LatinFontName& font : latinFontNames) {
-        choices.push_back({.label = font.displayName, .sample = latinSample(font.key, menu)});
-        options.emplace_back(font.key);
+    for (const LatinFontName& font : latin_font_names) {
+        const QString key = toQString(font.key);
+        choices.push_back(
+            {.label = toQString(font.display_name), .sample = latinSample(key, menu)});
+        options.emplace_back(key);
     }
     menu->setChoices(choices)->onChange(fields.edited([options](Settings& settings, int index) {
         settings.latinFontOption = options[static_cast<std::size_t>(index)];

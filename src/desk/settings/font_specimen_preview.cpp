@@ -1,6 +1,7 @@
 #include "desk/settings/font_specimen_preview.hpp"
 
 #include "desk/kit/kit.hpp"
+#include "desk/models/convert.hpp"
 #include "desk/models/settings.hpp"
 
 namespace talvine::desk {
@@ -29,9 +30,9 @@ FontSpecimenPreview::FontSpecimenPreview()
 void FontSpecimenPreview::setSpecimen(const Specimen& specimen) {
     QString names = specimen.fonts.displayName();
     fontBadge_->setVisible(!names.isEmpty());
-    for (const LatinFontName& latin : latinFontNames) {
-        if (specimen.fonts.latinFontOption == latin.key)
-            names += QString(" + ") + latin.displayName;
+    for (const LatinFontName& latin : latin_font_names) {
+        if (specimen.fonts.latinFontOption == toQString(latin.key))
+            names += " + " + toQString(latin.display_name);
     }
     fontBadge_->setLabel(names);
     slip_->setSpecimen(specimen);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/fonts/fallback_chain.hpp"
+#include "core/fonts/name_table.hpp"
+#include "core/fonts/sfnt.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "core/fonts/stem_width.hpp"
 #include "core/glyph/fixture.hpp"
@@ -136,6 +138,18 @@ TEST(FontSet, TakesTheFirstFontThatDrawsACharacter) {
     EXPECT_EQ(&fonts.font_for_char(U'a'), first.get());
     EXPECT_EQ(&fonts.font_for_char(U'b'), second.get());
     EXPECT_EQ(&fonts.font_for_char(U'z'), first.get());
+}
+
+TEST(BuiltinFonts, EachLatinFontIsShownByTheNameItsFileGivesIt) {
+    for (const LatinFontName& row : latin_font_names) {
+        EXPECT_EQ(latin_font_of(row.key), row.font);
+        const ByteSpan file = builtin_latin_font_file(row.font);
+        const auto names = sfnt::locate_table(file, "name");
+        ASSERT_TRUE(names) << row.key;
+        EXPECT_THAT(NameTable(file.subspan(names->offset, names->length)).family_names(),
+                    testing::Contains(std::string(row.display_name)));
+    }
+    EXPECT_EQ(latin_font_of("comic_sans"), std::nullopt);
 }
 
 TEST(BuiltinFonts, LatinFontsAreDistinctAndParsedOnce) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "desk/kit/kit.hpp"
+#include "desk/models/convert.hpp"
 #include "desk/settings/local_font_dialog.hpp"
 #include "desk/settings/specimen_text.hpp"
 #include "support/desk/test_desk.hpp"
@@ -30,8 +31,8 @@ TEST(FontPreviewLoader, SharesLoadsAndRunsTwoAtATime) {
     loads.push_back(loader.loadLatinFont("handlee"));
     loads.push_back(loader.loadLatinFont("handlee"));
     EXPECT_EQ(loader.activeRegistrations(), 1);
-    for (const LatinFontName& font : latinFontNames) {
-        loads.push_back(loader.loadLatinFont(font.key));
+    for (const LatinFontName& font : latin_font_names) {
+        loads.push_back(loader.loadLatinFont(toQString(font.key)));
     }
     EXPECT_EQ(loader.activeRegistrations(), 2);
     EXPECT_FALSE(loader.cachedLatinFamily("kalam"));
