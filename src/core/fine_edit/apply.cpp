@@ -39,18 +39,33 @@ Result<> draw_aligned(RgbaImage& canvas, const GrayImage& coverage, PointF cente
                       const CancelFlag& cancel) {
     const auto left = saturate_cast<std::int64_t>(center.x - coverage.width / 2.0);
     const auto top = saturate_cast<std::int64_t>(center.y - coverage.height / 2.0);
-    for (std::uint32_t row = 0; row < coverage.height; ++row) {
+    // The columns and rows of the coverage that land on the canvas.
+    const std::int64_t first_column = std::clamp<std::int64_t>(-left, 0, coverage.width);
+    const std::int64_t end_column =
+        std::clamp<std::int64_t>(std::int64_t{canvas.width} - left, first_column, coverage.width);
+    const std::int64_t first_row = std::clamp<std::int64_t>(-top, 0, coverage.height);
+    const std::int64_t end_row =
+        std::clamp<std::int64_t>(std::int64_t{canvas.height} - top, first_row, coverage.height);
+    for (std::int64_t row = first_row; row < end_row; ++row) {
         TRY(check_cancelled(cancel));
-        const std::int64_t y = top + row;
-        if (y < 0 || y >= canvas.height) continue;
-        for (std::uint32_t column = 0; column < coverage.width; ++column) {
-            const std::int64_t x = left + column;
-            color.a = coverage.at(column, row);
-            if (color.a != 0 && x >= 0 && x < canvas.width)
-                imaging::blend_pixel(canvas.at(x, y), color);
+        const auto from = coverage.row(row).subspan(first_column, end_column - first_column);
+        if (!render::ink::has_ink(from)) continue;
+        Rgba* to = canvas.row(top + row).data() + (left + first_column);
+        for (const std::uint8_t value : from) {
+            if (value != 0) {
+                color.a = value;
+                imaging::blend_pixel(*to, color);
+            }
+            ++to;
         }
     }
     return {};
+}
+
+/// Whether the look and the adjustment leave a glyph's coverage as it is.
+bool keeps_coverage(const InkLook& look, const Adjustment& adjustment) {
+    return look.thickness == 0 && look.softness == 0 && look.strength() == InkLook::kFullStrength &&
+           adjustment.opacity == 100 && !adjustment.opacity_ramp;
 }
 
 }  // namespace
@@ -109,10 +124,14 @@ Result<> apply_fine_edits(RgbaImage& canvas, const FineGlyphImage& glyph,
     const InkLook look =
         adjusted_look(in_pencil ? kIllustrationLook : render::ink::ink_look(parameters), edit);
 
+    const GlyphPose pose =
+        pose_glyph(glyph.x, glyph.y, glyph.coverage.width, glyph.coverage.height, edit);
+    if (keeps_coverage(look, edit))
+        return draw_posed(canvas, glyph.coverage, pose, look.color, cancel);
+
     InkCoverage shaped =
         TRY(render::ink::adjust_coverage(glyph.coverage, look.thickness, look.softness, cancel));
     const InkCoverage faded = TRY(fade_coverage(std::move(shaped), look, edit, cancel));
-    const GlyphPose pose = pose_glyph(glyph.x, glyph.y, faded.width, faded.height, edit);
     return draw_posed(canvas, faded, pose, look.color, cancel);
 }
 

@@ -40,6 +40,44 @@ Parameters unbounded_pen(const Parameters& config) {
     return pen;
 }
 
+/// Copies `source` into blank coverage with its top-left pixel at (x, y), which must fit.
+void paste(GrayImage& target, const GrayImage& source, std::uint32_t x, std::uint32_t y) {
+    for (std::uint32_t row = 0; row < source.height; ++row) {
+        std::ranges::copy(source.row(row), target.row(y + row).begin() + x);
+    }
+}
+
+/// The smallest box around a mask's ink, in pixels from its top-left; none without ink.
+std::optional<InkBox> ink_box(const GrayImage& mask) {
+    std::uint32_t top = 0;
+    while (top < mask.height && !ink::has_ink(mask.row(top)))
+        ++top;
+    if (top == mask.height) return std::nullopt;
+    std::uint32_t bottom = mask.height;
+    while (!ink::has_ink(mask.row(bottom - 1)))
+        --bottom;
+
+    // Each row need only be searched outside the columns already known to hold ink.
+    std::uint32_t left = mask.width;
+    std::uint32_t right = 0;
+    for (std::uint32_t y = top; y < bottom; ++y) {
+        const auto row = mask.row(y);
+        for (std::uint32_t x = 0; x < left; ++x) {
+            if (row[x] != 0) {
+                left = x;
+                break;
+            }
+        }
+        for (std::uint32_t x = mask.width; x > right; --x) {
+            if (row[x - 1] != 0) {
+                right = x;
+                break;
+            }
+        }
+    }
+    return InkBox{left, top, right - left, bottom - top};
+}
+
 /// `value` × `now` / `before`, truncated towards zero.
 int rescaled(int value, int now, int before) {
     return saturate_cast<int>(std::int64_t{value} * now / before);
@@ -66,7 +104,7 @@ struct UnitRaster {
             TRY(draw(canvas, stroke, unbounded_pen(config), rng, cancel));
         } else {
             InkCoverage coverage(canvas.width, canvas.height);
-            coverage.blit_max(glyph.bitmap, border, border);
+            paste(coverage, glyph.bitmap, border, border);
             const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
             TRY(apply(coverage, canvas, config, rng, cancel));
         }
@@ -79,12 +117,13 @@ struct UnitRaster {
         if (!glyph.inked) return {};
         const int border = border_for(glyph, config);
         Rng rng(id * kIdSpread ^ config.seed);
-        const Glyph cropped =
-            glyph::trimmed_glyph(TRY(inked(glyph, border, rng)), 0, unit.ink_left() + dx - border,
-                                 baseline + unit.ink_top() + dy - border);
-        if (!cropped.inked) return {};
+        const InkCoverage ink = TRY(inked(glyph, border, rng));
+        const std::optional<InkBox> box = ink_box(ink);
+        if (!box) return {};
 
-        FineGlyphImage image = image_with_margin(cropped.bitmap, cropped.left, cropped.top);
+        FineGlyphImage image =
+            image_with_margin(ink, *box, unit.ink_left() + dx - border + box->left,
+                              baseline + unit.ink_top() + dy - border + box->top);
         image.id = id;
         image.source_range = source_range;
         image.baseline = baseline;
@@ -114,9 +153,16 @@ struct UnitRaster {
 }  // namespace
 
 FineGlyphImage image_with_margin(const GrayImage& ink, int x, int y) {
+    return image_with_margin(ink, {0, 0, ink.width, ink.height}, x, y);
+}
+
+FineGlyphImage image_with_margin(const GrayImage& ink, const InkBox& box, int x, int y) {
     FineGlyphImage image;
-    image.coverage = InkCoverage(ink.width + 2 * kImageMargin, ink.height + 2 * kImageMargin);
-    image.coverage.blit_max(ink, kImageMargin, kImageMargin);
+    image.coverage = InkCoverage(box.width + 2 * kImageMargin, box.height + 2 * kImageMargin);
+    for (std::uint32_t row = 0; row < box.height; ++row) {
+        const auto from = ink.row(box.top + row).subspan(box.left, box.width);
+        std::ranges::copy(from, image.coverage.row(kImageMargin + row).begin() + kImageMargin);
+    }
     image.x = x - kImageMargin;
     image.y = y - kImageMargin;
     return image;

@@ -24,12 +24,27 @@ namespace render::ink {
 
 std::uint8_t to_alpha(const GrayImage& coverage, double x, double y) {
     if (!(x > -1 && y > -1 && x < coverage.width && y < coverage.height)) return 0;
-    const std::int64_t left = x < 0 ? -1 : saturate_cast<std::int64_t>(x);
-    const std::int64_t top = y < 0 ? -1 : saturate_cast<std::int64_t>(y);
-    const std::uint8_t top_left = coverage.at_or(left, top);
-    const std::uint8_t top_right = coverage.at_or(left + 1, top);
-    const std::uint8_t bottom_left = coverage.at_or(left, top + 1);
-    const std::uint8_t bottom_right = coverage.at_or(left + 1, top + 1);
+    // Within those bounds a non-negative coordinate truncates as it saturates.
+    const std::int64_t left = x < 0 ? -1 : static_cast<std::int64_t>(x);
+    const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
+    std::uint8_t top_left = 0;
+    std::uint8_t top_right = 0;
+    std::uint8_t bottom_left = 0;
+    std::uint8_t bottom_right = 0;
+    if (left >= 0 && top >= 0 && left + 1 < coverage.width && top + 1 < coverage.height) {
+        // Most samples fall inside, where all four neighbours can be read without checks.
+        const std::uint8_t* above = coverage.pixels.data() + top * coverage.width + left;
+        const std::uint8_t* below = above + coverage.width;
+        top_left = above[0];
+        top_right = above[1];
+        bottom_left = below[0];
+        bottom_right = below[1];
+    } else {
+        top_left = coverage.at_or(left, top);
+        top_right = coverage.at_or(left + 1, top);
+        bottom_left = coverage.at_or(left, top + 1);
+        bottom_right = coverage.at_or(left + 1, top + 1);
+    }
     if ((top_left | top_right | bottom_left | bottom_right) == 0) return 0;
 
     const double fx = x - static_cast<double>(left);
