@@ -51,6 +51,14 @@ TEST(Coverage, SamplingFadesOutBeyondTheEdges) {
     EXPECT_EQ(to_alpha(mask, -0.5, -0.5), 50);
     EXPECT_EQ(to_alpha(mask, -1, 0), 0);
     EXPECT_EQ(to_alpha(mask, NAN, 0), 0);
+
+    // Inside, and on the last column and row, where a neighbour lies beyond the edge.
+    const GrayImage square = mask_of({{0, 100, 200}, {50, 150, 250}});
+    EXPECT_EQ(to_alpha(square, 1.5, 0.5), 175);
+    EXPECT_EQ(to_alpha(square, 1.25, 0), 125);
+    EXPECT_EQ(to_alpha(square, 2, 0.5), 225);
+    EXPECT_EQ(to_alpha(square, 2.5, 0.5), 113);
+    EXPECT_EQ(to_alpha(square, 0.5, 1.5), 50);
 }
 
 TEST(PaperPage, Patterns) {
