@@ -43,6 +43,8 @@ public:
         refresh();
     }
 
+    QWidget* page() const { return surface_; }
+
     void setInputs(WorkbenchPreviewInputs inputs) {
         if (inputs.inspectorSlot != inputs_.inspectorSlot) watch(inputs.inspectorSlot);
         inputs_ = std::move(inputs);
@@ -262,6 +264,10 @@ private:
 WorkbenchPreview::WorkbenchPreview()
     : WorkbenchPanel({"On the page", "纸上效果"}, Icon::Description), body_(new Body) {
     setBody(body_);
+}
+
+QWidget* WorkbenchPreview::page() const {
+    return body_->page();
 }
 
 void WorkbenchPreview::setInputs(WorkbenchPreviewInputs inputs) {

@@ -53,6 +53,8 @@ public:
 
     /// Refreshes the panel in place. It is cheap, so call it after every change.
     void setInputs(WorkbenchPreviewInputs inputs);
+    /// The framed page, below the panel's controls.
+    QWidget* page() const;
 
 private:
     class Body;

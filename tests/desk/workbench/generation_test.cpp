@@ -157,6 +157,13 @@ TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
         }
         return places;
     };
+    // Nor do they hide the preview's own controls.
+    const auto reachable = [&](const QString& name) {
+        QWidget* control = window.get(name);
+        QWidget* top = control->window();
+        QWidget* found = top->childAt(control->mapTo(top, control->rect().center()));
+        return found == control || control->isAncestorOf(found);
+    };
     const QStringList editor{"text-editor", "editor-tools"};
     window.click("live-preview");
     const auto editorAtRest = placeOf(editor);
@@ -164,6 +171,7 @@ TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
     write("text");
     waitFor("task-status");
     EXPECT_EQ(placeOf(editor), editorAtRest);
+    EXPECT_TRUE(reachable("live-preview"));
     engine->release("result");
     waitUntilIdle();
     EXPECT_EQ(placeOf(editor), editorAtRest);
@@ -178,6 +186,7 @@ TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
     drag(slider, {middle, middle + QPoint(20, 0), middle + QPoint(40, 0)}, /*release=*/false);
     waitFor("task-error");
     EXPECT_EQ(placeOf(sliders), slidersAtRest);
+    EXPECT_TRUE(reachable("live-preview") && reachable("generate-preview"));
     releasePointer(slider, middle + QPoint(40, 0));
     waitUntilIdle();
     EXPECT_TRUE(window.shows("task-error"));

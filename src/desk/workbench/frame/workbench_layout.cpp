@@ -46,7 +46,8 @@ WorkbenchLayout::WorkbenchLayout(WorkbenchState& state)
     QWidget* content = paneArea_;
     // Floating over the panes and in no layout, so that it moves none of them.
     status_->setParent(content);
-    for (QWidget* watched : std::initializer_list<QWidget*>{status_, previewPlace_, paneArea_}) {
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{status_, previewPlace_, preview_->page(), paneArea_}) {
         watched->installEventFilter(this);
     }
     // Outside any layout, so that the height follows the window and not the panels.
@@ -141,10 +142,10 @@ void WorkbenchLayout::refreshPreview() {
     preview_->setInputs(previewInputs(state_, state_.wide() ? previewHeader_ : nullptr));
 }
 
-// Over the top of the preview when it is beside the tools, where it hides none of them, and over
-// the top of the one pane otherwise.
+// Over the top of the page when the preview is beside the tools, where it hides none of the
+// controls, and over the top of the one pane otherwise.
 void WorkbenchLayout::placeStatus() {
-    const QWidget* over = state_.wide() ? previewPlace_ : paneArea_;
+    const QWidget* over = state_.wide() ? preview_->page() : paneArea_;
     const QRect area(over->mapTo(paneArea_, QPoint()), over->size());
     status_->setGeometry(area.x(), area.y(), area.width(), heightAt(status_, area.width()));
     status_->raise();
