@@ -61,7 +61,8 @@ struct Glyph {
 struct Segment {
     Point from;
     Point to;
-    /// Of the stroke that draws it, on the page.
+    /// Of the stroke that draws it, on the page, when the stroke ends where the segment does; 0
+    /// when its caps reach further.
     double width = 0;
 };
 

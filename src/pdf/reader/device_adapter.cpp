@@ -50,6 +50,13 @@ Paint stroke_paint(GfxState& state) {
                       state.getStrokeOpacity());
 }
 
+/// The width of a stroke whose ends stop square at the ends of its path: a round or a projecting
+/// cap reaches past them, and 0 stands for it.
+double butt_width(const GfxState& state) {
+    constexpr int kButtCap = 0;
+    return state.getLineCap() == kButtCap ? state.getTransformedLineWidth() : 0;
+}
+
 Point point_at(const GfxSubpath& subpath, int index) {
     return {subpath.getX(index), subpath.getY(index)};
 }
@@ -169,8 +176,8 @@ public:
         device_.paint_within(path_bounds(*state, reach));
         const GfxPath& path = *state->getPath();
         for (int part = 0; part < path.getNumSubpaths(); ++part) {
-            report_segments(*path.getSubpath(part), current_transform(*state),
-                            state->getTransformedLineWidth(), stroke_paint(*state));
+            report_segments(*path.getSubpath(part), current_transform(*state), butt_width(*state),
+                            stroke_paint(*state));
         }
     }
 

@@ -112,6 +112,8 @@ TEST(PdfText, ARuledTableIsReadByRows) {
     EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}}).starts_with(by_rows));
     EXPECT_TRUE(read({{two_columns(150, 1) + bordered}}).starts_with(by_rows));
     EXPECT_TRUE(read({{two_columns(150, 1) + barred}}).starts_with(by_rows));
+    // Square caps make squares of them.
+    EXPECT_EQ(read({{two_columns(150, 1) + "2 J " + barred}}), columns_text(1));
     EXPECT_EQ(read({{two_columns(150, 1) + grid + "f"}}), columns_text(1));
     EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 RG " + grid + "S"}}), columns_text(1));
     EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 rg " + bordered}}), columns_text(1));
