@@ -16,12 +16,25 @@ namespace {
 
 namespace asio = boost::asio;
 
-platform::ChildProcess launch(int permits, const std::filesystem::path& data_dir) {
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+
+/// The sidecar ends when its input does, which is when the `ChildProcess` goes.
+platform::ChildProcess launch(const EngineSettings& settings,
+                              const std::filesystem::path& data_dir) {
+    if (settings.prepare) settings.prepare(data_dir);
+    std::map<std::string, std::optional<std::string>> environment{
+        {"HANDWRITING_LISTEN_ADDR", "127.0.0.1:0"},
+        {"HANDWRITING_DATA_DIR", data_dir.string()},
+        {"HANDWRITING_CONCURRENCY", std::to_string(settings.permits)},
+        {"HANDWRITING_DESKTOP_SIDECAR", "1"},
+        {"HANDWRITING_ACCESS_TOKEN", kToken}};
+    if (settings.max_active) {
+        environment.emplace("HANDWRITING_MAX_ACTIVE", std::to_string(*settings.max_active));
+    }
     return platform::ChildProcess::spawn(
                {.program = test::stage_dir() / "backend" / "talvine-engine",
-                .environment = {{"HANDWRITING_LISTEN_ADDR", "127.0.0.1:0"},
-                                {"HANDWRITING_DATA_DIR", data_dir.string()},
-                                {"HANDWRITING_CONCURRENCY", std::to_string(permits)}},
+                .environment = std::move(environment),
+                .input = platform::Stream::Pipe,
                 .output = platform::Stream::Pipe})
         .value();
 }
@@ -43,8 +56,12 @@ unsigned short read_port(platform::File& output) {
 
 }  // namespace
 
-StagedEngine::StagedEngine(int permits)
-    : process_(launch(permits, data_dir_.path())), port_(read_port(process_.output())) {}
+StagedEngine::StagedEngine(const EngineSettings& settings)
+    : process_(launch(settings, data_dir_.path())), port_(read_port(process_.output())) {}
+
+const std::string& StagedEngine::token() const {
+    return kToken;
+}
 
 std::string StagedEngine::exchange(const std::string& message) const {
     asio::io_context io;
@@ -62,8 +79,8 @@ std::string StagedEngine::request(std::string_view method, std::string_view path
     // An HTTP/1.0 reply is not chunked, and ends with its connection.
     const std::string reply =
         exchange(fmt::format("{} {} HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                             "Content-Length: {}\r\n\r\n{}",
-                             method, path, form.size(), form));
+                             "Authorization: Bearer {}\r\nContent-Length: {}\r\n\r\n{}",
+                             method, path, kToken, form.size(), form));
     if (!reply.starts_with("HTTP/1.0 200")) throw std::runtime_error(reply);
     return std::string(after(reply, "\r\n\r\n"));
 }
@@ -75,11 +92,11 @@ std::string StagedEngine::submit(std::string_view form) const {
 }
 
 std::string StagedEngine::result(const std::string& id) const {
-    exchange(
-        fmt::format("GET /api/generate_handwriting/ws/{} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n"
-                    "Connection: upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
-                    "Sec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n",
-                    id, port_));
+    exchange(fmt::format(
+        "GET /api/generate_handwriting/ws/{} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n"
+        "Authorization: Bearer {}\r\nConnection: upgrade\r\nUpgrade: websocket\r\n"
+        "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n",
+        id, port_, kToken));
     return request("GET", fmt::format("/api/generate_handwriting/task/{}/result", id));
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,10 +12,23 @@
 
 namespace talvine::bench {
 
-/// The staged talvine-engine, and just enough of a client to time it. Failures are thrown.
+struct EngineSettings {
+    int permits = 1;
+    std::optional<std::uint64_t> max_active{};
+    /// Fills the data directory before the engine starts.
+    std::function<void(const std::filesystem::path&)> prepare{};
+};
+
+/// The staged talvine-engine, run as the desktop's sidecar so that no rate limit applies, and just
+/// enough of a client to time it. Failures are thrown.
 class StagedEngine {
 public:
-    explicit StagedEngine(int permits);
+    explicit StagedEngine(int permits) : StagedEngine(EngineSettings{.permits = permits}) {}
+    explicit StagedEngine(const EngineSettings& settings);
+
+    unsigned short port() const { return port_; }
+    /// For the `Authorization` header.
+    const std::string& token() const;
 
     /// The body of a 200 reply. A `form` is sent URL-encoded.
     std::string request(std::string_view method, std::string_view path,

@@ -1,0 +1,200 @@
+// Tasks a second through the staged engine as clients multiply, each polling its task's status like
+// the application does, and as finished tasks pile up. Every task must complete and download: a
+// lost one fails the run. Bounded in time, and on loopback only.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/uuid.hpp"
+#include "engine/tasks/task_manager.hpp"
+#include "staged_engine.hpp"
+#include "support/results.hpp"
+
+namespace talvine::bench {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kPermits = 4;
+constexpr std::uint64_t kMaxActive = 1024;
+constexpr milliseconds kPollInterval{50};
+/// Clients submit for this long, then finish what they have.
+constexpr std::chrono::seconds kSubmitting{12};
+/// A task that takes longer counts as lost.
+constexpr std::chrono::seconds kTaskDeadline{120};
+/// Small pages that render in milliseconds.
+constexpr std::string_view kForm =
+    "text=%E4%BD%A0%E5%A5%BD%20Talvine&width=400&height=300&font_size=40&line_spacing=60";
+
+/// One keep-alive connection, as a browser or the application holds it.
+class Client {
+public:
+    Client(unsigned short port, std::string token)
+        : socket_(io_), host_(fmt::format("127.0.0.1:{}", port)), token_(std::move(token)) {
+        socket_.connect({asio::ip::address_v4::loopback(), port});
+    }
+
+    /// The status and body of the reply.
+    std::pair<unsigned, std::string> request(beast::http::verb method, const std::string& target,
+                                             std::string_view form = {}) {
+        beast::http::request<beast::http::string_body> message{method, target, 11};
+        message.set(beast::http::field::host, host_);
+        message.set(beast::http::field::authorization, "Bearer " + token_);
+        if (method == beast::http::verb::post) {
+            message.set(beast::http::field::content_type, "application/x-www-form-urlencoded");
+            message.body() = form;
+            message.prepare_payload();
+        }
+        beast::http::write(socket_, message);
+        beast::http::response<beast::http::string_body> reply;
+        beast::http::read(socket_, buffer_, reply);
+        return {reply.result_int(), std::move(reply.body())};
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    beast::flat_buffer buffer_;
+    std::string host_;
+    std::string token_;
+};
+
+std::string member(std::string_view json, std::string_view key) {
+    const std::string marker = fmt::format(R"("{}":")", key);
+    const auto start = json.find(marker);
+    if (start == std::string_view::npos) return {};
+    const auto value = json.substr(start + marker.size());
+    return std::string(value.substr(0, value.find('"')));
+}
+
+struct Tally {
+    std::atomic<std::uint64_t> completed{0};
+    std::atomic<std::uint64_t> lost{0};
+    std::mutex mutex;
+    std::vector<double> status_ms;
+    std::string first_failure;
+};
+
+/// Submits, polls until the task ends, downloads; again until submitting time is up.
+void run_tasks(const StagedEngine& engine, Clock::time_point stop_submitting, Tally& tally) {
+    Client client(engine.port(), engine.token());
+    std::vector<double> status_ms;
+    const auto status_of = [&](const std::string& id) {
+        const auto start = Clock::now();
+        auto [code, body] =
+            client.request(beast::http::verb::get, "/api/generate_handwriting/task/" + id);
+        status_ms.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return code == 200 ? member(body, "task_status") : std::string("missing");
+    };
+    while (Clock::now() < stop_submitting) {
+        const auto [code, accepted] =
+            client.request(beast::http::verb::post, "/api/generate_handwriting", kForm);
+        const std::string id = member(accepted, "task_id");
+        if (code != 200 || id.empty()) throw std::runtime_error("refused: " + accepted);
+        const auto deadline = Clock::now() + kTaskDeadline;
+        std::string status = status_of(id);
+        while ((status == "pending" || status == "processing") && Clock::now() < deadline) {
+            std::this_thread::sleep_for(kPollInterval);
+            status = status_of(id);
+        }
+        const auto [result_code, result] = client.request(
+            beast::http::verb::get, "/api/generate_handwriting/task/" + id + "/result");
+        if (status != "completed" || result_code != 200 || result.empty()) {
+            throw std::runtime_error(
+                fmt::format("task {} ended {}, its result {}", id, status, result_code));
+        }
+        ++tally.completed;
+    }
+    const std::scoped_lock lock(tally.mutex);
+    tally.status_ms.insert(tally.status_ms.end(), status_ms.begin(), status_ms.end());
+}
+
+/// A client whose connection breaks has lost its task.
+void run_client(const StagedEngine& engine, Clock::time_point stop_submitting, Tally& tally) {
+    try {
+        run_tasks(engine, stop_submitting, tally);
+    } catch (const std::exception& failure) {
+        ++tally.lost;
+        const std::scoped_lock lock(tally.mutex);
+        if (tally.first_failure.empty()) tally.first_failure = failure.what();
+    }
+}
+
+/// Stores completed tasks as a previous run would have left them, kept for the default lifetime.
+void keep_finished_tasks(const std::filesystem::path& data_dir, int count) {
+    auto store = test::must(engine::tasks::TaskStore::open(data_dir));
+    const double now = engine::tasks::unix_now();
+    for (int task = 0; task < count; ++task) {
+        engine::tasks::Task record{.task_id = Uuid::random().hyphenated(),
+                                   .task_status = "completed",
+                                   .task_stage = "completed",
+                                   .task_message = "生成完成",
+                                   .task_progress = 100,
+                                   .created_at = now,
+                                   .updated_at = now};
+        test::must(store.persist(record));
+    }
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::ranges::sort(values);
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+/// Arguments: the number of clients, and of finished tasks kept from before.
+void throughput(benchmark::State& state) {
+    const int clients = static_cast<int>(state.range(0));
+    const int kept = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const StagedEngine engine(
+            {.permits = kPermits, .max_active = kMaxActive, .prepare = [&](const auto& dir) {
+                 keep_finished_tasks(dir, kept);
+             }});
+        Tally tally;
+        const auto start = Clock::now();
+        std::vector<std::jthread> threads;
+        for (int client = 0; client < clients; ++client) {
+            threads.emplace_back(run_client, std::cref(engine), start + kSubmitting,
+                                 std::ref(tally));
+        }
+        threads.clear();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["tasks_per_s"] = static_cast<double>(tally.completed) / seconds;
+        state.counters["lost"] = static_cast<double>(tally.lost);
+        state.counters["status_p50_ms"] = percentile(tally.status_ms, 0.5);
+        state.counters["status_p99_ms"] = percentile(tally.status_ms, 0.99);
+        if (tally.lost != 0) state.SkipWithError(tally.first_failure.c_str());
+    }
+}
+
+BENCHMARK(throughput)
+    ->ArgNames({"clients", "kept"})
+    ->Args({8, 0})
+    ->Args({256, 0})
+    ->Args({8, 10000})
+    ->Args({256, 10000})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace talvine::bench
