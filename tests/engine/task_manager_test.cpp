@@ -1,6 +1,11 @@
 #include "engine/tasks/task_manager.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 #include "base/sqlite.hpp"
 #include "support/results.hpp"
@@ -17,6 +22,7 @@ using testing::StartsWith;
 
 constexpr double kLifetime = 100;
 constexpr std::uint64_t kMaxActive = 3;
+constexpr std::uint64_t kNoLimit = 100;
 
 class Tasks : public testing::Test {
 protected:
@@ -100,6 +106,99 @@ TEST_F(Tasks, QueueIsOrderedByTimeThenIdAndOnlyActiveTasksFillIt) {
               R"("queue_ahead_count":1,"queue_pending_count":2,"status":"success","task_id":"b",)"
               R"("task_message":"任务排队中","task_progress":0,"task_stage":"queued",)"
               R"("task_status":"pending","updated_at":1000.5})");
+}
+
+/// The counts of a status reply as a walk over the tasks with these ids finds them.
+std::string counts_by_walk(const TaskManager& manager, const std::vector<std::string>& ids,
+                           const Task& task) {
+    std::uint64_t pending = 0;
+    std::uint64_t running = 0;
+    std::uint64_t ahead = 0;
+    for (const std::string& id : ids) {
+        const Task* other = manager.find(id);
+        if (other == nullptr) continue;
+        pending += other->is_pending();
+        running += other->is_running();
+        const bool earlier =
+            other->created_at < task.created_at ||
+            (other->created_at == task.created_at && other->task_id < task.task_id);
+        ahead += task.is_pending() && other->is_pending() && earlier;
+    }
+    return fmt::format("{}/{}/{}", pending, running, ahead);
+}
+
+TEST_F(Tasks, StatusCountsFollowEveryChange) {
+    const std::vector<std::string> ids = {"a", "b", "c", "d", "e", "f", "g", "n"};
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"queue three, two at once",
+         [&] {
+             must(manager.submit("c", kNoLimit));
+             now += 1;
+             must(manager.submit("b", kNoLimit));
+             must(manager.submit("a", kNoLimit));
+         }},
+        {"start one", [&] { must(manager.start_processing("b")); }},
+        {"cancel a pending one", [&] { must(manager.cancel("a")); }},
+        {"cancel a running one", [&] { must(manager.cancel("b")); }},
+        {"its run ends",
+         [&] {
+             must(manager.fail("b", {"停止", "cancelled"}));
+         }},
+        {"start a cancelled one", [&] { must(manager.start_processing("a")); }},
+        {"complete a pending one",
+         [&] { must(manager.complete("c", dir / "c", ResultKind::Png)); }},
+        {"queue two more",
+         [&] {
+             must(manager.submit("e", kNoLimit));
+             must(manager.submit("d", kNoLimit));
+         }},
+        {"fail a pending one",
+         [&] {
+             must(manager.fail("d", {"坏了", "worker_failed"}));
+         }},
+        {"expire the finished ones",
+         [&] {
+             now += kLifetime + 1;
+             must(manager.purge_expired());
+         }},
+        {"restart", [&] { manager = must(open()); }},
+        {"queue at a time that is not a number",
+         [&] {
+             must(manager.submit("g", kNoLimit));
+             const double before = std::exchange(now, std::nan(""));
+             must(manager.submit("n", kNoLimit));
+             now = before;
+             must(manager.submit("f", kNoLimit));
+         }},
+    };
+    for (const auto& [step, run] : steps) {
+        run();
+        for (const std::string& id : ids) {
+            const auto status = manager.status(id);
+            if (!status) continue;
+            EXPECT_EQ(fmt::format("{}/{}/{}", status->pending_count, status->running_count,
+                                  status->queue_ahead_count),
+                      counts_by_walk(manager, ids, status->task))
+                << step << ", " << id;
+        }
+    }
+    EXPECT_FALSE(manager.find("c"));
+    EXPECT_EQ(manager.status("g")->queue_ahead_count, 1);
+}
+
+TEST_F(Tasks, ExpiryCountsFromTheLastChangeAlsoAfterARestart) {
+    const fs::path file = finish("done");
+    now += kLifetime / 2;
+    must(manager.fail("done", {"迟到", "worker_failed"}));
+
+    now += kLifetime / 2 + 1;
+    must(manager.purge_expired());
+    EXPECT_TRUE(manager.find("done") && fs::exists(file));
+    manager = must(open());
+    EXPECT_TRUE(manager.find("done"));
+    now += kLifetime / 2;
+    must(manager.purge_expired());
+    EXPECT_FALSE(manager.find("done") || fs::exists(file));
 }
 
 TEST_F(Tasks, ShutdownAlsoCancelsWhatIsSubmittedAfterIt) {

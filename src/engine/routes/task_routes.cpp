@@ -13,8 +13,6 @@
 namespace talvine::engine::routes {
 namespace {
 
-using tasks::TaskManager;
-
 constexpr std::uint64_t kNoTaskLimit = std::numeric_limits<std::uint64_t>::max();
 
 /// A client that chooses the id can repeat a submission whose answer it never got.
@@ -43,10 +41,29 @@ http::Response accepted_reply(const std::string& id) {
     return http::json_response(fmt::format(R"({{"status":"accepted","task_id":"{}"}})", id));
 }
 
-Reply status_reply(const TaskManager& manager, const std::string& id) {
-    auto status = manager.status_json(id);
+/// Written out after the task lock is released.
+Reply status_reply(const std::optional<tasks::TaskStatusView>& status) {
     if (!status) return tasks::task_not_found();
-    return http::json_response(std::move(*status));
+    return http::json_response(tasks::status_json(*status));
+}
+
+Result<std::optional<tasks::TaskStatusView>> status_after_purge(AppState& state,
+                                                                const std::string& id) {
+    const auto manager = state.tasks.lock();
+    TRY(manager->purge_expired());
+    return manager->status(id);
+}
+
+Result<std::optional<tasks::TaskStatusView>> status_after_cancel(AppState& state,
+                                                                 const std::string& id) {
+    const auto manager = state.tasks.lock();
+    if (manager->find(id) == nullptr) {
+        if (!tasks::is_canonical_task_id(id)) return tasks::task_not_found();
+        // A cancellation can overtake its submission, which then finds this placeholder.
+        TRY(manager->submit(id, kNoTaskLimit));
+    }
+    if (manager->find(id)->is_active()) TRY(manager->cancel(id));
+    return manager->status(id);
 }
 
 /// A task's status, up to and including the first that is terminal.
@@ -60,10 +77,9 @@ public:
     }
 
     std::optional<Snapshot> snapshot() override {
-        const auto manager = state_.tasks.lock();
-        auto status = manager->status_json(id_);
+        const auto status = state_.tasks.lock()->status(id_);
         if (!status) return std::nullopt;
-        return Snapshot{std::move(*status), !manager->find(id_)->is_active()};
+        return Snapshot{tasks::status_json(*status), !status->task.is_active()};
     }
 
 private:
@@ -88,21 +104,11 @@ Reply generate_handwriting(const Call& call) {
 }
 
 Reply task_status(const Call& call) {
-    const auto manager = call.state.tasks.lock();
-    TRY(manager->purge_expired());
-    return status_reply(*manager, call.task_id);
+    return status_reply(TRY(status_after_purge(call.state, call.task_id)));
 }
 
 Reply cancel_task(const Call& call) {
-    const std::string& id = call.task_id;
-    const auto manager = call.state.tasks.lock();
-    if (manager->find(id) == nullptr) {
-        if (!tasks::is_canonical_task_id(id)) return tasks::task_not_found();
-        // A cancellation can overtake its submission, which then finds this placeholder.
-        TRY(manager->submit(id, kNoTaskLimit));
-    }
-    if (manager->find(id)->is_active()) TRY(manager->cancel(id));
-    return status_reply(*manager, id);
+    return status_reply(TRY(status_after_cancel(call.state, call.task_id)));
 }
 
 Reply task_result(const Call& call) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ranges>
+#include <set>
 
 #include "base/json/value.hpp"
 #include "base/overloaded.hpp"
@@ -34,11 +34,6 @@ void set_status_and_stage(Task& task, std::string_view status, std::string_view 
     task.task_status = status;
     task.task_stage = status;
     task.task_message = message;
-}
-
-bool is_ahead_in_queue(const Task& other, const Task& task) {
-    return other.is_pending() && task.is_pending() &&
-           std::tie(other.created_at, other.task_id) < std::tie(task.created_at, task.task_id);
 }
 
 json::Value text_or_null(const std::optional<std::string>& text) {
@@ -86,7 +81,7 @@ Result<> TaskManager::recover_stored_tasks() {
             task.error_message = "服务重启，任务已中断，请重新生成";
             task.updated_at = now_();
         }
-        tasks_.insert_or_assign(task.task_id, TaskEntry{task});
+        put(std::move(task));
     }
     for (const auto& [id, entry] : tasks_) {
         TRY(store_.persist(entry.task));
@@ -95,16 +90,29 @@ Result<> TaskManager::recover_stored_tasks() {
 }
 
 Result<> TaskManager::remove_stray_results() const {
+    // Paths order and compare component by component.
+    std::set<std::filesystem::path> named;
+    for (const auto& [id, entry] : tasks_) {
+        if (entry.task.result_file) named.insert(*entry.task.result_file);
+    }
     const auto paths = TRY(platform::list_directory(results_dir_));
     for (const std::filesystem::path& path : paths) {
-        const auto names_it = [&](const auto& item) {
-            return item.second.task.result_file == path;
-        };
-        if (platform::is_file(path) && std::ranges::none_of(tasks_, names_it)) {
-            TRY(platform::remove_file(path));
-        }
+        if (platform::is_file(path) && !named.contains(path)) TRY(platform::remove_file(path));
     }
     return {};
+}
+
+TaskManager::TaskEntry& TaskManager::put(Task task) {
+    if (const auto found = tasks_.find(task.task_id); found != tasks_.end()) erase(found);
+    std::string id = task.task_id;
+    TaskEntry& entry = tasks_.try_emplace(std::move(id), TaskEntry{std::move(task)}).first->second;
+    index_.add(entry.task);
+    return entry;
+}
+
+void TaskManager::erase(std::map<std::string, TaskEntry>::iterator entry) {
+    index_.remove(entry->second.task);
+    tasks_.erase(entry);
 }
 
 const Task* TaskManager::find(const std::string& id) const {
@@ -120,14 +128,16 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
     edit(changed);
     changed.updated_at = now_();
     TRY(store_.persist(changed));
+    index_.remove(entry.task);
     entry.task = std::move(changed);
+    index_.add(entry.task);
     entry.changes.publish();
     return {};
 }
 
 Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active) {
     TRY(purge_expired());
-    if (active_task_ids().size() >= max_active) {
+    if (index_.pending_count() + index_.running_count() >= max_active) {
         return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
     }
     Task task;
@@ -137,7 +147,7 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
     TRY(store_.persist(task));
-    const TaskEntry& entry = tasks_.insert_or_assign(id, TaskEntry{std::move(task)}).first->second;
+    const TaskEntry& entry = put(std::move(task));
     // A request that was still open when shutdown began must not hold up the exit.
     if (shutting_down_) TRY(cancel_for_shutdown(id));
     return entry.cancel;
@@ -237,46 +247,53 @@ void TaskManager::stop_all() {
 }
 
 Result<> TaskManager::purge_expired() {
-    const double cutoff = now_() - task_ttl_seconds_;
-    for (auto item = tasks_.begin(); item != tasks_.end();) {
-        const auto& [id, entry] = *item;
-        if (entry.task.is_active() || entry.task.updated_at >= cutoff || *entry.readers != 0) {
-            ++item;
-            continue;
-        }
+    // Costs what it removes, plus the expired tasks that downloads hold back.
+    std::vector<std::string> expired = index_.finished_before(now_() - task_ttl_seconds_);
+    std::erase_if(expired, [this](const std::string& id) { return *tasks_.at(id).readers != 0; });
+    std::ranges::sort(expired);
+    for (const std::string& id : expired) {
+        const auto item = tasks_.find(id);
+        const TaskEntry& entry = item->second;
         if (entry.task.result_file) TRY(platform::remove_file(*entry.task.result_file));
         TRY(store_.remove(id));
         entry.changes.publish();
-        item = tasks_.erase(item);
+        erase(item);
     }
     return {};
 }
 
-std::optional<std::string> TaskManager::status_json(const std::string& id) const {
+std::optional<TaskStatusView> TaskManager::status(const std::string& id) const {
     const Task* task = find(id);
     if (task == nullptr) return std::nullopt;
-    const auto count = [this](auto condition) {
-        return std::ranges::count_if(tasks_ | std::views::values, condition, &TaskEntry::task);
-    };
-    const auto pending = count(&Task::is_pending);
-    const auto running = count(&Task::is_running);
-    const auto ahead = count([&](const Task& other) { return is_ahead_in_queue(other, *task); });
+    return TaskStatusView{.task = *task,
+                          .pending_count = index_.pending_count(),
+                          .running_count = index_.running_count(),
+                          .queue_ahead_count = index_.queue_ahead_of(*task)};
+}
+
+std::optional<std::string> TaskManager::status_json(const std::string& id) const {
+    const auto view = status(id);
+    return view ? std::optional(tasks::status_json(*view)) : std::nullopt;
+}
+
+std::string status_json(const TaskStatusView& view) {
+    const Task& task = view.task;
     return json::dump(json::Value{
-        {"active_task_count", pending + running},
-        {"created_at", task->created_at},
-        {"error_code", text_or_null(task->error_code)},
-        {"error_message", text_or_null(task->error_message)},
-        {"pages_completed", task->pages_completed},
-        {"processing_count", running},
-        {"queue_ahead_count", ahead},
-        {"queue_pending_count", pending},
+        {"active_task_count", view.pending_count + view.running_count},
+        {"created_at", task.created_at},
+        {"error_code", text_or_null(task.error_code)},
+        {"error_message", text_or_null(task.error_message)},
+        {"pages_completed", task.pages_completed},
+        {"processing_count", view.running_count},
+        {"queue_ahead_count", view.queue_ahead_count},
+        {"queue_pending_count", view.pending_count},
         {"status", "success"},
-        {"task_id", id},
-        {"task_message", task->task_message},
-        {"task_progress", task->task_progress},
-        {"task_stage", task->task_stage},
-        {"task_status", task->task_status},
-        {"updated_at", task->updated_at},
+        {"task_id", task.task_id},
+        {"task_message", task.task_message},
+        {"task_progress", task.task_progress},
+        {"task_stage", task.task_stage},
+        {"task_status", task.task_status},
+        {"updated_at", task.updated_at},
     });
 }
 

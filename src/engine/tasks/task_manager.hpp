@@ -15,6 +15,7 @@
 #include "engine/tasks/change_channel.hpp"
 #include "engine/tasks/result_kind.hpp"
 #include "engine/tasks/task.hpp"
+#include "engine/tasks/task_index.hpp"
 #include "engine/tasks/task_store.hpp"
 
 namespace talvine::engine::tasks {
@@ -44,6 +45,18 @@ struct LeasedResult {
     Task task;
     std::unique_ptr<ResultLease> lease;
 };
+
+/// What a status reply tells of a task, taken under the manager's lock and written out after it.
+struct TaskStatusView {
+    Task task;
+    std::uint64_t pending_count = 0;
+    /// Processing and cancelling.
+    std::uint64_t running_count = 0;
+    std::uint64_t queue_ahead_count = 0;
+};
+
+/// The status reply.
+std::string status_json(const TaskStatusView& view);
 
 /// The error for an id that no task has.
 tl::unexpected<CoreError> task_not_found();
@@ -89,7 +102,8 @@ public:
     /// files.
     Result<> purge_expired();
 
-    /// The status reply, with the task's place in the queue.
+    /// What the status reply needs: the task, the queue's counts and the task's place in it.
+    std::optional<TaskStatusView> status(const std::string& id) const;
     std::optional<std::string> status_json(const std::string& id) const;
     /// The record of a completed task; for any other, the error that explains why it has no result.
     Result<LeasedResult> result(const std::string& id);
@@ -107,6 +121,9 @@ private:
     TaskManager(TaskStore store, std::filesystem::path results_dir, double task_ttl_seconds,
                 Clock now);
 
+    /// Every record that enters or leaves `tasks_` passes through these two.
+    TaskEntry& put(Task task);
+    void erase(std::map<std::string, TaskEntry>::iterator entry);
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
     /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers.
@@ -119,6 +136,8 @@ private:
     double task_ttl_seconds_;
     Clock now_;
     std::map<std::string, TaskEntry> tasks_;
+    /// Of the records in `tasks_`.
+    TaskIndex index_;
     bool shutting_down_ = false;
 };
 
