@@ -106,7 +106,7 @@ struct UnitRaster {
             InkCoverage coverage(canvas.width, canvas.height);
             paste(coverage, glyph.bitmap, border, border);
             const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
-            TRY(apply(coverage, canvas, config, rng, cancel));
+            TRY(apply(coverage, canvas, config, rng, cancel, unit.max_shift_x));
         }
         return ink::apply_ink_effects(canvas);
     }

@@ -37,6 +37,11 @@ constexpr float kLeastWordGapShare = 0.35f;
 /// The ink of every letter still shifts by `perturb_x_sigma` after layout; a word gap leaves this
 /// many of them for the letters on either side, up to the least word gap once more.
 constexpr float kWordGapInkShifts = 6;
+/// Inking shifts each piece of a letter sideways by no more than this, so that the shifts, drawn
+/// for every letter alone, cannot take more of a word gap than it leaves them, nor widen the gaps
+/// inside a word until they read as blanks, even where `perturb_x_sigma` is large beside the
+/// letters.
+constexpr float kMaxLetterShiftShare = 0.1f;
 
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
@@ -213,6 +218,8 @@ PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
         .lined_structure = (table || circuit) && lined,
+        .max_shift_x = is_spaced_letter(unit) ? kMaxLetterShiftShare * config_.font_size
+                                              : std::numeric_limits<float>::infinity(),
         .break_after = is_homework() && homework::breaks_after(unit),
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,6 +42,8 @@ struct PlacedGlyph {
     bool rigid = false;
     /// A table or a circuit on lined paper, which must not be turned against the lines.
     bool lined_structure = false;
+    /// How far, in pixels, inking may shift each piece of the glyph sideways.
+    float max_shift_x = std::numeric_limits<float>::infinity();
     /// Homework only: a good place to break the line.
     bool break_after = false;
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "base/sha256.hpp"
@@ -67,6 +68,15 @@ Parameters application_defaults() {
     params.underlined = true;
     params.width = 2481;
     params.height = 3507;
+    return params;
+}
+
+/// The application's defaults at a smaller size, as on a photographed sheet whose rules set the
+/// size: the ink still shifts by the default amount, which is large beside such letters.
+Parameters application_defaults_at(float font_size) {
+    Parameters params = application_defaults();
+    params.line_spacing = std::round(params.line_spacing * font_size / params.font_size);
+    params.font_size = font_size;
     return params;
 }
 
@@ -145,7 +155,8 @@ std::vector<std::string> words_run_together(const Parameters& params) {
 }
 
 TEST(WordSpacing, WordsStandApartFromTheirLetters) {
-    for (Parameters params : {assistant_style(), assistant_homework(), application_defaults()}) {
+    for (Parameters params : {assistant_style(), assistant_homework(), application_defaults(),
+                              application_defaults_at(36), application_defaults_at(50)}) {
         for (const bool english_spacing : {false, true}) {
             params.english_spacing = english_spacing;
             for (std::uint64_t seed = 1; seed <= 8; ++seed) {

@@ -24,9 +24,10 @@ struct Perturbation {
     Rgba shade;
 };
 
-Perturbation draw_perturbation(const Parameters& parameters, Rng& rng) {
+Perturbation draw_perturbation(const Parameters& parameters, Rng& rng, float max_shift_x) {
     Perturbation result;
-    result.dx = normal_sample(rng, parameters.perturb_x_sigma);
+    result.dx =
+        std::clamp(normal_sample(rng, parameters.perturb_x_sigma), -max_shift_x, max_shift_x);
     result.dy = normal_sample(rng, parameters.perturb_y_sigma);
     result.angle = normal_sample(rng, parameters.perturb_theta_sigma);
     result.shade = draw_shade(parameters, rng);
@@ -79,12 +80,13 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
 class TextInk {
 public:
     TextInk(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters, Rng& rng,
-            const CancelFlag& cancel)
+            const CancelFlag& cancel, float max_shift_x)
         : coverage_(coverage),
           canvas_(canvas),
           parameters_(parameters),
           rng_(rng),
           cancel_(cancel),
+          max_shift_x_(max_shift_x),
           fill_(fill_color(parameters)) {}
 
     Result<> run() {
@@ -155,7 +157,8 @@ private:
         const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
         for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
             const GrayImage patch = TRY(cut_piece(labels, index));
-            TRY(draw_piece(labels.pieces()[index], patch, draw_perturbation(parameters_, rng_)));
+            TRY(draw_piece(labels.pieces()[index], patch,
+                           draw_perturbation(parameters_, rng_, max_shift_x_)));
         }
         return {};
     }
@@ -199,6 +202,7 @@ private:
     const Parameters& parameters_;
     Rng& rng_;
     const CancelFlag& cancel_;
+    float max_shift_x_;
     Rgba fill_;
 };
 
@@ -247,19 +251,19 @@ void draw_component(RgbaImage& canvas, const Component& component, const Perturb
 }  // namespace
 
 Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
-                        Rng& rng, const CancelFlag& cancel) {
+                        Rng& rng, const CancelFlag& cancel, float max_shift_x) {
     if (coverage.empty()) return {};
-    return TextInk(coverage, canvas, parameters, rng, cancel).run();
+    return TextInk(coverage, canvas, parameters, rng, cancel, max_shift_x).run();
 }
 
 Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
-                             Rng& rng, const CancelFlag& cancel) {
+                             Rng& rng, const CancelFlag& cancel, float max_shift_x) {
     for (std::uint32_t y = 0; y < coverage.height; ++y) {
         if (y % kRowsPerCancelCheck == 0) TRY(check_cancelled(cancel));
         for (std::uint32_t x = 0; x < coverage.width; ++x) {
             if (coverage.at(x, y) < InkCoverage::kSolid) continue;
             const Component component = TRY(take_component(coverage, x, y, cancel));
-            draw_component(canvas, component, draw_perturbation(parameters, rng));
+            draw_component(canvas, component, draw_perturbation(parameters, rng, max_shift_x));
         }
     }
     return {};

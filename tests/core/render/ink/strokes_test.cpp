@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
@@ -108,19 +110,24 @@ TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
 }
 
 TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
-    for (const auto apply : {apply_text_ink, apply_component_ink}) {
-        InkCoverage coverage(80, 60);
-        coverage.blit_max(kBar, 20, 29);
-        RgbaImage canvas(80, 60);
-        Rng rng(kSeed);
-        must(apply(coverage, canvas, shaky(), rng, {}));
+    // A bound on the sideways shift stops a larger draw at it, and takes nothing else.
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    for (const float max_shift_x : {kUnbounded, 1.0f}) {
+        for (const auto apply : {apply_text_ink, apply_component_ink}) {
+            InkCoverage coverage(80, 60);
+            coverage.blit_max(kBar, 20, 29);
+            RgbaImage canvas(80, 60);
+            Rng rng(kSeed);
+            must(apply(coverage, canvas, shaky(), rng, {}, max_shift_x));
 
-        Rng replay(kSeed);
-        const float dx = normal_sample(replay, 3);
-        const float dy = normal_sample(replay, 3);
-        expect_bar_moved(canvas, dx, dy, normal_sample(replay, 0.2f));
-        EXPECT_EQ(coverage, InkCoverage(80, 60));
-        EXPECT_FALSE(apply(coverage, canvas, shaky(), rng, test::cancelled_flag()));
+            Rng replay(kSeed);
+            const float dx = std::clamp(normal_sample(replay, 3), -max_shift_x, max_shift_x);
+            const float dy = normal_sample(replay, 3);
+            expect_bar_moved(canvas, dx, dy, normal_sample(replay, 0.2f));
+            EXPECT_EQ(coverage, InkCoverage(80, 60));
+            EXPECT_FALSE(
+                apply(coverage, canvas, shaky(), rng, test::cancelled_flag(), max_shift_x));
+        }
     }
 }
 
