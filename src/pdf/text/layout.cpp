@@ -29,6 +29,8 @@ constexpr double kRuleReach = 2;
 constexpr double kMaxGapWithinLine = 2.5;
 /// The least height of blank paper across a page that parts two rows of columns.
 constexpr double kMinBandGap = 4;
+/// A gap between the cells of a row narrower than this share of a gutter keeps them together.
+constexpr double kCellGapShare = 0.9;
 
 /// The size of most of the text, which headings and notes do not sway.
 double common_size(Segments segments) {
@@ -41,7 +43,69 @@ double common_size(Segments segments) {
     return *middle;
 }
 
-/// The middle of the first gutter that has a column on either side.
+/// The segments of one baseline, from the left.
+using Row = std::vector<const TextSegment*>;
+
+/// The segments of a row next to a gutter, on one side of it.
+struct RowPiece {
+    std::size_t weight = 0;
+    /// Whether one of them is a line of a column on its own.
+    bool substantial = false;
+
+    [[nodiscard]] bool is_line() const { return weight >= kSubstantialWeight; }
+};
+
+/// The segments from `from` on, in the direction of `step`, up to a gap about as wide as
+/// `gutter_width`.
+RowPiece piece_of(const Row& row, std::ptrdiff_t from, std::ptrdiff_t step, double gutter_width) {
+    RowPiece piece;
+    for (std::ptrdiff_t index = from; index >= 0 && index < std::ssize(row); index += step) {
+        const TextSegment& cell = *row[static_cast<std::size_t>(index)];
+        if (index != from) {
+            const TextSegment& near = *row[static_cast<std::size_t>(index - step)];
+            const double gap = step > 0 ? cell.box.x0 - near.box.x1 : near.box.x0 - cell.box.x1;
+            if (gap >= kCellGapShare * gutter_width) break;
+        }
+        piece.weight += cell.weight();
+        piece.substantial = piece.substantial || cell.is_substantial();
+    }
+    return piece;
+}
+
+/// For a row parted at `gutter`, whether its segments on the left and on the right of it make
+/// lines of a column where no segment does alone: the row of a table that stands beside another.
+/// Either side counts up to the first gap about as wide as the one at the gutter, so that a table
+/// spaced evenly keeps its columns of figures apart, and only when the other side makes a line
+/// too.
+std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
+    const auto right = static_cast<std::ptrdiff_t>(
+        std::ranges::partition_point(row, [&](const auto* cell) { return cell->box.x0 < gutter; }) -
+        row.begin());
+    if (right == 0 || right == std::ssize(row)) return {false, false};
+    const double width = row[static_cast<std::size_t>(right)]->box.x0 -
+                         row[static_cast<std::size_t>(right - 1)]->box.x1;
+    const RowPiece left_piece = piece_of(row, right - 1, -1, width);
+    const RowPiece right_piece = piece_of(row, right, 1, width);
+    if (!left_piece.is_line() || !right_piece.is_line()) return {false, false};
+    return {!left_piece.substantial, !right_piece.substantial};
+}
+
+/// The rows of three segments or more, which alone can have two on one side of a gutter.
+std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
+    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+    std::vector<Row> rows;
+    for (auto row = segments.begin(); row != segments.end();) {
+        const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
+            return segment->group != (*row)->group;
+        });
+        if (end - row > 2) rows.emplace_back(row, end);
+        row = end;
+    }
+    return rows;
+}
+
+/// The middle of the first gutter that has a column on either side. A line of a column is a
+/// substantial segment, or the row of a table beside another, whose cells are short.
 std::optional<double> find_gutter(Segments segments) {
     const double size = common_size(segments);
     std::vector<const TextSegment*> from_left;
@@ -51,13 +115,23 @@ std::optional<double> find_gutter(Segments segments) {
         lines_right += segment.is_substantial();
     }
     std::ranges::sort(from_left, {}, [](const TextSegment* segment) { return segment->box.x0; });
+    std::optional<std::vector<Row>> rows;
 
     std::size_t lines_left = 0;
     double covered_to = from_left.front()->box.x1;
     for (const TextSegment* segment : from_left) {
-        if (segment->box.x0 - covered_to > kGutterWidth * size && lines_left >= kMinColumnLines &&
-            lines_right >= kMinColumnLines) {
-            return (covered_to + segment->box.x0) / 2;
+        if (segment->box.x0 - covered_to > kGutterWidth * size) {
+            const double gutter = (covered_to + segment->box.x0) / 2;
+            std::size_t left = lines_left;
+            std::size_t right = lines_right;
+            if (!rows) rows = rows_of_cells(from_left);
+            for (auto row = rows->begin();
+                 row != rows->end() && std::min(left, right) < kMinColumnLines; ++row) {
+                const auto [left_line, right_line] = table_row_lines(*row, gutter);
+                left += left_line;
+                right += right_line;
+            }
+            if (left >= kMinColumnLines && right >= kMinColumnLines) return gutter;
         }
         covered_to = std::max(covered_to, segment->box.x1);
         if (segment->is_substantial()) {

@@ -55,9 +55,6 @@ constexpr std::size_t kMinGutterLines = 2;
 /// is an indent.
 constexpr double kMinTextBeforeGutter = 3;
 
-/// A CJK character weighs 2, white space nothing and any other character 1.
-constexpr std::size_t kSubstantialWeight = 12;
-
 bool is_cjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
@@ -314,12 +311,16 @@ private:
 }  // namespace
 
 bool TextSegment::is_substantial() const {
+    return weight() >= kSubstantialWeight;
+}
+
+std::size_t TextSegment::weight() const {
     std::size_t weight = 0;
     for (const char32_t c : CodePoints(text)) {
         if (!is_white_space(c)) weight += is_cjk(c) ? 2 : 1;
-        if (weight >= kSubstantialWeight) return true;
+        if (weight >= kSubstantialWeight) break;
     }
-    return false;
+    return weight;
 }
 
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {

@@ -14,6 +14,9 @@ namespace talvine::pdf {
 /// apart, and its word spaces well below that.
 inline constexpr double kGutterWidth = 1.0;
 
+/// What the text of a line of a column weighs at least.
+inline constexpr std::size_t kSubstantialWeight = 12;
+
 /// Glyphs that follow one another on one baseline.
 struct TextSegment {
     std::string text;
@@ -25,6 +28,9 @@ struct TextSegment {
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const;
+    /// How much of a line of a column it holds: a CJK character weighs 2, white space nothing
+    /// and any other character 1, up to the weight of a line.
+    [[nodiscard]] std::size_t weight() const;
 };
 
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"

@@ -103,6 +103,40 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         spaced += courier(20, 180 - kLineStep * row, spaced_rows.back());
     }
 
+    // Rows of figures under headings: two tables side by side, further apart than their cells,
+    // and one table under two headings whose cells are evenly spaced.
+    std::string tables[2];
+    std::vector<std::string> table_text[2];
+    for (int table = 0; table < 2; ++table) {
+        std::string rows[2][4];
+        for (int block = 0; block < 2; ++block) {
+            const double left_edge = 20 + block * (table == 0 ? 152 : 138);
+            std::string heading = fmt::format("Table {} heading", block + 1);
+            heading.resize(20, '.');
+            tables[table] += courier(left_edge, 180, heading);
+            for (int row = 0; row < 4; ++row) {
+                std::vector<std::string> cells;
+                for (int cell = 0; cell < 3; ++cell) {
+                    cells.push_back(fmt::format("{},{}{}0", block + 1, row + 1, cell));
+                    tables[table] +=
+                        courier(left_edge + 46 * cell, 168 - kLineStep * row, cells.back());
+                }
+                rows[block][row] = join(cells, " ");
+            }
+            if (table == 0) {
+                table_text[0].push_back(heading);
+                table_text[0].insert(table_text[0].end(), rows[block], rows[block] + 4);
+                if (block == 0) table_text[0].emplace_back();
+            } else if (block == 0) {
+                table_text[1].push_back(heading);
+            } else {
+                table_text[1].back() += " " + heading;
+                for (int row = 0; row < 4; ++row)
+                    table_text[1].push_back(rows[0][row] + " " + rows[1][row]);
+            }
+        }
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -123,6 +157,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          fmt::format("{}\n\n{}\n{}\n{}\n\n{}\n{}", title, upper_pairs[0].text(), ragged_line,
                      lower_pairs[0].text(), upper_pairs[1].text(), lower_pairs[1].text())},
         {"table lined up with spaces", spaced, join(spaced_rows, "\n")},
+        {"tables side by side", tables[0], join(table_text[0], "\n")},
+        {"table spaced evenly under two headings", tables[1], join(table_text[1], "\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
