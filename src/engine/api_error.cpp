@@ -18,6 +18,7 @@ constexpr std::pair<std::string_view, Status> kStatusOfCode[] = {
     {"storage_failed", Status::InternalError}, {"text_limit", Status::PayloadTooLarge},
     {"page_limit", Status::PayloadTooLarge},   {"image_limit", Status::PayloadTooLarge},
     {"upload_limit", Status::PayloadTooLarge}, {"archive_limit", Status::PayloadTooLarge},
+    {"header_limit", Status::HeadTooLarge},
 };
 
 }  // namespace
@@ -31,15 +32,12 @@ ApiError bodies_busy() {
 }
 
 http::Response error_response(const ApiError& error) {
-    return error_response(error, look_up(kStatusOfCode, error.code).value_or(Status::BadRequest));
-}
-
-http::Response error_response(const ApiError& error, Status status) {
     json::Value body{{"error_code", error.code}, {"message", error.message}, {"status", "error"}};
     if (error.code == "queue_full") {
         body["status"] = error.code;
         body["estimated_wait_seconds"] = kEstimatedWaitSeconds;
     }
+    const Status status = look_up(kStatusOfCode, error.code).value_or(Status::BadRequest);
     return http::json_response(json::dump(body), status);
 }
 

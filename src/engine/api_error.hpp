@@ -18,8 +18,6 @@ std::string to_string(const ApiError& error);
 
 /// The JSON error reply. Its status follows from the code alone.
 http::Response error_response(const ApiError& error);
-/// The same reply with another status, for the refusals of the HTTP layer.
-http::Response error_response(const ApiError& error, http::Status status);
 
 /// The answer to a body that was not read while others held the memory for bodies: like a full
 /// queue, it asks the client to try again in a while.

@@ -109,7 +109,6 @@ public:
             if (!is_malformed_request(error)) co_return false;
             const bool too_large = error == wire::error::header_limit;
             Response response = context_.service().refuse(
-                too_large ? Status::HeadTooLarge : Status::BadRequest,
                 too_large ? "header_limit" : "invalid_request", error.message());
             const Framing closing;
             co_return co_await respond(response, closing);

@@ -138,8 +138,8 @@ struct Service {
     std::function<Screening(const Request&)> screen;
     /// Runs on the pool once the body is in, for each request that the screen did not answer.
     Handler handle;
-    /// Answers a request whose head cannot be read, from the status, a code and the reason.
-    std::function<Response(Status status, std::string_view code, std::string reason)> refuse;
+    /// Answers a request whose head cannot be read, from a code and the reason.
+    std::function<Response(std::string_view code, std::string reason)> refuse;
     /// Threads for handlers; further requests wait their turn.
     std::size_t handler_threads = 1;
     /// The most bytes that the bodies of all requests may hold at once. One body may always have

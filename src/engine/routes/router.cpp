@@ -139,8 +139,8 @@ http::Screening screen(AppState& state, const http::Request& request) {
 }
 
 /// What the HTTP layer refuses is answered like any error, so that clients read one form.
-http::Response refuse(http::Status status, std::string_view code, std::string reason) {
-    return error_response({.message = std::move(reason), .code = code}, status);
+http::Response refuse(std::string_view code, std::string reason) {
+    return error_response({.message = std::move(reason), .code = code});
 }
 
 }  // namespace
