@@ -4,9 +4,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
-import { once } from "node:events";
 import { setTimeout as sleep } from "node:timers/promises";
-import { Worker } from "node:worker_threads";
 
 import { GENERATE, QUICK, collect, multipart, taskPath } from "./engine.mjs";
 
@@ -61,43 +59,6 @@ function send(engine, method, target, { headers = {}, body, from } = {}) {
     request.end(body);
   });
 }
-
-/**
- * Times GET /api/health every `pause` ms, on a thread of its own so that the load's clients do not
- * delay it, until the returned function is called; that resolves to the sorted times in ms.
- */
-export function timeHealth(engine, pause = 20) {
-  const worker = new Worker(
-    `const { workerData: { base, headers, from, pause }, parentPort } = require("node:worker_threads");
-     const http = require("node:http");
-     const times = [];
-     let running = true;
-     parentPort.on("message", () => { running = false; });
-     const once = () => new Promise((resolve, reject) => {
-       const start = process.hrtime.bigint();
-       http.get(base + "/api/health", { headers, localAddress: from, agent: false }, (response) => {
-         response.resume();
-         response.on("end", () => resolve(Number(process.hrtime.bigint() - start) / 1e6));
-       }).on("error", reject);
-     });
-     (async () => {
-       while (running) {
-         times.push(await once());
-         await new Promise((resolve) => setTimeout(resolve, pause));
-       }
-       parentPort.postMessage(times);
-     })();`,
-    { eval: true, workerData: { base: engine.base, headers: engine.credentials, from: loopback(65000), pause } },
-  );
-  return async () => {
-    worker.postMessage("stop");
-    const [times] = await once(worker, "message");
-    await worker.terminate();
-    return times.sort((a, b) => a - b);
-  };
-}
-
-export const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 
 /**
  * `clients` clients that each submit quick tasks, poll them every `pollMs` and download their
