@@ -84,7 +84,10 @@ protected:
 
     int arrange(Children children, int width, std::optional<int> height) const override {
         if (!isRow_) return arrangeColumn(children, width, height, options().spacing);
-        if (width >= options().stackBelow) return arrangeRow(children, width, height);
+        // A row that may stack does so, too, where side by side it would squeeze a child.
+        const bool fits =
+            options().stackBelow == 0 || width >= sideBySide(children, &Child::minimumWidth);
+        if (width >= options().stackBelow && fits) return arrangeRow(children, width, height);
         return arrangeColumn(children, width, height, options().lineSpacing);
     }
 

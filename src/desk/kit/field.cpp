@@ -114,7 +114,12 @@ QSize FieldFrame::sizeHint() const {
 
 QSize FieldFrame::minimumSizeHint() const {
     const int line = decoration_.style.linePixels();
-    return QSize(line, line + labelOverhang()).grownBy(inputMargins());
+    // Never so narrow that the label, resting in the empty input, is cut.
+    const int label =
+        decoration_.label.empty()
+            ? 0
+            : textWidth(decoration_.label.str(), type::kBodyLarge.sized(decoration_.style.size));
+    return QSize(std::max(line, label), line + labelOverhang()).grownBy(inputMargins());
 }
 
 QRect FieldFrame::frameRect() const {

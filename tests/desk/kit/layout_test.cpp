@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include "desk/kit/kit.hpp"
+#include "desk/kit/paint.hpp"
 #include "desk/l10n/localization.hpp"
 #include "support/ui/test_window.hpp"
 
@@ -53,6 +54,28 @@ TEST(Layout, WrapsGridsAndStackingRowsFollowTheWidth) {
     EXPECT_EQ(wrapped->pos(), QPoint(0, 14));
     EXPECT_EQ(cell->geometry(), QRect(0, 36, 205, 10));
     EXPECT_EQ(stacked->pos(), QPoint(0, 56));
+}
+
+TEST(Layout, AStackingRowStacksItsFieldsBeforeItCutsTheirLabels) {
+    TextField* wide = textField({"Command"});
+    TextField* narrow = textField({"A label far longer than its share"});
+    const int label = textWidth("A label far longer than its share", type::kBodyLarge);
+    EXPECT_GT(narrow->minimumSizeHint().width(), label);
+
+    TestWindow window(column(row(stackBelow(200), expanded(wide, 3), expanded(narrow))),
+                      {900, 300});
+    EXPECT_EQ(narrow->y(), wide->y());
+    EXPECT_GE(narrow->width(), narrow->minimumSizeHint().width());
+
+    // Both fit beside each other at their least, but no more.
+    const int least = wide->minimumSizeHint().width() + narrow->minimumSizeHint().width();
+    window.resizeTo({least, 300});
+    EXPECT_EQ(narrow->y(), wide->y());
+    EXPECT_EQ(narrow->width(), narrow->minimumSizeHint().width());
+
+    window.resizeTo({least - 1, 300});
+    EXPECT_GT(narrow->y(), wide->y());
+    EXPECT_EQ(narrow->width(), least - 1);
 }
 
 TEST(Layout, AChangeOfLanguageReachesTextsSizesAndScrollRangesEvenInHiddenPanes) {

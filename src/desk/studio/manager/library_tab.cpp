@@ -65,7 +65,9 @@ LibraryTab::LibraryTab(Workspace& workspace, Actions actions, TexPackageHooks ho
         .attachTo(this);
     onResize(this, [this](QSize size) {
         const int room = std::max(0, size.width() - 2 * kInset);
-        search_->setFixedWidth(size.width() >= kWideTab ? kSearchWidth : room);
+        // Wide enough for its label where the tab has the room.
+        const int wide = std::max(kSearchWidth, search_->minimumSizeHint().width());
+        search_->setFixedWidth(size.width() >= kWideTab ? std::min(wide, room) : room);
     });
     connect(&workspace_, &Workspace::changed, this, &LibraryTab::followWorkspace);
     showMessage({});
