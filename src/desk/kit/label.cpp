@@ -1,6 +1,7 @@
 #include "desk/kit/label.hpp"
 
 #include <QTextBlockFormat>
+#include <algorithm>
 #include <memory>
 
 #include "base/numeric.hpp"
@@ -40,7 +41,17 @@ QSize Label::sizeHint() const {
 }
 
 QSize Label::minimumSizeHint() const {
-    return {std::min(sizeHint().width(), 2 * style_.linePixels()), 0};
+    int least = 2 * style_.linePixels();
+    if (keepsWords_) {
+        // Chinese may break between any two characters, so only words of Latin letters count.
+        for (const QString& word : text_.str().split(' ', Qt::SkipEmptyParts)) {
+            const bool latin =
+                std::ranges::all_of(word, [](QChar c) { return c.unicode() < 0x2e80; });
+            if (latin)
+                least = std::max(least, textWidth(word, style_) + inset().left() + inset().right());
+        }
+    }
+    return {std::min(sizeHint().width(), least), 0};
 }
 
 int Label::heightForWidth(int width) const {

@@ -20,6 +20,8 @@ public:
     Label* align(Qt::Alignment horizontal) { return assign(alignment_, horizontal); }
     /// Puts the text on a pill of this colour.
     Label* pill(ThemedColor fill) { return assign(pill_, std::move(fill)); }
+    /// Never narrower than its widest Latin word, so that a wrap breaks no such word.
+    Label* keepWords() { return assign(keepsWords_, true); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,6 +39,7 @@ private:
     ThemedColor color_;
     ThemedColor pill_;
     int maxLines_ = 0;
+    bool keepsWords_ = false;
     Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 

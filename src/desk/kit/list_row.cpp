@@ -48,7 +48,7 @@ void Switch::paintEvent(QPaintEvent*) {
 
 ListRow::ListRow(const Text& title, Graphic leading)
     : leading_(iconView({})),
-      title_(label({}, type::kBodyLarge.leading(1.4))),
+      title_(label({}, type::kBodyLarge.leading(1.4))->keepWords()),
       subtitle_(label()->color(&ColorScheme::onSurfaceVariant)) {
     content_ = row(spacing(16), leading_, expanded(column(spacing(2), title_, subtitle_)));
     content_.attachTo(this);
