@@ -148,7 +148,11 @@ TEST_F(Generating, ASampleThatCouldNotBeStoppedOffersStop) {
     EXPECT_TRUE(enabled("generate-preview"));
 }
 
-TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
+/// The same steps in a wide window, and in a narrow one that shows a pane at a time.
+class GeneratingAtWidth : public Generating, public testing::WithParamInterface<bool> {};
+
+TEST_P(GeneratingAtWidth, NeitherARunNorAFailedSampleMovesAControl) {
+    const bool narrow = GetParam();
     const auto placeOf = [&](const QStringList& names) {
         std::vector<QRect> places;
         for (const QString& name : names) {
@@ -157,27 +161,33 @@ TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
         }
         return places;
     };
-    // Nor do they hide the preview's own controls.
+    // Nor do they hide the controls at the top: the preview's beside the tools, else the editor's.
     const auto reachable = [&](const QString& name) {
         QWidget* control = window.get(name);
         QWidget* top = control->window();
         QWidget* found = top->childAt(control->mapTo(top, control->rect().center()));
         return found == control || control->isAncestorOf(found);
     };
+    const QString topControl = narrow ? "editor-tools" : "live-preview";
     const QStringList editor{"text-editor", "editor-tools"};
+    if (narrow) {
+        makeNarrow();
+        window.click("open-preview");
+    }
     window.click("live-preview");
+    if (narrow) window.click("back-to-editor");
     const auto editorAtRest = placeOf(editor);
     engine->hold("result");
     write("text");
     waitFor("task-status");
     EXPECT_EQ(placeOf(editor), editorAtRest);
-    EXPECT_TRUE(reachable("live-preview"));
+    EXPECT_TRUE(reachable(topControl));
     engine->release("result");
     waitUntilIdle();
     EXPECT_EQ(placeOf(editor), editorAtRest);
 
-    window.click("workspace-tool-layout");
-    window.resizeTo({1280, 1500});  // So that no scrolling moves the sliders.
+    window.click(narrow ? "open-paper" : "workspace-tool-layout");
+    window.resizeTo({window.width(), 1500});  // So that no scrolling moves the sliders.
     const QStringList sliders{"font_size-slider", "line_spacing-slider", "word_spacing-slider"};
     const auto slidersAtRest = placeOf(sliders);
     engine->answer("generate_handwriting", R"({"message":"Broken","error_code":"internal"})", 500);
@@ -186,15 +196,24 @@ TEST_F(Generating, NeitherARunNorAFailedSampleMovesAControl) {
     drag(slider, {middle, middle + QPoint(20, 0), middle + QPoint(40, 0)}, /*release=*/false);
     waitFor("task-error");
     EXPECT_EQ(placeOf(sliders), slidersAtRest);
-    EXPECT_TRUE(reachable("live-preview") && reachable("generate-preview"));
+    if (!narrow) {
+        EXPECT_TRUE(reachable("live-preview") && reachable("generate-preview"));
+    }
     releasePointer(slider, middle + QPoint(40, 0));
     waitUntilIdle();
     EXPECT_TRUE(window.shows("task-error"));
     EXPECT_EQ(placeOf(sliders), slidersAtRest);
+    if (narrow) window.click("back-to-editor");
+    EXPECT_TRUE(reachable(topControl));
     // The banner takes the pointer only where it is drawn.
     window.click("Close");
     EXPECT_FALSE(window.shows("task-error"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, GeneratingAtWidth, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Narrow" : "Wide";
+                         });
 
 TEST_F(Generating, ALivePreviewLocksFewerToolsThanAnExport) {
     engine->hold("result");

@@ -1,6 +1,7 @@
 #include "desk/workbench/frame/workbench_layout.hpp"
 
 #include "desk/kit/kit.hpp"
+#include "desk/workbench/editor/manuscript_text_field.hpp"
 #include "desk/workbench/editor/workbench_editor.hpp"
 #include "desk/workbench/frame/pane_navigation.hpp"
 #include "desk/workbench/frame/preview_actions.hpp"
@@ -46,8 +47,12 @@ WorkbenchLayout::WorkbenchLayout(WorkbenchState& state)
     QWidget* content = paneArea_;
     // Floating over the panes and in no layout, so that it moves none of them.
     status_->setParent(content);
-    for (QWidget* watched :
-         std::initializer_list<QWidget*>{status_, previewPlace_, preview_->page(), paneArea_}) {
+    // What each pane shows below its fixed controls, where the status may cover it: what it hides
+    // there scrolls into view. The settings' is what the layout's picture heads.
+    writing_ = editor_->findChild<ManuscriptTextField*>();
+    settingsContent_ = settings_->findChild<QWidget*>("compact-layout-preview")->parentWidget();
+    for (QWidget* watched : std::initializer_list<QWidget*>{
+             status_, previewPlace_, preview_->page(), writing_, settingsContent_, paneArea_}) {
         watched->installEventFilter(this);
     }
     // Outside any layout, so that the height follows the window and not the panels.
@@ -96,6 +101,7 @@ void WorkbenchLayout::refresh() {
     compactActions_->setVisible(state_.pane() != Pane::Settings);
     refreshPanes();
     refreshPreview();
+    placeStatus();
 }
 
 void WorkbenchLayout::movePanels(bool wide) {
@@ -142,10 +148,14 @@ void WorkbenchLayout::refreshPreview() {
     preview_->setInputs(previewInputs(state_, state_.wide() ? previewHeader_ : nullptr));
 }
 
-// Over the top of the page when the preview is beside the tools, where it hides none of the
-// controls, and over the top of the one pane otherwise.
+// Over the top of what a pane shows below its controls, so that it hides none of them: the page
+// when the preview is beside the tools, else the page, the writing or the settings of the one pane
+// on show.
 void WorkbenchLayout::placeStatus() {
-    const QWidget* over = state_.wide() ? preview_->page() : paneArea_;
+    const Pane pane = state_.wide() ? Pane::Preview : state_.pane();
+    const QWidget* over = pane == Pane::Preview    ? preview_->page()
+                          : pane == Pane::Settings ? settingsContent_
+                                                   : writing_;
     const QRect area(over->mapTo(paneArea_, QPoint()), over->size());
     status_->setGeometry(area.x(), area.y(), area.width(), heightAt(status_, area.width()));
     status_->raise();

@@ -36,6 +36,8 @@ private:
     WorkbenchPreview* preview_;
     QWidget* status_;
     QWidget* paneArea_ = nullptr;
+    QWidget* writing_ = nullptr;
+    QWidget* settingsContent_ = nullptr;
     QWidget* scroll_ = nullptr;
     QWidget* scrolled_;
 
