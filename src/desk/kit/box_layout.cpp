@@ -88,7 +88,8 @@ protected:
         const bool fits =
             options().stackBelow == 0 || width >= sideBySide(children, &Child::minimumWidth);
         if (width >= options().stackBelow && fits) return arrangeRow(children, width, height);
-        return arrangeColumn(children, width, height, options().lineSpacing);
+        // The weights of a row share its width: stacked, each child takes the height it needs.
+        return arrangeColumn(children, width, height, options().lineSpacing, false);
     }
 
 private:
@@ -129,15 +130,17 @@ private:
         return needed;
     }
 
-    int arrangeColumn(Children children, int width, std::optional<int> height, int spacing) const {
+    int arrangeColumn(Children children, int width, std::optional<int> height, int spacing,
+                      bool weighted = true) const {
         std::vector<Span> spans;
         for (Child& child : children) {
             const Qt::Alignment side = alignmentOf(child, Qt::AlignHorizontal_Mask);
             const int own = side ? std::min(child.naturalWidth(), width) : width;
             child.place.setRect(leadOf(side, width - own), 0, own, 0);
             const int minimum = child.item->minimumSize().height();
-            const int length = height && child.fills() ? minimum : child.heightAt(own);
-            spans.push_back({length, minimum, child.flex, child.loose});
+            const bool fills = weighted && child.fills();
+            const int length = height && fills ? minimum : child.heightAt(own);
+            spans.push_back({length, minimum, weighted ? child.flex : 0, child.loose});
         }
         const int gaps = gapsBetween(children, spacing);
         if (!height) return totalLength(spans) + gaps;

@@ -76,6 +76,12 @@ TEST(Layout, AStackingRowStacksItsFieldsBeforeItCutsTheirLabels) {
     window.resizeTo({least - 1, 300});
     EXPECT_GT(narrow->y(), wide->y());
     EXPECT_EQ(narrow->width(), least - 1);
+
+    // Stacked, each takes the height it needs, whatever its weight: a helper is not cut.
+    narrow->helper({QString("A helper of many words ").repeated(6)});
+    settle();
+    EXPECT_EQ(wide->height(), wide->heightForWidth(least - 1));
+    EXPECT_EQ(narrow->height(), narrow->heightForWidth(least - 1));
 }
 
 TEST(Layout, AChangeOfLanguageReachesTextsSizesAndScrollRangesEvenInHiddenPanes) {
