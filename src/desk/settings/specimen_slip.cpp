@@ -15,7 +15,7 @@ constexpr int kRadius = 12;
 constexpr int kSideInset = 14;
 constexpr int kVerticalInset = 8;
 constexpr int kRuleDistance = 28;
-constexpr int kMaxLines = 2;
+constexpr int kMaxLines = 3;
 
 }  // namespace
 
