@@ -60,6 +60,13 @@ bool is_cjk(char32_t c) {
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
 }
 
+/// Korean, unlike Chinese and Japanese, puts spaces between its words: syllables, jamo,
+/// compatibility jamo and the extended jamo.
+bool is_hangul(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
+}
+
 char32_t first_character(std::string_view text) {
     return decode_at(text, 0).code_point;
 }
@@ -341,7 +348,9 @@ std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
 }
 
 bool joins_cjk(std::string_view before, std::string_view after) {
-    return is_cjk(last_character(before)) && is_cjk(first_character(after));
+    const char32_t last = last_character(before);
+    const char32_t first = first_character(after);
+    return is_cjk(last) && is_cjk(first) && !is_hangul(last) && !is_hangul(first);
 }
 
 }  // namespace talvine::pdf

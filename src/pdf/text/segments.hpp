@@ -38,7 +38,8 @@ struct TextSegment {
 /// between two columns, which may be narrower than a column gap.
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs);
 
-/// Whether CJK characters meet where two texts, neither empty, are joined: those take no space.
+/// Whether Chinese or Japanese characters meet where two texts, neither empty, are joined: those
+/// take no space between words, while Hangul keeps its word spaces.
 bool joins_cjk(std::string_view before, std::string_view after);
 
 }  // namespace talvine::pdf

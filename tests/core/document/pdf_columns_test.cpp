@@ -192,6 +192,8 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
         {"p09-pdfminer-govinfo.pdf",
          "This section of the FEDERAL REGISTER\ncontains notices to the public of the proposed\n"
          "issuance of rules and regulations. The"},
+        {"p23-unstr-korean-tables.pdf", "1.5% 빅포인트 적립\n적립한도 없이"},
+        {"p23-unstr-korean-tables.pdf", "주유\n모든 주유소\n온라인쇼핑몰"},
         {"p25-unstr-backus-scan.pdf",
          "In evaluating the last expression, the meaning function\n"
          "will produce the meaning of each application, giving"},

@@ -1,6 +1,8 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/document/fixtures.hpp"
 #include "pdf/text/union_area.hpp"
 #include "support/run_tool.hpp"
@@ -131,6 +133,28 @@ TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {
     };
     EXPECT_EQ(with_font("UniGB-UCS2-H", "GB1"), "手写");
     EXPECT_EQ(with_font("Identity-H", "Identity"), kNoText);
+}
+
+TEST(PdfText, KoreanKeepsTheSpacesBetweenItsWordsChineseAndJapaneseNeedNone) {
+    // "a" and "b" stand for the two characters; `shown` moves the pen on by half an em or not.
+    const auto read_pair = [](std::string_view first, std::string_view second,
+                              std::string_view shown) {
+        return read({.pages = {fmt::format("BT /R 10 Tf 20 100 Td {} TJ ET", shown)},
+                     .objects = {pdf_stream("", fmt::format("2 beginbfchar <61> <{}> <62> <{}> "
+                                                            "endbfchar",
+                                                            first, second))},
+                     .fonts = "/R << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                              "/ToUnicode 4 0 R >>"});
+    };
+    const std::array<std::string_view, 4> cases[] = {
+        {"AD6D", "C5B4", "국 어", "국어"}, {"314B", "314F", "ㅋ ㅏ", "ㅋㅏ"},
+        {"D55C", "5B57", "한 字", "한字"}, {"624B", "5199", "手写", "手写"},
+        {"3042", "3044", "あい", "あい"},
+    };
+    for (const auto& [first, second, spaced, touching] : cases) {
+        EXPECT_EQ(read_pair(first, second, "[(a) -500 (b)]"), spaced) << first;
+        EXPECT_EQ(read_pair(first, second, "[(ab)]"), touching) << first;
+    }
 }
 
 TEST(PdfText, RadicalsBecomeTheirIdeographs) {
