@@ -50,6 +50,14 @@ struct Glyph {
     Transform transform;
     /// In glyph space, without character and word spacing.
     double advance = 0;
+    /// For a font that writes downwards: where the pen stands on the page before the glyph, in
+    /// the middle of the top of its em box as a rule, and how far down it then moves, in glyph
+    /// space. `advance` is then the glyph's width.
+    struct Downwards {
+        Point pen;
+        double advance = 0;
+    };
+    std::optional<Downwards> downwards;
     /// The bounds of the outline on the page, for a device that asks for them.
     Box ink;
     /// Drawn by a content stream of its own, which may paint anywhere.

@@ -217,10 +217,15 @@ public:
         const std::shared_ptr<GfxFont>& font = state->getFont();
         if (scope_.defines_mask || !font) return;
         const std::span codes(text, text ? saturate_cast<std::size_t>(length) : 0);
+        const Advance advance = take_advance(*font, unshown_);
         Glyph glyph{.text = glyph_text(*font, codes, actual_text_),
                     .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
-                    .advance = take_advance(*font, unshown_),
+                    .advance = advance.width,
                     .is_type3 = font->getType() == fontType3};
+        if (advance.down) {
+            glyph.downwards = Glyph::Downwards{.advance = *advance.down};
+            state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);
+        }
         if (outlines_ && !glyph.is_type3)
             glyph.ink = glyph.transform(outlines_->bounds(font, code));
         paint_glyph(glyph, *state);

@@ -79,8 +79,8 @@ std::string decode_text_string(const GooString& string) {
     return take_text(codes, length);
 }
 
-double take_advance(const GfxFont& font, std::string_view& string) {
-    if (string.empty()) return 0;
+Advance take_advance(const GfxFont& font, std::string_view& string) {
+    if (string.empty()) return {};
     CharCode code = 0;
     const Unicode* text = nullptr;
     int text_length = 0;
@@ -89,8 +89,9 @@ double take_advance(const GfxFont& font, std::string_view& string) {
     const int taken = font.getNextChar(string.data(), static_cast<int>(string.size()), &code, &text,
                                        &text_length, &advance.x, &advance.y, &origin.x, &origin.y);
     string.remove_prefix(std::min(static_cast<std::size_t>(taken), string.size()));
+    if (font.getWMode() == 0) return {.width = advance.x * kUnitsPerEm};
     // Vertical writing advances downwards, from the middle of the glyph's width.
-    return (font.getWMode() == 0 ? advance.x : 2 * origin.x) * kUnitsPerEm;
+    return {.width = 2 * origin.x * kUnitsPerEm, .down = -advance.y * kUnitsPerEm};
 }
 
 Transform glyph_transform(const GfxState& state, Point origin) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,16 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
 /// A PDF text string in UTF-8.
 std::string decode_text_string(const GooString& string);
 
+/// How far the pen moves for a glyph, in glyph space.
+struct Advance {
+    /// Across the glyph; for a font that writes downwards, the width around its vertical origin.
+    double width = 0;
+    /// Down the glyph, for a font that writes downwards.
+    std::optional<double> down;
+};
+
 /// Takes the first character off a shown string, and gives its advance.
-double take_advance(const GfxFont& font, std::string_view& string);
+Advance take_advance(const GfxFont& font, std::string_view& string);
 
 /// From glyph space to the page, for a glyph whose origin is given in user space.
 Transform glyph_transform(const GfxState& state, Point origin);

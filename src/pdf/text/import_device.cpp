@@ -23,6 +23,7 @@ constexpr std::size_t kGridVerticalRules = 3;
 constexpr double kMaxFilledRuleWidth = 2;
 
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+constexpr double kHalf = 0.5;
 
 template <typename Integer>
 Integer in_tenths(double value) {
@@ -37,17 +38,40 @@ std::string readable_part(std::string_view text) {
     return kept;
 }
 
+/// Where a glyph starts, how far it reaches and which way the text runs.
+struct Course {
+    Point direction;
+    /// In page units.
+    Point origin;
+    double advance = 0;
+};
+
+/// Text that is written downwards runs down its lines, and its lines follow one another to the
+/// left, as across grows. Its em box is placed where that of a glyph turned upright would be, so
+/// that lines keep the gaps that they show.
+Course course_of(const Glyph& glyph) {
+    const auto& [baseline, up, origin] = glyph.transform;
+    if (!glyph.downwards) return {baseline, origin, baseline.length() * glyph.advance};
+    const double unit = up.length();
+    const Point down{-up.x / unit, -up.y / unit};
+    // From the middle of the em box across to where its baseline would be.
+    const double shift = (kAscent - kHalf) * unit * kUnitsPerEm;
+    const Point pen = glyph.downwards->pen;
+    return {
+        down, {pen.x - down.y * shift, pen.y + down.x * shift}, unit * glyph.downwards->advance};
+}
+
 /// Nothing for a glyph that has no readable text or no usable geometry.
 std::optional<PdfGlyph> place(const Glyph& glyph) {
-    const auto& [baseline, up, origin] = glyph.transform;
-    const double unit = baseline.length();
+    const auto [direction, origin, advance] = course_of(glyph);
+    const double unit = direction.length();
     PdfGlyph placed{
         .text = readable_part(glyph.text),
-        .along = (baseline.x * origin.x + baseline.y * origin.y) / unit,
-        .across = (baseline.x * origin.y - baseline.y * origin.x) / unit,
-        .advance = unit * glyph.advance,
-        .size = up.length() * kUnitsPerEm,
-        .angle = in_tenths<std::int32_t>(std::atan2(baseline.y, baseline.x) * kDegreesPerRadian)};
+        .along = (direction.x * origin.x + direction.y * origin.y) / unit,
+        .across = (direction.x * origin.y - direction.y * origin.x) / unit,
+        .advance = advance,
+        .size = glyph.transform.y_axis.length() * kUnitsPerEm,
+        .angle = in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian)};
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
     if (placed.text.empty() || !finite || placed.size <= 0 || placed.advance < 0) {

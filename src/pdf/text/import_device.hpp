@@ -10,14 +10,16 @@
 
 namespace talvine::pdf {
 
-/// A glyph with text, placed in the frame of its own baseline, in PDF units.
+/// A glyph with text, placed in the frame of its own line, in PDF units.
 struct PdfGlyph {
     std::string text;
-    double along = 0;   ///< For upright text, the x of the origin.
-    double across = 0;  ///< For upright text, the y of the baseline.
+    /// For upright text, the x of the origin; for text written downwards, the y.
+    double along = 0;
+    /// For upright text, the y of the baseline; for text written downwards, it grows leftwards.
+    double across = 0;
     double advance = 0;
     double size = 0;
-    std::int32_t angle = 0;  ///< Of the baseline, in tenths of a degree.
+    std::int32_t angle = 0;  ///< Which way the text runs, in tenths of a degree.
 
     [[nodiscard]] double end() const { return along + advance; }
 };

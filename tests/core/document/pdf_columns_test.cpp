@@ -180,6 +180,10 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
         {"p01-pdfminer-naacl06.pdf",
          "We are trying to extend the boundary of\nInformation Extraction (IE) systems. Ex-\n"
          "isting IE systems require a lot of time and"},
+        {"p03-pdfminer-jo-ja.pdf",
+         "わたくしといふ現象は\n假定された有機交流電燈の\nひとつの青い照明です"},
+        {"p03-pdfminer-jo-ja.pdf",
+         "なかのすべてですから︶\n\nけれどもこれら新世代沖積世の\n巨大に明るい"},
         {"p05-pdfminer-i1040nr.pdf",
          "exemption amount decreased. The\nAMT exemption amount is decreased to\n"
          "$33,750 ($45,000 if a qualifying"},

@@ -157,6 +157,35 @@ TEST(PdfText, KoreanKeepsTheSpacesBetweenItsWordsChineseAndJapaneseNeedNone) {
     }
 }
 
+TEST(PdfText, VerticalLinesReadDownwardsFromTheRight) {
+    const char32_t* const lines[] = {U"床前明月光疑是", U"地上霜举头望明", U"月低头思故乡春",
+                                     U"眠不觉晓处处闻", U"啼鸟夜来风雨声", U"花落知多少白日"};
+    // Each line from `top` down, one line every 15 units from the right.
+    const auto tier = [&](double top, std::size_t first) {
+        std::string content;
+        for (std::size_t line = first; line < first + 3; ++line) {
+            std::string codes;
+            for (const char32_t c : std::u32string_view(lines[line]))
+                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+            content += fmt::format("BT /V 10 Tf {} {} Td <{}> Tj ET\n",
+                                   270 - 15.0 * static_cast<double>(line - first), top, codes);
+        }
+        return content;
+    };
+    const auto read_down = [](const std::string& content) {
+        return read({.pages = {content},
+                     .fonts = "/V << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
+                              "/Encoding /UniGB-UCS2-V /DescendantFonts [<< /Subtype "
+                              "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry "
+                              "(Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"});
+    };
+    EXPECT_EQ(read_down(tier(190, 0)), "床前明月光疑是\n地上霜举头望明\n月低头思故乡春");
+    // Tiers of lines, as two columns are, one after the other.
+    EXPECT_EQ(read_down(tier(90, 3) + tier(190, 0)),
+              "床前明月光疑是\n地上霜举头望明\n月低头思故乡春\n\n"
+              "眠不觉晓处处闻\n啼鸟夜来风雨声\n花落知多少白日");
+}
+
 TEST(PdfText, RadicalsBecomeTheirIdeographs) {
     const TestPdf pdf{
         .pages =
