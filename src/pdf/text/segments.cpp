@@ -194,6 +194,8 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
 struct Gap {
     double from;
     double to;
+    /// Of the glyph after it.
+    double size;
 
     [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
 };
@@ -203,8 +205,25 @@ struct InkSpan {
     double begin = 0;
     double end = 0;
     std::int32_t angle = 0;
+    std::vector<Gap> gaps;
+    /// Those of `gaps` that follow enough text since the last one of them: where a gutter may
+    /// pass.
     std::vector<Gap> wide_gaps;
 };
+
+/// The gaps that each follow enough text since the start of the line or the last gap taken;
+/// `take` decides on each of them.
+std::vector<Gap> gaps_after_text(const InkSpan& span, const auto& take) {
+    std::vector<Gap> taken;
+    double text_start = span.begin;
+    for (const Gap& gap : span.gaps) {
+        if (gap.from - text_start >= kMinTextBeforeGutter * gap.size && take(gap)) {
+            taken.push_back(gap);
+            text_start = gap.to;
+        }
+    }
+    return taken;
+}
 
 /// A group that lent all its glyphs to scripts has no ink. White space that fills a gap, as where
 /// a table is aligned with spaces, keeps it from being a gutter.
@@ -212,21 +231,19 @@ InkSpan ink_span(const Group& group) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     std::optional<double> ink_end;
     double reach = 0;
-    double text_start = 0;
     for (const PdfGlyph& glyph : group) {
         const bool blank = is_blank(glyph.text);
         if (!blank && !ink_end) {
-            span.begin = text_start = glyph.along;
+            span.begin = glyph.along;
         } else if (!blank && glyph.along - *ink_end >= kGutterWidth * glyph.size &&
-                   glyph.along - reach > kWordGap * glyph.size &&
-                   *ink_end - text_start >= kMinTextBeforeGutter * glyph.size) {
-            span.wide_gaps.push_back({*ink_end, glyph.along});
-            text_start = glyph.along;
+                   glyph.along - reach > kWordGap * glyph.size) {
+            span.gaps.push_back({*ink_end, glyph.along, glyph.size});
         }
         reach = std::max(reach, glyph.end());
         if (!blank) ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
     }
     span.end = ink_end.value_or(span.begin);
+    span.wide_gaps = gaps_after_text(span, [](const Gap&) { return true; });
     return span;
 }
 
@@ -266,9 +283,12 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups) {
         spans.push_back(ink_span(group));
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
-        for (const Gap& gap : spans[index].wide_gaps) {
-            if (is_gutter(spans, index, gap)) ends[index].push_back(gap.to);
-        }
+        // The text before a gutter counts from the last gutter, not from any wide gap: a loose
+        // space after a full stop may come just before the gutter.
+        const auto gutters = gaps_after_text(
+            spans[index], [&](const Gap& gap) { return is_gutter(spans, index, gap); });
+        for (const Gap& gap : gutters)
+            ends[index].push_back(gap.to);
     }
     return ends;
 }

@@ -11,8 +11,9 @@
 namespace talvine::pdf {
 
 /// The narrowest gutter between columns, in font sizes. Set text keeps its columns about an em
-/// apart, and its word spaces well below that.
-inline constexpr double kGutterWidth = 1.0;
+/// apart, and its word spaces well below that; TeX's usual 10 pt gutter is 0.83 of an em of 12 pt
+/// text.
+inline constexpr double kGutterWidth = 0.8;
 
 /// What the text of a line of a column weighs at least.
 inline constexpr std::size_t kSubstantialWeight = 12;

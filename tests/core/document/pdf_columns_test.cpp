@@ -66,6 +66,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     // Set text leaves about an em between its columns, less than the gap that parts a line.
     const Column left{"left", 20, 180, 4};
     const Column near_right{"right", 152, 180, 4};
+    const Column nearest_right{"right", 148.3, 180, 4};
     const Column right{"right", 170, 180, 4};
     const std::string title = "A title that runs across both columns";
     const std::string byline = "by Someone Else";
@@ -137,9 +138,20 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         }
     }
 
+    // A loose space after a full stop, less than a column's width before the gutter.
+    const std::string loose_end = "left line 3 end.";
+    std::string loose_space = left.content() + near_right.content();
+    loose_space.replace(loose_space.find(left.line(3)), left.line(3).size(), loose_end);
+    loose_space += courier(20 + kAdvance * (loose_end.size() + 2), 180 - 2 * kLineStep, "In");
+    std::string loose_text = left.text() + "\n\n" + near_right.text();
+    loose_text.replace(loose_text.find(left.line(3)), left.line(3).size(), loose_end + " In");
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
+        {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
+         left.text() + "\n\n" + nearest_right.text()},
+        {"loose space after a full stop", loose_space, loose_text},
         {"crossed by a title, baselines apart",
          courier(40, 185, title) + courier(101, 170, byline) + under_left.content() +
              offset_right.content(),
