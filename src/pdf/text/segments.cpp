@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -55,6 +58,13 @@ constexpr std::size_t kMinGutterLines = 2;
 /// is an indent.
 constexpr double kMinTextBeforeGutter = 3;
 
+/// The largest turn, in tenths of a degree, between the baselines of text that is read as one
+/// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
+constexpr std::int32_t kMaxTurnWithinDirection = 50;
+constexpr std::int32_t kTenthsPerTurn = 3600;
+/// How many of the most common angles of a direction are tried as its frame.
+constexpr std::size_t kMaxFramesTried = 8;
+
 bool is_cjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
@@ -95,6 +105,74 @@ std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs) {
     }
     std::ranges::for_each(groups, sort_along);
     return groups;
+}
+
+// Directions
+
+std::int32_t turn_between(std::int32_t from, std::int32_t to) {
+    const std::int32_t turn = std::abs(to - from) % kTenthsPerTurn;
+    return std::min(turn, kTenthsPerTurn - turn);
+}
+
+/// The glyph placed in the frame of a baseline at `angle`.
+void turn_to(PdfGlyph& glyph, std::int32_t angle) {
+    const double turn = (angle - glyph.angle) / 10.0 * std::numbers::pi / 180;
+    const double along = glyph.along * std::cos(turn) + glyph.across * std::sin(turn);
+    glyph.across = glyph.across * std::cos(turn) - glyph.along * std::sin(turn);
+    glyph.along = along;
+    glyph.angle = angle;
+}
+
+/// How many baselines the glyphs make in the frame of a baseline at `angle`.
+std::size_t count_baselines(std::vector<PdfGlyph> glyphs, std::int32_t angle) {
+    for (PdfGlyph& glyph : glyphs)
+        turn_to(glyph, angle);
+    return group_by_baseline(std::move(glyphs)).size();
+}
+
+/// Reads the glyphs whose baselines are only a little turned from one another in one frame: that
+/// of the angle, among theirs, along which they make the fewest baselines. The text layer of a
+/// scan that lay askew gives each block an angle of its own, or none, while all its lines follow
+/// the turn of the page.
+void share_directions(std::vector<PdfGlyph>& glyphs) {
+    std::map<std::int32_t, std::size_t> counts;
+    for (const PdfGlyph& glyph : glyphs)
+        ++counts[glyph.angle];
+    std::vector<std::pair<std::size_t, std::int32_t>> by_count;
+    for (const auto& [angle, count] : counts)
+        by_count.emplace_back(count, angle);
+    std::ranges::stable_sort(by_count, std::greater{},
+                             &std::pair<std::size_t, std::int32_t>::first);
+    // The angles of each direction, the most common first.
+    std::vector<std::vector<std::int32_t>> directions;
+    std::map<std::int32_t, std::size_t> direction_of;
+    for (const auto& [count, angle] : by_count) {
+        const auto near = std::ranges::find_if(directions, [&](const auto& angles) {
+            return turn_between(angles.front(), angle) <= kMaxTurnWithinDirection;
+        });
+        direction_of[angle] = static_cast<std::size_t>(near - directions.begin());
+        if (near == directions.end()) directions.emplace_back();
+        directions[direction_of[angle]].push_back(angle);
+    }
+    for (std::size_t direction = 0; direction < directions.size(); ++direction) {
+        const std::vector<std::int32_t>& angles = directions[direction];
+        if (angles.size() < 2) continue;
+        const auto in_direction = [&](const PdfGlyph& glyph) {
+            return direction_of[glyph.angle] == direction;
+        };
+        std::vector<PdfGlyph> members;
+        std::ranges::copy_if(glyphs, std::back_inserter(members), in_direction);
+        std::int32_t frame = angles.front();
+        std::size_t fewest = count_baselines(members, frame);
+        for (const std::int32_t angle :
+             std::span(angles).subspan(1, std::min(angles.size(), kMaxFramesTried) - 1)) {
+            const std::size_t baselines = count_baselines(members, angle);
+            if (baselines < fewest) std::tie(frame, fewest) = std::tuple(angle, baselines);
+        }
+        for (PdfGlyph& glyph : glyphs) {
+            if (in_direction(glyph)) turn_to(glyph, frame);
+        }
+    }
 }
 
 // Scripts
@@ -351,6 +429,7 @@ std::size_t TextSegment::weight() const {
 }
 
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
+    share_directions(glyphs);
     const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
     const std::vector<std::vector<double>> gutters = gutter_ends(groups);
     SegmentWriter writer;

@@ -1,6 +1,8 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -54,6 +56,31 @@ std::string read(const std::string& content, std::string_view entries = {}) {
                 .page_entries = std::string(entries)}
             .bytes(),
         kDocumentLimits));
+}
+
+/// A line of `column` on a page that lay turned by `degrees` on the scanner, where its text layer
+/// puts it: along a baseline of `baseline` degrees, as the blocks of such a layer each have their
+/// own, or word by word, each upright, where a block has none.
+std::string turned_line(const Column& column, int number, double degrees, double baseline) {
+    const double page = degrees * std::numbers::pi / 180;
+    const double line = baseline * std::numbers::pi / 180;
+    const auto at = [&](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 10 Tf {} {} {} {} {} {} Tm ({}) Tj ET\n", std::cos(line),
+                           std::sin(line), -std::sin(line), std::cos(line),
+                           x * std::cos(page) - y * std::sin(page),
+                           x * std::sin(page) + y * std::cos(page), text);
+    };
+    const double y = column.top - kLineStep * number;
+    const std::string text = column.line(number + 1);
+    if (baseline != 0) return at(column.x, y, text);
+    std::string words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        words += at(column.x + kAdvance * static_cast<double>(start), y,
+                    std::string_view(text).substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
 }
 
 struct Layout {
@@ -146,6 +173,14 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     std::string loose_text = left.text() + "\n\n" + near_right.text();
     loose_text.replace(loose_text.find(left.line(3)), left.line(3).size(), loose_end + " In");
 
+    // The left column's block has no turn of its own; the right one's lines take about the
+    // page's.
+    std::string turned;
+    for (int number = 0; number < 4; ++number) {
+        turned += turned_line(left, number, 2, 0) +
+                  turned_line(right, number, 2, number == 0 ? 2.1 : 1.9);
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -171,6 +206,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"table lined up with spaces", spaced, join(spaced_rows, "\n")},
         {"tables side by side", tables[0], join(table_text[0], "\n")},
         {"table spaced evenly under two headings", tables[1], join(table_text[1], "\n")},
+        {"scan that lay turned", turned, left.text() + "\n\n" + right.text()},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
