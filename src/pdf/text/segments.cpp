@@ -309,16 +309,23 @@ InkSpan ink_span(const Group& group) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     std::optional<double> ink_end;
     double reach = 0;
+    // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
+    // heading in large type keeps apart from the line of the other column.
+    double ink_size = 0;
     for (const PdfGlyph& glyph : group) {
         const bool blank = is_blank(glyph.text);
+        const double size = std::min(glyph.size, ink_size);
         if (!blank && !ink_end) {
             span.begin = glyph.along;
-        } else if (!blank && glyph.along - *ink_end >= kGutterWidth * glyph.size &&
+        } else if (!blank && glyph.along - *ink_end >= kGutterWidth * size &&
                    glyph.along - reach > kWordGap * glyph.size) {
-            span.gaps.push_back({*ink_end, glyph.along, glyph.size});
+            span.gaps.push_back({*ink_end, glyph.along, size});
         }
         reach = std::max(reach, glyph.end());
-        if (!blank) ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
+        if (!blank) {
+            ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
+            ink_size = glyph.size;
+        }
     }
     span.end = ink_end.value_or(span.begin);
     span.wide_gaps = gaps_after_text(span, [](const Gap&) { return true; });

@@ -94,6 +94,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column left{"left", 20, 180, 4};
     const Column near_right{"right", 152, 180, 4};
     const Column nearest_right{"right", 148.3, 180, 4};
+    const Column under_heading{"right", 150, 168, 3};
+    const std::string heading = "2 Methods";
     const Column right{"right", 170, 180, 4};
     const std::string title = "A title that runs across both columns";
     const std::string byline = "by Someone Else";
@@ -187,6 +189,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
          left.text() + "\n\n" + nearest_right.text()},
         {"loose space after a full stop", loose_space, loose_text},
+        {"heading in large type beside a line of the other column",
+         left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
+             under_heading.content(),
+         left.text() + "\n\n" + heading + "\n" + under_heading.text()},
         {"crossed by a title, baselines apart",
          courier(40, 185, title) + courier(101, 170, byline) + under_left.content() +
              offset_right.content(),
