@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -21,10 +22,14 @@ constexpr std::size_t kMaxDepth = 15;
 constexpr std::size_t kMaxBreaksExamined = 16;
 /// The fewest substantial lines of a column.
 constexpr std::size_t kMinColumnLines = 3;
+/// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`.
+constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 /// The fewest rules across a gutter that make a table of two columns.
 constexpr std::size_t kMinTableRules = 3;
 
 // In font sizes.
+/// The narrowest gutter between columns that many baselines show.
+constexpr double kNarrowGutterWidth = 0.5;
 constexpr double kRuleReach = 2;
 constexpr double kMaxGapWithinLine = 2.5;
 /// The least height of blank paper across a page that parts two rows of columns.
@@ -104,42 +109,169 @@ std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
     return rows;
 }
 
+/// A position between columns, the blank paper around it, and how many segments run across it.
+struct Gutter {
+    double split = 0;
+    std::size_t crossings = 0;
+    /// Where the segments that end before it end, and where those that start after it start.
+    double from = 0;
+    double to = 0;
+
+    [[nodiscard]] double width() const { return to - from; }
+};
+
+/// How many of the sorted values lie below `x`.
+std::size_t count_below(const std::vector<double>& sorted, double x) {
+    return static_cast<std::size_t>(std::ranges::lower_bound(sorted, x) - sorted.begin());
+}
+
+/// Where segments start and end along their baselines, and where their substantial ones do.
+class Edges {
+public:
+    explicit Edges(Segments segments) {
+        for (const TextSegment& segment : segments) {
+            starts_.push_back(segment.box.x0);
+            ends_.push_back(segment.box.x1);
+            if (segment.is_substantial()) {
+                line_starts_.push_back(segment.box.x0);
+                line_ends_.push_back(segment.box.x1);
+            }
+        }
+        for (auto* values : {&starts_, &ends_, &line_starts_, &line_ends_})
+            std::ranges::sort(*values);
+    }
+
+    /// The middles between neighbouring edges, from the left.
+    [[nodiscard]] std::vector<double> between() const {
+        std::vector<double> edges = starts_;
+        edges.insert(edges.end(), ends_.begin(), ends_.end());
+        std::ranges::sort(edges);
+        std::vector<double> middles;
+        for (std::size_t index = 0; index + 1 < edges.size(); ++index)
+            middles.push_back((edges[index] + edges[index + 1]) / 2);
+        return middles;
+    }
+
+    /// Nothing where no segment ends before `x` or none starts after it.
+    [[nodiscard]] std::optional<Gutter> gutter_at(double x) const {
+        const std::size_t ended = count_below(ends_, x);
+        const std::size_t started = count_below(starts_, x);
+        if (ended == 0 || started == starts_.size()) return std::nullopt;
+        return Gutter{.split = x,
+                      .crossings = started - ended,
+                      .from = ends_[ended - 1],
+                      .to = starts_[started]};
+    }
+
+    [[nodiscard]] std::size_t lines() const { return line_starts_.size(); }
+    [[nodiscard]] std::size_t lines_starting_before(double x) const {
+        return count_below(line_starts_, x);
+    }
+    [[nodiscard]] std::size_t lines_ending_before(double x) const {
+        return count_below(line_ends_, x);
+    }
+
+private:
+    std::vector<double> starts_;
+    std::vector<double> ends_;
+    std::vector<double> line_starts_;
+    std::vector<double> line_ends_;
+};
+
+/// How many baselines have text on both sides of the blank paper from `from` to `to`.
+std::size_t rows_through(Segments segments, double from, double to) {
+    std::size_t rows = 0;
+    for (auto row = segments.begin(); row != segments.end();) {
+        const auto end = std::find_if(row, segments.end(), [&](const TextSegment& segment) {
+            return segment.group != row->group;
+        });
+        const auto is_left = [&](const TextSegment& segment) { return segment.box.x1 <= from; };
+        const auto is_right = [&](const TextSegment& segment) { return segment.box.x0 >= to; };
+        rows += std::any_of(row, end, is_left) && std::any_of(row, end, is_right);
+        row = end;
+    }
+    return rows;
+}
+
+/// Blank paper down the whole height of some segments.
+struct Channel {
+    double from;
+    double to;
+
+    [[nodiscard]] double middle() const { return (from + to) / 2; }
+};
+
+/// The channels at least `least_width` wide, from the left.
+std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left,
+                              double least_width) {
+    std::vector<Channel> found;
+    double covered_to = from_left.front()->box.x1;
+    for (const TextSegment* segment : from_left) {
+        if (segment->box.x0 - covered_to > least_width)
+            found.push_back({covered_to, segment->box.x0});
+        covered_to = std::max(covered_to, segment->box.x1);
+    }
+    return found;
+}
+
+/// Beyond a gutter, text that holds no line up to a narrower gutter, such as a column of figures,
+/// ends a table on the left, when the lines of a column start at that narrower gutter: schedules
+/// side by side may stand closer together than the columns of each. That gutter may be narrower
+/// than `kGutterWidth` where it runs clean down many baselines, and a page number or a short label
+/// may lie across it.
+std::optional<double> gutter_after_figures(Segments segments, const Edges& edges,
+                                           const Channel& wide, double size,
+                                           const std::function<bool(double)>& parts_columns) {
+    const std::size_t lines_before = edges.lines_starting_before(wide.middle());
+    for (const double x : edges.between()) {
+        if (x <= wide.to) continue;
+        if (edges.lines_starting_before(x) > lines_before) break;
+        const auto gutter = edges.gutter_at(x);
+        if (!gutter || gutter->width() < kNarrowGutterWidth * size ||
+            gutter->from - wide.to < kMinTextBeforeGutter * size ||
+            gutter->crossings >= kMinColumnLines) {
+            continue;
+        }
+        const std::size_t lines_start =
+            edges.lines_starting_before(gutter->to + kGutterWidth * size) -
+            edges.lines_starting_before(gutter->to);
+        const bool is_clean =
+            gutter->width() > kGutterWidth * size ||
+            rows_through(segments, gutter->from, gutter->to) >= kMinNarrowGutterRows;
+        if (lines_start >= kMinColumnLines && is_clean && parts_columns(x)) return x;
+    }
+    return std::nullopt;
+}
+
 /// The middle of the first gutter that has a column on either side. A line of a column is a
 /// substantial segment, or the row of a table beside another, whose cells are short.
 std::optional<double> find_gutter(Segments segments) {
     const double size = common_size(segments);
     std::vector<const TextSegment*> from_left;
-    std::size_t lines_right = 0;
-    for (const TextSegment& segment : segments) {
+    for (const TextSegment& segment : segments)
         from_left.push_back(&segment);
-        lines_right += segment.is_substantial();
-    }
     std::ranges::sort(from_left, {}, [](const TextSegment* segment) { return segment->box.x0; });
+    const Edges edges(segments);
     std::optional<std::vector<Row>> rows;
 
-    std::size_t lines_left = 0;
-    double covered_to = from_left.front()->box.x1;
-    for (const TextSegment* segment : from_left) {
-        if (segment->box.x0 - covered_to > kGutterWidth * size) {
-            const double gutter = (covered_to + segment->box.x0) / 2;
-            std::size_t left = lines_left;
-            std::size_t right = lines_right;
-            if (!rows) rows = rows_of_cells(from_left);
-            for (auto row = rows->begin();
-                 row != rows->end() && std::min(left, right) < kMinColumnLines; ++row) {
-                const auto [left_line, right_line] = table_row_lines(*row, gutter);
-                left += left_line;
-                right += right_line;
-            }
-            if (left >= kMinColumnLines && right >= kMinColumnLines) return gutter;
+    const auto parts_columns = [&](double gutter) {
+        std::size_t left = edges.lines_starting_before(gutter);
+        std::size_t right = edges.lines() - left;
+        if (!rows) rows = rows_of_cells(from_left);
+        for (auto row = rows->begin();
+             row != rows->end() && std::min(left, right) < kMinColumnLines; ++row) {
+            const auto [left_line, right_line] = table_row_lines(*row, gutter);
+            left += left_line;
+            right += right_line;
         }
-        covered_to = std::max(covered_to, segment->box.x1);
-        if (segment->is_substantial()) {
-            ++lines_left;
-            --lines_right;
-        }
-    }
-    return std::nullopt;
+        return left >= kMinColumnLines && right >= kMinColumnLines;
+    };
+    const std::vector<Channel> found = channels(from_left, kGutterWidth * size);
+    const auto gutter = std::ranges::find_if(
+        found, [&](const Channel& channel) { return parts_columns(channel.middle()); });
+    if (gutter == found.end()) return std::nullopt;
+    return gutter_after_figures(segments, edges, *gutter, size, parts_columns)
+        .value_or(gutter->middle());
 }
 
 /// Where segments of one angle divide into two columns, if they do.
@@ -266,59 +398,24 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
     return block;
 }
 
-/// A position between columns, and how many segments run across it.
-struct Gutter {
-    double split = 0;
-    std::size_t crossings = 0;
-    double width = 0;
-};
-
-/// How many of the sorted values lie below `x`.
-std::size_t count_below(const std::vector<double>& sorted, double x) {
-    return static_cast<std::size_t>(std::ranges::lower_bound(sorted, x) - sorted.begin());
-}
-
 /// The gutter that the fewest segments run across, if columns lie on either side of it and hold
 /// at least as many substantial segments as run across it.
 std::optional<Gutter> find_crossed_gutter(Segments segments) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
-    std::vector<double> starts;
-    std::vector<double> ends;
-    std::vector<double> substantial_starts;
-    std::vector<double> substantial_ends;
-    for (const TextSegment& segment : segments) {
-        starts.push_back(segment.box.x0);
-        ends.push_back(segment.box.x1);
-        if (segment.is_substantial()) {
-            substantial_starts.push_back(segment.box.x0);
-            substantial_ends.push_back(segment.box.x1);
-        }
-    }
-    for (auto* values : {&starts, &ends, &substantial_starts, &substantial_ends})
-        std::ranges::sort(*values);
-    std::vector<double> edges = starts;
-    edges.insert(edges.end(), ends.begin(), ends.end());
-    std::ranges::sort(edges);
-
+    const Edges edges(segments);
     const double least_width = kGutterWidth * common_size(segments);
     std::optional<Gutter> best;
-    for (std::size_t index = 0; index + 1 < edges.size(); ++index) {
-        const double x = (edges[index] + edges[index + 1]) / 2;
-        const std::size_t left_end = count_below(ends, x);
-        const std::size_t right_start = count_below(starts, x);
-        if (left_end == 0 || right_start == starts.size()) continue;
-        const Gutter gutter{.split = x,
-                            .crossings = right_start - left_end,
-                            .width = starts[right_start] - ends[left_end - 1]};
-        const std::size_t lines_left = count_below(substantial_ends, x);
-        const std::size_t lines_right =
-            substantial_starts.size() - count_below(substantial_starts, x);
-        if (gutter.width < least_width || lines_left < kMinColumnLines ||
-            lines_right < kMinColumnLines || gutter.crossings > lines_left + lines_right) {
+    for (const double x : edges.between()) {
+        const auto gutter = edges.gutter_at(x);
+        if (!gutter) continue;
+        const std::size_t lines_left = edges.lines_ending_before(x);
+        const std::size_t lines_right = edges.lines() - edges.lines_starting_before(x);
+        if (gutter->width() < least_width || lines_left < kMinColumnLines ||
+            lines_right < kMinColumnLines || gutter->crossings > lines_left + lines_right) {
             continue;
         }
-        if (!best || std::tuple(gutter.crossings, -gutter.width) <
-                         std::tuple(best->crossings, -best->width)) {
+        if (!best || std::tuple(gutter->crossings, -gutter->width()) <
+                         std::tuple(best->crossings, -best->width())) {
             best = gutter;
         }
     }

@@ -54,9 +54,6 @@ constexpr double kShiftWeight = 0.1;
 constexpr std::size_t kGutterReach = 4;
 /// The fewest other baselines that must pass through a gutter.
 constexpr std::size_t kMinGutterLines = 2;
-/// The narrowest text, in font sizes, that a gutter follows: the gap after a bullet or a number
-/// is an indent.
-constexpr double kMinTextBeforeGutter = 3;
 
 /// The largest turn, in tenths of a degree, between the baselines of text that is read as one
 /// direction: the text layer of a scan that lay slightly askew gives each block its own angle.

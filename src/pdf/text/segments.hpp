@@ -15,6 +15,10 @@ namespace talvine::pdf {
 /// text.
 inline constexpr double kGutterWidth = 0.8;
 
+/// The narrowest text, in font sizes, that a gutter follows: the gap after a bullet or a number
+/// is an indent.
+inline constexpr double kMinTextBeforeGutter = 3;
+
 /// What the text of a line of a column weighs at least.
 inline constexpr std::size_t kSubstantialWeight = 12;
 

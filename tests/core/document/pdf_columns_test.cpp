@@ -183,6 +183,23 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                   turned_line(right, number, 2, number == 0 ? 2.1 : 1.9);
     }
 
+    // Two schedules side by side, each text over rows of figures: the left one ends in a column of
+    // figures, lined up on the right, that comes within two thirds of an em of the other.
+    const Column schedule_text[] = {{"left", 20, 180, 3, 14}, {"right", 166.5, 180, 3, 14}};
+    std::string schedules = schedule_text[0].content() + schedule_text[1].content();
+    std::vector<std::string> schedule_lines[2] = {{schedule_text[0].text()},
+                                                  {schedule_text[1].text()}};
+    for (int row = 0; row < 4; ++row) {
+        const double y = 144 - kLineStep * row;
+        const std::string label = fmt::format("Over {},000", row + 1);
+        const std::string amount = fmt::format("{}2,450", row + 1);
+        const std::string figures[] = {fmt::format("{},825", row + 7), fmt::format("3{},850", row)};
+        schedules += courier(20, y, label) + courier(160 - kAdvance * 6, y, amount) +
+                     courier(186, y, figures[0]) + courier(226, y, figures[1]);
+        schedule_lines[0].insert(schedule_lines[0].end(), {label, amount});
+        schedule_lines[1].push_back(figures[0] + " " + figures[1]);
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -213,6 +230,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"tables side by side", tables[0], join(table_text[0], "\n")},
         {"table spaced evenly under two headings", tables[1], join(table_text[1], "\n")},
         {"scan that lay turned", turned, left.text() + "\n\n" + right.text()},
+        {"schedules parted by a narrow gutter", schedules,
+         join(schedule_lines[0], "\n") + "\n\n" + join(schedule_lines[1], "\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
