@@ -5,6 +5,9 @@
 #include <numbers>
 #include <utility>
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
@@ -30,10 +33,36 @@ Integer in_tenths(double value) {
     return round_to<Integer>(value * 10);
 }
 
+/// The blocks of the forms that punctuation takes in text that runs down.
+constexpr char32_t kFirstVerticalForm = 0xFE10;
+constexpr char32_t kLastVerticalForm = 0xFE4F;
+/// From a printable ASCII character to its full-width form.
+constexpr char32_t kFullWidthShift = 0xFF01 - U'!';
+
+/// A line that runs down sets its punctuation turned, in forms of its own. The imported text runs
+/// across, so it takes the characters that they stand for, and in their full width, as the forms
+/// are: a vertical "(" stands for "（".
+char32_t across_form(char32_t c) {
+    if (c < kFirstVerticalForm || c > kLastVerticalForm ||
+        u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) != U_DT_VERTICAL) {
+        return c;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompositions = icu::Normalizer2::getNFKDInstance(status);
+    icu::UnicodeString mapping;
+    if (U_FAILURE(status) ||
+        !decompositions->getRawDecomposition(static_cast<UChar32>(c), mapping) ||
+        mapping.countChar32() != 1) {
+        return c;
+    }
+    const auto plain = static_cast<char32_t>(mapping.char32At(0));
+    return plain >= U'!' && plain <= U'~' ? plain + kFullWidthShift : plain;
+}
+
 std::string readable_part(std::string_view text) {
     std::string kept;
     for (const char32_t c : CodePoints(text)) {
-        if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, c);
+        if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, across_form(c));
     }
     return kept;
 }

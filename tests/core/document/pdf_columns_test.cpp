@@ -256,7 +256,7 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
         {"p03-pdfminer-jo-ja.pdf",
          "わたくしといふ現象は\n假定された有機交流電燈の\nひとつの青い照明です"},
         {"p03-pdfminer-jo-ja.pdf",
-         "なかのすべてですから︶\n\nけれどもこれら新世代沖積世の\n巨大に明るい"},
+         "なかのすべてですから）\n\nけれどもこれら新世代沖積世の\n巨大に明るい"},
         {"p05-pdfminer-i1040nr.pdf",
          "exemption amount decreased. The\nAMT exemption amount is decreased to\n"
          "$33,750 ($45,000 if a qualifying"},

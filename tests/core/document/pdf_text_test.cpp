@@ -158,7 +158,8 @@ TEST(PdfText, KoreanKeepsTheSpacesBetweenItsWordsChineseAndJapaneseNeedNone) {
 }
 
 TEST(PdfText, VerticalLinesReadDownwardsFromTheRight) {
-    const char32_t* const lines[] = {U"床前明月光疑是", U"地上霜举头望明", U"月低头思故乡春",
+    // Full-width punctuation takes its vertical form.
+    const char32_t* const lines[] = {U"床前明月光疑是", U"地上霜、举头望", U"（月低头思故乡）",
                                      U"眠不觉晓处处闻", U"啼鸟夜来风雨声", U"花落知多少白日"};
     // Each line from `top` down, one line every 15 units from the right.
     const auto tier = [&](double top, std::size_t first) {
@@ -179,10 +180,10 @@ TEST(PdfText, VerticalLinesReadDownwardsFromTheRight) {
                               "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry "
                               "(Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"});
     };
-    EXPECT_EQ(read_down(tier(190, 0)), "床前明月光疑是\n地上霜举头望明\n月低头思故乡春");
+    EXPECT_EQ(read_down(tier(190, 0)), "床前明月光疑是\n地上霜、举头望\n（月低头思故乡）");
     // Tiers of lines, as two columns are, one after the other.
     EXPECT_EQ(read_down(tier(90, 3) + tier(190, 0)),
-              "床前明月光疑是\n地上霜举头望明\n月低头思故乡春\n\n"
+              "床前明月光疑是\n地上霜、举头望\n（月低头思故乡）\n\n"
               "眠不觉晓处处闻\n啼鸟夜来风雨声\n花落知多少白日");
 }
 
