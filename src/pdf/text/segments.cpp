@@ -31,6 +31,10 @@ struct Range {
 
 // In font sizes.
 constexpr double kBaselineTolerance = 0.3;
+/// A line that wanders, as the words of a scan's text layer do, stays one as long as each glyph
+/// lies this close to the one before it, up to the spread.
+constexpr double kBaselineDrift = 0.1;
+constexpr double kMaxBaselineSpread = 0.6;
 constexpr double kWordGap = 0.15;
 /// Parts a line into segments whatever lies above and below it.
 constexpr double kColumnGap = 1.5;
@@ -86,18 +90,30 @@ void sort_along(Group& group) {
     std::ranges::stable_sort(group, {}, &PdfGlyph::along);
 }
 
-bool shares_baseline(const PdfGlyph& first, const PdfGlyph& glyph) {
-    return first.angle == glyph.angle && std::abs(first.across - glyph.across) <=
-                                             kBaselineTolerance * std::min(first.size, glyph.size);
+/// Whether the glyphs of a baseline lie on that of its first glyph, or may also wander from it
+/// glyph by glyph.
+enum class Baseline { Level, Wandering };
+
+/// `group` is in the order of the baselines, and not empty.
+bool shares_baseline(const Group& group, const PdfGlyph& glyph, Baseline kind) {
+    const PdfGlyph& first = group.front();
+    const PdfGlyph& last = group.back();
+    const double shift = std::abs(first.across - glyph.across);
+    const double size = std::min(first.size, glyph.size);
+    const bool drifts =
+        kind == Baseline::Wandering && shift <= kMaxBaselineSpread * size &&
+        std::abs(last.across - glyph.across) <= kBaselineDrift * std::min(last.size, glyph.size);
+    return first.angle == glyph.angle && (shift <= kBaselineTolerance * size || drifts);
 }
 
-std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs) {
+std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
+                                     Baseline kind = Baseline::Wandering) {
     std::ranges::stable_sort(glyphs, {}, [](const PdfGlyph& glyph) {
         return std::tuple(glyph.angle, glyph.across, glyph.along);
     });
     std::vector<Group> groups;
     for (PdfGlyph& glyph : glyphs) {
-        if (groups.empty() || !shares_baseline(groups.back().front(), glyph)) groups.emplace_back();
+        if (groups.empty() || !shares_baseline(groups.back(), glyph, kind)) groups.emplace_back();
         groups.back().push_back(std::move(glyph));
     }
     std::ranges::for_each(groups, sort_along);
@@ -120,11 +136,12 @@ void turn_to(PdfGlyph& glyph, std::int32_t angle) {
     glyph.angle = angle;
 }
 
-/// How many baselines the glyphs make in the frame of a baseline at `angle`.
+/// How many level baselines the glyphs make in the frame of a baseline at `angle`: lines that
+/// wander would join in a frame that is turned too far.
 std::size_t count_baselines(std::vector<PdfGlyph> glyphs, std::int32_t angle) {
     for (PdfGlyph& glyph : glyphs)
         turn_to(glyph, angle);
-    return group_by_baseline(std::move(glyphs)).size();
+    return group_by_baseline(std::move(glyphs), Baseline::Level).size();
 }
 
 /// Reads the glyphs whose baselines are only a little turned from one another in one frame: that

@@ -83,6 +83,26 @@ std::string turned_line(const Column& column, int number, double degrees, double
     return words;
 }
 
+/// The lines of `column` in 7 pt text, word by word, each word a little higher than the one
+/// before, as a scan's text layer places them.
+std::string rising_words(const Column& column) {
+    constexpr double kSize = 7;
+    constexpr double kRise = 0.6;
+    std::string drawn;
+    for (int number = 0; number < column.lines; ++number) {
+        const std::string text = column.line(number + 1);
+        double y = column.top - kLineStep * number;
+        for (std::size_t start = 0; start < text.size(); y += kRise) {
+            const std::size_t end = std::min(text.find(' ', start), text.size());
+            drawn += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize,
+                                 column.x + kSize * 0.6 * static_cast<double>(start), y,
+                                 std::string_view(text).substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return drawn;
+}
+
 struct Layout {
     const char* name;
     std::string content;
@@ -200,6 +220,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         schedule_lines[1].push_back(figures[0] + " " + figures[1]);
     }
 
+    const Column rising_left{"so the words rise", 20, 180, 4};
+    const Column rising_right{"so the words rise", 150, 180, 4};
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -232,6 +255,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"scan that lay turned", turned, left.text() + "\n\n" + right.text()},
         {"schedules parted by a narrow gutter", schedules,
          join(schedule_lines[0], "\n") + "\n\n" + join(schedule_lines[1], "\n")},
+        {"words that wander off the baseline",
+         rising_words(rising_left) + rising_words(rising_right),
+         rising_left.text() + "\n\n" + rising_right.text()},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
