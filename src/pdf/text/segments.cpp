@@ -286,7 +286,7 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
 struct Gap {
     double from;
     double to;
-    /// Of the glyph after it.
+    /// Of the smaller text beside it.
     double size;
 
     [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
@@ -303,13 +303,12 @@ struct InkSpan {
     std::vector<Gap> wide_gaps;
 };
 
-/// The gaps that each follow enough text since the start of the line or the last gap taken;
-/// `take` decides on each of them.
-std::vector<Gap> gaps_after_text(const InkSpan& span, const auto& take) {
+/// The gaps that each follow enough text since the start of the line or the last one of them.
+std::vector<Gap> gaps_after_text(const InkSpan& span) {
     std::vector<Gap> taken;
     double text_start = span.begin;
     for (const Gap& gap : span.gaps) {
-        if (gap.from - text_start >= kMinTextBeforeGutter * gap.size && take(gap)) {
+        if (gap.from - text_start >= kMinTextBeforeGutter * gap.size) {
             taken.push_back(gap);
             text_start = gap.to;
         }
@@ -342,7 +341,7 @@ InkSpan ink_span(const Group& group) {
         }
     }
     span.end = ink_end.value_or(span.begin);
-    span.wide_gaps = gaps_after_text(span, [](const Gap&) { return true; });
+    span.wide_gaps = gaps_after_text(span);
     return span;
 }
 
@@ -358,10 +357,11 @@ Passage passage(const InkSpan& span, double x) {
     return in_gap ? Passage::Through : Passage::Across;
 }
 
-/// Whether the baselines around `own` show a gutter in the middle of one of its gaps, by passing
-/// through it or by keeping to either side of it, more often than their text runs across it:
-/// otherwise the gap lies between two words.
-bool is_gutter(std::span<const InkSpan> spans, std::size_t own, const Gap& gap) {
+/// How many of the baselines around `own` show a gutter in the middle of one of its gaps, by
+/// passing through it or by keeping to either side of it, if they do more often than their text
+/// runs across it: otherwise the gap lies between two words.
+std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
+                                          const Gap& gap) {
     const double middle = (gap.from + gap.to) / 2;
     std::array<std::size_t, 4> met{};
     const std::size_t end = std::min(own + kGutterReach + 1, spans.size());
@@ -372,7 +372,38 @@ bool is_gutter(std::span<const InkSpan> spans, std::size_t own, const Gap& gap) 
     const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
     const std::size_t shown =
         count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
-    return shown >= kMinGutterLines && shown > count(Passage::Across);
+    if (shown < kMinGutterLines || shown <= count(Passage::Across)) return std::nullopt;
+    return shown;
+}
+
+/// The gaps of a baseline that are gutters, each after enough text since the last one. The text
+/// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
+/// come just before the gutter; of two gutters too close together, the one that more baselines
+/// show is taken, as where a short equation number stands between its equation and the gutter.
+std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
+    struct Found {
+        Gap gap;
+        std::size_t support;
+    };
+    std::vector<Found> found;
+    for (const Gap& gap : spans[own].gaps) {
+        const auto support = gutter_support(spans, own, gap);
+        if (!support) continue;
+        const auto text_after = [&](std::size_t count) {
+            return gap.from - (count == 0 ? spans[own].begin : found[count - 1].gap.to) >=
+                   kMinTextBeforeGutter * gap.size;
+        };
+        if (text_after(found.size())) {
+            found.push_back({gap, *support});
+        } else if (!found.empty() && text_after(found.size() - 1) &&
+                   *support > found.back().support) {
+            found.back() = {gap, *support};
+        }
+    }
+    std::vector<Gap> gutters;
+    for (const Found& gutter : found)
+        gutters.push_back(gutter.gap);
+    return gutters;
 }
 
 /// For each baseline, the starts of the text that lies beyond a gutter.
@@ -382,11 +413,7 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups) {
         spans.push_back(ink_span(group));
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
-        // The text before a gutter counts from the last gutter, not from any wide gap: a loose
-        // space after a full stop may come just before the gutter.
-        const auto gutters = gaps_after_text(
-            spans[index], [&](const Gap& gap) { return is_gutter(spans, index, gap); });
-        for (const Gap& gap : gutters)
+        for (const Gap& gap : gutters_of(spans, index))
             ends[index].push_back(gap.to);
     }
     return ends;

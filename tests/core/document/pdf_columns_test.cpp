@@ -223,6 +223,26 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column rising_left{"so the words rise", 20, 180, 4};
     const Column rising_right{"so the words rise", 150, 180, 4};
 
+    // A displayed equation whose number ends the line of the left column, nearer the gutter than
+    // the equation: beside the display only the lines of the other column and the parts of a
+    // fraction keep to either side.
+    const Column above_display{"left", 20, 180, 3};
+    const Column beside_display{"right", 150, 180, 9};
+    std::string display = above_display.content() + courier(80, 110, "k") +
+                          courier(40, 102, "x = y") + courier(122, 102, "(2)") +
+                          courier(80, 94, "L") + courier(20, 80, above_display.line(4));
+    for (const auto& [number, y] : {std::pair{1, 180},
+                                    {2, 168},
+                                    {3, 156},
+                                    {4, 144},
+                                    {5, 132},
+                                    {6, 120},
+                                    {7, 102},
+                                    {8, 90},
+                                    {9, 76}}) {
+        display += courier(150, y, beside_display.line(number));
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -233,6 +253,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
              under_heading.content(),
          left.text() + "\n\n" + heading + "\n" + under_heading.text()},
+        {"equation number at the gutter", display,
+         above_display.text() + "\nk\nx = y\n(2)\nL\n" + above_display.line(4) + "\n\n" +
+             beside_display.text()},
         {"crossed by a title, baselines apart",
          courier(40, 185, title) + courier(101, 170, byline) + under_left.content() +
              offset_right.content(),
