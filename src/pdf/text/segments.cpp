@@ -357,9 +357,9 @@ Passage passage(const InkSpan& span, double x) {
     return in_gap ? Passage::Through : Passage::Across;
 }
 
-/// How many of the baselines around `own` show a gutter in the middle of one of its gaps, by
-/// passing through it or by keeping to either side of it, if they do more often than their text
-/// runs across it: otherwise the gap lies between two words.
+/// How many more of the baselines around `own` show a gutter in the middle of one of its gaps, by
+/// passing through it or by keeping to either side of it, than run across it with their text;
+/// nothing where they do not show it more often: the gap lies between two words.
 std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
                                           const Gap& gap) {
     const double middle = (gap.from + gap.to) / 2;
@@ -373,13 +373,14 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     const std::size_t shown =
         count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
     if (shown < kMinGutterLines || shown <= count(Passage::Across)) return std::nullopt;
-    return shown;
+    return shown - count(Passage::Across);
 }
 
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
-/// come just before the gutter; of two gutters too close together, the one that more baselines
-/// show is taken, as where a short equation number stands between its equation and the gutter.
+/// come just before the gutter; of two gutters too close together, the one that the baselines
+/// show more clearly is taken, as where a short equation number stands between its equation and
+/// the gutter.
 std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     struct Found {
         Gap gap;

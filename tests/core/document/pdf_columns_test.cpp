@@ -224,24 +224,32 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column rising_right{"so the words rise", 150, 180, 4};
 
     // A displayed equation whose number ends the line of the left column, nearer the gutter than
-    // the equation: beside the display only the lines of the other column and the parts of a
-    // fraction keep to either side.
-    const Column above_display{"left", 20, 180, 3};
+    // the equation: beside the display only the lines of the other column, the parts of a
+    // fraction and the short last line of a paragraph keep to either side of its space.
+    const Column above_display{"left", 20, 180, 5};
     const Column beside_display{"right", 150, 180, 9};
-    std::string display = above_display.content() + courier(80, 110, "k") +
-                          courier(40, 102, "x = y") + courier(122, 102, "(2)") +
-                          courier(80, 94, "L") + courier(20, 80, above_display.line(4));
+    std::string display = courier(20, 140, "the end.") + courier(80, 120, "k") +
+                          courier(40, 112, "x = y") + courier(122, 112, "(2)") +
+                          courier(80, 104, "L");
+    for (const auto& [number, y] : {std::pair{1, 180}, {2, 168}, {3, 156}, {4, 90}, {5, 78}})
+        display += courier(20, y, above_display.line(number));
     for (const auto& [number, y] : {std::pair{1, 180},
                                     {2, 168},
                                     {3, 156},
-                                    {4, 144},
+                                    {4, 146},
                                     {5, 132},
-                                    {6, 120},
-                                    {7, 102},
-                                    {8, 90},
-                                    {9, 76}}) {
+                                    {6, 112},
+                                    {7, 100},
+                                    {8, 66},
+                                    {9, 54}}) {
         display += courier(150, y, beside_display.line(number));
     }
+    std::vector<std::string> display_text;
+    for (int number = 1; number <= 3; ++number)
+        display_text.push_back(above_display.line(number));
+    display_text.insert(display_text.end(), {"the end.", "k", "x = y", "(2)", "L"});
+    for (int number = 4; number <= 5; ++number)
+        display_text.push_back(above_display.line(number));
 
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
@@ -254,8 +262,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
              under_heading.content(),
          left.text() + "\n\n" + heading + "\n" + under_heading.text()},
         {"equation number at the gutter", display,
-         above_display.text() + "\nk\nx = y\n(2)\nL\n" + above_display.line(4) + "\n\n" +
-             beside_display.text()},
+         join(display_text, "\n") + "\n\n" + beside_display.text()},
         {"crossed by a title, baselines apart",
          courier(40, 185, title) + courier(101, 170, byline) + under_left.content() +
              offset_right.content(),
