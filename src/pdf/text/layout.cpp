@@ -243,6 +243,34 @@ std::optional<double> gutter_after_figures(Segments segments, const Edges& edges
     return std::nullopt;
 }
 
+/// Segments on one side of a gutter, in no particular order.
+using Lines = std::span<const TextSegment* const>;
+
+/// How many of `lines` share some height with one of `others`.
+std::size_t count_beside(Lines lines, Lines others) {
+    std::vector<std::pair<double, double>> spans;
+    for (const TextSegment* other : others)
+        spans.emplace_back(other->box.y0, other->box.y1);
+    std::ranges::sort(spans);
+    // The lowest bottom among the spans up to each one.
+    std::vector<double> reach;
+    for (const auto& span : spans)
+        reach.push_back(std::max(reach.empty() ? span.second : reach.back(), span.second));
+    return static_cast<std::size_t>(std::ranges::count_if(lines, [&](const TextSegment* line) {
+        const auto above =
+            std::ranges::lower_bound(spans, line->box.y1, {}, &std::pair<double, double>::first);
+        const auto count = static_cast<std::size_t>(above - spans.begin());
+        return count > 0 && reach[count - 1] > line->box.y0;
+    }));
+}
+
+/// Whether the text on either side of a gutter stands beside the other, as columns do, rather
+/// than above it, as a letter's address right of the page above the text at the left.
+bool stand_side_by_side(Lines left, Lines right) {
+    return count_beside(left, right) >= kMinColumnLines &&
+           count_beside(right, left) >= kMinColumnLines;
+}
+
 /// The middle of the first gutter that has a column on either side. A line of a column is a
 /// substantial segment, or the row of a table beside another, whose cells are short.
 std::optional<double> find_gutter(Segments segments) {
@@ -264,7 +292,11 @@ std::optional<double> find_gutter(Segments segments) {
             left += left_line;
             right += right_line;
         }
-        return left >= kMinColumnLines && right >= kMinColumnLines;
+        if (left < kMinColumnLines || right < kMinColumnLines) return false;
+        const Lines sides = from_left;
+        const auto right_side = std::ranges::partition_point(
+            sides, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
+        return stand_side_by_side({sides.begin(), right_side}, {right_side, sides.end()});
     };
     const std::vector<Channel> found = channels(from_left, kGutterWidth * size);
     const auto gutter = std::ranges::find_if(

@@ -251,6 +251,13 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     for (int number = 4; number <= 5; ++number)
         display_text.push_back(above_display.line(number));
 
+    // A letter's address at the right above the text at the left is read from the top.
+    const Column sender{"sender", 170, 180, 4};
+    const Column recipient{"to", 20, 124, 4, 14};
+    const std::string salutation = "Thank you for your letter about the footpath.";
+    const std::string letter = sender.content() + recipient.content() + courier(20, 64, salutation);
+    const std::string letter_text = sender.text() + "\n" + recipient.text() + "\n" + salutation;
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -288,6 +295,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"words that wander off the baseline",
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
+        {"address above the text", letter, letter_text},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
