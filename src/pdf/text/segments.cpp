@@ -58,6 +58,9 @@ constexpr double kShiftWeight = 0.1;
 constexpr std::size_t kGutterReach = 4;
 /// The fewest other baselines that must pass through a gutter.
 constexpr std::size_t kMinGutterLines = 2;
+/// The fewest baselines on one side, above or below, that show a gutter where text runs across
+/// it on the other side.
+constexpr std::size_t kMinGutterLinesAlone = 3;
 
 /// The largest turn, in tenths of a degree, between the baselines of text that is read as one
 /// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
@@ -357,6 +360,33 @@ Passage passage(const InkSpan& span, double x) {
     return in_gap ? Passage::Through : Passage::Across;
 }
 
+/// How many of the baselines on one side of `own`, above (`step` -1) or below (+1), pass through
+/// the same gutter as one of its gaps, if enough do and none runs across it: where a caption or a
+/// title runs across the gutter on the other side, the first or last line of the columns has no
+/// support there. The gap of each stays within that of `own`, as the lines of one gutter do, so
+/// that a line across the page under a block of wider-spaced names is not parted at its words.
+std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, std::size_t own,
+                                              const Gap& gap, std::ptrdiff_t step) {
+    const double middle = (gap.from + gap.to) / 2;
+    std::size_t through = 0;
+    auto index = static_cast<std::ptrdiff_t>(own);
+    for (std::size_t seen = 0; seen < kGutterReach; ++seen) {
+        index += step;
+        if (index < 0 || index >= std::ssize(spans)) break;
+        const InkSpan& span = spans[static_cast<std::size_t>(index)];
+        if (span.angle != spans[own].angle) continue;
+        const Passage kind = passage(span, middle);
+        if (kind == Passage::Across) return std::nullopt;
+        through +=
+            kind == Passage::Through && std::ranges::any_of(span.wide_gaps, [&](const Gap& other) {
+                return other.contains(middle) && other.from >= gap.from - gap.size &&
+                       other.to <= gap.to + gap.size;
+            });
+    }
+    if (through < kMinGutterLinesAlone) return std::nullopt;
+    return through;
+}
+
 /// How many more of the baselines around `own` show a gutter in the middle of one of its gaps, by
 /// passing through it or by keeping to either side of it, than run across it with their text;
 /// nothing where they do not show it more often: the gap lies between two words.
@@ -372,8 +402,11 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
     const std::size_t shown =
         count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
-    if (shown < kMinGutterLines || shown <= count(Passage::Across)) return std::nullopt;
-    return shown - count(Passage::Across);
+    if (shown >= kMinGutterLines && shown > count(Passage::Across)) {
+        return shown - count(Passage::Across);
+    }
+    if (const auto support = gutter_on_one_side(spans, own, gap, -1)) return support;
+    return gutter_on_one_side(spans, own, gap, 1);
 }
 
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text

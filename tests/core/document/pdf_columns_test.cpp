@@ -137,6 +137,15 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
             bullet_text[side] += fmt::format("{}* {}", item == 1 ? "" : "\n", words);
         }
     }
+    // A caption across the page that the first lines of the columns follow closely.
+    std::string caption;
+    std::vector<std::string> caption_lines;
+    for (int line = 1; line <= 4; ++line) {
+        caption_lines.push_back(fmt::format("Caption line {} that runs across both columns", line));
+        caption += courier(20, 200 - kLineStep * line, caption_lines.back());
+    }
+    const Column captioned_left{"left", 20, 140, 6};
+    const Column captioned_right{"right", 152, 140, 6};
     // A line of the left column that reaches past the middle of the gutter, between rows of both.
     const Column upper_pairs[] = {{"left", 20, 160, 3}, {"right", 170, 160, 3}};
     const Column lower_pairs[] = {{"left", 20, 112, 3}, {"right", 170, 112, 3}};
@@ -283,6 +292,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          courier(40, 185, title) + courier(44, 164, "Abstract") + short_right.content() +
              long_left.content(),
          title + "\n\n" + "Abstract\n" + long_left.text() + "\n\n" + short_right.text()},
+        {"caption just above the columns",
+         caption + captioned_left.content() + captioned_right.content(),
+         join(caption_lines, "\n") + "\n\n" + captioned_left.text() + "\n\n" +
+             captioned_right.text()},
         {"ragged line into the gutter", courier(40, 185, title) + ragged,
          fmt::format("{}\n\n{}\n{}\n{}\n\n{}\n{}", title, upper_pairs[0].text(), ragged_line,
                      lower_pairs[0].text(), upper_pairs[1].text(), lower_pairs[1].text())},
