@@ -475,24 +475,116 @@ std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
     return has_columns ? std::optional(runs.front()) : std::nullopt;
 }
 
+/// For each position, the height of blank paper between the segments before it and those from it
+/// on, negative where they overlap.
+std::vector<double> clear_heights(Segments segments) {
+    std::vector<double> highest_below(segments.size() + 1, std::numeric_limits<double>::infinity());
+    for (std::size_t index = segments.size(); index-- > 0;)
+        highest_below[index] = std::min(highest_below[index + 1], segments[index].box.y0);
+    std::vector<double> clear(segments.size(), -std::numeric_limits<double>::infinity());
+    double lowest_above = -std::numeric_limits<double>::infinity();
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        lowest_above = std::max(lowest_above, segments[index - 1].box.y1);
+        clear[index] = highest_below[index] - lowest_above;
+    }
+    return clear;
+}
+
 /// Blank paper across the page with columns above and below it, as between two rows of boxes:
 /// each row is read column by column. Gives the stretch above.
 std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
-    std::vector<double> lowest_above(segments.size());
-    std::vector<double> highest_below(segments.size() + 1, std::numeric_limits<double>::infinity());
-    double lowest = -std::numeric_limits<double>::infinity();
-    for (std::size_t index = 0; index < segments.size(); ++index)
-        lowest_above[index] = lowest = std::max(lowest, segments[index].box.y1);
-    for (std::size_t index = segments.size(); index-- > 0;)
-        highest_below[index] = std::min(highest_below[index + 1], segments[index].box.y0);
-
+    const std::vector<double> clear = clear_heights(segments);
     const double least_gap = kMinBandGap * common_size(segments);
     std::size_t examined = 0;
     for (std::size_t index = 1; index < segments.size(); ++index) {
-        if (highest_below[index] - lowest_above[index - 1] < least_gap) continue;
+        if (clear[index] < least_gap) continue;
         if (++examined > kMaxBreaksExamined) break;
         if (detect_columns(segments.first(index), rules) &&
             detect_columns(segments.subspan(index), rules)) {
+            return Stretch{0, index};
+        }
+    }
+    return std::nullopt;
+}
+
+/// Whether segments hold columns, alone or with other text, such as a page number, above or
+/// below them.
+bool holds_columns(Segments segments, Rules rules) {
+    return detect_columns(segments, rules) ||
+           find_column_block(segments, paired_rows(segments), rules);
+}
+
+/// The stretches across the page that segments cover, as they are added.
+class Coverage {
+public:
+    void add(const Box& box) {
+        Span span{box.x0, box.x1};
+        auto first = std::ranges::lower_bound(spans_, span.from, {}, &Span::to);
+        auto last = first;
+        for (; last != spans_.end() && last->from <= span.to; ++last) {
+            span.from = std::min(span.from, last->from);
+            span.to = std::max(span.to, last->to);
+        }
+        spans_.insert(spans_.erase(first, last), span);
+    }
+
+    /// Of the blank stretches between covered ones.
+    [[nodiscard]] double widest_gap() const {
+        double widest = 0;
+        for (std::size_t index = 1; index < spans_.size(); ++index)
+            widest = std::max(widest, spans_[index].from - spans_[index - 1].to);
+        return widest;
+    }
+
+private:
+    struct Span {
+        double from;
+        double to;
+    };
+    std::vector<Span> spans_;
+};
+
+/// Sections of columns one above the other whose gutters lie apart, as where a document goes
+/// from three columns to two: the first height that no text crosses with columns above it that
+/// the line below does not fit, and columns below it. Gives the stretch above.
+std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
+    const std::vector<double> clear = clear_heights(segments);
+    // Sections of prose: each side has lines enough for two columns.
+    const auto lines = static_cast<std::size_t>(std::ranges::count_if(
+        segments, [](const TextSegment& segment) { return segment.is_substantial(); }));
+    std::vector<std::size_t> cuts;
+    for (std::size_t index = 1, lines_above = 0; index < segments.size(); ++index) {
+        lines_above += segments[index - 1].is_substantial();
+        if (clear[index] > 0 && std::min(lines_above, lines - lines_above) >= 2 * kMinColumnLines) {
+            cuts.push_back(index);
+        }
+    }
+    // The widest gaps are the likeliest, as they hold the space after a section; a section
+    // change between lines set closely loses to rows of columns that are in step.
+    if (cuts.size() > kMaxBreaksExamined) {
+        std::ranges::nth_element(cuts, cuts.begin() + kMaxBreaksExamined, std::greater{},
+                                 [&](std::size_t index) { return clear[index]; });
+        cuts.resize(kMaxBreaksExamined);
+        std::ranges::sort(cuts);
+    }
+    Coverage above;
+    double smallest_above = std::numeric_limits<double>::infinity();
+    std::size_t covered = 0;
+    for (const std::size_t index : cuts) {
+        for (; covered < index; ++covered) {
+            above.add(segments[covered].box);
+            smallest_above = std::min(smallest_above, segments[covered].size);
+        }
+        // Text above without a gap as wide as a gutter holds no columns, nor will with more lines.
+        if (above.widest_gap() <= kGutterWidth * smallest_above) continue;
+        // The columns above end where the next line does not fit them.
+        const auto next_line = std::ranges::find_if(
+            segments.subspan(index),
+            [&](const auto& segment) { return segment.group != segments[index].group; });
+        const auto next_end = static_cast<std::size_t>(next_line - segments.begin());
+        if (detect_columns(segments.first(index), rules) &&
+            !detect_columns(segments.first(next_end), rules) &&
+            holds_columns(segments.subspan(index), rules)) {
             return Stretch{0, index};
         }
     }
@@ -513,6 +605,7 @@ std::optional<Stretch> divide(Segments segments, Rules rules) {
         if (const auto upper_row = find_band_break(segments, rules)) return upper_row;
         return partition_items(segments, *split);
     }
+    if (const auto upper = find_stacked_columns(segments, rules)) return upper;
     const std::vector<std::size_t> rows = paired_rows(segments);
     if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
     if (const auto block = find_column_block(segments, rows, rules)) return block;

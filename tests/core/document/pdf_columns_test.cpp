@@ -267,6 +267,20 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const std::string letter = sender.content() + recipient.content() + courier(20, 64, salutation);
     const std::string letter_text = sender.text() + "\n" + recipient.text() + "\n" + salutation;
 
+    // Three columns over two, as where a document changes its columns in mid-page, with the page
+    // number in the lower gutter: no gutter runs through both sections. The middle column's
+    // paragraphs are spaced apart, so its lines fall between those beside it.
+    const Column thirds[] = {
+        {"one", 10, 180, 4, 14}, {"two", 110, 174, 4, 14}, {"three", 210, 180, 4, 14}};
+    const Column halves[] = {{"four", 10, 120, 4, 22}, {"five", 158, 120, 4, 22}};
+    std::string sections = courier(135, 60, "- 7 -");
+    std::vector<std::string> section_text;
+    for (const auto& column : {thirds[0], thirds[1], thirds[2], halves[0], halves[1]}) {
+        sections += column.content();
+        section_text.push_back(column.text());
+    }
+    section_text.emplace_back("- 7 -");
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -309,6 +323,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
         {"address above the text", letter, letter_text},
+        {"sections of three columns and of two", sections, join(section_text, "\n\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
