@@ -36,6 +36,9 @@ constexpr double kMaxGapWithinLine = 2.5;
 constexpr double kMinBandGap = 4;
 /// A gap between the cells of a row narrower than this share of a gutter keeps them together.
 constexpr double kCellGapShare = 0.9;
+/// How far the cells of a block of a table may lie from where those of the block beside it put
+/// them.
+constexpr double kAlignmentTolerance = 0.5;
 
 /// The size of most of the text, which headings and notes do not sway.
 double common_size(Segments segments) {
@@ -48,14 +51,24 @@ double common_size(Segments segments) {
     return *middle;
 }
 
+/// A segment of a row, with its weight worked out once.
+struct Cell {
+    Box box;
+    double size = 0;
+    std::size_t weight = 0;
+
+    [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }
+};
+
 /// The segments of one baseline, from the left.
-using Row = std::vector<const TextSegment*>;
+using Row = std::vector<Cell>;
 
 /// The segments of a row next to a gutter, on one side of it.
 struct RowPiece {
     std::size_t weight = 0;
     /// Whether one of them is a line of a column on its own.
     bool substantial = false;
+    std::size_t cells = 0;
 
     [[nodiscard]] bool is_line() const { return weight >= kSubstantialWeight; }
 };
@@ -65,33 +78,73 @@ struct RowPiece {
 RowPiece piece_of(const Row& row, std::ptrdiff_t from, std::ptrdiff_t step, double gutter_width) {
     RowPiece piece;
     for (std::ptrdiff_t index = from; index >= 0 && index < std::ssize(row); index += step) {
-        const TextSegment& cell = *row[static_cast<std::size_t>(index)];
+        const Cell& cell = row[static_cast<std::size_t>(index)];
         if (index != from) {
-            const TextSegment& near = *row[static_cast<std::size_t>(index - step)];
+            const Cell& near = row[static_cast<std::size_t>(index - step)];
             const double gap = step > 0 ? cell.box.x0 - near.box.x1 : near.box.x0 - cell.box.x1;
             if (gap >= kCellGapShare * gutter_width) break;
         }
-        piece.weight += cell.weight();
+        piece.weight += cell.weight;
         piece.substantial = piece.substantial || cell.is_substantial();
+        ++piece.cells;
     }
     return piece;
+}
+
+/// The boxes of cells, those closer together than segments ever are taken as one: the glyphs of
+/// one block's cells may have come together where another's did not.
+std::vector<Box> joined_cells(std::span<const Cell> cells) {
+    std::vector<Box> boxes;
+    for (const Cell& cell : cells) {
+        if (!boxes.empty() && cell.box.x0 - boxes.back().x1 <= kColumnGap * cell.size) {
+            boxes.back().x1 = std::max(boxes.back().x1, cell.box.x1);
+        } else {
+            boxes.push_back(cell.box);
+        }
+    }
+    return boxes;
+}
+
+/// Whether the cells on the right start with those on the left moved along by one distance, each
+/// with its left or its right edge there, as words are set flush left and figures flush right:
+/// the rows of the blocks of one table, where a table whose columns lie unevenly far apart has
+/// none.
+bool repeats_cells(std::span<const Cell> left, std::span<const Cell> right) {
+    const std::vector<Box> from = joined_cells(left);
+    const std::vector<Box> to = joined_cells(right);
+    if (to.size() < from.size()) return false;
+    const double tolerance = kAlignmentTolerance * left.front().size;
+    const auto moved_by = [&](double shift) {
+        for (std::size_t index = 0; index < from.size(); ++index) {
+            if (std::abs(to[index].x0 - from[index].x0 - shift) > tolerance &&
+                std::abs(to[index].x1 - from[index].x1 - shift) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return moved_by(to.front().x0 - from.front().x0) || moved_by(to.front().x1 - from.front().x1);
 }
 
 /// For a row parted at `gutter`, whether its segments on the left and on the right of it make
 /// lines of a column where no segment does alone: the row of a table that stands beside another.
 /// Either side counts up to the first gap about as wide as the one at the gutter, so that a table
 /// spaced evenly keeps its columns of figures apart, and only when the other side makes a line
-/// too.
+/// too and repeats the cells of the first.
 std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
-    const auto right = static_cast<std::ptrdiff_t>(
-        std::ranges::partition_point(row, [&](const auto* cell) { return cell->box.x0 < gutter; }) -
+    const auto right = static_cast<std::size_t>(
+        std::ranges::partition_point(row, [&](const Cell& cell) { return cell.box.x0 < gutter; }) -
         row.begin());
-    if (right == 0 || right == std::ssize(row)) return {false, false};
-    const double width = row[static_cast<std::size_t>(right)]->box.x0 -
-                         row[static_cast<std::size_t>(right - 1)]->box.x1;
-    const RowPiece left_piece = piece_of(row, right - 1, -1, width);
-    const RowPiece right_piece = piece_of(row, right, 1, width);
-    if (!left_piece.is_line() || !right_piece.is_line()) return {false, false};
+    if (right == 0 || right == row.size() || row[right - 1].box.x1 > gutter) return {false, false};
+    const double width = row[right].box.x0 - row[right - 1].box.x1;
+    const auto from = static_cast<std::ptrdiff_t>(right);
+    const RowPiece left_piece = piece_of(row, from - 1, -1, width);
+    const RowPiece right_piece = piece_of(row, from, 1, width);
+    if (!left_piece.is_line() || !right_piece.is_line() ||
+        !repeats_cells(std::span(row).subspan(right - left_piece.cells, left_piece.cells),
+                       std::span(row).subspan(right, right_piece.cells))) {
+        return {false, false};
+    }
     return {!left_piece.substantial, !right_piece.substantial};
 }
 
@@ -103,7 +156,11 @@ std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
         const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
             return segment->group != (*row)->group;
         });
-        if (end - row > 2) rows.emplace_back(row, end);
+        if (end - row > 2) {
+            rows.emplace_back();
+            for (const TextSegment* cell : std::ranges::subrange(row, end))
+                rows.back().push_back({cell->box, cell->size, cell->weight()});
+        }
         row = end;
     }
     return rows;
@@ -271,28 +328,96 @@ bool stand_side_by_side(Lines left, Lines right) {
            count_beside(right, left) >= kMinColumnLines;
 }
 
-/// The middle of the first gutter that has a column on either side. A line of a column is a
-/// substantial segment, or the row of a table beside another, whose cells are short.
-std::optional<double> find_gutter(Segments segments) {
-    const double size = common_size(segments);
+/// The segments in the order of where they start.
+std::vector<const TextSegment*> sorted_from_left(Segments segments) {
     std::vector<const TextSegment*> from_left;
     for (const TextSegment& segment : segments)
         from_left.push_back(&segment);
     std::ranges::sort(from_left, {}, [](const TextSegment* segment) { return segment->box.x0; });
+    return from_left;
+}
+
+/// Lines of a column on either side of a gutter.
+struct SideLines {
+    std::size_t left = 0;
+    std::size_t right = 0;
+
+    /// Whether both sides are columns, and they hold at least as many lines as run across them.
+    [[nodiscard]] bool are_columns(std::size_t crossings = 0) const {
+        return left >= kMinColumnLines && right >= kMinColumnLines && left + right >= crossings;
+    }
+};
+
+/// The rows of tables beside one another that a gutter parts into lines of a column. What a row
+/// gives is the same wherever in one of its gaps the gutter lies.
+class TableRowLines {
+public:
+    /// `segments` from the left.
+    explicit TableRowLines(std::vector<const TextSegment*> segments) {
+        for (const Row& row : rows_of_cells(std::move(segments))) {
+            for (std::size_t cell = 0; cell + 1 < row.size(); ++cell) {
+                const Gap gap{row[cell].box.x1, row[cell + 1].box.x0};
+                if (gap.from > gap.to) continue;
+                const auto [left_line, right_line] = table_row_lines(row, gap.middle());
+                if (left_line) left_.add(gap);
+                if (right_line) right_.add(gap);
+            }
+        }
+        left_.sort();
+        right_.sort();
+    }
+
+    /// Adds the lines of the rows that `gutter` parts.
+    [[nodiscard]] SideLines add_to(SideLines lines, double gutter) const {
+        return {lines.left + left_.holding(gutter), lines.right + right_.holding(gutter)};
+    }
+
+private:
+    struct Gap {
+        double from;
+        double to;
+
+        [[nodiscard]] double middle() const { return (from + to) / 2; }
+    };
+
+    /// Gaps of different rows, which may overlap, and of one row, which do not.
+    class Gaps {
+    public:
+        void add(const Gap& gap) {
+            froms_.push_back(gap.from);
+            tos_.push_back(gap.to);
+        }
+        void sort() {
+            std::ranges::sort(froms_);
+            std::ranges::sort(tos_);
+        }
+        /// How many gaps hold `x`: every gap that ends before it also starts before it.
+        [[nodiscard]] std::size_t holding(double x) const {
+            return static_cast<std::size_t>(std::ranges::upper_bound(froms_, x) - froms_.begin()) -
+                   static_cast<std::size_t>(std::ranges::lower_bound(tos_, x) - tos_.begin());
+        }
+
+    private:
+        std::vector<double> froms_;
+        std::vector<double> tos_;
+    };
+
+    Gaps left_;
+    Gaps right_;
+};
+
+/// The middle of the first gutter that has a column on either side. A line of a column is a
+/// substantial segment, or the row of a table beside another, whose cells are short.
+std::optional<double> find_gutter(Segments segments) {
+    const double size = common_size(segments);
+    const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
     const Edges edges(segments);
-    std::optional<std::vector<Row>> rows;
+    std::optional<TableRowLines> table_rows;
 
     const auto parts_columns = [&](double gutter) {
-        std::size_t left = edges.lines_starting_before(gutter);
-        std::size_t right = edges.lines() - left;
-        if (!rows) rows = rows_of_cells(from_left);
-        for (auto row = rows->begin();
-             row != rows->end() && std::min(left, right) < kMinColumnLines; ++row) {
-            const auto [left_line, right_line] = table_row_lines(*row, gutter);
-            left += left_line;
-            right += right_line;
-        }
-        if (left < kMinColumnLines || right < kMinColumnLines) return false;
+        const std::size_t left = edges.lines_starting_before(gutter);
+        if (!table_rows) table_rows.emplace(from_left);
+        if (!table_rows->add_to({left, edges.lines() - left}, gutter).are_columns()) return false;
         const Lines sides = from_left;
         const auto right_side = std::ranges::partition_point(
             sides, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
@@ -431,25 +556,27 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
 }
 
 /// The gutter that the fewest segments run across, if columns lie on either side of it and hold
-/// at least as many substantial segments as run across it.
+/// at least as many lines as run across it.
 std::optional<Gutter> find_crossed_gutter(Segments segments) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
     const Edges edges(segments);
     const double least_width = kGutterWidth * common_size(segments);
+    std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
     for (const double x : edges.between()) {
         const auto gutter = edges.gutter_at(x);
-        if (!gutter) continue;
-        const std::size_t lines_left = edges.lines_ending_before(x);
-        const std::size_t lines_right = edges.lines() - edges.lines_starting_before(x);
-        if (gutter->width() < least_width || lines_left < kMinColumnLines ||
-            lines_right < kMinColumnLines || gutter->crossings > lines_left + lines_right) {
+        if (!gutter || gutter->width() < least_width ||
+            (best && std::tuple(gutter->crossings, -gutter->width()) >=
+                         std::tuple(best->crossings, -best->width()))) {
             continue;
         }
-        if (!best || std::tuple(gutter->crossings, -gutter->width()) <
-                         std::tuple(best->crossings, -best->width())) {
-            best = gutter;
+        SideLines lines{edges.lines_ending_before(x),
+                        edges.lines() - edges.lines_starting_before(x)};
+        if (!lines.are_columns(gutter->crossings)) {
+            if (!table_rows) table_rows.emplace(sorted_from_left(segments));
+            lines = table_rows->add_to(lines, x);
         }
+        if (lines.are_columns(gutter->crossings)) best = gutter;
     }
     return best;
 }

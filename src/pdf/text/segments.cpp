@@ -36,8 +36,6 @@ constexpr double kBaselineTolerance = 0.3;
 constexpr double kBaselineDrift = 0.1;
 constexpr double kMaxBaselineSpread = 0.6;
 constexpr double kWordGap = 0.15;
-/// Parts a line into segments whatever lies above and below it.
-constexpr double kColumnGap = 1.5;
 constexpr double kMaxGapInScript = 0.5;
 constexpr double kSizeToleranceInScript = 0.15;
 /// A run that sits closer to its base's baseline than a script does, yet did not share it, is

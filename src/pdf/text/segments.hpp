@@ -19,6 +19,10 @@ inline constexpr double kGutterWidth = 0.8;
 /// is an indent.
 inline constexpr double kMinTextBeforeGutter = 3;
 
+/// The widest gap between glyphs of one segment, in font sizes: a wider one parts a line into
+/// segments whatever lies above and below it.
+inline constexpr double kColumnGap = 1.5;
+
 /// What the text of a line of a column weighs at least.
 inline constexpr std::size_t kSubstantialWeight = 12;
 

@@ -281,6 +281,40 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     }
     section_text.emplace_back("- 7 -");
 
+    // One table whose widest gap between columns lies after a column of short figures.
+    std::string uneven;
+    std::vector<std::string> uneven_rows;
+    const char* ports[] = {"Rotterdam", "Stockholm", "Antwerpen", "Amsterdam"};
+    for (int row = 0; row < 4; ++row) {
+        const double y = 180 - kLineStep * row;
+        const std::string date = fmt::format("2026-01-0{}", row + 1);
+        const std::string pallets = fmt::format("{}", 31 + row);
+        const std::string tonnes = fmt::format("{}.5", 12 + row);
+        uneven += courier(20, y, date) + courier(96, y, pallets) + courier(140, y, tonnes) +
+                  courier(186, y, ports[row]) + courier(256, y, "held");
+        uneven_rows.push_back(date + " " + pallets);
+        uneven_rows.push_back(fmt::format("{} {} held", tonnes, ports[row]));
+    }
+
+    // Tables of short figures side by side under a title across both, as in a rate table: no
+    // cell is a line on its own, and the title leaves no clear gutter.
+    std::string short_tables = courier(40, 185, title);
+    std::string short_blocks[2];
+    for (int block = 0; block < 2; ++block) {
+        const double left_edge = 20 + 144 * block;
+        std::vector<std::string> lines{fmt::format("Rates {} heading", block + 1)};
+        short_tables += courier(left_edge, 168, lines.front());
+        for (int row = 0; row < 4; ++row) {
+            std::vector<std::string> cells;
+            for (int cell = 0; cell < 4; ++cell) {
+                cells.push_back(fmt::format("{}{}{}", block + 1, row + 1, cell));
+                short_tables += courier(left_edge + 34 * cell, 156 - kLineStep * row, cells.back());
+            }
+            lines.push_back(join(cells, " "));
+        }
+        short_blocks[block] = join(lines, "\n");
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -324,6 +358,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          rising_left.text() + "\n\n" + rising_right.text()},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"table whose columns lie unevenly far apart", uneven, join(uneven_rows, "\n")},
+        {"tables of short figures side by side under a title", short_tables,
+         title + "\n\n" + short_blocks[0] + "\n\n" + short_blocks[1]},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
