@@ -45,6 +45,8 @@ constexpr Range kBaseShift{0, 0.85};
 constexpr double kMinScriptShift = 0.19;
 constexpr Range kScriptSize{0.35, 0.86};
 constexpr Range kScriptGap{-0.2, 0.55};
+/// How far the text after a script's base may reach back under the script.
+constexpr double kMaxScriptOverlap = 0.2;
 
 /// How many baselines away, and how many glyphs back, the base of a script is looked for.
 constexpr std::size_t kBaselineReach = 2;
@@ -222,8 +224,19 @@ struct Base {
     double score;
 };
 
+/// Whether a run as a script after `base` would land in the middle of a word, as the raised
+/// figure of a fraction would in the line above it: where the glyph after the base on its line,
+/// `next`, starts under or over the run, and both are of a word.
+bool splits_word(const PdfGlyph& base, const PdfGlyph& next, std::span<const PdfGlyph> run) {
+    return next.along < run.back().end() - kMaxScriptOverlap * next.size &&
+           is_alphanumeric(last_character(base.text)) &&
+           is_alphanumeric(first_character(next.text));
+}
+
+/// The base of a run of glyphs, among the glyphs just before it on nearby baselines.
 std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_group,
-                              const PdfGlyph& script) {
+                              std::span<const PdfGlyph> run) {
+    const PdfGlyph& script = run.front();
     std::optional<Base> best;
     const std::size_t end = std::min(own_group + kBaselineReach + 1, groups.size());
     for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
@@ -231,10 +244,13 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
         if (index == own_group) continue;
         const Group& group = groups[index];
         const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
-        for (const PdfGlyph& glyph :
-             std::span(after - std::min(after - group.begin(), kGlyphReach), after)) {
-            const auto score = script_score(glyph, script);
-            if (score && (!best || *score < best->score)) best = Base{&glyph, index, *score};
+        for (auto glyph = after - std::min(after - group.begin(), kGlyphReach); glyph != after;
+             ++glyph) {
+            if (std::next(glyph) != group.end() && splits_word(*glyph, *std::next(glyph), run)) {
+                continue;
+            }
+            const auto score = script_score(*glyph, script);
+            if (score && (!best || *score < best->score)) best = Base{&*glyph, index, *score};
         }
     }
     return best;
@@ -263,7 +279,7 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
-            const auto base = find_base(groups, index, run.front());
+            const auto base = find_base(groups, index, run);
             if (base && is_script_of(*base->glyph, run.front())) {
                 scripts.emplace_back(base->group, as_script(*base->glyph, run));
             } else if (base) {
