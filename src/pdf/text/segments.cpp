@@ -61,6 +61,9 @@ constexpr std::size_t kMinGutterLines = 2;
 /// The fewest baselines on one side, above or below, that show a gutter where text runs across
 /// it on the other side.
 constexpr std::size_t kMinGutterLinesAlone = 3;
+/// The widest step from one baseline to the next within text, in font sizes: set text steps
+/// about 1.2, and a heading over one column has the other column's lines beside it.
+constexpr double kMaxLineStep = 2;
 
 /// The largest turn, in tenths of a degree, between the baselines of text that is read as one
 /// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
@@ -314,6 +317,10 @@ struct InkSpan {
     double begin = 0;
     double end = 0;
     std::int32_t angle = 0;
+    /// Of its first glyph, if it has any.
+    std::optional<double> baseline;
+    /// Of its largest glyph: a line number in small type does not set the size of its line.
+    double size = 0;
     std::vector<Gap> gaps;
     /// Those of `gaps` that follow enough text since the last one of them: where a gutter may
     /// pass.
@@ -337,6 +344,7 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
 /// a table is aligned with spaces, keeps it from being a gutter.
 InkSpan ink_span(const Group& group) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
+    if (!group.empty()) span.baseline = group.front().across;
     std::optional<double> ink_end;
     double reach = 0;
     // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
@@ -353,6 +361,7 @@ InkSpan ink_span(const Group& group) {
         }
         reach = std::max(reach, glyph.end());
         if (!blank) {
+            span.size = std::max(span.size, glyph.size);
             ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
             ink_size = glyph.size;
         }
@@ -407,9 +416,21 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
 std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
                                           const Gap& gap) {
     const double middle = (gap.from + gap.to) / 2;
+    // Blank paper across the page, as under a figure or an abstract that spans the columns, ends
+    // the text around: what lies beyond it is set apart, and its text may cross the gutter.
+    const auto set_apart = [&](std::size_t upper, std::size_t lower) {
+        return spans[upper].baseline && spans[lower].baseline &&
+               *spans[lower].baseline - *spans[upper].baseline >
+                   kMaxLineStep * std::max(spans[upper].size, spans[lower].size);
+    };
+    std::size_t begin = own;
+    while (begin > 0 && own - begin < kGutterReach && !set_apart(begin - 1, begin))
+        --begin;
+    std::size_t end = own + 1;
+    while (end < spans.size() && end - own <= kGutterReach && !set_apart(end - 1, end))
+        ++end;
     std::array<std::size_t, 4> met{};
-    const std::size_t end = std::min(own + kGutterReach + 1, spans.size());
-    for (std::size_t index = own - std::min(own, kGutterReach); index < end; ++index) {
+    for (std::size_t index = begin; index < end; ++index) {
         if (index == own || spans[index].angle != spans[own].angle) continue;
         ++met[static_cast<std::size_t>(passage(spans[index], middle))];
     }

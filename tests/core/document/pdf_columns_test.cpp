@@ -280,6 +280,20 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         section_text.push_back(column.text());
     }
     section_text.emplace_back("- 7 -");
+    // Full-width text, as a title or an abstract, then blank paper and columns set in two sizes,
+    // whose baselines part after the first lines.
+    std::vector<std::string> wide_lines;
+    std::string under_wide;
+    for (int number = 1; number <= 4; ++number) {
+        wide_lines.push_back(fmt::format("full-width line {} of the abstract", number));
+        wide_lines.back().resize(40, '.');
+        under_wide += courier(20, 197 - kLineStep * number, wide_lines.back());
+    }
+    const Column below_wide[] = {{"left", 20, 120, 5}, {"right", 150, 120, 5}};
+    for (int number = 0; number < 5; ++number) {
+        under_wide += courier(20, 120 - 10 * number, below_wide[0].line(number + 1)) +
+                      courier(150, 120 - 12.5 * number, below_wide[1].line(number + 1));
+    }
 
     // One table whose widest gap between columns lies after a column of short figures.
     std::string uneven;
@@ -325,6 +339,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
              under_heading.content(),
          left.text() + "\n\n" + heading + "\n" + under_heading.text()},
+        {"columns under full-width text", under_wide,
+         join(wide_lines, "\n") + "\n\n" + below_wide[0].text() + "\n\n" + below_wide[1].text()},
         {"equation number at the gutter", display,
          join(display_text, "\n") + "\n\n" + beside_display.text()},
         {"crossed by a title, baselines apart",
