@@ -22,14 +22,13 @@ constexpr std::size_t kMaxDepth = 15;
 constexpr std::size_t kMaxBreaksExamined = 16;
 /// The fewest substantial lines of a column.
 constexpr std::size_t kMinColumnLines = 3;
-/// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`.
+/// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`, and the
+/// fewest substantial lines of a column beside it.
 constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 /// The fewest rules across a gutter that make a table of two columns.
 constexpr std::size_t kMinTableRules = 3;
 
 // In font sizes.
-/// The narrowest gutter between columns that many baselines show.
-constexpr double kNarrowGutterWidth = 0.5;
 constexpr double kRuleReach = 2;
 constexpr double kMaxGapWithinLine = 2.5;
 /// The least height of blank paper across a page that parts two rows of columns.
@@ -221,6 +220,9 @@ public:
     }
 
     [[nodiscard]] std::size_t lines() const { return line_starts_.size(); }
+    [[nodiscard]] std::size_t segments() const { return starts_.size(); }
+    [[nodiscard]] std::size_t starting_before(double x) const { return count_below(starts_, x); }
+    [[nodiscard]] std::size_t ending_before(double x) const { return count_below(ends_, x); }
     [[nodiscard]] std::size_t lines_starting_before(double x) const {
         return count_below(line_starts_, x);
     }
@@ -234,6 +236,24 @@ private:
     std::vector<double> line_starts_;
     std::vector<double> line_ends_;
 };
+
+/// Whether the text beside a gutter narrower than `kGutterWidth` is a long column of text, rather
+/// than one of a table, whose columns may stand as close.
+bool is_long_text_column(std::size_t lines, std::size_t segments) {
+    return lines >= kMinNarrowGutterRows && 2 * lines >= segments;
+}
+
+/// Whether lines of a column end within a gutter's width of `from` and lines of one start as near
+/// `to`, as where columns are set against a narrow gutter, rather than a single heading or the
+/// cells of a table reaching it.
+bool lines_meet(const Edges& edges, double from, double to, double size) {
+    const double reach = kGutterWidth * size;
+    const double middle = (from + to) / 2;
+    return edges.lines_ending_before(middle) - edges.lines_ending_before(from - reach) >=
+               kMinColumnLines &&
+           edges.lines_starting_before(to + reach) - edges.lines_starting_before(middle) >=
+               kMinColumnLines;
+}
 
 /// How many baselines have text on both sides of the blank paper from `from` to `to`.
 std::size_t rows_through(Segments segments, double from, double to) {
@@ -423,9 +443,19 @@ std::optional<double> find_gutter(Segments segments) {
             sides, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
         return stand_side_by_side({sides.begin(), right_side}, {right_side, sides.end()});
     };
-    const std::vector<Channel> found = channels(from_left, kGutterWidth * size);
-    const auto gutter = std::ranges::find_if(
-        found, [&](const Channel& channel) { return parts_columns(channel.middle()); });
+    // A narrower gutter must run clean beside long columns of text.
+    const auto parts_long_columns = [&](const Channel& channel) {
+        const double x = channel.middle();
+        const std::size_t lines = edges.lines_starting_before(x);
+        const std::size_t left = edges.starting_before(x);
+        const bool narrow = channel.to - channel.from <= kGutterWidth * size;
+        return (!narrow || (is_long_text_column(lines, left) &&
+                            is_long_text_column(edges.lines() - lines, edges.segments() - left) &&
+                            lines_meet(edges, channel.from, channel.to, size))) &&
+               parts_columns(x);
+    };
+    const std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    const auto gutter = std::ranges::find_if(found, parts_long_columns);
     if (gutter == found.end()) return std::nullopt;
     return gutter_after_figures(segments, edges, *gutter, size, parts_columns)
         .value_or(gutter->middle());
@@ -560,18 +590,25 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
 std::optional<Gutter> find_crossed_gutter(Segments segments) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
     const Edges edges(segments);
-    const double least_width = kGutterWidth * common_size(segments);
+    const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
     for (const double x : edges.between()) {
         const auto gutter = edges.gutter_at(x);
-        if (!gutter || gutter->width() < least_width ||
+        if (!gutter || gutter->width() < kNarrowGutterWidth * size ||
             (best && std::tuple(gutter->crossings, -gutter->width()) >=
                          std::tuple(best->crossings, -best->width()))) {
             continue;
         }
         SideLines lines{edges.lines_ending_before(x),
                         edges.lines() - edges.lines_starting_before(x)};
+        // A narrower gutter must run beside long columns of text.
+        if (gutter->width() < kGutterWidth * size &&
+            (!is_long_text_column(lines.left, edges.ending_before(x)) ||
+             !is_long_text_column(lines.right, edges.segments() - edges.starting_before(x)) ||
+             !lines_meet(edges, gutter->from, gutter->to, size))) {
+            continue;
+        }
         if (!lines.are_columns(gutter->crossings)) {
             if (!table_rows) table_rows.emplace(sorted_from_left(segments));
             lines = table_rows->add_to(lines, x);

@@ -310,6 +310,8 @@ struct Gap {
     double size;
 
     [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
+    /// Wide enough to be a gutter where a few baselines around it show one.
+    [[nodiscard]] bool is_wide() const { return to - from >= kGutterWidth * size; }
 };
 
 /// Where a baseline has ink, and its gaps that are wide enough to be a gutter.
@@ -321,18 +323,19 @@ struct InkSpan {
     std::optional<double> baseline;
     /// Of its largest glyph: a line number in small type does not set the size of its line.
     double size = 0;
+    /// As narrow as a gutter may be.
     std::vector<Gap> gaps;
-    /// Those of `gaps` that follow enough text since the last one of them: where a gutter may
-    /// pass.
+    /// Those of `gaps` that are wide and follow enough text since the last one of them: where a
+    /// gutter may pass.
     std::vector<Gap> wide_gaps;
 };
 
-/// The gaps that each follow enough text since the start of the line or the last one of them.
+/// The wide gaps that each follow enough text since the start of the line or the last one of them.
 std::vector<Gap> gaps_after_text(const InkSpan& span) {
     std::vector<Gap> taken;
     double text_start = span.begin;
     for (const Gap& gap : span.gaps) {
-        if (gap.from - text_start >= kMinTextBeforeGutter * gap.size) {
+        if (gap.is_wide() && gap.from - text_start >= kMinTextBeforeGutter * gap.size) {
             taken.push_back(gap);
             text_start = gap.to;
         }
@@ -355,7 +358,7 @@ InkSpan ink_span(const Group& group) {
         const double size = std::min(glyph.size, ink_size);
         if (!blank && !ink_end) {
             span.begin = glyph.along;
-        } else if (!blank && glyph.along - *ink_end >= kGutterWidth * size &&
+        } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
                    glyph.along - reach > kWordGap * glyph.size) {
             span.gaps.push_back({*ink_end, glyph.along, size});
         }
@@ -373,13 +376,12 @@ InkSpan ink_span(const Group& group) {
 
 enum class Passage { Left, Right, Through, Across };
 
-/// How a baseline meets the upright line at `x`: with all its ink on one side, through one of its
-/// wide gaps, or with its text.
-Passage passage(const InkSpan& span, double x) {
+/// How a baseline meets the upright line at `x`: with all its ink on one side, through one of
+/// `gaps`, or with its text.
+Passage passage(const InkSpan& span, const std::vector<Gap>& gaps, double x) {
     if (span.end <= x) return Passage::Left;
     if (span.begin >= x) return Passage::Right;
-    const bool in_gap =
-        std::ranges::any_of(span.wide_gaps, [&](const Gap& gap) { return gap.contains(x); });
+    const bool in_gap = std::ranges::any_of(gaps, [&](const Gap& gap) { return gap.contains(x); });
     return in_gap ? Passage::Through : Passage::Across;
 }
 
@@ -398,7 +400,7 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
         if (index < 0 || index >= std::ssize(spans)) break;
         const InkSpan& span = spans[static_cast<std::size_t>(index)];
         if (span.angle != spans[own].angle) continue;
-        const Passage kind = passage(span, middle);
+        const Passage kind = passage(span, span.wide_gaps, middle);
         if (kind == Passage::Across) return std::nullopt;
         through +=
             kind == Passage::Through && std::ranges::any_of(span.wide_gaps, [&](const Gap& other) {
@@ -412,7 +414,9 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
 
 /// How many more of the baselines around `own` show a gutter in the middle of one of its gaps, by
 /// passing through it or by keeping to either side of it, than run across it with their text;
-/// nothing where they do not show it more often: the gap lies between two words.
+/// nothing where they do not show it more often: the gap lies between two words. A gap that a
+/// word space of justified text may reach is a gutter only where twice as many show it, through
+/// gaps as narrow, and none runs across it.
 std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
                                           const Gap& gap) {
     const double middle = (gap.from + gap.to) / 2;
@@ -432,11 +436,17 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     std::array<std::size_t, 4> met{};
     for (std::size_t index = begin; index < end; ++index) {
         if (index == own || spans[index].angle != spans[own].angle) continue;
-        ++met[static_cast<std::size_t>(passage(spans[index], middle))];
+        const InkSpan& span = spans[index];
+        ++met[static_cast<std::size_t>(
+            passage(span, gap.is_wide() ? span.wide_gaps : span.gaps, middle))];
     }
     const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
     const std::size_t shown =
         count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
+    if (!gap.is_wide()) {
+        if (shown < 2 * kMinGutterLines || count(Passage::Across) > 0) return std::nullopt;
+        return shown;
+    }
     if (shown >= kMinGutterLines && shown > count(Passage::Across)) {
         return shown - count(Passage::Across);
     }
@@ -448,7 +458,7 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
 /// come just before the gutter; of two gutters too close together, the one that the baselines
 /// show more clearly is taken, as where a short equation number stands between its equation and
-/// the gutter.
+/// the gutter, and a wide one over a narrow one, as after the number of an entry in a list.
 std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     struct Found {
         Gap gap;
@@ -465,7 +475,8 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
         if (text_after(found.size())) {
             found.push_back({gap, *support});
         } else if (!found.empty() && text_after(found.size() - 1) &&
-                   *support > found.back().support) {
+                   std::tuple(gap.is_wide(), *support) >
+                       std::tuple(found.back().gap.is_wide(), found.back().support)) {
             found.back() = {gap, *support};
         }
     }

@@ -15,6 +15,10 @@ namespace talvine::pdf {
 /// text.
 inline constexpr double kGutterWidth = 0.8;
 
+/// The narrowest gutter, in font sizes, that many baselines on either side of it show: columns
+/// set half an em apart, less what rounding the positions takes.
+inline constexpr double kNarrowGutterWidth = 0.45;
+
 /// The narrowest text, in font sizes, that a gutter follows: the gap after a bullet or a number
 /// is an indent.
 inline constexpr double kMinTextBeforeGutter = 3;

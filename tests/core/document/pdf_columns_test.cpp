@@ -114,6 +114,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column left{"left", 20, 180, 4};
     const Column near_right{"right", 152, 180, 4};
     const Column nearest_right{"right", 148.3, 180, 4};
+    // Long columns half an em apart.
+    const Column long_columns[] = {{"left", 20, 180, 6}, {"right", 145, 180, 6}};
     const Column under_heading{"right", 150, 168, 3};
     const std::string heading = "2 Methods";
     const Column right{"right", 170, 180, 4};
@@ -335,6 +337,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
          left.text() + "\n\n" + nearest_right.text()},
         {"loose space after a full stop", loose_space, loose_text},
+        {"gutter of half an em beside long columns",
+         long_columns[0].content() + long_columns[1].content(),
+         long_columns[0].text() + "\n\n" + long_columns[1].text()},
         {"heading in large type beside a line of the other column",
          left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
              under_heading.content(),
