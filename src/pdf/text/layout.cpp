@@ -348,6 +348,31 @@ bool stand_side_by_side(Lines left, Lines right) {
            count_beside(right, left) >= kMinColumnLines;
 }
 
+/// Whether a gutter parts labels from their values, as on a form: most rows on either side of
+/// it have text on the other side too, and on most of those one short segment lies left of it.
+bool parts_labels_from_values(std::vector<const TextSegment*> segments, double gutter) {
+    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+    std::size_t left_rows = 0;
+    std::size_t right_rows = 0;
+    std::size_t shared_rows = 0;
+    std::size_t labels = 0;
+    for (auto row = segments.begin(); row != segments.end();) {
+        const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
+            return segment->group != (*row)->group;
+        });
+        const auto left =
+            std::count_if(row, end, [&](const auto* cell) { return cell->box.x0 < gutter; });
+        const bool on_left = left > 0;
+        const bool on_right = left < end - row;
+        left_rows += on_left;
+        right_rows += on_right;
+        shared_rows += on_left && on_right;
+        labels += on_left && on_right && left == 1 && !(*row)->is_substantial();
+        row = end;
+    }
+    return 2 * shared_rows > left_rows && 2 * shared_rows > right_rows && 2 * labels > shared_rows;
+}
+
 /// The segments in the order of where they start.
 std::vector<const TextSegment*> sorted_from_left(Segments segments) {
     std::vector<const TextSegment*> from_left;
@@ -455,10 +480,13 @@ std::optional<double> find_gutter(Segments segments) {
                parts_columns(x);
     };
     const std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
-    const auto gutter = std::ranges::find_if(found, parts_long_columns);
-    if (gutter == found.end()) return std::nullopt;
-    return gutter_after_figures(segments, edges, *gutter, size, parts_columns)
-        .value_or(gutter->middle());
+    for (const Channel& channel : found) {
+        if (!parts_long_columns(channel)) continue;
+        const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
+                                 .value_or(channel.middle());
+        if (!parts_labels_from_values(from_left, split)) return split;
+    }
+    return std::nullopt;
 }
 
 /// Where segments of one angle divide into two columns, if they do.

@@ -262,6 +262,23 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     for (int number = 4; number <= 5; ++number)
         display_text.push_back(above_display.line(number));
 
+    // Labels with their values at a tab stop, some of either long enough for a line of a column.
+    const std::string notice = "Check these details before you sign.";
+    const std::pair<std::string, std::string> fields[] = {{"Surname:", "Okonkwo-Hale"},
+                                                          {"Date of birth:", "17/09/1988"},
+                                                          {"Place of birth:", "Penhallow"},
+                                                          {"Membership no.:", "LIB-552-0193"},
+                                                          {"Address:", "3 Orchard Row, Penhallow"},
+                                                          {"Email:", "a.okonkwo@example.net"},
+                                                          {"Branch:", "Penhallow Central"}};
+    std::string form = courier(20, 180, notice);
+    std::vector<std::string> form_text{notice};
+    for (std::size_t row = 0; row < std::size(fields); ++row) {
+        const double y = 164 - kLineStep * static_cast<double>(row);
+        form += courier(20, y, fields[row].first) + courier(140, y, fields[row].second);
+        form_text.insert(form_text.end(), {fields[row].first, fields[row].second});
+    }
+
     // A letter's address at the right above the text at the left is read from the top.
     const Column sender{"sender", 170, 180, 4};
     const Column recipient{"to", 20, 124, 4, 14};
@@ -377,6 +394,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"words that wander off the baseline",
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
+        {"labels with their values", form, join(form_text, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
         {"table whose columns lie unevenly far apart", uneven, join(uneven_rows, "\n")},
