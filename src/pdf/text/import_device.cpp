@@ -100,7 +100,8 @@ std::optional<PdfGlyph> place(const Glyph& glyph) {
         .across = (direction.x * origin.y - direction.y * origin.x) / unit,
         .advance = advance,
         .size = glyph.transform.y_axis.length() * kUnitsPerEm,
-        .angle = in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian)};
+        .angle = in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian),
+        .invisible = glyph.invisible};
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
     if (placed.text.empty() || !finite || placed.size <= 0 || placed.advance < 0) {

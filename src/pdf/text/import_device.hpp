@@ -20,6 +20,9 @@ struct PdfGlyph {
     double advance = 0;
     double size = 0;
     std::int32_t angle = 0;  ///< Which way the text runs, in tenths of a degree.
+    /// Not painted, as the text over a scan is: its words are fitted to those of the picture
+    /// together with the white space after them.
+    bool invisible = false;
 
     [[nodiscard]] double end() const { return along + advance; }
 };

@@ -300,6 +300,45 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     return result;
 }
 
+// Specks
+
+/// The most glyphs of a word that dust on a scan leaves in its text layer.
+constexpr std::size_t kMaxSpeckGlyphs = 2;
+
+/// For each glyph of a group, whether it is part of a speck: a word of text that is not painted,
+/// of one or two glyphs without a letter or a digit, as dust on a scan becomes in its text layer.
+/// A speck does not show where the text of a column lies.
+std::vector<bool> specks_of(const Group& group) {
+    std::vector<bool> specks(group.size());
+    std::size_t begin = 0;
+    // Whether the word from `begin` up to `end` is a speck.
+    const auto close_word = [&](std::size_t end) {
+        const auto word = std::span(group).subspan(begin, end - begin);
+        const bool speck = !word.empty() && word.size() <= kMaxSpeckGlyphs &&
+                           std::ranges::all_of(word, [](const PdfGlyph& glyph) {
+                               return glyph.invisible &&
+                                      std::ranges::none_of(CodePoints(glyph.text), is_alphanumeric);
+                           });
+        if (speck) std::fill(specks.begin() + begin, specks.begin() + end, true);
+        return speck;
+    };
+    double reach = 0;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        const PdfGlyph& glyph = group[index];
+        if (is_blank(glyph.text)) {
+            // The white space after a word belongs to it.
+            specks[index] = close_word(index);
+            begin = index + 1;
+        } else if (index > begin && glyph.along - reach > kWordGap * glyph.size) {
+            close_word(index);
+            begin = index;
+        }
+        reach = std::max(reach, glyph.end());
+    }
+    close_word(group.size());
+    return specks;
+}
+
 // Gutters
 
 /// A stretch of a baseline without ink.
@@ -344,8 +383,9 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
 }
 
 /// A group that lent all its glyphs to scripts has no ink. White space that fills a gap, as where
-/// a table is aligned with spaces, keeps it from being a gutter.
-InkSpan ink_span(const Group& group) {
+/// a table is aligned with spaces, keeps it from being a gutter. In text that is not painted the
+/// white space after a word is part of it: its letters are set closer to leave room for it.
+InkSpan ink_span(const Group& group, const std::vector<bool>& specks) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     if (!group.empty()) span.baseline = group.front().across;
     std::optional<double> ink_end;
@@ -353,8 +393,10 @@ InkSpan ink_span(const Group& group) {
     // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
-    for (const PdfGlyph& glyph : group) {
-        const bool blank = is_blank(glyph.text);
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        if (specks[index]) continue;
+        const PdfGlyph& glyph = group[index];
+        const bool blank = is_blank(glyph.text) && !glyph.invisible;
         const double size = std::min(glyph.size, ink_size);
         if (!blank && !ink_end) {
             span.begin = glyph.along;
@@ -487,10 +529,11 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
 }
 
 /// For each baseline, the starts of the text that lies beyond a gutter.
-std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups) {
+std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
+                                             const std::vector<std::vector<bool>>& specks) {
     std::vector<InkSpan> spans;
-    for (const Group& group : groups)
-        spans.push_back(ink_span(group));
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        spans.push_back(ink_span(groups[index], specks[index]));
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
         for (const Gap& gap : gutters_of(spans, index))
@@ -509,11 +552,13 @@ public:
         open_ = false;
     }
 
-    /// `parted` starts a new segment whatever the gap.
-    void add(const PdfGlyph& glyph, bool parted) {
+    /// `parted` starts a new segment whatever the gap. The ink of a `speck` counts only in a
+    /// segment of nothing else, which joins another of its baseline where there is one.
+    void add(const PdfGlyph& glyph, bool parted, bool speck) {
         const double gap = glyph.along - reach_;
         if (!open_ || parted || gap > kColumnGap * glyph.size) {
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
+            speck_boxes_.push_back(Box::of_nothing());
             open_ = true;
             reach_ = glyph.end();
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
@@ -524,17 +569,42 @@ public:
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
         if (!is_blank(glyph.text)) {
-            segment.box.include({glyph.along, glyph.across - kAscent * glyph.size});
-            segment.box.include({glyph.end(), glyph.across + kDescent * glyph.size});
+            Box& box = speck ? speck_boxes_.back() : segment.box;
+            box.include({glyph.along, glyph.across - kAscent * glyph.size});
+            box.include({glyph.end(), glyph.across + kDescent * glyph.size});
         }
     }
 
-    std::vector<TextSegment> finish() && { return std::move(segments_); }
+    std::vector<TextSegment> finish() && {
+        const auto has_ink = [](const TextSegment& segment) {
+            return segment.box.x0 <= segment.box.x1;
+        };
+        std::vector<TextSegment> kept;
+        for (std::size_t index = 0; index < segments_.size(); ++index) {
+            TextSegment& segment = segments_[index];
+            if (has_ink(segment) || is_blank(segment.text)) {
+                kept.push_back(std::move(segment));
+                continue;
+            }
+            TextSegment* next = index + 1 < segments_.size() ? &segments_[index + 1] : nullptr;
+            if (!kept.empty() && kept.back().group == segment.group && has_ink(kept.back())) {
+                kept.back().text += ' ' + segment.text;
+            } else if (next && next->group == segment.group && has_ink(*next)) {
+                next->text.insert(0, segment.text + ' ');
+            } else {
+                segment.box = speck_boxes_[index];
+                kept.push_back(std::move(segment));
+            }
+        }
+        return kept;
+    }
 
 private:
     [[nodiscard]] const std::string& text() const { return segments_.back().text; }
 
     std::vector<TextSegment> segments_;
+    /// Of the specks of each segment.
+    std::vector<Box> speck_boxes_;
     std::size_t group_ = 0;
     bool open_ = false;
     /// Where the last glyph of the open segment ends, white space included.
@@ -559,16 +629,20 @@ std::size_t TextSegment::weight() const {
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
     share_directions(glyphs);
     const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
-    const std::vector<std::vector<double>> gutters = gutter_ends(groups);
+    std::vector<std::vector<bool>> specks;
+    for (const Group& group : groups)
+        specks.push_back(specks_of(group));
+    const std::vector<std::vector<double>> gutters = gutter_ends(groups, specks);
     SegmentWriter writer;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);
         auto next_gutter = gutters[index].begin();
-        for (const PdfGlyph& glyph : groups[index]) {
-            const bool parted = next_gutter != gutters[index].end() && !is_blank(glyph.text) &&
-                                glyph.along >= *next_gutter;
+        for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
+            const PdfGlyph& placed = groups[index][glyph];
+            const bool parted = next_gutter != gutters[index].end() && !is_blank(placed.text) &&
+                                placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(glyph, parted);
+            writer.add(placed, parted, specks[index][glyph]);
         }
     }
     return std::move(writer).finish();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -99,6 +100,20 @@ std::string rising_words(const Column& column) {
                                  std::string_view(text).substr(start, end - start));
             start = end + 1;
         }
+    }
+    return drawn;
+}
+
+/// Words of a scan's text layer, from `x` on: each with the space after it, unpainted, and
+/// squeezed to fit the word on the picture together with that space, so that its letters end
+/// short of the word.
+std::string scanned_words(double x, double y, std::span<const std::string> words) {
+    constexpr double kSqueeze = 70;
+    constexpr double kSpace = 4;
+    std::string drawn;
+    for (const std::string& word : words) {
+        drawn += fmt::format("BT 3 Tr /C 10 Tf {} Tz {} {} Td ({} ) Tj ET\n", kSqueeze, x, y, word);
+        x += kAdvance * kSqueeze / 100 * static_cast<double>(word.size() + 1) + kSpace;
     }
     return drawn;
 }
@@ -233,6 +248,24 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
 
     const Column rising_left{"so the words rise", 20, 180, 4};
     const Column rising_right{"so the words rise", 150, 180, 4};
+
+    // Two columns of a scan's text layer: a gap between words reaches the width of a gutter but
+    // for the space that its words take, and dust shows as marks in the gutter, close to the
+    // right column's lines or between the columns. A mark stays with the text before the gutter.
+    std::string scan;
+    std::string scan_text[2];
+    for (int number = 1; number <= 4; ++number) {
+        const double y = 180 - kLineStep * number;
+        for (int side = 0; side < 2; ++side) {
+            const std::vector<std::string> words{side == 0 ? "left" : "right", "words", "of",
+                                                 "line", std::to_string(number)};
+            scan += scanned_words(side == 0 ? 20 : 140, y, words);
+            scan_text[side] += (number == 1 ? "" : "\n") + join(words, " ");
+        }
+        const std::string speck = number % 2 == 0 ? "." : "-";
+        if (number > 1) scan += scanned_words(number % 2 == 0 ? 126.6 : 130, y, {{speck}});
+        if (number > 1) scan_text[0] += " " + speck;
+    }
 
     // A displayed equation whose number ends the line of the left column, nearer the gutter than
     // the equation: beside the display only the lines of the other column, the parts of a
@@ -391,6 +424,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"scan that lay turned", turned, left.text() + "\n\n" + right.text()},
         {"schedules parted by a narrow gutter", schedules,
          join(schedule_lines[0], "\n") + "\n\n" + join(schedule_lines[1], "\n")},
+        {"text layer of a scan", scan, scan_text[0] + "\n\n" + scan_text[1]},
         {"words that wander off the baseline",
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
