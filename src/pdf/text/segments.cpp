@@ -431,10 +431,13 @@ Passage passage(const InkSpan& span, const std::vector<Gap>& gaps, double x) {
 /// the same gutter as one of its gaps, if enough do and none runs across it: where a caption or a
 /// title runs across the gutter on the other side, the first or last line of the columns has no
 /// support there. The gap of each stays within that of `own`, as the lines of one gutter do, so
-/// that a line across the page under a block of wider-spaced names is not parted at its words.
+/// that a line across the page under a block of wider-spaced names is not parted at its words. A
+/// gap that a word space may reach needs every one of those baselines to pass through a gap as
+/// narrow.
 std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, std::size_t own,
                                               const Gap& gap, std::ptrdiff_t step) {
     const double middle = (gap.from + gap.to) / 2;
+    const std::size_t least = gap.is_wide() ? kMinGutterLinesAlone : kGutterReach;
     std::size_t through = 0;
     auto index = static_cast<std::ptrdiff_t>(own);
     for (std::size_t seen = 0; seen < kGutterReach; ++seen) {
@@ -442,15 +445,15 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
         if (index < 0 || index >= std::ssize(spans)) break;
         const InkSpan& span = spans[static_cast<std::size_t>(index)];
         if (span.angle != spans[own].angle) continue;
-        const Passage kind = passage(span, span.wide_gaps, middle);
+        const std::vector<Gap>& gaps = gap.is_wide() ? span.wide_gaps : span.gaps;
+        const Passage kind = passage(span, gaps, middle);
         if (kind == Passage::Across) return std::nullopt;
-        through +=
-            kind == Passage::Through && std::ranges::any_of(span.wide_gaps, [&](const Gap& other) {
-                return other.contains(middle) && other.from >= gap.from - gap.size &&
-                       other.to <= gap.to + gap.size;
-            });
+        through += kind == Passage::Through && std::ranges::any_of(gaps, [&](const Gap& other) {
+                       return other.contains(middle) && other.from >= gap.from - gap.size &&
+                              other.to <= gap.to + gap.size;
+                   });
     }
-    if (through < kMinGutterLinesAlone) return std::nullopt;
+    if (through < least) return std::nullopt;
     return through;
 }
 
@@ -485,11 +488,8 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
     const std::size_t shown =
         count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
-    if (!gap.is_wide()) {
-        if (shown < 2 * kMinGutterLines || count(Passage::Across) > 0) return std::nullopt;
-        return shown;
-    }
-    if (shown >= kMinGutterLines && shown > count(Passage::Across)) {
+    if (gap.is_wide() ? shown >= kMinGutterLines && shown > count(Passage::Across)
+                      : shown >= 2 * kMinGutterLines && count(Passage::Across) == 0) {
         return shown - count(Passage::Across);
     }
     if (const auto support = gutter_on_one_side(spans, own, gap, -1)) return support;

@@ -129,8 +129,16 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column left{"left", 20, 180, 4};
     const Column near_right{"right", 152, 180, 4};
     const Column nearest_right{"right", 148.3, 180, 4};
-    // Long columns half an em apart.
+    // Long columns half an em apart, alone and under full-width text.
     const Column long_columns[] = {{"left", 20, 180, 6}, {"right", 145, 180, 6}};
+    const Column long_under_wide[] = {{"left", 20, 136, 8}, {"right", 145, 136, 8}};
+    std::vector<std::string> wide_text;
+    std::string over_long = long_under_wide[0].content() + long_under_wide[1].content();
+    for (int number = 0; number < 4; ++number) {
+        wide_text.push_back(fmt::format("full-width line {} above the columns", number + 1));
+        wide_text.back().resize(40, '.');
+        over_long += courier(20, 190 - kLineStep * number, wide_text.back());
+    }
     const Column under_heading{"right", 150, 168, 3};
     const std::string heading = "2 Methods";
     const Column right{"right", 170, 180, 4};
@@ -390,6 +398,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"gutter of half an em beside long columns",
          long_columns[0].content() + long_columns[1].content(),
          long_columns[0].text() + "\n\n" + long_columns[1].text()},
+        {"gutter of half an em under full-width text", over_long,
+         join(wide_text, "\n") + "\n\n" + long_under_wide[0].text() + "\n\n" +
+             long_under_wide[1].text()},
         {"heading in large type beside a line of the other column",
          left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
              under_heading.content(),
