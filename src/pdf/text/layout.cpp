@@ -33,6 +33,8 @@ constexpr double kRuleReach = 2;
 constexpr double kMaxGapWithinLine = 2.5;
 /// The least height of blank paper across a page that parts two rows of columns.
 constexpr double kMinBandGap = 4;
+/// The least height of blank paper between a table or a figure across the columns and their text.
+constexpr double kMinFloatGap = 1.5;
 /// A gap between the cells of a row narrower than this share of a gutter keeps them together.
 constexpr double kCellGapShare = 0.9;
 /// How far the cells of a block of a table may lie from where those of the block beside it put
@@ -582,6 +584,11 @@ public:
         }
     }
 
+    /// Whether a box keeps clear, by `slack`, of one of the outer edges of the columns.
+    [[nodiscard]] bool narrower(const Box& box, double slack) const {
+        return box.x0 > left_.x0 + slack || box.x1 < right_.x1 - slack;
+    }
+
     /// Whether a segment keeps within one of the columns: a heading over one of them, or the
     /// lines of the longer column beyond the other's end.
     [[nodiscard]] bool hold(const TextSegment& segment) const {
@@ -699,6 +706,26 @@ std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
     return std::nullopt;
 }
 
+/// A block at the head of columns, set apart from them by blank paper and narrower than they are
+/// together, as a table or a figure across both, or the last line of its caption: read before
+/// the columns, not half with each. Gives its stretch.
+std::optional<Stretch> find_float_above(Segments segments, double split) {
+    const std::vector<double> clear = clear_heights(segments);
+    const double size = common_size(segments);
+    Box block = Box::of_nothing();
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        block.include({segments[index - 1].box.x0, segments[index - 1].box.y0});
+        block.include({segments[index - 1].box.x1, segments[index - 1].box.y1});
+        if (clear[index] < kMinFloatGap * size) continue;
+        const ColumnExtents columns(segments.subspan(index), split);
+        const bool across = block.x0 < split && split < block.x1;
+        return across && columns.narrower(block, kGutterWidth * size)
+                   ? std::optional(Stretch{0, index})
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 /// Whether segments hold columns, alone or with other text, such as a page number, above or
 /// below them.
 bool holds_columns(Segments segments, Rules rules) {
@@ -794,6 +821,7 @@ Stretch partition_items(Segments segments, double split) {
 std::optional<Stretch> divide(Segments segments, Rules rules) {
     // Columns that nothing crosses are read whole, however unevenly long.
     if (const auto split = detect_columns(segments, rules)) {
+        if (const auto float_above = find_float_above(segments, *split)) return float_above;
         if (const auto upper_row = find_band_break(segments, rules)) return upper_row;
         return partition_items(segments, *split);
     }

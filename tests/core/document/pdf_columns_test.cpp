@@ -389,6 +389,18 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         short_blocks[block] = join(lines, "\n");
     }
 
+    // A table across both columns over the top of them, whose cells leave the gutter clear.
+    const Column under_table[] = {{"left", 20, 130, 4}, {"right", 150, 130, 4}};
+    std::string table_above = under_table[0].content() + under_table[1].content();
+    std::vector<std::string> table_rows;
+    for (int row = 1; row <= 3; ++row) {
+        const std::string cells[] = {fmt::format("row {} left", row),
+                                     fmt::format("row {} right", row)};
+        table_above += courier(70, 197 - kLineStep * row, cells[0]) +
+                       courier(152, 197 - kLineStep * row, cells[1]);
+        table_rows.push_back(cells[0] + " " + cells[1]);
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -407,6 +419,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          left.text() + "\n\n" + heading + "\n" + under_heading.text()},
         {"columns under full-width text", under_wide,
          join(wide_lines, "\n") + "\n\n" + below_wide[0].text() + "\n\n" + below_wide[1].text()},
+        {"table across the columns above them", table_above,
+         join(table_rows, "\n") + "\n\n" + under_table[0].text() + "\n\n" + under_table[1].text()},
         {"equation number at the gutter", display,
          join(display_text, "\n") + "\n\n" + beside_display.text()},
         {"crossed by a title, baselines apart",
