@@ -278,6 +278,7 @@ struct Channel {
     double to;
 
     [[nodiscard]] double middle() const { return (from + to) / 2; }
+    [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
 };
 
 /// The channels at least `least_width` wide, from the left.
@@ -544,29 +545,36 @@ Stretch rows_between(std::size_t first_row, std::size_t last_row) {
     return {first_row, last_row + 2};
 }
 
-/// Whether a segment between two paired rows lies across their common gutter.
-bool gutter_is_crossed(Segments segments, std::size_t upper, std::size_t lower) {
-    if (upper + 2 >= lower) return false;
-    const double left = std::max(segments[upper].box.x1, segments[lower].box.x1);
-    const double right = std::min(segments[upper + 1].box.x0, segments[lower + 1].box.x0);
+/// The common gutter of two paired rows, where a segment between them lies across it.
+std::optional<Channel> crossed_gutter(Segments segments, std::size_t upper, std::size_t lower) {
+    if (upper + 2 >= lower) return std::nullopt;
+    const Channel gutter{std::max(segments[upper].box.x1, segments[lower].box.x1),
+                         std::min(segments[upper + 1].box.x0, segments[lower + 1].box.x0)};
     // A ragged line of one column may reach past the middle of the gutter, but not beyond it.
-    return right > left &&
-           std::ranges::any_of(Stretch{upper + 2, lower}.of(segments), [&](const auto& segment) {
-               return segment.box.x0 < left && segment.box.x1 > right;
-           });
+    const bool crossed =
+        gutter.to > gutter.from &&
+        std::ranges::any_of(Stretch{upper + 2, lower}.of(segments), [&](const auto& segment) {
+            return segment.box.x0 < gutter.from && segment.box.x1 > gutter.to;
+        });
+    return crossed ? std::optional(gutter) : std::nullopt;
 }
 
-/// Full-width text, such as a heading, with columns above and below it.
+/// Full-width text, such as a heading, with columns above and below it that part at the gutter
+/// it crosses, on one side at least: two loose lines of one column, each parted at a word space,
+/// are no paired rows of two columns, nor the lines between them a heading.
 std::optional<Stretch> find_interruption(Segments segments, const std::vector<std::size_t>& rows,
                                          Rules rules) {
     std::size_t examined = 0;
     for (std::size_t row = kMinColumnLines - 1; row + kMinColumnLines < rows.size(); ++row) {
-        if (!gutter_is_crossed(segments, rows[row], rows[row + 1])) continue;
+        const auto gutter = crossed_gutter(segments, rows[row], rows[row + 1]);
+        if (!gutter) continue;
         if (++examined > kMaxBreaksExamined) break;
         const Stretch above = rows_between(rows.front(), rows[row]);
         const Stretch below = rows_between(rows[row + 1], rows[row + kMinColumnLines]);
-        if (detect_columns(above.of(segments), rules) &&
-            detect_columns(below.of(segments), rules)) {
+        const auto upper_split = detect_columns(above.of(segments), rules);
+        if (!upper_split) continue;
+        const auto lower_split = detect_columns(below.of(segments), rules);
+        if (lower_split && (gutter->contains(*upper_split) || gutter->contains(*lower_split))) {
             return Stretch{above.end, below.begin};
         }
     }

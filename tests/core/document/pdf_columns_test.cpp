@@ -340,6 +340,30 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         section_text.push_back(column.text());
     }
     section_text.emplace_back("- 7 -");
+
+    // Two columns of small type under a title, their baselines out of step, every other line of
+    // the right column set loose enough to part at a word space: the lines between two such
+    // lines run across that space, which is no gutter between columns.
+    std::string spaced_out = courier(20, 190, title);
+    std::vector<std::string> spaced_text[2];
+    for (int line = 0; line < 12; ++line) {
+        const auto small = [&](double x, double y, const std::string& text) {
+            return fmt::format("BT /C 6 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+        };
+        const double y = 176 - 8 * line;
+        spaced_text[0].push_back(fmt::format("left line {:02} of the column..", line + 1));
+        spaced_out += small(10, y, spaced_text[0].back());
+        if (line % 2 == 0) {
+            spaced_text[1].push_back(
+                fmt::format("right line {:02} of the second column", line + 1));
+            spaced_out += small(130, y - 4, spaced_text[1].back());
+        } else {
+            const std::string words[] = {fmt::format("right {:02} words", line + 1),
+                                         "spaced far apart"};
+            spaced_text[1].push_back(words[0] + " " + words[1]);
+            spaced_out += small(130, y - 4, words[0]) + small(193, y - 4, words[1]);
+        }
+    }
     // Full-width text, as a title or an abstract, then blank paper and columns set in two sizes,
     // whose baselines part after the first lines.
     std::vector<std::string> wide_lines;
@@ -456,6 +480,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"labels with their values", form, join(form_text, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"word spaces in line under a title", spaced_out,
+         title + "\n\n" + join(spaced_text[0], "\n") + "\n\n" + join(spaced_text[1], "\n")},
         {"table whose columns lie unevenly far apart", uneven, join(uneven_rows, "\n")},
         {"tables of short figures side by side under a title", short_tables,
          title + "\n\n" + short_blocks[0] + "\n\n" + short_blocks[1]},
