@@ -37,6 +37,9 @@ constexpr double kMinBandGap = 4;
 constexpr double kMinFloatGap = 1.5;
 /// A gap between the cells of a row narrower than this share of a gutter keeps them together.
 constexpr double kCellGapShare = 0.9;
+/// The share of the width of a column's text in which its lines end, all but the last of each
+/// paragraph.
+constexpr double kFilledPart = 0.25;
 /// How far the cells of a block of a table may lie from where those of the block beside it put
 /// them.
 constexpr double kAlignmentTolerance = 0.5;
@@ -351,29 +354,68 @@ bool stand_side_by_side(Lines left, Lines right) {
            count_beside(right, left) >= kMinColumnLines;
 }
 
-/// Whether a gutter parts labels from their values, as on a form: most rows on either side of
-/// it have text on the other side too, and on most of those one short segment lies left of it.
-bool parts_labels_from_values(std::vector<const TextSegment*> segments, double gutter) {
-    std::ranges::stable_sort(segments, {}, &TextSegment::group);
-    std::size_t left_rows = 0;
-    std::size_t right_rows = 0;
-    std::size_t shared_rows = 0;
+/// The rows of some segments as a gutter parts them.
+struct GutterRows {
+    std::size_t left = 0;    ///< With text left of the gutter.
+    std::size_t right = 0;   ///< With text right of it.
+    std::size_t shared = 0;  ///< With text on both sides.
+    /// Shared rows with one segment left of the gutter, too short for a line.
     std::size_t labels = 0;
+    /// Rows whose text left of the gutter ends in the last part of that text's width.
+    std::size_t filled = 0;
+    std::size_t cells = 0;        ///< Segments right of the gutter.
+    std::size_t short_cells = 0;  ///< Those too short for a line.
+
+    /// Whether most rows on either side have text on the other side too.
+    [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
+};
+
+GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter) {
+    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+    double start = std::numeric_limits<double>::infinity();
+    double edge = -start;
+    for (const TextSegment* segment : segments) {
+        if (segment->box.x0 < gutter) {
+            start = std::min(start, segment->box.x0);
+            edge = std::max(edge, segment->box.x1);
+        }
+    }
+    const double reached = edge - kFilledPart * (edge - start);
+    GutterRows rows;
     for (auto row = segments.begin(); row != segments.end();) {
         const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
             return segment->group != (*row)->group;
         });
-        const auto left =
-            std::count_if(row, end, [&](const auto* cell) { return cell->box.x0 < gutter; });
-        const bool on_left = left > 0;
-        const bool on_right = left < end - row;
-        left_rows += on_left;
-        right_rows += on_right;
-        shared_rows += on_left && on_right;
-        labels += on_left && on_right && left == 1 && !(*row)->is_substantial();
+        const auto right =
+            std::find_if(row, end, [&](const auto* cell) { return cell->box.x0 >= gutter; });
+        const bool on_left = right != row;
+        const bool on_right = right != end;
+        rows.left += on_left;
+        rows.right += on_right;
+        rows.shared += on_left && on_right;
+        rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
+        rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
+        for (auto cell = right; cell != end; ++cell) {
+            ++rows.cells;
+            rows.short_cells += !(*cell)->is_substantial();
+        }
         row = end;
     }
-    return 2 * shared_rows > left_rows && 2 * shared_rows > right_rows && 2 * labels > shared_rows;
+    return rows;
+}
+
+/// Whether a gutter parts labels from their values, as on a form: on most rows that have text on
+/// both sides, one short segment lies left of it.
+bool parts_labels_from_values(const GutterRows& rows) {
+    return rows.mostly_shared() && 2 * rows.labels > rows.shared;
+}
+
+/// Whether a gutter lies inside a table, between a column of text and its cells, as in the items
+/// of an invoice: most rows of the text end where their words do rather than in the last part of
+/// its width, as the lines of a column would, and most segments beyond it are too short for a
+/// line.
+bool parts_text_from_cells(const GutterRows& rows) {
+    return rows.mostly_shared() && 2 * rows.filled < rows.left && 2 * rows.short_cells > rows.cells;
 }
 
 /// The segments in the order of where they start.
@@ -487,7 +529,10 @@ std::optional<double> find_gutter(Segments segments) {
         if (!parts_long_columns(channel)) continue;
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
-        if (!parts_labels_from_values(from_left, split)) return split;
+        const GutterRows rows = rows_at(from_left, split);
+        // The other channels of such a table lie between its cells.
+        if (parts_text_from_cells(rows)) return std::nullopt;
+        if (!parts_labels_from_values(rows)) return split;
     }
     return std::nullopt;
 }

@@ -320,6 +320,24 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         form_text.insert(form_text.end(), {fields[row].first, fields[row].second});
     }
 
+    // The items of an invoice: text of any length beside its figures.
+    const std::string items[][3] = {{"Survey of the east wing", "1 day", "2,640.00"},
+                                    {"Oak beams", "14 m", "1,176.00"},
+                                    {"Lime plaster", "38 m2", "1,406.00"},
+                                    {"Removal of rubble", "2 pcs", "2,290.00"},
+                                    {"Travel", "9 pcs", "207.00"},
+                                    {"Window sash overhaul", "6 pcs", "1,020.00"},
+                                    {"Fitting new sash cords", "4 pcs", "3,560.00"}};
+    std::string invoice;
+    std::vector<std::string> invoice_text;
+    for (std::size_t row = 0; row < std::size(items); ++row) {
+        const double y = 176 - kLineStep * static_cast<double>(row);
+        const auto& [item, quantity, amount] = items[row];
+        invoice += courier(20, y, item) + courier(186, y, quantity) +
+                   courier(290 - kAdvance * static_cast<double>(amount.size()), y, amount);
+        invoice_text.insert(invoice_text.end(), {item, quantity, amount});
+    }
+
     // A letter's address at the right above the text at the left is read from the top.
     const Column sender{"sender", 170, 180, 4};
     const Column recipient{"to", 20, 124, 4, 14};
@@ -478,6 +496,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
         {"labels with their values", form, join(form_text, "\n")},
+        {"items of an invoice", invoice, join(invoice_text, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
         {"word spaces in line under a title", spaced_out,
