@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -779,6 +780,46 @@ std::optional<Stretch> find_float_above(Segments segments, double split) {
     return std::nullopt;
 }
 
+/// Whether the segments of one baseline run across `split` as the cells of a table do: no line of
+/// a column beside the gap there, and that gap no wider than another of the row.
+bool runs_across(Segments row, double split) {
+    const auto after = std::ranges::partition_point(
+        row, [&](const TextSegment& segment) { return segment.box.x0 < split; });
+    if (after == row.begin() || after == row.end()) return false;
+    const TextSegment& before = *std::prev(after);
+    if (before.box.x1 > split || before.is_substantial() || after->is_substantial()) return false;
+    const double gap = after->box.x0 - before.box.x1;
+    for (auto cell = std::next(row.begin()); cell != row.end(); ++cell) {
+        if (cell != after && cell->box.x0 - std::prev(cell)->box.x1 >= kCellGapShare * gap) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Rows of a table across the page above or below columns, whose cells are spaced about as
+/// widely as the gutter, so that one of their gaps lies in it: they are read on their own, row by
+/// row.
+std::optional<Stretch> find_table_across(Segments segments, double split) {
+    std::vector<Stretch> rows;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        if (index == 0 || segments[index].group != segments[index - 1].group) {
+            rows.push_back({index, index});
+        }
+        rows.back().end = index + 1;
+    }
+    const auto across = [&](const Stretch& row) { return runs_across(row.of(segments), split); };
+    const auto top = std::ranges::find_if_not(rows, across);
+    if (top - rows.begin() >= std::ptrdiff_t{kMinColumnLines} && top != rows.end()) {
+        return Stretch{0, top->begin};
+    }
+    const auto foot = std::ranges::find_if_not(rows.rbegin(), rows.rend(), across);
+    if (foot - rows.rbegin() >= std::ptrdiff_t{kMinColumnLines} && foot != rows.rend()) {
+        return Stretch{foot->end, segments.size()};
+    }
+    return std::nullopt;
+}
+
 /// Whether segments hold columns, alone or with other text, such as a page number, above or
 /// below them.
 bool holds_columns(Segments segments, Rules rules) {
@@ -876,6 +917,7 @@ std::optional<Stretch> divide(Segments segments, Rules rules) {
     if (const auto split = detect_columns(segments, rules)) {
         if (const auto float_above = find_float_above(segments, *split)) return float_above;
         if (const auto upper_row = find_band_break(segments, rules)) return upper_row;
+        if (const auto table = find_table_across(segments, *split)) return table;
         return partition_items(segments, *split);
     }
     if (const auto upper = find_stacked_columns(segments, rules)) return upper;

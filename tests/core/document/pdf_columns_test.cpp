@@ -443,6 +443,22 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         table_rows.push_back(cells[0] + " " + cells[1]);
     }
 
+    // Rows of short figures as wide as the columns above or below them, spaced about as widely
+    // as the gutter, so that one of their gaps lies in it.
+    std::string figure_rows[2];
+    std::vector<std::string> figure_text;
+    for (int row = 0; row < 3; ++row) {
+        std::vector<std::string> cells;
+        for (int cell = 0; cell < 8; ++cell) {
+            cells.push_back(fmt::format("{}{}{}", row + 1, cell, cell));
+            const double x = (cell < 4 ? 20 : 152) + 34 * (cell % 4);
+            figure_rows[0] += courier(x, 196 - kLineStep * row, cells.back());
+            figure_rows[1] += courier(x, 120 - kLineStep * row, cells.back());
+        }
+        figure_text.push_back(join(cells, " "));
+    }
+    const Column under_figures{"right", 152, 150, 4};
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -504,6 +520,12 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"table whose columns lie unevenly far apart", uneven, join(uneven_rows, "\n")},
         {"tables of short figures side by side under a title", short_tables,
          title + "\n\n" + short_blocks[0] + "\n\n" + short_blocks[1]},
+        {"table as wide as the columns over them",
+         figure_rows[0] + under_left.content() + under_figures.content(),
+         join(figure_text, "\n") + "\n\n" + under_left.text() + "\n\n" + under_figures.text()},
+        {"table as wide as the columns under them",
+         left.content() + near_right.content() + figure_rows[1],
+         left.text() + "\n\n" + near_right.text() + "\n\n" + join(figure_text, "\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
