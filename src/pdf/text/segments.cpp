@@ -500,7 +500,9 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
 /// come just before the gutter; of two gutters too close together, the one that the baselines
 /// show more clearly is taken, as where a short equation number stands between its equation and
-/// the gutter, and a wide one over a narrow one, as after the number of an entry in a list.
+/// the gutter, and a wide one over a narrow one, as after the number of an entry in a list; where
+/// they show both alike, the wider, as a loose space before the last word of a column's line is
+/// narrower than the gutter after it.
 std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     struct Found {
         Gap gap;
@@ -517,8 +519,9 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
         if (text_after(found.size())) {
             found.push_back({gap, *support});
         } else if (!found.empty() && text_after(found.size() - 1) &&
-                   std::tuple(gap.is_wide(), *support) >
-                       std::tuple(found.back().gap.is_wide(), found.back().support)) {
+                   std::tuple(gap.is_wide(), *support, gap.to - gap.from) >
+                       std::tuple(found.back().gap.is_wide(), found.back().support,
+                                  found.back().gap.to - found.back().gap.from)) {
             found.back() = {gap, *support};
         }
     }

@@ -459,6 +459,24 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     }
     const Column under_figures{"right", 152, 150, 4};
 
+    // A loose line of a column whose last word stands a word space apart, next to the gutter: the
+    // lines around, out of step, keep to either side of both gaps alike.
+    std::vector<std::string> last_word_text[2];
+    std::string last_word;
+    for (int line = 0; line < 7; ++line) {
+        last_word_text[0].push_back(fmt::format("left line {}....", line + 1));
+        last_word_text[1].push_back(fmt::format("right line {}.........", line + 1));
+        const double y = 184 - 12 * line;
+        if (line == 3) {
+            last_word_text[0].back() = "left line 4 wide end";
+            last_word += courier(20, y, "left line 4 wide") + courier(125, y, "end") +
+                         courier(161, y, last_word_text[1].back());
+            continue;
+        }
+        last_word += courier(20, y, last_word_text[0].back()) +
+                     courier(161, y - 6, last_word_text[1].back());
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -515,6 +533,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"items of an invoice", invoice, join(invoice_text, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"word space next to the gutter", last_word,
+         join(last_word_text[0], "\n") + "\n\n" + join(last_word_text[1], "\n")},
         {"word spaces in line under a title", spaced_out,
          title + "\n\n" + join(spaced_text[0], "\n") + "\n\n" + join(spaced_text[1], "\n")},
         {"table whose columns lie unevenly far apart", uneven, join(uneven_rows, "\n")},
