@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -322,7 +323,8 @@ std::vector<bool> specks_of(const Group& group) {
         if (speck) std::fill(specks.begin() + begin, specks.begin() + end, true);
         return speck;
     };
-    double reach = 0;
+    // Positions along a line that runs leftwards or up the page lie below 0.
+    double reach = -std::numeric_limits<double>::infinity();
     for (std::size_t index = 0; index < group.size(); ++index) {
         const PdfGlyph& glyph = group[index];
         if (is_blank(glyph.text)) {
@@ -389,7 +391,7 @@ InkSpan ink_span(const Group& group, const std::vector<bool>& specks) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     if (!group.empty()) span.baseline = group.front().across;
     std::optional<double> ink_end;
-    double reach = 0;
+    double reach = -std::numeric_limits<double>::infinity();
     // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;

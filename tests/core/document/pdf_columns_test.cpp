@@ -555,6 +555,46 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         EXPECT_EQ(read(content), expected) << name;
 }
 
+TEST(PdfColumns, TurnedPagesReadAsUpright) {
+    const Column left{"left", 20, 180, 4};
+    const Column right{"right", 152, 180, 4};
+    const Column long_columns[] = {{"left", 20, 136, 8}, {"right", 145, 136, 8}};
+    std::string under_wide = long_columns[0].content() + long_columns[1].content();
+    std::vector<std::string> wide_text;
+    for (int number = 0; number < 4; ++number) {
+        wide_text.push_back(fmt::format("full-width line {} above the columns", number + 1));
+        wide_text.back().resize(40, '.');
+        under_wide += courier(20, 190 - kLineStep * number, wide_text.back());
+    }
+    const Layout layouts[] = {
+        {"narrow gutter", left.content() + right.content(), left.text() + "\n\n" + right.text()},
+        {"gutter of half an em under full-width text", under_wide,
+         join(wide_text, "\n") + "\n\n" + long_columns[0].text() + "\n\n" + long_columns[1].text()},
+    };
+    // A page shown turned, or text drawn turned on an upright page, of a square page where it
+    // stands on its side.
+    struct Turn {
+        const char* name;
+        std::string_view entries;
+        std::string_view matrix;
+    };
+    const Turn turns[] = {
+        {"page turned by 90", "/Rotate 90", ""},
+        {"page turned by 180", "/Rotate 180", ""},
+        {"page turned by 270", "/Rotate 270", ""},
+        {"text drawn turned by 90", "/MediaBox [0 0 300 300]", "0 1 -1 0 300 0 cm"},
+        {"text drawn turned by 180", "", "-1 0 0 -1 300 200 cm"},
+        {"text drawn turned by 270", "/MediaBox [0 0 300 300]", "0 -1 1 0 0 300 cm"},
+    };
+    for (const auto& [name, content, expected] : layouts) {
+        for (const Turn& turn : turns) {
+            EXPECT_EQ(read(fmt::format("q {}\n{}Q\n", turn.matrix, content), turn.entries),
+                      expected)
+                << name << ", " << turn.name;
+        }
+    }
+}
+
 struct Passage {
     const char* document;
     const char* lines;
