@@ -539,6 +539,21 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
     std::vector<InkSpan> spans;
     for (std::size_t index = 0; index < groups.size(); ++index)
         spans.push_back(ink_span(groups[index], specks[index]));
+    // A gutter that a baseline shows is a passage for the baselines around it too, though loose
+    // spaces before it on its line keep it out of its wide gaps: so the first lines of columns
+    // under text across the page, beside a justified line, find their gutter.
+    std::vector<std::vector<Gap>> shown(spans.size());
+    for (std::size_t index = 0; index < spans.size(); ++index)
+        shown[index] = gutters_of(spans, index);
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        std::vector<Gap>& wide = spans[index].wide_gaps;
+        for (const Gap& gap : shown[index]) {
+            if (std::ranges::none_of(wide,
+                                     [&](const Gap& other) { return other.from == gap.from; }))
+                wide.push_back(gap);
+        }
+        std::ranges::sort(wide, {}, &Gap::from);
+    }
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
         for (const Gap& gap : gutters_of(spans, index))

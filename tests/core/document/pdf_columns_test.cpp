@@ -477,6 +477,33 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                      courier(161, y - 6, last_word_text[1].back());
     }
 
+    // Columns straight under text across the page, the second line of the left column set loose
+    // before its last word, which stands closer to the gutter than a word of text.
+    std::string under_text;
+    std::vector<std::string> under_text_lines[3];
+    for (int line = 0; line < 3; ++line) {
+        under_text_lines[0].push_back(
+            fmt::format("line {} of the text across the page, above it all", line + 1)
+                .substr(0, 46));
+        under_text += courier(20, 190 - kLineStep * line, under_text_lines[0].back());
+    }
+    for (int line = 0; line < 5; ++line) {
+        const double y = 154 - kLineStep * line;
+        std::string left_line = fmt::format("left line {}", line + 1);
+        std::string right_line = fmt::format("right line {}", line + 1);
+        left_line.resize(20, '.');
+        right_line.resize(20, '.');
+        if (line == 1) {
+            left_line = "left line 2 aa ends";
+            under_text += courier(20, y, "left line 2 aa") + courier(116, y, "ends");
+        } else {
+            under_text += courier(20, y, left_line);
+        }
+        under_text += courier(152, y, right_line);
+        under_text_lines[1].push_back(left_line);
+        under_text_lines[2].push_back(right_line);
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -533,6 +560,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"items of an invoice", invoice, join(invoice_text, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"columns straight under text across", under_text,
+         join(under_text_lines[0], "\n") + "\n\n" + join(under_text_lines[1], "\n") + "\n\n" +
+             join(under_text_lines[2], "\n")},
         {"word space next to the gutter", last_word,
          join(last_word_text[0], "\n") + "\n\n" + join(last_word_text[1], "\n")},
         {"word spaces in line under a title", spaced_out,
