@@ -20,7 +20,7 @@ constexpr double kImageShareOfPage = 0.05;
 
 constexpr double kMinRuleLength = 40;
 constexpr double kMaxRuleSlant = 0.5;
-constexpr std::size_t kMaxHorizontalRules = 4096;
+constexpr std::size_t kMaxRules = 4096;
 constexpr std::size_t kGridVerticalRules = 3;
 /// Word processors draw the borders of a table as thin filled boxes.
 constexpr double kMaxFilledRuleWidth = 2;
@@ -184,13 +184,11 @@ void TextImportDevice::add_rule(const Segment& segment) {
     const Point& to = segment.to;
     const double width = std::abs(to.x - from.x);
     const double height = std::abs(to.y - from.y);
-    if (height < kMaxRuleSlant && width > kMinRuleLength &&
-        horizontal_rules_.size() < kMaxHorizontalRules) {
-        horizontal_rules_.push_back({std::min(from.x, to.x), std::max(from.x, to.x), from.y});
+    if (height < kMaxRuleSlant && width > kMinRuleLength && rules_.level.size() < kMaxRules) {
+        rules_.level.push_back({std::min(from.x, to.x), std::max(from.x, to.x), from.y});
     }
-    if (width < kMaxRuleSlant && height > kMinRuleLength &&
-        vertical_rules_.size() < kGridVerticalRules) {
-        vertical_rules_.insert(round_to<std::int64_t>(from.x));
+    if (width < kMaxRuleSlant && height > kMinRuleLength && rules_.upright.size() < kMaxRules) {
+        rules_.upright.push_back({std::min(from.y, to.y), std::max(from.y, to.y), from.x});
     }
 }
 
@@ -198,9 +196,29 @@ bool TextImportDevice::is_partly_images() const {
     return image_covered_ || union_area(image_boxes_) >= page_area_ * kImageShareOfPage;
 }
 
-std::vector<Rule> TextImportDevice::table_rules() const {
-    if (vertical_rules_.size() < kGridVerticalRules) return {};
-    return horizontal_rules_;
+std::vector<Rule> PageRules::along_text_at(std::int32_t angle) const {
+    constexpr double kTenthsPerQuarter = 900;
+    constexpr std::int32_t kQuarters = 4;
+    const std::int32_t quarter =
+        (round_to<std::int32_t>(angle / kTenthsPerQuarter) % kQuarters + kQuarters) % kQuarters;
+    const bool turned = quarter % 2 != 0;
+    std::set<std::int64_t> crossing;
+    for (const Rule& rule : turned ? level : upright) {
+        crossing.insert(round_to<std::int64_t>(rule.y));
+        if (crossing.size() >= kGridVerticalRules) break;
+    }
+    if (crossing.size() < kGridVerticalRules) return {};
+    // Text at 90 degrees runs down the page, along y, and its lines follow one another leftwards.
+    std::vector<Rule> framed;
+    for (const Rule& rule : turned ? upright : level) {
+        switch (quarter) {
+            case 0: framed.push_back(rule); break;
+            case 1: framed.push_back({rule.x0, rule.x1, -rule.y}); break;
+            case 2: framed.push_back({-rule.x1, -rule.x0, -rule.y}); break;
+            default: framed.push_back({-rule.x1, -rule.x0, rule.y}); break;
+        }
+    }
+    return framed;
 }
 
 }  // namespace talvine::pdf

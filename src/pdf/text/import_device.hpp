@@ -34,6 +34,18 @@ struct Rule {
     double y = 0;
 };
 
+/// The lines of a page that may rule a table, level and upright as the page is shown.
+struct PageRules {
+    std::vector<Rule> level;
+    /// Each from y0 (as `x0`) to y1 (as `x1`) at its x (as `y`).
+    std::vector<Rule> upright;
+
+    /// The rules that lie along text at `angle`, in the frame of its baselines, where as many
+    /// rules cross them as make a grid; none otherwise. Text turned a quarter of the way round is
+    /// ruled by the lines that are upright on the page.
+    [[nodiscard]] std::vector<Rule> along_text_at(std::int32_t angle) const;
+};
+
 /// Records the text of one page, and what hints at its tables and pictures.
 class TextImportDevice final : public Device {
 public:
@@ -48,8 +60,7 @@ public:
     [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
     /// Whether images take up enough of the page to hold text of their own.
     [[nodiscard]] bool is_partly_images() const;
-    /// The level rules, on a page that also has the upright ones of a grid.
-    [[nodiscard]] std::vector<Rule> table_rules() const;
+    [[nodiscard]] const PageRules& rules() const { return rules_; }
     /// In drawing order.
     [[nodiscard]] const std::vector<PdfGlyph>& glyphs() const { return glyphs_; }
 
@@ -64,8 +75,7 @@ private:
     std::vector<PdfGlyph> glyphs_;
     /// Origin in tenths, angle and text: simulated bold draws a glyph twice.
     std::set<std::tuple<std::int64_t, std::int64_t, std::int32_t, std::string>> seen_glyphs_;
-    std::vector<Rule> horizontal_rules_;
-    std::set<std::int64_t> vertical_rules_;
+    PageRules rules_;
     /// Set once a single image is large enough; until then the boxes are collected.
     bool image_covered_ = false;
     std::vector<Box> image_boxes_;

@@ -959,7 +959,7 @@ std::string lay_out(Segments segments, Rules rules, std::size_t depth) {
 
 }  // namespace
 
-std::string layout_page(std::vector<TextSegment> segments, std::span<const Rule> rules) {
+std::string layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     std::ranges::stable_sort(segments, {}, [](const TextSegment& segment) {
         return std::tuple(segment.angle, segment.group, segment.box.x0);
@@ -971,7 +971,7 @@ std::string layout_page(std::vector<TextSegment> segments, std::span<const Rule>
         const auto other = std::ranges::find_if(
             rest, [&](const TextSegment& segment) { return segment.angle != rest.front().angle; });
         const auto length = static_cast<std::size_t>(other - rest.begin());
-        texts.push_back(lay_out(rest.first(length), rules, 0));
+        texts.push_back(lay_out(rest.first(length), rules.along_text_at(rest.front().angle), 0));
         rest = rest.subspan(length);
     }
     return join(texts, "\n");

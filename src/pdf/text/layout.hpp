@@ -10,6 +10,6 @@ namespace talvine::pdf {
 
 /// A page's text in reading order: a line for each printed line, and columns one after the other
 /// with a blank line between them. Columns that `rules` cross are a table, and are read by rows.
-std::string layout_page(std::vector<TextSegment> segments, std::span<const Rule> rules);
+std::string layout_page(std::vector<TextSegment> segments, const PageRules& rules);
 
 }  // namespace talvine::pdf

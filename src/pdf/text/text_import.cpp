@@ -20,7 +20,7 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     TextImportDevice device(page.width() * page.height(), chars_allowed);
     page.interpret(content, /*scale=*/1, device);
     if (device.has_too_much_text()) return document::text_too_long();
-    return PageText{layout_page(build_segments(device.glyphs()), device.table_rules()),
+    return PageText{layout_page(build_segments(device.glyphs()), device.rules()),
                     device.is_partly_images()};
 }
 

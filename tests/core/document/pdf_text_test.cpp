@@ -113,6 +113,11 @@ TEST(PdfText, ARuledTableIsReadByRows) {
         "62 w 9.8 131 m 10.2 131 l 149.8 131 m 150.2 131 l 289.8 131 m 290.2 131 l S";
     const std::string by_rows = "left-hand column 1\nright column 1\n";
     EXPECT_TRUE(read({{two_columns(150, 1) + grid + "S"}}).starts_with(by_rows));
+    for (const char* turned : {"/Rotate 90", "/Rotate 180", "/Rotate 270"}) {
+        EXPECT_TRUE(read({.pages = {two_columns(150, 1) + grid + "S"}, .page_entries = turned})
+                        .starts_with(by_rows))
+            << turned;
+    }
     EXPECT_TRUE(read({{two_columns(150, 1) + bordered}}).starts_with(by_rows));
     EXPECT_TRUE(read({{two_columns(150, 1) + barred}}).starts_with(by_rows));
     // Square caps make squares of them.
