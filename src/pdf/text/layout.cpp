@@ -26,6 +26,10 @@ constexpr std::size_t kMinColumnLines = 3;
 /// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`, and the
 /// fewest substantial lines of a column beside it.
 constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
+/// How many lines of a column at least there are for each that reaches into its gutter.
+constexpr std::size_t kMaxOverhangs = 4;
+/// How near the lines of a justified column end to its edge, in font sizes.
+constexpr double kJustifiedEdge = 0.15;
 /// The fewest rules across a gutter that make a table of two columns.
 constexpr std::size_t kMinTableRules = 3;
 
@@ -225,6 +229,11 @@ public:
                       .to = starts_[started]};
     }
 
+    /// How many of the segments that run across `x` end before `to`, short of the text beyond it.
+    [[nodiscard]] std::size_t ending_before_text(const Gutter& gutter) const {
+        return count_below(ends_, gutter.to) - count_below(ends_, gutter.split);
+    }
+
     [[nodiscard]] std::size_t lines() const { return line_starts_.size(); }
     [[nodiscard]] std::size_t segments() const { return starts_.size(); }
     [[nodiscard]] std::size_t starting_before(double x) const { return count_below(starts_, x); }
@@ -294,6 +303,29 @@ std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left,
         if (segment->box.x0 - covered_to > least_width)
             found.push_back({covered_to, segment->box.x0});
         covered_to = std::max(covered_to, segment->box.x1);
+    }
+    return found;
+}
+
+/// Gutters that a few lines on the left reach into but not across, as an address too long for its
+/// justified column does: the gutter runs from the edge where most lines of the column end to the
+/// start of the text beyond it. Ragged lines end anywhere, and their longest reach no gutter.
+std::vector<Channel> overhung_channels(const Edges& edges, double size) {
+    std::vector<Channel> found;
+    for (const double x : edges.between()) {
+        const auto gutter = edges.gutter_at(x);
+        if (!gutter || gutter->crossings == 0 || gutter->width() <= kNarrowGutterWidth * size ||
+            edges.ending_before_text(*gutter) != gutter->crossings) {
+            continue;
+        }
+        const std::size_t lines = edges.lines_ending_before(x);
+        const double edge = kJustifiedEdge * size;
+        const std::size_t at_edge = edges.lines_ending_before(gutter->from + edge) -
+                                    edges.lines_ending_before(gutter->from - edge);
+        if (kMaxOverhangs * gutter->crossings > lines || 2 * at_edge < lines) continue;
+        if (found.empty() || found.back().from != gutter->from) {
+            found.push_back({gutter->from, gutter->to});
+        }
     }
     return found;
 }
@@ -525,7 +557,8 @@ std::optional<double> find_gutter(Segments segments) {
                             lines_meet(edges, channel.from, channel.to, size))) &&
                parts_columns(x);
     };
-    const std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    std::ranges::copy(overhung_channels(edges, size), std::back_inserter(found));
     for (const Channel& channel : found) {
         if (!parts_long_columns(channel)) continue;
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)

@@ -504,6 +504,23 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         under_text_lines[2].push_back(right_line);
     }
 
+    // A line too long for its column, as an address that cannot be broken, reaches into the
+    // gutter, beside a blank line of the other column.
+    const Column overhung_left{"left", 20, 180, 5};
+    const Column beside_overhang{"right", 155, 180, 5};
+    const std::string overhang = "left line 4 runs over.";
+    std::string overhung = courier(20, 180 - 3 * kLineStep, overhang);
+    std::vector<std::string> overhung_text[2];
+    for (int number = 1; number <= 5; ++number) {
+        const double y = 180 - kLineStep * (number - 1);
+        if (number != 4) {
+            overhung += courier(20, y, overhung_left.line(number)) +
+                        courier(155, y, beside_overhang.line(number));
+            overhung_text[1].push_back(beside_overhang.line(number));
+        }
+        overhung_text[0].push_back(number == 4 ? overhang : overhung_left.line(number));
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -524,6 +541,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          join(wide_lines, "\n") + "\n\n" + below_wide[0].text() + "\n\n" + below_wide[1].text()},
         {"table across the columns above them", table_above,
          join(table_rows, "\n") + "\n\n" + under_table[0].text() + "\n\n" + under_table[1].text()},
+        {"line reaching into the gutter", overhung,
+         join(overhung_text[0], "\n") + "\n\n" + join(overhung_text[1], "\n")},
         {"equation number at the gutter", display,
          join(display_text, "\n") + "\n\n" + beside_display.text()},
         {"crossed by a title, baselines apart",
