@@ -45,6 +45,8 @@ constexpr double kCellGapShare = 0.9;
 /// The share of the width of a column's text in which its lines end, all but the last of each
 /// paragraph.
 constexpr double kFilledPart = 0.25;
+/// How far apart, in font sizes, the lines of a column may start and still start together.
+constexpr double kAlignedStarts = 0.5;
 /// How far the cells of a block of a table may lie from where those of the block beside it put
 /// them.
 constexpr double kAlignmentTolerance = 0.5;
@@ -398,12 +400,14 @@ struct GutterRows {
     std::size_t filled = 0;
     std::size_t cells = 0;        ///< Segments right of the gutter.
     std::size_t short_cells = 0;  ///< Those too short for a line.
+    /// Rows whose text right of the gutter starts where that of another row does.
+    std::size_t aligned = 0;
 
     /// Whether most rows on either side have text on the other side too.
     [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
 };
 
-GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter) {
+GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, double size) {
     std::ranges::stable_sort(segments, {}, &TextSegment::group);
     double start = std::numeric_limits<double>::infinity();
     double edge = -start;
@@ -415,6 +419,7 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter) {
     }
     const double reached = edge - kFilledPart * (edge - start);
     GutterRows rows;
+    std::vector<double> right_starts;
     for (auto row = segments.begin(); row != segments.end();) {
         const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
             return segment->group != (*row)->group;
@@ -428,11 +433,19 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter) {
         rows.shared += on_left && on_right;
         rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
         rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
+        if (on_right) right_starts.push_back((*right)->box.x0);
         for (auto cell = right; cell != end; ++cell) {
             ++rows.cells;
             rows.short_cells += !(*cell)->is_substantial();
         }
         row = end;
+    }
+    std::ranges::sort(right_starts);
+    const double tolerance = kAlignedStarts * size;
+    for (std::size_t index = 0; index < right_starts.size(); ++index) {
+        rows.aligned += (index > 0 && right_starts[index] - right_starts[index - 1] <= tolerance) ||
+                        (index + 1 < right_starts.size() &&
+                         right_starts[index + 1] - right_starts[index] <= tolerance);
     }
     return rows;
 }
@@ -563,7 +576,10 @@ std::optional<double> find_gutter(Segments segments) {
         if (!parts_long_columns(channel)) continue;
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
-        const GutterRows rows = rows_at(from_left, split);
+        const GutterRows rows = rows_at(from_left, split, size);
+        // A justified line may part at a wide word space, where the words beyond it end at the
+        // margin but start anywhere.
+        if (2 * rows.aligned <= rows.right) continue;
         // The other channels of such a table lie between its cells.
         if (parts_text_from_cells(rows)) return std::nullopt;
         if (!parts_labels_from_values(rows)) return split;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -20,6 +21,27 @@ constexpr double kLineStep = 12;
 
 std::string courier(double x, double y, std::string_view text) {
     return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+}
+
+/// What a page draws, and its text read row by row.
+struct Rows {
+    std::string content;
+    std::vector<std::string> lines;
+};
+
+/// A line across the top, then rows of two texts under it: the first at the margin, the second
+/// where `second_x` puts it.
+Rows rows_of_two(const std::string& top_line,
+                 std::span<const std::pair<std::string, std::string>> pairs,
+                 const std::function<double(const std::string&)>& second_x) {
+    Rows rows{courier(20, 176, top_line), {top_line}};
+    for (std::size_t row = 0; row < pairs.size(); ++row) {
+        const double y = 164 - kLineStep * static_cast<double>(row);
+        const auto& [first, second] = pairs[row];
+        rows.content += courier(20, y, first) + courier(second_x(second), y, second);
+        rows.lines.insert(rows.lines.end(), {first, second});
+    }
+    return rows;
 }
 
 /// Numbered lines of `width` characters, one under the other from `top`.
@@ -312,13 +334,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                                                           {"Address:", "3 Orchard Row, Penhallow"},
                                                           {"Email:", "a.okonkwo@example.net"},
                                                           {"Branch:", "Penhallow Central"}};
-    std::string form = courier(20, 180, notice);
-    std::vector<std::string> form_text{notice};
-    for (std::size_t row = 0; row < std::size(fields); ++row) {
-        const double y = 164 - kLineStep * static_cast<double>(row);
-        form += courier(20, y, fields[row].first) + courier(140, y, fields[row].second);
-        form_text.insert(form_text.end(), {fields[row].first, fields[row].second});
-    }
+    const Rows form = rows_of_two(notice, fields, [](const std::string&) { return 140.0; });
 
     // The items of an invoice: text of any length beside its figures.
     const std::string items[][3] = {{"Survey of the east wing", "1 day", "2,640.00"},
@@ -337,6 +353,20 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                    courier(290 - kAdvance * static_cast<double>(amount.size()), y, amount);
         invoice_text.insert(invoice_text.end(), {item, quantity, amount});
     }
+
+    // Justified lines of two long words, spaced out to the margin, between lines of many words.
+    const std::string full_line = "Notwithstanding all of the recommendations,";
+    const std::pair<std::string, std::string> word_pairs[] = {
+        {"Consequently,", "intergovernmental"},
+        {"correspondence", "intensified"},
+        {"considerably;", "representatives"},
+        {"commissioned", "independent"},
+        {"hydrographical", "measurements,"}};
+    Rows justified = rows_of_two(full_line, word_pairs, [&](const std::string& last) {
+        return 20 + kAdvance * static_cast<double>(full_line.size() - last.size());
+    });
+    justified.content += courier(20, 104, full_line);
+    justified.lines.push_back(full_line);
 
     // A letter's address at the right above the text at the left is read from the top.
     const Column sender{"sender", 170, 180, 4};
@@ -575,8 +605,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"words that wander off the baseline",
          rising_words(rising_left) + rising_words(rising_right),
          rising_left.text() + "\n\n" + rising_right.text()},
-        {"labels with their values", form, join(form_text, "\n")},
+        {"labels with their values", form.content, join(form.lines, "\n")},
         {"items of an invoice", invoice, join(invoice_text, "\n")},
+        {"justified lines spaced out", justified.content, join(justified.lines, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
         {"columns straight under text across", under_text,
