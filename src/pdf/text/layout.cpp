@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -1010,8 +1011,23 @@ std::string lay_out(Segments segments, Rules rules, std::size_t depth) {
 
 std::string layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
-    std::ranges::stable_sort(segments, {}, [](const TextSegment& segment) {
-        return std::tuple(segment.angle, segment.group, segment.box.x0);
+    // The directions are read in the order of their turn from the one that most lines take, from
+    // -180 up to 180 degrees, so that a page reads alike however it is turned.
+    std::map<std::int32_t, std::size_t> counts;
+    for (const TextSegment& segment : segments)
+        ++counts[segment.angle];
+    const auto most =
+        std::ranges::max_element(counts, {}, [](const auto& count) { return count.second; });
+    const std::int32_t main_angle = most == counts.end() ? 0 : most->first;
+    const auto turn = [&](std::int32_t angle) {
+        constexpr std::int32_t kTenthsPerTurn = 3600;
+        constexpr std::int32_t kTenthsPerHalfTurn = kTenthsPerTurn / 2;
+        const std::int32_t from_main =
+            ((angle - main_angle) % kTenthsPerTurn + kTenthsPerTurn) % kTenthsPerTurn;
+        return from_main > kTenthsPerHalfTurn ? from_main - kTenthsPerTurn : from_main;
+    };
+    std::ranges::stable_sort(segments, {}, [&](const TextSegment& segment) {
+        return std::tuple(turn(segment.angle), segment.angle, segment.group, segment.box.x0);
     });
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.

@@ -650,6 +650,10 @@ TEST(PdfColumns, TurnedPagesReadAsUpright) {
         {"narrow gutter", left.content() + right.content(), left.text() + "\n\n" + right.text()},
         {"gutter of half an em under full-width text", under_wide,
          join(wide_text, "\n") + "\n\n" + long_columns[0].text() + "\n\n" + long_columns[1].text()},
+        {"note along the margin",
+         "BT /C 8 Tf 0 1 -1 0 12 20 Tm (arXiv:2401.00001v1) Tj ET\n" + left.content() +
+             right.content(),
+         "arXiv:2401.00001v1\n" + left.text() + "\n\n" + right.text()},
     };
     // A page shown turned, or text drawn turned on an upright page, of a square page where it
     // stands on its side.
