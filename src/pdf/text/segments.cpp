@@ -576,11 +576,21 @@ public:
     /// segment of nothing else, which joins another of its baseline where there is one.
     void add(const PdfGlyph& glyph, bool parted, bool speck) {
         const double gap = glyph.along - reach_;
-        if (!open_ || parted || gap > kColumnGap * glyph.size) {
+        // Larger text that follows small type only after a gutter's width starts a segment of
+        // its own, as a line after its number in the gutter, where the number stands alone or
+        // after the line of the column beside it.
+        const auto is_small = [&](double size) {
+            return size > 0 && size <= kScriptSize.high * glyph.size;
+        };
+        const bool after_number = open_ && gap >= kGutterWidth * glyph.size &&
+                                  (is_small(text_size_) || is_small(small_since_));
+        if (!open_ || parted || gap > kColumnGap * glyph.size || after_number) {
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
             open_ = true;
             reach_ = glyph.end();
+            text_size_ = 0;
+            small_since_ = 0;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
             segments_.back().text += ' ';
@@ -589,6 +599,13 @@ public:
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
         if (!is_blank(glyph.text)) {
+            // The largest glyph of the text, and of the smaller type that follows it.
+            if (text_size_ > 0 && glyph.size <= kScriptSize.high * text_size_) {
+                small_since_ = std::max(small_since_, glyph.size);
+            } else {
+                text_size_ = std::max(text_size_, glyph.size);
+                small_since_ = 0;
+            }
             Box& box = speck ? speck_boxes_.back() : segment.box;
             box.include({glyph.along, glyph.across - kAscent * glyph.size});
             box.include({glyph.end(), glyph.across + kDescent * glyph.size});
@@ -629,6 +646,10 @@ private:
     bool open_ = false;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
+    /// Of the open segment's largest glyph, and of the largest in the smaller type that has
+    /// followed it, if any.
+    double text_size_ = 0;
+    double small_since_ = 0;
 };
 
 }  // namespace

@@ -551,6 +551,20 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         overhung_text[0].push_back(number == 4 ? overhang : overhung_left.line(number));
     }
 
+    // A review copy numbers the lines of the right column in small type in the gutter, on their
+    // baselines; the left column is the shorter.
+    const Column numbered_left{"left", 20, 180, 3};
+    const Column numbered_right{"right", 160, 180, 6};
+    std::string numbered = numbered_left.content() + numbered_right.content();
+    std::vector<std::string> numbered_text;
+    for (int number = 1; number <= 6; ++number) {
+        numbered += fmt::format("BT /C 5 Tf 143 {} Td ({}) Tj ET\n", 180 - kLineStep * (number - 1),
+                                number);
+        numbered_text.push_back(number <= 3
+                                    ? fmt::format("{} {}", numbered_left.line(number), number)
+                                    : std::to_string(number));
+    }
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -626,6 +640,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"table as wide as the columns under them",
          left.content() + near_right.content() + figure_rows[1],
          left.text() + "\n\n" + near_right.text() + "\n\n" + join(figure_text, "\n")},
+        {"line numbers in the gutter", numbered,
+         join(numbered_text, "\n") + "\n\n" + numbered_right.text()},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
