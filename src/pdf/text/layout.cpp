@@ -693,6 +693,12 @@ public:
         return box.x0 > left_.x0 + slack || box.x1 < right_.x1 - slack;
     }
 
+    /// Whether text whose parts on either side of the split start at `left` and `right` starts
+    /// where the columns do, within `slack`, as headings over them do.
+    [[nodiscard]] bool aligned(double left, double right, double slack) const {
+        return std::abs(left - left_.x0) <= slack && std::abs(right - right_.x0) <= slack;
+    }
+
     /// Whether a segment keeps within one of the columns: a heading over one of them, or the
     /// lines of the longer column beyond the other's end.
     [[nodiscard]] bool hold(const TextSegment& segment) const {
@@ -817,13 +823,21 @@ std::optional<Stretch> find_float_above(Segments segments, double split) {
     const std::vector<double> clear = clear_heights(segments);
     const double size = common_size(segments);
     Box block = Box::of_nothing();
+    // Where the block's text starts on either side of the split.
+    double left_start = std::numeric_limits<double>::infinity();
+    double right_start = std::numeric_limits<double>::infinity();
     for (std::size_t index = 1; index < segments.size(); ++index) {
-        block.include({segments[index - 1].box.x0, segments[index - 1].box.y0});
-        block.include({segments[index - 1].box.x1, segments[index - 1].box.y1});
+        const Box& box = segments[index - 1].box;
+        block.include({box.x0, box.y0});
+        block.include({box.x1, box.y1});
+        double& start = box.x0 < split ? left_start : right_start;
+        start = std::min(start, box.x0);
         if (clear[index] < kMinFloatGap * size) continue;
         const ColumnExtents columns(segments.subspan(index), split);
+        const double slack = kGutterWidth * size;
         const bool across = block.x0 < split && split < block.x1;
-        return across && columns.narrower(block, kGutterWidth * size)
+        return across && columns.narrower(block, slack) &&
+                       !columns.aligned(left_start, right_start, slack)
                    ? std::optional(Stretch{0, index})
                    : std::nullopt;
     }

@@ -534,6 +534,13 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         under_text_lines[2].push_back(right_line);
     }
 
+    // Headings over each of two columns, apart from them as a table across both would be.
+    const Column headed[] = {{"left", 20, 150, 4}, {"right", 150, 150, 4}};
+    const std::string headings[] = {"Left heading", "Right heading"};
+    const std::string headed_columns = courier(20, 185, headings[0]) +
+                                       courier(150, 185, headings[1]) + headed[0].content() +
+                                       headed[1].content();
+
     // A line too long for its column, as an address that cannot be broken, reaches into the
     // gutter, beside a blank line of the other column.
     const Column overhung_left{"left", 20, 180, 5};
@@ -585,6 +592,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          join(wide_lines, "\n") + "\n\n" + below_wide[0].text() + "\n\n" + below_wide[1].text()},
         {"table across the columns above them", table_above,
          join(table_rows, "\n") + "\n\n" + under_table[0].text() + "\n\n" + under_table[1].text()},
+        {"headings over the columns, apart from them", headed_columns,
+         headings[0] + "\n" + headed[0].text() + "\n\n" + headings[1] + "\n" + headed[1].text()},
         {"line reaching into the gutter", overhung,
          join(overhung_text[0], "\n") + "\n\n" + join(overhung_text[1], "\n")},
         {"equation number at the gutter", display,
