@@ -52,6 +52,31 @@ constexpr double kAlignedStarts = 0.5;
 /// them.
 constexpr double kAlignmentTolerance = 0.5;
 
+/// Positions in a list of segments, from `begin` up to but excluding `end`.
+struct Stretch {
+    std::size_t begin;
+    std::size_t end;
+
+    [[nodiscard]] Segments of(Segments segments) const {
+        return segments.subspan(begin, end - begin);
+    }
+};
+
+/// The runs of neighbouring items, segments or pointers to them, to which `key` gives one value.
+template <typename Items, typename Key>
+std::vector<Stretch> runs_of(const Items& items, Key key) {
+    std::vector<Stretch> runs;
+    for (std::size_t index = 0; index < std::size(items); ++index) {
+        if (index == 0 || key(items[index]) != key(items[index - 1]))
+            runs.push_back({index, index});
+        runs.back().end = index + 1;
+    }
+    return runs;
+}
+
+const auto group_of = [](const TextSegment& segment) { return segment.group; };
+const auto group_of_pointed = [](const TextSegment* segment) { return segment->group; };
+
 /// The size of most of the text, which headings and notes do not sway.
 double common_size(Segments segments) {
     std::vector<double> sizes;
@@ -164,16 +189,12 @@ std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
 std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
     std::ranges::stable_sort(segments, {}, &TextSegment::group);
     std::vector<Row> rows;
-    for (auto row = segments.begin(); row != segments.end();) {
-        const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
-            return segment->group != (*row)->group;
-        });
-        if (end - row > 2) {
-            rows.emplace_back();
-            for (const TextSegment* cell : std::ranges::subrange(row, end))
-                rows.back().push_back({cell->box, cell->size, cell->weight()});
-        }
-        row = end;
+    for (const Stretch& row : runs_of(segments, group_of_pointed)) {
+        if (row.end - row.begin <= 2) continue;
+        rows.emplace_back();
+        for (std::size_t cell = row.begin; cell < row.end; ++cell)
+            rows.back().push_back(
+                {segments[cell]->box, segments[cell]->size, segments[cell]->weight()});
     }
     return rows;
 }
@@ -275,17 +296,13 @@ bool lines_meet(const Edges& edges, double from, double to, double size) {
 
 /// How many baselines have text on both sides of the blank paper from `from` to `to`.
 std::size_t rows_through(Segments segments, double from, double to) {
-    std::size_t rows = 0;
-    for (auto row = segments.begin(); row != segments.end();) {
-        const auto end = std::find_if(row, segments.end(), [&](const TextSegment& segment) {
-            return segment.group != row->group;
-        });
-        const auto is_left = [&](const TextSegment& segment) { return segment.box.x1 <= from; };
-        const auto is_right = [&](const TextSegment& segment) { return segment.box.x0 >= to; };
-        rows += std::any_of(row, end, is_left) && std::any_of(row, end, is_right);
-        row = end;
-    }
-    return rows;
+    const auto is_left = [&](const TextSegment& segment) { return segment.box.x1 <= from; };
+    const auto is_right = [&](const TextSegment& segment) { return segment.box.x0 >= to; };
+    return static_cast<std::size_t>(
+        std::ranges::count_if(runs_of(segments, group_of), [&](const Stretch& row) {
+            return std::ranges::any_of(row.of(segments), is_left) &&
+                   std::ranges::any_of(row.of(segments), is_right);
+        }));
 }
 
 /// Blank paper down the whole height of some segments.
@@ -421,10 +438,9 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
     const double reached = edge - kFilledPart * (edge - start);
     GutterRows rows;
     std::vector<double> right_starts;
-    for (auto row = segments.begin(); row != segments.end();) {
-        const auto end = std::ranges::find_if(row, segments.end(), [&](const auto* segment) {
-            return segment->group != (*row)->group;
-        });
+    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
+        const auto row = segments.begin() + static_cast<std::ptrdiff_t>(stretch.begin);
+        const auto end = segments.begin() + static_cast<std::ptrdiff_t>(stretch.end);
         const auto right =
             std::find_if(row, end, [&](const auto* cell) { return cell->box.x0 >= gutter; });
         const bool on_left = right != row;
@@ -439,7 +455,6 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
             ++rows.cells;
             rows.short_cells += !(*cell)->is_substantial();
         }
-        row = end;
     }
     std::ranges::sort(right_starts);
     const double tolerance = kAlignedStarts * size;
@@ -493,7 +508,7 @@ public:
     explicit TableRowLines(std::vector<const TextSegment*> segments) {
         for (const Row& row : rows_of_cells(std::move(segments))) {
             for (std::size_t cell = 0; cell + 1 < row.size(); ++cell) {
-                const Gap gap{row[cell].box.x1, row[cell + 1].box.x0};
+                const Channel gap{row[cell].box.x1, row[cell + 1].box.x0};
                 if (gap.from > gap.to) continue;
                 const auto [left_line, right_line] = table_row_lines(row, gap.middle());
                 if (left_line) left_.add(gap);
@@ -510,17 +525,10 @@ public:
     }
 
 private:
-    struct Gap {
-        double from;
-        double to;
-
-        [[nodiscard]] double middle() const { return (from + to) / 2; }
-    };
-
     /// Gaps of different rows, which may overlap, and of one row, which do not.
     class Gaps {
     public:
-        void add(const Gap& gap) {
+        void add(const Channel& gap) {
             froms_.push_back(gap.from);
             tos_.push_back(gap.to);
         }
@@ -625,16 +633,6 @@ std::vector<std::size_t> paired_rows(Segments segments) {
     }
     return rows;
 }
-
-/// Positions in a list of segments, from `begin` up to but excluding `end`.
-struct Stretch {
-    std::size_t begin;
-    std::size_t end;
-
-    [[nodiscard]] Segments of(Segments segments) const {
-        return segments.subspan(begin, end - begin);
-    }
-};
 
 /// The segments from one paired row to another, both included.
 Stretch rows_between(std::size_t first_row, std::size_t last_row) {
@@ -771,13 +769,7 @@ std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
     const auto crosses = [&](const TextSegment& segment) {
         return segment.box.x0 < gutter->split && gutter->split < segment.box.x1;
     };
-    std::vector<Stretch> runs;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        if (index == 0 || crosses(segments[index]) != crosses(segments[index - 1])) {
-            runs.push_back({index, index});
-        }
-        runs.back().end = index + 1;
-    }
+    const std::vector<Stretch> runs = runs_of(segments, crosses);
     const bool has_columns = std::ranges::any_of(runs, [&](const Stretch& run) {
         return !crosses(segments[run.begin]) && detect_columns(run.of(segments), rules);
     });
@@ -865,13 +857,7 @@ bool runs_across(Segments row, double split) {
 /// widely as the gutter, so that one of their gaps lies in it: they are read on their own, row by
 /// row.
 std::optional<Stretch> find_table_across(Segments segments, double split) {
-    std::vector<Stretch> rows;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        if (index == 0 || segments[index].group != segments[index - 1].group) {
-            rows.push_back({index, index});
-        }
-        rows.back().end = index + 1;
-    }
+    const std::vector<Stretch> rows = runs_of(segments, group_of);
     const auto across = [&](const Stretch& row) { return runs_across(row.of(segments), split); };
     const auto top = std::ranges::find_if_not(rows, across);
     if (top - rows.begin() >= std::ptrdiff_t{kMinColumnLines} && top != rows.end()) {
