@@ -194,7 +194,7 @@ std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
         rows.emplace_back();
         for (std::size_t cell = row.begin; cell < row.end; ++cell)
             rows.back().push_back(
-                {segments[cell]->box, segments[cell]->size, segments[cell]->weight()});
+                {segments[cell]->box, segments[cell]->size, segments[cell]->weight});
     }
     return rows;
 }

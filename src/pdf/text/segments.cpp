@@ -85,6 +85,15 @@ bool is_hangul(char32_t c) {
            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
 }
 
+std::size_t weight_of(std::string_view text) {
+    std::size_t weight = 0;
+    for (const char32_t c : CodePoints(text)) {
+        if (!is_white_space(c)) weight += is_cjk(c) ? 2 : 1;
+        if (weight >= kSubstantialWeight) break;
+    }
+    return weight;
+}
+
 char32_t first_character(std::string_view text) {
     return decode_at(text, 0).code_point;
 }
@@ -633,6 +642,8 @@ public:
                 kept.push_back(std::move(segment));
             }
         }
+        for (TextSegment& segment : kept)
+            segment.weight = weight_of(segment.text);
         return kept;
     }
 
@@ -653,19 +664,6 @@ private:
 };
 
 }  // namespace
-
-bool TextSegment::is_substantial() const {
-    return weight() >= kSubstantialWeight;
-}
-
-std::size_t TextSegment::weight() const {
-    std::size_t weight = 0;
-    for (const char32_t c : CodePoints(text)) {
-        if (!is_white_space(c)) weight += is_cjk(c) ? 2 : 1;
-        if (weight >= kSubstantialWeight) break;
-    }
-    return weight;
-}
 
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
     share_directions(glyphs);

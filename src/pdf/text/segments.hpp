@@ -38,12 +38,12 @@ struct TextSegment {
     double size = 0;        ///< Of the first glyph.
     std::size_t group = 0;  ///< Numbers the baselines of the page.
     std::int32_t angle = 0;
+    /// How much of a line of a column it holds: a CJK character weighs 2, white space nothing
+    /// and any other character 1, up to the weight of a line. Set once its text is complete.
+    std::size_t weight = 0;
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
-    [[nodiscard]] bool is_substantial() const;
-    /// How much of a line of a column it holds: a CJK character weighs 2, white space nothing
-    /// and any other character 1, up to the weight of a line.
-    [[nodiscard]] std::size_t weight() const;
+    [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }
 };
 
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"
