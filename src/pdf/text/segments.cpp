@@ -8,6 +8,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -103,7 +104,9 @@ char32_t last_character(std::string_view text) {
 }
 
 void sort_along(Group& group) {
-    std::ranges::stable_sort(group, {}, &PdfGlyph::along);
+    // Most lines come in order, and a glyph is costly to move.
+    if (!std::ranges::is_sorted(group, {}, &PdfGlyph::along))
+        std::ranges::stable_sort(group, {}, &PdfGlyph::along);
 }
 
 /// Whether the glyphs of a baseline lie on that of its first glyph, or may also wander from it
@@ -124,11 +127,18 @@ bool shares_baseline(const Group& group, const PdfGlyph& glyph, Baseline kind) {
 
 std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
                                      Baseline kind = Baseline::Wandering) {
-    std::ranges::stable_sort(glyphs, {}, [](const PdfGlyph& glyph) {
-        return std::tuple(glyph.angle, glyph.across, glyph.along);
-    });
+    // Sorted by where they lie, each glyph then moved once: a glyph is costly to move.
+    using Place = std::tuple<std::int32_t, double, double>;
+    std::vector<std::pair<Place, std::size_t>> order;
+    order.reserve(glyphs.size());
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PdfGlyph& glyph = glyphs[index];
+        order.emplace_back(Place{glyph.angle, glyph.across, glyph.along}, index);
+    }
+    std::ranges::stable_sort(order, {}, &std::pair<Place, std::size_t>::first);
     std::vector<Group> groups;
-    for (PdfGlyph& glyph : glyphs) {
+    for (const std::size_t index : std::views::values(order)) {
+        PdfGlyph& glyph = glyphs[index];
         if (groups.empty() || !shares_baseline(groups.back(), glyph, kind)) groups.emplace_back();
         groups.back().push_back(std::move(glyph));
     }
