@@ -716,14 +716,20 @@ private:
 std::optional<Stretch> find_column_block(Segments segments, const std::vector<std::size_t>& rows,
                                          Rules rules) {
     if (rows.size() < kMinColumnLines) return std::nullopt;
-    Stretch block = rows_between(rows.front(), rows.back());
-    const auto split = detect_columns(block.of(segments), rules);
+    const Stretch paired = rows_between(rows.front(), rows.back());
+    const auto split = detect_columns(paired.of(segments), rules);
     if (!split) return std::nullopt;
-    const ColumnExtents columns(block.of(segments), *split);
+    const ColumnExtents columns(paired.of(segments), *split);
+    Stretch block = paired;
     while (block.begin > 0 && columns.hold(segments[block.begin - 1]))
         --block.begin;
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
+    // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
+    // table across the page over them, stays out of the block.
+    if (block.begin != paired.begin || block.end != paired.end) {
+        if (!detect_columns(block.of(segments), rules)) block = paired;
+    }
     if (block.of(segments).size() == segments.size()) return std::nullopt;
     return block;
 }

@@ -572,6 +572,29 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                                     : std::to_string(number));
     }
 
+    // A table across the page over two columns, each of its cells within one of them, its
+    // borders drawn as thin boxes.
+    std::string ruled;
+    std::vector<std::string> ruled_text;
+    for (int row = 0; row < 4; ++row) {
+        std::string cells[4];
+        for (int cell = 0; cell < 4; ++cell) {
+            cells[cell] = fmt::format("cell {}{}", row + 1, cell + 1);
+            ruled += courier(std::array{20, 90, 170, 230}[cell], 189 - 12 * row, cells[cell]);
+        }
+        // The cells on the right stand as close as words of a line.
+        ruled_text.insert(ruled_text.end(), {cells[0], cells[1], cells[2] + " " + cells[3]});
+    }
+    ruled_text.emplace_back("A heading");
+    ruled += courier(20, 134, "A heading");
+    const Column under_rules[] = {{"left", 20, 120, 5}, {"right", 170, 120, 5}};
+    ruled += under_rules[0].content() + under_rules[1].content() + courier(140, 20, "page 2");
+    for (const double y : {197.8, 185.8, 173.8, 161.8, 149.8})
+        ruled += fmt::format("10 {} 280 0.4 re f ", y);
+    ruled += "9.8 150 0.4 48 re f 149.8 150 0.4 48 re f 289.8 150 0.4 48 re f";
+    const std::string ruled_expected = join(ruled_text, "\n") + "\n\n" + under_rules[0].text() +
+                                       "\n\n" + under_rules[1].text() + "\n\npage 2";
+
     const Layout layouts[] = {
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
@@ -633,6 +656,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"justified lines spaced out", justified.content, join(justified.lines, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"ruled table over the columns", ruled, ruled_expected},
         {"columns straight under text across", under_text,
          join(under_text_lines[0], "\n") + "\n\n" + join(under_text_lines[1], "\n") + "\n\n" +
              join(under_text_lines[2], "\n")},
