@@ -391,13 +391,22 @@ struct InkSpan {
 };
 
 /// The wide gaps that each follow enough text since the start of the line or the last one of them.
+/// A gap that parts the line anyway follows a short text too where a line's worth of text comes
+/// after it, as after a short formula or the short last line of a paragraph in a column beside
+/// another: the baseline is blank from there up to the other column. Between the short cells of a
+/// table it lies between words on both sides.
 std::vector<Gap> gaps_after_text(const InkSpan& span) {
     std::vector<Gap> taken;
     double text_start = span.begin;
-    for (const Gap& gap : span.gaps) {
-        if (gap.is_wide() && gap.from - text_start >= kMinTextBeforeGutter * gap.size) {
-            taken.push_back(gap);
-            text_start = gap.to;
+    for (auto gap = span.gaps.begin(); gap != span.gaps.end(); ++gap) {
+        if (!gap->is_wide()) continue;
+        const auto next = std::ranges::find_if(std::next(gap), span.gaps.end(), &Gap::is_wide);
+        const double text_end = next == span.gaps.end() ? span.end : next->from;
+        const double least_text = kMinTextBeforeGutter * gap->size;
+        if (gap->from - text_start >= least_text ||
+            (gap->to - gap->from > kColumnGap * gap->size && text_end - gap->to >= least_text)) {
+            taken.push_back(*gap);
+            text_start = gap->to;
         }
     }
     return taken;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <numbers>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -595,7 +596,26 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const std::string ruled_expected = join(ruled_text, "\n") + "\n\n" + under_rules[0].text() +
                                        "\n\n" + under_rules[1].text() + "\n\npage 2";
 
+    // Under a running head, the left column's second line is a short formula, the rest of its
+    // baseline blank up to the right column, and a displayed equation follows on baselines of its
+    // own: beside the first line, no other shows the gutter from both sides.
+    const std::string running_head = "JOURNAL OF THINGS, VOL. 3, NO. 4, 2016 ......";
+    const Column formula_right{"right", 152, 170, 7};
+    const std::string formula_lines[] = {left.line(1), "x=1,", "x = y + 1", "a = b"};
+    std::string formula = courier(20, 196, running_head) + formula_right.content();
+    for (const auto& [x, y, text] : {std::tuple{20.0, 170.0, formula_lines[0]},
+                                     {20.0, 158.0, formula_lines[1]},
+                                     {60.0, 152.0, formula_lines[2]},
+                                     {60.0, 140.0, formula_lines[3]}}) {
+        formula += courier(x, y, text);
+    }
+    const Column formula_left{"left", 20, 122, 3};
+    formula += formula_left.content();
+
     const Layout layouts[] = {
+        {"short formula under the first line of a column", formula,
+         running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
+             formula_right.text()},
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
         {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
