@@ -767,8 +767,46 @@ std::optional<Gutter> find_crossed_gutter(Segments segments) {
     return best;
 }
 
+/// Moves the segments that start left of `split` to the front, and gives their stretch.
+Stretch partition_items(Segments segments, double split) {
+    const auto right = std::ranges::stable_partition(
+        segments, [&](const TextSegment& segment) { return segment.box.x0 < split; });
+    return {0, segments.size() - right.size()};
+}
+
+/// The segments down to the first blank paper across them as high as between a float and text.
+Segments lines_above_gap(Segments segments) {
+    const double least_gap = kMinFloatGap * common_size(segments);
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        if (index > 0 && segments[index].box.y0 - lowest >= least_gap) {
+            return segments.first(index);
+        }
+        lowest = std::max(lowest, segments[index].box.y1);
+    }
+    return segments;
+}
+
+/// Whether segments that keep to either side of a gutter are the first lines of its columns, too
+/// few to show columns alone, as above an equation across the page: lines of text on both sides,
+/// beside one another, each but the last of a side long enough for a line.
+bool begins_columns(Segments segments, double split) {
+    std::vector<const TextSegment*> sides[2];
+    for (const TextSegment& segment : segments)
+        sides[segment.box.x0 < split ? 0 : 1].push_back(&segment);
+    for (const auto& side : sides) {
+        if (side.empty() || !side.front()->is_substantial() ||
+            !std::all_of(side.begin(), std::prev(side.end()),
+                         [](const TextSegment* line) { return line->is_substantial(); })) {
+            return false;
+        }
+    }
+    return count_beside(sides[0], sides[1]) > 0 && count_beside(sides[1], sides[0]) > 0;
+}
+
 /// Columns with text across them, such as a title, a figure or its caption: the first run of
-/// segments that either all cross the gutter or all keep to one side of it.
+/// segments that either all cross the gutter or all keep to one side of it, or the left column
+/// of that run where it holds the first lines of the columns.
 std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
     const auto gutter = find_crossed_gutter(segments);
     if (!gutter || gutter->crossings == 0) return std::nullopt;
@@ -779,7 +817,14 @@ std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
     const bool has_columns = std::ranges::any_of(runs, [&](const Stretch& run) {
         return !crosses(segments[run.begin]) && detect_columns(run.of(segments), rules);
     });
-    return has_columns ? std::optional(runs.front()) : std::nullopt;
+    if (!has_columns) return std::nullopt;
+    if (!crosses(segments.front())) {
+        const Segments lines = lines_above_gap(runs.front().of(segments));
+        if (!detect_columns(lines, rules) && begins_columns(lines, gutter->split)) {
+            return partition_items(lines, gutter->split);
+        }
+    }
+    return runs.front();
 }
 
 /// For each position, the height of blank paper between the segments before it and those from it
@@ -958,13 +1003,6 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
         }
     }
     return std::nullopt;
-}
-
-/// Moves the segments that start left of `split` to the front, and gives their stretch.
-Stretch partition_items(Segments segments, double split) {
-    const auto right = std::ranges::stable_partition(
-        segments, [&](const TextSegment& segment) { return segment.box.x0 < split; });
-    return {0, segments.size() - right.size()};
 }
 
 /// A stretch to be read apart from what precedes and follows it.

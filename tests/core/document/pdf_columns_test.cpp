@@ -612,6 +612,16 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column formula_left{"left", 20, 122, 3};
     formula += formula_left.content();
 
+    // Two lines of each column above an equation set across the page, and the columns below it.
+    const Column above_equation[] = {{"upper left", 20, 190, 2}, {"upper right", 160, 190, 2}};
+    const std::string equation = "an equation set across both of the columns";
+    const Column below_equation[] = {{"left", 20, 140, 4}, {"right", 160, 140, 4}};
+    std::string around_equation = courier(20, 162, equation);
+    for (const auto& column :
+         {above_equation[0], above_equation[1], below_equation[0], below_equation[1]}) {
+        around_equation += column.content();
+    }
+
     const Layout layouts[] = {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
@@ -695,6 +705,11 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          left.text() + "\n\n" + near_right.text() + "\n\n" + join(figure_text, "\n")},
         {"line numbers in the gutter", numbered,
          join(numbered_text, "\n") + "\n\n" + numbered_right.text()},
+        {"few lines of the columns above an equation across the page", around_equation,
+         join(std::vector<std::string>{above_equation[0].text(),
+                                       above_equation[1].text() + "\n" + equation,
+                                       below_equation[0].text(), below_equation[1].text()},
+              "\n\n")},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
