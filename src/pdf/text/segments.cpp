@@ -383,7 +383,7 @@ struct InkSpan {
     std::optional<double> baseline;
     /// Of its largest glyph: a line number in small type does not set the size of its line.
     double size = 0;
-    /// As narrow as a gutter may be.
+    /// As narrow as a gutter may be, from the left; each ends before the next starts.
     std::vector<Gap> gaps;
     /// Those of `gaps` that are wide and follow enough text since the last one of them: where a
     /// gutter may pass.
@@ -446,6 +446,13 @@ InkSpan ink_span(const Group& group, const std::vector<bool>& specks) {
     return span;
 }
 
+/// The one of a baseline's gaps, which lie apart from the left, that holds `x`, if any.
+const Gap* gap_at(const std::vector<Gap>& gaps, double x) {
+    const auto after = std::ranges::upper_bound(gaps, x, {}, &Gap::from);
+    if (after == gaps.begin() || !std::prev(after)->contains(x)) return nullptr;
+    return &*std::prev(after);
+}
+
 enum class Passage { Left, Right, Through, Across };
 
 /// How a baseline meets the upright line at `x`: with all its ink on one side, through one of
@@ -453,8 +460,7 @@ enum class Passage { Left, Right, Through, Across };
 Passage passage(const InkSpan& span, const std::vector<Gap>& gaps, double x) {
     if (span.end <= x) return Passage::Left;
     if (span.begin >= x) return Passage::Right;
-    const bool in_gap = std::ranges::any_of(gaps, [&](const Gap& gap) { return gap.contains(x); });
-    return in_gap ? Passage::Through : Passage::Across;
+    return gap_at(gaps, x) ? Passage::Through : Passage::Across;
 }
 
 /// How many of the baselines on one side of `own`, above (`step` -1) or below (+1), pass through
@@ -478,10 +484,9 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
         const std::vector<Gap>& gaps = gap.is_wide() ? span.wide_gaps : span.gaps;
         const Passage kind = passage(span, gaps, middle);
         if (kind == Passage::Across) return std::nullopt;
-        through += kind == Passage::Through && std::ranges::any_of(gaps, [&](const Gap& other) {
-                       return other.contains(middle) && other.from >= gap.from - gap.size &&
-                              other.to <= gap.to + gap.size;
-                   });
+        if (kind != Passage::Through) continue;
+        const Gap& other = *gap_at(gaps, middle);
+        through += other.from >= gap.from - gap.size && other.to <= gap.to + gap.size;
     }
     if (through < least) return std::nullopt;
     return through;
@@ -575,11 +580,11 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
         shown[index] = gutters_of(spans, index);
     for (std::size_t index = 0; index < spans.size(); ++index) {
         std::vector<Gap>& wide = spans[index].wide_gaps;
+        std::vector<Gap> added;
         for (const Gap& gap : shown[index]) {
-            if (std::ranges::none_of(wide,
-                                     [&](const Gap& other) { return other.from == gap.from; }))
-                wide.push_back(gap);
+            if (!std::ranges::binary_search(wide, gap.from, {}, &Gap::from)) added.push_back(gap);
         }
+        wide.insert(wide.end(), added.begin(), added.end());
         std::ranges::sort(wide, {}, &Gap::from);
     }
     std::vector<std::vector<double>> ends(groups.size());
