@@ -787,10 +787,23 @@ Segments lines_above_gap(Segments segments) {
     return segments;
 }
 
-/// Whether segments that keep to either side of a gutter are the first lines of its columns, too
-/// few to show columns alone, as above an equation across the page: lines of text on both sides,
-/// beside one another, each but the last of a side long enough for a line.
-bool begins_columns(Segments segments, double split) {
+/// The segments up from the last blank paper across them as high as between a float and text.
+Segments lines_below_gap(Segments segments) {
+    const double least_gap = kMinFloatGap * common_size(segments);
+    double highest = std::numeric_limits<double>::infinity();
+    for (std::size_t index = segments.size(); index-- > 0;) {
+        if (index + 1 < segments.size() && highest - segments[index].box.y1 >= least_gap) {
+            return segments.subspan(index + 1);
+        }
+        highest = std::min(highest, segments[index].box.y0);
+    }
+    return segments;
+}
+
+/// Whether segments that keep to either side of a gutter are the first or the last lines of its
+/// columns, too few to show columns alone, as above or below an equation across the page: lines
+/// of text on both sides, beside one another, each but the last of a side long enough for a line.
+bool are_short_columns(Segments segments, double split) {
     std::vector<const TextSegment*> sides[2];
     for (const TextSegment& segment : segments)
         sides[segment.box.x0 < split ? 0 : 1].push_back(&segment);
@@ -805,8 +818,8 @@ bool begins_columns(Segments segments, double split) {
 }
 
 /// Columns with text across them, such as a title, a figure or its caption: the first run of
-/// segments that either all cross the gutter or all keep to one side of it, or the left column
-/// of that run where it holds the first lines of the columns.
+/// segments that either all cross the gutter or all keep to one side of it, or the left column of
+/// the first or the last lines of the columns where they are too few to show columns alone.
 std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
     const auto gutter = find_crossed_gutter(segments);
     if (!gutter || gutter->crossings == 0) return std::nullopt;
@@ -818,10 +831,18 @@ std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
         return !crosses(segments[run.begin]) && detect_columns(run.of(segments), rules);
     });
     if (!has_columns) return std::nullopt;
+    const auto short_columns = [&](Segments lines) {
+        return !detect_columns(lines, rules) && are_short_columns(lines, gutter->split);
+    };
     if (!crosses(segments.front())) {
         const Segments lines = lines_above_gap(runs.front().of(segments));
-        if (!detect_columns(lines, rules) && begins_columns(lines, gutter->split)) {
-            return partition_items(lines, gutter->split);
+        if (short_columns(lines)) return partition_items(lines, gutter->split);
+    }
+    if (!crosses(segments.back()) && runs.size() > 1) {
+        const Segments lines = lines_below_gap(runs.back().of(segments));
+        if (short_columns(lines)) {
+            const std::size_t begin = segments.size() - lines.size();
+            return Stretch{begin, begin + partition_items(lines, gutter->split).end};
         }
     }
     return runs.front();

@@ -612,7 +612,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column formula_left{"left", 20, 122, 3};
     formula += formula_left.content();
 
-    // Two lines of each column above an equation set across the page, and the columns below it.
+    // Two lines of each column above an equation set across the page, and the columns below it;
+    // or the columns above it and two lines of each below.
     const Column above_equation[] = {{"upper left", 20, 190, 2}, {"upper right", 160, 190, 2}};
     const std::string equation = "an equation set across both of the columns";
     const Column below_equation[] = {{"left", 20, 140, 4}, {"right", 160, 140, 4}};
@@ -620,6 +621,13 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     for (const auto& column :
          {above_equation[0], above_equation[1], below_equation[0], below_equation[1]}) {
         around_equation += column.content();
+    }
+    const Column over_equation[] = {{"left", 20, 190, 4}, {"right", 160, 190, 4}};
+    const Column under_equation[] = {{"lower left", 20, 112, 2}, {"lower right", 160, 112, 2}};
+    std::string before_equation = courier(20, 136, equation);
+    for (const auto& column :
+         {over_equation[0], over_equation[1], under_equation[0], under_equation[1]}) {
+        before_equation += column.content();
     }
 
     const Layout layouts[] = {
@@ -705,6 +713,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          left.text() + "\n\n" + near_right.text() + "\n\n" + join(figure_text, "\n")},
         {"line numbers in the gutter", numbered,
          join(numbered_text, "\n") + "\n\n" + numbered_right.text()},
+        {"few lines of the columns below an equation across the page", before_equation,
+         join(std::vector<std::string>{over_equation[0].text(), over_equation[1].text(), equation,
+                                       under_equation[0].text(), under_equation[1].text()},
+              "\n\n")},
         {"few lines of the columns above an equation across the page", around_equation,
          join(std::vector<std::string>{above_equation[0].text(),
                                        above_equation[1].text() + "\n" + equation,
