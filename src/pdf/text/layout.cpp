@@ -233,9 +233,8 @@ public:
 
     /// The middles between neighbouring edges, from the left.
     [[nodiscard]] std::vector<double> between() const {
-        std::vector<double> edges = starts_;
-        edges.insert(edges.end(), ends_.begin(), ends_.end());
-        std::ranges::sort(edges);
+        std::vector<double> edges(starts_.size() + ends_.size());
+        std::ranges::merge(starts_, ends_, edges.begin());
         std::vector<double> middles;
         for (std::size_t index = 0; index + 1 < edges.size(); ++index)
             middles.push_back((edges[index] + edges[index + 1]) / 2);
