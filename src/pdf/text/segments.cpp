@@ -322,13 +322,21 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
 
 // Specks
 
+/// What is worked out once for each glyph of a baseline.
+struct Marks {
+    /// Whether its text is white space only.
+    std::vector<bool> blank;
+    /// Whether it is part of a speck.
+    std::vector<bool> speck;
+};
+
 /// The most glyphs of a word that dust on a scan leaves in its text layer.
 constexpr std::size_t kMaxSpeckGlyphs = 2;
 
 /// For each glyph of a group, whether it is part of a speck: a word of text that is not painted,
 /// of one or two glyphs without a letter or a digit, as dust on a scan becomes in its text layer.
 /// A speck does not show where the text of a column lies.
-std::vector<bool> specks_of(const Group& group) {
+std::vector<bool> specks_of(const Group& group, const std::vector<bool>& blank) {
     std::vector<bool> specks(group.size());
     std::size_t begin = 0;
     // Whether the word from `begin` up to `end` is a speck.
@@ -346,7 +354,7 @@ std::vector<bool> specks_of(const Group& group) {
     double reach = -std::numeric_limits<double>::infinity();
     for (std::size_t index = 0; index < group.size(); ++index) {
         const PdfGlyph& glyph = group[index];
-        if (is_blank(glyph.text)) {
+        if (blank[index]) {
             // The white space after a word belongs to it.
             specks[index] = close_word(index);
             begin = index + 1;
@@ -358,6 +366,14 @@ std::vector<bool> specks_of(const Group& group) {
     }
     close_word(group.size());
     return specks;
+}
+
+Marks marks_of(const Group& group) {
+    Marks marks;
+    for (const PdfGlyph& glyph : group)
+        marks.blank.push_back(is_blank(glyph.text));
+    marks.speck = specks_of(group, marks.blank);
+    return marks;
 }
 
 // Gutters
@@ -415,7 +431,7 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
 /// A group that lent all its glyphs to scripts has no ink. White space that fills a gap, as where
 /// a table is aligned with spaces, keeps it from being a gutter. In text that is not painted the
 /// white space after a word is part of it: its letters are set closer to leave room for it.
-InkSpan ink_span(const Group& group, const std::vector<bool>& specks) {
+InkSpan ink_span(const Group& group, const Marks& marks) {
     InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
     if (!group.empty()) span.baseline = group.front().across;
     std::optional<double> ink_end;
@@ -424,9 +440,9 @@ InkSpan ink_span(const Group& group, const std::vector<bool>& specks) {
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
     for (std::size_t index = 0; index < group.size(); ++index) {
-        if (specks[index]) continue;
+        if (marks.speck[index]) continue;
         const PdfGlyph& glyph = group[index];
-        const bool blank = is_blank(glyph.text) && !glyph.invisible;
+        const bool blank = marks.blank[index] && !glyph.invisible;
         const double size = std::min(glyph.size, ink_size);
         if (!blank && !ink_end) {
             span.begin = glyph.along;
@@ -568,10 +584,10 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
 
 /// For each baseline, the starts of the text that lies beyond a gutter.
 std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
-                                             const std::vector<std::vector<bool>>& specks) {
+                                             const std::vector<Marks>& marks) {
     std::vector<InkSpan> spans;
     for (std::size_t index = 0; index < groups.size(); ++index)
-        spans.push_back(ink_span(groups[index], specks[index]));
+        spans.push_back(ink_span(groups[index], marks[index]));
     // A gutter that a baseline shows is a passage for the baselines around it too, though loose
     // spaces before it on its line keep it out of its wide gaps: so the first lines of columns
     // under text across the page, beside a justified line, find their gutter.
@@ -606,8 +622,9 @@ public:
     }
 
     /// `parted` starts a new segment whatever the gap. The ink of a `speck` counts only in a
-    /// segment of nothing else, which joins another of its baseline where there is one.
-    void add(const PdfGlyph& glyph, bool parted, bool speck) {
+    /// segment of nothing else, which joins another of its baseline where there is one. A `blank`
+    /// glyph's text is white space only.
+    void add(const PdfGlyph& glyph, bool parted, bool speck, bool blank) {
         const double gap = glyph.along - reach_;
         // Larger text that follows small type only after a gutter's width starts a segment of
         // its own, as a line after its number in the gutter, where the number stands alone or
@@ -631,7 +648,7 @@ public:
         TextSegment& segment = segments_.back();
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
-        if (!is_blank(glyph.text)) {
+        if (!blank) {
             // The largest glyph of the text, and of the smaller type that follows it.
             if (text_size_ > 0 && glyph.size <= kScriptSize.high * text_size_) {
                 small_since_ = std::max(small_since_, glyph.size);
@@ -692,20 +709,21 @@ private:
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
     share_directions(glyphs);
     const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
-    std::vector<std::vector<bool>> specks;
+    std::vector<Marks> marks;
     for (const Group& group : groups)
-        specks.push_back(specks_of(group));
-    const std::vector<std::vector<double>> gutters = gutter_ends(groups, specks);
+        marks.push_back(marks_of(group));
+    const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
     SegmentWriter writer;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);
         auto next_gutter = gutters[index].begin();
         for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
             const PdfGlyph& placed = groups[index][glyph];
-            const bool parted = next_gutter != gutters[index].end() && !is_blank(placed.text) &&
-                                placed.along >= *next_gutter;
+            const bool blank = marks[index].blank[glyph];
+            const bool parted =
+                next_gutter != gutters[index].end() && !blank && placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(placed, parted, specks[index][glyph]);
+            writer.add(placed, parted, marks[index].speck[glyph], blank);
         }
     }
     return std::move(writer).finish();
