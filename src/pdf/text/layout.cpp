@@ -24,6 +24,8 @@ constexpr std::size_t kMaxDepth = 15;
 constexpr std::size_t kMaxBreaksExamined = 16;
 /// The fewest substantial lines of a column.
 constexpr std::size_t kMinColumnLines = 3;
+/// The fewest of a column that stands short at the head of a block across the columns.
+constexpr std::size_t kMinShortColumnLines = 2;
 /// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`, and the
 /// fewest substantial lines of a column beside it.
 constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
@@ -1025,6 +1027,39 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
     return std::nullopt;
 }
 
+/// Short columns at the head of a block across them, set apart from it by blank paper, as a
+/// paragraph of two lines at the top of each column over a figure or a worksheet that spans both:
+/// too short for columns on their own, they are read one after the other, then the block. Moves
+/// the lines of the left column to the front, and gives the stretch of those of the right one.
+std::optional<Stretch> find_short_columns_above(Segments segments) {
+    const Segments top = lines_above_gap(segments);
+    const std::size_t top_end = top.size();
+    if (top_end == segments.size()) return std::nullopt;
+    const std::vector<Stretch> rows_below = runs_of(segments.subspan(top_end), group_of);
+    const auto block_rows =
+        std::span(rows_below).first(std::min(rows_below.size(), kMinColumnLines));
+    for (const Channel& channel :
+         channels(sorted_from_left(top), kGutterWidth * common_size(top))) {
+        const auto lines_on = [&](auto side) {
+            return static_cast<std::size_t>(std::ranges::count_if(
+                top,
+                [&](const TextSegment& line) { return line.is_substantial() && side(line.box); }));
+        };
+        const std::size_t left = lines_on([&](const Box& box) { return box.x1 <= channel.from; });
+        const std::size_t right = lines_on([&](const Box& box) { return box.x0 >= channel.to; });
+        // The block starts right under the blank paper, and runs across the whole gutter.
+        const bool block_across = std::ranges::any_of(block_rows, [&](const Stretch& row) {
+            return std::ranges::any_of(row.of(segments.subspan(top_end)), [&](const auto& segment) {
+                return segment.box.x0 < channel.from && segment.box.x1 > channel.to;
+            });
+        });
+        if (std::min(left, right) >= kMinShortColumnLines && block_across) {
+            return Stretch{partition_items(top, channel.middle()).end, top_end};
+        }
+    }
+    return std::nullopt;
+}
+
 /// A stretch to be read apart from what precedes and follows it.
 std::optional<Stretch> divide(Segments segments, Rules rules) {
     // Columns that nothing crosses are read whole, however unevenly long.
@@ -1038,7 +1073,8 @@ std::optional<Stretch> divide(Segments segments, Rules rules) {
     const std::vector<std::size_t> rows = paired_rows(segments);
     if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
     if (const auto block = find_column_block(segments, rows, rules)) return block;
-    return find_crossed_columns(segments, rules);
+    if (const auto crossed = find_crossed_columns(segments, rules)) return crossed;
+    return find_short_columns_above(segments);
 }
 
 std::string join_lines(Segments segments) {

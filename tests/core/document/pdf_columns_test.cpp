@@ -630,10 +630,25 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         before_equation += column.content();
     }
 
+    // A paragraph of two lines at the top of each column, over a worksheet across both, the gutter
+    // wide enough to part the lines alone.
+    const Column short_tops[] = {{"left", 20, 180, 2}, {"right", 160, 180, 2}};
+    std::string worksheet = short_tops[0].content() + short_tops[1].content();
+    std::vector<std::string> worksheet_lines;
+    for (int line = 1; line <= 3; ++line) {
+        worksheet_lines.push_back(
+            fmt::format("{}. Enter the amount from line {} of the worksheet ....", line, line + 4)
+                .substr(0, 45));
+        worksheet += courier(20, 152 - kLineStep * line, worksheet_lines.back());
+    }
+
     const Layout layouts[] = {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
              formula_right.text()},
+        {"short columns over a worksheet across both", worksheet,
+         short_tops[0].text() + "\n\n" + short_tops[1].text() + "\n\n" +
+             join(worksheet_lines, "\n")},
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
         {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
