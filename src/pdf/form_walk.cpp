@@ -33,6 +33,14 @@ FormWalk::Summary FormWalk::summarise(std::string_view content) {
     return summary;
 }
 
+Result<> FormWalk::check_appearances(const Page& page) {
+    const Resources resources = page.resources();
+    for (const Form& appearance : page.annotation_appearances()) {
+        TRY(walk_form(appearance, resources, 1));
+    }
+    return {};
+}
+
 Result<> FormWalk::charge(std::string_view content) {
     if (content.size() > bytes_left_) return fail("archive_limit", "PDF 页面内容流过大");
     bytes_left_ -= content.size();
@@ -47,19 +55,23 @@ Result<> FormWalk::walk_forms(const Summary& content, const Resources& resources
 
     for (const std::string& name : content.drawn_objects) {
         const auto form = resources.find_form(name);
-        if (!form) continue;
-        if (!forms_in_progress_.insert(form->id).second) {
-            return fail("archive_limit", "PDF 表单存在循环引用");
-        }
-        if (!forms_.contains(form->id)) {
-            const auto decoded = form->decode_content(bytes_left_);
-            if (!decoded) return document::invalid_document("无法读取 PDF 表单内容流");
-            TRY(charge(*decoded));
-            forms_.emplace(form->id, summarise(*decoded));
-        }
-        TRY(walk_forms(forms_.at(form->id), form->resources().value_or(resources), depth + 1));
-        forms_in_progress_.erase(form->id);
+        if (form) TRY(walk_form(*form, resources, depth + 1));
     }
+    return {};
+}
+
+Result<> FormWalk::walk_form(const Form& form, const Resources& outer, std::size_t depth) {
+    if (!forms_in_progress_.insert(form.id).second) {
+        return fail("archive_limit", "PDF 表单存在循环引用");
+    }
+    if (!forms_.contains(form.id)) {
+        const auto decoded = form.decode_content(bytes_left_);
+        if (!decoded) return document::invalid_document("无法读取 PDF 表单内容流");
+        TRY(charge(*decoded));
+        forms_.emplace(form.id, summarise(*decoded));
+    }
+    TRY(walk_forms(forms_.at(form.id), form.resources().value_or(outer), depth));
+    forms_in_progress_.erase(form.id);
     return {};
 }
 

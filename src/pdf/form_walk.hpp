@@ -20,6 +20,9 @@ public:
 
     /// A page's decoded content, once it and its forms have passed.
     Result<std::string> checked_content(const Page& page);
+    /// Holds what the page's annotations show to the same limits, as forms that the page that
+    /// `checked_content` passed last draws.
+    Result<> check_appearances(const Page& page);
 
 private:
     /// All that the walk needs of a content stream.
@@ -31,6 +34,8 @@ private:
     static Summary summarise(std::string_view content);
     Result<> charge(std::string_view content);
     Result<> walk_forms(const Summary& content, const Resources& resources, std::size_t depth);
+    /// `outer` are the resources of what draws the form, which it falls back on.
+    Result<> walk_form(const Form& form, const Resources& outer, std::size_t depth);
 
     std::uint64_t bytes_left_;
     std::size_t page_operators_ = 0;

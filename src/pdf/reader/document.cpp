@@ -9,6 +9,7 @@
 #include <splash/SplashBitmap.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -62,6 +63,30 @@ std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float s
     interpreter->display(&stream);
     interpreter->restoreState();
     return interpreter;
+}
+
+/// Draws the page's annotations over what `interpreter` has drawn, as a viewer shows them, until
+/// `enough` holds.
+void draw_annotations(::Page& page, Gfx& interpreter, const std::function<bool()>& enough = {}) {
+    Annots* annotations = page.getAnnots();
+    if (!annotations) return;
+    for (Annot* annotation : annotations->getAnnots()) {
+        if (enough && enough()) return;
+        annotation->draw(&interpreter, /*printing=*/false);
+    }
+}
+
+/// Where the annotation's normal appearance lies: of several, the one that its state picks, as
+/// Poppler picks the one that it draws.
+Object normal_appearance(const Annot& annotation, XRef& xref) {
+    const Object annotation_dictionary = annotation.getAnnotObj().fetch(&xref);
+    const Object streams =
+        annotation_dictionary.isDict() ? annotation_dictionary.dictLookup("AP") : Object();
+    Object normal = streams.isDict() ? streams.dictLookupNF("N").copy() : Object();
+    const Object states = normal.isRef() ? normal.fetch(&xref) : normal.copy();
+    const GooString* state = annotation.getAppearState();
+    if (states.isDict() && state) return states.dictLookupNF(state->c_str()).copy();
+    return normal;
 }
 
 /// The top left of a bitmap of three bytes a pixel.
@@ -210,11 +235,25 @@ bool Page::has_painting_annotations() const {
     PaintWatch watch;
     const std::unique_ptr<OutputDev> adapter = adapt_device(watch, *page_->getDoc());
     const std::unique_ptr<Gfx> interpreter = run_content(*page_, {}, 1, *adapter);
+    draw_annotations(*page_, *interpreter, [&] { return watch.saw_paint(); });
+    return watch.saw_paint();
+}
+
+std::vector<Form> Page::annotation_appearances() const {
+    constexpr unsigned kNotShown = Annot::flagHidden | Annot::flagNoView;
+    Annots* annotations = page_->getAnnots();
+    if (!annotations) return {};
+    std::vector<Form> appearances;
     for (Annot* annotation : annotations->getAnnots()) {
-        annotation->draw(interpreter.get(), /*printing=*/false);
-        if (watch.saw_paint()) return true;
+        if ((annotation->getFlags() & kNotShown) != 0) continue;
+        const Object reference = normal_appearance(*annotation, *page_->getDoc()->getXRef());
+        if (!reference.isRef()) continue;
+        Object stream = reference.fetch(page_->getDoc()->getXRef());
+        if (!stream.isStream()) continue;
+        appearances.push_back({{reference.getRefNum(), reference.getRefGen()},
+                               std::make_shared<Object>(std::move(stream))});
     }
-    return false;
+    return appearances;
 }
 
 Resources Page::resources() const {
@@ -238,15 +277,19 @@ void Page::interpret(std::string_view content, float scale, Device& device) cons
     run_content(*page_, content, scale, *adapt_device(device, *page_->getDoc()));
 }
 
+void Page::interpret_as_shown(std::string_view content, float scale, Device& device) const {
+    const std::unique_ptr<OutputDev> adapter = adapt_device(device, *page_->getDoc());
+    const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *adapter);
+    draw_annotations(*page_, *interpreter);
+}
+
 Rendering Page::render(std::string_view content, float scale) const {
     SplashColor paper{kOpaqueWhite.r, kOpaqueWhite.g, kOpaqueWhite.b};
     SplashOutputDev output(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper);
     output.startDoc(page_->getDoc());
     const std::size_t errors_before = reported_errors;
     auto interpreter = run_content(*page_, content, scale, output);
-    for (Annot* annotation : page_->getAnnots()->getAnnots()) {
-        annotation->draw(interpreter.get(), /*printing=*/false);
-    }
+    draw_annotations(*page_, *interpreter);
     interpreter.reset();
     return {copy_pixels(*output.getBitmap(), pixel_box(scale)), reported_errors != errors_before};
 }

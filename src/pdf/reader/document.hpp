@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -64,12 +65,16 @@ public:
     /// Whether some annotation draws anything over the page, as a link that only takes clicks
     /// or a hidden one does not.
     [[nodiscard]] bool has_painting_annotations() const;
+    /// The normal appearances, as the file holds them, of the annotations that are not hidden.
+    [[nodiscard]] std::vector<Form> annotation_appearances() const;
     [[nodiscard]] Resources resources() const;
     /// Its content streams, joined. Stops one byte past `limit`.
     [[nodiscard]] std::string decode_content(std::uint64_t limit) const;
 
     /// Runs `content`, the page's own or a rewritten form of it, with the page's resources.
     void interpret(std::string_view content, float scale, Device& device) const;
+    /// Runs `content` and then draws the page's annotations over it, as the page is shown.
+    void interpret_as_shown(std::string_view content, float scale, Device& device) const;
     /// Draws `content` and the page's annotations on white.
     [[nodiscard]] Rendering render(std::string_view content, float scale) const;
 

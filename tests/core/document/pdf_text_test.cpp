@@ -129,6 +129,45 @@ TEST(PdfText, ARuledTableIsReadByRows) {
     EXPECT_EQ(read({{two_columns(150, 1) + "1 1 1 rg " + bordered}}), columns_text(1));
 }
 
+TEST(PdfText, TheFieldsAndStampsThatAPageShowsAreReadWithItsText) {
+    // Form 4 doubles its text by its matrix and again into the box of its annotation, so that the
+    // value lands on the line of its label; form 5 shows a word that no annotation may give.
+    const std::string value = pdf_stream("/Subtype /Form /BBox [0 0 50 10] /Matrix [2 0 0 2 0 0]",
+                                         "BT /F 5 Tf 1 2.5 Td (typed value) Tj ET");
+    const auto read_with = [&](std::string_view annotations) {
+        return read({.pages = {show(60, 50, "Name:")},
+                     .objects = {value, pdf_form(show(20, 150, "hidden"))},
+                     .page_entries = fmt::format("/Annots [{}]", annotations)});
+    };
+    EXPECT_EQ(read_with("<< /Subtype /Widget /Rect [100 40 300 80] /AP << /N 4 0 R >> >>"),
+              "Name: typed value");
+    EXPECT_EQ(read_with("<< /Subtype /Widget /Rect [100 40 300 80] /AS /On "
+                        "/AP << /N << /On 4 0 R /Off 5 0 R >> >> >>"),
+              "Name: typed value");
+    const char* adding_nothing[] = {
+        "<< /Subtype /Link /Rect [0 0 300 200] >>",
+        "<< /Subtype /Widget /Rect [0 0 300 200] /F 2 /AP << /N 5 0 R >> >>",
+        "<< /Subtype /Stamp /Rect [0 0 300 200] /F 32 /AP << /N 5 0 R >> >>",
+        "<< /Subtype /Widget /Rect [0 0 300 200] /AS /Off /AP << /N << /On 5 0 R >> >> >>",
+        "null",
+    };
+    for (const char* annotation : adding_nothing) {
+        EXPECT_EQ(read_with(annotation), "Name:") << annotation;
+    }
+}
+
+TEST(PdfText, WhatAnnotationsShowCountsAgainstTheTextLimit) {
+    const auto read_within = [](std::uint64_t chars) {
+        return read({.pages = {show(20, 100, "page")},
+                     .objects = {pdf_form(show(20, 50, "shown"))},
+                     .page_entries = "/Annots [<< /Subtype /Stamp /Rect [0 0 300 200] "
+                                     "/AP << /N 4 0 R >> >>]"},
+                    limits_with(&ResourceLimits::max_text_chars, chars));
+    };
+    EXPECT_EQ(read_within(10), "page\nshown");
+    EXPECT_EQ(read_within(9), "text_limit: 提取文本过长");
+}
+
 TEST(PdfText, ChineseNeedsNoEmbeddedFontButGlyphNumbersAreNoText) {
     const auto with_font = [](const char* encoding, const char* ordering) {
         return read(
