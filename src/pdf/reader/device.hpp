@@ -94,6 +94,9 @@ public:
     /// Each straight piece of a stroked path, with the paint of the stroke.
     virtual void stroke_segment(const Segment&, const Paint&) {}
 
+    /// What follows is drawn by the page's annotations, over its content.
+    virtual void begin_annotations() {}
+
     virtual void begin_marked_content(std::string_view /*tag*/) {}
     virtual void end_marked_content() {}
 };

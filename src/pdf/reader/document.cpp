@@ -280,6 +280,7 @@ void Page::interpret(std::string_view content, float scale, Device& device) cons
 void Page::interpret_as_shown(std::string_view content, float scale, Device& device) const {
     const std::unique_ptr<OutputDev> adapter = adapt_device(device, *page_->getDoc());
     const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *adapter);
+    device.begin_annotations();
     draw_annotations(*page_, *interpreter);
 }
 

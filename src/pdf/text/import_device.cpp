@@ -130,7 +130,10 @@ void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
                              placed->angle, placed->text);
     if (!is_new) return;
     chars_used_ += count_code_points(placed->text);
-    if (!has_too_much_text()) glyphs_.push_back(std::move(*placed));
+    if (has_too_much_text()) return;
+    glyphs_.push_back(std::move(*placed));
+    const Box em = em_box(glyph);
+    glyph_spots_.push_back({{(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2}, key});
 }
 
 void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
@@ -169,7 +172,35 @@ void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint
 }
 
 void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surroundings& around) {
+    if (over_content_) cover(box, paint, around);
     if (around.visible && !is_unseen(paint)) add_box_rules(box);
+}
+
+void TextImportDevice::cover(const Box& box, const Paint& paint, const Surroundings& around) {
+    constexpr std::uint8_t kOpaque = 255;
+    const bool opaque = paint.colour && paint.colour->a == kOpaque;
+    if (!opaque || !around.visible || !around.clean || !around.clip_is_box) return;
+    const Box covered = box.cut_to(around.clip);
+    if (!covered.has_area() || covers_left_ == 0) return;
+    --covers_left_;
+    const auto lies_under = [&](const Spot& spot) {
+        const Point& p = spot.middle;
+        return covered.x0 <= p.x && p.x <= covered.x1 && covered.y0 <= p.y && p.y <= covered.y1;
+    };
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < glyphs_.size(); ++index) {
+        if (lies_under(glyph_spots_[index])) {
+            seen_glyphs_.erase(glyph_spots_[index].seen);
+            continue;
+        }
+        if (kept != index) {
+            glyphs_[kept] = std::move(glyphs_[index]);
+            glyph_spots_[kept] = std::move(glyph_spots_[index]);
+        }
+        ++kept;
+    }
+    glyphs_.resize(kept);
+    glyph_spots_.resize(kept);
 }
 
 void TextImportDevice::add_box_rules(const Box& box) {

@@ -56,6 +56,7 @@ public:
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
     void fill_box(const Box& box, const Paint& paint, const Surroundings& around) override;
     void stroke_segment(const Segment& segment, const Paint& paint) override;
+    void begin_annotations() override { over_content_ = true; }
 
     [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
     /// Whether images take up enough of the page to hold text of their own.
@@ -68,13 +69,27 @@ private:
     void add_rule(const Segment& segment);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
+    /// Forgets the glyphs in the middle of which an annotation paints `box` opaquely, as a field
+    /// hides what lies under its box, and lets the glyphs that it shows there take their place.
+    void cover(const Box& box, const Paint& paint, const Surroundings& around);
 
     double page_area_;
     std::uint64_t chars_allowed_;
     std::uint64_t chars_used_ = 0;
     std::vector<PdfGlyph> glyphs_;
     /// Origin in tenths, angle and text: simulated bold draws a glyph twice.
-    std::set<std::tuple<std::int64_t, std::int64_t, std::int32_t, std::string>> seen_glyphs_;
+    using GlyphKey = std::tuple<std::int64_t, std::int64_t, std::int32_t, std::string>;
+    std::set<GlyphKey> seen_glyphs_;
+    /// Where each of `glyphs_` lies on the page, so that an annotation can cover it.
+    struct Spot {
+        Point middle;
+        std::set<GlyphKey>::iterator seen;
+    };
+    std::vector<Spot> glyph_spots_;
+    bool over_content_ = false;
+    /// Each cover looks at every glyph so far.
+    static constexpr std::size_t kMaxCovers = 4096;
+    std::size_t covers_left_ = kMaxCovers;
     PageRules rules_;
     /// Set once a single image is large enough; until then the boxes are collected.
     bool image_covered_ = false;

@@ -156,6 +156,30 @@ TEST(PdfText, TheFieldsAndStampsThatAPageShowsAreReadWithItsText) {
     }
 }
 
+TEST(PdfText, AFieldHidesTheTextUnderItsBox) {
+    // The value lands at 104, 50 in 20 point type, as above; "hint" lies in the box, higher up.
+    const auto read_under = [](std::string_view background, std::string_view under) {
+        const std::string value = pdf_stream(
+            "/Subtype /Form /BBox [0 0 50 10] /Matrix [2 0 0 2 0 0] "
+            "/Resources << /Font << /F 3 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >>",
+            fmt::format("{} BT 0 g /F 5 Tf 1 2.5 Td (typed value) Tj ET", background));
+        return read({.pages = {show(60, 50, "Name:") + std::string(under)},
+                     .objects = {value},
+                     .page_entries = "/Annots [<< /Subtype /Widget /Rect [100 40 300 80] "
+                                     "/AP << /N 4 0 R >> >>]"});
+    };
+    const std::string hint = show(104, 70, "hint");
+    EXPECT_EQ(read_under("", hint), "hint\nName: typed value");
+    EXPECT_EQ(read_under("1 g 0 0 50 10 re f", hint), "Name: typed value");
+    EXPECT_EQ(read_under("1 g 0 0 50 10 re f", show(104, 50, "typed value", 20)),
+              "Name: typed value");
+    for (const char* not_hiding :
+         {"1 g 0 0 50 10 re S", "/Half gs 1 g 0 0 50 10 re f", "1 g 0 0 50 4 re f",
+          "0 0 m 50 0 l 50 10 l W n 1 g 0 0 50 10 re f"}) {
+        EXPECT_EQ(read_under(not_hiding, hint), "hint\nName: typed value") << not_hiding;
+    }
+}
+
 TEST(PdfText, WhatAnnotationsShowCountsAgainstTheTextLimit) {
     const auto read_within = [](std::uint64_t chars) {
         return read({.pages = {show(20, 100, "page")},
