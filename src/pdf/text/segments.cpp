@@ -385,9 +385,11 @@ struct Gap {
     /// Of the smaller text beside it.
     double size;
 
+    [[nodiscard]] double width() const { return to - from; }
+    [[nodiscard]] double middle() const { return (from + to) / 2; }
     [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
     /// Wide enough to be a gutter where a few baselines around it show one.
-    [[nodiscard]] bool is_wide() const { return to - from >= kGutterWidth * size; }
+    [[nodiscard]] bool is_wide() const { return width() >= kGutterWidth * size; }
 };
 
 /// Where a baseline has ink, and its gaps that are wide enough to be a gutter.
@@ -401,9 +403,14 @@ struct InkSpan {
     double size = 0;
     /// As narrow as a gutter may be, from the left; each ends before the next starts.
     std::vector<Gap> gaps;
-    /// Those of `gaps` that are wide and follow enough text since the last one of them: where a
-    /// gutter may pass.
+    /// Those of `gaps` where a gutter wider than a word space may pass: the wide ones after
+    /// enough text, and those that the baseline shows as gutters itself.
     std::vector<Gap> wide_gaps;
+
+    /// Those of its gaps through which the baseline may pass the gutter of `gap`.
+    [[nodiscard]] const std::vector<Gap>& gaps_like(const Gap& gap) const {
+        return gap.is_wide() ? wide_gaps : gaps;
+    }
 };
 
 /// The wide gaps that each follow enough text since the start of the line or the last one of them.
@@ -420,7 +427,7 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
         const double text_end = next == span.gaps.end() ? span.end : next->from;
         const double least_text = kMinTextBeforeGutter * gap->size;
         if (gap->from - text_start >= least_text ||
-            (gap->to - gap->from > kColumnGap * gap->size && text_end - gap->to >= least_text)) {
+            (gap->width() > kColumnGap * gap->size && text_end - gap->to >= least_text)) {
             taken.push_back(*gap);
             text_start = gap->to;
         }
@@ -488,7 +495,7 @@ Passage passage(const InkSpan& span, const std::vector<Gap>& gaps, double x) {
 /// narrow.
 std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, std::size_t own,
                                               const Gap& gap, std::ptrdiff_t step) {
-    const double middle = (gap.from + gap.to) / 2;
+    const double middle = gap.middle();
     const std::size_t least = gap.is_wide() ? kMinGutterLinesAlone : kGutterReach;
     std::size_t through = 0;
     auto index = static_cast<std::ptrdiff_t>(own);
@@ -497,7 +504,7 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
         if (index < 0 || index >= std::ssize(spans)) break;
         const InkSpan& span = spans[static_cast<std::size_t>(index)];
         if (span.angle != spans[own].angle) continue;
-        const std::vector<Gap>& gaps = gap.is_wide() ? span.wide_gaps : span.gaps;
+        const std::vector<Gap>& gaps = span.gaps_like(gap);
         const Passage kind = passage(span, gaps, middle);
         if (kind == Passage::Across) return std::nullopt;
         if (kind != Passage::Through) continue;
@@ -515,7 +522,7 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
 /// gaps as narrow, and none runs across it.
 std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
                                           const Gap& gap) {
-    const double middle = (gap.from + gap.to) / 2;
+    const double middle = gap.middle();
     // Blank paper across the page, as under a figure or an abstract that spans the columns, ends
     // the text around: what lies beyond it is set apart, and its text may cross the gutter.
     const auto set_apart = [&](std::size_t upper, std::size_t lower) {
@@ -533,8 +540,7 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     for (std::size_t index = begin; index < end; ++index) {
         if (index == own || spans[index].angle != spans[own].angle) continue;
         const InkSpan& span = spans[index];
-        ++met[static_cast<std::size_t>(
-            passage(span, gap.is_wide() ? span.wide_gaps : span.gaps, middle))];
+        ++met[static_cast<std::size_t>(passage(span, span.gaps_like(gap), middle))];
     }
     const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
     const std::size_t shown =
@@ -570,9 +576,9 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
         if (text_after(found.size())) {
             found.push_back({gap, *support});
         } else if (!found.empty() && text_after(found.size() - 1) &&
-                   std::tuple(gap.is_wide(), *support, gap.to - gap.from) >
+                   std::tuple(gap.is_wide(), *support, gap.width()) >
                        std::tuple(found.back().gap.is_wide(), found.back().support,
-                                  found.back().gap.to - found.back().gap.from)) {
+                                  found.back().gap.width())) {
             found.back() = {gap, *support};
         }
     }
@@ -582,15 +588,10 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     return gutters;
 }
 
-/// For each baseline, the starts of the text that lies beyond a gutter.
-std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
-                                             const std::vector<Marks>& marks) {
-    std::vector<InkSpan> spans;
-    for (std::size_t index = 0; index < groups.size(); ++index)
-        spans.push_back(ink_span(groups[index], marks[index]));
-    // A gutter that a baseline shows is a passage for the baselines around it too, though loose
-    // spaces before it on its line keep it out of its wide gaps: so the first lines of columns
-    // under text across the page, beside a justified line, find their gutter.
+/// A gutter that a baseline shows is a passage for the baselines around it too, though loose
+/// spaces before it on its line keep it out of its wide gaps: so the first lines of columns under
+/// text across the page, beside a justified line, find their gutter.
+void open_shown_gutters(std::vector<InkSpan>& spans) {
     std::vector<std::vector<Gap>> shown(spans.size());
     for (std::size_t index = 0; index < spans.size(); ++index)
         shown[index] = gutters_of(spans, index);
@@ -603,6 +604,15 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
         wide.insert(wide.end(), added.begin(), added.end());
         std::ranges::sort(wide, {}, &Gap::from);
     }
+}
+
+/// For each baseline, the starts of the text that lies beyond a gutter.
+std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
+                                             const std::vector<Marks>& marks) {
+    std::vector<InkSpan> spans;
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        spans.push_back(ink_span(groups[index], marks[index]));
+    open_shown_gutters(spans);
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
         for (const Gap& gap : gutters_of(spans, index))
