@@ -1119,15 +1119,9 @@ std::string layout_page(std::vector<TextSegment> segments, const PageRules& rule
     const auto most =
         std::ranges::max_element(counts, {}, [](const auto& count) { return count.second; });
     const std::int32_t main_angle = most == counts.end() ? 0 : most->first;
-    const auto turn = [&](std::int32_t angle) {
-        constexpr std::int32_t kTenthsPerTurn = 3600;
-        constexpr std::int32_t kTenthsPerHalfTurn = kTenthsPerTurn / 2;
-        const std::int32_t from_main =
-            ((angle - main_angle) % kTenthsPerTurn + kTenthsPerTurn) % kTenthsPerTurn;
-        return from_main > kTenthsPerHalfTurn ? from_main - kTenthsPerTurn : from_main;
-    };
     std::ranges::stable_sort(segments, {}, [&](const TextSegment& segment) {
-        return std::tuple(turn(segment.angle), segment.angle, segment.group, segment.box.x0);
+        return std::tuple(turn_from(main_angle, segment.angle), segment.angle, segment.group,
+                          segment.box.x0);
     });
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.

@@ -70,7 +70,6 @@ constexpr double kMaxLineStep = 2;
 /// The largest turn, in tenths of a degree, between the baselines of text that is read as one
 /// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
 constexpr std::int32_t kMaxTurnWithinDirection = 50;
-constexpr std::int32_t kTenthsPerTurn = 3600;
 /// How many of the most common angles of a direction are tried as its frame.
 constexpr std::size_t kMaxFramesTried = 8;
 
@@ -148,11 +147,6 @@ std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
 
 // Directions
 
-std::int32_t turn_between(std::int32_t from, std::int32_t to) {
-    const std::int32_t turn = std::abs(to - from) % kTenthsPerTurn;
-    return std::min(turn, kTenthsPerTurn - turn);
-}
-
 /// The glyph placed in the frame of a baseline at `angle`.
 void turn_to(PdfGlyph& glyph, std::int32_t angle) {
     const double turn = (angle - glyph.angle) / 10.0 * std::numbers::pi / 180;
@@ -188,7 +182,7 @@ void share_directions(std::vector<PdfGlyph>& glyphs) {
     std::map<std::int32_t, std::size_t> direction_of;
     for (const auto& [count, angle] : by_count) {
         const auto near = std::ranges::find_if(directions, [&](const auto& angles) {
-            return turn_between(angles.front(), angle) <= kMaxTurnWithinDirection;
+            return std::abs(turn_from(angles.front(), angle)) <= kMaxTurnWithinDirection;
         });
         direction_of[angle] = static_cast<std::size_t>(near - directions.begin());
         if (near == directions.end()) directions.emplace_back();
@@ -737,6 +731,12 @@ std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
         }
     }
     return std::move(writer).finish();
+}
+
+std::int32_t turn_from(std::int32_t from, std::int32_t to) {
+    constexpr std::int32_t kTenthsPerTurn = 3600;
+    const std::int32_t turn = ((to - from) % kTenthsPerTurn + kTenthsPerTurn) % kTenthsPerTurn;
+    return turn > kTenthsPerTurn / 2 ? turn - kTenthsPerTurn : turn;
 }
 
 bool joins_cjk(std::string_view before, std::string_view after) {

@@ -51,6 +51,10 @@ struct TextSegment {
 /// between two columns, which may be narrower than a column gap.
 std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs);
 
+/// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
+/// shorter way round, above -1800 and up to 1800.
+std::int32_t turn_from(std::int32_t from, std::int32_t to);
+
 /// Whether Chinese or Japanese characters meet where two texts, neither empty, are joined: those
 /// take no space between words, while Hangul keeps its word spaces.
 bool joins_cjk(std::string_view before, std::string_view after);
