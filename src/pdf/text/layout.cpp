@@ -79,6 +79,12 @@ std::vector<Stretch> runs_of(const Items& items, Key key) {
 const auto group_of = [](const TextSegment& segment) { return segment.group; };
 const auto group_of_pointed = [](const TextSegment* segment) { return segment->group; };
 
+/// Widens `box` to hold `other`.
+void include_box(Box& box, const Box& other) {
+    box.include({other.x0, other.y0});
+    box.include({other.x1, other.y1});
+}
+
 /// The size of most of the text, which headings and notes do not sway.
 double common_size(Segments segments) {
     std::vector<double> sizes;
@@ -604,8 +610,7 @@ std::optional<double> detect_columns(Segments segments, Rules rules) {
     Box extent = Box::of_nothing();
     for (const TextSegment& segment : segments) {
         size = std::max(size, segment.size);
-        extent.include({segment.box.x0, segment.box.y0});
-        extent.include({segment.box.x1, segment.box.y1});
+        include_box(extent, segment.box);
     }
     const auto split = find_gutter(segments);
     if (!split) return std::nullopt;
@@ -681,9 +686,7 @@ class ColumnExtents {
 public:
     ColumnExtents(Segments columns, double split) : split_(split) {
         for (const TextSegment& line : columns) {
-            Box& side = line.box.x0 < split ? left_ : right_;
-            side.include({line.box.x0, line.box.y0});
-            side.include({line.box.x1, line.box.y1});
+            include_box(line.box.x0 < split ? left_ : right_, line.box);
         }
     }
 
@@ -893,8 +896,7 @@ std::optional<Stretch> find_float_above(Segments segments, double split) {
     double right_start = std::numeric_limits<double>::infinity();
     for (std::size_t index = 1; index < segments.size(); ++index) {
         const Box& box = segments[index - 1].box;
-        block.include({box.x0, box.y0});
-        block.include({box.x1, box.y1});
+        include_box(block, box);
         double& start = box.x0 < split ? left_start : right_start;
         start = std::min(start, box.x0);
         if (clear[index] < kMinFloatGap * size) continue;
@@ -1126,12 +1128,11 @@ std::string layout_page(std::vector<TextSegment> segments, const PageRules& rule
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.
     std::vector<std::string> texts;
-    for (auto rest = Segments(segments); !rest.empty();) {
-        const auto other = std::ranges::find_if(
-            rest, [&](const TextSegment& segment) { return segment.angle != rest.front().angle; });
-        const auto length = static_cast<std::size_t>(other - rest.begin());
-        texts.push_back(lay_out(rest.first(length), rules.along_text_at(rest.front().angle), 0));
-        rest = rest.subspan(length);
+    const Segments page(segments);
+    for (const Stretch& run :
+         runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
+        const Segments direction = run.of(page);
+        texts.push_back(lay_out(direction, rules.along_text_at(direction.front().angle), 0));
     }
     return join(texts, "\n");
 }
