@@ -33,6 +33,10 @@ constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 constexpr std::size_t kMaxOverhangs = 4;
 /// How near the lines of a justified column end to its edge, in font sizes.
 constexpr double kJustifiedEdge = 0.15;
+/// How many characters short of the longest a line of a column in a typewriter face may end and
+/// still fill it: such columns are set to their width, where code before its comments, or labels
+/// before a tab stop, end wherever their text does.
+constexpr double kTypewriterReach = 2;
 /// The fewest rules across a gutter that make a table of two columns.
 constexpr std::size_t kMinTableRules = 3;
 
@@ -487,6 +491,46 @@ bool parts_text_from_cells(const GutterRows& rows) {
     return rows.mostly_shared() && 2 * rows.filled < rows.left && 2 * rows.short_cells > rows.cells;
 }
 
+/// The advance that the glyphs of most segments on each side of a gutter share, as in a
+/// typewriter face; nothing where the text is set in type whose letters take their own widths.
+std::optional<double> typewriter_pitch(Lines left, Lines right) {
+    std::vector<double> pitches;
+    for (const Lines side : {left, right}) {
+        for (const TextSegment* segment : side) {
+            if (segment->pitch > 0) pitches.push_back(segment->pitch);
+        }
+    }
+    if (pitches.empty()) return std::nullopt;
+    const auto middle = pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2);
+    std::ranges::nth_element(pitches, middle);
+    const double pitch = *middle;
+    const auto mostly_in_pitch = [&](Lines side) {
+        const auto count = std::ranges::count_if(side, [&](const TextSegment* segment) {
+            return std::abs(segment->pitch - pitch) <= kPitchTolerance * segment->size;
+        });
+        return 2 * static_cast<std::size_t>(count) > side.size();
+    };
+    return mostly_in_pitch(left) && mostly_in_pitch(right) ? std::optional(pitch) : std::nullopt;
+}
+
+/// Whether most rows with text on both sides of a gutter end, left of it, within a few characters
+/// of the longest of them, as the lines of a column in a typewriter face do.
+bool ends_with_column(std::vector<const TextSegment*> segments, double gutter, double pitch) {
+    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+    std::vector<double> ends;
+    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
+        const auto row = std::span(segments).subspan(stretch.begin, stretch.end - stretch.begin);
+        const auto right = std::ranges::find_if(
+            row, [&](const TextSegment* segment) { return segment->box.x0 >= gutter; });
+        if (right != row.begin() && right != row.end()) ends.push_back((*std::prev(right))->box.x1);
+    }
+    if (ends.empty()) return true;
+    const double edge = std::ranges::max(ends) - kTypewriterReach * pitch;
+    return 2 * static_cast<std::size_t>(
+                   std::ranges::count_if(ends, [&](double end) { return end >= edge; })) >=
+           ends.size();
+}
+
 /// The segments in the order of where they start.
 std::vector<const TextSegment*> sorted_from_left(Segments segments) {
     std::vector<const TextSegment*> from_left;
@@ -593,6 +637,13 @@ std::optional<double> find_gutter(Segments segments) {
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
         const GutterRows rows = rows_at(from_left, split, size);
+        // Text in a typewriter face is lined up with spaces, and is read across its rows unless
+        // it is set in columns of its own.
+        const Lines sides = from_left;
+        const auto right_side = std::ranges::partition_point(
+            sides, [&](const TextSegment* segment) { return segment->box.x0 < split; });
+        const auto pitch = typewriter_pitch({sides.begin(), right_side}, {right_side, sides.end()});
+        if (pitch && !ends_with_column(from_left, split, *pitch)) continue;
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.
         if (2 * rows.aligned <= rows.right) continue;

@@ -642,6 +642,8 @@ public:
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
             open_ = true;
+            inked_ = false;
+            uneven_ = false;
             reach_ = glyph.end();
             text_size_ = 0;
             small_since_ = 0;
@@ -660,6 +662,7 @@ public:
                 text_size_ = std::max(text_size_, glyph.size);
                 small_since_ = 0;
             }
+            if (!speck) add_pitch(segment, glyph);
             Box& box = speck ? speck_boxes_.back() : segment.box;
             box.include({glyph.along, glyph.across - kAscent * glyph.size});
             box.include({glyph.end(), glyph.across + kDescent * glyph.size});
@@ -687,19 +690,34 @@ public:
                 kept.push_back(std::move(segment));
             }
         }
-        for (TextSegment& segment : kept)
+        for (TextSegment& segment : kept) {
             segment.weight = weight_of(segment.text);
+            // Figures take one width in most faces.
+            if (std::ranges::none_of(CodePoints(segment.text), is_alphabetic)) segment.pitch = 0;
+        }
         return kept;
     }
 
 private:
     [[nodiscard]] const std::string& text() const { return segments_.back().text; }
 
+    /// Keeps the pitch of the open segment while its glyphs with ink all advance alike.
+    void add_pitch(TextSegment& segment, const PdfGlyph& glyph) {
+        uneven_ =
+            uneven_ || glyph.invisible || is_cjk(first_character(glyph.text)) ||
+            (inked_ && std::abs(glyph.advance - segment.pitch) > kPitchTolerance * glyph.size);
+        segment.pitch = uneven_ ? 0 : glyph.advance;
+        inked_ = true;
+    }
+
     std::vector<TextSegment> segments_;
     /// Of the specks of each segment.
     std::vector<Box> speck_boxes_;
     std::size_t group_ = 0;
     bool open_ = false;
+    /// Whether the open segment has a glyph with ink, and one that advances unlike the others.
+    bool inked_ = false;
+    bool uneven_ = false;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
     /// Of the open segment's largest glyph, and of the largest in the smaller type that has

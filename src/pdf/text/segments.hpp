@@ -27,6 +27,10 @@ inline constexpr double kMinTextBeforeGutter = 3;
 /// segments whatever lies above and below it.
 inline constexpr double kColumnGap = 1.5;
 
+/// How far apart, in font sizes, two advances of one typewriter face may lie: widths are given to
+/// a thousandth of the size.
+inline constexpr double kPitchTolerance = 0.01;
+
 /// What the text of a line of a column weighs at least.
 inline constexpr std::size_t kSubstantialWeight = 12;
 
@@ -41,6 +45,10 @@ struct TextSegment {
     /// How much of a line of a column it holds: a CJK character weighs 2, white space nothing
     /// and any other character 1, up to the weight of a line. Set once its text is complete.
     std::size_t weight = 0;
+    /// The advance of each of its glyphs where all take the same, as in a typewriter face; 0
+    /// where they differ, or where its text is CJK, figures only or not painted, whose glyphs
+    /// are alike whatever the face.
+    double pitch = 0;
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }

@@ -642,6 +642,30 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         worksheet += courier(20, 152 - kLineStep * line, worksheet_lines.back());
     }
 
+    // A listing in a typewriter face whose comments line up two characters past its longest
+    // line, drawn without spaces between them, as TeX sets it. A comment far from its code is
+    // written on a line of its own.
+    const std::pair<std::string_view, std::string_view> code[] = {
+        {"def rising(rows, limit):", "# flag the rises"},
+        {"    alarms = []", "# stamps to send"},
+        {"    for a, b in pairs(rows):", "# neighbours"},
+        {"        if b - a > limit:", "# over the limit"},
+        {"            alarms.append(b)", ""},
+        {"    return alarms", "# later stamps"}};
+    std::string listing;
+    for (std::size_t row = 0; row < std::size(code); ++row) {
+        const auto& [statement, comment] = code[row];
+        const double y = 180 - kLineStep * static_cast<double>(row);
+        const std::size_t indent = statement.find_first_not_of(' ');
+        listing +=
+            courier(20 + kAdvance * static_cast<double>(indent), y, statement.substr(indent));
+        if (!comment.empty()) listing += courier(20 + kAdvance * 30, y, comment);
+    }
+    const std::string listing_text =
+        "def rising(rows, limit):\n# flag the rises\nalarms = []\n# stamps to send\n"
+        "for a, b in pairs(rows): # neighbours\nif b - a > limit:\n# over the limit\n"
+        "alarms.append(b)\nreturn alarms\n# later stamps";
+
     const Layout layouts[] = {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
@@ -737,6 +761,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                                        above_equation[1].text() + "\n" + equation,
                                        below_equation[0].text(), below_equation[1].text()},
               "\n\n")},
+        {"comments beside code", listing, listing_text},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
