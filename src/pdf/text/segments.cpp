@@ -543,6 +543,17 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
                       : shown >= 2 * kMinGutterLines && count(Passage::Across) == 0) {
         return shown - count(Passage::Across);
     }
+    // Two lines set apart from all else show a gutter to each other where the other's gap lies
+    // within this one's, as a short paragraph at the top of each column over a figure across both.
+    if (gap.is_wide() && end - begin == 2 && count(Passage::Through) == 1) {
+        const InkSpan& other = spans[own == begin ? end - 1 : begin];
+        if (std::ranges::any_of(other.wide_gaps, [&](const Gap& passing) {
+                return passing.contains(middle) && passing.from >= gap.from - gap.size &&
+                       passing.to <= gap.to + gap.size;
+            })) {
+            return 1;
+        }
+    }
     if (const auto support = gutter_on_one_side(spans, own, gap, -1)) return support;
     return gutter_on_one_side(spans, own, gap, 1);
 }

@@ -630,10 +630,11 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         before_equation += column.content();
     }
 
-    // A paragraph of two lines at the top of each column, over a worksheet across both, the gutter
-    // wide enough to part the lines alone.
+    // A paragraph of two lines at the top of each column, over a worksheet across both: the gutter
+    // wide enough to part the lines alone, or about an em.
     const Column short_tops[] = {{"left", 20, 180, 2}, {"right", 160, 180, 2}};
-    std::string worksheet = short_tops[0].content() + short_tops[1].content();
+    const Column short_tops_near[] = {{"left", 20, 180, 2}, {"right", 152, 180, 2}};
+    std::string worksheet;
     std::vector<std::string> worksheet_lines;
     for (int line = 1; line <= 3; ++line) {
         worksheet_lines.push_back(
@@ -670,8 +671,13 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
              formula_right.text()},
-        {"short columns over a worksheet across both", worksheet,
+        {"short columns over a worksheet across both",
+         short_tops[0].content() + short_tops[1].content() + worksheet,
          short_tops[0].text() + "\n\n" + short_tops[1].text() + "\n\n" +
+             join(worksheet_lines, "\n")},
+        {"short columns an em apart over a worksheet across both",
+         short_tops_near[0].content() + short_tops_near[1].content() + worksheet,
+         short_tops_near[0].text() + "\n\n" + short_tops_near[1].text() + "\n\n" +
              join(worksheet_lines, "\n")},
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
