@@ -241,28 +241,12 @@ public:
         }
         for (auto* values : {&starts_, &ends_, &line_starts_, &line_ends_})
             std::ranges::sort(*values);
+        find_gutters();
     }
 
-    /// The middles between neighbouring edges, from the left.
-    [[nodiscard]] std::vector<double> between() const {
-        std::vector<double> edges(starts_.size() + ends_.size());
-        std::ranges::merge(starts_, ends_, edges.begin());
-        std::vector<double> middles;
-        for (std::size_t index = 0; index + 1 < edges.size(); ++index)
-            middles.push_back((edges[index] + edges[index + 1]) / 2);
-        return middles;
-    }
-
-    /// Nothing where no segment ends before `x` or none starts after it.
-    [[nodiscard]] std::optional<Gutter> gutter_at(double x) const {
-        const std::size_t ended = count_below(ends_, x);
-        const std::size_t started = count_below(starts_, x);
-        if (ended == 0 || started == starts_.size()) return std::nullopt;
-        return Gutter{.split = x,
-                      .crossings = started - ended,
-                      .from = ends_[ended - 1],
-                      .to = starts_[started]};
-    }
+    /// The gutters in the middle between neighbouring edges, from the left, where some segment
+    /// ends before and some starts after.
+    [[nodiscard]] const std::vector<Gutter>& gutters() const { return gutters_; }
 
     /// How many of the segments that run across `x` end before `to`, short of the text beyond it.
     [[nodiscard]] std::size_t ending_before_text(const Gutter& gutter) const {
@@ -281,10 +265,31 @@ public:
     }
 
 private:
+    void find_gutters() {
+        std::vector<double> edges(starts_.size() + ends_.size());
+        std::ranges::merge(starts_, ends_, edges.begin());
+        // Of the edges below the middle.
+        std::size_t ended = 0;
+        std::size_t started = 0;
+        for (std::size_t index = 0; index + 1 < edges.size(); ++index) {
+            const double x = (edges[index] + edges[index + 1]) / 2;
+            while (ended < ends_.size() && ends_[ended] < x)
+                ++ended;
+            while (started < starts_.size() && starts_[started] < x)
+                ++started;
+            if (ended == 0 || started == starts_.size()) continue;
+            gutters_.push_back({.split = x,
+                                .crossings = started - ended,
+                                .from = ends_[ended - 1],
+                                .to = starts_[started]});
+        }
+    }
+
     std::vector<double> starts_;
     std::vector<double> ends_;
     std::vector<double> line_starts_;
     std::vector<double> line_ends_;
+    std::vector<Gutter> gutters_;
 };
 
 /// Whether the text beside a gutter narrower than `kGutterWidth` is a long column of text, rather
@@ -343,19 +348,18 @@ std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left,
 /// start of the text beyond it. Ragged lines end anywhere, and their longest reach no gutter.
 std::vector<Channel> overhung_channels(const Edges& edges, double size) {
     std::vector<Channel> found;
-    for (const double x : edges.between()) {
-        const auto gutter = edges.gutter_at(x);
-        if (!gutter || gutter->crossings == 0 || gutter->width() <= kNarrowGutterWidth * size ||
-            edges.ending_before_text(*gutter) != gutter->crossings) {
+    for (const Gutter& gutter : edges.gutters()) {
+        if (gutter.crossings == 0 || gutter.width() <= kNarrowGutterWidth * size ||
+            edges.ending_before_text(gutter) != gutter.crossings) {
             continue;
         }
-        const std::size_t lines = edges.lines_ending_before(x);
+        const std::size_t lines = edges.lines_ending_before(gutter.split);
         const double edge = kJustifiedEdge * size;
-        const std::size_t at_edge = edges.lines_ending_before(gutter->from + edge) -
-                                    edges.lines_ending_before(gutter->from - edge);
-        if (kMaxOverhangs * gutter->crossings > lines || 2 * at_edge < lines) continue;
-        if (found.empty() || found.back().from != gutter->from) {
-            found.push_back({gutter->from, gutter->to});
+        const std::size_t at_edge = edges.lines_ending_before(gutter.from + edge) -
+                                    edges.lines_ending_before(gutter.from - edge);
+        if (kMaxOverhangs * gutter.crossings > lines || 2 * at_edge < lines) continue;
+        if (found.empty() || found.back().from != gutter.from) {
+            found.push_back({gutter.from, gutter.to});
         }
     }
     return found;
@@ -370,21 +374,21 @@ std::optional<double> gutter_after_figures(Segments segments, const Edges& edges
                                            const Channel& wide, double size,
                                            const std::function<bool(double)>& parts_columns) {
     const std::size_t lines_before = edges.lines_starting_before(wide.middle());
-    for (const double x : edges.between()) {
+    for (const Gutter& gutter : edges.gutters()) {
+        const double x = gutter.split;
         if (x <= wide.to) continue;
         if (edges.lines_starting_before(x) > lines_before) break;
-        const auto gutter = edges.gutter_at(x);
-        if (!gutter || gutter->width() < kNarrowGutterWidth * size ||
-            gutter->from - wide.to < kMinTextBeforeGutter * size ||
-            gutter->crossings >= kMinColumnLines) {
+        if (gutter.width() < kNarrowGutterWidth * size ||
+            gutter.from - wide.to < kMinTextBeforeGutter * size ||
+            gutter.crossings >= kMinColumnLines) {
             continue;
         }
         const std::size_t lines_start =
-            edges.lines_starting_before(gutter->to + kGutterWidth * size) -
-            edges.lines_starting_before(gutter->to);
+            edges.lines_starting_before(gutter.to + kGutterWidth * size) -
+            edges.lines_starting_before(gutter.to);
         const bool is_clean =
-            gutter->width() > kGutterWidth * size ||
-            rows_through(segments, gutter->from, gutter->to) >= kMinNarrowGutterRows;
+            gutter.width() > kGutterWidth * size ||
+            rows_through(segments, gutter.from, gutter.to) >= kMinNarrowGutterRows;
         if (lines_start >= kMinColumnLines && is_clean && parts_columns(x)) return x;
     }
     return std::nullopt;
@@ -797,27 +801,27 @@ std::optional<Gutter> find_crossed_gutter(Segments segments) {
     const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
-    for (const double x : edges.between()) {
-        const auto gutter = edges.gutter_at(x);
-        if (!gutter || gutter->width() < kNarrowGutterWidth * size ||
-            (best && std::tuple(gutter->crossings, -gutter->width()) >=
+    for (const Gutter& gutter : edges.gutters()) {
+        const double x = gutter.split;
+        if (gutter.width() < kNarrowGutterWidth * size ||
+            (best && std::tuple(gutter.crossings, -gutter.width()) >=
                          std::tuple(best->crossings, -best->width()))) {
             continue;
         }
         SideLines lines{edges.lines_ending_before(x),
                         edges.lines() - edges.lines_starting_before(x)};
         // A narrower gutter must run beside long columns of text.
-        if (gutter->width() < kGutterWidth * size &&
+        if (gutter.width() < kGutterWidth * size &&
             (!is_long_text_column(lines.left, edges.ending_before(x)) ||
              !is_long_text_column(lines.right, edges.segments() - edges.starting_before(x)) ||
-             !lines_meet(edges, gutter->from, gutter->to, size))) {
+             !lines_meet(edges, gutter.from, gutter.to, size))) {
             continue;
         }
-        if (!lines.are_columns(gutter->crossings)) {
+        if (!lines.are_columns(gutter.crossings)) {
             if (!table_rows) table_rows.emplace(sorted_from_left(segments));
             lines = table_rows->add_to(lines, x);
         }
-        if (lines.are_columns(gutter->crossings)) best = gutter;
+        if (lines.are_columns(gutter.crossings)) best = gutter;
     }
     return best;
 }
