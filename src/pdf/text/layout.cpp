@@ -435,6 +435,8 @@ struct GutterRows {
     std::size_t short_cells = 0;  ///< Those too short for a line.
     /// Rows whose text right of the gutter starts where that of another row does.
     std::size_t aligned = 0;
+    /// Where the text left of the gutter ends on each row with text on both sides.
+    std::vector<double> shared_ends;
 
     /// Whether most rows on either side have text on the other side too.
     [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
@@ -463,6 +465,7 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
         rows.left += on_left;
         rows.right += on_right;
         rows.shared += on_left && on_right;
+        if (on_left && on_right) rows.shared_ends.push_back((*(right - 1))->box.x1);
         rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
         rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
         if (on_right) right_starts.push_back((*right)->box.x0);
@@ -519,20 +522,20 @@ std::optional<double> typewriter_pitch(Lines left, Lines right) {
 
 /// Whether most rows with text on both sides of a gutter end, left of it, within a few characters
 /// of the longest of them, as the lines of a column in a typewriter face do.
-bool ends_with_column(std::vector<const TextSegment*> segments, double gutter, double pitch) {
-    std::ranges::stable_sort(segments, {}, &TextSegment::group);
-    std::vector<double> ends;
-    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
-        const auto row = std::span(segments).subspan(stretch.begin, stretch.end - stretch.begin);
-        const auto right = std::ranges::find_if(
-            row, [&](const TextSegment* segment) { return segment->box.x0 >= gutter; });
-        if (right != row.begin() && right != row.end()) ends.push_back((*std::prev(right))->box.x1);
-    }
+bool ends_with_column(const GutterRows& rows, double pitch) {
+    const std::vector<double>& ends = rows.shared_ends;
     if (ends.empty()) return true;
     const double edge = std::ranges::max(ends) - kTypewriterReach * pitch;
     return 2 * static_cast<std::size_t>(
                    std::ranges::count_if(ends, [&](double end) { return end >= edge; })) >=
            ends.size();
+}
+
+/// Segments from the left, parted into those that start left of `gutter` and the others.
+std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
+    const auto right = std::ranges::partition_point(
+        from_left, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
+    return {{from_left.begin(), right}, {right, from_left.end()}};
 }
 
 /// The segments in the order of where they start.
@@ -618,10 +621,8 @@ std::optional<double> find_gutter(Segments segments) {
         const std::size_t left = edges.lines_starting_before(gutter);
         if (!table_rows) table_rows.emplace(from_left);
         if (!table_rows->add_to({left, edges.lines() - left}, gutter).are_columns()) return false;
-        const Lines sides = from_left;
-        const auto right_side = std::ranges::partition_point(
-            sides, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
-        return stand_side_by_side({sides.begin(), right_side}, {right_side, sides.end()});
+        const auto [left_side, right_side] = sides_of(from_left, gutter);
+        return stand_side_by_side(left_side, right_side);
     };
     // A narrower gutter must run clean beside long columns of text.
     const auto parts_long_columns = [&](const Channel& channel) {
@@ -643,11 +644,9 @@ std::optional<double> find_gutter(Segments segments) {
         const GutterRows rows = rows_at(from_left, split, size);
         // Text in a typewriter face is lined up with spaces, and is read across its rows unless
         // it is set in columns of its own.
-        const Lines sides = from_left;
-        const auto right_side = std::ranges::partition_point(
-            sides, [&](const TextSegment* segment) { return segment->box.x0 < split; });
-        const auto pitch = typewriter_pitch({sides.begin(), right_side}, {right_side, sides.end()});
-        if (pitch && !ends_with_column(from_left, split, *pitch)) continue;
+        const auto [left_side, right_side] = sides_of(from_left, split);
+        const auto pitch = typewriter_pitch(left_side, right_side);
+        if (pitch && !ends_with_column(rows, *pitch)) continue;
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.
         if (2 * rows.aligned <= rows.right) continue;

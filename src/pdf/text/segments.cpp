@@ -470,6 +470,13 @@ const Gap* gap_at(const std::vector<Gap>& gaps, double x) {
     return &*std::prev(after);
 }
 
+/// Whether a baseline whose gaps are `gaps` passes the middle of `gap` through a gap that stays
+/// within it, give or take its size, as the lines of one gutter do.
+bool passes_within(const std::vector<Gap>& gaps, const Gap& gap) {
+    const Gap* other = gap_at(gaps, gap.middle());
+    return other && other->from >= gap.from - gap.size && other->to <= gap.to + gap.size;
+}
+
 enum class Passage { Left, Right, Through, Across };
 
 /// How a baseline meets the upright line at `x`: with all its ink on one side, through one of
@@ -501,9 +508,7 @@ std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, st
         const std::vector<Gap>& gaps = span.gaps_like(gap);
         const Passage kind = passage(span, gaps, middle);
         if (kind == Passage::Across) return std::nullopt;
-        if (kind != Passage::Through) continue;
-        const Gap& other = *gap_at(gaps, middle);
-        through += other.from >= gap.from - gap.size && other.to <= gap.to + gap.size;
+        through += kind == Passage::Through && passes_within(gaps, gap);
     }
     if (through < least) return std::nullopt;
     return through;
@@ -547,12 +552,7 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     // within this one's, as a short paragraph at the top of each column over a figure across both.
     if (gap.is_wide() && end - begin == 2 && count(Passage::Through) == 1) {
         const InkSpan& other = spans[own == begin ? end - 1 : begin];
-        if (std::ranges::any_of(other.wide_gaps, [&](const Gap& passing) {
-                return passing.contains(middle) && passing.from >= gap.from - gap.size &&
-                       passing.to <= gap.to + gap.size;
-            })) {
-            return 1;
-        }
+        if (passes_within(other.wide_gaps, gap)) return 1;
     }
     if (const auto support = gutter_on_one_side(spans, own, gap, -1)) return support;
     return gutter_on_one_side(spans, own, gap, 1);
