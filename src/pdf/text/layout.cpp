@@ -783,6 +783,16 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
         --block.begin;
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
+    // A baseline whose text does not all keep within the columns, as a running head with its page
+    // number over the right column, stays out of the block whole.
+    while (block.begin < paired.begin && block.begin > 0 &&
+           segments[block.begin - 1].group == segments[block.begin].group) {
+        ++block.begin;
+    }
+    while (block.end > paired.end && block.end < segments.size() &&
+           segments[block.end].group == segments[block.end - 1].group) {
+        --block.end;
+    }
     // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
     // table across the page over them, stays out of the block.
     if (block.begin != paired.begin || block.end != paired.end) {

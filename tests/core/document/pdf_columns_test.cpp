@@ -667,6 +667,12 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         "for a, b in pairs(rows): # neighbours\nif b - a > limit:\n# over the limit\n"
         "alarms.append(b)\nreturn alarms\n# later stamps";
 
+    // A running head across the page, its page number over the right column.
+    const std::string head_title = "JOURNAL OF THINGS, VOL. 3, NO. 4, 2016";
+    const Column under_head[] = {{"left", 20, 170, 4}, {"right", 152, 170, 4}};
+    const std::string running_headed = courier(20, 192, head_title) + courier(266, 192, "8") +
+                                       under_head[0].content() + under_head[1].content();
+
     const Layout layouts[] = {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
@@ -679,6 +685,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          short_tops_near[0].content() + short_tops_near[1].content() + worksheet,
          short_tops_near[0].text() + "\n\n" + short_tops_near[1].text() + "\n\n" +
              join(worksheet_lines, "\n")},
+        {"page number of the running head over a column", running_headed,
+         head_title + " 8\n\n" + under_head[0].text() + "\n\n" + under_head[1].text()},
         {"narrow gutter", left.content() + near_right.content(),
          left.text() + "\n\n" + near_right.text()},
         {"gutter of 10 pt beside 12 pt text", left.content() + nearest_right.content(),
