@@ -134,7 +134,8 @@ std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
         const PdfGlyph& glyph = glyphs[index];
         order.emplace_back(Place{glyph.angle, glyph.across, glyph.along}, index);
     }
-    std::ranges::stable_sort(order, {}, &std::pair<Place, std::size_t>::first);
+    // Ties keep the order of drawing.
+    std::ranges::sort(order);
     std::vector<Group> groups;
     for (const std::size_t index : std::views::values(order)) {
         PdfGlyph& glyph = glyphs[index];
