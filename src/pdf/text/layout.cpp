@@ -1072,36 +1072,6 @@ bool holds_columns(Segments segments, Rules rules) {
            find_column_block(segments, paired_rows(segments), rules);
 }
 
-/// The stretches across the page that segments cover, as they are added.
-class Coverage {
-public:
-    void add(const Box& box) {
-        Span span{box.x0, box.x1};
-        auto first = std::ranges::lower_bound(spans_, span.from, {}, &Span::to);
-        auto last = first;
-        for (; last != spans_.end() && last->from <= span.to; ++last) {
-            span.from = std::min(span.from, last->from);
-            span.to = std::max(span.to, last->to);
-        }
-        spans_.insert(spans_.erase(first, last), span);
-    }
-
-    /// Of the blank stretches between covered ones.
-    [[nodiscard]] double widest_gap() const {
-        double widest = 0;
-        for (std::size_t index = 1; index < spans_.size(); ++index)
-            widest = std::max(widest, spans_[index].from - spans_[index - 1].to);
-        return widest;
-    }
-
-private:
-    struct Span {
-        double from;
-        double to;
-    };
-    std::vector<Span> spans_;
-};
-
 /// Sections of columns one above the other whose gutters lie apart, as where a document goes
 /// from three columns to two: the first height that no text crosses with columns above it that
 /// the line below does not fit, and columns below it. Gives the stretch above.
@@ -1125,16 +1095,14 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
         cuts.resize(kMaxBreaksExamined);
         std::ranges::sort(cuts);
     }
-    Coverage above;
     double smallest_above = std::numeric_limits<double>::infinity();
     std::size_t covered = 0;
     for (const std::size_t index : cuts) {
-        for (; covered < index; ++covered) {
-            above.add(segments[covered].box);
+        for (; covered < index; ++covered)
             smallest_above = std::min(smallest_above, segments[covered].size);
-        }
         // Text above without a gap as wide as a gutter holds no columns, nor will with more lines.
-        if (above.widest_gap() <= kGutterWidth * smallest_above) continue;
+        const Segments above = segments.first(index);
+        if (channels(sorted_from_left(above), kGutterWidth * smallest_above).empty()) continue;
         // The columns above end where the next line does not fit them.
         const auto next_line = std::ranges::find_if(
             segments.subspan(index),
