@@ -444,6 +444,9 @@ struct GutterRows {
     std::size_t aligned = 0;
     /// Where the text left of the gutter ends on each row with text on both sides.
     std::vector<double> shared_ends;
+    /// Of each row with text right of the gutter, from the top, the baseline of that text and
+    /// whether the row has text on the left too.
+    std::vector<std::pair<double, bool>> right_rows;
 
     /// Whether most rows on either side have text on the other side too.
     [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
@@ -475,7 +478,10 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
         if (on_left && on_right) rows.shared_ends.push_back((*(right - 1))->box.x1);
         rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
         rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
-        if (on_right) right_starts.push_back((*right)->box.x0);
+        if (on_right) {
+            right_starts.push_back((*right)->box.x0);
+            rows.right_rows.emplace_back((*right)->box.y1, on_left);
+        }
         for (auto cell = right; cell != end; ++cell) {
             ++rows.cells;
             rows.short_cells += !(*cell)->is_substantial();
@@ -550,16 +556,8 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
 /// blank paper than lies between their lines, each starting beside text on the left, which in
 /// some ends before the entry does. The paragraphs of columns side by side start where they fall,
 /// and run longer.
-bool parts_entries(std::vector<const TextSegment*> segments, double gutter, double size) {
-    std::ranges::stable_sort(segments, {}, &TextSegment::group);
-    // Of each row with text beyond the gutter, its baseline and whether it has text on the left.
-    std::vector<std::pair<double, bool>> rows;
-    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
-        const auto row = std::span(segments).subspan(stretch.begin, stretch.end - stretch.begin);
-        const auto right = std::ranges::find_if(
-            row, [&](const TextSegment* segment) { return segment->box.x0 >= gutter; });
-        if (right != row.end()) rows.emplace_back((*right)->box.y1, right != row.begin());
-    }
+bool parts_entries(const GutterRows& gutter_rows, double size) {
+    const std::vector<std::pair<double, bool>>& rows = gutter_rows.right_rows;
     if (rows.size() < 2) return false;
     std::vector<double> steps;
     for (std::size_t index = 1; index < rows.size(); ++index)
@@ -702,7 +700,7 @@ std::optional<double> find_gutter(Segments segments) {
         const auto [left_side, right_side] = sides_of(from_left, split);
         const auto pitch = typewriter_pitch(left_side, right_side);
         if (pitch && !ends_with_column(rows, *pitch)) continue;
-        if (parts_entries(from_left, split, size)) continue;
+        if (parts_entries(rows, size)) continue;
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.
         if (2 * rows.aligned <= rows.right) continue;
