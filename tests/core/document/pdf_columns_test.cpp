@@ -72,6 +72,18 @@ struct Column {
     }
 };
 
+/// Four lines of text across the page from `top` down, as of a title or an abstract.
+Rows full_width_lines(double top) {
+    Rows rows;
+    for (int number = 0; number < 4; ++number) {
+        std::string line = fmt::format("full-width line {} above the columns", number + 1);
+        line.resize(40, '.');
+        rows.content += courier(20, top - kLineStep * number, line);
+        rows.lines.push_back(std::move(line));
+    }
+    return rows;
+}
+
 std::string read(const std::string& content, std::string_view entries = {}) {
     return summary(document::import_text(
         "test.pdf",
@@ -156,13 +168,7 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     // Long columns half an em apart, alone and under full-width text.
     const Column long_columns[] = {{"left", 20, 180, 6}, {"right", 145, 180, 6}};
     const Column long_under_wide[] = {{"left", 20, 136, 8}, {"right", 145, 136, 8}};
-    std::vector<std::string> wide_text;
-    std::string over_long = long_under_wide[0].content() + long_under_wide[1].content();
-    for (int number = 0; number < 4; ++number) {
-        wide_text.push_back(fmt::format("full-width line {} above the columns", number + 1));
-        wide_text.back().resize(40, '.');
-        over_long += courier(20, 190 - kLineStep * number, wide_text.back());
-    }
+    const Rows over_long = full_width_lines(190);
     const Column under_heading{"right", 150, 168, 3};
     const std::string heading = "2 Methods";
     const Column right{"right", 170, 180, 4};
@@ -726,8 +732,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"gutter of half an em beside long columns",
          long_columns[0].content() + long_columns[1].content(),
          long_columns[0].text() + "\n\n" + long_columns[1].text()},
-        {"gutter of half an em under full-width text", over_long,
-         join(wide_text, "\n") + "\n\n" + long_under_wide[0].text() + "\n\n" +
+        {"gutter of half an em under full-width text",
+         long_under_wide[0].content() + long_under_wide[1].content() + over_long.content,
+         join(over_long.lines, "\n") + "\n\n" + long_under_wide[0].text() + "\n\n" +
              long_under_wide[1].text()},
         {"heading in large type beside a line of the other column",
          left.content() + fmt::format("BT /C 14 Tf 150 180 Td ({}) Tj ET\n", heading) +
@@ -821,17 +828,13 @@ TEST(PdfColumns, TurnedPagesReadAsUpright) {
     const Column left{"left", 20, 180, 4};
     const Column right{"right", 152, 180, 4};
     const Column long_columns[] = {{"left", 20, 136, 8}, {"right", 145, 136, 8}};
-    std::string under_wide = long_columns[0].content() + long_columns[1].content();
-    std::vector<std::string> wide_text;
-    for (int number = 0; number < 4; ++number) {
-        wide_text.push_back(fmt::format("full-width line {} above the columns", number + 1));
-        wide_text.back().resize(40, '.');
-        under_wide += courier(20, 190 - kLineStep * number, wide_text.back());
-    }
+    const Rows wide = full_width_lines(190);
     const Layout layouts[] = {
         {"narrow gutter", left.content() + right.content(), left.text() + "\n\n" + right.text()},
-        {"gutter of half an em under full-width text", under_wide,
-         join(wide_text, "\n") + "\n\n" + long_columns[0].text() + "\n\n" + long_columns[1].text()},
+        {"gutter of half an em under full-width text",
+         long_columns[0].content() + long_columns[1].content() + wide.content,
+         join(wide.lines, "\n") + "\n\n" + long_columns[0].text() + "\n\n" +
+             long_columns[1].text()},
         {"note along the margin",
          "BT /C 8 Tf 0 1 -1 0 12 20 Tm (arXiv:2401.00001v1) Tj ET\n" + left.content() +
              right.content(),
