@@ -26,6 +26,7 @@ FormWalk::Summary FormWalk::summarise(std::string_view content) {
     ContentScanner scanner(content);
     while (const auto operation = scanner.next()) {
         if (++summary.operator_count > kMaxPageOperators) break;
+        summary.shows_text = summary.shows_text || operation->shows_text();
         if (operation->name != "Do") continue;
         if (auto name = operation->name_operand())
             summary.drawn_objects.push_back(std::move(*name));
@@ -33,12 +34,20 @@ FormWalk::Summary FormWalk::summarise(std::string_view content) {
     return summary;
 }
 
-Result<> FormWalk::check_appearances(const Page& page) {
+Result<FormWalk::AnnotationText> FormWalk::check_appearances(const Page& page) {
     const Resources resources = page.resources();
-    for (const Form& appearance : page.annotation_appearances()) {
-        TRY(walk_form(appearance, resources, 1));
+    AnnotationText text;
+    for (const ShownAnnotation& annotation : page.shown_annotations()) {
+        const bool shows_text =
+            annotation.appearance && TRY(walk_form(*annotation.appearance, resources, 1));
+        if (shows_text || annotation.drawn_otherwise) text.shown = true;
     }
-    return {};
+    if (!text.shown) return text;
+    // What is drawn is what the reader takes for the page's annotations, which may be more.
+    for (const Form& appearance : page.annotation_appearances()) {
+        if (!TRY(walk_form(appearance, resources, 1))) text.textless.insert(appearance.id);
+    }
+    return text;
 }
 
 Result<> FormWalk::charge(std::string_view content) {
@@ -47,20 +56,21 @@ Result<> FormWalk::charge(std::string_view content) {
     return {};
 }
 
-Result<> FormWalk::walk_forms(const Summary& content, const Resources& resources,
-                              std::size_t depth) {
+Result<bool> FormWalk::walk_forms(const Summary& content, const Resources& resources,
+                                  std::size_t depth) {
     if (depth > kMaxFormDepth) return fail("archive_limit", "PDF 表单嵌套过深");
     page_operators_ += content.operator_count;
     if (page_operators_ > kMaxPageOperators) return fail("archive_limit", "PDF 页面绘图指令过多");
 
+    bool shows_text = content.shows_text;
     for (const std::string& name : content.drawn_objects) {
         const auto form = resources.find_form(name);
-        if (form) TRY(walk_form(*form, resources, depth + 1));
+        if (form && TRY(walk_form(*form, resources, depth + 1))) shows_text = true;
     }
-    return {};
+    return shows_text;
 }
 
-Result<> FormWalk::walk_form(const Form& form, const Resources& outer, std::size_t depth) {
+Result<bool> FormWalk::walk_form(const Form& form, const Resources& outer, std::size_t depth) {
     if (!forms_in_progress_.insert(form.id).second) {
         return fail("archive_limit", "PDF 表单存在循环引用");
     }
@@ -70,9 +80,10 @@ Result<> FormWalk::walk_form(const Form& form, const Resources& outer, std::size
         TRY(charge(*decoded));
         forms_.emplace(form.id, summarise(*decoded));
     }
-    TRY(walk_forms(forms_.at(form.id), form.resources().value_or(outer), depth));
+    const bool shows_text =
+        TRY(walk_forms(forms_.at(form.id), form.resources().value_or(outer), depth));
     forms_in_progress_.erase(form.id);
-    return {};
+    return shows_text;
 }
 
 }  // namespace talvine::pdf

@@ -20,22 +20,32 @@ public:
 
     /// A page's decoded content, once it and its forms have passed.
     Result<std::string> checked_content(const Page& page);
+    /// What the annotations of a page show, so far as its text goes.
+    struct AnnotationText {
+        /// Whether some annotation may show text, so that the annotations are to be drawn.
+        bool shown = false;
+        /// Appearances that show none, which add nothing to the text when drawn.
+        std::set<ObjectId> textless;
+    };
+
     /// Holds what the page's annotations show to the same limits, as forms that the page that
     /// `checked_content` passed last draws.
-    Result<> check_appearances(const Page& page);
+    Result<AnnotationText> check_appearances(const Page& page);
 
 private:
     /// All that the walk needs of a content stream.
     struct Summary {
         std::size_t operator_count = 0;
+        bool shows_text = false;
         std::vector<std::string> drawn_objects;
     };
 
     static Summary summarise(std::string_view content);
     Result<> charge(std::string_view content);
-    Result<> walk_forms(const Summary& content, const Resources& resources, std::size_t depth);
+    /// Each of these gives whether the content, or a form that it draws, shows text.
+    Result<bool> walk_forms(const Summary& content, const Resources& resources, std::size_t depth);
     /// `outer` are the resources of what draws the form, which it falls back on.
-    Result<> walk_form(const Form& form, const Resources& outer, std::size_t depth);
+    Result<bool> walk_form(const Form& form, const Resources& outer, std::size_t depth);
 
     std::uint64_t bytes_left_;
     std::size_t page_operators_ = 0;

@@ -1,13 +1,17 @@
 #include "pdf/reader/document.hpp"
 
 #include <Annot.h>
+#include <Catalog.h>
 #include <ErrorCodes.h>
+#include <Form.h>
 #include <Gfx.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <splash/SplashBitmap.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -39,9 +43,14 @@ MemStream* new_stream(std::string_view bytes) {
 
 /// Appends a stream's data until `out` is one byte longer than `limit`.
 void decode_into(std::string& out, Stream& stream, std::uint64_t limit) {
+    constexpr std::size_t kChunk = 4096;
+    std::array<unsigned char, kChunk> chunk{};
     stream.reset();
-    for (int byte = 0; out.size() <= limit && (byte = stream.getChar()) != EOF;) {
-        out += static_cast<char>(byte);
+    while (out.size() <= limit) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(kChunk, limit - out.size() + 1);
+        const int read = stream.doGetChars(static_cast<int>(wanted), chunk.data());
+        if (read <= 0) break;
+        out.append(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(read));
     }
     stream.close();
 }
@@ -65,17 +74,6 @@ std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float s
     return interpreter;
 }
 
-/// Draws the page's annotations over what `interpreter` has drawn, as a viewer shows them, until
-/// `enough` holds.
-void draw_annotations(::Page& page, Gfx& interpreter, const std::function<bool()>& enough = {}) {
-    Annots* annotations = page.getAnnots();
-    if (!annotations) return;
-    for (Annot* annotation : annotations->getAnnots()) {
-        if (enough && enough()) return;
-        annotation->draw(&interpreter, /*printing=*/false);
-    }
-}
-
 /// Where the annotation's normal appearance lies: of several, the one that its state picks, as
 /// Poppler picks the one that it draws.
 Object normal_appearance(const Annot& annotation, XRef& xref) {
@@ -87,6 +85,44 @@ Object normal_appearance(const Annot& annotation, XRef& xref) {
     const GooString* state = annotation.getAppearState();
     if (states.isDict() && state) return states.dictLookupNF(state->c_str()).copy();
     return normal;
+}
+
+/// Whether the form of the document asks a viewer to make the appearances of its fields anew.
+bool fields_need_appearances(XRef& xref) {
+    const Object catalog = xref.getCatalog();
+    const Object form = catalog.isDict() ? catalog.dictLookup("AcroForm") : Object();
+    const Object need = form.isDict() ? form.dictLookup("NeedAppearances") : Object();
+    return need.isBool() && need.getBool();
+}
+
+/// Whether Poppler draws an appearance of its own making for the annotation in place of the one
+/// that the file holds.
+bool makes_own_appearance(const Annot& annotation, PDFDoc& document) {
+    if (annotation.getType() != Annot::typeWidget) return false;
+    const ::Form* form = document.getCatalog()->getForm();
+    return form && form->getNeedAppearances();
+}
+
+std::optional<ObjectId> object_id(const Object& reference) {
+    if (!reference.isRef()) return std::nullopt;
+    return ObjectId{reference.getRefNum(), reference.getRefGen()};
+}
+
+/// Draws the page's annotations over what `interpreter` has drawn, as a viewer shows them, until
+/// `enough` holds, but for those that show an appearance among `left_out` as it stands.
+void draw_annotations(::Page& page, Gfx& interpreter, const std::function<bool()>& enough = {},
+                      const std::set<ObjectId>& left_out = {}) {
+    Annots* annotations = page.getAnnots();
+    if (!annotations) return;
+    for (Annot* annotation : annotations->getAnnots()) {
+        if (enough && enough()) return;
+        if (!left_out.empty() && !makes_own_appearance(*annotation, *page.getDoc())) {
+            const auto appearance =
+                object_id(normal_appearance(*annotation, *page.getDoc()->getXRef()));
+            if (appearance && left_out.contains(*appearance)) continue;
+        }
+        annotation->draw(&interpreter, /*printing=*/false);
+    }
 }
 
 /// The top left of a bitmap of three bytes a pixel.
@@ -256,6 +292,46 @@ std::vector<Form> Page::annotation_appearances() const {
     return appearances;
 }
 
+std::vector<ShownAnnotation> Page::shown_annotations() const {
+    constexpr int kNotShown = Annot::flagHidden | Annot::flagNoView;
+    XRef& xref = *page_->getDoc()->getXRef();
+    const Object list = page_->getAnnotsObject();
+    const int count = list.isArray() ? list.arrayGetLength() : 0;
+    std::optional<bool> need_appearances;
+    std::vector<ShownAnnotation> shown;
+    for (int index = 0; index < count; ++index) {
+        const Object entry = list.arrayGet(index);
+        if (!entry.isDict()) continue;
+        const Object flags = entry.dictLookup("F");
+        if (flags.isInt() && (flags.getInt() & kNotShown) != 0) continue;
+        const Object subtype = entry.dictLookup("Subtype");
+        ShownAnnotation annotation;
+        const Object streams = entry.dictLookup("AP");
+        const Object normal = streams.isDict() ? streams.dictLookupNF("N").copy() : Object();
+        const Object states = normal.isRef() ? normal.fetch(&xref) : normal.copy();
+        const Object state = entry.dictLookup("AS");
+        const Object reference = states.isDict() && state.isName()
+                                     ? states.dictLookupNF(state.getName()).copy()
+                                     : normal.copy();
+        Object stream = reference.isRef() ? reference.fetch(&xref) : Object();
+        if (stream.isStream()) {
+            annotation.appearance =
+                Form{*object_id(reference), std::make_shared<Object>(std::move(stream))};
+        }
+        // Links and pop-ups without an appearance draw nothing; others get one of the reader's.
+        const bool draws_nothing_else = subtype.isName("Link") || subtype.isName("Popup");
+        if (subtype.isName("Widget")) {
+            if (!need_appearances) need_appearances = fields_need_appearances(xref);
+            annotation.drawn_otherwise = *need_appearances;
+        }
+        if (!annotation.appearance && !draws_nothing_else) annotation.drawn_otherwise = true;
+        // Without a state, the reader picks among several appearances by rules of its own.
+        if (states.isDict() && !state.isName()) annotation.drawn_otherwise = true;
+        shown.push_back(std::move(annotation));
+    }
+    return shown;
+}
+
 Resources Page::resources() const {
     return {std::make_shared<Object>(page_->getResourceDictObject()->copy())};
 }
@@ -277,11 +353,12 @@ void Page::interpret(std::string_view content, float scale, Device& device) cons
     run_content(*page_, content, scale, *adapt_device(device, *page_->getDoc()));
 }
 
-void Page::interpret_as_shown(std::string_view content, float scale, Device& device) const {
+void Page::interpret_as_shown(std::string_view content, float scale, Device& device,
+                              const std::set<ObjectId>& left_out) const {
     const std::unique_ptr<OutputDev> adapter = adapt_device(device, *page_->getDoc());
     const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *adapter);
     device.begin_annotations();
-    draw_annotations(*page_, *interpreter);
+    draw_annotations(*page_, *interpreter, {}, left_out);
 }
 
 Rendering Page::render(std::string_view content, float scale) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,15 @@ struct Form {
     [[nodiscard]] std::optional<std::string> decode_content(std::uint64_t limit) const;
 };
 
+/// An annotation that the page lists and does not hide, as its entry in the file describes it.
+struct ShownAnnotation {
+    /// Its normal appearance, of several the one that its state picks.
+    std::optional<Form> appearance;
+    /// Whether the reader may draw something else for it: an appearance of its own making, as for
+    /// an annotation without one or for a field whose form asks for new ones.
+    bool drawn_otherwise = false;
+};
+
 struct Rendering {
     RgbaImage image;
     /// Whether some content could not be drawn.
@@ -67,14 +77,18 @@ public:
     [[nodiscard]] bool has_painting_annotations() const;
     /// The normal appearances, as the file holds them, of the annotations that are not hidden.
     [[nodiscard]] std::vector<Form> annotation_appearances() const;
+    /// The same read from the page's own list alone, which is much quicker to come by.
+    [[nodiscard]] std::vector<ShownAnnotation> shown_annotations() const;
     [[nodiscard]] Resources resources() const;
     /// Its content streams, joined. Stops one byte past `limit`.
     [[nodiscard]] std::string decode_content(std::uint64_t limit) const;
 
     /// Runs `content`, the page's own or a rewritten form of it, with the page's resources.
     void interpret(std::string_view content, float scale, Device& device) const;
-    /// Runs `content` and then draws the page's annotations over it, as the page is shown.
-    void interpret_as_shown(std::string_view content, float scale, Device& device) const;
+    /// Runs `content` and then draws the page's annotations over it, as the page is shown, but for
+    /// those whose normal appearance is among `left_out`.
+    void interpret_as_shown(std::string_view content, float scale, Device& device,
+                            const std::set<ObjectId>& left_out = {}) const;
     /// Draws `content` and the page's annotations on white.
     [[nodiscard]] Rendering render(std::string_view content, float scale) const;
 

@@ -122,7 +122,8 @@ void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
     const bool transparent = paint.colour && paint.colour->a == 0;
     if (has_too_much_text() || !around.visible || transparent) return;
     auto placed = place(glyph);
-    if (!placed || !em_box(glyph).overlaps(around.clip)) return;
+    const Box em = em_box(glyph);
+    if (!placed || !em.overlaps(around.clip)) return;
 
     const Point origin = glyph.transform.origin;
     const auto [key, is_new] =
@@ -132,8 +133,7 @@ void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
     chars_used_ += count_code_points(placed->text);
     if (has_too_much_text()) return;
     glyphs_.push_back(std::move(*placed));
-    const Box em = em_box(glyph);
-    glyph_spots_.push_back({{(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2}, key});
+    if (annotated_) glyph_spots_.push_back({{(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2}, key});
 }
 
 void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
@@ -172,7 +172,7 @@ void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint
 }
 
 void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surroundings& around) {
-    if (over_content_) cover(box, paint, around);
+    if (over_content_ && annotated_) cover(box, paint, around);
     if (around.visible && !is_unseen(paint)) add_box_rules(box);
 }
 

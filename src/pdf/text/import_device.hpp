@@ -49,8 +49,9 @@ struct PageRules {
 /// Records the text of one page, and what hints at its tables and pictures.
 class TextImportDevice final : public Device {
 public:
-    TextImportDevice(double page_area, std::uint64_t chars_allowed)
-        : page_area_(page_area), chars_allowed_(chars_allowed) {}
+    /// `annotated`: whether annotations may be drawn over the content, and so cover its glyphs.
+    TextImportDevice(double page_area, std::uint64_t chars_allowed, bool annotated)
+        : page_area_(page_area), chars_allowed_(chars_allowed), annotated_(annotated) {}
 
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
@@ -86,6 +87,7 @@ private:
         std::set<GlyphKey>::iterator seen;
     };
     std::vector<Spot> glyph_spots_;
+    bool annotated_;
     bool over_content_ = false;
     /// Each cover looks at every glyph so far.
     static constexpr std::size_t kMaxCovers = 4096;

@@ -16,11 +16,17 @@ struct PageText {
 
 Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t chars_allowed) {
     const std::string content = TRY(forms.checked_content(page));
-    TRY(forms.check_appearances(page));
+    const FormWalk::AnnotationText annotations = TRY(forms.check_appearances(page));
     TRY(check_page_size(page.width(), page.height()));
-    TextImportDevice device(page.width() * page.height(), chars_allowed);
+    TextImportDevice device(page.width() * page.height(), chars_allowed, annotations.shown);
     // Fields and stamps show their text through annotations, as a filled form shows its values.
-    page.interpret_as_shown(content, /*scale=*/1, device);
+    // Those that show none are left out: they add no text, and drawing them can cost more than
+    // the page.
+    if (annotations.shown) {
+        page.interpret_as_shown(content, /*scale=*/1, device, annotations.textless);
+    } else {
+        page.interpret(content, /*scale=*/1, device);
+    }
     if (device.has_too_much_text()) return document::text_too_long();
     return PageText{layout_page(build_segments(device.glyphs()), device.rules()),
                     device.is_partly_images()};
