@@ -180,6 +180,26 @@ TEST(PdfText, AFieldHidesTheTextUnderItsBox) {
     }
 }
 
+TEST(PdfText, AnAppearanceCountsOnlyWhereItOrTheFormsThatItDrawsShowText) {
+    // Form 4 paints its whole box and may draw form 5, which sets the value on the line of the
+    // label as above. A box that shows no text is not read, and so hides nothing.
+    const std::string value = pdf_stream(
+        "/Subtype /Form /BBox [0 0 50 10] /Matrix [4 0 0 4 0 0] "
+        "/Resources << /Font << /F 3 0 R >> >>",
+        "BT 0 g /F 5 Tf 1 2.5 Td (typed value) Tj ET");
+    const auto read_over = [&](std::string_view drawn) {
+        const std::string box =
+            pdf_stream("/Subtype /Form /BBox [0 0 200 40] /Resources << /XObject << /V 5 0 R >> >>",
+                       fmt::format("1 g 0 0 200 40 re f {}", drawn));
+        return read({.pages = {show(60, 50, "Name:") + show(104, 70, "hint")},
+                     .objects = {box, value},
+                     .page_entries = "/Annots [<< /Subtype /Stamp /Rect [100 40 300 80] "
+                                     "/AP << /N 4 0 R >> >>]"});
+    };
+    EXPECT_EQ(read_over(""), "hint\nName:");
+    EXPECT_EQ(read_over("/V Do"), "Name: typed value");
+}
+
 TEST(PdfText, WhatAnnotationsShowCountsAgainstTheTextLimit) {
     const auto read_within = [](std::uint64_t chars) {
         return read({.pages = {show(20, 100, "page")},
