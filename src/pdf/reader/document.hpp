@@ -77,7 +77,8 @@ public:
     [[nodiscard]] bool has_painting_annotations() const;
     /// The normal appearances, as the file holds them, of the annotations that are not hidden.
     [[nodiscard]] std::vector<Form> annotation_appearances() const;
-    /// The same read from the page's own list alone, which is much quicker to come by.
+    /// The annotations of the page's own list that are not hidden, read from their entries alone,
+    /// which is much quicker than taking them as Poppler draws them.
     [[nodiscard]] std::vector<ShownAnnotation> shown_annotations() const;
     [[nodiscard]] Resources resources() const;
     /// Its content streams, joined. Stops one byte past `limit`.
