@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
@@ -96,15 +97,21 @@ void include_box(Box& box, const Box& other) {
     box.include({other.x1, other.y1});
 }
 
+/// The middle one of some values, the upper of the two middle ones of an even number, or 0 where
+/// there are none.
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
 /// The size of most of the text, which headings and notes do not sway.
 double common_size(Segments segments) {
     std::vector<double> sizes;
     for (const TextSegment& segment : segments)
         sizes.push_back(segment.size);
-    if (sizes.empty()) return 0;
-    const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
-    std::ranges::nth_element(sizes, middle);
-    return *middle;
+    return median(std::move(sizes));
 }
 
 /// A segment of a row, with its weight worked out once.
@@ -521,9 +528,7 @@ std::optional<double> typewriter_pitch(Lines left, Lines right) {
         }
     }
     if (pitches.empty()) return std::nullopt;
-    const auto middle = pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2);
-    std::ranges::nth_element(pitches, middle);
-    const double pitch = *middle;
+    const double pitch = median(std::move(pitches));
     const auto mostly_in_pitch = [&](Lines side) {
         const auto count = std::ranges::count_if(side, [&](const TextSegment* segment) {
             return std::abs(segment->pitch - pitch) <= kPitchTolerance * segment->size;
