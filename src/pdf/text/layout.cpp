@@ -449,7 +449,8 @@ struct GutterRows {
     std::size_t short_cells = 0;  ///< Those too short for a line.
     /// Rows whose text right of the gutter starts where that of another row does.
     std::size_t aligned = 0;
-    /// Where the text left of the gutter ends on each row with text on both sides.
+    /// Where the text left of the gutter starts and ends on each row with text on both sides.
+    std::vector<double> shared_starts;
     std::vector<double> shared_ends;
     /// Of each row with text right of the gutter, from the top, the baseline of that text and
     /// whether the row has text on the left too.
@@ -482,7 +483,10 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
         rows.left += on_left;
         rows.right += on_right;
         rows.shared += on_left && on_right;
-        if (on_left && on_right) rows.shared_ends.push_back((*(right - 1))->box.x1);
+        if (on_left && on_right) {
+            rows.shared_starts.push_back((*row)->box.x0);
+            rows.shared_ends.push_back((*(right - 1))->box.x1);
+        }
         rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
         rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
         if (on_right) {
@@ -539,14 +543,19 @@ std::optional<double> typewriter_pitch(Lines left, Lines right) {
 }
 
 /// Whether most rows with text on both sides of a gutter end, left of it, within a few characters
-/// of the longest of them, as the lines of a column in a typewriter face do.
-bool ends_with_column(const GutterRows& rows, double pitch) {
+/// of the longest of them, as the lines of a column in a typewriter face do, or start where the
+/// first of them does, as ragged lines of typed text do, where code is indented.
+bool ends_with_column(const GutterRows& rows, double pitch, double size) {
     const std::vector<double>& ends = rows.shared_ends;
     if (ends.empty()) return true;
+    const auto most = [&](const std::vector<double>& places, auto&& at_edge) {
+        return 2 * static_cast<std::size_t>(std::ranges::count_if(places, at_edge)) >=
+               places.size();
+    };
     const double edge = std::ranges::max(ends) - kTypewriterReach * pitch;
-    return 2 * static_cast<std::size_t>(
-                   std::ranges::count_if(ends, [&](double end) { return end >= edge; })) >=
-           ends.size();
+    const double margin = std::ranges::min(rows.shared_starts) + kAlignedStarts * size;
+    return most(ends, [&](double end) { return end >= edge; }) ||
+           most(rows.shared_starts, [&](double start) { return start <= margin; });
 }
 
 /// Segments from the left, parted into those that start left of `gutter` and the others.
@@ -704,7 +713,7 @@ std::optional<double> find_gutter(Segments segments) {
         // it is set in columns of its own.
         const auto [left_side, right_side] = sides_of(from_left, split);
         const auto pitch = typewriter_pitch(left_side, right_side);
-        if (pitch && !ends_with_column(rows, *pitch)) continue;
+        if (pitch && !ends_with_column(rows, *pitch, size)) continue;
         if (parts_entries(rows, size)) continue;
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.

@@ -673,6 +673,19 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         "def rising(rows, limit):\n# flag the rises\nalarms = []\n# stamps to send\n"
         "for a, b in pairs(rows): # neighbours\nif b - a > limit:\n# over the limit\n"
         "alarms.append(b)\nreturn alarms\n# later stamps";
+    // Typed text in two columns, its lines ragged as a typewriter leaves them.
+    const std::pair<std::string_view, std::string_view> typed_lines[] = {
+        {"the first line of", "a second column"},  {"text that ends", "beside it ends"},
+        {"where its words do,", "as raggedly as"}, {"ragged at the", "the first one,"},
+        {"right as typed", "and is read"},         {"on a machine.", "after it."}};
+    std::string typed;
+    std::vector<std::string> typed_text[2];
+    for (std::size_t row = 0; row < std::size(typed_lines); ++row) {
+        const double y = 180 - kLineStep * static_cast<double>(row);
+        typed += courier(20, y, typed_lines[row].first) + courier(160, y, typed_lines[row].second);
+        typed_text[0].emplace_back(typed_lines[row].first);
+        typed_text[1].emplace_back(typed_lines[row].second);
+    }
 
     // A running head across the page, its page number over the right column.
     const std::string head_title = "JOURNAL OF THINGS, VOL. 3, NO. 4, 2016";
@@ -814,6 +827,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                                        below_equation[0].text(), below_equation[1].text()},
               "\n\n")},
         {"comments beside code", listing, listing_text},
+        {"ragged columns of typed text", typed,
+         join(typed_text[0], "\n") + "\n\n" + join(typed_text[1], "\n")},
         {"glossary of wrapped terms", terms, glossary_text},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
