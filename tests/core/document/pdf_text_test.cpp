@@ -53,6 +53,21 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
         EXPECT_EQ(read({{x + more}}), expected) << more;
 }
 
+TEST(PdfText, AMarkThatStartsALineLeadsTheTextAfterIt) {
+    // The number of a footnote or of an affiliation has nothing before it to be a script of. With
+    // no text near after it, or where the text runs on under it, it stays apart.
+    const std::string x = show(20, 100, "x");
+    const std::pair<std::string, std::string> cases[] = {
+        {show(16, 104, "1", 7), "^{1}x"},
+        {show(16, 97, "2", 7), "_{2}x"},
+        {show(16, 104, "1", 7) + show(40, 104, "2", 7) + show(44, 100, "y"), "^{1}x ^{2}y"},
+        {show(40, 104, "1", 7) + show(50, 100, "y"), "1\nx y"},
+        {show(26, 100, "y") + show(22, 94, "1", 7), "xy\n1"},
+    };
+    for (const auto& [more, expected] : cases)
+        EXPECT_EQ(read({{x + more}}), expected) << more;
+}
+
 TEST(PdfText, AnIndexStaysOnItsLineWhereverItIsMoved) {
     // A 7 point index under 12 point text, as pango-view lays it out and cairo writes it.
     const TempDir folder;
