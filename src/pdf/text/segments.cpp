@@ -224,10 +224,10 @@ std::span<const PdfGlyph> leading_run(std::span<const PdfGlyph> glyphs) {
     return glyphs.first(length);
 }
 
-/// How badly `script` fits as a script of `base`; nothing when it cannot be one.
-std::optional<double> script_score(const PdfGlyph& base, const PdfGlyph& script) {
+/// How badly `script` fits as a script of `base`, `gap` apart along the line; nothing when it
+/// cannot be one.
+std::optional<double> script_score(const PdfGlyph& base, const PdfGlyph& script, double gap) {
     const double shift = std::abs(script.across - base.across);
-    const double gap = script.along - base.end();
     if (base.angle != script.angle || !kBaseShift.contains(shift, base.size) ||
         !kScriptSize.contains(script.size, base.size) || !kScriptGap.contains(gap, base.size) ||
         is_blank(base.text)) {
@@ -251,14 +251,21 @@ bool splits_word(const PdfGlyph& base, const PdfGlyph& next, std::span<const Pdf
            is_alphanumeric(first_character(next.text));
 }
 
+/// The baselines near `own_group` where a script's base is looked for, as indices into `groups`
+/// from the first to one past the last, `own_group` among them.
+std::pair<std::size_t, std::size_t> nearby_groups(const std::vector<Group>& groups,
+                                                  std::size_t own_group) {
+    return {own_group - std::min(own_group, kBaselineReach),
+            std::min(own_group + kBaselineReach + 1, groups.size())};
+}
+
 /// The base of a run of glyphs, among the glyphs just before it on nearby baselines.
 std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_group,
                               std::span<const PdfGlyph> run) {
     const PdfGlyph& script = run.front();
     std::optional<Base> best;
-    const std::size_t end = std::min(own_group + kBaselineReach + 1, groups.size());
-    for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
-         ++index) {
+    const auto [first, end] = nearby_groups(groups, own_group);
+    for (std::size_t index = first; index < end; ++index) {
         if (index == own_group) continue;
         const Group& group = groups[index];
         const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
@@ -267,9 +274,34 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
             if (std::next(glyph) != group.end() && splits_word(*glyph, *std::next(glyph), run)) {
                 continue;
             }
-            const auto score = script_score(*glyph, script);
+            const auto score = script_score(*glyph, script, script.along - glyph->end());
             if (score && (!best || *score < best->score)) best = Base{&*glyph, index, *score};
         }
+    }
+    return best;
+}
+
+/// The text that a run with no base stands just before, as the number that starts a footnote or
+/// an affiliation does: the first glyph after the run on a nearby baseline, unless text of that
+/// baseline runs on under the run, as a word does over the raised figure of a fraction.
+std::optional<Base> find_follower(const std::vector<Group>& groups, std::size_t own_group,
+                                  std::span<const PdfGlyph> run) {
+    const PdfGlyph& script = run.front();
+    std::optional<Base> best;
+    const auto [first, end] = nearby_groups(groups, own_group);
+    for (std::size_t index = first; index < end; ++index) {
+        if (index == own_group) continue;
+        const Group& group = groups[index];
+        const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
+        const auto next = std::find_if_not(
+            after, group.end(), [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
+        if (next == group.end() ||
+            (after != group.begin() &&
+             std::prev(after)->end() > script.along + kMaxScriptOverlap * next->size)) {
+            continue;
+        }
+        const auto score = script_score(*next, script, next->along - run.back().end());
+        if (score && (!best || *score < best->score)) best = Base{&*next, index, *score};
     }
     return best;
 }
@@ -278,15 +310,15 @@ bool is_script_of(const PdfGlyph& base, const PdfGlyph& glyph) {
     return std::abs(glyph.across - base.across) >= kMinScriptShift * base.size;
 }
 
-/// A run as one glyph on the baseline of its base.
-PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run) {
+/// A run as one glyph on the baseline of `base`, from `along` to the run's end.
+PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double along) {
     PdfGlyph script = base;
     script.text = base.across > run.front().across ? "^{" : "_{";
     for (const PdfGlyph& glyph : run)
         script.text += glyph.text;
     script.text += '}';
-    script.along = base.end();
-    script.advance = std::max(0.0, run.back().end() - base.end());
+    script.along = along;
+    script.advance = std::max(0.0, run.back().end() - along);
     return script;
 }
 
@@ -297,9 +329,12 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
-            const auto base = find_base(groups, index, run);
+            // A script follows its base, or, with none before it, leads the text after it.
+            const auto before = find_base(groups, index, run);
+            const auto base = before ? before : find_follower(groups, index, run);
+            const double along = before ? before->glyph->end() : run.front().along;
             if (base && is_script_of(*base->glyph, run.front())) {
-                scripts.emplace_back(base->group, as_script(*base->glyph, run));
+                scripts.emplace_back(base->group, as_script(*base->glyph, run, along));
             } else if (base) {
                 for (const PdfGlyph& glyph : run)
                     scripts.emplace_back(base->group, glyph);
