@@ -281,12 +281,28 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
     return best;
 }
 
-/// The text that a run with no base stands just before, as the number that starts a footnote or
-/// an affiliation does: the first glyph after the run on a nearby baseline, unless text of that
-/// baseline runs on under the run, as a word does over the raised figure of a fraction.
+/// Whether a run of `group` may lead the text after it, as a mark does: one short word that
+/// starts its line. A line of a column in smaller type beside a heading is none, and a script of
+/// text on its own baseline, as the index of a limit under a sum, stays there.
+bool may_lead(const Group& group, std::span<const PdfGlyph> run) {
+    const double size = run.front().size;
+    for (std::size_t index = 1; index < run.size(); ++index) {
+        if (run[index].along - run[index - 1].end() > kWordGap * size) return false;
+    }
+    const PdfGlyph* first = run.data();
+    return run.back().end() - first->along <= kMinTextBeforeGutter * size &&
+           std::ranges::none_of(run, [](const PdfGlyph& glyph) { return is_blank(glyph.text); }) &&
+           (first == group.data() || first->along - (first - 1)->end() > kColumnGap * size);
+}
+
+/// The text that a run of `own_group` with no base stands just before, as the number that starts
+/// a footnote or an affiliation does: the first glyph after the run on a nearby baseline, unless
+/// text of that baseline runs on under the run, as a word does over the raised figure of a
+/// fraction. `run` lies in its group.
 std::optional<Base> find_follower(const std::vector<Group>& groups, std::size_t own_group,
                                   std::span<const PdfGlyph> run) {
     const PdfGlyph& script = run.front();
+    if (!may_lead(groups[own_group], run)) return std::nullopt;
     std::optional<Base> best;
     const auto [first, end] = nearby_groups(groups, own_group);
     for (std::size_t index = first; index < end; ++index) {
@@ -308,6 +324,13 @@ std::optional<Base> find_follower(const std::vector<Group>& groups, std::size_t 
 
 bool is_script_of(const PdfGlyph& base, const PdfGlyph& glyph) {
     return std::abs(glyph.across - base.across) >= kMinScriptShift * base.size;
+}
+
+/// Where a run that leads `text` starts as a script of it: at the run's end, just before the
+/// text, so that the gap before the run parts its line as it did while the run stood apart.
+double leading_script_start(const PdfGlyph& text, std::span<const PdfGlyph> run) {
+    return std::min(run.back().end(),
+                    std::nextafter(text.along, -std::numeric_limits<double>::infinity()));
 }
 
 /// A run as one glyph on the baseline of `base`, from `along` to the run's end.
@@ -332,8 +355,9 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
             // A script follows its base, or, with none before it, leads the text after it.
             const auto before = find_base(groups, index, run);
             const auto base = before ? before : find_follower(groups, index, run);
-            const double along = before ? before->glyph->end() : run.front().along;
             if (base && is_script_of(*base->glyph, run.front())) {
+                const double along =
+                    before ? base->glyph->end() : leading_script_start(*base->glyph, run);
                 scripts.emplace_back(base->group, as_script(*base->glyph, run, along));
             } else if (base) {
                 for (const PdfGlyph& glyph : run)
@@ -347,6 +371,8 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
     for (auto& [index, script] : scripts)
         result[index].push_back(std::move(script));
     std::ranges::for_each(result, sort_along);
+    // A baseline that lent all its glyphs is no line of the page: it shows no gutter.
+    std::erase_if(result, [](const Group& group) { return group.empty(); });
     return result;
 }
 

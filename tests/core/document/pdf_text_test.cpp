@@ -55,7 +55,8 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
 
 TEST(PdfText, AMarkThatStartsALineLeadsTheTextAfterIt) {
     // The number of a footnote or of an affiliation has nothing before it to be a script of. With
-    // no text near after it, or where the text runs on under it, it stays apart.
+    // no text near after it, where the text runs on under it, where it is a line of smaller type
+    // rather than a word, or where it follows text on its own line, it stays apart.
     const std::string x = show(20, 100, "x");
     const std::pair<std::string, std::string> cases[] = {
         {show(16, 104, "1", 7), "^{1}x"},
@@ -63,6 +64,9 @@ TEST(PdfText, AMarkThatStartsALineLeadsTheTextAfterIt) {
         {show(16, 104, "1", 7) + show(40, 104, "2", 7) + show(44, 100, "y"), "^{1}x ^{2}y"},
         {show(40, 104, "1", 7) + show(50, 100, "y"), "1\nx y"},
         {show(26, 100, "y") + show(22, 94, "1", 7), "xy\n1"},
+        {show(58.5, 100, "y") + show(32, 104, "abcdefg", 7), "abcdefg\nx\ny"},
+        {show(58.5, 100, "y") + show(32, 104, "abcdefg", 7) + show(56.906, 104, "i", 5),
+         "abcdefgi\nx\ny"},
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
