@@ -251,12 +251,18 @@ bool splits_word(const PdfGlyph& base, const PdfGlyph& next, std::span<const Pdf
            is_alphanumeric(first_character(next.text));
 }
 
-/// The baselines near `own_group` where a script's base is looked for, as indices into `groups`
-/// from the first to one past the last, `own_group` among them.
-std::pair<std::size_t, std::size_t> nearby_groups(const std::vector<Group>& groups,
-                                                  std::size_t own_group) {
-    return {own_group - std::min(own_group, kBaselineReach),
-            std::min(own_group + kBaselineReach + 1, groups.size())};
+/// Calls `visit` with the index of each baseline near `own_group` where a script's base is looked
+/// for, the baseline, and the first of its glyphs after `along`.
+template <typename Visit>
+void visit_nearby(const std::vector<Group>& groups, std::size_t own_group, double along,
+                  Visit visit) {
+    const std::size_t end = std::min(own_group + kBaselineReach + 1, groups.size());
+    for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
+         ++index) {
+        if (index == own_group) continue;
+        const Group& group = groups[index];
+        visit(index, group, std::ranges::upper_bound(group, along, {}, &PdfGlyph::along));
+    }
 }
 
 /// The base of a run of glyphs, among the glyphs just before it on nearby baselines.
@@ -264,20 +270,20 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
                               std::span<const PdfGlyph> run) {
     const PdfGlyph& script = run.front();
     std::optional<Base> best;
-    const auto [first, end] = nearby_groups(groups, own_group);
-    for (std::size_t index = first; index < end; ++index) {
-        if (index == own_group) continue;
-        const Group& group = groups[index];
-        const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
-        for (auto glyph = after - std::min(after - group.begin(), kGlyphReach); glyph != after;
-             ++glyph) {
-            if (std::next(glyph) != group.end() && splits_word(*glyph, *std::next(glyph), run)) {
-                continue;
-            }
-            const auto score = script_score(*glyph, script, script.along - glyph->end());
-            if (score && (!best || *score < best->score)) best = Base{&*glyph, index, *score};
-        }
-    }
+    visit_nearby(groups, own_group, script.along,
+                 [&](std::size_t index, const Group& group, Group::const_iterator after) {
+                     for (auto glyph = after - std::min(after - group.begin(), kGlyphReach);
+                          glyph != after; ++glyph) {
+                         if (std::next(glyph) != group.end() &&
+                             splits_word(*glyph, *std::next(glyph), run)) {
+                             continue;
+                         }
+                         const auto score =
+                             script_score(*glyph, script, script.along - glyph->end());
+                         if (score && (!best || *score < best->score))
+                             best = Base{&*glyph, index, *score};
+                     }
+                 });
     return best;
 }
 
@@ -304,21 +310,19 @@ std::optional<Base> find_follower(const std::vector<Group>& groups, std::size_t 
     const PdfGlyph& script = run.front();
     if (!may_lead(groups[own_group], run)) return std::nullopt;
     std::optional<Base> best;
-    const auto [first, end] = nearby_groups(groups, own_group);
-    for (std::size_t index = first; index < end; ++index) {
-        if (index == own_group) continue;
-        const Group& group = groups[index];
-        const auto after = std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along);
-        const auto next = std::find_if_not(
-            after, group.end(), [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
-        if (next == group.end() ||
-            (after != group.begin() &&
-             std::prev(after)->end() > script.along + kMaxScriptOverlap * next->size)) {
-            continue;
-        }
-        const auto score = script_score(*next, script, next->along - run.back().end());
-        if (score && (!best || *score < best->score)) best = Base{&*next, index, *score};
-    }
+    visit_nearby(
+        groups, own_group, script.along,
+        [&](std::size_t index, const Group& group, Group::const_iterator after) {
+            const auto next = std::find_if_not(
+                after, group.end(), [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
+            if (next == group.end() ||
+                (after != group.begin() &&
+                 std::prev(after)->end() > script.along + kMaxScriptOverlap * next->size)) {
+                return;
+            }
+            const auto score = script_score(*next, script, next->along - run.back().end());
+            if (score && (!best || *score < best->score)) best = Base{&*next, index, *score};
+        });
     return best;
 }
 
