@@ -457,8 +457,8 @@ struct InkSpan {
     double begin = 0;
     double end = 0;
     std::int32_t angle = 0;
-    /// Of its first glyph, if it has any.
-    std::optional<double> baseline;
+    /// Of its first glyph.
+    double baseline = 0;
     /// Of its largest glyph: a line number in small type does not set the size of its line.
     double size = 0;
     /// As narrow as a gutter may be, from the left; each ends before the next starts.
@@ -495,12 +495,11 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
     return taken;
 }
 
-/// A group that lent all its glyphs to scripts has no ink. White space that fills a gap, as where
+/// `group` is not empty. White space that fills a gap, as where
 /// a table is aligned with spaces, keeps it from being a gutter. In text that is not painted the
 /// white space after a word is part of it: its letters are set closer to leave room for it.
 InkSpan ink_span(const Group& group, const Marks& marks) {
-    InkSpan span{.angle = group.empty() ? 0 : group.front().angle};
-    if (!group.empty()) span.baseline = group.front().across;
+    InkSpan span{.angle = group.front().angle, .baseline = group.front().across};
     std::optional<double> ink_end;
     double reach = -std::numeric_limits<double>::infinity();
     // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
@@ -591,9 +590,8 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     // Blank paper across the page, as under a figure or an abstract that spans the columns, ends
     // the text around: what lies beyond it is set apart, and its text may cross the gutter.
     const auto set_apart = [&](std::size_t upper, std::size_t lower) {
-        return spans[upper].baseline && spans[lower].baseline &&
-               *spans[lower].baseline - *spans[upper].baseline >
-                   kMaxLineStep * std::max(spans[upper].size, spans[lower].size);
+        return spans[lower].baseline - spans[upper].baseline >
+               kMaxLineStep * std::max(spans[upper].size, spans[lower].size);
     };
     std::size_t begin = own;
     while (begin > 0 && own - begin < kGutterReach && !set_apart(begin - 1, begin))
