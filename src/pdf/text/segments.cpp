@@ -150,7 +150,10 @@ std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
 
 /// The glyph placed in the frame of a baseline at `angle`.
 void turn_to(PdfGlyph& glyph, std::int32_t angle) {
-    const double turn = (angle - glyph.angle) / 10.0 * std::numbers::pi / 180;
+    constexpr double kTenthsPerDegree = 10;
+    constexpr double kDegreesPerHalfTurn = 180;
+    const double turn =
+        (angle - glyph.angle) / kTenthsPerDegree * std::numbers::pi / kDegreesPerHalfTurn;
     const double along = glyph.along * std::cos(turn) + glyph.across * std::sin(turn);
     glyph.across = glyph.across * std::cos(turn) - glyph.along * std::sin(turn);
     glyph.along = along;
