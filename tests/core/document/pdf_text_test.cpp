@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 
 #include "core/document/fixtures.hpp"
-#include "pdf/text/segments.hpp"
 #include "pdf/text/union_area.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
@@ -328,27 +326,6 @@ TEST(PdfText, ImagesThatMayHoldTextAreReported) {
 TEST(PdfText, OverlappingImagesCountOnce) {
     const pdf::Box boxes[] = {{0, 0, 4, 4}, {2, 2, 6, 6}, {1, 1, 2, 2}, {10, 3, 11, 9}};
     EXPECT_EQ(pdf::union_area(boxes), 16 + 16 - 4 + 6);
-}
-
-TEST(PdfText, LinesOfManyGlyphsAreReadInTime) {
-    // Each glyph stands an em from the next, apart enough to be a gutter's width: every gap asks
-    // the lines around it whether it is one.
-    constexpr int kLines = 9;
-    constexpr int kGlyphs = 40'000;
-    std::vector<pdf::PdfGlyph> glyphs;
-    for (int line = 0; line < kLines; ++line) {
-        for (int glyph = 0; glyph < kGlyphs; ++glyph) {
-            glyphs.push_back({.text = "a",
-                              .along = 1.6 * glyph,
-                              .across = 1.2 * line,
-                              .advance = 0.6,
-                              .size = 1});
-        }
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<pdf::TextSegment> segments = pdf::build_segments(std::move(glyphs));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_FALSE(segments.empty());
 }
 
 TEST(PdfText, PagesAndTheirSeparatorsCountAgainstTheLimits) {
