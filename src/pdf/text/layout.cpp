@@ -38,13 +38,6 @@ constexpr double kJustifiedEdge = 0.15;
 /// still fill it: such columns are set to their width, where code before its comments, or labels
 /// before a tab stop, end wherever their text does.
 constexpr double kTypewriterReach = 2;
-/// How much more blank paper than between its lines, in font sizes, sets the entries of a table
-/// apart.
-constexpr double kEntryGap = 0.25;
-/// The fewest entries of a table beside the cells of its first column.
-constexpr std::size_t kMinEntries = 3;
-/// The most rows of an entry of a table, where paragraphs side by side run longer.
-constexpr std::size_t kMaxEntryRows = 3;
 /// The fewest rules across a gutter that make a table of two columns.
 constexpr std::size_t kMinTableRules = 3;
 
@@ -452,9 +445,6 @@ struct GutterRows {
     /// Where the text left of the gutter starts and ends on each row with text on both sides.
     std::vector<double> shared_starts;
     std::vector<double> shared_ends;
-    /// Of each row with text right of the gutter, from the top, the baseline of that text and
-    /// whether the row has text on the left too.
-    std::vector<std::pair<double, bool>> right_rows;
 
     /// Whether most rows on either side have text on the other side too.
     [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
@@ -489,10 +479,7 @@ GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, doub
         }
         rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
         rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
-        if (on_right) {
-            right_starts.push_back((*right)->box.x0);
-            rows.right_rows.emplace_back((*right)->box.y1, on_left);
-        }
+        if (on_right) right_starts.push_back((*right)->box.x0);
         for (auto cell = right; cell != end; ++cell) {
             ++rows.cells;
             rows.short_cells += !(*cell)->is_substantial();
@@ -563,46 +550,6 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
     const auto right = std::ranges::partition_point(
         from_left, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
     return {{from_left.begin(), right}, {right, from_left.end()}};
-}
-
-/// Whether a gutter parts the cells of a table whose rows are of unlike height, as the terms of a
-/// glossary from their definitions: the text beyond it falls into short entries, set apart by more
-/// blank paper than lies between their lines, each starting beside text on the left, which in
-/// some ends before the entry does. The paragraphs of columns side by side start where they fall,
-/// and run longer.
-bool parts_entries(const GutterRows& gutter_rows, double size) {
-    const std::vector<std::pair<double, bool>>& rows = gutter_rows.right_rows;
-    if (rows.size() < 2) return false;
-    std::vector<double> steps;
-    for (std::size_t index = 1; index < rows.size(); ++index)
-        steps.push_back(rows[index].first - rows[index - 1].first);
-    const auto quarter = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 4);
-    std::ranges::nth_element(steps, quarter);
-    // Rows closer than their text is high are no lines of a text one under the other.
-    if (*quarter < size) return false;
-    const double apart = *quarter + kEntryGap * size;
-    std::size_t entries = 0;
-    std::size_t ending_early = 0;
-    // Whether the text on the left of the open entry has ended, and how many rows it has.
-    bool ended = false;
-    std::size_t entry_rows = 0;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const auto& [baseline, beside] = rows[index];
-        ++entry_rows;
-        if (index == 0 || baseline - rows[index - 1].first > apart) {
-            if (!beside) return false;
-            ++entries;
-            ended = false;
-            entry_rows = 1;
-        } else if (!beside && !ended) {
-            ended = true;
-            ++ending_early;
-        } else if (beside && ended) {
-            return false;
-        }
-        if (entry_rows > kMaxEntryRows) return false;
-    }
-    return entries >= kMinEntries && ending_early > 0;
 }
 
 /// The segments in the order of where they start.
@@ -714,7 +661,6 @@ std::optional<double> find_gutter(Segments segments) {
         const auto [left_side, right_side] = sides_of(from_left, split);
         const auto pitch = typewriter_pitch(left_side, right_side);
         if (pitch && !ends_with_column(rows, *pitch, size)) continue;
-        if (parts_entries(rows, size)) continue;
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.
         if (2 * rows.aligned <= rows.right) continue;

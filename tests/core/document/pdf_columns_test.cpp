@@ -88,8 +88,7 @@ std::string read(const std::string& content, std::string_view entries = {}) {
     return summary(document::import_text(
         "test.pdf",
         TestPdf{.pages = {content},
-                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> "
-                         "/H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>",
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
                 .page_entries = std::string(entries)}
             .bytes(),
         kDocumentLimits));
@@ -693,36 +692,6 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const std::string running_headed = courier(20, 192, head_title) + courier(266, 192, "8") +
                                        under_head[0].content() + under_head[1].content();
 
-    // A glossary in a table without rules: terms in bold, some wrapped, the longest ending an em
-    // short of their definitions, and more space between the rows of the table than between
-    // the lines of a definition.
-    const std::vector<std::string_view> glossary[][2] = {
-        {{"Chart datum"}, {"The level that depths on a", "chart are measured from."}},
-        {{"Mean high water", "springs"},
-         {"The mean height of the high", "waters of spring tides."}},
-        {{"Stilling well"}, {"A pipe that damps the waves", "so the gauge sees the tide."}},
-        {{"Storm surge residual"}, {"The measured level less the", "predicted tide."}},
-        {{"Tidal range"}, {"The height between high and", "low water."}}};
-    std::string terms;
-    double entry_top = 185;
-    for (const auto& [term, definition] : glossary) {
-        for (std::size_t line = 0; line < definition.size(); ++line) {
-            const double y = entry_top - kLineStep * static_cast<double>(line);
-            if (line < term.size()) {
-                terms += fmt::format("BT /H 10 Tf 20 {} Td ({}) Tj ET\n", y, term[line]);
-            }
-            terms += courier(132, y, definition[line]);
-        }
-        entry_top -= kLineStep * static_cast<double>(definition.size()) + 4;
-    }
-    // A term that ends near its definition is written on the same line.
-    const std::string glossary_text =
-        "Chart datum\nThe level that depths on a\nchart are measured from.\nMean high water\n"
-        "The mean height of the high\nsprings\nwaters of spring tides.\nStilling well\n"
-        "A pipe that damps the waves\nso the gauge sees the tide.\n"
-        "Storm surge residual The measured level less the\npredicted tide.\nTidal range\n"
-        "The height between high and\nlow water.";
-
     const Layout layouts[] = {
         {"short formula under the first line of a column", formula,
          running_head + "\n\n" + join(formula_lines, "\n") + "\n" + formula_left.text() + "\n\n" +
@@ -829,7 +798,6 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"comments beside code", listing, listing_text},
         {"ragged columns of typed text", typed,
          join(typed_text[0], "\n") + "\n\n" + join(typed_text[1], "\n")},
-        {"glossary of wrapped terms", terms, glossary_text},
         {"two rows of boxes",
          left.content() + right.content() + lower_left.content() + lower_right.content(),
          left.text() + "\n\n" + right.text() + "\n\n" + lower_left.text() + "\n\n" +
