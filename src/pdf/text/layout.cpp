@@ -671,26 +671,31 @@ std::optional<double> find_gutter(Segments segments) {
     return std::nullopt;
 }
 
-/// Where segments of one angle divide into two columns, if they do.
-std::optional<double> detect_columns(Segments segments, Rules rules) {
-    if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
+/// Whether the rules of a table run across `split` near the segments, which makes the gap there
+/// one between the cells of its rows.
+bool is_ruled_across(Segments segments, double split, Rules rules) {
     double size = 0;
     Box extent = Box::of_nothing();
     for (const TextSegment& segment : segments) {
         size = std::max(size, segment.size);
         include_box(extent, segment.box);
     }
-    const auto split = find_gutter(segments);
-    if (!split) return std::nullopt;
-
     const Box near = extent.widened(kRuleReach * size);
     std::set<double> ruled_rows;
     for (const Rule& rule : rules) {
-        if (rule.x0 < *split && *split < rule.x1 && rule.y >= near.y0 && rule.y <= near.y1) {
+        if (rule.x0 < split && split < rule.x1 && rule.y >= near.y0 && rule.y <= near.y1) {
             ruled_rows.insert(std::round(rule.y));
         }
     }
-    return ruled_rows.size() < kMinTableRules ? split : std::nullopt;
+    return ruled_rows.size() >= kMinTableRules;
+}
+
+/// Where segments of one angle divide into two columns, if they do.
+std::optional<double> detect_columns(Segments segments, Rules rules) {
+    if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
+    const auto split = find_gutter(segments);
+    if (!split || is_ruled_across(segments, *split, rules)) return std::nullopt;
+    return split;
 }
 
 /// The positions of the segments that have what may be a line of another column beside them.
@@ -1079,7 +1084,7 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
 /// paragraph of two lines at the top of each column over a figure or a worksheet that spans both:
 /// too short for columns on their own, they are read one after the other, then the block. Moves
 /// the lines of the left column to the front, and gives the stretch of those of the right one.
-std::optional<Stretch> find_short_columns_above(Segments segments) {
+std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) {
     const Segments top = lines_above_gap(segments);
     const std::size_t top_end = top.size();
     if (top_end == segments.size()) return std::nullopt;
@@ -1101,7 +1106,8 @@ std::optional<Stretch> find_short_columns_above(Segments segments) {
                 return segment.box.x0 < channel.from && segment.box.x1 > channel.to;
             });
         });
-        if (std::min(left, right) >= kMinShortColumnLines && block_across) {
+        if (std::min(left, right) >= kMinShortColumnLines && block_across &&
+            !is_ruled_across(top, channel.middle(), rules)) {
             return Stretch{partition_items(top, channel.middle()).end, top_end};
         }
     }
@@ -1122,7 +1128,7 @@ std::optional<Stretch> divide(Segments segments, Rules rules) {
     if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
     if (const auto block = find_column_block(segments, rows, rules)) return block;
     if (const auto crossed = find_crossed_columns(segments, rules)) return crossed;
-    return find_short_columns_above(segments);
+    return find_short_columns_above(segments, rules);
 }
 
 std::string join_lines(Segments segments) {

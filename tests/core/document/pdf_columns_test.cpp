@@ -898,5 +898,65 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
     }
 }
 
+TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {
+    // The last page of a paper: the end of the references, three entries in smaller type set
+    // apart by blank paper, beside a long column of the text, whose lines fall on other baselines.
+    std::string page;
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int line = 0; line < 13; ++line) {
+        std::string text = fmt::format("left line {}", line + 1);
+        text.resize(20, '.');
+        page += fmt::format("BT /C 11 Tf 20 {} Td ({}) Tj ET\n", 190 - 13.55 * line, text);
+        left.push_back(std::move(text));
+    }
+    const double entry_rows[] = {0, 12, 23.9, 41.8, 53.8, 65.8, 83.7, 95.6, 107.6};
+    for (std::size_t row = 0; row < std::size(entry_rows); ++row) {
+        std::string text = fmt::format("entry line {}", row + 1);
+        text.resize(18, '.');
+        page += fmt::format("BT /C 10 Tf 168 {} Td ({}) Tj ET\n", 190.2 - entry_rows[row], text);
+        right.push_back(std::move(text));
+    }
+    EXPECT_EQ(read(page), join(left, "\n") + "\n\n" + join(right, "\n"));
+}
+
+TEST(PdfColumns, ARuledTableAtTheHeadOfAPageIsReadByRows) {
+    // A ruled table carried over to a new page, without its header: short cells of a name, a
+    // unit and a count, a price further on, and a remark of two lines in each row; a paragraph
+    // across the page follows.
+    std::string page;
+    std::vector<std::string> rows;
+    for (int row = 0; row < 5; ++row) {
+        const double top = 192 - 26 * row;
+        const std::string cells[] = {fmt::format("Notes on site {}", row + 1), "each",
+                                     std::to_string(row + 7), fmt::format("{}0.36", row + 1)};
+        const double xs[] = {14, 100, 125, 175};
+        for (std::size_t cell = 0; cell < std::size(cells); ++cell)
+            page += fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", xs[cell], top - 9, cells[cell]);
+        for (const char* line : {"a", "b"}) {
+            rows.push_back(fmt::format("remark {} line {}", row + 1, line));
+            page += fmt::format("BT /C 8 Tf 205 {} Td ({}) Tj ET\n", top - (*line == 'a' ? 9 : 19),
+                                rows.back());
+        }
+        page += fmt::format("10 {} 280 0.4 re f\n", top);
+    }
+    page += "10 62 280 0.4 re f\n";
+    for (const double x : {10, 96, 121, 170, 201, 290})
+        page += fmt::format("{} 62 0.4 130 re f\n", x);
+    // A paragraph across the page under it.
+    for (int line = 0; line < 3; ++line) {
+        page += fmt::format(
+            "BT /C 8 Tf 10 {} Td (Paragraph line {} under the table, across the "
+            "whole page....) Tj ET\n",
+            44 - 10 * line, line + 1);
+    }
+    const std::string text = read(page);
+    for (int row = 1; row < 5; ++row) {
+        EXPECT_LT(text.find(fmt::format("remark {} line b", row)),
+                  text.find(fmt::format("Notes on site {}", row + 1)))
+            << text;
+    }
+}
+
 }  // namespace
 }  // namespace talvine::test
