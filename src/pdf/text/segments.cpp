@@ -22,57 +22,6 @@ namespace {
 /// The glyphs of one baseline.
 using Group = std::vector<PdfGlyph>;
 
-struct Range {
-    double low;
-    double high;
-
-    [[nodiscard]] bool contains(double value, double unit) const {
-        return value >= low * unit && value <= high * unit;
-    }
-};
-
-// In font sizes.
-constexpr double kBaselineTolerance = 0.3;
-/// A line that wanders, as the words of a scan's text layer do, stays one as long as each glyph
-/// lies this close to the one before it, up to the spread.
-constexpr double kBaselineDrift = 0.1;
-constexpr double kMaxBaselineSpread = 0.6;
-constexpr double kWordGap = 0.15;
-constexpr double kMaxGapInScript = 0.5;
-constexpr double kSizeToleranceInScript = 0.15;
-/// A run that sits closer to its base's baseline than a script does, yet did not share it, is
-/// text of that line. Positions are written to a few decimals, so a script at a fifth of the
-/// size may come out a little lower.
-constexpr Range kBaseShift{0, 0.85};
-constexpr double kMinScriptShift = 0.19;
-constexpr Range kScriptSize{0.35, 0.86};
-constexpr Range kScriptGap{-0.2, 0.55};
-/// How far the text after a script's base may reach back under the script.
-constexpr double kMaxScriptOverlap = 0.2;
-
-/// How many baselines away, and how many glyphs back, the base of a script is looked for.
-constexpr std::size_t kBaselineReach = 2;
-constexpr std::ptrdiff_t kGlyphReach = 3;
-/// What a script's shift counts, against its gap, in choosing between bases.
-constexpr double kShiftWeight = 0.1;
-
-/// How many baselines above and below are asked whether a wide gap is a gutter.
-constexpr std::size_t kGutterReach = 4;
-/// The fewest other baselines that must pass through a gutter.
-constexpr std::size_t kMinGutterLines = 2;
-/// The fewest baselines on one side, above or below, that show a gutter where text runs across
-/// it on the other side.
-constexpr std::size_t kMinGutterLinesAlone = 3;
-/// The widest step from one baseline to the next within text, in font sizes: set text steps
-/// about 1.2, and a heading over one column has the other column's lines beside it.
-constexpr double kMaxLineStep = 2;
-
-/// The largest turn, in tenths of a degree, between the baselines of text that is read as one
-/// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
-constexpr std::int32_t kMaxTurnWithinDirection = 50;
-/// How many of the most common angles of a direction are tried as its frame.
-constexpr std::size_t kMaxFramesTried = 8;
-
 bool is_cjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
@@ -392,9 +341,6 @@ struct Marks {
     /// Whether it is part of a speck.
     std::vector<bool> speck;
 };
-
-/// The most glyphs of a word that dust on a scan leaves in its text layer.
-constexpr std::size_t kMaxSpeckGlyphs = 2;
 
 /// For each glyph of a group, whether it is part of a speck: a word of text that is not painted,
 /// of one or two glyphs without a letter or a digit, as dust on a scan becomes in its text layer.

@@ -7,32 +7,9 @@
 #include <vector>
 
 #include "pdf/text/import_device.hpp"
+#include "pdf/text/thresholds.hpp"
 
 namespace talvine::pdf {
-
-/// The narrowest gutter between columns, in font sizes. Set text keeps its columns about an em
-/// apart, and its word spaces well below that; TeX's usual 10 pt gutter is 0.83 of an em of 12 pt
-/// text.
-inline constexpr double kGutterWidth = 0.8;
-
-/// The narrowest gutter, in font sizes, that many baselines on either side of it show: columns
-/// set half an em apart, less what rounding the positions takes.
-inline constexpr double kNarrowGutterWidth = 0.45;
-
-/// The narrowest text, in font sizes, that a gutter follows: the gap after a bullet or a number
-/// is an indent.
-inline constexpr double kMinTextBeforeGutter = 3;
-
-/// The widest gap between glyphs of one segment, in font sizes: a wider one parts a line into
-/// segments whatever lies above and below it.
-inline constexpr double kColumnGap = 1.5;
-
-/// How far apart, in font sizes, two advances of one typewriter face may lie: widths are given to
-/// a thousandth of the size.
-inline constexpr double kPitchTolerance = 0.01;
-
-/// What the text of a line of a column weighs at least.
-inline constexpr std::size_t kSubstantialWeight = 12;
 
 /// Glyphs that follow one another on one baseline.
 struct TextSegment {

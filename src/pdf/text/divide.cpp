@@ -1,0 +1,417 @@
+#include "pdf/text/divide.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include "pdf/text/gutters.hpp"
+
+namespace talvine::pdf::layout {
+namespace {
+
+/// The positions of the segments that have what may be a line of another column beside them.
+std::vector<std::size_t> paired_rows(Segments segments) {
+    std::vector<std::size_t> rows;
+    for (std::size_t index = 0; index + 1 < segments.size(); ++index) {
+        const TextSegment& left = segments[index];
+        const TextSegment& right = segments[index + 1];
+        if (left.group == right.group &&
+            right.box.x0 - left.box.x1 > kGutterWidth * std::max(left.size, right.size) &&
+            left.is_substantial() && right.is_substantial()) {
+            rows.push_back(index);
+        }
+    }
+    return rows;
+}
+
+/// The segments from one paired row to another, both included.
+Stretch rows_between(std::size_t first_row, std::size_t last_row) {
+    return {first_row, last_row + 2};
+}
+
+/// The common gutter of two paired rows, where a segment between them lies across it.
+std::optional<Channel> crossed_gutter(Segments segments, std::size_t upper, std::size_t lower) {
+    if (upper + 2 >= lower) return std::nullopt;
+    const Channel gutter{std::max(segments[upper].box.x1, segments[lower].box.x1),
+                         std::min(segments[upper + 1].box.x0, segments[lower + 1].box.x0)};
+    // A ragged line of one column may reach past the middle of the gutter, but not beyond it.
+    const bool crossed =
+        gutter.to > gutter.from &&
+        std::ranges::any_of(Stretch{upper + 2, lower}.of(segments), [&](const auto& segment) {
+            return segment.box.x0 < gutter.from && segment.box.x1 > gutter.to;
+        });
+    return crossed ? std::optional(gutter) : std::nullopt;
+}
+
+/// Full-width text, such as a heading, with columns above and below it that part at the gutter
+/// it crosses, on one side at least: two loose lines of one column, each parted at a word space,
+/// are no paired rows of two columns, nor the lines between them a heading.
+std::optional<Stretch> find_interruption(Segments segments, const std::vector<std::size_t>& rows,
+                                         Rules rules) {
+    std::size_t examined = 0;
+    for (std::size_t row = kMinColumnLines - 1; row + kMinColumnLines < rows.size(); ++row) {
+        const auto gutter = crossed_gutter(segments, rows[row], rows[row + 1]);
+        if (!gutter) continue;
+        if (++examined > kMaxBreaksExamined) break;
+        const Stretch above = rows_between(rows.front(), rows[row]);
+        const Stretch below = rows_between(rows[row + 1], rows[row + kMinColumnLines]);
+        const auto upper_split = detect_columns(above.of(segments), rules);
+        if (!upper_split) continue;
+        const auto lower_split = detect_columns(below.of(segments), rules);
+        if (lower_split && (gutter->contains(*upper_split) || gutter->contains(*lower_split))) {
+            return Stretch{above.end, below.begin};
+        }
+    }
+    return std::nullopt;
+}
+
+/// Where the text of two columns lies.
+class ColumnExtents {
+public:
+    ColumnExtents(Segments columns, double split) : split_(split) {
+        for (const TextSegment& line : columns) {
+            include_box(line.box.x0 < split ? left_ : right_, line.box);
+        }
+    }
+
+    /// Whether a box keeps clear, by `slack`, of one of the outer edges of the columns.
+    [[nodiscard]] bool narrower(const Box& box, double slack) const {
+        return box.x0 > left_.x0 + slack || box.x1 < right_.x1 - slack;
+    }
+
+    /// Whether text whose parts on either side of the split start at `left` and `right` starts
+    /// where the columns do, within `slack`, as headings over them do.
+    [[nodiscard]] bool aligned(double left, double right, double slack) const {
+        return std::abs(left - left_.x0) <= slack && std::abs(right - right_.x0) <= slack;
+    }
+
+    /// Whether a segment keeps within one of the columns: a heading over one of them, or the
+    /// lines of the longer column beyond the other's end.
+    [[nodiscard]] bool hold(const TextSegment& segment) const {
+        const double slack = kGutterWidth * segment.size;
+        const Box& box = segment.box;
+        return (box.x0 >= left_.x0 - slack && box.x1 <= split_) ||
+               (box.x0 >= std::max(split_, right_.x0 - slack) && box.x1 <= right_.x1 + slack);
+    }
+
+private:
+    double split_;
+    Box left_ = Box::of_nothing();
+    Box right_ = Box::of_nothing();
+};
+
+/// Columns with other text, such as a title or a footer, above or below them.
+std::optional<Stretch> find_column_block(Segments segments, const std::vector<std::size_t>& rows,
+                                         Rules rules) {
+    if (rows.size() < kMinColumnLines) return std::nullopt;
+    const Stretch paired = rows_between(rows.front(), rows.back());
+    const auto split = detect_columns(paired.of(segments), rules);
+    if (!split) return std::nullopt;
+    const ColumnExtents columns(paired.of(segments), *split);
+    Stretch block = paired;
+    while (block.begin > 0 && columns.hold(segments[block.begin - 1]))
+        --block.begin;
+    while (block.end < segments.size() && columns.hold(segments[block.end]))
+        ++block.end;
+    // A baseline whose text does not all keep within the columns, as a running head with its page
+    // number over the right column, stays out of the block whole.
+    while (block.begin < paired.begin && block.begin > 0 &&
+           segments[block.begin - 1].group == segments[block.begin].group) {
+        ++block.begin;
+    }
+    while (block.end > paired.end && block.end < segments.size() &&
+           segments[block.end].group == segments[block.end - 1].group) {
+        --block.end;
+    }
+    // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
+    // table across the page over them, stays out of the block.
+    if (block.begin != paired.begin || block.end != paired.end) {
+        if (!detect_columns(block.of(segments), rules)) block = paired;
+    }
+    if (block.of(segments).size() == segments.size()) return std::nullopt;
+    return block;
+}
+
+/// Moves the segments that start left of `split` to the front, and gives their stretch.
+Stretch partition_items(Segments segments, double split) {
+    const auto right = std::ranges::stable_partition(
+        segments, [&](const TextSegment& segment) { return segment.box.x0 < split; });
+    return {0, segments.size() - right.size()};
+}
+
+/// The segments down to the first blank paper across them as high as between a float and text.
+Segments lines_above_gap(Segments segments) {
+    const double least_gap = kMinFloatGap * common_size(segments);
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        if (index > 0 && segments[index].box.y0 - lowest >= least_gap) {
+            return segments.first(index);
+        }
+        lowest = std::max(lowest, segments[index].box.y1);
+    }
+    return segments;
+}
+
+/// The segments up from the last blank paper across them as high as between a float and text.
+Segments lines_below_gap(Segments segments) {
+    const double least_gap = kMinFloatGap * common_size(segments);
+    double highest = std::numeric_limits<double>::infinity();
+    for (std::size_t index = segments.size(); index-- > 0;) {
+        if (index + 1 < segments.size() && highest - segments[index].box.y1 >= least_gap) {
+            return segments.subspan(index + 1);
+        }
+        highest = std::min(highest, segments[index].box.y0);
+    }
+    return segments;
+}
+
+/// Whether segments that keep to either side of a gutter are the first or the last lines of its
+/// columns, too few to show columns alone, as above or below an equation across the page: lines
+/// of text on both sides, beside one another, each but the last of a side long enough for a line.
+bool are_short_columns(Segments segments, double split) {
+    std::vector<const TextSegment*> sides[2];
+    for (const TextSegment& segment : segments)
+        sides[segment.box.x0 < split ? 0 : 1].push_back(&segment);
+    for (const auto& side : sides) {
+        if (side.empty() || !side.front()->is_substantial() ||
+            !std::all_of(side.begin(), std::prev(side.end()),
+                         [](const TextSegment* line) { return line->is_substantial(); })) {
+            return false;
+        }
+    }
+    return count_beside(sides[0], sides[1]) > 0 && count_beside(sides[1], sides[0]) > 0;
+}
+
+/// Columns with text across them, such as a title, a figure or its caption: the first run of
+/// segments that either all cross the gutter or all keep to one side of it, or the left column of
+/// the first or the last lines of the columns where they are too few to show columns alone.
+std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
+    const auto gutter = find_crossed_gutter(segments);
+    if (!gutter || gutter->crossings == 0) return std::nullopt;
+    const auto crosses = [&](const TextSegment& segment) {
+        return segment.box.x0 < gutter->split && gutter->split < segment.box.x1;
+    };
+    const std::vector<Stretch> runs = runs_of(segments, crosses);
+    const bool has_columns = std::ranges::any_of(runs, [&](const Stretch& run) {
+        return !crosses(segments[run.begin]) && detect_columns(run.of(segments), rules);
+    });
+    if (!has_columns) return std::nullopt;
+    const auto short_columns = [&](Segments lines) {
+        return !detect_columns(lines, rules) && are_short_columns(lines, gutter->split);
+    };
+    if (!crosses(segments.front())) {
+        const Segments lines = lines_above_gap(runs.front().of(segments));
+        if (short_columns(lines)) return partition_items(lines, gutter->split);
+    }
+    if (!crosses(segments.back()) && runs.size() > 1) {
+        const Segments lines = lines_below_gap(runs.back().of(segments));
+        if (short_columns(lines)) {
+            const std::size_t begin = segments.size() - lines.size();
+            return Stretch{begin, begin + partition_items(lines, gutter->split).end};
+        }
+    }
+    return runs.front();
+}
+
+/// For each position, the height of blank paper between the segments before it and those from it
+/// on, negative where they overlap.
+std::vector<double> clear_heights(Segments segments) {
+    std::vector<double> highest_below(segments.size() + 1, std::numeric_limits<double>::infinity());
+    for (std::size_t index = segments.size(); index-- > 0;)
+        highest_below[index] = std::min(highest_below[index + 1], segments[index].box.y0);
+    std::vector<double> clear(segments.size(), -std::numeric_limits<double>::infinity());
+    double lowest_above = -std::numeric_limits<double>::infinity();
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        lowest_above = std::max(lowest_above, segments[index - 1].box.y1);
+        clear[index] = highest_below[index] - lowest_above;
+    }
+    return clear;
+}
+
+/// Blank paper across the page with columns above and below it, as between two rows of boxes:
+/// each row is read column by column. Gives the stretch above.
+std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
+    const std::vector<double> clear = clear_heights(segments);
+    const double least_gap = kMinBandGap * common_size(segments);
+    std::size_t examined = 0;
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        if (clear[index] < least_gap) continue;
+        if (++examined > kMaxBreaksExamined) break;
+        if (detect_columns(segments.first(index), rules) &&
+            detect_columns(segments.subspan(index), rules)) {
+            return Stretch{0, index};
+        }
+    }
+    return std::nullopt;
+}
+
+/// A block at the head of columns, set apart from them by blank paper and narrower than they are
+/// together, as a table or a figure across both, or the last line of its caption: read before
+/// the columns, not half with each. Gives its stretch.
+std::optional<Stretch> find_float_above(Segments segments, double split) {
+    const std::vector<double> clear = clear_heights(segments);
+    const double size = common_size(segments);
+    Box block = Box::of_nothing();
+    // Where the block's text starts on either side of the split.
+    double left_start = std::numeric_limits<double>::infinity();
+    double right_start = std::numeric_limits<double>::infinity();
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        const Box& box = segments[index - 1].box;
+        include_box(block, box);
+        double& start = box.x0 < split ? left_start : right_start;
+        start = std::min(start, box.x0);
+        if (clear[index] < kMinFloatGap * size) continue;
+        const ColumnExtents columns(segments.subspan(index), split);
+        const double slack = kGutterWidth * size;
+        const bool across = block.x0 < split && split < block.x1;
+        return across && columns.narrower(block, slack) &&
+                       !columns.aligned(left_start, right_start, slack)
+                   ? std::optional(Stretch{0, index})
+                   : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// Whether the segments of one baseline run across `split` as the cells of a table do: no line of
+/// a column beside the gap there, and that gap no wider than another of the row.
+bool runs_across(Segments row, double split) {
+    const auto after = std::ranges::partition_point(
+        row, [&](const TextSegment& segment) { return segment.box.x0 < split; });
+    if (after == row.begin() || after == row.end()) return false;
+    const TextSegment& before = *std::prev(after);
+    if (before.box.x1 > split || before.is_substantial() || after->is_substantial()) return false;
+    const double gap = after->box.x0 - before.box.x1;
+    for (auto cell = std::next(row.begin()); cell != row.end(); ++cell) {
+        if (cell != after && cell->box.x0 - std::prev(cell)->box.x1 >= kCellGapShare * gap) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Rows of a table across the page above or below columns, whose cells are spaced about as
+/// widely as the gutter, so that one of their gaps lies in it: they are read on their own, row by
+/// row.
+std::optional<Stretch> find_table_across(Segments segments, double split) {
+    const std::vector<Stretch> rows = runs_of(segments, group_of);
+    const auto across = [&](const Stretch& row) { return runs_across(row.of(segments), split); };
+    const auto top = std::ranges::find_if_not(rows, across);
+    if (top - rows.begin() >= std::ptrdiff_t{kMinColumnLines} && top != rows.end()) {
+        return Stretch{0, top->begin};
+    }
+    const auto foot = std::ranges::find_if_not(rows.rbegin(), rows.rend(), across);
+    if (foot - rows.rbegin() >= std::ptrdiff_t{kMinColumnLines} && foot != rows.rend()) {
+        return Stretch{foot->end, segments.size()};
+    }
+    return std::nullopt;
+}
+
+/// Whether segments hold columns, alone or with other text, such as a page number, above or
+/// below them.
+bool holds_columns(Segments segments, Rules rules) {
+    return detect_columns(segments, rules) ||
+           find_column_block(segments, paired_rows(segments), rules);
+}
+
+/// Sections of columns one above the other whose gutters lie apart, as where a document goes
+/// from three columns to two: the first height that no text crosses with columns above it that
+/// the line below does not fit, and columns below it. Gives the stretch above.
+std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
+    const std::vector<double> clear = clear_heights(segments);
+    // Sections of prose: each side has lines enough for two columns.
+    const auto lines = static_cast<std::size_t>(std::ranges::count_if(
+        segments, [](const TextSegment& segment) { return segment.is_substantial(); }));
+    std::vector<std::size_t> cuts;
+    for (std::size_t index = 1, lines_above = 0; index < segments.size(); ++index) {
+        lines_above += segments[index - 1].is_substantial();
+        if (clear[index] > 0 && std::min(lines_above, lines - lines_above) >= 2 * kMinColumnLines) {
+            cuts.push_back(index);
+        }
+    }
+    // The widest gaps are the likeliest, as they hold the space after a section; a section
+    // change between lines set closely loses to rows of columns that are in step.
+    if (cuts.size() > kMaxBreaksExamined) {
+        std::ranges::nth_element(cuts, cuts.begin() + kMaxBreaksExamined, std::greater{},
+                                 [&](std::size_t index) { return clear[index]; });
+        cuts.resize(kMaxBreaksExamined);
+        std::ranges::sort(cuts);
+    }
+    double smallest_above = std::numeric_limits<double>::infinity();
+    std::size_t covered = 0;
+    for (const std::size_t index : cuts) {
+        for (; covered < index; ++covered)
+            smallest_above = std::min(smallest_above, segments[covered].size);
+        // Text above without a gap as wide as a gutter holds no columns, nor will with more lines.
+        const Segments above = segments.first(index);
+        if (channels(sorted_from_left(above), kGutterWidth * smallest_above).empty()) continue;
+        // The columns above end where the next line does not fit them.
+        const auto next_line = std::ranges::find_if(
+            segments.subspan(index),
+            [&](const auto& segment) { return segment.group != segments[index].group; });
+        const auto next_end = static_cast<std::size_t>(next_line - segments.begin());
+        if (detect_columns(segments.first(index), rules) &&
+            !detect_columns(segments.first(next_end), rules) &&
+            holds_columns(segments.subspan(index), rules)) {
+            return Stretch{0, index};
+        }
+    }
+    return std::nullopt;
+}
+
+/// Short columns at the head of a block across them, set apart from it by blank paper, as a
+/// paragraph of two lines at the top of each column over a figure or a worksheet that spans both:
+/// too short for columns on their own, they are read one after the other, then the block. Moves
+/// the lines of the left column to the front, and gives the stretch of those of the right one.
+std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) {
+    const Segments top = lines_above_gap(segments);
+    const std::size_t top_end = top.size();
+    if (top_end == segments.size()) return std::nullopt;
+    const std::vector<Stretch> rows_below = runs_of(segments.subspan(top_end), group_of);
+    const auto block_rows =
+        std::span(rows_below).first(std::min(rows_below.size(), kMinColumnLines));
+    for (const Channel& channel :
+         channels(sorted_from_left(top), kGutterWidth * common_size(top))) {
+        const auto lines_on = [&](auto side) {
+            return static_cast<std::size_t>(std::ranges::count_if(
+                top,
+                [&](const TextSegment& line) { return line.is_substantial() && side(line.box); }));
+        };
+        const std::size_t left = lines_on([&](const Box& box) { return box.x1 <= channel.from; });
+        const std::size_t right = lines_on([&](const Box& box) { return box.x0 >= channel.to; });
+        // The block starts right under the blank paper, and runs across the whole gutter.
+        const bool block_across = std::ranges::any_of(block_rows, [&](const Stretch& row) {
+            return std::ranges::any_of(row.of(segments.subspan(top_end)), [&](const auto& segment) {
+                return segment.box.x0 < channel.from && segment.box.x1 > channel.to;
+            });
+        });
+        if (std::min(left, right) >= kMinShortColumnLines && block_across &&
+            !is_ruled_across(top, channel.middle(), rules)) {
+            return Stretch{partition_items(top, channel.middle()).end, top_end};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Stretch> divide(Segments segments, Rules rules) {
+    // Columns that nothing crosses are read whole, however unevenly long.
+    if (const auto split = detect_columns(segments, rules)) {
+        if (const auto float_above = find_float_above(segments, *split)) return float_above;
+        if (const auto upper_row = find_band_break(segments, rules)) return upper_row;
+        if (const auto table = find_table_across(segments, *split)) return table;
+        return partition_items(segments, *split);
+    }
+    if (const auto upper = find_stacked_columns(segments, rules)) return upper;
+    const std::vector<std::size_t> rows = paired_rows(segments);
+    if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
+    if (const auto block = find_column_block(segments, rows, rules)) return block;
+    if (const auto crossed = find_crossed_columns(segments, rules)) return crossed;
+    return find_short_columns_above(segments, rules);
+}
+
+}  // namespace talvine::pdf::layout

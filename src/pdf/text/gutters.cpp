@@ -1,0 +1,440 @@
+#include "pdf/text/gutters.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <tuple>
+#include <utility>
+
+#include "pdf/text/table_rows.hpp"
+
+namespace talvine::pdf::layout {
+namespace {
+
+/// How many of the sorted values lie below `x`.
+std::size_t count_below(const std::vector<double>& sorted, double x) {
+    return static_cast<std::size_t>(std::ranges::lower_bound(sorted, x) - sorted.begin());
+}
+
+/// Where segments start and end along their baselines, and where their substantial ones do.
+class Edges {
+public:
+    explicit Edges(Segments segments) {
+        for (const TextSegment& segment : segments) {
+            starts_.push_back(segment.box.x0);
+            ends_.push_back(segment.box.x1);
+            if (segment.is_substantial()) {
+                line_starts_.push_back(segment.box.x0);
+                line_ends_.push_back(segment.box.x1);
+            }
+        }
+        for (auto* values : {&starts_, &ends_, &line_starts_, &line_ends_})
+            std::ranges::sort(*values);
+        find_gutters();
+    }
+
+    /// The gutters in the middle between neighbouring edges, from the left, where some segment
+    /// ends before and some starts after.
+    [[nodiscard]] const std::vector<Gutter>& gutters() const { return gutters_; }
+
+    /// How many of the segments that run across `x` end before `to`, short of the text beyond it.
+    [[nodiscard]] std::size_t ending_before_text(const Gutter& gutter) const {
+        return count_below(ends_, gutter.to) - count_below(ends_, gutter.split);
+    }
+
+    [[nodiscard]] std::size_t lines() const { return line_starts_.size(); }
+    [[nodiscard]] std::size_t segments() const { return starts_.size(); }
+    [[nodiscard]] std::size_t starting_before(double x) const { return count_below(starts_, x); }
+    [[nodiscard]] std::size_t ending_before(double x) const { return count_below(ends_, x); }
+    [[nodiscard]] std::size_t lines_starting_before(double x) const {
+        return count_below(line_starts_, x);
+    }
+    [[nodiscard]] std::size_t lines_ending_before(double x) const {
+        return count_below(line_ends_, x);
+    }
+
+private:
+    void find_gutters() {
+        std::vector<double> edges(starts_.size() + ends_.size());
+        std::ranges::merge(starts_, ends_, edges.begin());
+        // Of the edges below the middle.
+        std::size_t ended = 0;
+        std::size_t started = 0;
+        for (std::size_t index = 0; index + 1 < edges.size(); ++index) {
+            const double x = (edges[index] + edges[index + 1]) / 2;
+            while (ended < ends_.size() && ends_[ended] < x)
+                ++ended;
+            while (started < starts_.size() && starts_[started] < x)
+                ++started;
+            if (ended == 0 || started == starts_.size()) continue;
+            gutters_.push_back({.split = x,
+                                .crossings = started - ended,
+                                .from = ends_[ended - 1],
+                                .to = starts_[started]});
+        }
+    }
+
+    std::vector<double> starts_;
+    std::vector<double> ends_;
+    std::vector<double> line_starts_;
+    std::vector<double> line_ends_;
+    std::vector<Gutter> gutters_;
+};
+
+/// Whether the text beside a gutter narrower than `kGutterWidth` is a long column of text, rather
+/// than one of a table, whose columns may stand as close.
+bool is_long_text_column(std::size_t lines, std::size_t segments) {
+    return lines >= kMinNarrowGutterRows && 2 * lines >= segments;
+}
+
+/// Whether lines of a column end within a gutter's width of `from` and lines of one start as near
+/// `to`, as where columns are set against a narrow gutter, rather than a single heading or the
+/// cells of a table reaching it.
+bool lines_meet(const Edges& edges, double from, double to, double size) {
+    const double reach = kGutterWidth * size;
+    const double middle = (from + to) / 2;
+    return edges.lines_ending_before(middle) - edges.lines_ending_before(from - reach) >=
+               kMinColumnLines &&
+           edges.lines_starting_before(to + reach) - edges.lines_starting_before(middle) >=
+               kMinColumnLines;
+}
+
+/// How many baselines have text on both sides of the blank paper from `from` to `to`.
+std::size_t rows_through(Segments segments, double from, double to) {
+    const auto is_left = [&](const TextSegment& segment) { return segment.box.x1 <= from; };
+    const auto is_right = [&](const TextSegment& segment) { return segment.box.x0 >= to; };
+    return static_cast<std::size_t>(
+        std::ranges::count_if(runs_of(segments, group_of), [&](const Stretch& row) {
+            return std::ranges::any_of(row.of(segments), is_left) &&
+                   std::ranges::any_of(row.of(segments), is_right);
+        }));
+}
+
+/// Gutters that a few lines on the left reach into but not across, as an address too long for its
+/// justified column does: the gutter runs from the edge where most lines of the column end to the
+/// start of the text beyond it. Ragged lines end anywhere, and their longest reach no gutter.
+std::vector<Channel> overhung_channels(const Edges& edges, double size) {
+    std::vector<Channel> found;
+    for (const Gutter& gutter : edges.gutters()) {
+        if (gutter.crossings == 0 || gutter.width() <= kNarrowGutterWidth * size ||
+            edges.ending_before_text(gutter) != gutter.crossings) {
+            continue;
+        }
+        const std::size_t lines = edges.lines_ending_before(gutter.split);
+        const double edge = kJustifiedEdge * size;
+        const std::size_t at_edge = edges.lines_ending_before(gutter.from + edge) -
+                                    edges.lines_ending_before(gutter.from - edge);
+        if (kMaxOverhangs * gutter.crossings > lines || 2 * at_edge < lines) continue;
+        if (found.empty() || found.back().from != gutter.from) {
+            found.push_back({gutter.from, gutter.to});
+        }
+    }
+    return found;
+}
+
+/// Beyond a gutter, text that holds no line up to a narrower gutter, such as a column of figures,
+/// ends a table on the left, when the lines of a column start at that narrower gutter: schedules
+/// side by side may stand closer together than the columns of each. That gutter may be narrower
+/// than `kGutterWidth` where it runs clean down many baselines, and a page number or a short label
+/// may lie across it.
+std::optional<double> gutter_after_figures(Segments segments, const Edges& edges,
+                                           const Channel& wide, double size,
+                                           const std::function<bool(double)>& parts_columns) {
+    const std::size_t lines_before = edges.lines_starting_before(wide.middle());
+    for (const Gutter& gutter : edges.gutters()) {
+        const double x = gutter.split;
+        if (x <= wide.to) continue;
+        if (edges.lines_starting_before(x) > lines_before) break;
+        if (gutter.width() < kNarrowGutterWidth * size ||
+            gutter.from - wide.to < kMinTextBeforeGutter * size ||
+            gutter.crossings >= kMinColumnLines) {
+            continue;
+        }
+        const std::size_t lines_start =
+            edges.lines_starting_before(gutter.to + kGutterWidth * size) -
+            edges.lines_starting_before(gutter.to);
+        const bool is_clean =
+            gutter.width() > kGutterWidth * size ||
+            rows_through(segments, gutter.from, gutter.to) >= kMinNarrowGutterRows;
+        if (lines_start >= kMinColumnLines && is_clean && parts_columns(x)) return x;
+    }
+    return std::nullopt;
+}
+
+/// Whether the text on either side of a gutter stands beside the other, as columns do, rather
+/// than above it, as a letter's address right of the page above the text at the left.
+bool stand_side_by_side(Lines left, Lines right) {
+    return count_beside(left, right) >= kMinColumnLines &&
+           count_beside(right, left) >= kMinColumnLines;
+}
+
+/// The rows of some segments as a gutter parts them.
+struct GutterRows {
+    std::size_t left = 0;    ///< With text left of the gutter.
+    std::size_t right = 0;   ///< With text right of it.
+    std::size_t shared = 0;  ///< With text on both sides.
+    /// Shared rows with one segment left of the gutter, too short for a line.
+    std::size_t labels = 0;
+    /// Rows whose text left of the gutter ends in the last part of that text's width.
+    std::size_t filled = 0;
+    std::size_t cells = 0;        ///< Segments right of the gutter.
+    std::size_t short_cells = 0;  ///< Those too short for a line.
+    /// Rows whose text right of the gutter starts where that of another row does.
+    std::size_t aligned = 0;
+    /// Where the text left of the gutter starts and ends on each row with text on both sides.
+    std::vector<double> shared_starts;
+    std::vector<double> shared_ends;
+
+    /// Whether most rows on either side have text on the other side too.
+    [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
+};
+
+GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, double size) {
+    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+    double start = std::numeric_limits<double>::infinity();
+    double edge = -start;
+    for (const TextSegment* segment : segments) {
+        if (segment->box.x0 < gutter) {
+            start = std::min(start, segment->box.x0);
+            edge = std::max(edge, segment->box.x1);
+        }
+    }
+    const double reached = edge - kFilledPart * (edge - start);
+    GutterRows rows;
+    std::vector<double> right_starts;
+    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
+        const auto row = segments.begin() + static_cast<std::ptrdiff_t>(stretch.begin);
+        const auto end = segments.begin() + static_cast<std::ptrdiff_t>(stretch.end);
+        const auto right =
+            std::find_if(row, end, [&](const auto* cell) { return cell->box.x0 >= gutter; });
+        const bool on_left = right != row;
+        const bool on_right = right != end;
+        rows.left += on_left;
+        rows.right += on_right;
+        rows.shared += on_left && on_right;
+        if (on_left && on_right) {
+            rows.shared_starts.push_back((*row)->box.x0);
+            rows.shared_ends.push_back((*(right - 1))->box.x1);
+        }
+        rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
+        rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
+        if (on_right) right_starts.push_back((*right)->box.x0);
+        for (auto cell = right; cell != end; ++cell) {
+            ++rows.cells;
+            rows.short_cells += !(*cell)->is_substantial();
+        }
+    }
+    std::ranges::sort(right_starts);
+    const double tolerance = kAlignedStarts * size;
+    for (std::size_t index = 0; index < right_starts.size(); ++index) {
+        rows.aligned += (index > 0 && right_starts[index] - right_starts[index - 1] <= tolerance) ||
+                        (index + 1 < right_starts.size() &&
+                         right_starts[index + 1] - right_starts[index] <= tolerance);
+    }
+    return rows;
+}
+
+/// Whether a gutter parts labels from their values, as on a form: on most rows that have text on
+/// both sides, one short segment lies left of it.
+bool parts_labels_from_values(const GutterRows& rows) {
+    return rows.mostly_shared() && 2 * rows.labels > rows.shared;
+}
+
+/// Whether a gutter lies inside a table, between a column of text and its cells, as in the items
+/// of an invoice: most rows of the text end where their words do rather than in the last part of
+/// its width, as the lines of a column would, and most segments beyond it are too short for a
+/// line.
+bool parts_text_from_cells(const GutterRows& rows) {
+    return rows.mostly_shared() && 2 * rows.filled < rows.left && 2 * rows.short_cells > rows.cells;
+}
+
+/// The advance that the glyphs of most segments on each side of a gutter share, as in a
+/// typewriter face; nothing where the text is set in type whose letters take their own widths.
+std::optional<double> typewriter_pitch(Lines left, Lines right) {
+    std::vector<double> pitches;
+    for (const Lines side : {left, right}) {
+        for (const TextSegment* segment : side) {
+            if (segment->pitch > 0) pitches.push_back(segment->pitch);
+        }
+    }
+    if (pitches.empty()) return std::nullopt;
+    const double pitch = median(std::move(pitches));
+    const auto mostly_in_pitch = [&](Lines side) {
+        const auto count = std::ranges::count_if(side, [&](const TextSegment* segment) {
+            return std::abs(segment->pitch - pitch) <= kPitchTolerance * segment->size;
+        });
+        return 2 * static_cast<std::size_t>(count) > side.size();
+    };
+    return mostly_in_pitch(left) && mostly_in_pitch(right) ? std::optional(pitch) : std::nullopt;
+}
+
+/// Whether most rows with text on both sides of a gutter end, left of it, within a few characters
+/// of the longest of them, as the lines of a column in a typewriter face do, or start where the
+/// first of them does, as ragged lines of typed text do, where code is indented.
+bool ends_with_column(const GutterRows& rows, double pitch, double size) {
+    const std::vector<double>& ends = rows.shared_ends;
+    if (ends.empty()) return true;
+    const auto most = [&](const std::vector<double>& places, auto&& at_edge) {
+        return 2 * static_cast<std::size_t>(std::ranges::count_if(places, at_edge)) >=
+               places.size();
+    };
+    const double edge = std::ranges::max(ends) - kTypewriterReach * pitch;
+    const double margin = std::ranges::min(rows.shared_starts) + kAlignedStarts * size;
+    return most(ends, [&](double end) { return end >= edge; }) ||
+           most(rows.shared_starts, [&](double start) { return start <= margin; });
+}
+
+/// Segments from the left, parted into those that start left of `gutter` and the others.
+std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
+    const auto right = std::ranges::partition_point(
+        from_left, [&](const TextSegment* segment) { return segment->box.x0 < gutter; });
+    return {{from_left.begin(), right}, {right, from_left.end()}};
+}
+
+/// The middle of the first gutter that has a column on either side. A line of a column is a
+/// substantial segment, or the row of a table beside another, whose cells are short.
+std::optional<double> find_gutter(Segments segments) {
+    const double size = common_size(segments);
+    const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
+    const Edges edges(segments);
+    std::optional<TableRowLines> table_rows;
+
+    const auto parts_columns = [&](double gutter) {
+        const std::size_t left = edges.lines_starting_before(gutter);
+        if (!table_rows) table_rows.emplace(from_left);
+        if (!table_rows->add_to({left, edges.lines() - left}, gutter).are_columns()) return false;
+        const auto [left_side, right_side] = sides_of(from_left, gutter);
+        return stand_side_by_side(left_side, right_side);
+    };
+    // A narrower gutter must run clean beside long columns of text.
+    const auto parts_long_columns = [&](const Channel& channel) {
+        const double x = channel.middle();
+        const std::size_t lines = edges.lines_starting_before(x);
+        const std::size_t left = edges.starting_before(x);
+        const bool narrow = channel.to - channel.from <= kGutterWidth * size;
+        return (!narrow || (is_long_text_column(lines, left) &&
+                            is_long_text_column(edges.lines() - lines, edges.segments() - left) &&
+                            lines_meet(edges, channel.from, channel.to, size))) &&
+               parts_columns(x);
+    };
+    std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    std::ranges::copy(overhung_channels(edges, size), std::back_inserter(found));
+    for (const Channel& channel : found) {
+        if (!parts_long_columns(channel)) continue;
+        const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
+                                 .value_or(channel.middle());
+        const GutterRows rows = rows_at(from_left, split, size);
+        // Text in a typewriter face is lined up with spaces, and is read across its rows unless
+        // it is set in columns of its own.
+        const auto [left_side, right_side] = sides_of(from_left, split);
+        const auto pitch = typewriter_pitch(left_side, right_side);
+        if (pitch && !ends_with_column(rows, *pitch, size)) continue;
+        // A justified line may part at a wide word space, where the words beyond it end at the
+        // margin but start anywhere.
+        if (2 * rows.aligned <= rows.right) continue;
+        // The other channels of such a table lie between its cells.
+        if (parts_text_from_cells(rows)) return std::nullopt;
+        if (!parts_labels_from_values(rows)) return split;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left,
+                              double least_width) {
+    std::vector<Channel> found;
+    double covered_to = from_left.front()->box.x1;
+    for (const TextSegment* segment : from_left) {
+        if (segment->box.x0 - covered_to > least_width)
+            found.push_back({covered_to, segment->box.x0});
+        covered_to = std::max(covered_to, segment->box.x1);
+    }
+    return found;
+}
+
+std::size_t count_beside(Lines lines, Lines others) {
+    std::vector<std::pair<double, double>> spans;
+    for (const TextSegment* other : others)
+        spans.emplace_back(other->box.y0, other->box.y1);
+    std::ranges::sort(spans);
+    // The lowest bottom among the spans up to each one.
+    std::vector<double> reach;
+    for (const auto& span : spans)
+        reach.push_back(std::max(reach.empty() ? span.second : reach.back(), span.second));
+    return static_cast<std::size_t>(std::ranges::count_if(lines, [&](const TextSegment* line) {
+        const auto above =
+            std::ranges::lower_bound(spans, line->box.y1, {}, &std::pair<double, double>::first);
+        const auto count = static_cast<std::size_t>(above - spans.begin());
+        return count > 0 && reach[count - 1] > line->box.y0;
+    }));
+}
+
+std::vector<const TextSegment*> sorted_from_left(Segments segments) {
+    std::vector<const TextSegment*> from_left;
+    for (const TextSegment& segment : segments)
+        from_left.push_back(&segment);
+    std::ranges::sort(from_left, {}, [](const TextSegment* segment) { return segment->box.x0; });
+    return from_left;
+}
+
+bool is_ruled_across(Segments segments, double split, Rules rules) {
+    double size = 0;
+    Box extent = Box::of_nothing();
+    for (const TextSegment& segment : segments) {
+        size = std::max(size, segment.size);
+        include_box(extent, segment.box);
+    }
+    const Box near = extent.widened(kRuleReach * size);
+    std::set<double> ruled_rows;
+    for (const Rule& rule : rules) {
+        if (rule.x0 < split && split < rule.x1 && rule.y >= near.y0 && rule.y <= near.y1) {
+            ruled_rows.insert(std::round(rule.y));
+        }
+    }
+    return ruled_rows.size() >= kMinTableRules;
+}
+
+/// Where segments of one angle divide into two columns, if they do.
+std::optional<double> detect_columns(Segments segments, Rules rules) {
+    if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
+    const auto split = find_gutter(segments);
+    if (!split || is_ruled_across(segments, *split, rules)) return std::nullopt;
+    return split;
+}
+
+std::optional<Gutter> find_crossed_gutter(Segments segments) {
+    if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
+    const Edges edges(segments);
+    const double size = common_size(segments);
+    std::optional<TableRowLines> table_rows;
+    std::optional<Gutter> best;
+    for (const Gutter& gutter : edges.gutters()) {
+        const double x = gutter.split;
+        if (gutter.width() < kNarrowGutterWidth * size ||
+            (best && std::tuple(gutter.crossings, -gutter.width()) >=
+                         std::tuple(best->crossings, -best->width()))) {
+            continue;
+        }
+        SideLines lines{edges.lines_ending_before(x),
+                        edges.lines() - edges.lines_starting_before(x)};
+        // A narrower gutter must run beside long columns of text.
+        if (gutter.width() < kGutterWidth * size &&
+            (!is_long_text_column(lines.left, edges.ending_before(x)) ||
+             !is_long_text_column(lines.right, edges.segments() - edges.starting_before(x)) ||
+             !lines_meet(edges, gutter.from, gutter.to, size))) {
+            continue;
+        }
+        if (!lines.are_columns(gutter.crossings)) {
+            if (!table_rows) table_rows.emplace(sorted_from_left(segments));
+            lines = table_rows->add_to(lines, x);
+        }
+        if (lines.are_columns(gutter.crossings)) best = gutter;
+    }
+    return best;
+}
+
+}  // namespace talvine::pdf::layout

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// Every bound by which the text import reads a page: from glyphs to baselines, scripts and
+/// segments, then gutters, columns and tables, and last the lines of the text. Each says what
+/// printed page asks for it. Lengths are in font sizes unless they say otherwise; the size is
+/// that of the glyph or text at hand, or the size of most of the text where a step looks at many
+/// lines together.
+namespace talvine::pdf {
+
+/// Bounds from `low` to `high` times a size, both included.
+struct Range {
+    double low;
+    double high;
+
+    [[nodiscard]] bool contains(double value, double unit) const {
+        return value >= low * unit && value <= high * unit;
+    }
+};
+
+// Baselines and directions
+
+/// How far from the first glyph of a baseline a glyph may stand and still be on it: the glyphs
+/// of one printed line differ in height by the rounding of their positions, and the next line
+/// lies a whole line away.
+inline constexpr double kBaselineTolerance = 0.3;
+/// A line that wanders, as the words of a scan's text layer do, stays one as long as each glyph
+/// lies this close to the one before it, up to `kMaxBaselineSpread` from its first.
+inline constexpr double kBaselineDrift = 0.1;
+inline constexpr double kMaxBaselineSpread = 0.6;
+/// The largest turn, in tenths of a degree, between the baselines of text that is read as one
+/// direction: the text layer of a scan that lay slightly askew gives each block its own angle.
+inline constexpr std::int32_t kMaxTurnWithinDirection = 50;
+/// How many of the most common angles of a direction are tried as its frame.
+inline constexpr std::size_t kMaxFramesTried = 8;
+
+// Scripts: "x^{2}", "x_{i}", and marks that lead a footnote or an affiliation
+
+/// The widest gap between the glyphs of one raised or lowered run, as "23" in "x^{23}".
+inline constexpr double kMaxGapInScript = 0.5;
+/// How much the glyphs of one run may differ in size.
+inline constexpr double kSizeToleranceInScript = 0.15;
+/// How far off its base's baseline a run may sit: a run that sits closer than a script does, yet
+/// did not share the baseline, is text of that line. Positions are written to a few decimals, so a
+/// script at a fifth of the size may come out a little lower than `kMinScriptShift`.
+inline constexpr Range kBaseShift{0, 0.85};
+inline constexpr double kMinScriptShift = 0.19;
+/// The size of a script against its base: a smaller figure beside text, not a word of a heading's
+/// line in body type.
+inline constexpr Range kScriptSize{0.35, 0.86};
+/// The gap from the base to its script: just after it, or a little under an italic letter.
+inline constexpr Range kScriptGap{-0.2, 0.55};
+/// How far the text after a script's base may reach back under the script: further, and the run
+/// would land in a word, as the raised figure of a fraction does over the line above it.
+inline constexpr double kMaxScriptOverlap = 0.2;
+/// How many baselines away, and how many glyphs back, the base of a script is looked for.
+inline constexpr std::size_t kBaselineReach = 2;
+inline constexpr std::ptrdiff_t kGlyphReach = 3;
+/// What a script's shift counts, against its gap, in choosing between bases.
+inline constexpr double kShiftWeight = 0.1;
+
+// Segments: glyphs that follow one another on a baseline
+
+/// The widest gap between the letters of a word: a wider one is a word space.
+inline constexpr double kWordGap = 0.15;
+/// The widest gap between glyphs of one segment: a wider one parts a line into segments whatever
+/// lies above and below it, as the cells of a table.
+inline constexpr double kColumnGap = 1.5;
+/// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
+/// of the size.
+inline constexpr double kPitchTolerance = 0.01;
+/// The most glyphs of a word that dust on a scan leaves in its text layer.
+inline constexpr std::size_t kMaxSpeckGlyphs = 2;
+/// What the text of a line of a column weighs at least, a CJK character counting 2: a label, a
+/// figure or a page number weighs less.
+inline constexpr std::size_t kSubstantialWeight = 12;
+
+// Gutters
+
+/// The narrowest gutter between columns. Set text keeps its columns about an em apart, and its
+/// word spaces well below that; TeX's usual 10 pt gutter is 0.83 of an em of 12 pt text.
+inline constexpr double kGutterWidth = 0.8;
+/// The narrowest gutter that many baselines on either side of it show: columns set half an em
+/// apart, less what rounding the positions takes.
+inline constexpr double kNarrowGutterWidth = 0.45;
+/// The narrowest text that a gutter follows: the gap after a bullet or a number is an indent.
+inline constexpr double kMinTextBeforeGutter = 3;
+/// How many baselines above and below are asked whether a wide gap on a baseline is a gutter.
+inline constexpr std::size_t kGutterReach = 4;
+/// The fewest other baselines that must pass through a gutter.
+inline constexpr std::size_t kMinGutterLines = 2;
+/// The fewest baselines on one side, above or below, that show a gutter where text runs across
+/// it on the other side, as a caption or a title over the first lines of the columns.
+inline constexpr std::size_t kMinGutterLinesAlone = 3;
+/// The widest step from one baseline to the next within text: set text steps about 1.2, and a
+/// heading over one column has the other column's lines beside it.
+inline constexpr double kMaxLineStep = 2;
+
+// Columns
+
+/// The fewest substantial lines of a column.
+inline constexpr std::size_t kMinColumnLines = 3;
+/// The fewest of a column that stands short at the head of a block across the columns, as a
+/// paragraph of two lines at the top of each column over a worksheet.
+inline constexpr std::size_t kMinShortColumnLines = 2;
+/// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`, and the
+/// fewest substantial lines of a column beside it: the columns of a table may stand as close.
+inline constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
+/// How many lines of a column at least there are for each that reaches into its gutter, as an
+/// address too long for its justified column does.
+inline constexpr std::size_t kMaxOverhangs = 4;
+/// How near the lines of a justified column end to its edge.
+inline constexpr double kJustifiedEdge = 0.15;
+/// How many characters short of the longest a line of a column in a typewriter face may end and
+/// still fill it: such columns are set to their width, where code before its comments, or labels
+/// before a tab stop, end wherever their text does.
+inline constexpr double kTypewriterReach = 2;
+/// The share of the width of a column's text in which its lines end, all but the last of each
+/// paragraph: the text of an invoice's items ends where its words do.
+inline constexpr double kFilledPart = 0.25;
+/// How far apart the lines of a column may start and still start together: the words beyond a
+/// wide space of a justified line start anywhere.
+inline constexpr double kAlignedStarts = 0.5;
+
+// Tables
+
+/// The fewest rules across a gutter that make a table of two columns.
+inline constexpr std::size_t kMinTableRules = 3;
+/// How far from text a rule may lie and still rule it.
+inline constexpr double kRuleReach = 2;
+/// A gap between the cells of a row narrower than this share of a gutter keeps them together, so
+/// that a table spaced evenly keeps its columns of figures apart.
+inline constexpr double kCellGapShare = 0.9;
+/// How far the cells of a block of a table may lie from where those of the block beside it put
+/// them, as in schedules of figures side by side.
+inline constexpr double kAlignmentTolerance = 0.5;
+
+// Dividing a page
+
+/// The least height of blank paper across a page that parts two rows of columns, as between two
+/// rows of boxes.
+inline constexpr double kMinBandGap = 4;
+/// The least height of blank paper between a table or a figure across the columns and their text.
+inline constexpr double kMinFloatGap = 1.5;
+/// How deep the parts of a page are divided again.
+inline constexpr std::size_t kMaxDepth = 15;
+/// How many places to divide a page at are tried in each way of dividing it.
+inline constexpr std::size_t kMaxBreaksExamined = 16;
+
+// Lines of text
+
+/// The widest gap between two segments of one baseline that are still written on one line: wider
+/// ones, as between the cells of a table, each take a line of their own.
+inline constexpr double kMaxGapWithinLine = 2.5;
+
+}  // namespace talvine::pdf
