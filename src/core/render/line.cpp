@@ -67,8 +67,9 @@ Result<> draw_line(PageState& page) {
     Line glyphs = std::exchange(page.line, {});
     if (glyphs.empty() || page.stopped) return {};
 
+    const line::LineAbove above{.ink_bottom = page.line_top, .baseline = page.baseline};
     LineMetrics metrics =
-        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged());
+        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), above);
     float baseline = choose_baseline(page, metrics, glyphs);
     if (metrics.overflows(baseline) && page.has_content) {
         TRY(page.finish_page(false));

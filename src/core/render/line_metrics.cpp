@@ -121,12 +121,14 @@ void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) 
     squeeze_into_band(metrics, glyphs, band_bottom - band, band_bottom);
 }
 
-/// Puts a line with formulas inside its measured row, the gap above the rule below it, as plain
-/// writing is; above it stays twice the gap, since a formula's pen strokes spread further. False,
-/// with nothing moved, when the line is too tall for one row.
-bool fit_into_row(LineMetrics& metrics, Line& glyphs) {
+/// Puts a line with formulas inside its row, the gap above the rule below it, as a student keeps a
+/// fraction's denominator or a subscript off the rule; above it stays twice the gap, since a
+/// formula's pen strokes spread further, and the gap below the ink of the line above, which on
+/// paper where writing sits on the rules hangs into the row. False, with nothing moved, when the
+/// line is too tall for the row.
+bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above) {
     const int band_bottom = -saturate_cast<int>(metrics.gap);
-    const int band_top = floor_to<int>(2 * metrics.gap - metrics.pitch);
+    const int band_top = floor_to<int>(std::max(2 * metrics.gap - metrics.pitch, above));
     const auto band = static_cast<float>(band_bottom - band_top);
     const auto height = static_cast<float>(ink_height(metrics));
     if (band >= 1 && height > kMaxSqueeze * band && height <= kMaxShrinkIntoRow * band) {
@@ -136,6 +138,14 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs) {
     measure(metrics, glyphs);
     metrics.guided = metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom;
     return metrics.guided;
+}
+
+/// Fits a line with formulas into the row that it comes to, or when the line above leaves too
+/// little of that row, into a whole row, which then is the next.
+bool fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above) {
+    const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
+    return fit_into_row(metrics, glyphs, above) ||
+           fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity());
 }
 
 /// How far the line must shrink to fit the page with this baseline; 1 for not at all.
@@ -178,7 +188,8 @@ float LineMetrics::snapped(float baseline) const {
     return top_limit + std::max(1.0f, rule) * pitch;
 }
 
-LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard) {
+LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard,
+                         const LineAbove& above) {
     const bool generated_rules = (config.underlined || config.paper_pattern) && config.width;
     LineMetrics metrics{
         .top_limit = config.top_margin,
@@ -194,9 +205,10 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
 
     const bool guidable = std::ranges::all_of(glyphs, &PlacedGlyph::plain_characters) ||
                           (glyphs.size() == 1 && glyphs.front().circuit);
+    const bool lined = metrics.ruled || config.guided_rows;
     if (config.guided_rows && guidable) {
         lift_above_rule(metrics, glyphs, config.font_size);
-    } else if (const bool fitted = config.guided_rows && fit_into_row(metrics, glyphs);
+    } else if (const bool fitted = !guidable && lined && fit_into_rows(metrics, glyphs, above);
                !fitted && metrics.ruled && config.layout_style != LayoutStyle::homework) {
         squeeze_between_rules(metrics, glyphs, config.font_size);
     }

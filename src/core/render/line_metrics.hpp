@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "core/fine_edit/glyph_image.hpp"
@@ -34,8 +35,17 @@ struct LineMetrics {
     float snapped(float baseline) const;
 };
 
+/// Where the line drawn last on the page left off.
+struct LineAbove {
+    /// The lowest row of its ink; the top margin on a fresh page.
+    float ink_bottom = -std::numeric_limits<float>::infinity();
+    /// The first baseline that the next line may take.
+    float baseline = 0;
+};
+
 /// Measures a line, first scaling it to the page's height and fitting it between the rules.
-LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard);
+LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard,
+                         const LineAbove& above = {});
 
 /// The baseline for a line that overflows a page of its own. On ruled paper it is the rule at
 /// which the line has to shrink least, and the line is shrunk.

@@ -164,13 +164,14 @@ TEST(Lines, GuidedRowsStandClearOfTheRule) {
     }
 }
 
-Line block_line(std::uint32_t height, int top) {
+Line block_line(std::uint32_t height, int top, bool plain = false) {
     Line line(1);
     line[0].glyph = {InkCoverage(9, height, 255), 9, 0, top, true};
+    line[0].plain_characters = plain;
     return line;
 }
 
-TEST(Lines, SlightlyTallInkIsSqueezedBetweenTheRules) {
+TEST(Lines, SlightlyTallWritingIsSqueezedBetweenTheRules) {
     Parameters params = steady_page();
     params.underlined = true;           // The band reaches from 43 above the baseline to 12 below.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
@@ -179,28 +180,152 @@ TEST(Lines, SlightlyTallInkIsSqueezedBetweenTheRules) {
                                         {66, -45, -43, 12},
                                         {67, -45, -45, 22}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
-        Line glyphs = block_line(height, top);
+        Line glyphs = block_line(height, top, true);
         const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
         EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom));
     }
 }
 
-TEST(Lines, AFormulaOnAGuidedRowIsMovedInsideTheRow) {
-    Parameters params = steady_page();
-    params.background_ruled = params.guided_rows = true;
-    params.layout_style = LayoutStyle::homework;
+std::vector<std::pair<std::string, Parameters>> lined_papers(const Parameters& base) {
+    std::vector<std::pair<std::string, Parameters>> papers;
+    for (const bool homework : {false, true}) {
+        Parameters params = base;
+        params.layout_style = homework ? LayoutStyle::homework : LayoutStyle::standard;
+        params.underlined = true;
+        papers.emplace_back(homework ? "underlined homework" : "underlined", params);
+        params.underlined = false;
+        params.background_ruled = true;
+        papers.emplace_back(homework ? "ruled picture homework" : "ruled picture", params);
+        params.guided_rows = true;
+        papers.emplace_back(homework ? "guided rows homework" : "guided rows", params);
+    }
+    return papers;
+}
+
+TEST(Lines, AFormulaIsMovedInsideItsRowOnEveryLinedPaper) {
     // The row's band reaches from 50 above the baseline to 5 above it: a little taller ink is
     // squeezed, up to one and a half rows it is written smaller, and taller still it stays.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
                                         {30, -25, -35, -5}, {20, -30, -30, -10},
                                         {54, -40, -50, -5}, {55, -45, -50, -5},
                                         {67, -45, -50, -5}, {68, -45, -45, 23}};
+    for (const auto& [paper, params] : lined_papers(steady_page())) {
+        for (const auto& [height, top, ink_top, ink_bottom] : cases) {
+            Line glyphs = block_line(height, top);
+            const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+            EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
+                      std::pair(ink_top, ink_bottom))
+                << paper << ", " << height;
+            EXPECT_EQ(metrics.guided, height < 68) << paper << ", " << height;
+        }
+    }
+}
+
+TEST(Lines, AFormulaKeepsClearOfTheLineAboveOrTakesAWholeRow) {
+    Parameters params = steady_page();
+    params.underlined = true;
+    // The line above hangs 10 below its rule at 80, which leaves the band from 45 above the rule
+    // at 140 to 5 above it.
+    const line::LineAbove above{.ink_bottom = 90, .baseline = 140};
+    const std::array<int, 4> cases[] = {// height, top, then the extent that results
+                                        {30, -25, -35, -5},
+                                        {48, -40, -45, -5},
+                                        {60, -40, -45, -5},
+                                        {61, -40, -50, -5}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
         Line glyphs = block_line(height, top);
-        const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+        const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false, above);
         EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom))
             << height;
-        EXPECT_EQ(metrics.guided, height < 68) << height;
+    }
+}
+
+/// The first and the lowest row of a line's ink, and its baseline.
+struct InkRows {
+    int baseline = 0;
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+};
+
+std::vector<InkRows> ink_rows(const Glyphs& glyphs) {
+    constexpr std::uint8_t kVisible = 64;
+    std::vector<InkRows> lines;
+    for (const FineGlyphImage& glyph : glyphs) {
+        if (lines.empty() || lines.back().baseline != glyph.baseline) {
+            lines.push_back({.baseline = glyph.baseline});
+        }
+        for (std::int64_t row = 0; row < glyph.coverage.height; ++row) {
+            for (std::int64_t column = 0; column < glyph.coverage.width; ++column) {
+                if (glyph.coverage.at(column, row) < kVisible) continue;
+                lines.back().top = std::min(lines.back().top, glyph.y + static_cast<int>(row));
+                lines.back().bottom =
+                    std::max(lines.back().bottom, glyph.y + static_cast<int>(row));
+            }
+        }
+    }
+    return lines;
+}
+
+/// The desktop's page and hand.
+Parameters desktop_page() {
+    Parameters params;
+    params.width = 2481;
+    params.height = 3507;
+    params.font_size = 124;
+    params.line_spacing = 200;
+    params.top_margin = params.bottom_margin = params.left_margin = params.right_margin = 50;
+    params.font_size_sigma = params.word_spacing_sigma = 2;
+    params.perturb_x_sigma = params.perturb_y_sigma = 3;
+    params.perturb_theta_sigma = 0.05f;
+    params.ink_depth_sigma = 30;
+    return params;
+}
+
+/// The page and hand of a draft of the MCP server.
+Parameters draft_page() {
+    Parameters params;
+    params.width = 794;
+    params.height = 1123;
+    params.font_size = 34;
+    params.line_spacing = 56;
+    params.left_margin = params.right_margin = 65;
+    params.top_margin = 62;
+    params.bottom_margin = 55;
+    params.font_size_sigma = params.perturb_x_sigma = params.perturb_y_sigma = 1;
+    params.word_spacing_sigma = 2;
+    params.perturb_theta_sigma = 0.05f;
+    params.strikethrough_probability = 0;
+    params.ink_depth_sigma = 8;
+    return params;
+}
+
+TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
+    const std::string formulas[] = {
+        "小明把模型缩小到原物的1/10大小",
+        "其中半径 r = 3/4 米",
+        "面积约为原来的1/100",
+        "x = (−b ± √(b^{2} − 4ac))/(2a)",
+        "⟦stack: ∑; above=n; below=k=1⟧ k = n(n+1)/2",
+        "x_{1} = 1，x_{2} = 2",
+        "H₂O，S = πr²",
+    };
+    for (const Parameters& hand : {desktop_page(), draft_page()}) {
+        for (auto [paper, params] : lined_papers(hand)) {
+            for (const std::string& formula : formulas) {
+                for (const std::uint64_t seed : {1, 2, 3}) {
+                    params.seed = seed;
+                    const auto lines =
+                        ink_rows(page_glyphs("第一行。\n" + formula + "\n末行。", params).at(0));
+                    ASSERT_EQ(lines.size(), 3) << paper << ": " << formula;
+                    const float below = static_cast<float>(lines[1].bottom - lines[1].baseline);
+                    EXPECT_LT(below, 0.0f) << paper << ", seed " << seed << ": " << formula;
+                    EXPECT_EQ(lines[1].baseline - lines[0].baseline, params.line_spacing)
+                        << paper << ", seed " << seed << ": " << formula;
+                    EXPECT_GT(lines[1].top, lines[0].bottom)
+                        << paper << ", seed " << seed << ": " << formula;
+                }
+            }
+        }
     }
 }
 
