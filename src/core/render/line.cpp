@@ -42,12 +42,27 @@ void raise_profile(std::span<std::uint32_t> profile, const FineGlyphImage& image
     }
 }
 
-Result<> collect_fine_glyphs(PageState& page, const Line& glyphs, const LineMetrics& metrics,
-                             float baseline) {
+/// The row below the lowest ink of the line's tables and circuits as they were inked: one that is
+/// turned hangs lower at a corner than its line was measured. `none` when the line has neither.
+float structure_bottom(std::span<const FineGlyphImage> images, float none) {
+    float bottom = none;
+    for (const FineGlyphImage& image : images) {
+        if (!image.circuit && !image.plain_table) continue;
+        const auto end = static_cast<float>(image.y + static_cast<int>(image.coverage.height) -
+                                            fine::kImageMargin);
+        bottom = std::max(bottom, end);
+    }
+    return bottom;
+}
+
+/// Draws the line's glyphs as images, and returns the row below its lowest ink.
+Result<float> collect_fine_glyphs(PageState& page, const Line& glyphs, const LineMetrics& metrics,
+                                  float baseline) {
     const std::size_t first_item = page.canvas.items().size();
     for (const PlacedGlyph& placed : glyphs) {
-        // Each glyph has a generator of its own, so only tables leave a trace on later lines.
-        if (!page.canvas.is_kept() && !placed.plain_table) continue;
+        // Each glyph has a generator of its own, so only tables and circuits, whose ink reaches
+        // further than their line, leave a trace on later lines.
+        if (!page.canvas.is_kept() && !placed.plain_table && !placed.circuit) continue;
         auto images = TRY(fine::render_fine_unit(placed, round_to<int>(baseline), page.config,
                                                  metrics.hard, page.cancel));
         for (FineGlyphImage& image : images) {
@@ -55,10 +70,9 @@ Result<> collect_fine_glyphs(PageState& page, const Line& glyphs, const LineMetr
             TRY(page.canvas.push_item(std::move(image)));
         }
     }
-    if (metrics.guided) {
-        line::fit_guided_band(metrics, page.canvas.items().subspan(first_item), baseline);
-    }
-    return {};
+    const std::span<FineGlyphImage> images = page.canvas.items().subspan(first_item);
+    if (metrics.guided) line::fit_guided_band(metrics, images, baseline);
+    return structure_bottom(images, static_cast<float>(metrics.ink_bottom) + baseline);
 }
 
 }  // namespace
@@ -80,10 +94,10 @@ Result<> draw_line(PageState& page) {
 
     const bool has_table = std::ranges::any_of(glyphs, &PlacedGlyph::plain_table);
     page.column_profile.assign(has_table && page.fine_level > 0 ? page.canvas.width() : 0, 0);
-    TRY(collect_fine_glyphs(page, glyphs, metrics, baseline));
+    const float ink_bottom = TRY(collect_fine_glyphs(page, glyphs, metrics, baseline));
 
     ++page.line_count;
-    page.line_top = static_cast<float>(metrics.ink_bottom) + baseline;
+    page.line_top = ink_bottom;
     page.baseline = baseline + page.config.line_spacing;
     page.x = page.config.left_margin;
     page.has_content = true;

@@ -329,6 +329,37 @@ TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
     }
 }
 
+std::string circuit(const std::string& path) {
+    return "\\begin{circuitikz}[american]\\draw " + path + ";\\end{circuitikz}";
+}
+
+TEST(Lines, AStructureEndsAboveTheNextLine) {
+    // Each circuit has something that hangs below its lowest wire; a wide table turned by the
+    // hand hangs lower at one corner.
+    const std::string structures[] = {
+        circuit(
+            R"((0,0) to[battery, l=$E$] (0,2) to[R=$R$, i>^=$I$] (4,2) to[C=$C_1$, *-*] (4,0) -- (0,0) node[ground]{})"),
+        circuit(R"((0,0) to[R, l=$R$] (0,2) -- (4,2) -- (4,0) -- (0,0) node[rground]{})"),
+        circuit(R"((0,2) -- (4,2) -- (4,0) to[V, l_=$U$] (0,0) -- (0,2))"),
+        circuit(R"((0,2) -- (4,2) -- (4,0) to[R, i_>=$I_1$] (0,0) -- (0,2))"),
+        circuit(R"((0,2) -- (4,2) to[L] (4,0) -- (0,0) node[below]{$A$} -- (0,2))"),
+        "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧",
+    };
+    Parameters underlined = desktop_page();
+    underlined.underlined = true;
+    for (Parameters params : {draft_page(), desktop_page(), underlined}) {
+        for (const std::string& structure : structures) {
+            for (const std::uint64_t seed : {1, 2, 3, 4}) {
+                params.seed = seed;
+                const std::string text = "如图：\n" + structure + "\n求电流的大小";
+                const auto lines = ink_rows(page_glyphs(text, params).at(0));
+                ASSERT_EQ(lines.size(), 3) << structure;
+                EXPECT_LT(lines[1].bottom, lines[2].top) << "seed " << seed << ": " << structure;
+            }
+        }
+    }
+}
+
 TEST(Lines, AThirdOfAGlyphMustOverlapATableToMoveTheLine) {
     const std::vector<std::uint32_t> profile(9, 100);
     EXPECT_TRUE(line::overlaps_profile(block_line(30, -30), 120, profile, false));
