@@ -155,6 +155,15 @@ TEST(Circuit, TheSeedAloneDecidesTheWobble) {
     EXPECT_NE(must(draw(items)), must(draw(items, 40, 2)));
 }
 
+TEST(Circuit, ACurrentIsMarkedBesideItsWireNotAboveTheLabels) {
+    const Glyph labelled = must(draw(diagram(R"(\draw (0,0) to[R=$R$] (4,0);)")));
+    for (const char* current : {"i>^", "i<^", "i>"}) {
+        const Glyph glyph =
+            must(draw(diagram(fmt::format(R"(\draw (0,0) to[R=$R$, {}=$I$] (4,0);)", current))));
+        EXPECT_LE(glyph.height(), labelled.height() + 4) << current;
+    }
+}
+
 TEST(CircuitPen, LinesHitJunctionsAndStayOutOfRings) {
     circuit::CircuitPen pen(Rng(7), 100, 0.13F, 1);
     pen.add_junction({1, 0});

@@ -177,26 +177,51 @@ Result<> draw_component(CircuitPen& pen, const ElementFrame& frame, ElementKind 
     return {};
 }
 
+/// A lead after the body shorter than this, in units, has no room for a current's arrow.
+constexpr float kLeastCurrentLead = 0.3F;
+/// How far a current's arrow runs beside its wire, and its label beside the arrow, in units.
+constexpr float kCurrentOffset = 0.15F;
+constexpr float kCurrentLabelOffset = 0.34F;
+
+/// A current is drawn as it is marked by hand: a short arrow just beside the lead after the body,
+/// with its label next to it, clear of the labels over the body.
+void annotate_current(CircuitPen& pen, const ElementFrame& frame,
+                      const text::CircuitAnnotation& note, LabelAlign align,
+                      std::vector<CircuitLabel>& labels) {
+    const float lead = 0.5F * frame.span - frame.half_length;
+    const float along = frame.half_length + 0.5F * lead;
+    const float reach = std::min(0.25F, 0.4F * lead) * note.direction;
+    const float across = note.side * kCurrentOffset;
+    pen.arrow(frame.at(along - reach, across), frame.at(along + reach, across));
+    labels.push_back(
+        {note.text, frame.at(along, note.side * (kCurrentOffset + kCurrentLabelOffset)), align});
+}
+
 void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitElement& element,
               std::vector<CircuitLabel>& labels) {
     // These carry arrows of their own on the upper side, which the labels must clear.
     const bool tall = element.kind == ElementKind::Led ||
                       element.kind == ElementKind::ClosingSwitch ||
                       element.kind == ElementKind::OpeningSwitch;
+    const float lead = 0.5F * frame.span - frame.half_length;
     int labels_above = 0;
     int labels_below = 0;
     for (const text::CircuitAnnotation& note : element.annotations) {
         const float side = note.kind == AnnotationKind::SecondLabel ? -note.side : note.side;
+        LabelAlign align = LabelAlign::Centre;
+        if (std::abs(frame.axis.y) > 0.5F) {
+            align = side * -frame.axis.y >= 0 ? LabelAlign::Start : LabelAlign::End;
+        }
+        if (note.kind == AnnotationKind::Current && lead >= kLeastCurrentLead) {
+            annotate_current(pen, frame, note, align, labels);
+            continue;
+        }
+
         const int earlier = side > 0 ? labels_above++ : labels_below++;
         const float distance =
             (tall && side > 0 ? 0.85F : 0.48F) + 0.55F * static_cast<float>(earlier);
         const bool has_arrow =
             note.kind == AnnotationKind::Current || note.kind == AnnotationKind::Voltage;
-
-        LabelAlign align = LabelAlign::Centre;
-        if (std::abs(frame.axis.y) > 0.5F) {
-            align = side * -frame.axis.y >= 0 ? LabelAlign::Start : LabelAlign::End;
-        }
         labels.push_back(
             {note.text, frame.at(0, side * (distance + (has_arrow ? 0.34F : 0))), align});
 
