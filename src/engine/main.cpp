@@ -6,6 +6,7 @@
 
 int main() {
     talvine::platform::ignore_broken_pipes();
+    talvine::platform::raise_descriptor_limit();
     talvine::platform::reserve_standard_streams();
     const auto served = talvine::engine::serve_main();
     if (served) return EXIT_SUCCESS;

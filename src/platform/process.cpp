@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +19,9 @@ constexpr int kStateField = 3;
 constexpr int kStartTimeField = 22;
 
 constexpr std::size_t kBootIdLength = 36;
+
+/// Assumed when the limit cannot be read.
+constexpr std::uint64_t kCommonDescriptorLimit = 1024;
 
 /// The start time of a live process, or nothing when it has ended.
 OsResult<std::optional<std::string>> start_ticks(const std::filesystem::path& proc_dir) {
@@ -80,6 +84,19 @@ void reserve_standard_streams() {
         descriptor = ::open("/dev/null", O_RDWR);
     } while (descriptor >= 0 && descriptor <= STDERR_FILENO);
     if (descriptor >= 0) ::close(descriptor);
+}
+
+void raise_descriptor_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    // Refused only beyond what the kernel allows, which leaves the limit as it was.
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::uint64_t descriptor_limit() {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : kCommonDescriptorLimit;
 }
 
 void drain_standard_input() {

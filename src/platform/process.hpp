@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ void ignore_broken_pipes();
 /// Opens /dev/null in place of each standard stream that is closed. Otherwise the next file or
 /// socket would get that stream's number, and be read or written as if it were the stream.
 void reserve_standard_streams();
+
+/// Raises the soft limit on open descriptors to the hard limit, where the system lets it: a server
+/// that holds a descriptor for each client runs out at the common soft limit of 1,024.
+void raise_descriptor_limit();
+/// How many descriptors the process may have open.
+[[nodiscard]] std::uint64_t descriptor_limit();
 
 /// Reads and discards standard input until it ends or fails.
 void drain_standard_input();

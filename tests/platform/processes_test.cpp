@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <thread>
 
@@ -60,6 +62,16 @@ TEST(ProcessInfo, DescribesOneRunOfAProgram) {
     EXPECT_EQ(self.executable, executable_path().value());
     EXPECT_THAT(self.start_mark, testing::MatchesRegex("linux:[a-f0-9-]{36}:[0-9]+"));
     EXPECT_EQ(inspect_process(current_pid()).value(), self);
+}
+
+TEST(DescriptorLimit, RisesToTheHardLimit) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered{.rlim_cur = 64, .rlim_max = limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(descriptor_limit(), 64U);
+    raise_descriptor_limit();
+    EXPECT_EQ(descriptor_limit(), limit.rlim_max);
 }
 
 }  // namespace
