@@ -149,7 +149,8 @@ public:
 
 private:
     asio::awaitable<beast::error_code> read_head(Parser& parser) {
-        const Context::Interruptible idle(context_, stream_.socket());
+        const Context::Interruptible idle(context_, stream_.socket(),
+                                          Context::Interruptible::Drop::ToMakeRoom);
         stream_.expires_after(kStallTimeout);
         const auto [error, count] =
             co_await wire::async_read_header(stream_, buffer_, parser, kWithError);
@@ -279,7 +280,9 @@ private:
 
 }  // namespace
 
-asio::awaitable<void> serve_connection(Context& context, Socket socket) {
+// The admission is held in the frame until the connection ends.
+asio::awaitable<void> serve_connection(Context& context, Socket socket,
+                                       [[maybe_unused]] Context::Admission admission) {
     Connection connection(context, std::move(socket));
     while (co_await connection.exchange()) {
     }

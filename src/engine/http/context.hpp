@@ -5,8 +5,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <functional>
+#include <list>
 #include <memory>
-#include <set>
+#include <optional>
+#include <utility>
 
 #include "engine/http/blocking_pool.hpp"
 #include "engine/http/message.hpp"
@@ -47,22 +49,52 @@ private:
 
 /// What the connections of one server share. Only its I/O thread touches this.
 class Context {
+    struct Idle {
+        Socket* socket;
+        /// Whether it may be closed to make room for a new connection.
+        bool droppable;
+    };
+
 public:
     /// While this exists the socket owes nobody an answer, so stopping the server closes it.
     class Interruptible {
     public:
-        Interruptible(Context& context, Socket& socket);
+        /// Only a connection that waits for a request's head may be dropped to make room for
+        /// another; one that is done may still have an answer in flight.
+        enum class Drop { Never, ToMakeRoom };
+
+        Interruptible(Context& context, Socket& socket, Drop drop = Drop::Never);
         Interruptible(const Interruptible&) = delete;
         Interruptible& operator=(const Interruptible&) = delete;
-        ~Interruptible() { context_.interruptible_.erase(&socket_); }
+        ~Interruptible();
 
     private:
         Context& context_;
-        Socket& socket_;
+        std::list<Idle>::iterator place_;
+    };
+
+    /// A place among the open connections, held while it exists.
+    class Admission {
+    public:
+        explicit Admission(Context& context) : context_(&context) { ++context.connections_; }
+        Admission(Admission&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
+        Admission& operator=(Admission&&) = delete;
+        ~Admission() {
+            if (context_ != nullptr) --context_->connections_;
+        }
+
+    private:
+        Context* context_;
     };
 
     /// Takes the service and makes the pool for its handlers.
     void start(Service service);
+    /// A place for a new connection. Past the bound the oldest connection that waits for a head is
+    /// dropped for it, so that clients which never finish their heads cannot shut everyone else
+    /// out; nothing when none waits.
+    std::optional<Admission> admit();
+    /// Whether a connection that waited for a head was dropped, which frees its descriptor.
+    bool drop_oldest_head();
     const Service& service() const { return service_; }
     BodyBudget& bodies() { return bodies_; }
 
@@ -77,14 +109,20 @@ private:
     Service service_;
     BodyBudget bodies_;
     bool stopping_ = false;
-    std::set<Socket*> interruptible_;
+    /// Oldest first.
+    std::list<Idle> interruptible_;
+    std::size_t max_connections_ = 0;
+    std::size_t connections_ = 0;
+    /// Connections that were dropped and have not yet ended.
+    std::size_t dropping_ = 0;
     std::unique_ptr<BlockingPool> pool_;
 };
 
 void close(Socket& socket);
 
 /// Serves the requests of one connection until it ends.
-asio::awaitable<void> serve_connection(Context& context, Socket socket);
+asio::awaitable<void> serve_connection(Context& context, Socket socket,
+                                       Context::Admission admission);
 
 /// Completes the handshake of `request` with the extra `headers`, and sends the feed until its end.
 asio::awaitable<void> serve_websocket(Context& context, Socket socket, const Request& request,

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -9,13 +10,31 @@
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 
+#include "base/numeric.hpp"
 #include "engine/http/context.hpp"
+#include "platform/process.hpp"
 
 namespace talvine::engine::http {
 namespace {
 
 /// Accepting fails while the process is out of descriptors; trying again at once would only spin.
 constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
+
+/// Descriptors kept for what is not a connection: the listener, the task store, and the files and
+/// child processes of the handlers.
+constexpr std::uint64_t kReservedDescriptors = 128;
+/// A connection may hold a file that it sends, besides its socket.
+constexpr std::uint64_t kDescriptorsPerConnection = 2;
+
+std::size_t connection_bound(std::uint64_t descriptors) {
+    const std::uint64_t free = descriptors - std::min(descriptors, kReservedDescriptors);
+    return std::max<std::size_t>(1, saturate_cast<std::size_t>(free / kDescriptorsPerConnection));
+}
+
+bool is_out_of_descriptors(const boost::system::error_code& error) {
+    return error == boost::asio::error::no_descriptors ||
+           error == boost::system::errc::too_many_files_open_in_system;
+}
 
 void log_connection_failure(const std::exception_ptr& failure) {
     try {
@@ -32,10 +51,30 @@ void close(Socket& socket) {
     socket.close(ignored);
 }
 
-Context::Interruptible::Interruptible(Context& context, Socket& socket)
-    : context_(context), socket_(socket) {
-    context.interruptible_.insert(&socket);
+Context::Interruptible::Interruptible(Context& context, Socket& socket, Drop drop)
+    : context_(context),
+      place_(context.interruptible_.insert(context.interruptible_.end(),
+                                           {&socket, drop == Drop::ToMakeRoom})) {
     if (context.stopping_) close(socket);
+}
+
+Context::Interruptible::~Interruptible() {
+    if (place_->socket == nullptr) --context_.dropping_;
+    context_.interruptible_.erase(place_);
+}
+
+std::optional<Context::Admission> Context::admit() {
+    if (connections_ - dropping_ >= max_connections_ && !drop_oldest_head()) return std::nullopt;
+    return Admission(*this);
+}
+
+bool Context::drop_oldest_head() {
+    const auto oldest = std::ranges::find_if(interruptible_, &Idle::droppable);
+    if (oldest == interruptible_.end()) return false;
+    close(*std::exchange(oldest->socket, nullptr));
+    oldest->droppable = false;
+    ++dropping_;
+    return true;
 }
 
 bool BodyBudget::Share::grow(std::uint64_t bytes) {
@@ -49,13 +88,14 @@ bool BodyBudget::Share::grow(std::uint64_t bytes) {
 void Context::start(Service service) {
     service_ = std::move(service);
     bodies_.limit = service_.body_memory;
+    max_connections_ = connection_bound(platform::descriptor_limit());
     pool_ = std::make_unique<BlockingPool>(service_.handler_threads);
 }
 
 void Context::stop() {
     stopping_ = true;
-    for (Socket* socket : interruptible_) {
-        close(*socket);
+    for (const Idle& idle : interruptible_) {
+        if (idle.socket != nullptr) close(*idle.socket);
     }
 }
 
@@ -99,8 +139,15 @@ private:
         while (!context_.is_stopping()) {
             auto [error, socket] = co_await acceptor_.async_accept(kWithError);
             if (!error) {
-                asio::co_spawn(io_, serve_connection(context_, std::move(socket)),
-                               log_connection_failure);
+                if (auto admission = context_.admit()) {
+                    asio::co_spawn(
+                        io_, serve_connection(context_, std::move(socket), std::move(*admission)),
+                        log_connection_failure);
+                } else {
+                    close(socket);
+                }
+            } else if (is_out_of_descriptors(error) && context_.drop_oldest_head()) {
+                // Something else holds the descriptors that the bound keeps free.
             } else if (!context_.is_stopping()) {
                 asio::steady_timer pause(io_, kAcceptRetryDelay);
                 co_await pause.async_wait(kWithError);

@@ -45,10 +45,18 @@ export function tempDir(files = {}) {
   return dir;
 }
 
-/** The whole environment is `settings`, over a free port and a fresh data directory. */
-function launch(settings) {
+/**
+ * The whole environment is `settings`, over a free port and a fresh data directory. `descriptors`
+ * gives the soft and hard limits on open descriptors, as "soft:hard".
+ */
+function launch(settings, descriptors) {
   const env = { HANDWRITING_LISTEN_ADDR: "127.0.0.1:0", HANDWRITING_DATA_DIR: tempDir(), ...settings };
-  const child = spawn(path.join(BACKEND_DIR, "talvine-engine"), { env, cwd: scratch });
+  const program = path.join(BACKEND_DIR, "talvine-engine");
+  // prlimit runs the program in its own place, so that the engine keeps its process id.
+  const [command, args] = descriptors
+    ? ["prlimit", [`--nofile=${descriptors}`, "--", program]]
+    : [program, []];
+  const child = spawn(command, args, { env, cwd: scratch });
   children.push(child);
   const exit = once(child, "exit").then(([code, signal]) => code ?? signal);
   return { env, child, exit, stderr: readText(child.stderr) };
@@ -64,10 +72,10 @@ export async function failedStart(settings) {
 
 /**
  * Starts an engine that is killed when the test `t` ends. Anything on its standard error, such as a
- * sanitizer's report, fails the test.
+ * sanitizer's report, fails the test. `descriptors` is as for `launch`.
  */
-export async function startEngine(t, settings = {}) {
-  const { env, child, exit, stderr } = launch(settings);
+export async function startEngine(t, settings = {}, { descriptors } = {}) {
+  const { env, child, exit, stderr } = launch(settings, descriptors);
   t.after(async () => {
     child.kill("SIGKILL");
     assert.equal(await stderr, "");

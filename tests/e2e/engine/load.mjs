@@ -91,6 +91,38 @@ export async function submitAndPoll(engine, { clients, seconds, pollMs = 200 }) 
   return completed;
 }
 
+/** A connection from the n-th of a range of addresses, and what it receives. */
+async function connect(port, n) {
+  // At most 64 from one address, well under the 200 uploads it may make.
+  const socket = net.connect({ port, host: "127.0.0.1", localAddress: loopback(1000 + (n >> 6)) });
+  socket.on("error", () => {});
+  const received = [];
+  socket.on("data", (data) => received.push(data));
+  await new Promise((resolve) => socket.once("connect", resolve));
+  return { socket, received };
+}
+
+/**
+ * Opens `count` connections that each send the start of a request's head and never its end.
+ * Resolves to the sockets; `closed` counts those that the engine has dropped.
+ */
+export async function openHeads(engine, count) {
+  const { port } = new URL(engine.base);
+  const sockets = [];
+  let closed = 0;
+  for (let n = 0; n < count; n++) {
+    const { socket } = await connect(port, n);
+    socket.on("close", () => closed++);
+    socket.write(`GET /api/health HTTP/1.1\r\nhost: 127.0.0.1:${port}\r\n`);
+    sockets.push(socket);
+  }
+  return {
+    sockets,
+    closed: () => closed,
+    close: () => sockets.forEach((socket) => socket.destroy()),
+  };
+}
+
 /**
  * Opens `count` connections to POST `target` that each announce `length` bytes of multipart body
  * and send `first` bytes of it at once; `trickle` sends one more byte on each every that many ms.
@@ -106,13 +138,8 @@ export async function openUploads(engine, { count, length, first = 0, trickle, t
   const sockets = [];
   const answers = [];
   for (let n = 0; n < count; n++) {
-    // At most 100 from one address, well under the 200 uploads it may make.
-    const socket = net.connect({ port, host: "127.0.0.1", localAddress: loopback(1000 + (n >> 6)) });
-    socket.on("error", () => {});
-    const received = [];
-    socket.on("data", (data) => received.push(data));
+    const { socket, received } = await connect(port, n);
     answers.push(received);
-    await new Promise((resolve) => socket.once("connect", resolve));
     socket.write(head(length));
     socket.write(prefix.subarray(0, Math.min(first, prefix.length)));
     if (first > prefix.length) socket.write(Buffer.alloc(first - prefix.length, "x"));

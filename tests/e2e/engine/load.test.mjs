@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { QUICK, startEngine } from "./engine.mjs";
 import {
-  isSanitized, openUploads, settleThreads, submitAndPoll, usage, watchUsage,
+  isSanitized, openHeads, openUploads, settleThreads, submitAndPoll, usage, watchUsage,
 } from "./load.mjs";
 
 const CONCURRENCY = 2;
@@ -69,4 +69,32 @@ test("unfinished uploads are dropped when slow, refused beyond a budget", { time
   assert.equal((await engine.render(QUICK)).status, 200);
   const peak = stopUsage();
   if (!isSanitized(engine)) assert.ok(peak.rssMiB < 300, `${peak.rssMiB} MiB`);
+});
+
+/** Fails when `promise` has not settled within `seconds`. */
+async function within(seconds, promise, what) {
+  const timer = new AbortController();
+  const late = sleep(seconds * 1000, undefined, { signal: timer.signal }).then(
+    () => { throw new Error(`${what} took more than ${seconds} s`); },
+    () => {},
+  );
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    timer.abort();
+  }
+}
+
+test("unfinished heads cannot take every descriptor", { timeout: 120000 }, async (t) => {
+  // Where the hard limit is higher the engine raises its own and holds them all; where it is not,
+  // it drops the oldest to make room.
+  for (const [descriptors, dropsHeads] of [["1024:4096", false], ["1024:1024", true]]) {
+    const engine = await startEngine(t, {}, { descriptors });
+    const heads = await openHeads(engine, 1100);
+    t.after(heads.close);
+    assert.equal((await within(10, engine.get("/api/health"), "health")).status, 200, descriptors);
+    assert.equal((await within(30, engine.render(QUICK), "a render")).status, 200, descriptors);
+    assert.equal(heads.closed() > 0, dropsHeads, `${heads.closed()} heads dropped`);
+    heads.close();
+  }
 });
