@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "base/sqlite.hpp"
 #include "support/results.hpp"
@@ -232,19 +234,78 @@ TEST_F(Tasks, ExpiryWaitsForTheLifetimeAndForDownloads) {
               std::vector<std::string>{"running"});
 }
 
-TEST_F(Tasks, FailedWriteChangesNothingAndWakesNobody) {
-    must(manager.submit("a", kMaxActive));
-    int wakes = 0;
-    const auto subscription = manager.subscribe("a");
-    subscription->listen([&] { ++wakes; });
-    must(manager.start_processing("a"));
+/// Makes every write of the task store fail as a full disk would, until `free_the_disk`.
+void fill_the_disk(sqlite::Database& database) {
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        must(database.execute_batch(
+            fmt::format("CREATE TRIGGER full_{0} BEFORE {0} ON tasks "
+                        "BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END;",
+                        event)));
+    }
+}
 
-    must(database().execute_batch("DROP TABLE tasks"));
-    EXPECT_THAT(outcome(manager.begin_rendering("a")), StartsWith("storage_failed"));
-    EXPECT_THAT(outcome(manager.submit("b", kMaxActive)), StartsWith("storage_failed"));
-    EXPECT_EQ(summary("a"), "processing/queued/任务排队中/0");
-    EXPECT_FALSE(manager.find("b"));
-    EXPECT_EQ(wakes, 1);
+void free_the_disk(sqlite::Database& database) {
+    must(database.execute_batch(
+        "DROP TRIGGER full_INSERT; DROP TRIGGER full_UPDATE; DROP TRIGGER full_DELETE;"));
+}
+
+TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
+    const std::string full = "storage_failed: database or disk is full";
+    const std::string failed = "failed/failed/database or disk is full/";
+    struct Case {
+        std::string id;
+        bool started;
+        std::function<Result<>()> change;
+        std::string ending;
+    };
+    const std::vector<Case> cases = {
+        {"start", false, [&] { return manager.start_processing("start"); }, failed + "0"},
+        {"render", true, [&] { return manager.begin_rendering("render"); }, failed + "0"},
+        {"page", true, [&] { return manager.update_progress("page", PageDone{2}); }, failed + "0"},
+        {"complete", true,
+         [&] { return manager.complete("complete", dir / "complete.zip", ResultKind::Zip); },
+         failed + "0"},
+        // An ending is kept as it is.
+        {"fail", true,
+         [&] {
+             return manager.fail("fail", {"坏了", "encode_failed"});
+         },
+         "failed/failed/坏了/0"},
+        {"cancel waiting", false, [&] { return manager.cancel("cancel waiting"); },
+         "cancelled/cancelled/任务已取消/0"},
+        {"cancel running", true, [&] { return manager.cancel("cancel running"); }, failed + "0"},
+    };
+    std::map<std::string, CancelFlag> flags;
+    std::map<std::string, int> wakes;
+    std::vector<std::shared_ptr<Subscription>> subscriptions;
+    for (const Case& item : cases) {
+        flags.emplace(item.id, must(manager.submit(item.id, kNoLimit)));
+        if (item.started) must(manager.start_processing(item.id));
+        subscriptions.push_back(manager.subscribe(item.id));
+        subscriptions.back()->listen([&wakes, id = item.id] { ++wakes[id]; });
+    }
+
+    sqlite::Database store = database();
+    fill_the_disk(store);
+    for (const Case& item : cases) {
+        EXPECT_EQ(outcome(item.change()), full) << item.id;
+        EXPECT_EQ(summary(item.id), item.ending) << item.id;
+        EXPECT_TRUE(flags.at(item.id).is_cancelled()) << item.id;
+        EXPECT_EQ(wakes[item.id], 1) << item.id;
+    }
+    EXPECT_FALSE(manager.find("complete")->result_file);
+    EXPECT_EQ(manager.find("render")->error_code, "storage_failed");
+    // Not `queue_full`: none of them holds a place any longer.
+    EXPECT_EQ(outcome(manager.submit("new", kMaxActive)), full);
+    EXPECT_FALSE(manager.find("new"));
+
+    // The cleanup tick writes what memory holds as soon as the store takes it.
+    free_the_disk(store);
+    must(manager.purge_expired());
+    manager = must(open());
+    for (const Case& item : cases) {
+        EXPECT_EQ(summary(item.id), item.ending) << item.id;
+    }
 }
 
 TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {

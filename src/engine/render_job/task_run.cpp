@@ -18,7 +18,8 @@ bool wait_for_permit(Gate::Ticket& ticket, const CancelFlag& cancel) {
     return true;
 }
 
-/// A cancellation takes the same lock, so a task that was cancelled while pending never starts.
+/// A cancellation takes the same lock, so a task that was cancelled while pending never starts. A
+/// start that cannot be stored has already failed the task, and logged it.
 Result<> start_processing(const TaskContext& task) {
     const auto manager = task.state.tasks.lock();
     TRY(check_cancelled(task.cancel));
@@ -26,7 +27,7 @@ Result<> start_processing(const TaskContext& task) {
 }
 
 void fail_task(const TaskContext& task, const ApiError& error) {
-    // If even this cannot be stored, the next start finds the task active and fails it.
+    // If even this cannot be stored, the task still ends in memory, and is stored later.
     (void)task.state.tasks.lock()->fail(task.id, error);
 }
 

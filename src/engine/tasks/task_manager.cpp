@@ -36,6 +36,21 @@ void set_status_and_stage(Task& task, std::string_view status, std::string_view 
     task.task_message = message;
 }
 
+/// What an active task becomes when its change cannot be stored: it ends at once, so that it holds
+/// neither a place in the queue nor a render permit while the disk is full.
+Task ending_without_store(const Task& before, Task changed, const CoreError& error) {
+    if (changed.task_status == TaskStatus::kFailed ||
+        changed.task_status == TaskStatus::kCancelled) {
+        return changed;
+    }
+    Task ended = before;
+    set_status_and_stage(ended, TaskStatus::kFailed, error.message);
+    ended.error_code = error.code;
+    ended.error_message = error.message;
+    ended.updated_at = changed.updated_at;
+    return ended;
+}
+
 json::Value text_or_null(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value();
 }
@@ -111,6 +126,7 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
 }
 
 void TaskManager::erase(std::map<std::string, TaskEntry>::iterator entry) {
+    unsaved_.erase(entry->first);
     index_.remove(entry->second.task);
     tasks_.erase(entry);
 }
@@ -127,11 +143,38 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
     Task changed = entry.task;
     edit(changed);
     changed.updated_at = now_();
-    TRY(store_.persist(changed));
-    index_.remove(entry.task);
-    entry.task = std::move(changed);
-    index_.add(entry.task);
+    const Result<> stored = store(changed);
+    if (!stored) {
+        if (!entry.task.is_active()) return stored;
+        changed = ending_without_store(entry.task, std::move(changed), stored.error());
+        entry.cancel.request_cancel();
+        unsaved_.insert(id);
+        spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(stored.error()));
+    }
+    replace(entry, std::move(changed));
     entry.changes.publish();
+    return stored;
+}
+
+void TaskManager::replace(TaskEntry& entry, Task task) {
+    index_.remove(entry.task);
+    entry.task = std::move(task);
+    index_.add(entry.task);
+}
+
+Result<> TaskManager::store(const Task& task) {
+    // Whether the older records could be written or not, this one may be.
+    (void)catch_up();
+    TRY(store_.persist(task));
+    unsaved_.erase(task.task_id);
+    return {};
+}
+
+Result<> TaskManager::catch_up() {
+    while (!unsaved_.empty()) {
+        TRY(store_.persist(tasks_.at(*unsaved_.begin()).task));
+        unsaved_.erase(unsaved_.begin());
+    }
     return {};
 }
 
@@ -146,7 +189,7 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     task.task_stage = TaskStage::kQueued;
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
-    TRY(store_.persist(task));
+    TRY(store(task));
     const TaskEntry& entry = put(std::move(task));
     // A request that was still open when shutdown began must not hold up the exit.
     if (shutting_down_) TRY(cancel_for_shutdown(id));
@@ -247,6 +290,9 @@ void TaskManager::stop_all() {
 }
 
 Result<> TaskManager::purge_expired() {
+    // The cleanup tick thereby stores what is left over from a full disk, even when nothing else
+    // is written; while the disk stays full, the status of a task is still answered.
+    (void)catch_up();
     // Costs what it removes, plus the expired tasks that downloads hold back.
     std::vector<std::string> expired = index_.finished_before(now_() - task_ttl_seconds_);
     std::erase_if(expired, [this](const std::string& id) { return *tasks_.at(id).readers != 0; });

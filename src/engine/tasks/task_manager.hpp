@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -64,8 +65,10 @@ tl::unexpected<CoreError> task_not_found();
 /// The seconds since 1970, or 0 before.
 double unix_now();
 
-/// Owns the life of every task, in memory and mirrored in the store. Each change is written to the
-/// store first, so memory never holds a state that the store lacks. Not thread-safe by itself.
+/// Owns the life of every task, in memory and mirrored in the store. A change that the store
+/// cannot take (a full disk) still ends an active task in memory, so that nothing waits on the
+/// store; the store catches up with the next write, and a restart finds such a task failed either
+/// way. Not thread-safe by itself.
 class TaskManager {
 public:
     using Clock = std::function<double()>;
@@ -99,7 +102,7 @@ public:
     void stop_all();
 
     /// Removes the terminal tasks whose time is up and that nobody is downloading, with their
-    /// files.
+    /// files. Also stores what the store could not take before.
     Result<> purge_expired();
 
     /// What the status reply needs: the task, the queue's counts and the task's place in it.
@@ -126,8 +129,14 @@ private:
     void erase(std::map<std::string, TaskEntry>::iterator entry);
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
-    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers.
+    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. When the
+    /// change cannot be stored, an active task ends as the edit left it if that is an ending, and
+    /// otherwise fails with the store's error; the error is still returned.
     Result<> change(const std::string& id, const std::function<void(Task&)>& edit);
+    void replace(TaskEntry& entry, Task task);
+    /// Writes `task`, after whatever memory holds that the store lacks.
+    Result<> store(const Task& task);
+    Result<> catch_up();
     Result<> request_stop(const std::string& id, std::string_view pending_message,
                           std::string_view running_message);
 
@@ -138,6 +147,8 @@ private:
     std::map<std::string, TaskEntry> tasks_;
     /// Of the records in `tasks_`.
     TaskIndex index_;
+    /// The tasks whose record in memory the store lacks, all of them terminal.
+    std::set<std::string> unsaved_;
     bool shutting_down_ = false;
 };
 
