@@ -49,10 +49,21 @@ public:
     }
 
     Result<> write_zip() {
-        ZipWriter archive([this](ByteSpan bytes) { return append(bytes); });
-        TRY(render_output(OutputKind::Zip, zip_page_sink(archive)));
-        TRY(task_.report_progress(tasks::Exporting{}));
-        return archive.finish();
+        std::optional<CoreError> file_error;
+        ZipWriter archive([this, &file_error](ByteSpan bytes) -> Result<> {
+            Result<> written = append(bytes);
+            if (!written) file_error = written.error();
+            return written;
+        });
+        const Result<> written = [&]() -> Result<> {
+            TRY(render_output(OutputKind::Zip, zip_page_sink(archive)));
+            TRY(task_.report_progress(tasks::Exporting{}));
+            return archive.finish();
+        }();
+        // The archive reports a failure of its file as its own; a full disk is still a storage
+        // failure.
+        if (!written && file_error) return tl::unexpected(*file_error);
+        return written;
     }
 
     Result<> write_png() {
