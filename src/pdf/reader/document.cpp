@@ -20,6 +20,7 @@
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
 #include "pdf/reader/device_adapter.hpp"
+#include "pdf/reader/field_tree.hpp"
 
 namespace talvine::pdf {
 namespace {
@@ -202,14 +203,15 @@ bool page_tree_loops(XRef& xref, const Object& root) {
 }
 
 /// Whether every page that the document counts can be found. Poppler counts none when the count is
-/// absurd, which a tree that has pages then contradicts.
+/// absurd, which a tree that has pages then contradicts, and when there is no tree.
 bool finds_its_pages(PDFDoc& file) {
     const int count = file.getNumPages();
     if (count == 0) {
+        // A file cut short may have lost its tree, which is not the tree of an empty document.
         const Object catalog = file.getXRef()->getCatalog();
         const Object root = catalog.isDict() ? catalog.dictLookup("Pages") : Object();
         const Object kids = root.isDict() ? root.dictLookup("Kids") : Object();
-        return !kids.isArray() || kids.arrayGetLength() == 0;
+        return kids.isArray() && kids.arrayGetLength() == 0;
     }
     for (int number = 1; number <= count; ++number) {
         if (file.getPage(number) == nullptr) return false;
@@ -386,6 +388,7 @@ Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
     if (page_tree_loops(*file.getXRef(), root)) return document::unreadable_pdf();
     if (opened.page_count() > max_pages) return fail("page_limit", "PDF 页数超过限制");
     if (!finds_its_pages(file)) return document::unreadable_pdf();
+    if (form_is_too_costly(*file.getXRef())) return fail("archive_limit", "PDF 表单域过多");
     return opened;
 }
 

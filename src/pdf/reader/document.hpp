@@ -99,8 +99,8 @@ private:
 
 class Document {
 public:
-    /// Refuses a file that is invalid, needs a password or has more than `max_pages` pages. `bytes`
-    /// must outlive the document.
+    /// Refuses a file that is invalid, needs a password, has more than `max_pages` pages or a form
+    /// too large to read. `bytes` must outlive the document.
     static Result<Document> open(ByteSpan bytes, std::uint64_t max_pages,
                                  std::string_view message_if_encrypted);
 

@@ -78,8 +78,9 @@ std::string paragraph(std::string_view content, std::string_view properties) {
 }
 
 Bytes TestPdf::bytes() const {
-    std::vector<std::string> all{"<< /Type /Catalog /Pages 2 0 R >>", "",
-                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::vector<std::string> all{
+        fmt::format("<< /Type /Catalog /Pages 2 0 R {} >>", catalog_entries), "",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     all.insert(all.end(), objects.begin(), objects.end());
     std::string kids;
     for (const std::string& content : pages) {

@@ -62,6 +62,8 @@ struct TestPdf {
     /// Replaces the count and the kids of the page tree, whose pages are otherwise 5 0 R, 7 0 R and
     /// so on, unless there are further objects.
     std::string page_tree{};
+    /// Further entries of the catalog.
+    std::string catalog_entries{};
 
     [[nodiscard]] Bytes bytes() const;
 };

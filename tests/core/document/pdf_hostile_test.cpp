@@ -22,9 +22,13 @@ std::string page_outcome(ByteSpan file) {
     return outcome(pdf_page::import_pdf_page(file, {}, kDocumentLimits));
 }
 
+void expect_both(ByteSpan file, std::string_view expected) {
+    EXPECT_EQ(text_outcome(file), expected);
+    EXPECT_EQ(page_outcome(file), expected);
+}
+
 void expect_both(const TestPdf& pdf, std::string_view expected) {
-    EXPECT_EQ(text_outcome(pdf.bytes()), expected);
-    EXPECT_EQ(page_outcome(pdf.bytes()), expected);
+    expect_both(pdf.bytes(), expected);
 }
 
 /// A page that draws the first of these forms.
@@ -119,6 +123,46 @@ TEST(HostilePdf, WhatAnnotationsShowIsBoundedAsTheFormsOfThePage) {
     };
     EXPECT_EQ(with_operators(199'995), "ok");
     EXPECT_EQ(with_operators(199'996), "archive_limit: PDF 页面绘图指令过多");
+}
+
+TEST(HostilePdf, AFileCutShortOfItsPageTreeIsInvalid) {
+    // A file laid out for the web names its catalog at its head, which is all that is left.
+    const std::string whole(as_text(TestPdf{{show(20, 100, "x")}}.bytes()));
+    const std::string head =
+        whole.substr(0, whole.find("2 0 obj")) + "trailer\n<< /Size 3 /Root 1 0 R >>\n";
+    expect_both(as_bytes(head), "invalid_document: 无法读取 PDF");
+    // An empty tree is a document of no pages.
+    EXPECT_EQ(page_outcome(TestPdf{.pages = {}}.bytes()), "invalid_parameter: PDF 页码超出范围");
+}
+
+TEST(HostilePdf, AFormOfTooManyFieldsIsRefused) {
+    // Poppler reads a field anew for each of its kids, and the ancestors of a field for each.
+    const auto radio_buttons = [](std::size_t kids) {
+        return TestPdf{
+            .pages = {show(20, 100, "x")},
+            .objects = {"<< /FT /Btn /Ff 32768 /T (choice) /Kids [" + repeated("5 0 R ", kids) +
+                            "] >>",
+                        "<< /Type /Annot /Subtype /Widget /Parent 4 0 R /Rect [0 0 10 10] "
+                        "/AP << /N 6 0 R >> >>",
+                        pdf_form("0 0 10 10 re f")},
+            .page_entries = "/Annots [5 0 R]",
+            .catalog_entries = "/AcroForm << /Fields [4 0 R] >>"};
+    };
+    const auto nested = [](int depth) {
+        std::vector<std::string> fields;
+        for (int level = 0; level < depth; ++level) {
+            fields.push_back(fmt::format("<< /T (f) /FT /Tx /Kids [{} 0 R] >>", 5 + level));
+        }
+        fields.emplace_back("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] >>");
+        return TestPdf{.pages = {show(20, 100, "x")},
+                       .objects = std::move(fields),
+                       .page_entries = fmt::format("/Annots [{} 0 R]", 4 + depth),
+                       .catalog_entries = "/AcroForm << /Fields [4 0 R] >>"};
+    };
+    expect_both(radio_buttons(100), "ok");
+    expect_both(nested(50), "ok");
+    expect_both(radio_buttons(200'000), "archive_limit: PDF 表单域过多");
+    expect_both(nested(5'000), "archive_limit: PDF 表单域过多");
 }
 
 TEST(HostilePdf, APageHasAtMost200000Operators) {
