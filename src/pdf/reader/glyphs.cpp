@@ -119,12 +119,22 @@ Box Outlines::bounds(const std::shared_ptr<GfxFont>& font, CharCode code) {
     return entry->second;
 }
 
-Box Outlines::measure(const std::shared_ptr<GfxFont>& font, CharCode code) {
+SplashFont* Outlines::load(const std::shared_ptr<GfxFont>& font) {
+    const Ref id = *font->getID();
+    if (loaded_ && loaded_->first == id) return loaded_->second;
+    if (unloadable_.contains(id)) return nullptr;
     const PDFRectangle page(0, 0, kMeasuringSize, kMeasuringSize);
     GfxState state(kPointsPerInch, kPointsPerInch, &page, /*rotateA=*/0, /*upsideDown=*/false);
     state.setFont(font, kMeasuringSize);
     doUpdateFont(&state);
     SplashFont* loaded = getCurrentFont();
+    if (!loaded) unloadable_.insert(id);
+    loaded_.emplace(id, loaded);
+    return loaded;
+}
+
+Box Outlines::measure(const std::shared_ptr<GfxFont>& font, CharCode code) {
+    SplashFont* loaded = load(font);
     const std::unique_ptr<SplashPath> outline(loaded ? loaded->getGlyphPath(static_cast<int>(code))
                                                      : nullptr);
     if (!outline || outline->getLength() == 0) return {};

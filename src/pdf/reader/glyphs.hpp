@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,8 +49,14 @@ public:
 
 private:
     Box measure(const std::shared_ptr<GfxFont>& font, CharCode code);
+    /// Nothing when the font cannot be loaded. Poppler reads the program of such a font anew each
+    /// time that it is asked for it, so it is asked once.
+    SplashFont* load(const std::shared_ptr<GfxFont>& font);
 
     std::map<std::pair<Ref, CharCode>, Box> measured_;
+    std::set<Ref> unloadable_;
+    /// The font loaded last, which Poppler keeps until another is loaded.
+    std::optional<std::pair<Ref, SplashFont*>> loaded_;
 };
 
 }  // namespace talvine::pdf

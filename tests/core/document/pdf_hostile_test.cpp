@@ -165,6 +165,30 @@ TEST(HostilePdf, AFormOfTooManyFieldsIsRefused) {
     expect_both(nested(5'000), "archive_limit: PDF 表单域过多");
 }
 
+TEST(HostilePdf, AFontThatCannotBeLoadedIsReadOnce) {
+    // Poppler reads the whole program of such a font each time that it is asked to load it.
+    std::string codes;
+    for (int code = 1; code <= 3000; ++code)
+        codes += fmt::format("{:04X}", code);
+    const TestPdf pdf{
+        .pages = {"BT /Unusable 10 Tf 0 100 Td <" + codes + "> Tj ET"},
+        .objects = {pdf_stream("/Filter /FlateDecode", deflated(std::string(4 << 20, 'x')))},
+        .fonts =
+            "/Unusable << /Type /Font /Subtype /Type0 /BaseFont /Unusable "
+            "/Encoding /Identity-H /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
+            "/BaseFont /Unusable /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+            "/Supplement 0 >> /FontDescriptor << /Type /FontDescriptor /FontName /Unusable "
+            "/Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+            "/CapHeight 700 /StemV 80 /FontFile2 4 0 R >> >>] >>"};
+    // The font does not say what its glyphs mean, nor can it draw them.
+    EXPECT_EQ(text_outcome(pdf.bytes()),
+              "no_document_text: PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");
+    const auto page = pdf_page::import_pdf_page(pdf.bytes(), {}, kDocumentLimits);
+    ASSERT_EQ(outcome(page), "ok");
+    EXPECT_EQ(page->warnings,
+              (std::vector<std::string>{"partial_render", "unsupported_text", "no_editable_text"}));
+}
+
 TEST(HostilePdf, APageHasAtMost200000Operators) {
     const std::string five_operators = show(20, 100, "q Q \\) (Tj)");
     expect_both({{five_operators + repeated("n ", 199'995)}}, "ok");
