@@ -51,7 +51,10 @@ Result<pdf_page::ImportedPdfPage> read_page(ByteSpan bytes,
     TRY(check_page_size(imported.page_width_pt, imported.page_height_pt));
     const float scale = TRY(render_scale(page, limits.max_pixels));
 
-    const std::string content = TRY(FormWalk(limits.max_archive_bytes).checked_content(page));
+    FormWalk forms(limits.max_archive_bytes);
+    const std::string content = TRY(forms.checked_content(page));
+    // The annotations are drawn over the page, and their forms are held to the same limits.
+    TRY(forms.check_appearances(page));
     PageTextResult text = TRY(separate_text(page, content, scale, limits));
     const Rendering rendering = page.render(request.keep_text ? content : text.content, scale);
 

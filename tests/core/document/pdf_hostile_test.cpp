@@ -102,27 +102,26 @@ TEST(HostilePdf, FormsAreBoundedBeforeTheyAreDrawn) {
 }
 
 TEST(HostilePdf, WhatAnnotationsShowIsBoundedAsTheFormsOfThePage) {
-    // The text import reads what annotations show; the page import leaves it in the picture.
     const auto shown_by_annotation = [](TestPdf pdf) {
         pdf.pages.at(0) = show(20, 100, "x");
         pdf.page_entries = "/Annots [<< /Subtype /Stamp /Rect [0 0 300 200] /AP << /N 4 0 R >> >>]";
-        return text_outcome(pdf.bytes());
+        return pdf;
     };
-    EXPECT_EQ(shown_by_annotation(form_chain(50, 1)), "ok");
-    EXPECT_EQ(shown_by_annotation(form_chain(51, 1)), "archive_limit: PDF 表单嵌套过深");
-    EXPECT_EQ(shown_by_annotation(form_chain(6, 100)), "archive_limit: PDF 页面绘图指令过多");
-    EXPECT_EQ(shown_by_annotation(drawing({pdf_form("/Next Do")})),
-              "archive_limit: PDF 表单存在循环引用");
-    EXPECT_EQ(shown_by_annotation(drawing({pdf_form("not packed", "/Filter /FlateDecode")})),
-              "invalid_document: 无法读取 PDF 表单内容流");
-    EXPECT_EQ(shown_by_annotation(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")})),
-              "archive_limit: PDF 页面内容流过大");
+    expect_both(shown_by_annotation(form_chain(50, 1)), "ok");
+    expect_both(shown_by_annotation(form_chain(51, 1)), "archive_limit: PDF 表单嵌套过深");
+    expect_both(shown_by_annotation(form_chain(6, 100)), "archive_limit: PDF 页面绘图指令过多");
+    expect_both(shown_by_annotation(drawing({pdf_form("/Next Do")})),
+                "archive_limit: PDF 表单存在循环引用");
+    expect_both(shown_by_annotation(drawing({pdf_form("not packed", "/Filter /FlateDecode")})),
+                "invalid_document: 无法读取 PDF 表单内容流");
+    expect_both(shown_by_annotation(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")})),
+                "archive_limit: PDF 页面内容流过大");
     // The page and what its annotations show share one count of operators.
     const auto with_operators = [&](std::size_t count) {
         return shown_by_annotation(drawing({pdf_form(repeated("n ", count))}));
     };
-    EXPECT_EQ(with_operators(199'995), "ok");
-    EXPECT_EQ(with_operators(199'996), "archive_limit: PDF 页面绘图指令过多");
+    expect_both(with_operators(199'995), "ok");
+    expect_both(with_operators(199'996), "archive_limit: PDF 页面绘图指令过多");
 }
 
 TEST(HostilePdf, AFileCutShortOfItsPageTreeIsInvalid) {
