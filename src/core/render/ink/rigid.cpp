@@ -153,7 +153,8 @@ RigidPlacement place_rigid_stroke(const RigidStroke& stroke, std::uint32_t page_
         .center_x = (static_cast<float>(stroke.coverage.width) - 1) / 2,
         .center_y = (static_cast<float>(stroke.coverage.height) - 1) / 2,
     };
-    const float angle = normal_sample(rng, parameters.perturb_theta_sigma);
+    const float angle = std::clamp(normal_sample(rng, parameters.perturb_theta_sigma),
+                                   -stroke.max_turn, stroke.max_turn);
     turn(placement, stroke.upright ? 0 : angle);
     if (placement.max_x - placement.min_x > right - left ||
         placement.max_y - placement.min_y > bottom - top) {
@@ -162,8 +163,9 @@ RigidPlacement place_rigid_stroke(const RigidStroke& stroke, std::uint32_t page_
 
     const auto x = static_cast<float>(stroke.x);
     const auto y = static_cast<float>(stroke.y);
-    placement.dx = limit_shift(normal_sample(rng, parameters.perturb_x_sigma),
-                               left - x - placement.min_x, right - x - placement.max_x);
+    const float dx = std::clamp(normal_sample(rng, parameters.perturb_x_sigma), -stroke.max_shift_x,
+                                stroke.max_shift_x);
+    placement.dx = limit_shift(dx, left - x - placement.min_x, right - x - placement.max_x);
     placement.dy = limit_shift(normal_sample(rng, parameters.perturb_y_sigma),
                                top - y - placement.min_y, bottom - y - placement.max_y);
     placement.color = draw_shade(parameters, rng);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "base/cancel.hpp"
@@ -22,6 +23,10 @@ struct RigidStroke {
     bool upright = false;
     /// Keeps thin lines connected where sampling would leave them faint.
     bool bridging = false;
+    /// How far, in pixels, it may be shifted sideways, and turned, in radians: a larger draw stops
+    /// there.
+    float max_shift_x = std::numeric_limits<float>::infinity();
+    float max_turn = std::numeric_limits<float>::infinity();
 };
 
 /// Where chance puts a rigid stroke, relative to its own top-left pixel.

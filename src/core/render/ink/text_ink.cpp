@@ -24,12 +24,14 @@ struct Perturbation {
     Rgba shade;
 };
 
-Perturbation draw_perturbation(const Parameters& parameters, Rng& rng, float max_shift_x) {
+Perturbation draw_perturbation(const Parameters& parameters, Rng& rng, float max_shift_x,
+                               float max_turn) {
     Perturbation result;
     result.dx =
         std::clamp(normal_sample(rng, parameters.perturb_x_sigma), -max_shift_x, max_shift_x);
     result.dy = normal_sample(rng, parameters.perturb_y_sigma);
-    result.angle = normal_sample(rng, parameters.perturb_theta_sigma);
+    result.angle =
+        std::clamp(normal_sample(rng, parameters.perturb_theta_sigma), -max_turn, max_turn);
     result.shade = draw_shade(parameters, rng);
     return result;
 }
@@ -80,13 +82,14 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
 class TextInk {
 public:
     TextInk(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters, Rng& rng,
-            const CancelFlag& cancel, float max_shift_x)
+            const CancelFlag& cancel, float max_shift_x, float max_turn)
         : coverage_(coverage),
           canvas_(canvas),
           parameters_(parameters),
           rng_(rng),
           cancel_(cancel),
           max_shift_x_(max_shift_x),
+          max_turn_(max_turn),
           fill_(fill_color(parameters)) {}
 
     Result<> run() {
@@ -158,7 +161,7 @@ private:
         for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
             const GrayImage patch = TRY(cut_piece(labels, index));
             TRY(draw_piece(labels.pieces()[index], patch,
-                           draw_perturbation(parameters_, rng_, max_shift_x_)));
+                           draw_perturbation(parameters_, rng_, max_shift_x_, max_turn_)));
         }
         return {};
     }
@@ -203,6 +206,7 @@ private:
     Rng& rng_;
     const CancelFlag& cancel_;
     float max_shift_x_;
+    float max_turn_;
     Rgba fill_;
 };
 
@@ -251,19 +255,21 @@ void draw_component(RgbaImage& canvas, const Component& component, const Perturb
 }  // namespace
 
 Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
-                        Rng& rng, const CancelFlag& cancel, float max_shift_x) {
+                        Rng& rng, const CancelFlag& cancel, float max_shift_x, float max_turn) {
     if (coverage.empty()) return {};
-    return TextInk(coverage, canvas, parameters, rng, cancel, max_shift_x).run();
+    return TextInk(coverage, canvas, parameters, rng, cancel, max_shift_x, max_turn).run();
 }
 
 Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
-                             Rng& rng, const CancelFlag& cancel, float max_shift_x) {
+                             Rng& rng, const CancelFlag& cancel, float max_shift_x,
+                             float max_turn) {
     for (std::uint32_t y = 0; y < coverage.height; ++y) {
         if (y % kRowsPerCancelCheck == 0) TRY(check_cancelled(cancel));
         for (std::uint32_t x = 0; x < coverage.width; ++x) {
             if (coverage.at(x, y) < InkCoverage::kSolid) continue;
             const Component component = TRY(take_component(coverage, x, y, cancel));
-            draw_component(canvas, component, draw_perturbation(parameters, rng, max_shift_x));
+            draw_component(canvas, component,
+                           draw_perturbation(parameters, rng, max_shift_x, max_turn));
         }
     }
     return {};

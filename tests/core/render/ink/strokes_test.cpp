@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
@@ -110,23 +111,26 @@ TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
 }
 
 TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
-    // A bound on the sideways shift stops a larger draw at it, and takes nothing else.
+    // Bounds on the sideways shift and on the turn stop larger draws at them, and take nothing
+    // else.
     constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-    for (const float max_shift_x : {kUnbounded, 1.0f}) {
+    for (const auto& [max_shift_x, max_turn] :
+         {std::pair{kUnbounded, kUnbounded}, std::pair{1.0f, 0.04f}}) {
         for (const auto apply : {apply_text_ink, apply_component_ink}) {
             InkCoverage coverage(80, 60);
             coverage.blit_max(kBar, 20, 29);
             RgbaImage canvas(80, 60);
             Rng rng(kSeed);
-            must(apply(coverage, canvas, shaky(), rng, {}, max_shift_x));
+            must(apply(coverage, canvas, shaky(), rng, {}, max_shift_x, max_turn));
 
             Rng replay(kSeed);
             const float dx = std::clamp(normal_sample(replay, 3), -max_shift_x, max_shift_x);
             const float dy = normal_sample(replay, 3);
-            expect_bar_moved(canvas, dx, dy, normal_sample(replay, 0.2f));
+            const float angle = std::clamp(normal_sample(replay, 0.2f), -max_turn, max_turn);
+            expect_bar_moved(canvas, dx, dy, angle);
             EXPECT_EQ(coverage, InkCoverage(80, 60));
-            EXPECT_FALSE(
-                apply(coverage, canvas, shaky(), rng, test::cancelled_flag(), max_shift_x));
+            EXPECT_FALSE(apply(coverage, canvas, shaky(), rng, test::cancelled_flag(), max_shift_x,
+                               max_turn));
         }
     }
 }
@@ -143,19 +147,32 @@ TEST(TextInk, PiecesThrownOffThePageAreClippedAndStrayFaintInkStays) {
 }
 
 TEST(RigidStroke, TheTurnIsDrawnBeforeTheShiftEvenWhenUpright) {
-    for (const auto draw : {draw_rigid_stroke, draw_rigid_stroke_nearest}) {
-        for (const bool upright : {false, true}) {
-            RgbaImage canvas(80, 60);
-            std::vector<std::uint32_t> profile(80);
-            Rng rng(kSeed);
-            must(draw(canvas, {kBar, 20, 29, profile, upright}, shaky(), rng, {}));
+    // Bounds stop larger draws at them, as they do for pieces of text.
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    for (const auto& [max_shift_x, max_turn] :
+         {std::pair{kUnbounded, kUnbounded}, std::pair{1.0f, 0.04f}}) {
+        for (const auto draw : {draw_rigid_stroke, draw_rigid_stroke_nearest}) {
+            for (const bool upright : {false, true}) {
+                RgbaImage canvas(80, 60);
+                std::vector<std::uint32_t> profile(80);
+                Rng rng(kSeed);
+                must(draw(canvas,
+                          {.coverage = kBar,
+                           .x = 20,
+                           .y = 29,
+                           .column_profile = profile,
+                           .upright = upright,
+                           .max_shift_x = max_shift_x,
+                           .max_turn = max_turn},
+                          shaky(), rng, {}));
 
-            Rng replay(kSeed);
-            const float angle = normal_sample(replay, 0.2f);
-            const float dx = normal_sample(replay, 3);
-            expect_bar_moved(canvas, dx, normal_sample(replay, 3), upright ? 0 : angle);
-            EXPECT_GT(canvas.at(40, profile[40] - 1).a, 0);
-            EXPECT_EQ(canvas.at(40, profile[40]).a, 0);
+                Rng replay(kSeed);
+                const float angle = std::clamp(normal_sample(replay, 0.2f), -max_turn, max_turn);
+                const float dx = std::clamp(normal_sample(replay, 3), -max_shift_x, max_shift_x);
+                expect_bar_moved(canvas, dx, normal_sample(replay, 3), upright ? 0 : angle);
+                EXPECT_GT(canvas.at(40, profile[40] - 1).a, 0);
+                EXPECT_EQ(canvas.at(40, profile[40]).a, 0);
+            }
         }
     }
 }
