@@ -99,14 +99,16 @@ struct UnitRaster {
                                           .x = border,
                                           .y = border,
                                           .upright = unit.lined_structure,
-                                          .bridging = unit.circuit};
+                                          .bridging = unit.circuit,
+                                          .max_shift_x = unit.max_shift_x,
+                                          .max_turn = unit.max_turn};
             const auto draw = hard ? ink::draw_rigid_stroke_nearest : ink::draw_rigid_stroke;
             TRY(draw(canvas, stroke, unbounded_pen(config), rng, cancel));
         } else {
             InkCoverage coverage(canvas.width, canvas.height);
             paste(coverage, glyph.bitmap, border, border);
             const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
-            TRY(apply(coverage, canvas, config, rng, cancel, unit.max_shift_x));
+            TRY(apply(coverage, canvas, config, rng, cancel, unit.max_shift_x, unit.max_turn));
         }
         return ink::apply_ink_effects(canvas);
     }

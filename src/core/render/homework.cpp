@@ -73,7 +73,8 @@ std::size_t punctuated_length(Units units) {
     std::size_t length = raw_length(units);
     while (length < units.size() &&
            joined(units.first(length)).items.size() < kMaxPunctuatedItems &&
-           is_among(units[length].character().value_or(0), kTrailingPunctuation)) {
+           is_among(units[length].character().value_or(0), kTrailingPunctuation) &&
+           !units::separates_digits(units, length)) {
         ++length;
     }
     return length;

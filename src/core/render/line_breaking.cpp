@@ -29,7 +29,7 @@ bool is_latin_letter(const Unit& unit) {
 }
 
 bool is_latin_word_part(std::span<const Unit> units, std::size_t index) {
-    if (is_latin_letter(units[index])) return true;
+    if (is_latin_letter(units[index]) || units::separates_digits(units, index)) return true;
     return is_among(units[index].character().value_or(0), kWordJoiners) && index > 0 &&
            index + 1 < units.size() && is_latin_letter(units[index - 1]) &&
            is_latin_letter(units[index + 1]);

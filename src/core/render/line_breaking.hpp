@@ -16,7 +16,8 @@ namespace talvine::render::paragraph {
 bool is_closing_punctuation(const text::TextItem& item);
 
 /// Whether a line may start with this unit: not with a blank, not with closing punctuation and not
-/// inside a Latin word, which takes in its apostrophes and hyphens.
+/// inside a Latin word, which takes in its apostrophes and hyphens, and the decimal points and
+/// commas of its numbers.
 bool can_break_before(std::span<const Unit> units, std::size_t index);
 
 /// What the standard layout knows when a unit overflows the line.

@@ -42,6 +42,14 @@ constexpr float kWordGapInkShifts = 6;
 /// inside a word until they read as blanks, even where `perturb_x_sigma` is large beside the
 /// letters.
 constexpr float kMaxLetterShiftShare = 0.1f;
+/// A decimal point, or a comma between digits, is small beside the digits around it, and lost when
+/// their ink covers it. It and they barely move when inked, by these shares of the size and this
+/// turn in radians, and clear paper, a share of the size but some pixels at least, stays on both
+/// of its sides beyond what they still may.
+constexpr float kSeparatorShiftShare = 0.015f;
+constexpr float kSeparatorMaxTurn = 0.04f;
+constexpr float kSeparatorClearShare = 0.06f;
+constexpr float kMinSeparatorClear = 3;
 
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
@@ -156,7 +164,7 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         .ink_right = ink_right,
         .reach = in_cell ? glyph.advance : ink_right,
     };
-    if (!in_cell) page_.x = std::max(page_.x, word_start(index));
+    if (!in_cell) page_.x = std::max({page_.x, word_start(index), separator_start(index, glyph)});
     const std::optional<float> x = TRY(place_unit(index, footprint));
     if (!x) return {};
 
@@ -170,7 +178,7 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     }
     page_.x = *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
 
-    PlacedGlyph& placed = page_.line.emplace_back(line_entry(unit, std::move(composed), in_cell));
+    PlacedGlyph& placed = page_.line.emplace_back(line_entry(index, std::move(composed), in_cell));
     placed.x = round_to<int>(*x);
     placed.y = saturate_cast<int>(clamp_to(rise, -max_rise, max_rise));
     return {};
@@ -199,8 +207,28 @@ float ParagraphLayout::word_start(std::size_t index) const {
     return static_cast<float>(last->x + last->glyph.right()) + least_gap;
 }
 
-PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,
+float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& glyph) const {
+    constexpr float kAnywhere = -std::numeric_limits<float>::infinity();
+    const std::span<const Unit> units = text_.units;
+    const bool follows_separator = index > 0 && units::separates_digits(units, index - 1);
+    if (!units::separates_digits(units, index) && !follows_separator) return kAnywhere;
+    if (page_.line.empty() || page_.line.back().text_index != units[index - 1].first) {
+        return kAnywhere;
+    }
+    const PlacedGlyph& before = page_.line.back();
+    // A turned piece reaches sideways by half its height times the sine of the turn.
+    const auto reach = [&](const glyph::Glyph& ink) {
+        return kSeparatorShiftShare * config_.font_size +
+               0.5f * static_cast<float>(ink.height()) * std::sin(kSeparatorMaxTurn);
+    };
+    const float clear = std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
+    return static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) + clear +
+           reach(glyph) - static_cast<float>(glyph.left);
+}
+
+PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed,
                                         bool in_cell) const {
+    const Unit& unit = text_.units[index];
     const auto* table = unit.lead().as<text::Table>();
     const bool circuit = unit.lead().is<text::Circuit>();
     const bool lined = config_.underlined || config_.background_ruled || config_.paper_pattern;
@@ -208,6 +236,8 @@ PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,
                            config_.math_writing_style == MathWritingStyle::loose &&
                            is_among(unit.character().value_or(0), kPenGreekLetters);
     std::span<const fine_edit::SourceRange> ranges = text_.source_map;
+    const bool by_separator = units::by_digit_separator(text_.units, index);
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
     return {
         .glyph = std::move(composed.glyph),
         .pieces = std::move(composed.pieces),
@@ -218,9 +248,12 @@ PlacedGlyph ParagraphLayout::line_entry(const Unit& unit, ComposedUnit composed,
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
         .lined_structure = (table || circuit) && lined,
-        .max_shift_x = is_spaced_letter(unit) ? kMaxLetterShiftShare * config_.font_size
-                                              : std::numeric_limits<float>::infinity(),
-        .break_after = is_homework() && homework::breaks_after(unit),
+        .max_shift_x = by_separator             ? kSeparatorShiftShare * config_.font_size
+                       : is_spaced_letter(unit) ? kMaxLetterShiftShare * config_.font_size
+                                                : kUnbounded,
+        .max_turn = by_separator ? kSeparatorMaxTurn : kUnbounded,
+        .break_after = is_homework() && homework::breaks_after(unit) &&
+                       !units::separates_digits(text_.units, index),
     };
 }
 

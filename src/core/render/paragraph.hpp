@@ -55,13 +55,16 @@ private:
     /// Where a word that begins with this unit may start at the earliest, after the blanks that
     /// part it from the word before.
     float word_start(std::size_t index) const;
+    /// Where a decimal point or a comma between digits, or the digit after it, may start at the
+    /// earliest, so that the ink on either side of the mark cannot reach it.
+    float separator_start(std::size_t index, const glyph::Glyph& glyph) const;
     float wanted_x(const Footprint& footprint) const;
     bool overflows(const Footprint& footprint) const;
     void shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
     Result<> break_standard(const Unit& unit, const Footprint& footprint);
     Result<> break_homework(const Footprint& footprint);
-    PlacedGlyph line_entry(const Unit& unit, ComposedUnit composed, bool in_cell) const;
+    PlacedGlyph line_entry(std::size_t index, ComposedUnit composed, bool in_cell) const;
 
     PageState& page_;
     const Parameters& config_;

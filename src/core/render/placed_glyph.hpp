@@ -44,6 +44,8 @@ struct PlacedGlyph {
     bool lined_structure = false;
     /// How far, in pixels, inking may shift each piece of the glyph sideways.
     float max_shift_x = std::numeric_limits<float>::infinity();
+    /// How far, in radians, inking may turn each piece.
+    float max_turn = std::numeric_limits<float>::infinity();
     /// Homework only: a good place to break the line.
     bool break_after = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/lookup.hpp"
 #include "base/unicode.hpp"
 #include "core/render/glyph/char_class.hpp"
 
@@ -26,6 +27,10 @@ bool Unit::is_invisible() const {
 namespace units {
 namespace {
 
+bool is_digit(const text::TextItem& item) {
+    return is_ascii_digit(item.character().value_or(0));
+}
+
 bool takes_scripts(const text::TextItem& item) {
     using namespace text;
     if (const auto c = item.character()) return !is_white_space(*c);
@@ -45,6 +50,17 @@ std::vector<Unit> layout_units(text::ItemSpan items) {
         units.push_back({first, items.subspan(first, end - first)});
     }
     return units;
+}
+
+bool separates_digits(std::span<const Unit> units, std::size_t index) {
+    return is_among(units[index].character().value_or(0), U".,") && index > 0 &&
+           index + 1 < units.size() && is_digit(units[index - 1].items.back()) &&
+           is_digit(units[index + 1].lead());
+}
+
+bool by_digit_separator(std::span<const Unit> units, std::size_t index) {
+    return separates_digits(units, index) || (index > 0 && separates_digits(units, index - 1)) ||
+           (index + 1 < units.size() && separates_digits(units, index + 1));
 }
 
 bool is_wide_unit(const Unit& unit) {

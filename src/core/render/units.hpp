@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/parameters.hpp"
@@ -38,6 +39,13 @@ std::vector<Unit> layout_units(text::ItemSpan items);
 
 /// Whether the unit is one CJK character, which fills a square.
 bool is_wide_unit(const Unit& unit);
+
+/// Whether the unit is a decimal point, or a comma, between two digits, which may end and start the
+/// units beside it.
+bool separates_digits(std::span<const Unit> units, std::size_t index);
+
+/// Whether the unit is such a mark, or a digit beside one.
+bool by_digit_separator(std::span<const Unit> units, std::size_t index);
 
 /// The width of the unit's cell in monospaced layout; nothing when it is spaced proportionally.
 std::optional<float> monospace_cell(const Unit& unit, const Parameters& config);

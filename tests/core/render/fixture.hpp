@@ -46,15 +46,16 @@ inline std::vector<RgbaImage> page_images(const render::RenderJob& job,
 using Glyphs = std::vector<fine_edit::FineGlyphImage>;
 
 /// The glyph records of each page.
-inline std::vector<Glyphs> page_glyphs(std::string text, Parameters params) {
+inline std::vector<Glyphs> page_glyphs(std::string text, Parameters params,
+                                       std::string_view font = fonts::kDefaultFont) {
     params.fine_edit = true;
     std::vector<Glyphs> pages;
     const auto keep = [&](std::uint64_t, Glyphs glyphs) {
         pages.push_back(std::move(glyphs));
         return Result<>();
     };
-    must(
-        render::render_pages(sample_job(std::move(text), params), {}, {}, render::GlyphSink{keep}));
+    must(render::render_pages(sample_job(std::move(text), params, font), {}, {},
+                              render::GlyphSink{keep}));
     return pages;
 }
 
