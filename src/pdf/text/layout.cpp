@@ -17,21 +17,23 @@ using layout::Rules;
 using layout::Segments;
 using layout::Stretch;
 
-std::string lay_out(Segments segments, Rules rules, std::size_t depth) {
+/// Adds the stretches of `segments` that are read one after the other to `stretches`.
+void divide_all(Segments segments, Rules rules, std::size_t depth,
+                std::vector<Segments>& stretches) {
     const auto middle = depth <= kMaxDepth ? layout::divide(segments, rules) : std::nullopt;
-    if (!middle) return layout::join_lines(segments);
-
-    std::vector<std::string> texts;
+    if (!middle) {
+        stretches.push_back(segments);
+        return;
+    }
     for (const Segments part :
          {segments.first(middle->begin), middle->of(segments), segments.subspan(middle->end)}) {
-        if (!part.empty()) texts.push_back(lay_out(part, rules, depth + 1));
+        if (!part.empty()) divide_all(part, rules, depth + 1, stretches);
     }
-    return join(texts, "\n\n");
 }
 
 }  // namespace
 
-std::string layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
+JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     // The directions are read in the order of their turn from the one that most lines take, from
     // -180 up to 180 degrees, so that a page reads alike however it is turned.
@@ -47,14 +49,16 @@ std::string layout_page(std::vector<TextSegment> segments, const PageRules& rule
     });
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.
-    std::vector<std::string> texts;
+    JoinedText text;
     const Segments page(segments);
     for (const Stretch& run :
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
         const Segments direction = run.of(page);
-        texts.push_back(lay_out(direction, rules.along_text_at(direction.front().angle), 0));
+        std::vector<Segments> stretches;
+        divide_all(direction, rules.along_text_at(direction.front().angle), 0, stretches);
+        text.append(layout::join_paragraphs(stretches), "\n");
     }
-    return join(texts, "\n");
+    return text;
 }
 
 }  // namespace talvine::pdf

@@ -1,27 +1,432 @@
 #include "pdf/text/paragraphs.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "base/unicode.hpp"
+#include "base/utf.hpp"
+#include "pdf/text/line_marks.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+/// A soft hyphen is there only to be taken out where a word is broken at the end of a line.
+constexpr std::string_view kSoftHyphen = "\u00AD";
+
+/// The letters that run up to `end` and from `begin` in `text`.
+std::string_view letters_before(std::string_view text, std::size_t end) {
+    std::size_t begin = end;
+    while (begin > 0) {
+        const Decoded decoded = decode_before(text, begin);
+        if (!is_alphabetic(decoded.code_point)) break;
+        begin -= decoded.length;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string_view letters_from(std::string_view text, std::size_t begin) {
+    std::size_t end = begin;
+    while (end < text.size()) {
+        const Decoded decoded = decode_at(text, end);
+        if (!is_alphabetic(decoded.code_point)) break;
+        end += decoded.length;
+    }
+    return text.substr(begin, end - begin);
+}
+
+/// The word around the hyphen at `offset`, lowered, as "well-known".
+std::string hyphenated_word(std::string_view text, std::size_t offset) {
+    return to_lower(std::string(letters_before(text, offset)) + '-' +
+                    std::string(letters_from(text, offset + 1)));
+}
+
+}  // namespace
+
+void JoinedText::append(JoinedText more, std::string_view separator) {
+    if (!text.empty()) text += separator;
+    for (const std::size_t hyphen : more.line_end_hyphens)
+        line_end_hyphens.push_back(text.size() + hyphen);
+    text += more.text;
+}
+
+void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens) {
+    // The words that the document writes with a hyphen inside a line.
+    std::set<std::string> hyphenated;
+    auto line_end = hyphens.begin();
+    for (std::size_t offset = text.find('-'); offset != std::string::npos;
+         offset = text.find('-', offset + 1)) {
+        while (line_end != hyphens.end() && *line_end < offset)
+            ++line_end;
+        if (line_end != hyphens.end() && *line_end == offset) continue;
+        if (!letters_before(text, offset).empty() && !letters_from(text, offset + 1).empty()) {
+            hyphenated.insert(hyphenated_word(text, offset));
+        }
+    }
+    std::string kept;
+    std::size_t copied = 0;
+    for (const std::size_t offset : hyphens) {
+        const bool printers = offset > 0 && offset + 1 < text.size() &&
+                              layout::is_lowercase(decode_before(text, offset).code_point) &&
+                              layout::is_lowercase(decode_at(text, offset + 1).code_point) &&
+                              !hyphenated.contains(hyphenated_word(text, offset));
+        if (!printers) continue;
+        kept.append(text, copied, offset - copied);
+        copied = offset + 1;
+    }
+    if (copied == 0) return;
+    kept.append(text, copied);
+    text = std::move(kept);
+}
+
+}  // namespace talvine::pdf
 
 namespace talvine::pdf::layout {
+namespace {
 
-std::string join_lines(Segments segments) {
+/// The segments that one line of text holds: those of one baseline, unless a gap as wide as
+/// between the cells of a table parts them.
+struct PrintedLine {
     std::string text;
+    Box box = Box::of_nothing();
+    /// The larger of the sizes of its first and last glyphs, which `start_size` and `end_size`
+    /// give: a bullet or a mark that starts the line may be larger or smaller than its text, and a
+    /// word in another face at its end too.
+    double size = 0;
+    double start_size = 0;
+    double end_size = 0;
+    double baseline = 0;
+    /// Whether it holds more than one segment, as the row of a table does.
+    bool cells = false;
+    /// Whether it is set as text is: in one segment, in a face whose letters take their own
+    /// widths, unlike code.
+    bool plain = false;
+    /// Whether it also reads as running text that may go on into the next line: words enough,
+    /// mostly of letters.
+    bool running = false;
+};
+
+/// Whether a line's text has words enough for running text, a Chinese or Japanese character
+/// counting as a word, and is mostly of letters.
+bool reads_as_running(std::string_view text) {
+    std::size_t letters = 0;
+    std::size_t inked = 0;
+    std::size_t words = 0;
+    bool in_word = false;
+    bool word_has_letter = false;
+    for (const char32_t c : CodePoints(text)) {
+        inked += !is_white_space(c);
+        letters += is_alphabetic(c);
+        if (is_white_space(c) || is_wide(c)) {
+            words += (in_word && word_has_letter) || is_unspaced_cjk(c);
+            in_word = false;
+            word_has_letter = false;
+        } else {
+            in_word = true;
+            word_has_letter = word_has_letter || is_alphabetic(c);
+        }
+    }
+    words += in_word && word_has_letter;
+    return words >= kMinRunningWords &&
+           static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked);
+}
+
+/// The lines of segments as they are written when none runs on into the next.
+std::vector<PrintedLine> printed_lines(Segments segments) {
+    std::vector<PrintedLine> lines;
     const TextSegment* previous = nullptr;
     for (const TextSegment& segment : segments) {
         const std::string_view words = trim(segment.text);
-        if (previous) {
-            const bool same_line =
-                previous->group == segment.group &&
-                segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
-            if (!same_line) text += '\n';
-            if (same_line && !joins_cjk(text, words)) text += ' ';
+        const bool same_line =
+            previous && previous->group == segment.group &&
+            segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
+        if (same_line) {
+            PrintedLine& line = lines.back();
+            if (!joins_cjk(line.text, words)) line.text += ' ';
+            line.text += words;
+            include_box(line.box, segment.box);
+            line.cells = true;
+        } else {
+            lines.push_back({.text = std::string(words),
+                             .box = segment.box,
+                             .size = std::max(segment.size, segment.end_size),
+                             .start_size = segment.size,
+                             .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
+                             .baseline = segment.box.y1 - kDescent * segment.size,
+                             .plain = segment.pitch == 0});
         }
-        text += words;
         previous = &segment;
     }
-    return text;
+    for (PrintedLine& line : lines) {
+        line.plain = line.plain && !line.cells;
+        line.running = line.plain && reads_as_running(line.text);
+    }
+    return lines;
+}
+
+/// How wide the first word of a line is, from its share of the line's characters: a CJK
+/// character, which is a word of its own, takes the room of two others.
+double first_word_width(const PrintedLine& line) {
+    double units = 0;
+    double first = 0;
+    bool in_first = true;
+    for (const char32_t c : CodePoints(line.text)) {
+        const double width = is_wide(c) ? 2 : 1;
+        units += width;
+        if (in_first) {
+            if (is_white_space(c)) {
+                in_first = false;
+            } else {
+                first += width;
+                in_first = !is_wide(c);
+            }
+        }
+    }
+    return units > 0 ? (line.box.x1 - line.box.x0) * first / units : 0;
+}
+
+/// Whether the text of `line` plainly goes on in `next`, whatever the lines around them: a word
+/// broken at a hyphen, an item whose text goes on, or a sentence that goes on with a small letter.
+bool goes_on(const PrintedLine& line, const PrintedLine& next) {
+    const char32_t first = decode_at(next.text, 0).code_point;
+    return (line.text.ends_with('-') && is_alphabetic(first)) || starts_item(line.text) ||
+           (is_lowercase(first) && !ends_sentence(line.text));
+}
+
+/// What the lines around each one show of its paragraph.
+class Paragraphs {
+public:
+    explicit Paragraphs(std::vector<PrintedLine> printed)
+        : lines_(std::move(printed)), usual_steps_(lines_.size(), kMaxRunningLineStep) {
+        const std::vector<PrintedLine>& lines = lines_;
+        // Of each size of text, from the steps between lines of it.
+        std::map<double, std::vector<double>> steps;
+        for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+            const PrintedLine& upper = lines[index];
+            const PrintedLine& lower = lines[index + 1];
+            const double step = step_after(index);
+            if (upper.running && lower.plain && same_size(upper, lower) && step > 0 &&
+                step <= kMaxLineStep) {
+                steps[upper.end_size].push_back(step);
+            }
+        }
+        std::map<double, double> usual;
+        for (auto& [size, of_size] : steps)
+            usual[size] = std::max(kMinRunningLineStep, median(std::move(of_size)));
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const auto found = usual.find(lines[index].end_size);
+            if (found != usual.end()) usual_steps_[index] = found->second;
+        }
+    }
+
+    /// Whether the line at `index` runs on into the next one.
+    [[nodiscard]] bool runs_on(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        if (!line.running || !next.plain || !same_size(line, next) || starts_item(next.text) ||
+            !in_step(index) ||
+            line.box.x1 - line.box.x0 <
+                kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
+            !is_full(index) || !(goes_on(line, next) || among_full_lines(index))) {
+            return false;
+        }
+        // A sentence that runs on may run from an indented first line, or the first line of an
+        // item, to lines further out, and from a line hanging out, as that of an entry of a list
+        // of references, to lines further in. After a full stop, a line further in starts a
+        // paragraph, and one further out after an item is none of it.
+        const double size = line.size;
+        const double indent = next.box.x0 - line.box.x0;
+        if (std::abs(indent) > kMaxIndent * size) return false;
+        if (is_centred(index) && !is_lowercase(decode_at(next.text, 0).code_point)) return false;
+        const bool sentence_ends = ends_sentence(line.text, /*clauses=*/false);
+        if (sentence_ends && indent > kStartTolerance * size) return false;
+        if (sentence_ends && -indent > kStartTolerance * size && starts_item(line.text))
+            return false;
+        // A line set apart above that ends a sentence, before one that starts another, is a
+        // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.
+        const bool set_apart =
+            index == 0 || !in_step(index - 1) || !same_size(lines_[index - 1], line);
+        if (sentence_ends && set_apart && !is_lowercase(decode_at(next.text, 0).code_point))
+            return false;
+        // A short line with no full stop after a sentence is a heading.
+        const bool next_is_full = index + 2 < lines_.size() && in_step(index + 1) &&
+                                  same_size(next, lines_[index + 2]) && is_full(index + 1);
+        return !sentence_ends || next_is_full || ends_sentence(next.text);
+    }
+
+    /// Whether the last line runs on into `next`, the first line of the text that is read after
+    /// these lines, as a sentence runs on from the foot of one column to the head of the next:
+    /// where the line is full, ends no sentence, and the next goes on with a small letter, in a
+    /// column no wider than these lines, so that a heading across the page does not run on into
+    /// the columns under it.
+    [[nodiscard]] bool runs_on_into(const PrintedLine& next) const {
+        if (lines_.size() < 2) return false;
+        const std::size_t index = lines_.size() - 1;
+        const PrintedLine& line = lines_[index];
+        const Stretch block = block_around(index);
+        double left = line.box.x0;
+        double edge = line.box.x1;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            left = std::min(left, lines_[other].box.x0);
+            edge = std::max(edge, lines_[other].box.x1);
+        }
+        const bool within_width =
+            next.box.x1 - next.box.x0 <= edge - left + kFitTolerance * line.size;
+        const char32_t first = decode_at(next.text, 0).code_point;
+        return block.end - block.begin >= 2 && within_width && line.running && next.plain &&
+               same_size(line, next) && is_lowercase(first) && !ends_sentence(line.text) &&
+               line.box.x1 - line.box.x0 >=
+                   kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
+               is_full(index, &next) && among_full_lines(index);
+    }
+
+    [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
+
+private:
+    /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
+    /// that starts or ends one of them is a bullet, a mark or a word in another face.
+    static bool same_size(const PrintedLine& upper, const PrintedLine& lower) {
+        const auto close = [](double a, double b) {
+            return std::abs(a - b) <= kSizeToleranceInParagraph * std::max(a, b);
+        };
+        return close(upper.start_size, lower.start_size) || close(upper.end_size, lower.end_size) ||
+               close(upper.end_size, lower.start_size);
+    }
+
+    /// From the baseline of the line at `index` to that of the next, in its font sizes.
+    [[nodiscard]] double step_after(std::size_t index) const {
+        return (lines_[index + 1].baseline - lines_[index].baseline) / lines_[index].size;
+    }
+
+    /// Whether the line at `index` and the next are set in the middle of the column, as the
+    /// lines of an address under a title are, each of its own width: they share their middle,
+    /// and the line after them, if it follows in step, starts elsewhere again, where the lines of
+    /// a paragraph after an indented first line start together.
+    [[nodiscard]] bool is_centred(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        const double tolerance = kStartTolerance * line.size;
+        const double shift = next.box.x0 - line.box.x0;
+        const double middle_shift = shift + next.box.x1 - line.box.x1;
+        if (std::abs(shift) <= tolerance || std::abs(middle_shift) > tolerance) return false;
+        return index + 2 == lines_.size() || !in_step(index + 1) ||
+               std::abs(lines_[index + 2].box.x0 - next.box.x0) > tolerance;
+    }
+
+    /// Whether the line after that at `index` follows it as lines of one paragraph do.
+    [[nodiscard]] bool in_step(std::size_t index) const {
+        const double step = step_after(index);
+        return step > 0 && step <= usual_steps_[index] + kParagraphSpace;
+    }
+
+    /// The lines of the size of that at `index` around it that follow one another in step.
+    [[nodiscard]] Stretch block_around(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const auto alike = [&](std::size_t other) {
+            return lines_[other].plain && same_size(lines_[other], line);
+        };
+        Stretch block{index, index + 1};
+        while (block.begin > 0 && index - block.begin < kParagraphReach &&
+               in_step(block.begin - 1) && alike(block.begin - 1)) {
+            --block.begin;
+        }
+        while (block.end < lines_.size() && block.end - index <= kParagraphReach &&
+               in_step(block.end - 1) && alike(block.end)) {
+            ++block.end;
+        }
+        return block;
+    }
+
+    /// Whether the line at `index` ends where the next word would not have fitted, on the width
+    /// of the lines around it.
+    [[nodiscard]] bool is_full(std::size_t index) const {
+        return is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr);
+    }
+
+    /// Whether the line at `index` ends where the first word of `next`, if any, would not have
+    /// fitted.
+    [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next) const {
+        const PrintedLine& line = lines_[index];
+        const Stretch block = block_around(index);
+        double edge = line.box.x1;
+        for (std::size_t other = block.begin; other < block.end; ++other)
+            edge = std::max(edge, lines_[other].box.x1);
+        if (!next) return line.box.x1 + kWordSpace * line.size > edge;
+        // Chinese and Japanese put no space before the next character.
+        const bool spaced = !(is_wide(decode_before(line.text, line.text.size()).code_point) &&
+                              is_wide(decode_at(next->text, 0).code_point));
+        const double space = spaced ? kWordSpace * line.size : 0;
+        // Ragged lines are set to a width that none of them may fill, and the width of a word
+        // is told from its share of the characters of its line.
+        const double slack = (spaced ? -kFitTolerance : kStartTolerance) * line.size;
+        return line.box.x1 + space + first_word_width(*next) > edge + slack;
+    }
+
+    /// Whether most lines around that at `index` are full, as those of paragraphs are, rather
+    /// than verse, whose longest lines are full.
+    [[nodiscard]] bool among_full_lines(std::size_t index) const {
+        const Stretch block = block_around(index);
+        std::size_t full = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other)
+            full += is_full(other);
+        return 2 * full >= block.end - block.begin;
+    }
+
+    std::vector<PrintedLine> lines_;
+    /// Of the lines of each one's size, in font sizes.
+    std::vector<double> usual_steps_;
+};
+
+/// Appends `line` to text that ends with a line that runs on into it, as one word where the
+/// line before ends in a hyphen after a letter and this one starts with a letter.
+void run_on(JoinedText& joined, std::string_view line) {
+    std::string& text = joined.text;
+    const char32_t first = decode_at(line, 0).code_point;
+    if (text.ends_with(kSoftHyphen)) {
+        text.resize(text.size() - kSoftHyphen.size());
+        text += line;
+        return;
+    }
+    const char32_t last = decode_before(text, text.size()).code_point;
+    const std::size_t before_last = text.size() - to_utf8(last).size();
+    const bool after_word =
+        before_last > 0 && is_alphanumeric(decode_before(text, before_last).code_point);
+    const bool broken_word = last == '-' && after_word && is_alphabetic(first);
+    // A dash set close, as in "1990–2000" or "this—that", takes no space either.
+    const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
+    if (broken_word) {
+        joined.line_end_hyphens.push_back(before_last);
+    } else if (!close_dash && !(is_wide(last) && is_wide(first))) {
+        text += ' ';
+    }
+    text += line;
+}
+
+}  // namespace
+
+JoinedText join_paragraphs(std::span<const Segments> stretches) {
+    JoinedText joined;
+    std::optional<Paragraphs> before;
+    for (const Segments stretch : stretches) {
+        Paragraphs paragraphs(printed_lines(stretch));
+        const std::vector<PrintedLine>& lines = paragraphs.lines();
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const bool runs_on = index > 0 ? paragraphs.runs_on(index - 1)
+                                           : before && before->runs_on_into(lines.front());
+            if (runs_on) {
+                run_on(joined, lines[index].text);
+            } else {
+                if (!joined.text.empty()) joined.text += index > 0 ? "\n" : "\n\n";
+                joined.text += lines[index].text;
+            }
+        }
+        before = std::move(paragraphs);
+    }
+    return joined;
 }
 
 }  // namespace talvine::pdf::layout

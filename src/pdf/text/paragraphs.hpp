@@ -1,13 +1,40 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "pdf/text/stretch.hpp"
 
+namespace talvine::pdf {
+
+/// Text with the places where a printed line that ended in a hyphen ran on into the next: the
+/// hyphen stays until the whole document shows whether the word is hyphenated anyway.
+struct JoinedText {
+    std::string text;
+    /// Byte offsets of those hyphens in `text`, ascending.
+    std::vector<std::size_t> line_end_hyphens;
+
+    /// Adds `more`, after `separator` where this text is not empty.
+    void append(JoinedText more, std::string_view separator);
+};
+
+/// Takes out the hyphens at `hyphens`, offsets into `text`, that the printer put in to break a
+/// word at the end of a line: between two lowercase letters, where the document writes the same
+/// word with a hyphen nowhere else.
+void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens);
+
+}  // namespace talvine::pdf
+
 namespace talvine::pdf::layout {
 
-/// The text of segments read one after the other: those of one baseline on one line, unless a
-/// gap as between the cells of a table parts them.
-std::string join_lines(Segments segments);
+/// The text of stretches of segments read one after the other, a blank line after each: a line
+/// for each paragraph, or for each printed line where it does not run on into the next. A line
+/// stays apart where it ends on purpose: a short line, a heading, an item of a list, a line
+/// before a new indent or wider space, the rows of a table, code in a typewriter face, and verse
+/// or an address, whose lines end short of the next word. A paragraph runs on from one stretch
+/// into the next where a sentence does, as from the foot of a column to the head of the next.
+JoinedText join_paragraphs(std::span<const Segments> stretches);
 
 }  // namespace talvine::pdf::layout

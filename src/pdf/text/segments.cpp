@@ -687,6 +687,7 @@ public:
                 small_since_ = 0;
             }
             if (!speck) add_pitch(segment, glyph);
+            segment.end_size = glyph.size;
             Box& box = speck ? speck_boxes_.back() : segment.box;
             box.include({glyph.along, glyph.across - kAscent * glyph.size});
             box.include({glyph.end(), glyph.across + kDescent * glyph.size});
@@ -781,10 +782,12 @@ std::int32_t turn_from(std::int32_t from, std::int32_t to) {
     return turn > kTenthsPerTurn / 2 ? turn - kTenthsPerTurn : turn;
 }
 
+bool is_unspaced_cjk(char32_t c) {
+    return is_cjk(c) && !is_hangul(c);
+}
+
 bool joins_cjk(std::string_view before, std::string_view after) {
-    const char32_t last = last_character(before);
-    const char32_t first = first_character(after);
-    return is_cjk(last) && is_cjk(first) && !is_hangul(last) && !is_hangul(first);
+    return is_unspaced_cjk(last_character(before)) && is_unspaced_cjk(first_character(after));
 }
 
 }  // namespace talvine::pdf

@@ -26,6 +26,9 @@ struct TextSegment {
     /// where they differ, or where its text is CJK, figures only or not painted, whose glyphs
     /// are alike whatever the face.
     double pitch = 0;
+    /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
+    /// than its text.
+    double end_size = 0;
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }
@@ -39,6 +42,9 @@ std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs);
 /// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
 /// shorter way round, above -1800 and up to 1800.
 std::int32_t turn_from(std::int32_t from, std::int32_t to);
+
+/// Whether a character is Chinese or Japanese, which take no spaces between words.
+bool is_unspaced_cjk(char32_t c);
 
 /// Whether Chinese or Japanese characters meet where two texts, neither empty, are joined: those
 /// take no space between words, while Hangul keeps its word spaces.

@@ -9,8 +9,10 @@
 namespace talvine::pdf {
 namespace {
 
+constexpr std::string_view kPageBreak = "\n\n";
+
 struct PageText {
-    std::string text;
+    JoinedText text;
     bool partly_images = false;
 };
 
@@ -37,24 +39,25 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
 Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits) {
     const Document file = TRY(Document::open(bytes, limits.max_pages, "PDF 需要解密后再导入"));
     FormWalk forms(limits.max_archive_bytes);
-    document::ImportedDocument imported;
+    JoinedText joined;
+    std::vector<std::string> warnings;
     std::uint64_t chars = 0;
     for (std::uint64_t index = 0; index < file.page_count(); ++index) {
         const Page page = TRY(file.page(index));
         auto [text, partly_images] =
             TRY(read_page_text(page, forms, limits.max_text_chars - chars));
-        if (partly_images) imported.warnings = {"pdf_partial_text"};
-        if (text.empty()) continue;
-        if (chars > 0) text.insert(0, "\n\n");
-        chars += count_code_points(text);
+        if (partly_images) warnings = {"pdf_partial_text"};
+        if (text.text.empty()) continue;
+        chars += count_code_points(text.text) + (joined.text.empty() ? 0 : kPageBreak.size());
         if (chars > limits.max_text_chars) return document::text_too_long();
-        imported.text += text;
+        joined.append(std::move(text), kPageBreak);
     }
-    if (is_blank(imported.text)) {
+    if (is_blank(joined.text)) {
         return fail("no_document_text",
                     "PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");
     }
-    return imported;
+    drop_printers_hyphens(joined.text, joined.line_end_hyphens);
+    return document::ImportedDocument{std::move(joined.text), std::move(warnings)};
 }
 
 }  // namespace talvine::pdf

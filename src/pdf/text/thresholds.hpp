@@ -155,4 +155,48 @@ inline constexpr std::size_t kMaxBreaksExamined = 16;
 /// ones, as between the cells of a table, each take a line of their own.
 inline constexpr double kMaxGapWithinLine = 2.5;
 
+// Paragraphs: printed lines that run on are joined into one line of text
+
+/// The narrowest printed line that runs on into the next: a line of an address, a label or a cell
+/// of a table ends where its writer ended it.
+inline constexpr double kMinRunningLineWidth = 8;
+/// How many printed lines before and after a line show where the lines of its paragraph end and
+/// start: a paragraph of two lines lies among others, and the text of a column changes width
+/// where a figure or an indented quotation stands in it.
+inline constexpr std::size_t kParagraphReach = 5;
+/// The width of a word space, against which the next line's first word is held to see whether it
+/// would have fitted on the line before: where it would have, as after a line of verse or the
+/// last line of a ragged paragraph, the line was ended on purpose.
+inline constexpr double kWordSpace = 0.25;
+/// How much room a line may leave for the next word and still count as full: ragged lines are
+/// set to a width that none of them may reach, and a word's width is told from its share of the
+/// characters of its line. A Chinese or Japanese character has to overhang the edge by half its
+/// width, as lines of verse end a character short of one another.
+inline constexpr double kFitTolerance = 1;
+/// How much more than the usual step from one baseline to the next parts two paragraphs, or a
+/// heading from the text before it: space after a paragraph is most often a quarter of a line or
+/// more, while the steps of one paragraph differ only by the rounding of their positions and the
+/// scripts on them.
+inline constexpr double kParagraphSpace = 0.2;
+/// The step between baselines of one paragraph where there are too few lines to show the usual
+/// one: set text steps about 1.2.
+inline constexpr double kMaxRunningLineStep = 1.6;
+/// The least usual step between baselines of one paragraph: lines of a figure or a table set
+/// closer together than text is never set do not show it.
+inline constexpr double kMinRunningLineStep = 1;
+/// How far the starts of two lines of one paragraph may lie apart: more, and the second starts a
+/// new paragraph, as an indented first line, or is a quotation or an item.
+inline constexpr double kStartTolerance = 0.5;
+/// How deep the first line of a paragraph, or the text after the marker of a list item, may be
+/// indented from the lines that follow it.
+inline constexpr double kMaxIndent = 4;
+/// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
+inline constexpr double kSizeToleranceInParagraph = 0.1;
+/// The fewest words of a line of running text, a Chinese or Japanese character counting as one:
+/// a name, a label or the heading of a box in a diagram has fewer.
+inline constexpr std::size_t kMinRunningWords = 3;
+/// The least share of letters in a line of running text, not counting white space: rows of
+/// figures, telephone numbers, formulas and rules of dots are none.
+inline constexpr double kMinLetterShare = 0.6;
+
 }  // namespace talvine::pdf

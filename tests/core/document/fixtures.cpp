@@ -2,6 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <gtest/gtest.h>
+
+#include "platform/file.hpp"
+#include "support/paths.hpp"
 #include "support/results.hpp"
 
 namespace talvine::test {
@@ -122,6 +126,21 @@ std::string pdf_image(int width, int height) {
 
 std::string show(double x, double y, std::string_view text, double size) {
     return fmt::format("BT /F {} Tf {} {} Td ({}) Tj ET\n", size, x, y, text);
+}
+
+void expect_passages(std::span<const CorpusPassage> passages) {
+    const ResourceLimits limits{.max_pixels = 16'000'000,
+                                .max_text_chars = 1'000'000,
+                                .max_pages = 100,
+                                .max_file_bytes = 64 << 20,
+                                .max_archive_bytes = 64 << 20};
+    const auto folder = corpus_dir() / "documents";
+    for (const auto& [document, passage] : passages) {
+        const auto bytes = platform::read_file(folder / document);
+        ASSERT_TRUE(bytes) << "The shared corpus is missing: " << (folder / document);
+        const std::string text = summary(document::import_text(document, *bytes, limits));
+        EXPECT_NE(text.find(passage), std::string::npos) << document << ":\n" << passage;
+    }
 }
 
 }  // namespace talvine::test

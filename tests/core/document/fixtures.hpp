@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +75,15 @@ std::string pdf_form(std::string_view content, std::string_view entries = {});
 std::string pdf_image(int width, int height);
 /// Shows a text in the font /F.
 std::string show(double x, double y, std::string_view text, double size = 10);
+
+/// A document of the shared corpus, read with limits that its largest documents fit.
+struct CorpusPassage {
+    const char* document;
+    /// Text that the document's import holds.
+    const char* text;
+};
+
+/// Expects each document's text to hold its passage.
+void expect_passages(std::span<const CorpusPassage> passages);
 
 }  // namespace talvine::test

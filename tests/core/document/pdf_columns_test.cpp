@@ -10,8 +10,6 @@
 
 #include "base/strings.hpp"
 #include "core/document/fixtures.hpp"
-#include "platform/file.hpp"
-#include "support/paths.hpp"
 
 namespace talvine::test {
 namespace {
@@ -297,7 +295,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
             const std::vector<std::string> words{side == 0 ? "left" : "right", "words", "of",
                                                  "line", std::to_string(number)};
             scan += scanned_words(side == 0 ? 20 : 140, y, words);
-            scan_text[side] += (number == 1 ? "" : "\n") + join(words, " ");
+            // The lines of each column run on into one another.
+            scan_text[side] += (number == 1 ? "" : " ") + join(words, " ");
         }
         const std::string speck = number % 2 == 0 ? "." : "-";
         if (number > 1) scan += scanned_words(number % 2 == 0 ? 126.6 : 130, y, {{speck}});
@@ -847,55 +846,40 @@ TEST(PdfColumns, TurnedPagesReadAsUpright) {
     }
 }
 
-struct Passage {
-    const char* document;
-    const char* lines;
-};
-
 /// Consecutive lines of one column, which other columns, a margin note or a table that only lays
-/// out the page used to come between.
+/// out the page used to come between. The lines of a paragraph run on into one line, and verse
+/// keeps its lines.
 TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
-    const Passage passages[] = {
+    const CorpusPassage passages[] = {
         {"p01-pdfminer-naacl06.pdf",
-         "We are trying to extend the boundary of\nInformation Extraction (IE) systems. Ex-\n"
-         "isting IE systems require a lot of time and"},
+         "We are trying to extend the boundary of Information Extraction (IE) systems. Existing "
+         "IE systems require a lot of time and"},
         {"p03-pdfminer-jo-ja.pdf",
          "わたくしといふ現象は\n假定された有機交流電燈の\nひとつの青い照明です"},
         {"p03-pdfminer-jo-ja.pdf",
          "なかのすべてですから）\n\nけれどもこれら新世代沖積世の\n巨大に明るい"},
         {"p05-pdfminer-i1040nr.pdf",
-         "exemption amount decreased. The\nAMT exemption amount is decreased to\n"
-         "$33,750 ($45,000 if a qualifying"},
+         "exemption amount decreased. The AMT exemption amount is decreased to $33,750 ($45,000 "
+         "if a qualifying"},
         {"p07-pdfminer-issue-1061.pdf",
          "Definition 2 (l1-sensitivity (a.k.a. global sensitivity)).\n"
          "The l1-sensitivity of a function f : D → R^{k} is"},
         {"p07-pdfminer-issue-1061.pdf",
-         "strong privacy guarantee it offers, namely that the\n"
-         "presence or absence of any individual in a data set does"},
+         "strong privacy guarantee it offers, namely that the presence or absence of any "
+         "individual in a data set does"},
         {"p09-pdfminer-govinfo.pdf",
-         "This section of the FEDERAL REGISTER\ncontains notices to the public of the proposed\n"
+         "This section of the FEDERAL REGISTER contains notices to the public of the proposed "
          "issuance of rules and regulations. The"},
         {"p23-unstr-korean-tables.pdf", "1.5% 빅포인트 적립\n적립한도 없이"},
         {"p23-unstr-korean-tables.pdf", "주유\n모든 주유소\n온라인쇼핑몰"},
         {"p25-unstr-backus-scan.pdf",
-         "In evaluating the last expression, the meaning function\n"
-         "will produce the meaning of each application, giving"},
+         "In evaluating the last expression, the meaning function will produce the meaning of "
+         "each application, giving"},
         {"p27-unstr-list-item-example.pdf",
-         "This module introduces the learner to the\nimportance and principles of product\n"
+         "This module introduces the learner to the importance and principles of product "
          "development and quality assurance, explores"},
     };
-    const ResourceLimits limits{.max_pixels = 16'000'000,
-                                .max_text_chars = 1'000'000,
-                                .max_pages = 100,
-                                .max_file_bytes = 64 << 20,
-                                .max_archive_bytes = 64 << 20};
-    const auto folder = corpus_dir() / "documents";
-    for (const auto& [document, lines] : passages) {
-        const auto bytes = platform::read_file(folder / document);
-        ASSERT_TRUE(bytes) << "The shared corpus is missing: " << (folder / document);
-        const std::string text = summary(document::import_text(document, *bytes, limits));
-        EXPECT_NE(text.find(lines), std::string::npos) << document << ":\n" << lines;
-    }
+    expect_passages(passages);
 }
 
 TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {

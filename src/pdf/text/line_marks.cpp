@@ -1,0 +1,104 @@
+#include "pdf/text/line_marks.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <string>
+
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
+#include "pdf/text/segments.hpp"
+
+namespace talvine::pdf::layout {
+namespace {
+
+bool is_sentence_end(char32_t c) {
+    constexpr std::u32string_view kEnds = U".!?:;\u2026\u3002\uFF01\uFF1F\uFF1A\uFF1B";
+    return kEnds.find(c) != std::u32string_view::npos;
+}
+
+bool is_closing(char32_t c) {
+    constexpr std::u32string_view kClosing = U"\"')]\u201D\u2019\u300D\u300F\uFF09";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool is_bullet(char32_t c) {
+    constexpr std::u32string_view kBullets =
+        U"\u2022\u25E6\u25AA\u2023\u2219\u00B7\u25CF\u25CB\u25A0\u25A1\u25BA\u25B6\u2713\u2714"
+        U"\u2013\u2014\u2212*+-\u30FB\uF0B7\uF0A7";
+    return kBullets.find(c) != std::u32string_view::npos;
+}
+
+/// Whether a text is a number of a list: in figures up to 999, a letter, or a roman numeral. A
+/// capital letter, or a capital roman numeral of one letter, before a full stop is an initial of
+/// a name.
+bool is_item_number(std::u32string_view text, bool before_full_stop) {
+    const auto all_of = [&](std::u32string_view characters) {
+        return text.find_first_not_of(characters) == std::u32string_view::npos;
+    };
+    if (text.empty()) return false;
+    if (text.size() <= 3 && all_of(U"0123456789")) return true;
+    if (text.size() == 1 && is_ascii_lower(text.front())) return true;
+    if (all_of(U"ivxlcdm")) return true;
+    const bool initial = before_full_stop && text.size() == 1;
+    return !initial && (all_of(U"IVXLCDM") || (text.size() == 1 && is_ascii_upper(text.front())));
+}
+
+}  // namespace
+
+bool is_lowercase(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE) != 0;
+}
+
+bool ends_sentence(std::string_view text, bool clauses) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const Decoded decoded = decode_before(text, end);
+        if (is_sentence_end(decoded.code_point)) {
+            constexpr std::u32string_view kClauseEnds = U":;\uFF1A\uFF1B";
+            return clauses || kClauseEnds.find(decoded.code_point) == std::u32string_view::npos;
+        }
+        if (!is_closing(decoded.code_point)) return false;
+        end -= decoded.length;
+    }
+    return false;
+}
+
+bool is_wide(char32_t c) {
+    const bool full_width = c >= 0xFF01 && c <= 0xFF60;
+    const bool punctuation = c >= 0x3000 && c <= 0x303F;
+    return full_width || punctuation || is_unspaced_cjk(c);
+}
+
+bool starts_item(std::string_view line) {
+    std::u32string marker;
+    for (const char32_t c : CodePoints(line)) {
+        if (is_white_space(c)) break;
+        marker += c;
+    }
+    if (marker.empty()) return false;
+    const bool word_follows = marker.size() < count_code_points(line);
+    if (marker.front() >= 0x2460 && marker.front() <= 0x24FF) return true;
+    if (is_bullet(marker.front())) return marker.size() == 1 && word_follows;
+    constexpr std::u32string_view kChineseNumerals = U"一二三四五六七八九十〇0123456789";
+    const auto chinese_number = [&](std::u32string_view text) {
+        return !text.empty() &&
+               text.find_first_not_of(kChineseNumerals) == std::u32string_view::npos;
+    };
+    const std::u32string_view text = marker;
+    const std::size_t comma = text.find(U'\u3001');
+    if (comma != std::u32string_view::npos && chinese_number(text.substr(0, comma))) return true;
+    if (text.front() == U'\uFF08') {
+        const std::size_t close = text.find(U'\uFF09');
+        return close != std::u32string_view::npos && chinese_number(text.substr(1, close - 1));
+    }
+    if (!word_follows || text.size() < 2) return false;
+    const std::u32string_view inner = text.substr(1, text.size() - 2);
+    if (text.front() == '[' && text.back() == ']') return is_item_number(inner, false);
+    if (text.front() == '(' && text.back() == ')') return is_item_number(inner, false);
+    const std::u32string_view number = text.substr(0, text.size() - 1);
+    if (text.back() == ')') return is_item_number(number, false);
+    return text.back() == '.' && is_item_number(number, true);
+}
+
+}  // namespace talvine::pdf::layout

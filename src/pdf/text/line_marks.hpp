@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+/// What the text of a printed line shows of where it stands in a paragraph: whether it ends a
+/// sentence, starts an item of a list, or is Chinese or Japanese, which take no spaces.
+namespace talvine::pdf::layout {
+
+/// The property Lowercase.
+bool is_lowercase(char32_t c);
+
+/// Whether a text ends a sentence, with any closing quotation marks or brackets after it: with a
+/// full stop, a question or an exclamation mark, or where `clauses` also with a colon or a
+/// semicolon.
+bool ends_sentence(std::string_view text, bool clauses = true);
+
+/// Characters that join without a space between them: Chinese and Japanese, with their
+/// punctuation and full-width forms.
+bool is_wide(char32_t c);
+
+/// Whether a line starts with the marker of an item of a list: a bullet or a dash, a number, a
+/// letter or a roman numeral with a full stop or a bracket, as "3.", "(b)", "[4]" or "iv)", their
+/// Chinese forms, as "一、" and "（二）", and circled numbers.
+bool starts_item(std::string_view line);
+
+}  // namespace talvine::pdf::layout

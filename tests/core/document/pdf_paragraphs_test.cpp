@@ -1,0 +1,177 @@
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/strings.hpp"
+#include "core/document/fixtures.hpp"
+
+namespace talvine::test {
+namespace {
+
+constexpr double kLineStep = 12;
+
+std::string read(const std::string& content, std::string_view fonts = {}) {
+    return summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {content}, .fonts = fonts.empty() ? std::string() : std::string(fonts)}
+            .bytes(),
+        kDocumentLimits));
+}
+
+/// Lines of Helvetica at `x`, one under the other from `top`.
+std::string lines_at(double x, double top, const std::vector<std::string>& lines,
+                     double size = 10) {
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        content += show(x, top - kLineStep * static_cast<double>(line), lines[line], size);
+    return content;
+}
+
+// Lines of a paragraph as a page of Helvetica at 10 points sets them, each ending where the next
+// word would not have fitted before x = 280.
+const std::vector<std::string> kParagraph = {
+    "The lines of a paragraph that is printed across the page",
+    "run on into one another, so that a hand that writes them",
+    "at another width can wrap them anew where it needs to.",
+};
+const std::string kJoined =
+    "The lines of a paragraph that is printed across the page run on into one another, so "
+    "that a hand that writes them at another width can wrap them anew where it needs to.";
+
+TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
+    const std::string heading = show(20, 196, "A Heading in Larger Type", 14);
+    const std::vector<std::string> verse = {"Roses are red,", "and violets blue;",
+                                            "Sugar is sweet,", "And so are you."};
+    const std::vector<std::string> items = {
+        "- The first item of a list, which is long enough to fill",
+        "its line and run on into the next one.", "- The second item of the list."};
+    const std::string table_rows =
+        show(20, 180, "Total of the income from all the sources") + show(240, 180, "1,234") +
+        show(20, 168, "Total of the deductions that may be taken") + show(240, 168, "567");
+    const std::string code = fmt::format(
+        "BT /C 10 Tf 20 180 Td (for \\(int line = 0; line < count; ++line\\) {{) Tj "
+        "0 -12 Td (    write\\(line, paper, hand\\);) Tj 0 -12 Td (}}) Tj ET");
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"a running paragraph", lines_at(20, 180, kParagraph), kJoined},
+        {"a heading over it", heading + lines_at(20, 180, kParagraph),
+         "A Heading in Larger Type\n" + kJoined},
+        {"a wider space before the next paragraph",
+         lines_at(20, 180, kParagraph) + lines_at(20, 136, kParagraph), kJoined + "\n" + kJoined},
+        {"an indented first line",
+         lines_at(20, 180, kParagraph) +
+             show(32, 144, "The next paragraph starts further in, as its first line") +
+             show(20, 132, "is indented while the lines that follow it are not."),
+         kJoined + "\nThe next paragraph starts further in, as its first line is indented while "
+                   "the lines that follow it are not."},
+        {"verse", lines_at(20, 180, verse), join(verse, "\n")},
+        {"items of a list", lines_at(20, 180, items),
+         "- The first item of a list, which is long enough to fill its line and run on into the "
+         "next one.\n- The second item of the list."},
+        {"rows of a table", table_rows,
+         "Total of the income from all the sources\n1,234\nTotal of the deductions that may be "
+         "taken\n567"},
+        {"code", code, "for (int line = 0; line < count; ++line) {\nwrite(line, paper, hand);\n}"},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content, "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"),
+                  expected)
+            << name;
+    }
+}
+
+TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
+    const auto ending = [](std::string_view end, std::string_view start) {
+        return lines_at(
+            20, 180,
+            {fmt::format("The lines of a paragraph that is printed across {}", end),
+             fmt::format("{} on into one another, so that a hand writes them.", start)});
+    };
+    const struct {
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {ending("the exam-", "ple runs"),
+         "The lines of a paragraph that is printed across the example runs on into one another, "
+         "so that a hand writes them."},
+        // The document writes the word with its hyphen elsewhere.
+        {ending("the exam-", "ple runs") + show(20, 100, "Another exam-ple."),
+         "The lines of a paragraph that is printed across the exam-ple runs on into one "
+         "another, so that a hand writes them.\nAnother exam-ple."},
+        {ending("the non-", "European"),
+         "The lines of a paragraph that is printed across the non-European on into one "
+         "another, so that a hand writes them."},
+        // An en dash, in the standard encoding.
+        {ending("the page \261", "and runs"),
+         "The lines of a paragraph that is printed across the page – and runs on into one "
+         "another, so that a hand writes them."},
+    };
+    for (const auto& [content, expected] : cases)
+        EXPECT_EQ(read(content), expected) << expected;
+}
+
+TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
+    const char32_t* const lines[] = {U"一段文字印在纸上时每一行都排到页边为止这样",
+                                     U"手写的时候可以按照新的宽度重新排列。"};
+    std::string content;
+    for (std::size_t line = 0; line < std::size(lines); ++line) {
+        std::string codes;
+        for (const char32_t c : std::u32string_view(lines[line]))
+            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        content += fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n",
+                               180 - 15 * static_cast<double>(line), codes);
+    }
+    EXPECT_EQ(read(content,
+                   "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
+                   "/UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont "
+                   "/STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
+                   "/Supplement 2 >> >>] >>"),
+              "一段文字印在纸上时每一行都排到页边为止这样手写的时候可以按照新的宽度重新排列。");
+}
+
+TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
+    // The sentence at the foot of the left column goes on at the head of the right one, where
+    // a short line ends its paragraph; the heading across the page over them stays apart.
+    const std::vector<std::string> left = {
+        "The text of the left column is", "set as wide as the one beside",
+        "it, and the sentence at its foot", "goes on at the head of the right"};
+    const std::vector<std::string> right = {
+        "one, where it comes to its end.", "Then a new sentence starts and",
+        "runs on to the foot of the right", "column, where it ends with a stop."};
+    const std::string columns = lines_at(20, 150, left, 8) + lines_at(150, 150, right, 8);
+    const std::string text =
+        join(left, " ") + " " + right[0] + "\n" + join(std::span(right).subspan(1), " ");
+    EXPECT_EQ(read(columns), text);
+    EXPECT_EQ(read(show(20, 180, "a heading across the page over both of the columns") + columns),
+              "a heading across the page over both of the columns\n\n" + text);
+}
+
+TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
+    // The joined side of the same pages is in
+    // `PdfColumns.RealArticlesKeepTheLinesOfAColumnTogether`.
+    const CorpusPassage passages[] = {
+        {"p01-pdfminer-naacl06.pdf",
+         "Satoshi Sekine\nNew York University\n715, Broadway, 7th Floor\nNew York, NY, 10003"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "Index Terms—Data privacy, Data utility, Differential privacy.\nI. Introduction\n"
+         "The development of information technologies"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "II. Background on Differential Privacy\nDifferential privacy was originally proposed"},
+        {"p27-unstr-list-item-example.pdf",
+         "● What are product types?\n● What challenges may arise in development?\n"},
+        {"p35-markitdown-repair-excel.pdf",
+         "Customer Information\nInsured name Gabriel Diaz\nClaim #\nSF-1008\nPolicy #\n"},
+    };
+    expect_passages(passages);
+}
+
+}  // namespace
+}  // namespace talvine::test
