@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "base/deflate.hpp"
 #include "base/number_text.hpp"
 #include "core/export/jpeg.hpp"
@@ -62,7 +64,7 @@ void PdfPages::append(std::string_view text) {
 
 void PdfPages::begin_object(std::size_t number) {
     if (offsets_.size() <= number) offsets_.resize(number + 1);
-    offsets_[number] = file_.size();
+    offsets_[number] = offset();
     append(fmt::format("{} 0 obj\n", number));
 }
 
@@ -101,6 +103,11 @@ void PdfPages::add_picture(const PdfPicture& picture) {
     pages_.push_back(page);
 }
 
+Bytes PdfPages::take_written() {
+    taken_ += file_.size();
+    return std::exchange(file_, {});
+}
+
 Bytes PdfPages::finish(std::span<const PdfInfoEntry> info) && {
     std::string info_link;
     if (!info.empty()) {
@@ -118,7 +125,7 @@ Bytes PdfPages::finish(std::span<const PdfInfoEntry> info) && {
     write_object(kPageTree, fmt::format("/Type /Pages /Kids [{}] /Count {}", fmt::join(kids, " "),
                                         kids.size()));
 
-    const std::size_t table_offset = file_.size();
+    const std::size_t table_offset = offset();
     append(fmt::format("xref\n0 {}\n0000000000 65535 f \n", offsets_.size()));
     for (const std::size_t offset : std::span(offsets_).subspan(1))
         append(fmt::format("{:010} 00000 n \n", offset));

@@ -32,7 +32,8 @@ struct PdfInfoEntry {
     std::string text;
 };
 
-/// A PDF in the making, one full-page picture a page. It keeps only the compressed pictures.
+/// A PDF in the making, one full-page picture a page. It keeps only the compressed pictures, and
+/// none of those that have been taken.
 class PdfPages {
 public:
     /// A collector whose pages are JPEGs.
@@ -43,16 +44,24 @@ public:
     bool lossless() const { return lossless_; }
 
     void add_picture(const PdfPicture& picture);
-    /// The finished file. Without `info` it has no information dictionary.
+    /// The start of the file, as far as it is written, which the collector then forgets: a long
+    /// document can thereby go to its file page by page.
+    Bytes take_written();
+    /// The finished file, or the rest of it after what was taken. Without `info` it has no
+    /// information dictionary.
     Bytes finish(std::span<const PdfInfoEntry> info) &&;
 
 private:
+    /// Where the next byte goes in the whole file.
+    std::size_t offset() const { return taken_ + file_.size(); }
     void append(std::string_view text);
     void begin_object(std::size_t number);
     void write_object(std::size_t number, std::string_view entries);
     void write_stream(std::size_t number, std::string_view entries, ByteSpan data);
 
+    /// What follows the `taken_` bytes that were taken.
     Bytes file_;
+    std::size_t taken_ = 0;
     /// Where each object starts in the file, by object number.
     std::vector<std::size_t> offsets_;
     /// The object numbers of the pages.

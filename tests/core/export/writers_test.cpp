@@ -105,14 +105,21 @@ TEST(Exif, BadSettingsAreNamed) {
         EXPECT_EQ(test::outcome(write_exif({}, camera)), expected);
 }
 
-TEST(Pdf, LosslessPagesKeepTheirSamplesAndTheCameraSummary) {
+TEST(Pdf, LosslessPagesKeepTheirSamplesAndTheCameraSummaryAlsoWhenTakenPageByPage) {
     const RgbaImage images[] = {noise(30, 20), noise(300, 400), noise(1, 1)};
-    PdfPages pages = PdfPages::new_lossless();
-    for (const RgbaImage& image : images)
-        must(add_pdf_page(pages, image));
+    const ExifResult camera{.summary = "Make=a) \\(b"};
+    PdfPages whole = PdfPages::new_lossless();
+    PdfPages taken = PdfPages::new_lossless();
+    Bytes pdf;
+    for (const RgbaImage& image : images) {
+        must(add_pdf_page(whole, image));
+        must(add_pdf_page(taken, image));
+        append(pdf, taken.take_written());
+    }
+    append(pdf, write_pdf(std::move(taken), camera));
+    EXPECT_TRUE(pdf == write_pdf(std::move(whole), camera));
     const test::TempDir directory;
-    const std::string path =
-        checked_pdf(directory, write_pdf(std::move(pages), {.summary = "Make=a) \\(b"}));
+    const std::string path = checked_pdf(directory, pdf);
 
     EXPECT_THAT(run_tool({"pdfinfo", path}),
                 AllOf(ContainsRegex("Pages: +3"), ContainsRegex("Producer: +Talvine"),
