@@ -109,9 +109,12 @@ private:
         }};
     }
 
+    /// Each page goes to the file as it is finished, so that a long document costs no more memory
+    /// than a short one.
     render::PageSink pdf_page_sink(exporting::PdfPages& pages) const {
-        return page_sink([&pages](std::uint64_t, const RgbaImage& page) {
-            return exporting::add_pdf_page(pages, page);
+        return page_sink([this, &pages](std::uint64_t, const RgbaImage& page) -> Result<> {
+            TRY(exporting::add_pdf_page(pages, page));
+            return append(pages.take_written());
         });
     }
 
@@ -146,7 +149,7 @@ private:
         return append(json);
     }
 
-    Result<> append(const auto& bytes_or_text) {
+    Result<> append(const auto& bytes_or_text) const {
         TRY(file_.write_all(bytes_or_text));
         return {};
     }

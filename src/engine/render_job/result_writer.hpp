@@ -7,8 +7,8 @@
 
 namespace talvine::engine::render_job {
 
-/// Runs the page loop and writes the result into `file`, page by page for all but a PDF, reporting
-/// each page to the task.
+/// Runs the page loop and writes the result into `file` page by page, reporting each page to the
+/// task.
 Result<> write_output(tasks::ResultKind kind, platform::File& file, const render::RenderJob& job,
                       const TaskContext& task);
 
