@@ -98,13 +98,18 @@ void Canvas::start_next_page() {
     if (!is_kept() && intact) return;
 
     if (std::exchange(page_is_blank_, true)) return;
-    if (!options_.transparent) {
-        if (!paper_template_) paper_template_ = ink::new_paper_page(width_, height_, job_.params);
+    if (paper_template_) {
         page_ = *paper_template_;
-    } else if (intact) {
+    } else if (options_.transparent && intact) {
         std::ranges::fill(page_.pixels, Rgba{});
-    } else {
+    } else if (options_.transparent) {
         page_ = RgbaImage(width_, height_);
+    } else if (intact) {
+        // Drawn again as fast as a template would be copied, and in the memory of the page
+        // before: a job holds one page at a time, however many it has.
+        ink::repaint_paper_page(page_, job_.params);
+    } else {
+        page_ = ink::new_paper_page(width_, height_, job_.params);
     }
 }
 

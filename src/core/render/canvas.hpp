@@ -69,8 +69,7 @@ private:
     /// The job's parameters as glyphs are painted with them.
     Parameters paint_look_;
 
-    /// What further pages start from, unless transparent. Most jobs have one page, so generated
-    /// paper gets its template only when a second begins.
+    /// What further pages start from when the paper is a picture.
     std::optional<RgbaImage> paper_template_;
     RgbaImage page_;
     bool page_is_blank_ = true;

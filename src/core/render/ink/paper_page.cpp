@@ -125,10 +125,8 @@ void draw_underlines(RgbaImage& page, const PatternArea& area, const Parameters&
     }
 }
 
-}  // namespace
-
-RgbaImage new_paper_page(std::uint32_t width, std::uint32_t height, const Parameters& parameters) {
-    RgbaImage page(width, height, kOpaqueWhite);
+/// Onto a white page.
+void draw_pattern(RgbaImage& page, const Parameters& parameters) {
     const PatternArea area = pattern_area(page, parameters);
     if (parameters.paper_pattern == PaperPattern::grid) {
         draw_grid(page, area);
@@ -137,7 +135,19 @@ RgbaImage new_paper_page(std::uint32_t width, std::uint32_t height, const Parame
     } else if (parameters.underlined) {
         draw_underlines(page, area, parameters);
     }
+}
+
+}  // namespace
+
+RgbaImage new_paper_page(std::uint32_t width, std::uint32_t height, const Parameters& parameters) {
+    RgbaImage page(width, height, kOpaqueWhite);
+    draw_pattern(page, parameters);
     return page;
+}
+
+void repaint_paper_page(RgbaImage& page, const Parameters& parameters) {
+    std::ranges::fill(page.pixels, kOpaqueWhite);
+    draw_pattern(page, parameters);
 }
 
 }  // namespace talvine::render::ink

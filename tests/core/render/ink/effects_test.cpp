@@ -82,6 +82,15 @@ TEST(PaperPage, Patterns) {
         << "no row fits";
 }
 
+TEST(PaperPage, RepaintingAWrittenPageGivesAFreshSheet) {
+    for (const Parameters& params :
+         {paper(PaperPattern::grid, 3), paper(PaperPattern::dots, 2), paper({}, 1)}) {
+        RgbaImage page(11, 6, kOpaqueBlack);
+        repaint_paper_page(page, params);
+        EXPECT_EQ(page, new_paper_page(11, 6, params));
+    }
+}
+
 TEST(PaperPage, WidePagesGetRoundDotsThatShrinkAtTheMargin) {
     const RgbaImage page = new_paper_page(2480, 12, paper(PaperPattern::dots, 6));
     // clang-format off
