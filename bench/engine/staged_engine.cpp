@@ -7,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <fstream>
 
 #include "base/strings.hpp"
 #include "support/paths.hpp"
@@ -98,6 +99,17 @@ std::string StagedEngine::result(const std::string& id) const {
         "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n",
         id, port_, kToken));
     return request("GET", fmt::format("/api/generate_handwriting/task/{}/result", id));
+}
+
+double StagedEngine::peak_memory_mib() const {
+    std::ifstream status(fmt::format("/proc/{}/status", process_.pid()));
+    constexpr double kKibPerMib = 1024;
+    for (std::string line; std::getline(status, line);) {
+        // "VmHWM:    123456 kB"
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(line.find(':') + 1)) / kKibPerMib;
+    }
+    throw std::runtime_error("the engine's peak memory is unknown");
 }
 
 }  // namespace talvine::bench

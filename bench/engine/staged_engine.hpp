@@ -39,6 +39,9 @@ public:
     /// Waits for the task to end, without polling, and downloads its result.
     std::string result(const std::string& id) const;
 
+    /// The most memory the engine has held at once, in MiB.
+    double peak_memory_mib() const;
+
 private:
     /// Sends `message` and returns everything that arrives until the engine hangs up.
     std::string exchange(const std::string& message) const;

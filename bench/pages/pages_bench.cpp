@@ -19,20 +19,10 @@
 namespace talvine::render {
 namespace {
 
-/// About 320 characters: one full page.
-constexpr std::string_view kPage =
-    "曲曲折折的荷塘上面，弥望的是田田的叶子。叶子出水很高，像亭亭的舞女的裙。层层的叶子中间，"
-    "零星地点缀着些白花，有袅娜地开着的，有羞涩地打着朵儿的；正如一粒粒的明珠，又如碧天里的星星。"
-    "微风过处，送来缕缕清香，仿佛远处高楼上渺茫的歌声似的。这时候叶子与花也有一丝的颤动，"
-    "像闪电般，霎时传过荷塘的那边去了。叶子本是肩并肩密密地挨着，这便宛然有了一道凝碧的波痕。"
-    "叶子底下是脉脉的流水，遮住了，不能见一些颜色；而叶子却更见风致了。月光如流水一般，"
-    "静静地泻在这一片叶子和花上。薄薄的青雾浮起在荷塘里。叶子和花仿佛在牛乳中洗过一样；"
-    "又像笼着轻纱的梦。虽然是满月，天上却有一层淡淡的云，所以不能朗照。";
-
 RenderJob job_of(std::int64_t pages, bool layered = false) {
-    std::string text(kPage);
+    std::string text(test::kFullPage);
     for (std::int64_t page = 1; page < pages; ++page) {
-        text += fmt::format("\n---\n{}", kPage);
+        text += fmt::format("\n---\n{}", test::kFullPage);
     }
     Parameters params;
     params.width = 2481;
@@ -72,7 +62,7 @@ void pango_view(benchmark::State& state) {
     std::filesystem::copy(test::font_assets_dir() / fonts::kDefaultFont, folder.path());
     std::ofstream(folder.path() / "fonts.conf") << fmt::format(
         "<fontconfig><dir>{0}</dir><cachedir>{0}</cachedir></fontconfig>", folder.path().string());
-    std::ofstream(folder.path() / "page.txt") << kPage;
+    std::ofstream(folder.path() / "page.txt") << test::kFullPage;
     const std::string command = fmt::format(
         "cd '{}' && FONTCONFIG_FILE=$PWD/fonts.conf pango-view -q --dpi=72 --font=124 --margin=50 "
         "--width=2381 --line-spacing=1.3 --wrap=char --output=page.png page.txt",
