@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/imaging/image.hpp"
@@ -7,6 +8,10 @@
 namespace talvine::test {
 
 /// A made-up photograph of ruled paper, with the faults of a real one on request.
+///
+/// The sheet is described as it lies before the camera's perspective: in pixels of the image, with
+/// the lines turned by `skew_degrees` about its centre. `seen_at` and `flat_point` map between
+/// that and the photograph.
 struct RuledSheet {
     std::uint32_t width = 600;
     std::uint32_t height = 800;
@@ -29,10 +34,40 @@ struct RuledSheet {
     float shadow = 0;
     /// Each pixel is off by up to this many grey levels.
     int noise = 0;
+    /// Of the noise, so that another seed gives another grain.
+    unsigned seed = 1;
 
-    /// The y at which line `index` (from 0) crosses column `x` of the image.
+    /// From each side of the image to the edges of the sheet, which is turned with its lines; a
+    /// dark desk lies beyond. At 0 the paper fills the image.
+    float desk = 0;
+    /// From the left side of the image to a vertical margin line, turned with the lines; none at 0.
+    float margin_line = 0;
+    /// Cream paper, blue lines and a red margin line, as printed; otherwise grey.
+    bool coloured = false;
+    /// A camera below the sheet: the top corners of the image are pulled in by `pull_in` and
+    /// down by `drop` (on the left, on the right).
+    float pull_in = 0;
+    std::array<float, 2> drop{};
+    /// The share of the light lost in the corners of the image.
+    float vignette = 0;
+
+    /// The y at which line `index` (from 0) crosses column `x`, before the perspective.
     float line_y(int index, float x) const;
+    /// The x of the margin line at height `y`, before the perspective.
+    float margin_line_x(float y) const;
+    /// Whether a point, before the perspective, lies on the sheet rather than on the desk.
+    bool on_paper(float x, float y) const;
+
+    /// Where a point {x, y} before the perspective is seen in the photograph.
+    std::array<float, 2> seen_at(std::array<float, 2> point) const;
+    /// The point before the perspective that a point of the photograph shows.
+    std::array<float, 2> flat_point(std::array<float, 2> seen) const;
+
     RgbaImage draw() const;
 };
+
+/// An A4 sheet on a dark desk, as a phone photographs it: cream, with 30 blue lines 48 px apart
+/// and a red margin line, in a vignette and with grain. Turn it and tilt the camera at will.
+RuledSheet photographed_sheet();
 
 }  // namespace talvine::test
