@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/base64.hpp"
+#include "base/numeric.hpp"
+#include "core/export/jpeg.hpp"
 #include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
 #include "core/imaging/exif_reader.hpp"
@@ -205,6 +207,82 @@ TEST(PaperAnalysis, GrainDoesNotCarryALineAcrossTheMargin) {
     const PaperAnalysis analysis = must(analyze_paper_photo(photo));
     for (const Ruling& ruling : std::get<Rulings>(analysis.projection.value()).rows)
         EXPECT_NEAR(ruling.edges[0], 110, 5);
+}
+
+/// As a phone's JPEG shows it.
+RgbaImage as_jpeg(const RgbaImage& image) {
+    return must(decode_image_limited(must(exporting::encode_jpeg(image, 88)), test::kImageLimits));
+}
+
+/// The point of the photograph that a point of the analysed page shows. Rulings found with camera
+/// data come with a background whose columns were stretched, not moved sideways.
+PaperPoint photo_point(const PaperAnalysis& analysis, bool camera, PaperPoint page) {
+    if (!analysis.projection) return page;
+    const auto* rulings = std::get_if<Rulings>(&*analysis.projection);
+    if (!rulings || !camera) return project_to_photo(*analysis.projection, page);
+    const float position = (page[1] - rulings->first) / rulings->step;
+    const std::size_t row = std::min(floor_to<std::size_t>(position), rulings->rows.size() - 2);
+    const float t = position - static_cast<float>(row);
+    const float upper = ruling_height(rulings->rows[row], rulings->columns, page[0]);
+    const float lower = ruling_height(rulings->rows[row + 1], rulings->columns, page[0]);
+    return {page[0], upper + t * (lower - upper)};
+}
+
+TEST(PaperAnalysis, EachRowOfASheetPhotographedFromBelowFollowsItsLineFromAStartOnThePaper) {
+    // In pixels, how far the writing may miss its line.
+    constexpr float kReach = 3;
+    struct Pose {
+        float degrees;
+        float pull_in;
+        std::array<float, 2> drop;
+    };
+    const Pose poses[] = {
+        {-3, 60, {20, 30}}, {2, 15, {10, 20}}, {4, 60, {30, 20}}, {-4, 0, {0, 0}}, {0, 0, {0, 0}},
+    };
+    for (const Pose pose : poses) {
+        for (const unsigned seed : {1, 2, 3}) {
+            RuledSheet sheet = test::photographed_sheet();
+            sheet.skew_degrees = pose.degrees;
+            sheet.pull_in = pose.pull_in;
+            sheet.drop = pose.drop;
+            sheet.seed = seed;
+            sheet.margin_line = 0;
+            // Writing starts where the lines start.
+            RuledSheet starts = sheet;
+            starts.margin_line = sheet.side_margin - kReach;
+
+            const RgbaImage photo = as_jpeg(sheet.draw());
+            for (const bool camera : {true, false}) {
+                SCOPED_TRACE(testing::Message() << pose.degrees << "°, corners " << pose.pull_in
+                                                << " in, seed " << seed << ", camera " << camera);
+                const PaperAnalysis analysis = must(analyze_paper_photo(
+                    photo, camera ? kUnknownCamera : std::optional<exporting::ExifResult>()));
+                // A background whose columns were stretched keeps the line ends slanted, and so
+                // its one margin lies beyond the start of every line.
+                const bool stretched = camera && analysis.projection &&
+                                       std::holds_alternative<Rulings>(*analysis.projection);
+                const float reach = (stretched ? 4 : 1) * sheet.spacing;
+                const auto spacing = static_cast<float>(analysis.line_spacing);
+                const auto start = static_cast<float>(analysis.margin_left);
+                const auto end = static_cast<float>(analysis.image_width - analysis.margin_right);
+                const auto last =
+                    static_cast<float>(analysis.image_height - analysis.margin_bottom);
+                for (float y = static_cast<float>(analysis.layout_top_margin) + spacing;
+                     y <= last + 0.5f; y += spacing) {
+                    const auto [x0, y0] =
+                        sheet.flat_point(photo_point(analysis, camera, {start, y}));
+                    const auto [x1, y1] = sheet.flat_point(photo_point(analysis, camera, {end, y}));
+                    const int line = round_to<int>((y0 - sheet.line_y(0, x0)) / sheet.spacing);
+                    SCOPED_TRACE(testing::Message() << "line " << line);
+                    EXPECT_NEAR(y0, sheet.line_y(line, x0), kReach);
+                    EXPECT_NEAR(y1, sheet.line_y(line, x1), kReach);
+                    EXPECT_TRUE(sheet.on_paper(x0, y0));
+                    EXPECT_GT(x0, starts.margin_line_x(y0));
+                    EXPECT_LT(x0, starts.margin_line_x(y0) + reach);
+                }
+            }
+        }
+    }
 }
 
 TEST(PaperAnalysis, StraightLinesGiveRulingsOnlyWithoutCameraDataAndWithDriftingEnds) {

@@ -76,15 +76,18 @@ std::optional<GrayImage> line_masks(const Sheet& sheet, const TrackedLines& trac
         heights.push_back(tracked.heights_at(static_cast<float>(x)));
         if (!strictly_increasing(heights.back())) return std::nullopt;
     }
-    GrayImage masks(sheet.width, static_cast<std::uint32_t>(tracked.lines.size()));
+    Image<float> depths(sheet.width, static_cast<std::uint32_t>(tracked.lines.size()));
     for (const DarkPoint point : sheet.dark_points) {
         const auto x = saturate_cast<std::size_t>(point.x + sheet.center_x());
         const float y = point.y + sheet.center_y();
         const auto line = std::ranges::lower_bound(heights[x], y - kLineReach);
-        if (line != heights[x].end() && *line <= y + kLineReach)
-            masks.at(x, line - heights[x].begin()) = 1;
+        if (line != heights[x].end() && *line <= y + kLineReach) {
+            float& depth = depths.at(x, line - heights[x].begin());
+            depth = std::max(depth, point.depth);
+        }
     }
-    return masks;
+    return ink_masks(depths, saturate_cast<std::uint32_t>(tracked.columns.front()),
+                     saturate_cast<std::uint32_t>(tracked.columns.back()));
 }
 
 /// The columns of the longest stretch of a line mask that has no wide gap.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/base64.hpp"
+#include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "core/export/png.hpp"
 #include "core/imaging/operations.hpp"
@@ -26,6 +27,9 @@ constexpr std::uint64_t kBandStartPercent = 15;
 constexpr std::uint64_t kBandEndPercent = 85;
 constexpr std::size_t kMarkedPercent = 12;
 
+/// Of the depth of a line's ink, as much as a column must have to show the line.
+constexpr float kInkDepthShare = 0.35f;
+
 std::vector<DarkPoint> find_dark_points(const GrayImage& gray, float center_x, float center_y) {
     // Row y holds the sums of all rows above y.
     Image<std::uint32_t> sums(gray.width, gray.height + 1);
@@ -41,9 +45,10 @@ std::vector<DarkPoint> find_dark_points(const GrayImage& gray, float center_x, f
         for (std::uint32_t x = 0; x < gray.width; ++x) {
             const float mean = static_cast<float>(sums.at(x, end) - sums.at(x, top)) /
                                static_cast<float>(end - top);
-            if (mean > gray.at(x, y) + kDarkPointContrast) {
-                points.push_back(
-                    {static_cast<float>(x) - center_x, static_cast<float>(y) - center_y});
+            const auto level = static_cast<float>(gray.at(x, y));
+            if (mean > level + kDarkPointContrast) {
+                points.push_back({static_cast<float>(x) - center_x,
+                                  static_cast<float>(y) - center_y, mean - level});
             }
         }
     }
@@ -69,6 +74,21 @@ Sheet prepare_sheet(const RgbaImage& photo) {
         resize(to_luma(sheet.photo), sheet.width, sheet.height, Filter::Triangle);
     sheet.dark_points = find_dark_points(gray, sheet.center_x(), sheet.center_y());
     return sheet;
+}
+
+GrayImage ink_masks(const Image<float>& depths, std::uint32_t middle_from,
+                    std::uint32_t middle_to) {
+    std::vector<float> middle;
+    for (std::uint32_t line = 0; line < depths.height; ++line) {
+        const auto row = depths.row(line);
+        middle.insert(middle.end(), row.begin() + std::min(middle_from, depths.width),
+                      row.begin() + std::min(middle_to, depths.width));
+    }
+    const float least = kInkDepthShare * upper_median(std::move(middle)).value_or(0);
+    GrayImage masks(depths.width, depths.height);
+    for (std::size_t i = 0; i < depths.pixels.size(); ++i)
+        masks.pixels[i] = depths.pixels[i] > 0 && depths.pixels[i] >= least ? 1 : 0;
+    return masks;
 }
 
 bool marks_above_first_line(const RgbaImage& image, std::uint32_t first_line,

@@ -15,6 +15,9 @@ namespace talvine::imaging {
 struct DarkPoint {
     float x;
     float y;
+    /// In grey levels, how much darker it is than the rows around it: little for grain, much for
+    /// a printed line.
+    float depth = 0;
 };
 
 /// A photographed sheet, prepared for measuring. All measuring is done on a reduced working copy,
@@ -34,6 +37,13 @@ struct Sheet {
 };
 
 Sheet prepare_sheet(const RgbaImage& photo);
+
+/// The ink of each ruled line, one row for each, from the deepest dark point that each working
+/// column has on it (0 for none). Non-zero where the line is visibly darker than the paper: grain,
+/// on the paper beyond the line's ends or on a desk around the sheet, only ever darkens a pixel a
+/// little, so a column counts only with a good share of the depth that the lines have in the
+/// columns from `middle_from` to `middle_to`, where every line is printed.
+GrayImage ink_masks(const Image<float>& depths, std::uint32_t middle_from, std::uint32_t middle_to);
 
 /// Whether the band above the first ruled line already carries writing or print.
 bool marks_above_first_line(const RgbaImage& image, std::uint32_t first_line,

@@ -35,6 +35,8 @@ constexpr float kMinGap = 2;
 constexpr float kSpacingTolerance = 0.08f;
 constexpr float kMaxLineThickness = 0.4f;
 constexpr float kMinConfidence = 0.6f;
+/// The lines are printed across the middle of the width, from one quarter to three.
+constexpr std::uint32_t kQuarters = 4;
 /// Dark columns in a row; more than the grain of a photograph makes by chance.
 constexpr std::uint32_t kMinSolidStretch = 24;
 
@@ -174,17 +176,18 @@ float mean_pitch(std::span<const Run> lines) {
     return (lines.back().center() - lines.front().center()) / static_cast<float>(lines.size() - 1);
 }
 
-/// One row for each line: 1 in the straightened columns where it has a dark point.
+/// One row for each line: 1 in the straightened columns where it has a dark point of its ink.
 GrayImage line_masks(const Sheet& sheet, float angle, std::span<const Run> lines) {
     const Straightener straight(sheet, angle);
-    GrayImage masks(sheet.width, static_cast<std::uint32_t>(lines.size()));
+    Image<float> depths(sheet.width, static_cast<std::uint32_t>(lines.size()));
     for (const DarkPoint point : sheet.dark_points) {
         const std::int64_t row = straight.row(point);
         const auto line = std::ranges::lower_bound(lines, row, {}, &Run::end);
         if (line == lines.end() || row < line->start) continue;
-        masks.at(straight.column(point), line - lines.begin()) = 1;
+        float& depth = depths.at(straight.column(point), line - lines.begin());
+        depth = std::max(depth, point.depth);
     }
-    return masks;
+    return ink_masks(depths, sheet.width / kQuarters, 3 * sheet.width / kQuarters);
 }
 
 /// The first and the last column that the lines reach.
