@@ -135,6 +135,30 @@ RuledSheet photographed_sheet() {
             .vignette = 0.3f};
 }
 
+std::vector<RuledSheet> photographed_sheets(std::span<const CameraPose> poses,
+                                            std::initializer_list<unsigned> seeds) {
+    std::vector<RuledSheet> sheets;
+    for (const CameraPose pose : poses) {
+        for (const bool margin_line : {true, false}) {
+            for (const unsigned seed : seeds) {
+                RuledSheet& sheet = sheets.emplace_back(photographed_sheet());
+                sheet.skew_degrees = pose.degrees;
+                sheet.pull_in = pose.pull_in;
+                sheet.drop = pose.drop;
+                sheet.seed = seed;
+                if (!margin_line) sheet.margin_line = 0;
+            }
+        }
+    }
+    return sheets;
+}
+
+std::ostream& operator<<(std::ostream& out, const RuledSheet& sheet) {
+    return out << sheet.skew_degrees << "°, corners " << sheet.pull_in << " in and "
+               << sheet.drop[0] << "/" << sheet.drop[1] << " down, margin line at "
+               << sheet.margin_line << ", seed " << sheet.seed;
+}
+
 RgbaImage RuledSheet::draw() const {
     std::minstd_rand random(seed);
     const Matrix to_square = inverse(square_to_image(*this));

@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <span>
+#include <vector>
 
 #include "core/imaging/image.hpp"
 
@@ -66,8 +70,23 @@ struct RuledSheet {
     RgbaImage draw() const;
 };
 
+/// Where a phone held below a sheet sees it: turned by `degrees`, and the top corners of the
+/// image pulled in and down.
+struct CameraPose {
+    float degrees = 0;
+    float pull_in = 0;
+    std::array<float, 2> drop{};
+};
+
 /// An A4 sheet on a dark desk, as a phone photographs it: cream, with 30 blue lines 48 px apart
-/// and a red margin line, in a vignette and with grain. Turn it and tilt the camera at will.
+/// and a red margin line, in a vignette and with grain.
 RuledSheet photographed_sheet();
+
+/// The sheet seen from each pose, with its margin line and without, in the grain of each seed.
+std::vector<RuledSheet> photographed_sheets(std::span<const CameraPose> poses,
+                                            std::initializer_list<unsigned> seeds);
+
+/// Says how a sheet is turned and seen, for the trace of a test.
+std::ostream& operator<<(std::ostream& out, const RuledSheet& sheet);
 
 }  // namespace talvine::test

@@ -228,60 +228,66 @@ PaperPoint photo_point(const PaperAnalysis& analysis, bool camera, PaperPoint pa
     return {page[0], upper + t * (lower - upper)};
 }
 
-TEST(PaperAnalysis, EachRowOfASheetPhotographedFromBelowFollowsItsLineFromAStartOnThePaper) {
+/// Each row of writing that the analysis lays out on a photograph of `sheet` must follow its line
+/// from start to end, and start on the paper: after its margin line, or where the lines start.
+void expect_rows_on_their_lines(const RuledSheet& sheet) {
     // In pixels, how far the writing may miss its line.
     constexpr float kReach = 3;
-    struct Pose {
-        float degrees;
-        float pull_in;
-        std::array<float, 2> drop;
-    };
-    const Pose poses[] = {
+    RuledSheet starts = sheet;
+    starts.margin_line = sheet.margin_line != 0 ? sheet.margin_line + sheet.line_width / 2
+                                                : sheet.side_margin - kReach;
+    const RgbaImage photo = as_jpeg(sheet.draw());
+    for (const bool camera : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "camera " << camera);
+        const PaperAnalysis analysis = must(analyze_paper_photo(
+            photo, camera ? kUnknownCamera : std::optional<exporting::ExifResult>()));
+        // A background whose columns were stretched keeps the line ends slanted, and so its one
+        // margin lies beyond the start of every line.
+        const bool stretched =
+            camera && analysis.projection && std::holds_alternative<Rulings>(*analysis.projection);
+        const float reach = (stretched ? 4 : 1) * sheet.spacing;
+        const auto spacing = static_cast<float>(analysis.line_spacing);
+        const auto start = static_cast<float>(analysis.margin_left);
+        const auto end = static_cast<float>(analysis.image_width - analysis.margin_right);
+        const auto last = static_cast<float>(analysis.image_height - analysis.margin_bottom);
+        for (float y = static_cast<float>(analysis.layout_top_margin) + spacing; y <= last + 0.5f;
+             y += spacing) {
+            const auto [x0, y0] = sheet.flat_point(photo_point(analysis, camera, {start, y}));
+            const auto [x1, y1] = sheet.flat_point(photo_point(analysis, camera, {end, y}));
+            const int line = round_to<int>((y0 - sheet.line_y(0, x0)) / sheet.spacing);
+            SCOPED_TRACE(testing::Message() << "line " << line);
+            EXPECT_NEAR(y0, sheet.line_y(line, x0), kReach);
+            EXPECT_NEAR(y1, sheet.line_y(line, x1), kReach);
+            EXPECT_TRUE(sheet.on_paper(x0, y0));
+            EXPECT_GT(x0, starts.margin_line_x(y0));
+            EXPECT_LT(x0, starts.margin_line_x(y0) + reach);
+        }
+    }
+}
+
+TEST(PaperAnalysis, EachRowOfASheetPhotographedFromBelowFollowsItsLineFromAStartOnThePaper) {
+    const test::CameraPose poses[] = {
         {-3, 60, {20, 30}}, {2, 15, {10, 20}}, {4, 60, {30, 20}}, {-4, 0, {0, 0}}, {0, 0, {0, 0}},
     };
-    for (const Pose pose : poses) {
-        for (const unsigned seed : {1, 2, 3}) {
-            RuledSheet sheet = test::photographed_sheet();
-            sheet.skew_degrees = pose.degrees;
-            sheet.pull_in = pose.pull_in;
-            sheet.drop = pose.drop;
-            sheet.seed = seed;
-            sheet.margin_line = 0;
-            // Writing starts where the lines start.
-            RuledSheet starts = sheet;
-            starts.margin_line = sheet.side_margin - kReach;
+    for (const RuledSheet& sheet : test::photographed_sheets(poses, {1, 2, 3})) {
+        SCOPED_TRACE(testing::Message() << sheet);
+        expect_rows_on_their_lines(sheet);
+    }
+}
 
-            const RgbaImage photo = as_jpeg(sheet.draw());
-            for (const bool camera : {true, false}) {
-                SCOPED_TRACE(testing::Message() << pose.degrees << "°, corners " << pose.pull_in
-                                                << " in, seed " << seed << ", camera " << camera);
-                const PaperAnalysis analysis = must(analyze_paper_photo(
-                    photo, camera ? kUnknownCamera : std::optional<exporting::ExifResult>()));
-                // A background whose columns were stretched keeps the line ends slanted, and so
-                // its one margin lies beyond the start of every line.
-                const bool stretched = camera && analysis.projection &&
-                                       std::holds_alternative<Rulings>(*analysis.projection);
-                const float reach = (stretched ? 4 : 1) * sheet.spacing;
-                const auto spacing = static_cast<float>(analysis.line_spacing);
-                const auto start = static_cast<float>(analysis.margin_left);
-                const auto end = static_cast<float>(analysis.image_width - analysis.margin_right);
-                const auto last =
-                    static_cast<float>(analysis.image_height - analysis.margin_bottom);
-                for (float y = static_cast<float>(analysis.layout_top_margin) + spacing;
-                     y <= last + 0.5f; y += spacing) {
-                    const auto [x0, y0] =
-                        sheet.flat_point(photo_point(analysis, camera, {start, y}));
-                    const auto [x1, y1] = sheet.flat_point(photo_point(analysis, camera, {end, y}));
-                    const int line = round_to<int>((y0 - sheet.line_y(0, x0)) / sheet.spacing);
-                    SCOPED_TRACE(testing::Message() << "line " << line);
-                    EXPECT_NEAR(y0, sheet.line_y(line, x0), kReach);
-                    EXPECT_NEAR(y1, sheet.line_y(line, x1), kReach);
-                    EXPECT_TRUE(sheet.on_paper(x0, y0));
-                    EXPECT_GT(x0, starts.margin_line_x(y0));
-                    EXPECT_LT(x0, starts.margin_line_x(y0) + reach);
-                }
-            }
-        }
+TEST(PaperAnalysis, OnlyARuleInColourIsAMarginLine) {
+    // 150 px from the left, the rule is 3 px wide, and writing starts a quarter line after it.
+    const std::pair<RuledSheet, std::uint32_t> cases[] = {
+        {{.margin_line = 150, .coloured = true}, 162},
+        {{.skew_degrees = 3, .margin_line = 150, .coloured = true}, 183},
+        {{.margin_line = 150}, 50},
+        {{.margin_line = 400, .coloured = true}, 50},
+    };
+    for (const auto& [sheet, margin_left] : cases) {
+        SCOPED_TRACE(testing::Message() << sheet.margin_line << " px, coloured " << sheet.coloured
+                                        << ", " << sheet.skew_degrees << "°");
+        EXPECT_NEAR(must(analyze_paper_photo(sheet.draw(), kUnknownCamera)).margin_left,
+                    margin_left, 2);
     }
 }
 

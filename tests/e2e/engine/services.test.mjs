@@ -2,6 +2,7 @@
 
 import assert from "node:assert/strict";
 import { File } from "node:buffer";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
@@ -85,6 +86,22 @@ test("a picture of ruled paper is measured", async (t) => {
   assertError(await analyse({ file: "not a file", other: ruled }), 400, "invalid_upload", "缺少 file");
   const strict = await startEngine(t, { HANDWRITING_MAX_PIXELS: "1000" });
   assertError(await strict.postForm("/api/imagefileprocess", { file: ruled }), 413, "image_limit");
+});
+
+test("writing on a photographed sheet starts after its margin rule", async (t) => {
+  const engine = await startEngine(t);
+  const lines = [];
+  for (let y = 200; y <= 1250; y += 70) lines.push(`line 60,${y} 940,${y}`);
+  const sheet = (margin) => {
+    const rule = margin ? ["-stroke", "#d74b50", "-draw", "line 160,0 160,1400"] : [];
+    const pen = ["-stroke", "#5f87cd", "-strokewidth", "3", "-draw", lines.join(" "), ...rule];
+    return execFileSync("convert", ["-size", "1000x1400", "xc:#f6eed7", ...pen, "-attenuate", "0.3", "+noise", "Gaussian", "jpeg:-"]);
+  };
+  const marginLeft = async (margin) =>
+    (await engine.postForm("/api/imagefileprocess", { file: sheet(margin) })).json.marginLeft;
+  assert.ok(Math.abs((await marginLeft(false)) - 60) <= 3);
+  const afterRule = (await marginLeft(true)) - 160;
+  assert.ok(afterRule > 2 && afterRule < 70, `it starts ${afterRule} px after the rule`);
 });
 
 test("a document's name picks its format, and its text is limited", async (t) => {

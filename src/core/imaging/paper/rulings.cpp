@@ -8,6 +8,7 @@
 
 #include "base/numeric.hpp"
 #include "core/imaging/paper/line_tracking.hpp"
+#include "core/imaging/paper/margin_line.hpp"
 
 namespace talvine::imaging {
 namespace {
@@ -178,23 +179,55 @@ float edge_shift(const LineEnds& ends) {
     return std::max(shift(ends.left), shift(ends.right));
 }
 
+/// A margin rule, where the sheet prints one, is where writing starts on every line: it moves the
+/// left end of each line that begins before it. Returns the column of its rightmost crossing.
+std::optional<std::uint32_t> start_after_margin_line(const Sheet& sheet,
+                                                     const TrackedLines& tracked, LineEnds& ends) {
+    const auto lines_left = static_cast<float>(std::ranges::min(ends.left));
+    const auto lines_right = static_cast<float>(std::ranges::max(ends.right));
+    const auto height_at_left = [&](const ColumnValues& line) {
+        return ruling_height({.heights = line}, tracked.columns, lines_left);
+    };
+    const auto rule =
+        find_margin_line(sheet, lines_left, lines_right, height_at_left(tracked.lines.front()),
+                         height_at_left(tracked.lines.back()));
+    if (!rule) return std::nullopt;
+    std::uint32_t rightmost = 0;
+    for (std::size_t line = 0; line < tracked.lines.size(); ++line) {
+        // The rule leans little, so two steps find where it crosses the line.
+        float x = rule->x;
+        for (int step = 0; step < 2; ++step)
+            x = rule->x_at(ruling_height({.heights = tracked.lines[line]}, tracked.columns, x));
+        const auto crossing = ceil_to<std::uint32_t>(x);
+        ends.left[line] = std::max(ends.left[line], crossing);
+        rightmost = std::max(rightmost, crossing);
+    }
+    return rightmost;
+}
+
 /// In pixels of the photograph.
 struct SideMargins {
     std::uint32_t left;
     std::uint32_t right;
+    /// How far right of `left` the writing starts.
+    std::uint32_t indent = 0;
 };
 
-/// The margins around the columns that nearly all lines cover.
-std::optional<SideMargins> side_margins(const Sheet& sheet, LineEnds ends) {
+/// The margins around the columns that nearly all lines cover, and right of the margin `rule`
+/// of lines `spacing` apart, if there is one.
+std::optional<SideMargins> side_margins(const Sheet& sheet, LineEnds ends,
+                                        std::optional<std::uint32_t> rule, std::uint32_t spacing) {
     std::ranges::sort(ends.left, std::greater<>());
     std::ranges::sort(ends.right);
     const std::size_t outliers = ends.left.size() / kLinesPerOutlier;
-    const std::uint32_t left = ends.left[outliers];
+    const bool after_rule = rule && *rule >= ends.left[outliers];
+    const std::uint32_t left = after_rule ? *rule : ends.left[outliers];
     const std::uint32_t right = ends.right[outliers];
     if (saturating_sub(right, left) < sheet.width / kWidthsPerShortestLine) return std::nullopt;
     return SideMargins{
         round_to<std::uint32_t>(static_cast<float>(left) / sheet.scale),
-        round_to<std::uint32_t>(static_cast<float>(sheet.width - right - 1) / sheet.scale)};
+        round_to<std::uint32_t>(static_cast<float>(sheet.width - right - 1) / sheet.scale),
+        after_rule ? indent_after_margin_line(spacing) : 0};
 }
 
 /// For each column of the photograph: the y of its top edge, of each line, and of its bottom edge.
@@ -269,7 +302,7 @@ PaperAnalysis measure_margins(const RgbaImage& corrected, TargetRows target, Sid
         target.first < target.step || marks_above_first_line(corrected, target.first, target.step);
     const std::uint32_t margin_bottom = corrected.height - target.last;
     return {
-        .margin_left = margins.left,
+        .margin_left = margins.left + margins.indent,
         .margin_right = margins.right,
         .margin_top = target.first,
         .margin_bottom = margin_bottom,
@@ -293,11 +326,12 @@ Result<std::optional<PaperAnalysis>> detect_rulings(
     if (planar && camera) return std::nullopt;
 
     const auto target = target_rows(sheet, *tracked);
-    const auto ends = find_line_ends(sheet, *tracked);
+    auto ends = find_line_ends(sheet, *tracked);
     if (!target || !ends) return std::nullopt;
     if (planar && edge_shift(*ends) < kMinEdgeShift * static_cast<float>(sheet.width))
         return std::nullopt;
-    const auto margins = side_margins(sheet, *ends);
+    const auto rule = start_after_margin_line(sheet, *tracked, *ends);
+    const auto margins = side_margins(sheet, *ends, rule, target->step);
     const auto sources = source_rows(sheet, *tracked);
     if (!margins || !sources) return std::nullopt;
 

@@ -8,6 +8,7 @@
 #include "base/median.hpp"
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
+#include "core/imaging/paper/margin_line.hpp"
 
 namespace talvine::imaging {
 namespace {
@@ -176,7 +177,7 @@ float mean_pitch(std::span<const Run> lines) {
     return (lines.back().center() - lines.front().center()) / static_cast<float>(lines.size() - 1);
 }
 
-/// One row for each line: 1 in the straightened columns where it has a dark point of its ink.
+/// One row for each line: 1 in the straightened columns where it has a dark point.
 GrayImage line_masks(const Sheet& sheet, float angle, std::span<const Run> lines) {
     const Straightener straight(sheet, angle);
     Image<float> depths(sheet.width, static_cast<std::uint32_t>(lines.size()));
@@ -220,6 +221,32 @@ Extent line_extent(const Sheet& sheet, float angle, std::span<const Run> lines) 
     return 2 * solid.length() > specks.length() ? solid : specks;
 }
 
+/// The straightened working column of the sheet's margin rule, if it prints one: where the rule
+/// crosses the first or the last line, whichever lies further right.
+std::optional<float> margin_line_column(const Sheet& sheet, float angle, std::span<const Run> lines,
+                                        Extent extent) {
+    const float cos = std::cos(angle);
+    const float sin = std::sin(angle);
+    const float cx = sheet.center_x();
+    const float cy = sheet.center_y();
+    // The working row of a straightened point, both taken from the centre.
+    const auto working_y = [&](float column, float row) { return column * sin + row * cos + cy; };
+    const float left = static_cast<float>(extent.left) - cx;
+    const auto rule = find_margin_line(
+        sheet, static_cast<float>(extent.left), static_cast<float>(extent.right),
+        working_y(left, lines.front().center() - cy), working_y(left, lines.back().center() - cy));
+    if (!rule) return std::nullopt;
+
+    float column = 0;
+    for (const Run line : {lines.front(), lines.back()}) {
+        // Along the rule, the straightened row is linear in the working row y.
+        const auto row_at = [&](float y) { return (y - cy) * cos - (rule->x_at(y) - cx) * sin; };
+        const float y = (line.center() - cy - row_at(0)) / (row_at(1) - row_at(0));
+        column = std::max(column, (rule->x_at(y) - cx) * cos + (y - cy) * sin + cx);
+    }
+    return column;
+}
+
 PaperPoint center_of(const RgbaImage& image) {
     return {static_cast<float>(image.width) / 2, static_cast<float>(image.height) / 2};
 }
@@ -240,15 +267,22 @@ Result<PaperAnalysis> measure_margins(const Sheet& sheet, const RgbaImage& outpu
     const auto side_margin = [&](std::uint32_t columns) {
         return round_to<std::uint32_t>(static_cast<float>(columns) / sheet.scale + pad_x);
     };
-    const auto [left, right] = line_extent(sheet, angle, lines);
+    auto [left, right] = line_extent(sheet, angle, lines);
+    const auto line_spacing = round_to<std::uint32_t>(mean_pitch(lines) / sheet.scale);
+    std::uint32_t indent = 0;
+    const auto rule = margin_line_column(sheet, angle, lines, {left, right});
+    if (rule && *rule >= static_cast<float>(left)) {
+        left = ceil_to<std::uint32_t>(*rule);
+        indent = indent_after_margin_line(line_spacing);
+    }
 
     PaperAnalysis result{
-        .margin_left = side_margin(left),
+        .margin_left = side_margin(left) + indent,
         .margin_right = side_margin(sheet.width - 1 - right),
         .margin_top = round_to<std::uint32_t>(output_y(lines.front())),
         .margin_bottom = round_to<std::uint32_t>(static_cast<float>(sheet.photo.height) + pad_y -
                                                  lines.back().center() / sheet.scale),
-        .line_spacing = round_to<std::uint32_t>(mean_pitch(lines) / sheet.scale),
+        .line_spacing = line_spacing,
         .image_width = output.width,
         .image_height = output.height,
         .deskew_angle_degrees = angle * kDegreesPerRadian,

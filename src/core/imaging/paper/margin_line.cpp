@@ -1,0 +1,170 @@
+#include "core/imaging/paper/margin_line.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "base/numeric.hpp"
+#include "core/imaging/resample.hpp"
+
+namespace talvine::imaging {
+namespace {
+
+/// In working pixels: a rule is compared with the paper this far to either side of it.
+constexpr std::uint32_t kRuleReach = 3;
+/// Over the three channels, a rule is this many grey levels darker than the paper beside it, and
+/// it shifts the shade of the paper by this share of its brightness. Grain and pencil darken all
+/// channels alike and shift no shade.
+constexpr int kMinRuleDarkness = 30;
+constexpr float kMinRuleTint = 0.03f;
+/// How far a rule may lean from upright, as dx / dy: a turned sheet under a tilted camera.
+constexpr float kMaxRuleSlope = 0.2f;
+/// In working pixels, how far from a candidate rule its pixels may lie.
+constexpr float kRuleHalfWidth = 1.5f;
+/// The share of the ruled rows that the rule must cross.
+constexpr float kMinRuleCoverage = 0.6f;
+/// A margin rule lies in this share of the lines' length from their left end.
+constexpr float kMarginZone = 0.3f;
+/// Of the line spacing.
+constexpr float kIndent = 0.25f;
+
+struct Mark {
+    float x;
+    float y;
+};
+
+/// The working copy in colour, of the photograph's columns from `first` up to `end`.
+RgbaImage working_part(const Sheet& sheet, std::uint32_t first, std::uint32_t end) {
+    const RgbaImage part = sheet.photo.crop(first, 0, end - first, sheet.photo.height);
+    const auto width =
+        saturate_cast<std::uint32_t>(max_of(sheet.scale * static_cast<float>(part.width), 1));
+    return resize(part, width, sheet.height, Filter::Triangle);
+}
+
+/// The share of its brightness that each channel of a colour holds.
+std::array<float, 3> shade(std::array<int, 3> color) {
+    const auto sum = static_cast<float>(std::max(color[0] + color[1] + color[2], 1));
+    return {static_cast<float>(color[0]) / sum, static_cast<float>(color[1]) / sum,
+            static_cast<float>(color[2]) / sum};
+}
+
+/// Whether a pixel is darker than the paper on both sides of it, and of another shade.
+bool on_rule(Rgba left, Rgba pixel, Rgba right) {
+    const std::array<int, 3> at{pixel.r, pixel.g, pixel.b};
+    const std::array<int, 3> a{left.r, left.g, left.b};
+    const std::array<int, 3> b{right.r, right.g, right.b};
+    std::array<int, 3> paper{};
+    int darkness = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        darkness += std::min(a[c], b[c]) - at[c];
+        paper[c] = (a[c] + b[c]) / 2;
+    }
+    if (darkness < kMinRuleDarkness) return false;
+    const auto ink = shade(at);
+    const auto around = shade(paper);
+    float tint = 0;
+    for (std::size_t c = 0; c < 3; ++c)
+        tint = std::max(tint, std::abs(ink[c] - around[c]));
+    return tint >= kMinRuleTint;
+}
+
+std::vector<Mark> rule_marks(const RgbaImage& part, std::uint32_t top, std::uint32_t bottom) {
+    std::vector<Mark> marks;
+    for (std::uint32_t y = top; y <= bottom; ++y) {
+        for (std::uint32_t x = kRuleReach; x + kRuleReach < part.width; ++x) {
+            if (on_rule(part.at(x - kRuleReach, y), part.at(x, y), part.at(x + kRuleReach, y)))
+                marks.push_back({static_cast<float>(x), static_cast<float>(y)});
+        }
+    }
+    return marks;
+}
+
+/// The straight, nearly upright line through most marks.
+MarginLine strongest_line(std::span<const Mark> marks, std::uint32_t width, float top,
+                          float bottom) {
+    const float middle = (top + bottom) / 2;
+    const float span = std::max(bottom - top, 1.0f);
+    // One slope step moves the ends of the span by half a pixel.
+    const auto steps = ceil_to<std::uint32_t>(kMaxRuleSlope * span);
+    const auto slope_of = [&](std::uint32_t i) {
+        return (static_cast<float>(i) - static_cast<float>(steps)) / span;
+    };
+    Image<std::uint32_t> votes(width, 2 * steps + 1);
+    for (const Mark mark : marks) {
+        for (std::uint32_t i = 0; i < votes.height; ++i) {
+            const float x = mark.x - slope_of(i) * (mark.y - middle);
+            const auto column = round_to<std::int64_t>(x);
+            if (column >= 0 && column < width) ++votes.at(column, i);
+        }
+    }
+    MarginLine best{.row = middle};
+    std::uint32_t most = 0;
+    for (std::uint32_t i = 0; i < votes.height; ++i) {
+        for (std::uint32_t x = 1; x + 1 < width; ++x) {
+            const std::uint32_t near = votes.at(x - 1, i) + votes.at(x, i) + votes.at(x + 1, i);
+            if (near > most) {
+                most = near;
+                best.x = static_cast<float>(x);
+                best.slope = slope_of(i);
+            }
+        }
+    }
+    return best;
+}
+
+/// The least-squares line through the marks near `rough`, and the number of rows they cover.
+std::pair<MarginLine, std::size_t> fit_line(std::span<const Mark> marks, MarginLine rough) {
+    double n = 0, sy = 0, sx = 0, syy = 0, sxy = 0;
+    std::size_t rows = 0;
+    float last_row = -1;
+    for (const Mark mark : marks) {
+        if (std::abs(mark.x - rough.x_at(mark.y)) > kRuleHalfWidth) continue;
+        const double dy = mark.y - rough.row;
+        n += 1;
+        sy += dy;
+        sx += mark.x;
+        syy += dy * dy;
+        sxy += dy * mark.x;
+        // The marks come row by row.
+        if (mark.y != std::exchange(last_row, mark.y)) ++rows;
+    }
+    const double spread = n * syy - sy * sy;
+    if (n < 2 || spread <= 0) return {rough, rows};
+    const double slope = (n * sxy - sy * sx) / spread;
+    const double x = (sx - slope * sy) / n;
+    return {MarginLine{static_cast<float>(x), rough.row, static_cast<float>(slope)}, rows};
+}
+
+}  // namespace
+
+std::optional<MarginLine> find_margin_line(const Sheet& sheet, float lines_left, float lines_right,
+                                           float top, float bottom) {
+    // A rule left of where the lines begin would not move the writing; a desk may show anything.
+    const auto first = std::min(
+        floor_to<std::uint32_t>((lines_left - static_cast<float>(2 * kRuleReach)) / sheet.scale),
+        sheet.photo.width);
+    const float right = lines_left + kMarginZone * (lines_right - lines_left);
+    const auto end = std::min(ceil_to<std::uint32_t>(right / sheet.scale) + 1, sheet.photo.width);
+    const auto top_row = saturate_cast<std::uint32_t>(std::ceil(max_of(top, 0)));
+    const auto bottom_row =
+        std::min(floor_to<std::uint32_t>(bottom), saturating_sub(sheet.height, 1));
+    if (end <= first || bottom_row <= top_row) return std::nullopt;
+
+    const RgbaImage part = working_part(sheet, first, end);
+    const std::vector<Mark> marks = rule_marks(part, top_row, bottom_row);
+    if (marks.empty()) return std::nullopt;
+    const MarginLine rough = strongest_line(marks, part.width, static_cast<float>(top_row),
+                                            static_cast<float>(bottom_row));
+    auto [line, rows] = fit_line(marks, rough);
+    if (static_cast<float>(rows) < kMinRuleCoverage * static_cast<float>(bottom_row - top_row + 1))
+        return std::nullopt;
+    line.x += static_cast<float>(first) * sheet.scale;
+    return line;
+}
+
+std::uint32_t indent_after_margin_line(std::uint32_t spacing) {
+    return round_to<std::uint32_t>(kIndent * static_cast<float>(spacing));
+}
+
+}  // namespace talvine::imaging
