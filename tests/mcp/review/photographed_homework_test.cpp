@@ -54,10 +54,14 @@ TEST_F(PhotographedHomework, KeepsToTheRowsOfASheetPhotographedFromBelowAndStart
         for (const json::Value& row : rows) {
             EXPECT_NE(row["status"], "ink_near_or_across_ruling") << row.dump();
             if (row["first_ink"].is_null()) continue;
-            const auto [x, y] = sheet.flat_point(
-                {row["first_ink"][0].get<float>(), row["first_ink"][1].get<float>()});
+            const auto ink_y = row["first_ink"][1].get<float>();
+            const auto [x, y] = sheet.flat_point({row["first_ink"][0].get<float>(), ink_y});
             EXPECT_TRUE(sheet.on_paper(x, y)) << row.dump();
             EXPECT_GT(x, start.margin_line_x(y)) << row.dump();
+            // The printed line that the start is measured from ends on the sheet too.
+            const auto [line_x, line_y] =
+                sheet.flat_point({row["ruling_left_x"].get<float>(), ink_y});
+            EXPECT_TRUE(sheet.on_paper(line_x, line_y)) << row.dump();
         }
     }
 }

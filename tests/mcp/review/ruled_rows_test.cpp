@@ -41,6 +41,30 @@ TEST(RulingTracker, FollowsALineThatIsOffItsLayoutAndBowed) {
     EXPECT_EQ(test::must(tracker.track(15, {})), nullptr);
 }
 
+TEST(RulingTracker, EndsALineWhereItIsPrintedAndNotInTheGrainOfTheDeskBeside) {
+    const PaperLayout layout{.width = 1400,
+                             .height = 1900,
+                             .ruled = true,
+                             .line_spacing = 48,
+                             .left = 220,
+                             .right = 120,
+                             .top = 222,
+                             .bottom = 226};
+    for (const unsigned seed : {1, 2, 3, 4}) {
+        test::RuledSheet sheet = test::photographed_sheet();
+        sheet.seed = seed;
+        const RgbaImage paper = sheet.draw();
+        tracking::RulingTracker tracker(layout, paper, std::array{0, 1, 2});
+        for (const std::int32_t ruling : {0, 10, 20}) {
+            const tracking::RulingTrack* track = test::must(tracker.track(ruling, {}));
+            ASSERT_NE(track, nullptr);
+            // The lines run from 120 to 1280, and the sheet from 100 to 1300.
+            EXPECT_NEAR(track->samples.front().x, 120, 5) << seed << ", ruling " << ruling;
+            EXPECT_NEAR(track->samples.back().x, 1280, 5) << seed << ", ruling " << ruling;
+        }
+    }
+}
+
 TEST(RulingTracker, BridgesTwoMissingColumnsButNotThree) {
     RgbaImage paper = test::RuledSheet{}.draw();
     for (const Region gap : {Region{250, 0, 251, 800}, {200, 0, 202, 800}, {100, 0, 103, 800}}) {

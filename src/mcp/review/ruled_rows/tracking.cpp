@@ -20,9 +20,12 @@ constexpr float kMinPitch = 5;
 constexpr float kMaxOffsetPitch = 1024;
 constexpr std::int32_t kMaxSearchRadius = 96;
 constexpr std::size_t kMinOffsetSamples = 3;
-/// A line that has been found may fade a little before it is lost.
+/// A line that has been found may fade a little before it is lost: to this share of its
+/// contrast where it was found, which grain on the paper past its end or on a desk beside the
+/// sheet does not reach.
 constexpr int kSeedContrast = 12;
 constexpr int kWalkContrast = 8;
+constexpr float kFadedContrast = 0.25f;
 constexpr float kMinTolerance = 8;
 constexpr std::uint32_t kStepsAcrossPage = 360;
 constexpr std::uint32_t kMaxStep = 8;
@@ -136,7 +139,7 @@ std::optional<RulingSample> track_ruling(const RgbaImage& paper, std::int32_t co
     std::int32_t bottom = peak;
     while (bottom < peak + window && lightness(bottom + 1) <= half_level)
         ++bottom;
-    return RulingSample{column, static_cast<float>(top), static_cast<float>(bottom)};
+    return RulingSample{column, static_cast<float>(top), static_cast<float>(bottom), contrast};
 }
 
 std::optional<float> RulingTrack::edge_at(std::int32_t x, float RulingSample::*edge) const {
@@ -197,11 +200,14 @@ Result<std::optional<RulingTrack>> RulingTracker::follow(std::int32_t ruling,
 
     const std::uint32_t step = std::clamp(paper_.width / kStepsAcrossPage, 1u, kMaxStep);
     RulingTrack track{{*seed}, static_cast<std::int32_t>(step), seed->center() - y};
-    const Walk walk{.paper = paper_,
-                    .expected = expected,
-                    .seed = *seed,
-                    .search = {std::max(window / 2, 2), window, kWalkContrast},
-                    .tolerance = std::max(kWideSearch * pitch, kMinTolerance)};
+    const Walk walk{
+        .paper = paper_,
+        .expected = expected,
+        .seed = *seed,
+        .search = {std::max(window / 2, 2), window,
+                   std::max(kWalkContrast,
+                            round_to<int>(kFadedContrast * static_cast<float>(seed->contrast)))},
+        .tolerance = std::max(kWideSearch * pitch, kMinTolerance)};
     for (const std::int32_t direction : {-1, 1})
         TRY(walk.extend(track, direction, cancel));
 

@@ -19,6 +19,8 @@ struct RulingSample {
     std::int32_t x = 0;
     float top = 0;
     float bottom = 0;
+    /// How much darker its middle is than the paper around it, in levels of lightness.
+    int contrast = 0;
 
     float center() const { return (top + bottom) / 2; }
 };
