@@ -24,19 +24,21 @@ from fontTools.ttLib import TTFont
 @dataclass(frozen=True)
 class Recipe:
     output: str
-    source: str  # Absolute, or relative to node_modules.
+    source: str  # Absolute, or relative to node_modules; a folder holds the slices of a web font.
     family: str = ""  # A merged or subset font must not keep the name of its source.
     latin_from: str = ""  # The font whose LATIN characters replace the source's.
     borrowed: str = ""  # Characters that the source lacks, to be taken from SPARE_SYMBOLS.
     only: str = ""  # The characters to keep; empty keeps all.
     license_file: str = ""  # Empty for the SIL Open Font License.
+    credit: str = ""  # Who made the source, where its own name table does not say.
+    em_punctuation: bool = False  # Whether its full-width punctuation needs the em box it lacks.
 
 
 def fontsource(name):
     return f"@fontsource/{name}/files/{name}-chinese-simplified-400-normal.woff2"
 
 
-LONG_CANG = fontsource("long-cang")
+JIANGXI_ZHUOKAI = "@chinese-fonts/jxzk/dist/江西拙楷"
 GOOGLE = "@expo-google-fonts"
 CAVEAT = f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"
 HANDLEE = f"{GOOGLE}/handlee/Handlee_400Regular.ttf"
@@ -44,7 +46,7 @@ KALAM = f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"
 MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
 SPARE_SYMBOLS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"  # Under the same licence.
 MATH_LICENSE = "/usr/share/doc/fonts-dejavu-extra/copyright"
-OFL_TEXT = "@fontsource/long-cang/LICENSE"
+OFL_TEXT = "@fontsource/ma-shan-zheng/LICENSE"
 
 
 def between(first, last):
@@ -58,9 +60,13 @@ FORMULA_SYMBOLS = ("ϵϰϱℶℷℸ℘ℜℑ⁗◊⌈⌉⌊⌋⌢⌣"
 
 RECIPES = [
     # The Chinese fonts' own Latin is easily misread (f as F, I as 9, ÷ as −), hence the merging.
-    Recipe("font_assets/晴川手书.ttf", LONG_CANG, "Talvine Qingchuan",
-           latin_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf"),
-    Recipe("font_assets/松风手写体.ttf", LONG_CANG, "Talvine Songfeng", latin_from=HANDLEE),
+    Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan",
+           latin_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf",
+           license_file="@chinese-fonts/jxzk/LICENSE",
+           credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
+           em_punctuation=True),
+    Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
+           latin_from=HANDLEE),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng", latin_from=CAVEAT),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
@@ -79,6 +85,9 @@ RECIPES = [
 # What stands among Latin letters must come from the same hand: ASCII, accented letters, quotation
 # marks and arithmetic. Greek letters, ≤ and √ are left out, so that the simulated pen draws them.
 LATIN = {*range(0x20, 0x7F), *range(0xC0, 0x250), *map(ord, "‘’“”¡¿«»°±·−∂∞≈")}
+
+# Full-width marks, which stand against the character before them or the one after them.
+CLOSING_MARKS, OPENING_MARKS = "，。、：；！？）》」』】〕〉", "（《「『【〔〈"
 
 COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0, 1, 3, 4, 6, 16
 
@@ -106,6 +115,28 @@ def merge(font, donor, codes):
     for tag in ("GSUB", "GPOS", "GDEF", "vhea", "vmtx"):
         if tag in font:
             del font[tag]
+
+
+def widen_punctuation(font):
+    """Sets full-width marks drawn in narrow boxes in a box of one em, as the characters around
+    them are, against the side of the character that they belong to."""
+    em = font["head"].unitsPerEm
+    glyph_set, names = font.getGlyphSet(), font.getBestCmap()
+    outlines, metrics = font["glyf"], font["hmtx"]
+    for marks, share in ((CLOSING_MARKS, 0), (OPENING_MARKS, 1)):
+        for name in {names[ord(c)] for c in marks if ord(c) in names}:
+            width = metrics[name][0]
+            if width >= em:
+                continue
+            shift = (em - width) * share
+            recording = DecomposingRecordingPen(glyph_set)
+            glyph_set[name].draw(recording)
+            pen = TTGlyphPen(None)
+            recording.replay(TransformPen(pen, (1, 0, 0, 1, shift, 0)))
+            glyph = pen.glyph()
+            glyph.recalcBounds(outlines)
+            outlines[name] = glyph
+            metrics[name] = (em, glyph.xMin)
 
 
 def ensure_missing_glyph(font):
@@ -142,18 +173,31 @@ def rename(font, family):
 
 
 def license_notice(recipe, sources, modules):
-    paragraphs = [font["name"].getDebugName(COPYRIGHT) for font in sources]
+    paragraphs = [recipe.credit, *(font["name"].getDebugName(COPYRIGHT) for font in sources)]
+    ofl = (modules / OFL_TEXT).read_text(encoding="utf-8")
+    ofl = ofl[ofl.index("This Font Software is licensed"):]
     if recipe.license_file:
-        paragraphs.append(Path(recipe.license_file).read_text(encoding="utf-8"))
-    else:
-        text = (modules / OFL_TEXT).read_text(encoding="utf-8")
-        paragraphs.append(text[text.index("This Font Software is licensed"):])
+        paragraphs.append((modules / recipe.license_file).read_text(encoding="utf-8"))
+    if not recipe.license_file or recipe.latin_from:  # The Latin hands are all under the OFL.
+        paragraphs.append(ofl)
     return "\n\n".join(filter(None, paragraphs))
+
+
+def load(path):
+    """Reads a font file, or joins the slices of a web font that a folder holds into one font."""
+    if not path.is_dir():
+        return TTFont(path, recalcTimestamp=False)
+    first, *rest = sorted(path.glob("*.woff2"))
+    font = TTFont(first, recalcTimestamp=False)
+    for slice_path in rest:
+        piece = TTFont(slice_path)
+        merge(font, piece, set(piece.getBestCmap()))
+    return font
 
 
 def build(recipe, modules, output):
     donor = SPARE_SYMBOLS if recipe.borrowed else recipe.latin_from
-    sources = [TTFont(modules / path, recalcTimestamp=False) for path in (recipe.source, donor) if path]
+    sources = [load(modules / path) for path in (recipe.source, donor) if path]
     target = output / recipe.output
     notice = output / "licenses" / f"{target.stem}.txt"
     for path in (target, notice):
@@ -164,6 +208,8 @@ def build(recipe, modules, output):
     if recipe.latin_from:
         merge(font, sources[1], LATIN)
         ensure_missing_glyph(font)
+    if recipe.em_punctuation:
+        widen_punctuation(font)
     if recipe.borrowed:
         merge(font, sources[1], set(map(ord, recipe.borrowed)))
     if recipe.only:

@@ -204,11 +204,11 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
     homework.layout_style = LayoutStyle::homework;
     const std::pair<Parameters, std::string_view> cases[] = {
         {application_defaults(),
-         "986c7f7f032beaae29cb341a9009b172fecc90a62dc5bcccb12a2d6a2b332f75"},
-        {assistant_style(), "f48d166e01a6bd11d66a7039bf643553eed02b5c6ba2a1292cb02fa39ee55a1a"},
-        {grid, "413adf87720b743155ac996f8acf9ee155ece66d3df23afb6c12be17b9de001d"},
-        {indented, "b50a01004744e28cbcd914b487941f7110317c0a795a48d2dc9c10683f6d482a"},
-        {homework, "ed8a1245920f2064253e291d09858e7294650f0349b7b0ff3e05d2fa8038a637"},
+         "d3499d5bb791a1ebea33c04394a62c51c3d6f5e905ccc2470e5b69db8e11af64"},
+        {assistant_style(), "e977fd02af1fb25d2027cf2d08a60178b8f41a42976cab75f4b125600a6f457d"},
+        {grid, "34cb025cd54bf62f3c7ddd5af3864ee24ee619b27ed39205374b4a66e74e2d2a"},
+        {indented, "c7f75c3ae82cb38d31fb6df6aa176a7ecc25497fd299ec24c9e4947064fe5003"},
+        {homework, "34f51c68db866495bb4c2ec4775ed9a6e9903f69d0fd0c479c354a444f21fc10"},
     };
     for (const auto& [params, digest] : cases) {
         EXPECT_EQ(page_digest(kChinese, params), digest) << params.font_size;

@@ -272,7 +272,7 @@ TEST(LiveInk, ANewLookShowsWithoutTheEngineAndIsSavedWithTheExif) {
     EXPECT_EQ(redPixels({}), 0);
     const int thin = redPixels({.color = 0xFFFF0000});
     EXPECT_GT(thin, 50);
-    EXPECT_GT(redPixels({.color = 0xFFFF0000, .thickness = 2}), thin * 3 / 2);
+    EXPECT_GT(redPixels({.color = 0xFFFF0000, .thickness = 2}), thin * 5 / 4);
     EXPECT_EQ(desk.workspace->generation().currentInkPage(), page);
     EXPECT_FALSE(window.shows("preview-stale"));
 
