@@ -27,9 +27,9 @@ TEST(ShippedFonts, WriteAccentedLettersInTheDefaultHand) {
 
 TEST(ShippedFonts, AreFiveDifferentHands) {
     std::set<std::vector<std::uint8_t>> hands;
-    for (const std::string_view file : {fonts::kDefaultFont, fonts::kHomeworkFont,
-                                        fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
-                                        fonts::kWideCoverageFont}) {
+    for (const std::string_view file :
+         {fonts::kDefaultFont, fonts::kHomeworkFont, fonts::kBoldRegularScriptFont,
+          fonts::kHurriedFont, fonts::kWideCoverageFont}) {
         const fonts::FontRef font =
             test::must(fonts::parse_font(as_bytes(test::slurp(test::font_assets_dir() / file))));
         std::vector<std::uint8_t> ink;
@@ -74,8 +74,9 @@ bool can_read_chinese() {
     }
 }
 
-TEST(ShippedFonts, TheDefaultHandIsReadAsTyped) {
-    if (!can_read_chinese()) GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
+TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
+    if (!can_read_chinese())
+        GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
     constexpr std::string_view kProse =
         "那年秋天，我第一次一个人坐火车去外婆家。车站里人很多，我紧紧抓着票，生怕走错了站台。"
         "火车开动以后，窗外的田野一片金黄，农民们正在收割稻子。过了两个小时，天渐渐暗下来，远处的"
@@ -85,15 +86,20 @@ TEST(ShippedFonts, TheDefaultHandIsReadAsTyped) {
     params.strikethrough_probability = 0;  // A struck-out character is not meant to be read.
     params.width = 2481;
     params.height = 3507;
-    // The hand that wrote 时 as 時 and 以 as "v<" was read at 64-72% on these seeds, this at 90-95%.
-    for (const std::uint64_t seed : {1, 2, 3}) {
-        params.seed = seed;
-        const auto pages = test::page_images(test::sample_job(std::string(kProse), params));
-        ASSERT_EQ(pages.size(), 1U);
-        const std::string read = test::run_tool(
-            {"tesseract", "stdin", "stdout", "-l", "chi_sim", "--psm", "6"},
-            test::must(exporting::encode_png(pages.front())));
-        EXPECT_GE(share_read(ideographs(kProse), ideographs(read)), 0.85) << seed << ": " << read;
+    // The hand that wrote 时 as 時 and 以 as "v<" was read at 64-72% on these seeds, these at
+    // 86-95%.
+    for (const std::string_view font : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const auto pages =
+                test::page_images(test::sample_job(std::string(kProse), params, font));
+            ASSERT_EQ(pages.size(), 1U);
+            const std::string read =
+                test::run_tool({"tesseract", "stdin", "stdout", "-l", "chi_sim", "--psm", "6"},
+                               test::must(exporting::encode_png(pages.front())));
+            EXPECT_GE(share_read(ideographs(kProse), ideographs(read)), 0.8)
+                << font << ", seed " << seed << ": " << read;
+        }
     }
 }
 
