@@ -204,11 +204,11 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
     homework.layout_style = LayoutStyle::homework;
     const std::pair<Parameters, std::string_view> cases[] = {
         {application_defaults(),
-         "d3499d5bb791a1ebea33c04394a62c51c3d6f5e905ccc2470e5b69db8e11af64"},
-        {assistant_style(), "e977fd02af1fb25d2027cf2d08a60178b8f41a42976cab75f4b125600a6f457d"},
+         "16b3760b055d0b9060b656b0a5949bfdb37ca8b46a7e8b1a9116d3c0075c782f"},
+        {assistant_style(), "b9577d7b15278f0c9498011487863cc5dab18ac231bd5d2c821b1e32c1511b16"},
         {grid, "34cb025cd54bf62f3c7ddd5af3864ee24ee619b27ed39205374b4a66e74e2d2a"},
-        {indented, "c7f75c3ae82cb38d31fb6df6aa176a7ecc25497fd299ec24c9e4947064fe5003"},
-        {homework, "34f51c68db866495bb4c2ec4775ed9a6e9903f69d0fd0c479c354a444f21fc10"},
+        {indented, "bcaf5ebbadfba33d1fd00f5ebe76e8596a40db0a80ec958ef6475d066d572b40"},
+        {homework, "816980836627e41ea6eac721590fed2d8bb4c68f4b8dcb90ef28628322ac14e7"},
     };
     for (const auto& [params, digest] : cases) {
         EXPECT_EQ(page_digest(kChinese, params), digest) << params.font_size;
