@@ -1,6 +1,7 @@
 #include "pdf/page/occlusion_grid.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ranges>
 
@@ -12,7 +13,25 @@ namespace {
 
 constexpr double kBandHeight = 32;
 constexpr std::uint64_t kMaxComparisons = 4'000'000;
+
+// For telling glyphs of one line, in font sizes.
+constexpr double kMaxMisalignment = 0.12;
+constexpr double kMaxGap = 0.65;
+constexpr double kMaxOverlap = 0.18;
+
 }  // namespace
+
+bool continues(const GlyphPlace& last, const GlyphPlace& next) {
+    const double gap = next.x - (last.x + last.width);
+    return std::abs(next.y - last.y) < kMaxMisalignment * next.height &&
+           std::abs(next.height - last.height) < kMaxMisalignment * next.height &&
+           gap < kMaxGap * next.height && gap >= -kMaxOverlap * next.height;
+}
+
+bool Mark::neighbours(const Mark& other) const {
+    return place && other.place &&
+           (continues(*place, *other.place) || continues(*other.place, *place));
+}
 
 OcclusionGrid::OcclusionGrid(double page_height)
     : bands_(ceil_to<std::size_t>(page_height / kBandHeight)), budget_(kMaxComparisons) {}
@@ -23,7 +42,8 @@ std::vector<std::size_t> OcclusionGrid::cover(const Mark& mark) {
     for (auto [index, end] = bands_of(mark.box); index < end; ++index) {
         for (const Mark& earlier : bands_[index]) {
             if (!spend()) return covered;
-            if (earlier.tag && earlier.tag != mark.tag && earlier.box.overlaps(mark.box)) {
+            if (earlier.tag && earlier.tag != mark.tag && earlier.box.overlaps(mark.box) &&
+                !earlier.neighbours(mark)) {
                 covered.push_back(*earlier.tag);
             }
         }
@@ -32,11 +52,12 @@ std::vector<std::size_t> OcclusionGrid::cover(const Mark& mark) {
     return covered;
 }
 
-bool OcclusionGrid::is_visible(const Box& ink, Rgba colour, std::size_t tag) {
+bool OcclusionGrid::is_visible(const Mark& glyph, Rgba colour) {
+    const Box& ink = glyph.box;
     for (auto [index, end] = bands_of(ink); index < end; ++index) {
         const double top = static_cast<double>(index) * kBandHeight;
         const Box part = ink.cut_to({ink.x0, top, ink.x1, top + kBandHeight});
-        const auto background = background_under(bands_[index], part, tag);
+        const auto background = background_under(bands_[index], part, glyph);
         if (!background || !stands_out(colour, *background)) return false;
     }
     return !is_exhausted();
@@ -48,10 +69,10 @@ std::pair<std::size_t, std::size_t> OcclusionGrid::bands_of(const Box& box) cons
 }
 
 std::optional<Rgba> OcclusionGrid::background_under(const Band& band, const Box& box,
-                                                    std::size_t tag) {
+                                                    const Mark& glyph) {
     for (const Mark& mark : band | std::views::reverse) {
         if (!spend()) return std::nullopt;
-        if (mark.tag == tag || !mark.box.overlaps(box)) continue;
+        if (mark.tag == glyph.tag || !mark.box.overlaps(box) || mark.neighbours(glyph)) continue;
         return mark.box.contains(box) ? mark.background : std::nullopt;
     }
     return kOpaqueWhite;

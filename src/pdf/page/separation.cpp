@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace {
 constexpr int kFill = 0;
 constexpr int kStroke = 1;
 constexpr int kInvisible = 3;
+
+/// How far from the words of a line a glyph that stays in the picture keeps the line there too,
+/// in font sizes: as far as a word space may reach.
+constexpr double kMaxGlyphGap = 0.65;
 
 /// Enough that no marked content of the page's own can be mistaken for a tag.
 constexpr std::size_t kRandomTagBytes = 16;
@@ -86,9 +91,79 @@ TextFindings examine(const Page& page, std::string_view content,
     // An annotation that paints may cover any of the text, and is not part of the content.
     if (device.gave_up() || page.has_painting_annotations()) {
         findings.unsupported = true;
-        findings.tags.clear();
+        findings.pieces.clear();
     }
     return findings;
+}
+
+/// A line of the page, and the tagged operations that show its glyphs.
+struct PieceLine {
+    PdfTextLine line;
+    std::vector<std::size_t> tags;
+    /// Whether all of its glyphs can be lifted off.
+    bool liftable = true;
+};
+
+std::vector<PieceLine> lines_of(std::vector<TextPiece> pieces) {
+    std::vector<PdfTextLine> merged;
+    std::vector<PieceLine> lines;
+    for (TextPiece& piece : pieces) {
+        const std::size_t before = merged.size();
+        merge_line(merged, std::move(piece.line));
+        if (merged.size() > before) lines.emplace_back();
+        if (piece.tag) lines.back().tags.push_back(*piece.tag);
+        lines.back().liftable = lines.back().liftable && piece.liftable && piece.tag;
+    }
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        lines[index].line = std::move(merged[index]);
+    return lines;
+}
+
+/// Whether a line that stays in the picture stands in `line`, as a fraction or a mark in smaller
+/// type among its words does, or just before or after it.
+bool stands_in(const PdfTextLine& staying, const PdfTextLine& line) {
+    const double reach = kMaxGlyphGap * line.height;
+    return staying.y < line.y + line.height && line.y < staying.y + staying.height &&
+           staying.x < line.x + line.width + reach && line.x < staying.x + staying.width + reach;
+}
+
+/// Marks the lines that a line that stays stands in as staying too.
+void keep_lines_around(std::vector<PieceLine>& lines) {
+    std::vector<std::size_t> staying;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (!lines[index].liftable && !is_blank(lines[index].line.text)) staying.push_back(index);
+    }
+    for (const std::size_t index : staying) {
+        for (PieceLine& line : lines)
+            line.liftable = line.liftable && !stands_in(lines[index].line, line.line);
+    }
+}
+
+/// Which tagged operations can be lifted off: those whose glyphs all can, and whose lines hold
+/// no glyph that stays in the picture, nor one of another operation that stays. A word is then
+/// never parted between print and hand.
+std::vector<bool> liftable_tags(const std::vector<PieceLine>& lines, std::vector<bool> editable) {
+    // The operations that share lines, joined.
+    std::vector<std::size_t> parent(editable.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](std::size_t tag) {
+        while (parent[tag] != tag)
+            tag = parent[tag] = parent[parent[tag]];
+        return tag;
+    };
+    for (const PieceLine& line : lines) {
+        for (const std::size_t tag : line.tags)
+            parent[root(tag)] = root(line.tags.front());
+    }
+    std::vector<bool> whole(editable.size(), true);
+    for (std::size_t tag = 0; tag < editable.size(); ++tag)
+        whole[root(tag)] = whole[root(tag)] && editable[tag];
+    for (const PieceLine& line : lines) {
+        if (!line.liftable && !line.tags.empty()) whole[root(line.tags.front())] = false;
+    }
+    for (std::size_t tag = 0; tag < editable.size(); ++tag)
+        editable[tag] = whole[root(tag)];
+    return editable;
 }
 
 }  // namespace
@@ -101,12 +176,19 @@ Result<PageTextResult> separate_text(const Page& page, std::string_view content,
     if (findings.chars_used > limits.max_text_chars) return fail("text_limit", "PDF 页面文字过长");
 
     PageTextResult result{.unsupported = findings.unsupported};
+    std::vector<PieceLine> lines = lines_of(std::move(findings.pieces));
+    keep_lines_around(lines);
+    const std::vector<bool> lifted = liftable_tags(lines, std::move(findings.editable));
+    std::vector<bool> shown(lifted.size());
+    for (PieceLine& line : lines) {
+        if (line.tags.empty() || !lifted[line.tags.front()]) continue;
+        for (const std::size_t tag : line.tags)
+            shown[tag] = true;
+        result.lines.push_back(std::move(line.line));
+    }
     Rewriter without_text(content);
-    for (std::size_t index = 0; index < findings.tags.size(); ++index) {
-        TagRecord& tag = findings.tags[index];
-        if (!tag.editable || tag.lines.empty()) continue;
-        for (PdfTextLine& line : tag.lines)
-            merge_line(result.lines, std::move(line));
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        if (!shown[index]) continue;
         // The operation stays, since it also moves the position of the text that follows.
         without_text.wrap(candidates[index].source, fmt::format("{} Tr", kInvisible),
                           fmt::format("{} Tr", candidates[index].mode));

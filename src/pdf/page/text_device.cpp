@@ -14,9 +14,6 @@ namespace talvine::pdf {
 namespace {
 
 // For merging lines, in font sizes.
-constexpr double kMaxMisalignment = 0.12;
-constexpr double kMaxGap = 0.65;
-constexpr double kMaxOverlap = 0.18;
 constexpr double kWordGap = 0.14;
 
 /// The slope up to which text counts as neither rotated nor skewed.
@@ -24,10 +21,8 @@ constexpr double kMaxSlope = 0.02;
 /// In pixels. A fill and a clip meant to coincide may get there by different arithmetic.
 constexpr double kRoundingMargin = 1e-3;
 
-bool continues(const PdfTextLine& last, const PdfTextLine& line, double gap) {
-    return std::abs(line.y - last.y) < kMaxMisalignment * line.height &&
-           std::abs(line.height - last.height) < kMaxMisalignment * line.height &&
-           gap < kMaxGap * line.height && gap >= -kMaxOverlap * line.height;
+GlyphPlace place_of(const PdfTextLine& line) {
+    return {line.x, line.y, line.width, line.height};
 }
 
 /// The colour of a paint that hides what lies under it.
@@ -58,7 +53,7 @@ std::string_view text_of(const Glyph& glyph) {
 
 void merge_line(std::vector<PdfTextLine>& lines, PdfTextLine line) {
     const double gap = lines.empty() ? 0 : line.x - (lines.back().x + lines.back().width);
-    if (lines.empty() || !continues(lines.back(), line, gap)) {
+    if (lines.empty() || !continues(place_of(lines.back()), place_of(line))) {
         lines.push_back(std::move(line));
         return;
     }
@@ -76,7 +71,7 @@ TextDevice::TextDevice(const Box& page_box, const ResourceLimits& limits, std::s
       limits_(limits),
       tag_prefix_(std::move(tag_prefix)),
       occupancy_(page_box.y1),
-      findings_{.tags = std::vector<TagRecord>(tag_count)} {}
+      findings_{.editable = std::vector<bool>(tag_count, true)} {}
 
 void TextDevice::draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) {
     if (glyph.invisible) return;
@@ -88,12 +83,15 @@ void TextDevice::draw_glyph(const Glyph& glyph, const Paint& paint, const Surrou
     findings_.chars_used += count_code_points(glyph.text);
     if (findings_.chars_used > limits_.max_text_chars) return;
 
-    if (auto line = qualify(glyph, paint, around)) {
-        merge_line(findings_.tags[*tag_].lines, std::move(*line));
-    } else {
-        keep_in_picture(tag_);
-    }
-    cover({.box = glyph.ink, .tag = tag_});
+    const auto& [baseline, up, origin] = glyph.transform;
+    const double size = -up.y * kUnitsPerEm;
+    PdfTextLine line{std::string(text_of(glyph)), origin.x, origin.y - kAscent * size,
+                     glyph.advance * baseline.x, size};
+    const bool liftable = qualify(glyph, line, paint, around);
+    if (!liftable) keep_in_picture(tag_);
+    const GlyphPlace place = place_of(line);
+    findings_.pieces.push_back({std::move(line), tag_, liftable});
+    cover({.box = glyph.ink, .tag = tag_, .place = place});
 }
 
 void TextDevice::draw_image(const Box& box, std::uint64_t pixels, const Surroundings&) {
@@ -112,27 +110,20 @@ void TextDevice::paint_within(const Box& box) {
 
 void TextDevice::begin_marked_content(std::string_view tag) {
     const auto index = parse_integer<std::size_t>(strip_prefix(tag, tag_prefix_).value_or(""));
-    tag_ = index < findings_.tags.size() ? index : std::nullopt;
+    tag_ = index < findings_.editable.size() ? index : std::nullopt;
 }
 
-std::optional<PdfTextLine> TextDevice::qualify(const Glyph& glyph, const Paint& paint,
-                                               const Surroundings& around) {
+bool TextDevice::qualify(const Glyph& glyph, const PdfTextLine& line, const Paint& paint,
+                         const Surroundings& around) {
     const auto colour = plain_colour(paint, around);
-    const std::string_view text = text_of(glyph);
-    if (!tag_ || !colour || !is_readable(text) || !is_straight(glyph.transform)) {
-        return std::nullopt;
-    }
-    const auto& [baseline, up, origin] = glyph.transform;
-    const double size = -up.y * kUnitsPerEm;
-    PdfTextLine line{std::string(text), origin.x, origin.y - kAscent * size,
-                     glyph.advance * baseline.x, size};
+    if (!tag_ || !colour || !is_readable(line.text) || !is_straight(glyph.transform)) return false;
     const Box box{line.x, line.y, line.x + line.width, line.y + line.height};
-    if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return std::nullopt;
-    if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return std::nullopt;
+    if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return false;
+    if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return false;
 
-    if (is_blank(text)) return line;
-    if (glyph.ink.has_area() && occupancy_.is_visible(glyph.ink, *colour, *tag_)) return line;
-    return std::nullopt;
+    if (is_blank(line.text)) return true;
+    return glyph.ink.has_area() &&
+           occupancy_.is_visible({.box = glyph.ink, .tag = tag_, .place = place_of(line)}, *colour);
 }
 
 bool TextDevice::is_unclipped(const Box& box, const Surroundings& around) const {
@@ -141,7 +132,7 @@ bool TextDevice::is_unclipped(const Box& box, const Surroundings& around) const 
 }
 
 void TextDevice::keep_in_picture(std::optional<std::size_t> tag) {
-    if (tag) findings_.tags[*tag].editable = false;
+    if (tag) findings_.editable[*tag] = false;
     findings_.unsupported = true;
 }
 

@@ -18,15 +18,21 @@ using pdf_page::PdfTextLine;
 /// Adds a line to the list, as the continuation of the last one if it follows that closely.
 void merge_line(std::vector<PdfTextLine>& lines, PdfTextLine line);
 
-/// What became of one tagged text-showing operation.
-struct TagRecord {
-    std::vector<PdfTextLine> lines;
-    /// Cleared for good when one of its glyphs cannot be taken off the page.
-    bool editable = true;
+/// A glyph as a piece of a line, in drawing order.
+struct TextPiece {
+    PdfTextLine line;
+    /// The tagged operation that showed it, if any.
+    std::optional<std::size_t> tag;
+    /// Whether it can be taken off the page.
+    bool liftable = false;
 };
 
 struct TextFindings {
-    std::vector<TagRecord> tags;
+    /// Of every glyph, in drawing order.
+    std::vector<TextPiece> pieces;
+    /// For each tagged operation, cleared for good when one of its glyphs cannot be taken off the
+    /// page.
+    std::vector<bool> editable;
     std::uint64_t chars_used = 0;
     /// Whether some text has to stay in the picture.
     bool unsupported = false;
@@ -54,9 +60,9 @@ public:
     TextFindings take_findings() { return std::move(findings_); }
 
 private:
-    /// The line of a tagged glyph, if it can be lifted off.
-    std::optional<PdfTextLine> qualify(const Glyph& glyph, const Paint& paint,
-                                       const Surroundings& around);
+    /// Whether a tagged glyph, whose piece of a line is `line`, can be lifted off.
+    bool qualify(const Glyph& glyph, const PdfTextLine& line, const Paint& paint,
+                 const Surroundings& around);
     /// Whether the clip leaves a box whole.
     [[nodiscard]] bool is_unclipped(const Box& box, const Surroundings& around) const;
     void keep_in_picture(std::optional<std::size_t> tag);

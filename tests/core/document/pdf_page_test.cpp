@@ -1,5 +1,10 @@
 #include "core/document/pdf_page.hpp"
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
@@ -7,6 +12,7 @@
 #include "core/document/fixtures.hpp"
 #include "core/imaging/decode.hpp"
 #include "platform/file.hpp"
+#include "platform/paths.hpp"
 #include "support/images.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
@@ -60,7 +66,7 @@ TestPdf page_with_resources(const std::string& content) {
 }
 
 TEST(PdfPage, LayoutModeLiftsTheLinesOffAndFillModeLeavesThem) {
-    const std::string staying = "2 Tr (stays) Tj ET 10 10 50 20 re f";
+    const std::string staying = "2 Tr 0 -50 Td (stays) Tj ET 10 10 50 20 re f";
     const TestPdf pdf{{"", "BT /F 10 Tf 20 100 Td (Hello ) Tj " + staying}};
     const ImportedPdfPage layout = import(pdf, {{"pageIndex", "+1"}});
     const ImportedPdfPage fill = import(pdf, {{"pageIndex", "1"}, {"mode", "fill"}});
@@ -72,7 +78,7 @@ TEST(PdfPage, LayoutModeLiftsTheLinesOffAndFillModeLeavesThem) {
     EXPECT_THAT((std::array{line.x, line.y, line.width, line.height}),
                 testing::Pointwise(testing::DoubleNear(0.01), {40.0, 184.0, 51.12, 20.0}));
 
-    const TestPdf never_printed{{"BT /F 10 Tf 45.56 100 Td " + staying}};
+    const TestPdf never_printed{{"BT /F 10 Tf 20 100 Td " + staying}};
     EXPECT_EQ(max_difference(background(layout), background(import(never_printed))), 0);
     EXPECT_EQ(max_difference(background(layout), background(fill)), 255);
 }
@@ -112,6 +118,29 @@ TEST(PdfPage, OnlyPlainUncoveredTextIsEditable) {
         EXPECT_EQ(findings(import(page_with_resources(content))),
                   " !unsupported_text !no_editable_text")
             << content;
+    }
+}
+
+TEST(PdfPage, ALineIsLiftedOffWholeOrStaysWhole) {
+    // "Hello" takes 20..42.8; an "f" drawn on its own reaches back over the "r" before it.
+    const std::string kerned = show(20, 100, "inte") + show(36.1, 100, "r") + show(38.9, 100, "f") +
+                               show(41.6, 100, "ace");
+    EXPECT_EQ(findings(import({{kerned}})), "[interface]");
+    EXPECT_TRUE(background(import({{kerned}})) == RgbaImage(600, 400, kOpaqueWhite));
+
+    // A glyph that cannot be lifted off keeps its whole line, and a line beside it, in print.
+    const std::string other_line = show(20, 50, "Other");
+    const std::string staying[] = {
+        kHello + "q /Half gs " + show(45, 100, "world") + "Q ",
+        kHello + "q /Half gs " + show(43.5, 103, "1", 6) + "Q ",
+        kHello + "q 46 0 300 200 re W n " + show(45, 100, "world") + "Q ",
+    };
+    for (const std::string& line : staying) {
+        const ImportedPdfPage page = import(page_with_resources(line + other_line));
+        EXPECT_EQ(findings(page), "[Other] !unsupported_text") << line;
+        EXPECT_EQ(max_difference(background(page), background(import(page_with_resources(line)))),
+                  0)
+            << line;
     }
 }
 
@@ -245,6 +274,121 @@ TEST(PdfPage, RefusesBadOptionsAndOversizedContent) {
               "pixel_limit: PDF 内嵌图像超过像素限制");
     EXPECT_EQ(refusal({}, limits_with(&ResourceLimits::max_text_chars, 4)),
               "text_limit: PDF 页面文字过长");
+}
+
+/// The middle of a line's box, where the x-height of its letters lies, from `x0` to `x1`, in
+/// whole pixels of a picture.
+struct Band {
+    std::size_t x0;
+    std::size_t x1;
+    std::size_t y0;
+    std::size_t y1;
+};
+
+Band middle_of(const RgbaImage& picture, const pdf_page::PdfTextLine& line, double x0, double x1) {
+    constexpr double kMiddleTop = 0.4;
+    constexpr double kMiddleBottom = 0.75;
+    const auto clamp = [](double value, std::size_t end) {
+        return static_cast<std::size_t>(std::clamp(value, 0.0, static_cast<double>(end)));
+    };
+    return {clamp(x0, picture.width), clamp(x1, picture.width),
+            clamp(line.y + kMiddleTop * line.height, picture.height),
+            clamp(line.y + kMiddleBottom * line.height, picture.height)};
+}
+
+/// The middle colour of the columns just before and after a line's box, beside the middle of its
+/// letters, as a cell of a table or a coloured bar holds it.
+Rgba paper_beside(const RgbaImage& picture, const pdf_page::PdfTextLine& line) {
+    constexpr double kRing = 3;
+    const Band band = middle_of(picture, line, line.x - kRing, line.x + line.width + kRing);
+    std::vector<std::uint8_t> channels[3];
+    for (const std::size_t x : {band.x0, band.x1}) {
+        for (std::size_t y = band.y0; y < band.y1; ++y) {
+            const Rgba pixel = picture.at(std::min<std::size_t>(x, picture.width - 1), y);
+            channels[0].push_back(pixel.r);
+            channels[1].push_back(pixel.g);
+            channels[2].push_back(pixel.b);
+        }
+    }
+    const auto middle = [](std::vector<std::uint8_t>& values) -> std::uint8_t {
+        if (values.empty()) return 0;
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+        std::ranges::nth_element(values, at);
+        return *at;
+    };
+    return {middle(channels[0]), middle(channels[1]), middle(channels[2]), 255};
+}
+
+/// How many columns of a band hold ink against the paper.
+std::size_t inked_columns(const RgbaImage& picture, const Band& band, Rgba paper) {
+    constexpr int kInk = 80;
+    std::size_t inked = 0;
+    for (std::size_t x = band.x0; x < band.x1; ++x) {
+        bool column = false;
+        for (std::size_t y = band.y0; y < band.y1 && !column; ++y) {
+            const Rgba pixel = picture.at(x, y);
+            column = std::abs(pixel.r - paper.r) > kInk || std::abs(pixel.g - paper.g) > kInk ||
+                     std::abs(pixel.b - paper.b) > kInk;
+        }
+        inked += column;
+    }
+    return inked;
+}
+
+/// Whether `next` goes on the printed line of `line`, after a gap where glyphs that are not
+/// returned may stand: on one baseline in one size, less than two sizes further on.
+bool goes_on_line(const pdf_page::PdfTextLine& line, const pdf_page::PdfTextLine& next) {
+    constexpr double kMisalignment = 0.12;
+    constexpr double kMaxGap = 2;
+    const double gap = next.x - (line.x + line.width);
+    return std::abs(next.y - line.y) < kMisalignment * next.height &&
+           std::abs(next.height - line.height) < kMisalignment * next.height && gap >= 0 &&
+           gap < kMaxGap * next.height;
+}
+
+TEST(PdfPage, NoPrintedGlyphOfAReturnedLineStaysInThePicture) {
+    // A glyph left in print holds a few columns of ink; a rule across a line one or two. Each
+    // returned line is looked at, and the gap between two of one printed line where the paper
+    // on either side is alike.
+    constexpr std::size_t kGlyphColumns = 3;
+    const auto folder = corpus_dir() / "documents";
+    const auto documents = platform::list_directory(folder);
+    ASSERT_TRUE(documents) << "The shared corpus is missing: " << folder;
+    std::size_t looked_at = 0;
+    for (const auto& path : *documents) {
+        if (path.extension() != ".pdf") continue;
+        const auto bytes = platform::read_file(path);
+        ASSERT_TRUE(bytes) << path;
+        for (std::uint64_t index = 0;; ++index) {
+            const auto page = import_pdf_page(*bytes, {{"pageIndex", std::to_string(index)}},
+                                              limits_with(&ResourceLimits::max_pages, 100));
+            if (!page) break;
+            const RgbaImage picture = background(*page);
+            auto lines = page->lines;
+            std::ranges::sort(lines, {},
+                              [](const auto& line) { return std::tuple(line.y, line.x); });
+            for (std::size_t at = 0; at < lines.size(); ++at) {
+                const auto& line = lines[at];
+                const Rgba paper = paper_beside(picture, line);
+                const std::string where =
+                    fmt::format("{} page {}: {}", path.filename().string(), index + 1, line.text);
+                ++looked_at;
+                EXPECT_LT(
+                    inked_columns(picture, middle_of(picture, line, line.x, line.x + line.width),
+                                  paper),
+                    kGlyphColumns)
+                    << where;
+                if (at + 1 == lines.size() || !goes_on_line(line, lines[at + 1]) ||
+                    paper != paper_beside(picture, lines[at + 1])) {
+                    continue;
+                }
+                const Band gap = middle_of(picture, line, line.x + line.width, lines[at + 1].x);
+                EXPECT_LT(inked_columns(picture, gap, paper), kGlyphColumns)
+                    << where << " | " << lines[at + 1].text;
+            }
+        }
+    }
+    EXPECT_GT(looked_at, 0u);
 }
 
 }  // namespace
