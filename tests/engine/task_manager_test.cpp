@@ -110,6 +110,33 @@ TEST_F(Tasks, QueueIsOrderedByTimeThenIdAndOnlyActiveTasksFillIt) {
               R"("task_status":"pending","updated_at":1000.5})");
 }
 
+TEST_F(Tasks, UploadGoesWhenATaskEndsUnstartedAndHoldsItsPlaceWhileARunHasIt) {
+    // Held for the run until it starts: a cancellation, or shutdown, gives it back at once.
+    for (const bool by_shutdown : {false, true}) {
+        auto upload = std::make_shared<int>(1);
+        const std::weak_ptr<int> watched = upload;
+        const std::string id = by_shutdown ? "shut" : "cancelled";
+        must(manager.submit(id, kMaxActive, std::move(upload)));
+        EXPECT_FALSE(watched.expired());
+        must(by_shutdown ? manager.cancel_for_shutdown(id) : manager.cancel(id));
+        EXPECT_TRUE(watched.expired()) << id;
+    }
+
+    // A run that ends its task before it lets go of the upload keeps the task's place.
+    for (const std::string ending : {"completed", "failed"}) {
+        auto upload = std::make_shared<int>(2);
+        must(manager.submit(ending, 1, upload));
+        must(manager.start_processing(ending));
+        must(ending == "failed" ? manager.fail(ending, {"坏了", "worker_failed"})
+                                : manager.complete(ending, dir / "r.zip", ResultKind::Zip));
+        const std::string next = "after " + ending;
+        EXPECT_THAT(outcome(manager.submit(next, 1)), StartsWith("queue_full")) << ending;
+        upload.reset();
+        must(manager.submit(next, 1));
+        must(manager.cancel(next));
+    }
+}
+
 /// The counts of a status reply as a walk over the tasks with these ids finds them.
 std::string counts_by_walk(const TaskManager& manager, const std::vector<std::string>& ids,
                            const Task& task) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <utility>
 
 #include "base/json/value.hpp"
 #include "base/overloaded.hpp"
@@ -152,6 +153,10 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
         spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(stored.error()));
     }
     replace(entry, std::move(changed));
+    if (!entry.task.is_pending()) entry.upload.reset();
+    if (!entry.task.is_active() && !entry.upload_in_use.expired()) {
+        uploads_after_end_.push_back(std::exchange(entry.upload_in_use, {}));
+    }
     entry.changes.publish();
     return stored;
 }
@@ -178,11 +183,13 @@ Result<> TaskManager::catch_up() {
     return {};
 }
 
-Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active) {
+Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active,
+                                       std::shared_ptr<void> upload) {
     TRY(purge_expired());
-    if (index_.pending_count() + index_.running_count() >= max_active) {
-        return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
-    }
+    std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
+    const std::uint64_t taken =
+        index_.pending_count() + index_.running_count() + uploads_after_end_.size();
+    if (taken >= max_active) return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
     Task task;
     task.task_id = id;
     task.task_status = TaskStatus::kPending;
@@ -190,7 +197,9 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
     TRY(store(task));
-    const TaskEntry& entry = put(std::move(task));
+    TaskEntry& entry = put(std::move(task));
+    entry.upload_in_use = upload;
+    entry.upload = std::move(upload);
     // A request that was still open when shutdown began must not hold up the exit.
     if (shutting_down_) TRY(cancel_for_shutdown(id));
     return entry.cancel;

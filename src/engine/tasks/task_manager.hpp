@@ -83,7 +83,10 @@ public:
     const Task* find(const std::string& id) const;
 
     /// Stores a pending task, or fails with `queue_full`. After `stop_all` it is cancelled at once.
-    Result<CancelFlag> submit(const std::string& id, std::uint64_t max_active);
+    /// The manager holds `upload` for the task's run until the task starts, and drops it when the
+    /// task ends first; the task keeps its place among the active ones until the upload is gone.
+    Result<CancelFlag> submit(const std::string& id, std::uint64_t max_active,
+                              std::shared_ptr<void> upload = {});
     Result<> start_processing(const std::string& id);
     /// These two only change a task that is processing.
     Result<> begin_rendering(const std::string& id);
@@ -119,6 +122,11 @@ private:
         CancelFlag cancel{};
         ChangeChannel changes{};
         ResultLease::Count readers = std::make_shared<std::atomic<std::uint64_t>>(0);
+        /// Held only while the task is pending: a cancelled task that waits for a thread holds
+        /// no memory.
+        std::shared_ptr<void> upload{};
+        /// Until the task ends, to learn whether its run still holds the upload.
+        std::weak_ptr<void> upload_in_use{};
     };
 
     TaskManager(TaskStore store, std::filesystem::path results_dir, double task_ttl_seconds,
@@ -149,6 +157,8 @@ private:
     TaskIndex index_;
     /// The tasks whose record in memory the store lacks, all of them terminal.
     std::set<std::string> unsaved_;
+    /// The uploads that runs still hold for tasks that have ended.
+    std::vector<std::weak_ptr<void>> uploads_after_end_;
     bool shutting_down_ = false;
 };
 
