@@ -175,7 +175,6 @@ private:
         const std::optional<std::uint64_t> length =
             declared ? std::optional<std::uint64_t>(*declared) : std::nullopt;
         if (length > limit) co_return Body{.end = Body::End::OverLimit};
-        if (!share.grow(length.value_or(0))) co_return Body{.end = Body::End::Busy};
         if (equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue")) {
             co_await write_all(kContinueResponse);
         }
@@ -199,7 +198,7 @@ private:
             const std::uint64_t allowed = limit - body.bytes.size();
             const std::uint64_t kept = std::min(received, allowed);
             received_in_all += received;
-            if (!length && !share.grow(kept)) {
+            if (!share.grow(kept)) {
                 body.end = Body::End::Busy;
                 break;
             }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/http/blocking_pool.hpp"
+#include "engine/http/body_budget.hpp"
 #include "engine/http/message.hpp"
 
 /// Shared by the three sources that use Asio, and included nowhere else.
@@ -21,31 +22,6 @@ using Socket = asio::ip::tcp::socket;
 
 /// Completion token: `co_await` yields the error code and the results, and never throws.
 inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
-
-/// The memory that request bodies may hold between them.
-class BodyBudget {
-public:
-    /// What one body holds; it is given back when this is destroyed.
-    class Share {
-    public:
-        explicit Share(BodyBudget& budget) : budget_(budget) {}
-        Share(const Share&) = delete;
-        Share& operator=(const Share&) = delete;
-        ~Share() { budget_.held_ -= bytes_; }
-
-        /// Whether the share may grow by `bytes`: always while no other body holds any.
-        [[nodiscard]] bool grow(std::uint64_t bytes);
-
-    private:
-        BodyBudget& budget_;
-        std::uint64_t bytes_ = 0;
-    };
-
-    std::uint64_t limit = 0;
-
-private:
-    std::uint64_t held_ = 0;
-};
 
 /// What the connections of one server share. Only its I/O thread touches this.
 class Context {

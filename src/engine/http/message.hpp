@@ -66,7 +66,7 @@ struct Body {
         OverLimit,
         /// Cut off or malformed.
         Broken,
-        /// The bodies of other requests hold all the memory there is for them; none was read.
+        /// The bodies of requests hold all the memory there is for them; the rest was not read.
         Busy,
     };
 
@@ -142,8 +142,9 @@ struct Service {
     std::function<Response(std::string_view code, std::string reason)> refuse;
     /// Threads for handlers; further requests wait their turn.
     std::size_t handler_threads = 1;
-    /// The most bytes that the bodies of all requests may hold at once. One body may always have
-    /// what it asks for; others are then refused as `Busy`.
+    /// The most bytes that the bodies of all requests may hold at once, counted as they arrive.
+    /// One body alone may always have what it asks for, and a small one a little more; a body that
+    /// would go beyond is refused as `Busy`.
     std::uint64_t body_memory = 0;
 };
 

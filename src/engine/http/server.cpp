@@ -77,14 +77,6 @@ bool Context::drop_oldest_head() {
     return true;
 }
 
-bool BodyBudget::Share::grow(std::uint64_t bytes) {
-    const bool alone = budget_.held_ == bytes_;
-    if (!alone && (bytes > budget_.limit || budget_.held_ > budget_.limit - bytes)) return false;
-    budget_.held_ += bytes;
-    bytes_ += bytes;
-    return true;
-}
-
 void Context::start(Service service) {
     service_ = std::move(service);
     bodies_.limit = service_.body_memory;

@@ -2,11 +2,12 @@
 
 import assert from "node:assert/strict";
 import { once } from "node:events";
+import fs from "node:fs";
 import os from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
 import test from "node:test";
 
-import { QUICK, startEngine } from "./engine.mjs";
+import { ENDLESS, GENERATE, QUICK, multipart, startEngine } from "./engine.mjs";
 import {
   isSanitized, openHeads, openUploads, settleThreads, submitAndPoll, usage, watchUsage,
 } from "./load.mjs";
@@ -42,7 +43,12 @@ test("clients and their bodies hold no thread of their own", { timeout: 120000 }
   assert.equal(await settleThreads(engine, idle, 30), idle);
 });
 
-test("unfinished uploads are dropped when slow, refused beyond a budget", { timeout: 120000 }, async (t) => {
+/** Resolves once `bytes` more have been handed to the system. */
+function send(socket, bytes) {
+  return new Promise((resolve) => socket.write(Buffer.alloc(bytes, "x"), resolve));
+}
+
+test("unfinished uploads are dropped when slow, refused by what they hold", { timeout: 120000 }, async (t) => {
   const engine = await startEngine(t);
   const stopUsage = watchUsage(engine);
   const opened = Date.now();
@@ -50,18 +56,24 @@ test("unfinished uploads are dropped when slow, refused beyond a budget", { time
   t.after(slow.close);
   const ends = slow.sockets.map((socket) => once(socket, "close"));
 
-  const large = await openUploads(engine, { count: 16, length: 95 << 20 });
-  t.after(large.close);
-  await large.answered(15, 10);
-  const [held, ...refused] = large.answers().map((answer, index) => ({ answer, index }))
-    .sort((a, b) => a.answer.length - b.answer.length);
-  assert.equal(held.answer, "");
-  for (const { answer } of refused) {
-    assert.match(answer, /^HTTP\/1.1 503 .*"error_code":"queue_full"/s);
-  }
-  await new Promise((resolve) => large.sockets[held.index].write(Buffer.alloc(90 << 20, "x"), resolve));
-
+  // What they announce would fill the budget, but they hold only what they have sent.
+  const large = [
+    await openUploads(engine, { count: 1, length: 96 << 20, first: 2048 }),
+    await openUploads(engine, { count: 1, length: 32 << 20, first: 2048 }),
+  ];
+  large.forEach((uploads) => t.after(uploads.close));
   assert.equal((await engine.render(QUICK)).status, 200);
+
+  // Once what they have sent passes it, the body that would go beyond is refused.
+  const over = await openUploads(engine, { count: 1, length: 96 << 20, first: 2048 });
+  t.after(over.close);
+  await send(large[0].sockets[0], 90 << 20);
+  await send(over.sockets[0], 40 << 20);
+  await over.answered(1, 10);
+  assert.match(over.answers()[0], /^HTTP\/1.1 503 .*"error_code":"queue_full"/s);
+  assert.deepEqual(large.map((uploads) => uploads.answers()[0]), ["", ""]);
+  assert.equal((await engine.render(QUICK)).status, 200);
+
   await Promise.all(ends);
   // They had 20 seconds, and a second more for each KiB.
   const dropped = (Date.now() - opened) / 1000;
@@ -85,10 +97,19 @@ async function within(seconds, promise, what) {
   }
 }
 
+/** The hard limit on open descriptors that this process, and so the engine, may raise itself to. */
+function hardDescriptorLimit() {
+  return Number(/^Max open files\s+\d+\s+(\d+)/m.exec(fs.readFileSync("/proc/self/limits", "utf8"))[1]);
+}
+
 test("unfinished heads cannot take every descriptor", { timeout: 120000 }, async (t) => {
   // Where the hard limit is higher the engine raises its own and holds them all; where it is not,
   // it drops the oldest to make room.
-  for (const [descriptors, dropsHeads] of [["1024:4096", false], ["1024:1024", true]]) {
+  const hard = Math.min(hardDescriptorLimit(), 4096);
+  const cases = [["1024:1024", true]];
+  if (hard >= 4096) cases.unshift([`1024:${hard}`, false]);
+  else t.diagnostic(`a hard limit of ${hard} descriptors leaves out the case of a raised limit`);
+  for (const [descriptors, dropsHeads] of cases) {
     const engine = await startEngine(t, {}, { descriptors });
     const heads = await openHeads(engine, 1100);
     t.after(heads.close);
@@ -97,4 +118,22 @@ test("unfinished heads cannot take every descriptor", { timeout: 120000 }, async
     assert.equal(heads.closed() > 0, dropsHeads, `${heads.closed()} heads dropped`);
     heads.close();
   }
+});
+
+test("a cancelled task that waits its turn holds no upload", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1" });
+  const busy = await engine.submit(ENDLESS);
+  await engine.rendering(busy);
+  const { headers, body } = await multipart({ ...QUICK, background_image: Buffer.alloc(30 << 20, 7) });
+  const before = usage(engine).rssMiB;
+  const stopUsage = watchUsage(engine);
+  for (let n = 0; n < 30; n++) {
+    const accepted = await engine.request("POST", GENERATE, { headers, body });
+    assert.equal(accepted.status, 200, accepted.body.toString());
+    assert.equal((await engine.cancel(accepted.json.task_id)).json.task_status, "cancelled");
+  }
+  const peak = stopUsage();
+  // The upload in flight is held twice, as the body read and as the form made of it, and the
+  // allocator keeps some of what is freed; thirty uploads held to the end would be 900 MiB.
+  if (!isSanitized(engine)) assert.ok(peak.rssMiB < before + 200, `${before} -> ${peak.rssMiB} MiB`);
 });
