@@ -275,19 +275,32 @@ TEST(PaperAnalysis, EachRowOfASheetPhotographedFromBelowFollowsItsLineFromAStart
     }
 }
 
-TEST(PaperAnalysis, OnlyARuleInColourIsAMarginLine) {
-    // 150 px from the left, the rule is 3 px wide, and writing starts a quarter line after it.
-    const std::pair<RuledSheet, std::uint32_t> cases[] = {
-        {{.margin_line = 150, .coloured = true}, 162},
-        {{.skew_degrees = 3, .margin_line = 150, .coloured = true}, 183},
-        {{.margin_line = 150}, 50},
-        {{.margin_line = 400, .coloured = true}, 50},
+TEST(PaperAnalysis, OnlyASingleOrDoubleRuleInColourIsAMarginLine) {
+    constexpr RuledSheet kRuled{.margin_line = 150, .coloured = true};
+    constexpr Rgba kRed{215, 75, 80, 255};
+    const std::vector<std::uint32_t> grid{90, 130, 170, 210, 250, 290, 330};
+    // A rule 3 px wide at 150 px, and writing a quarter line after it.
+    const struct {
+        RuledSheet sheet;
+        std::vector<std::uint32_t> more_rules;
+        std::uint32_t margin_left;
+    } cases[] = {
+        {kRuled, {}, 162},
+        {{.skew_degrees = 3, .margin_line = 150, .coloured = true}, {}, 183},
+        {kRuled, {160}, 172},
+        {kRuled, grid, 50},
+        {{.margin_line = 150}, {}, 50},
+        {{.margin_line = 400, .coloured = true}, {}, 50},
     };
-    for (const auto& [sheet, margin_left] : cases) {
-        SCOPED_TRACE(testing::Message() << sheet.margin_line << " px, coloured " << sheet.coloured
-                                        << ", " << sheet.skew_degrees << "°");
-        EXPECT_NEAR(must(analyze_paper_photo(sheet.draw(), kUnknownCamera)).margin_left,
-                    margin_left, 2);
+    for (const auto& [sheet, more_rules, margin_left] : cases) {
+        SCOPED_TRACE(testing::Message() << sheet << ", coloured " << sheet.coloured << ", "
+                                        << more_rules.size() << " more rules");
+        RgbaImage photo = sheet.draw();
+        for (const std::uint32_t x : more_rules) {
+            for (std::uint32_t y = 0; y < photo.height; ++y)
+                std::fill_n(&photo.at(x - 1, y), 3, kRed);
+        }
+        EXPECT_NEAR(must(analyze_paper_photo(photo, kUnknownCamera)).margin_left, margin_left, 2);
     }
 }
 

@@ -24,6 +24,10 @@ constexpr float kMaxRuleSlope = 0.2f;
 constexpr float kRuleHalfWidth = 1.5f;
 /// The share of the ruled rows that the rule must cross.
 constexpr float kMinRuleCoverage = 0.6f;
+/// Rules with this share of the votes of the strongest compete with it. Together they make one
+/// double rule only within this share of a line spacing.
+constexpr float kRivalShare = 0.5f;
+constexpr float kMaxDoubleRule = 0.5f;
 /// A margin rule lies in this share of the lines' length from their left end.
 constexpr float kMarginZone = 0.3f;
 /// Of the line spacing.
@@ -80,9 +84,11 @@ std::vector<Mark> rule_marks(const RgbaImage& part, std::uint32_t top, std::uint
     return marks;
 }
 
-/// The straight, nearly upright line through most marks.
-MarginLine strongest_line(std::span<const Mark> marks, std::uint32_t width, float top,
-                          float bottom) {
+/// The straight, nearly upright line through most marks. Rules that are nearly as strong and lie
+/// near it make one double rule, after which the writing starts; further off, they are a grid or a
+/// table, and no margin.
+std::optional<MarginLine> strongest_line(std::span<const Mark> marks, std::uint32_t width,
+                                         float top, float bottom, float spacing) {
     const float middle = (top + bottom) / 2;
     const float span = std::max(bottom - top, 1.0f);
     // One slope step moves the ends of the span by half a pixel.
@@ -98,19 +104,34 @@ MarginLine strongest_line(std::span<const Mark> marks, std::uint32_t width, floa
             if (column >= 0 && column < width) ++votes.at(column, i);
         }
     }
-    MarginLine best{.row = middle};
+    // Of a rule a pixel or two wide.
+    const auto near = [&](std::uint32_t x, std::uint32_t i) {
+        return votes.at(x - 1, i) + votes.at(x, i) + votes.at(x + 1, i);
+    };
     std::uint32_t most = 0;
+    std::uint32_t best_slope = 0;
     for (std::uint32_t i = 0; i < votes.height; ++i) {
         for (std::uint32_t x = 1; x + 1 < width; ++x) {
-            const std::uint32_t near = votes.at(x - 1, i) + votes.at(x, i) + votes.at(x + 1, i);
-            if (near > most) {
-                most = near;
-                best.x = static_cast<float>(x);
-                best.slope = slope_of(i);
+            if (near(x, i) > most) {
+                most = near(x, i);
+                best_slope = i;
             }
         }
     }
-    return best;
+    std::vector<std::uint32_t> rivals;
+    for (std::uint32_t x = 1; x + 1 < width; ++x) {
+        if (static_cast<float>(near(x, best_slope)) >= kRivalShare * static_cast<float>(most))
+            rivals.push_back(x);
+    }
+    if (rivals.empty() ||
+        static_cast<float>(rivals.back() - rivals.front()) > kMaxDoubleRule * spacing) {
+        return std::nullopt;
+    }
+    // The right rule of a double one, at its strongest column.
+    std::uint32_t x = rivals.back();
+    while (x > 1 && near(x - 1, best_slope) > near(x, best_slope))
+        --x;
+    return MarginLine{static_cast<float>(x), middle, slope_of(best_slope)};
 }
 
 /// The least-squares line through the marks near `rough`, and the number of rows they cover.
@@ -139,7 +160,7 @@ std::pair<MarginLine, std::size_t> fit_line(std::span<const Mark> marks, MarginL
 }  // namespace
 
 std::optional<MarginLine> find_margin_line(const Sheet& sheet, float lines_left, float lines_right,
-                                           float top, float bottom) {
+                                           float top, float bottom, float spacing) {
     // A rule left of where the lines begin would not move the writing; a desk may show anything.
     const auto first = std::min(
         floor_to<std::uint32_t>((lines_left - static_cast<float>(2 * kRuleReach)) / sheet.scale),
@@ -154,9 +175,10 @@ std::optional<MarginLine> find_margin_line(const Sheet& sheet, float lines_left,
     const RgbaImage part = working_part(sheet, first, end);
     const std::vector<Mark> marks = rule_marks(part, top_row, bottom_row);
     if (marks.empty()) return std::nullopt;
-    const MarginLine rough = strongest_line(marks, part.width, static_cast<float>(top_row),
-                                            static_cast<float>(bottom_row));
-    auto [line, rows] = fit_line(marks, rough);
+    const auto rough = strongest_line(marks, part.width, static_cast<float>(top_row),
+                                      static_cast<float>(bottom_row), spacing);
+    if (!rough) return std::nullopt;
+    auto [line, rows] = fit_line(marks, *rough);
     if (static_cast<float>(rows) < kMinRuleCoverage * static_cast<float>(bottom_row - top_row + 1))
         return std::nullopt;
     line.x += static_cast<float>(first) * sheet.scale;

@@ -18,10 +18,11 @@ struct MarginLine {
 };
 
 /// Looks for the rule in the first part of the ruled lines, which run from working column
-/// `lines_left` to `lines_right`, along most of the working rows from `top` to `bottom`. Grey
-/// rules, writing and the sheet's own edges do not count.
+/// `lines_left` to `lines_right`, `spacing` working pixels apart, along most of the working rows
+/// from `top` to `bottom`. Grey rules, writing, the sheet's own edges and the lines of a grid do
+/// not count.
 std::optional<MarginLine> find_margin_line(const Sheet& sheet, float lines_left, float lines_right,
-                                           float top, float bottom);
+                                           float top, float bottom, float spacing);
 
 /// How far after the rule, in pixels of lines `spacing` apart, a student starts to write.
 std::uint32_t indent_after_margin_line(std::uint32_t spacing);

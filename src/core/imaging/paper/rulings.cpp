@@ -190,7 +190,7 @@ std::optional<std::uint32_t> start_after_margin_line(const Sheet& sheet,
     };
     const auto rule =
         find_margin_line(sheet, lines_left, lines_right, height_at_left(tracked.lines.front()),
-                         height_at_left(tracked.lines.back()));
+                         height_at_left(tracked.lines.back()), mean_spacing(tracked));
     if (!rule) return std::nullopt;
     std::uint32_t rightmost = 0;
     for (std::size_t line = 0; line < tracked.lines.size(); ++line) {

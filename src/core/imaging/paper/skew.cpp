@@ -232,9 +232,10 @@ std::optional<float> margin_line_column(const Sheet& sheet, float angle, std::sp
     // The working row of a straightened point, both taken from the centre.
     const auto working_y = [&](float column, float row) { return column * sin + row * cos + cy; };
     const float left = static_cast<float>(extent.left) - cx;
-    const auto rule = find_margin_line(
-        sheet, static_cast<float>(extent.left), static_cast<float>(extent.right),
-        working_y(left, lines.front().center() - cy), working_y(left, lines.back().center() - cy));
+    const auto rule =
+        find_margin_line(sheet, static_cast<float>(extent.left), static_cast<float>(extent.right),
+                         working_y(left, lines.front().center() - cy),
+                         working_y(left, lines.back().center() - cy), mean_pitch(lines));
     if (!rule) return std::nullopt;
 
     float column = 0;
