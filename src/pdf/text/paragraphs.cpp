@@ -237,13 +237,14 @@ public:
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list
         // of references, to lines further in. After a full stop, a line further in starts a
-        // paragraph, and one further out after an item is none of it.
+        // paragraph or an item, and one further out after an item is none of it.
         const double size = line.size;
         const double indent = next.box.x0 - line.box.x0;
         if (std::abs(indent) > kMaxIndent * size) return false;
         if (is_centred(index) && !is_lowercase(decode_at(next.text, 0).code_point)) return false;
         const bool sentence_ends = ends_sentence(line.text, /*clauses=*/false);
-        if (sentence_ends && indent > kStartTolerance * size) return false;
+        // After a colon too, as the entries of an index under their heading.
+        if (ends_sentence(line.text) && indent > kStartTolerance * size) return false;
         if (sentence_ends && -indent > kStartTolerance * size && starts_item(line.text))
             return false;
         // A line set apart above that ends a sentence, before one that starts another, is a

@@ -72,6 +72,11 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(20, 132, "is indented while the lines that follow it are not."),
          kJoined + "\nThe next paragraph starts further in, as its first line is indented while "
                    "the lines that follow it are not."},
+        {"entries under a heading that ends in a colon",
+         show(20, 180, "colon, and start further in than the heading does:") +
+             show(32, 168, "the entries under it start further in than it does."),
+         "colon, and start further in than the heading does:\nthe entries under it start "
+         "further in than it does."},
         {"verse", lines_at(20, 180, verse), join(verse, "\n")},
         {"items of a list", lines_at(20, 180, items),
          "- The first item of a list, which is long enough to fill its line and run on into the "
