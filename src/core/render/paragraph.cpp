@@ -32,16 +32,18 @@ constexpr std::u32string_view kPenGreekLetters = U"ζνξ";
 // Shares of the font size. The spacing jitter between two letters stays within its bound, and the
 // gap between two words is never narrower than the least word gap, so that a word never reads as
 // two, nor two words as one.
-constexpr float kMaxLetterJitterShare = 0.05f;
-constexpr float kLeastWordGapShare = 0.35f;
+constexpr float kMaxLetterJitterShare = 0.015f;
+constexpr float kLeastWordGapShare = 0.3f;
+/// Pixels of a word gap that the faint edges of the letters on either side take, whatever the size.
+constexpr float kWordGapEdges = 4;
 /// The ink of every letter still shifts by `perturb_x_sigma` after layout; a word gap leaves this
-/// many of them for the letters on either side, up to the least word gap once more.
+/// many of them for the letters on either side, up to as far as the two can shift.
 constexpr float kWordGapInkShifts = 6;
 /// Inking shifts each piece of a letter sideways by no more than this, so that the shifts, drawn
 /// for every letter alone, cannot take more of a word gap than it leaves them, nor widen the gaps
 /// inside a word until they read as blanks, even where `perturb_x_sigma` is large beside the
 /// letters.
-constexpr float kMaxLetterShiftShare = 0.1f;
+constexpr float kMaxLetterShiftShare = 0.03f;
 /// A decimal point, or a comma between digits, is small beside the digits around it, and lost when
 /// their ink covers it. It and they barely move when inked, by these shares of the size and this
 /// turn in radians, and clear paper, a share of the size but some pixels at least, stays on both
@@ -59,6 +61,11 @@ bool is_spaced_letter(const text::TextItem& item) {
 
 bool is_spaced_letter(const Unit& unit) {
     return unit.character() && is_spaced_letter(unit.lead());
+}
+
+/// A spaced letter, or in homework a group of them, such as a word with the mark after it.
+bool is_spaced_word(const Unit& unit) {
+    return std::ranges::all_of(unit.items, [](const auto& item) { return is_spaced_letter(item); });
 }
 
 /// The unit that the reader sees next, passing the invisible ones.
@@ -202,8 +209,9 @@ float ParagraphLayout::word_start(std::size_t index) const {
     const auto holds = [&](const PlacedGlyph& placed) { return placed.text_index <= letter; };
     const auto last = std::ranges::find_if(page_.line | std::views::reverse, holds);
     if (last == std::ranges::end(page_.line | std::views::reverse)) return kAnywhere;
-    const float share = kLeastWordGapShare * config_.font_size;
-    const float least_gap = share + std::min(kWordGapInkShifts * config_.perturb_x_sigma, share);
+    const float shifts = std::min(kWordGapInkShifts * config_.perturb_x_sigma,
+                                  2 * kMaxLetterShiftShare * config_.font_size);
+    const float least_gap = kLeastWordGapShare * config_.font_size + kWordGapEdges + shifts;
     return static_cast<float>(last->x + last->glyph.right()) + least_gap;
 }
 
@@ -248,9 +256,9 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
         .lined_structure = (table || circuit) && lined,
-        .max_shift_x = by_separator             ? kSeparatorShiftShare * config_.font_size
-                       : is_spaced_letter(unit) ? kMaxLetterShiftShare * config_.font_size
-                                                : kUnbounded,
+        .max_shift_x = by_separator           ? kSeparatorShiftShare * config_.font_size
+                       : is_spaced_word(unit) ? kMaxLetterShiftShare * config_.font_size
+                                              : kUnbounded,
         .max_turn = by_separator ? kSeparatorMaxTurn : kUnbounded,
         .break_after = is_homework() && homework::breaks_after(unit) &&
                        !units::separates_digits(text_.units, index),

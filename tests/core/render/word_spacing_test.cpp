@@ -31,6 +31,21 @@ constexpr std::string_view kProse =
     "much: a lane, a wall, a gate that sticks in winter, and a bench where two friends talk "
     "about nothing at all for an hour.";
 
+/// English with dialogue, whose quotation marks stand beside the words they open and close.
+constexpr std::string_view kDialogue =
+    "The fog had not lifted by the time the ferry reached the island, and the harbour lay grey "
+    "and quiet under it. Margaret stood at the rail with her daughter, watching the ropes thrown "
+    "across the narrow strip of water. \"It always looks like this in the mist,\" she said. "
+    "\"Will you remember the way to the house, or shall I take your hand again?\"\n"
+    "Her daughter laughed and shook her head. \"I know the way,\" she said. \"Past the chapel, "
+    "and then left, and then along the wall until the gate that sticks.\" They walked up from "
+    "the pier together. The puddles in the road were full of a pale light, and the girl skipped "
+    "over them one after another, counting aloud. Phillip, the man who kept the shop beside the "
+    "chapel, was sweeping his step as they passed. \"Back again?\" he asked. \"I thought you had "
+    "had enough of our weather last summer.\" \"Tell me the story about the miller again,\" "
+    "the girl said. \"The one who ground his flour by night, and sang to the water so that it "
+    "would keep running.\"";
+
 /// A style that an assistant gets when it names none.
 Parameters assistant_style() {
     return {
@@ -167,6 +182,28 @@ TEST(WordSpacing, WordsStandApartFromTheirLetters) {
                 }
             }
         }
+    }
+}
+
+TEST(WordSpacing, NoGapInsideAWordComesNearTheLeastGapBetweenWords) {
+    for (Parameters params : {assistant_style(), assistant_homework(), application_defaults()}) {
+        int widest_inside = std::numeric_limits<int>::min();
+        int least_between = std::numeric_limits<int>::max();
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            params.seed = seed;
+            const std::vector<Word> words =
+                written_words(std::string(kProse) + "\n" + std::string(kDialogue), params);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                widest_inside = std::max(widest_inside, words[i].widest_letter_gap());
+                if (i > 0 && words[i - 1].baseline == words[i].baseline) {
+                    least_between = std::min(least_between, words[i].left() - words[i - 1].right());
+                }
+            }
+        }
+        EXPECT_LE(static_cast<float>(widest_inside) + 0.1f * params.font_size,
+                  static_cast<float>(least_between))
+            << "size " << params.font_size << ", widest gap inside a word " << widest_inside
+            << ", least gap between words " << least_between;
     }
 }
 
