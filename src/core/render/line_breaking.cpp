@@ -8,6 +8,7 @@
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
 #include "core/render/line.hpp"
+#include "core/text/quotes.hpp"
 
 namespace talvine::render::paragraph {
 namespace {
@@ -35,6 +36,26 @@ bool is_latin_word_part(std::span<const Unit> units, std::size_t index) {
            is_latin_letter(units[index + 1]);
 }
 
+std::optional<char32_t> character_before(std::span<const Unit> units, std::size_t index) {
+    return index > 0 ? units[index - 1].items.back().character() : std::nullopt;
+}
+
+std::optional<char32_t> character_before(text::ItemSpan items, std::size_t index) {
+    return index > 0 ? items[index - 1].character() : std::nullopt;
+}
+
+bool is_opening_quote(const text::TextItem& item, std::optional<char32_t> before) {
+    const auto c = item.character();
+    return c && text::quote_side(*c, before) == text::QuoteSide::opening;
+}
+
+/// Whether a line may start at the item: not with a closing mark, nor after an opening quotation
+/// mark.
+bool may_start_line(text::ItemSpan items, std::size_t index) {
+    if (is_closing(items[index], character_before(items, index))) return false;
+    return index == 0 || !is_opening_quote(items[index - 1], character_before(items, index - 1));
+}
+
 /// Whether carrying the glyphs from `index` on gains room, and enough of it to reach `need`.
 bool can_carry(const PageState& page, std::size_t index, float need) {
     const PlacedGlyph& first = page.line[index];
@@ -51,12 +72,24 @@ bool is_closing_punctuation(const text::TextItem& item) {
     return is_among(item.character().value_or(0), kClosingPunctuation);
 }
 
+bool is_closing(const text::TextItem& item, std::optional<char32_t> before) {
+    const auto c = item.character();
+    return c && (is_closing_punctuation(item) ||
+                 text::quote_side(*c, before) == text::QuoteSide::closing);
+}
+
 bool can_break_before(std::span<const Unit> units, std::size_t index) {
     const Unit& unit = units[index];
-    if (unit.character() && (unit.starts_blank() || is_closing_punctuation(unit.lead()))) {
+    if (unit.character() &&
+        (unit.starts_blank() || is_closing(unit.lead(), character_before(units, index)))) {
         return false;
     }
-    return index == 0 || !is_latin_word_part(units, index - 1) || !is_latin_word_part(units, index);
+    if (index == 0) return true;
+    const Unit& before = units[index - 1];
+    if (before.character() && is_opening_quote(before.lead(), character_before(units, index - 1))) {
+        return false;
+    }
+    return !is_latin_word_part(units, index - 1) || !is_latin_word_part(units, index);
 }
 
 std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan items,
@@ -71,20 +104,31 @@ std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan item
     // Even out of an overlong word, the mark takes one character with it.
     for (std::size_t index = line.size(); index-- > 0;) {
         const PlacedGlyph& placed = line[index];
-        if (!placed.glyph.inked || is_closing_punctuation(items[placed.text_index])) continue;
+        const std::size_t item = placed.text_index;
+        if (!placed.glyph.inked || is_closing(items[item], character_before(items, item))) continue;
         return can_carry(page, index, overflow.need) ? std::optional(index) : std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> find_homework_break(const PageState& page) {
+std::optional<std::size_t> find_homework_break(const PageState& page, text::ItemSpan items,
+                                               bool closing) {
+    const Line& line = page.line;
     const float margin = page.config.left_margin;
     const float earliest = margin + kMinHomeworkLineShare * (page.right_limit() - margin);
-    for (std::size_t index = page.line.size(); index-- > 1;) {
-        const PlacedGlyph& before = page.line[index - 1];
-        if (before.break_after && static_cast<float>(before.x) >= earliest) return index;
+    for (std::size_t index = line.size(); index-- > 1;) {
+        const PlacedGlyph& before = line[index - 1];
+        if (before.break_after && static_cast<float>(before.x) >= earliest &&
+            may_start_line(items, line[index].text_index)) {
+            return index;
+        }
     }
-    return std::nullopt;
+    // Rather than start a line, a closing mark takes the group before it along; an opening
+    // quotation mark at the end of the line goes along with what it opens.
+    if (line.size() < 2) return std::nullopt;
+    const std::size_t last = line.back().text_index;
+    const bool opening = is_opening_quote(items[last], character_before(items, last));
+    return closing || opening ? std::optional(line.size() - 1) : std::nullopt;
 }
 
 Result<> break_line(PageState& page, std::optional<std::size_t> carried, float x) {

@@ -15,9 +15,12 @@ namespace talvine::render::paragraph {
 /// Marks that must not start a line.
 bool is_closing_punctuation(const text::TextItem& item);
 
-/// Whether a line may start with this unit: not with a blank, not with closing punctuation and not
-/// inside a Latin word, which takes in its apostrophes and hyphens, and the decimal points and
-/// commas of its numbers.
+/// The same, or a quotation mark that closes; `before` is the character before the item, if any.
+bool is_closing(const text::TextItem& item, std::optional<char32_t> before);
+
+/// Whether a line may start with this unit: not with a blank, not with a closing mark, not after an
+/// opening quotation mark and not inside a Latin word, which takes in its apostrophes and hyphens,
+/// and the decimal points and commas of its numbers.
 bool can_break_before(std::span<const Unit> units, std::size_t index);
 
 /// What the standard layout knows when a unit overflows the line.
@@ -34,8 +37,11 @@ std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan item
                                       const Overflow& overflow);
 
 /// The same for homework: after a blank or a sentence mark or before a relation sign, provided that
-/// this leaves the line reasonably full.
-std::optional<std::size_t> find_homework_break(const PageState& page);
+/// this leaves the line reasonably full, and neither starts the next line with a closing mark nor
+/// ends this one with an opening quotation mark. When there is none and the overflowing group is a
+/// closing mark, the group before it goes along.
+std::optional<std::size_t> find_homework_break(const PageState& page, text::ItemSpan items,
+                                               bool closing);
 
 /// Draws the line up to `carried`, and starts the next at `x` with the rest.
 Result<> break_line(PageState& page, std::optional<std::size_t> carried, float x);

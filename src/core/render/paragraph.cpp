@@ -290,7 +290,7 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
     if (!overflows(footprint)) return within_limits(wanted_x(footprint));
 
     if (is_homework()) {
-        TRY(break_homework(footprint));
+        TRY(break_homework(unit, footprint));
     } else if (fits_after_last_ink(index, footprint)) {
         return within_limits(right_limit_ - footprint.reach);
     } else if (is_among(unit.character().value_or(0), U" \t")) {
@@ -327,20 +327,28 @@ bool ParagraphLayout::fits_after_last_ink(std::size_t index, const Footprint& fo
     return false;
 }
 
+std::optional<char32_t> ParagraphLayout::character_before(const Unit& unit) const {
+    return unit.first > 0 ? text_.items[unit.first - 1].character() : std::nullopt;
+}
+
+bool ParagraphLayout::is_closing(const Unit& unit) const {
+    return unit.character() && paragraph::is_closing(unit.lead(), character_before(unit));
+}
+
 Result<> ParagraphLayout::break_standard(const Unit& unit, const Footprint& footprint) {
-    const auto carried = paragraph::find_break(
-        page_, text_.items,
-        {.opportunity = std::exchange(break_opportunity_, 0),
-         .need = wanted_x(footprint) + footprint.reach,
-         .closing_punctuation =
-             unit.character() && paragraph::is_closing_punctuation(unit.lead())});
+    const auto carried = paragraph::find_break(page_, text_.items,
+                                               {.opportunity = std::exchange(break_opportunity_, 0),
+                                                .need = wanted_x(footprint) + footprint.reach,
+                                                .closing_punctuation = is_closing(unit)});
     const int overhang = carried ? std::min(0, page_.line[*carried].glyph.left) : 0;
     return paragraph::break_line(page_, carried,
                                  config_.left_margin - static_cast<float>(overhang));
 }
 
-Result<> ParagraphLayout::break_homework(const Footprint& footprint) {
-    TRY(paragraph::break_line(page_, paragraph::find_homework_break(page_), continuation_x_));
+Result<> ParagraphLayout::break_homework(const Unit& unit, const Footprint& footprint) {
+    TRY(paragraph::break_line(page_,
+                              paragraph::find_homework_break(page_, text_.items, is_closing(unit)),
+                              continuation_x_));
     if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};
     return paragraph::break_line(page_, std::nullopt, continuation_x_);
 }

@@ -63,7 +63,10 @@ private:
     void shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
     Result<> break_standard(const Unit& unit, const Footprint& footprint);
-    Result<> break_homework(const Footprint& footprint);
+    Result<> break_homework(const Unit& unit, const Footprint& footprint);
+    std::optional<char32_t> character_before(const Unit& unit) const;
+    /// Whether the unit is a mark that must not start a line.
+    bool is_closing(const Unit& unit) const;
     PlacedGlyph line_entry(std::size_t index, ComposedUnit composed, bool in_cell) const;
 
     PageState& page_;
