@@ -105,14 +105,15 @@ struct PrintedLine {
     /// Whether it is set as text is: in one segment, in a face whose letters take their own
     /// widths, unlike code.
     bool plain = false;
-    /// Whether it also reads as running text that may go on into the next line: words enough,
-    /// mostly of letters.
+    /// Whether it holds words enough for running text that may go on into the next line.
+    bool wordy = false;
+    /// Whether those are also mostly of letters, unlike the figures of a table.
     bool running = false;
 };
 
 /// Whether a line's text has words enough for running text, a Chinese or Japanese character
-/// counting as a word, and is mostly of letters.
-bool reads_as_running(std::string_view text) {
+/// counting as a word, and whether it is also mostly of letters.
+std::pair<bool, bool> reads_as_running(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
     std::size_t words = 0;
@@ -131,8 +132,9 @@ bool reads_as_running(std::string_view text) {
         }
     }
     words += in_word && word_has_letter;
-    return words >= kMinRunningWords &&
-           static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked);
+    const bool wordy = words >= kMinRunningWords;
+    return {wordy,
+            wordy && static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked)};
 }
 
 /// The lines of segments as they are written when none runs on into the next.
@@ -163,7 +165,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     }
     for (PrintedLine& line : lines) {
         line.plain = line.plain && !line.cells;
-        line.running = line.plain && reads_as_running(line.text);
+        const auto [wordy, running] = reads_as_running(line.text);
+        line.wordy = line.plain && wordy;
+        line.running = line.plain && running;
     }
     return lines;
 }
@@ -227,7 +231,9 @@ public:
     [[nodiscard]] bool runs_on(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
-        if (!line.running || !next.plain || !same_size(line, next) || starts_item(next.text) ||
+        // Amounts and numbers of forms fill the lines of a sentence that goes on as well.
+        const bool running = line.running || (line.wordy && goes_on(line, next));
+        if (!running || !next.plain || !same_size(line, next) || starts_item(next.text) ||
             !in_step(index) ||
             line.box.x1 - line.box.x0 <
                 kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||

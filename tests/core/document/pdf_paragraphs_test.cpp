@@ -62,6 +62,13 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
         std::string expected;
     } cases[] = {
         {"a running paragraph", lines_at(20, 180, kParagraph), kJoined},
+        {"a sentence of amounts",
+         lines_at(20, 180,
+                  {"Limits: $5,000 ($6,000 at 50), $4,000 in 2007 and $3,000 in 2006 if you",
+                   "are at least 50, as the worksheet on the back shows."},
+                  8),
+         "Limits: $5,000 ($6,000 at 50), $4,000 in 2007 and $3,000 in 2006 if you are at least "
+         "50, as the worksheet on the back shows."},
         {"a heading over it", heading + lines_at(20, 180, kParagraph),
          "A Heading in Larger Type\n" + kJoined},
         {"a wider space before the next paragraph",
