@@ -276,29 +276,35 @@ TEST(PaperAnalysis, EachRowOfASheetPhotographedFromBelowFollowsItsLineFromAStart
 }
 
 TEST(PaperAnalysis, OnlyASingleOrDoubleRuleInColourIsAMarginLine) {
+    constexpr RuledSheet kCream{.coloured = true};
     constexpr RuledSheet kRuled{.margin_line = 150, .coloured = true};
     constexpr Rgba kRed{215, 75, 80, 255};
+    constexpr Rgba kPink{235, 170, 180, 255};
+    constexpr Rgba kPencil{130, 130, 130, 255};
     const std::vector<std::uint32_t> grid{90, 130, 170, 210, 250, 290, 330};
     // A rule 3 px wide at 150 px, and writing a quarter line after it.
     const struct {
         RuledSheet sheet;
         std::vector<std::uint32_t> more_rules;
+        Rgba color;
         std::uint32_t margin_left;
     } cases[] = {
-        {kRuled, {}, 162},
-        {{.skew_degrees = 3, .margin_line = 150, .coloured = true}, {}, 183},
-        {kRuled, {160}, 172},
-        {kRuled, grid, 50},
-        {{.margin_line = 150}, {}, 50},
-        {{.margin_line = 400, .coloured = true}, {}, 50},
+        {kRuled, {}, kRed, 162},
+        {{.skew_degrees = 3, .margin_line = 150, .coloured = true}, {}, kRed, 183},
+        {kCream, {150}, kPink, 162},
+        {kRuled, {160}, kRed, 172},
+        {kRuled, grid, kRed, 50},
+        {kCream, {150}, kPencil, 50},
+        {{.margin_line = 150}, {}, kRed, 50},
+        {{.margin_line = 400, .coloured = true}, {}, kRed, 50},
     };
-    for (const auto& [sheet, more_rules, margin_left] : cases) {
+    for (const auto& [sheet, more_rules, color, margin_left] : cases) {
         SCOPED_TRACE(testing::Message() << sheet << ", coloured " << sheet.coloured << ", "
-                                        << more_rules.size() << " more rules");
+                                        << more_rules.size() << " more rules of red " << +color.r);
         RgbaImage photo = sheet.draw();
         for (const std::uint32_t x : more_rules) {
             for (std::uint32_t y = 0; y < photo.height; ++y)
-                std::fill_n(&photo.at(x - 1, y), 3, kRed);
+                std::fill_n(&photo.at(x - 1, y), 3, color);
         }
         EXPECT_NEAR(must(analyze_paper_photo(photo, kUnknownCamera)).margin_left, margin_left, 2);
     }

@@ -14,10 +14,10 @@ namespace {
 /// In working pixels: a rule is compared with the paper this far to either side of it.
 constexpr std::uint32_t kRuleReach = 3;
 /// Over the three channels, a rule is this many grey levels darker than the paper beside it, and
-/// it shifts the shade of the paper by this share of its brightness. Grain and pencil darken all
-/// channels alike and shift no shade.
+/// in its least darkened channel at most this share of its most darkened one. Pencil and grain
+/// darken all channels much alike, on white paper and on cream.
 constexpr int kMinRuleDarkness = 30;
-constexpr float kMinRuleTint = 0.03f;
+constexpr float kMaxGreyShare = 0.5f;
 /// How far a rule may lean from upright, as dx / dy: a turned sheet under a tilted camera.
 constexpr float kMaxRuleSlope = 0.2f;
 /// In working pixels, how far from a candidate rule its pixels may lie.
@@ -46,31 +46,18 @@ RgbaImage working_part(const Sheet& sheet, std::uint32_t first, std::uint32_t en
     return resize(part, width, sheet.height, Filter::Triangle);
 }
 
-/// The share of its brightness that each channel of a colour holds.
-std::array<float, 3> shade(std::array<int, 3> color) {
-    const auto sum = static_cast<float>(std::max(color[0] + color[1] + color[2], 1));
-    return {static_cast<float>(color[0]) / sum, static_cast<float>(color[1]) / sum,
-            static_cast<float>(color[2]) / sum};
-}
-
-/// Whether a pixel is darker than the paper on both sides of it, and of another shade.
+/// Whether a pixel is darker than the paper on both sides of it, and darker in some channels
+/// than in others.
 bool on_rule(Rgba left, Rgba pixel, Rgba right) {
     const std::array<int, 3> at{pixel.r, pixel.g, pixel.b};
     const std::array<int, 3> a{left.r, left.g, left.b};
     const std::array<int, 3> b{right.r, right.g, right.b};
-    std::array<int, 3> paper{};
-    int darkness = 0;
-    for (std::size_t c = 0; c < 3; ++c) {
-        darkness += std::min(a[c], b[c]) - at[c];
-        paper[c] = (a[c] + b[c]) / 2;
-    }
-    if (darkness < kMinRuleDarkness) return false;
-    const auto ink = shade(at);
-    const auto around = shade(paper);
-    float tint = 0;
+    std::array<int, 3> darker{};
     for (std::size_t c = 0; c < 3; ++c)
-        tint = std::max(tint, std::abs(ink[c] - around[c]));
-    return tint >= kMinRuleTint;
+        darker[c] = std::max(std::min(a[c], b[c]) - at[c], 0);
+    const auto [least, most] = std::ranges::minmax(darker);
+    return darker[0] + darker[1] + darker[2] >= kMinRuleDarkness &&
+           static_cast<float>(least) <= kMaxGreyShare * static_cast<float>(most);
 }
 
 std::vector<Mark> rule_marks(const RgbaImage& part, std::uint32_t top, std::uint32_t bottom) {
