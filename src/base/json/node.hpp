@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,7 +49,9 @@ struct Member {
     Node value;
 };
 
-Result<Node> parse_nodes(std::string_view text);
+/// Fails once the text holds more than `max_values` values, before building the rest.
+Result<Node> parse_nodes(std::string_view text,
+                         std::size_t max_values = std::numeric_limits<std::size_t>::max());
 
 /// Fails only for a value nested deeper than `kMaxDepth`.
 Result<Node> to_node(const Value& value);

@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -21,7 +23,7 @@ constexpr std::string_view kBadEscape = "invalid escape";
 /// A strict recursive-descent parser for RFC 8259.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, std::size_t max_values) : text_(text), max_values_(max_values) {}
 
     Result<Node> document() {
         Node root = TRY(value(0));
@@ -38,6 +40,10 @@ private:
         if (at_end()) {
             return error(kEndInValue);
         }
+        if (values_ == max_values_) {
+            return error_ahead(fmt::format("more than {} values", max_values_));
+        }
+        ++values_;
         const char first = text_[position_];
         if (first == '[' || first == '{') {
             return container(depth);
@@ -274,12 +280,15 @@ private:
 
     std::string_view text_;
     std::size_t position_ = 0;
+    /// Elements, member values and the document itself.
+    std::size_t max_values_;
+    std::size_t values_ = 0;
 };
 
 }  // namespace
 
-Result<Node> parse_nodes(std::string_view text) {
-    return Parser(text).document();
+Result<Node> parse_nodes(std::string_view text, std::size_t max_values) {
+    return Parser(text, max_values).document();
 }
 
 }  // namespace talvine::json::detail

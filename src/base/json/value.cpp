@@ -1,6 +1,7 @@
 #include "base/json/value.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "base/json/node.hpp"
@@ -9,8 +10,9 @@ namespace talvine::json {
 namespace {
 
 template <class Json>
-Result<Json> parse_as(std::string_view text) {
-    detail::Node root = TRY(detail::parse_nodes(text));
+Result<Json> parse_as(std::string_view text,
+                      std::size_t max_values = std::numeric_limits<std::size_t>::max()) {
+    detail::Node root = TRY(detail::parse_nodes(text, max_values));
     Json value;
     detail::move_into(std::move(root), value);
     return value;
@@ -58,8 +60,8 @@ std::optional<std::string_view> string_of(const Json& value) {
 
 }  // namespace
 
-Result<Value> parse(std::string_view text) {
-    return parse_as<Value>(text);
+Result<Value> parse(std::string_view text, std::size_t max_values) {
+    return parse_as<Value>(text, max_values);
 }
 Result<Ordered> parse_ordered(std::string_view text) {
     return parse_as<Ordered>(text);

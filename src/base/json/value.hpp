@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,11 @@
 namespace talvine::json {
 
 /// Parses one JSON document of valid UTF-8, nested at most 128 deep. A repeated key keeps its last
-/// value. Error messages end with the line and the column.
-Result<Value> parse(std::string_view text);
+/// value. Error messages end with the line and the column. Text of small values takes many times
+/// its length to hold, so the parse fails once it meets more than `max_values` values (elements,
+/// member values and the document itself), before it builds the rest.
+Result<Value> parse(std::string_view text,
+                    std::size_t max_values = std::numeric_limits<std::size_t>::max());
 Result<Ordered> parse_ordered(std::string_view text);
 
 /// Compact text. Reals get their shortest digits and always a fraction or an exponent; infinities

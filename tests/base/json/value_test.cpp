@@ -1,5 +1,6 @@
 #include "base/json/value.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -59,6 +60,29 @@ TEST(JsonValue, NestingStopsAfter128Levels) {
     };
     EXPECT_EQ(reprint(nested(128)), nested(128));
     EXPECT_EQ(reprint(nested(1'000'000)), "recursion limit exceeded at line 1 column 129");
+}
+
+TEST(JsonValue, ACountOfValuesStopsTheParseAtTheFirstValueOverIt) {
+    struct Case {
+        std::string text;
+        std::size_t values;
+        std::string_view first_over;
+    };
+    // Keys are not values; a string is one, however long.
+    const Case cases[] = {
+        {"0", 1, "line 1 column 1"},
+        {" [ ] ", 1, "line 1 column 2"},
+        {"[0,{}]", 3, "line 1 column 4"},
+        {"{\"a\":[1,\n2],\"b\":\"x\"}", 5, "line 2 column 8"},
+        {"[\"" + std::string(1 << 20, 'x') + "\"]", 2, "line 1 column 2"},
+    };
+    for (const auto& [text, values, first_over] : cases) {
+        EXPECT_TRUE(parse(text, values)) << text;
+        const Result<Value> over = parse(text, values - 1);
+        ASSERT_FALSE(over) << text;
+        EXPECT_EQ(over.error().message,
+                  fmt::format("more than {} values at {}", values - 1, first_over));
+    }
 }
 
 TEST(JsonValue, WhatJsonCannotHoldIsReplacedOnWriting) {
