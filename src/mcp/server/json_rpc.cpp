@@ -20,7 +20,7 @@ bool is_id(const json::Value& value) {
 /// The id in the text of one member of an object; null for any other member.
 json::Value id_of_member(std::string_view member) {
     if (!trim_start(member).starts_with("\"id\"")) return nullptr;
-    const auto object = json::parse("{" + std::string(member) + "}");
+    const auto object = json::parse("{" + std::string(member) + "}", kMaxValues);
     return object ? json::member(*object, "id") : json::Value();
 }
 
@@ -61,7 +61,7 @@ Message decode(const Line& line) {
         return malformed(salvage_id(line.text), ErrorCode::ParseError,
                          fmt::format("Parse error: line longer than {} bytes", kMaxLineBytes));
     }
-    auto parsed = json::parse(line.text);
+    auto parsed = json::parse(line.text, kMaxValues);
     if (!parsed) {
         return malformed(salvage_id(line.text), ErrorCode::ParseError,
                          "Parse error: " + parsed.error().message);

@@ -53,6 +53,12 @@ using Message = std::variant<Request, Notification, Malformed, Ignored>;
 inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 static_assert(std::has_single_bit(kMaxLineBytes), "the line buffer grows by doubling");
 
+/// The most JSON values one line may hold. Every value takes tens of bytes whatever its text, so a
+/// long line of small ones would take gigabytes; the arguments of any tool hold a few thousand at
+/// most (512 paper guides with all their points, some 16,000), while images and documents come
+/// as strings, which cost their length.
+inline constexpr std::size_t kMaxValues = std::size_t{1} << 18;
+
 struct Line {
     std::string text;
     /// The line was longer than `kMaxLineBytes`; `text` is where it was cut, and the rest is

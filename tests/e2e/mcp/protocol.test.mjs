@@ -3,6 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -101,6 +102,52 @@ test('a line too long is refused under the id found before the cut, and the next
   });
   assert.equal(replies.has(8), false);
   assert.deepEqual(replies.get(9).result, {});
+});
+
+/** The server's answers to `lines` by id, and its peak resident memory in bytes once all are in. */
+async function answersAndPeak(lines) {
+  const server = spawn(program, { env: { TALVINE_MCP_HOME: tempDir() } });
+  const replies = new Map();
+  let pending = '';
+  await new Promise((resolve) => {
+    server.stdout.on('data', (chunk) => {
+      const received = (pending + chunk).split('\n');
+      pending = received.pop();
+      for (const message of received.map(JSON.parse)) replies.set(message.id, message);
+      if (replies.size === lines.length) resolve();
+    });
+    for (const line of lines) server.stdin.write(line + '\n');
+  });
+  const status = fs.readFileSync(`/proc/${server.pid}/status`, 'utf8');
+  server.stdin.end();
+  await once(server, 'exit');
+  return { replies, peak: Number(/VmHWM:\s+(\d+) kB/.exec(status)[1]) * 1024 };
+}
+
+test('a line of many small values is refused under its id, in under 4 times its size', async () => {
+  const bytes = 60 << 20;
+  const many = (element) => `[${`${element},`.repeat(Math.floor(bytes / (element.length + 1)))}0]`;
+  const cases = [
+    [many('0'), false],
+    [many('{}'), false],
+    [many('[]'), false],
+    [many('[[0,0],{"a":[[]]}]'), false],
+    [many('['.repeat(120) + ']'.repeat(120)), false],
+    [`"${'x'.repeat(bytes)}"`, true],
+  ];
+  for (const [pad, served] of cases) {
+    const line = `{"jsonrpc":"2.0","id":7,"method":"ping","params":{"pad":${pad}}}`;
+    const { replies, peak } = await answersAndPeak([initialize(), line, request(8, 'ping')]);
+    const label = pad.slice(0, 24);
+    if (served) {
+      assert.deepEqual(replies.get(7).result, {}, label);
+    } else {
+      assert.equal(replies.get(7).error.code, -32700, label);
+      assert.match(replies.get(7).error.message, /^Parse error: more than 262144 values at /, label);
+    }
+    assert.deepEqual(replies.get(8).result, {}, label);
+    assert.ok(peak < 4 * line.length, `${label}: ${peak >> 20} MiB`);
+  }
 });
 
 test('thousands of pipelined calls are all answered, on a few threads', async () => {
