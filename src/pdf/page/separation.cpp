@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -24,6 +25,9 @@ constexpr int kInvisible = 3;
 /// How far from the words of a line a glyph that stays in the picture keeps the line there too,
 /// in font sizes: as far as a word space may reach.
 constexpr double kMaxGlyphGap = 0.65;
+
+/// How many lines are compared with those that stay in the picture, at most.
+constexpr std::size_t kMaxComparisons = 4'000'000;
 
 /// Enough that no marked content of the page's own can be mistaken for a tag.
 constexpr std::size_t kRandomTagBytes = 16;
@@ -127,15 +131,33 @@ bool stands_in(const PdfTextLine& staying, const PdfTextLine& line) {
            staying.x < line.x + line.width + reach && line.x < staying.x + staying.width + reach;
 }
 
-/// Marks the lines that a line that stays stands in as staying too.
+/// Marks the lines that a line that stays stands in as staying too. Only lines whose tops lie
+/// near are compared, and only so many times: beyond that every line stays.
 void keep_lines_around(std::vector<PieceLine>& lines) {
+    std::vector<std::size_t> by_top(lines.size());
+    std::iota(by_top.begin(), by_top.end(), 0);
+    std::ranges::sort(by_top, {}, [&](std::size_t index) { return lines[index].line.y; });
+    double tallest = 0;
+    for (const PieceLine& line : lines)
+        tallest = std::max(tallest, line.line.height);
     std::vector<std::size_t> staying;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         if (!lines[index].liftable && !is_blank(lines[index].line.text)) staying.push_back(index);
     }
+    std::size_t comparisons = 0;
     for (const std::size_t index : staying) {
-        for (PieceLine& line : lines)
-            line.liftable = line.liftable && !stands_in(lines[index].line, line.line);
+        const PdfTextLine& kept = lines[index].line;
+        auto other = std::ranges::lower_bound(by_top, kept.y - tallest, {},
+                                              [&](std::size_t at) { return lines[at].line.y; });
+        for (; other != by_top.end() && lines[*other].line.y < kept.y + kept.height; ++other) {
+            if (++comparisons > kMaxComparisons) {
+                for (PieceLine& line : lines)
+                    line.liftable = false;
+                return;
+            }
+            PieceLine& line = lines[*other];
+            line.liftable = line.liftable && !stands_in(kept, line.line);
+        }
     }
 }
 
