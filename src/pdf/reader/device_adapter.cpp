@@ -108,10 +108,19 @@ std::uint64_t pixel_count(int width, int height) {
     return saturate_cast<std::uint64_t>(std::int64_t{width} * height);
 }
 
-class DeviceAdapter final : public OutputDev {
+class DeviceAdapter final : public PageOutput {
 public:
-    DeviceAdapter(Device& device, PDFDoc& file) : device_(device) {
-        if (device.wants_ink()) outlines_.emplace(file);
+    explicit DeviceAdapter(PDFDoc& file) : file_(file) {}
+
+    void describe_to(Device& device) override {
+        device_ = &device;
+        outlines_.reset();
+        if (device.wants_ink()) outlines_.emplace(file_);
+        scope_ = {};
+        saved_.clear();
+        actual_text_.clear();
+        unshown_ = {};
+        text_clips_ = false;
     }
 
     bool upsideDown() override { return true; }
@@ -153,18 +162,18 @@ public:
     }
 
     void beginMarkedContent(const char* name, Dict*) override {
-        device_.begin_marked_content(name);
+        device_->begin_marked_content(name);
     }
-    void endMarkedContent(GfxState*) override { device_.end_marked_content(); }
+    void endMarkedContent(GfxState*) override { device_->end_marked_content(); }
 
     // Paths
 
     void fill(GfxState* state) override {
         if (scope_.defines_mask) return;
         if (path_is_box(*state)) {
-            device_.fill_box(path_bounds(*state), fill_paint(*state), surroundings(*state));
+            device_->fill_box(path_bounds(*state), fill_paint(*state), surroundings(*state));
         } else {
-            device_.paint_within(path_bounds(*state));
+            device_->paint_within(path_bounds(*state));
         }
     }
     void eoFill(GfxState* state) override { fill(state); }
@@ -173,7 +182,7 @@ public:
         if (scope_.defines_mask) return;
         const double reach =
             0.5 * std::max(1.0, state->getLineWidth()) * std::max(1.0, state->getMiterLimit());
-        device_.paint_within(path_bounds(*state, reach));
+        device_->paint_within(path_bounds(*state, reach));
         const GfxPath& path = *state->getPath();
         for (int part = 0; part < path.getNumSubpaths(); ++part) {
             report_segments(*path.getSubpath(part), current_transform(*state), butt_width(*state),
@@ -294,9 +303,9 @@ private:
         // Glyphs that only clip show whatever is painted through them.
         glyph.invisible = paint == TextPaint::Nothing && !clips;
         const Surroundings around = surroundings(state);
-        if (paint != TextPaint::Stroke) device_.draw_glyph(glyph, fill_paint(state), around);
+        if (paint != TextPaint::Stroke) device_->draw_glyph(glyph, fill_paint(state), around);
         if (paint == TextPaint::Stroke || paint == TextPaint::FillAndStroke) {
-            device_.draw_glyph(glyph, stroke_paint(state), around);
+            device_->draw_glyph(glyph, stroke_paint(state), around);
         }
     }
 
@@ -305,24 +314,26 @@ private:
                          const Paint& paint) {
         for (int end = 1; end < subpath.getNumPoints(); ++end) {
             if (subpath.getCurve(end - 1) || subpath.getCurve(end)) continue;
-            device_.stroke_segment(
+            device_->stroke_segment(
                 {transform(point_at(subpath, end - 1)), transform(point_at(subpath, end)), width},
                 paint);
         }
     }
 
     bool fill_clip(const GfxState& state) {
-        if (!scope_.defines_mask) device_.paint_within(clip_bounds(state));
+        if (!scope_.defines_mask) device_->paint_within(clip_bounds(state));
         return true;
     }
 
     /// The image of a mask covers nothing, but the renderer will still decode it.
     void report_image(const GfxState& state, std::uint64_t pixels) {
         const Box box = scope_.defines_mask ? Box() : current_transform(state)(Box{0, 0, 1, 1});
-        device_.draw_image(box, pixels, surroundings(state));
+        device_->draw_image(box, pixels, surroundings(state));
     }
 
-    Device& device_;
+    PDFDoc& file_;
+    Device* device_ = nullptr;
+    /// Of the page, whose fonts it loads once.
     std::optional<Outlines> outlines_;
     Scope scope_;
     std::vector<Saved> saved_;
@@ -335,8 +346,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OutputDev> adapt_device(Device& device, PDFDoc& file) {
-    return std::make_unique<DeviceAdapter>(device, file);
+std::unique_ptr<PageOutput> make_page_output(PDFDoc& file) {
+    return std::make_unique<DeviceAdapter>(file);
 }
 
 }  // namespace talvine::pdf

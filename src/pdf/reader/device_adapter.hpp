@@ -10,8 +10,15 @@ class PDFDoc;
 
 namespace talvine::pdf {
 
-/// A Poppler output device that describes one page to `device`. It decodes no image and runs no
-/// pattern or shading.
-std::unique_ptr<OutputDev> adapt_device(Device& device, PDFDoc& file);
+/// A Poppler output device that describes the pages of one document to a device each. It decodes
+/// no image and runs no pattern or shading.
+class PageOutput : public OutputDev {
+public:
+    /// What follows is a new page, for `device`. What Poppler keeps of the document, such as the
+    /// colour transforms of its profiles, which are costly to build, serves the next page too.
+    virtual void describe_to(Device& device) = 0;
+};
+
+std::unique_ptr<PageOutput> make_page_output(PDFDoc& file);
 
 }  // namespace talvine::pdf

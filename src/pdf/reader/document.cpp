@@ -271,8 +271,8 @@ bool Page::has_painting_annotations() const {
     Annots* annotations = page_->getAnnots();
     if (!annotations || annotations->getAnnots().empty()) return false;
     PaintWatch watch;
-    const std::unique_ptr<OutputDev> adapter = adapt_device(watch, *page_->getDoc());
-    const std::unique_ptr<Gfx> interpreter = run_content(*page_, {}, 1, *adapter);
+    output_->describe_to(watch);
+    const std::unique_ptr<Gfx> interpreter = run_content(*page_, {}, 1, *output_);
     draw_annotations(*page_, *interpreter, [&] { return watch.saw_paint(); });
     return watch.saw_paint();
 }
@@ -352,13 +352,14 @@ std::string Page::decode_content(std::uint64_t limit) const {
 }
 
 void Page::interpret(std::string_view content, float scale, Device& device) const {
-    run_content(*page_, content, scale, *adapt_device(device, *page_->getDoc()));
+    output_->describe_to(device);
+    run_content(*page_, content, scale, *output_);
 }
 
 void Page::interpret_as_shown(std::string_view content, float scale, Device& device,
                               const std::set<ObjectId>& left_out) const {
-    const std::unique_ptr<OutputDev> adapter = adapt_device(device, *page_->getDoc());
-    const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *adapter);
+    output_->describe_to(device);
+    const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *output_);
     device.begin_annotations();
     draw_annotations(*page_, *interpreter, {}, left_out);
 }
@@ -373,6 +374,9 @@ Rendering Page::render(std::string_view content, float scale) const {
     interpreter.reset();
     return {copy_pixels(*output.getBitmap(), pixel_box(scale)), reported_errors != errors_before};
 }
+
+Document::Document(std::shared_ptr<::PDFDoc> file)
+    : file_(std::move(file)), output_(make_page_output(*file_)) {}
 
 Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
                                 std::string_view message_if_encrypted) {
@@ -399,7 +403,7 @@ std::uint64_t Document::page_count() const {
 Result<Page> Document::page(std::uint64_t index) const {
     ::Page* page = file_->getPage(saturate_cast<int>(index + 1));
     if (!page) return document::unreadable_pdf();
-    return Page(*page);
+    return Page(*page, *output_);
 }
 
 Result<> check_page_size(double width, double height) {

@@ -25,6 +25,7 @@ namespace talvine::pdf {
 using ObjectId = std::pair<int, int>;
 
 struct Form;
+class PageOutput;
 
 /// A resource dictionary.
 struct Resources {
@@ -62,7 +63,7 @@ struct Rendering {
 /// A page as it is shown: cropped and rotated. Valid as long as its document.
 class Page {
 public:
-    explicit Page(::Page& page) : page_(&page) {}
+    Page(::Page& page, PageOutput& output) : page_(&page), output_(&output) {}
 
     /// In PDF units, each of which measures `user_unit` points.
     [[nodiscard]] double width() const;
@@ -95,6 +96,8 @@ public:
 
 private:
     ::Page* page_;
+    /// The document's, which every page is interpreted through.
+    PageOutput* output_;
 };
 
 class Document {
@@ -109,9 +112,10 @@ public:
     [[nodiscard]] Result<Page> page(std::uint64_t index) const;
 
 private:
-    explicit Document(std::shared_ptr<::PDFDoc> file) : file_(std::move(file)) {}
+    explicit Document(std::shared_ptr<::PDFDoc> file);
 
     std::shared_ptr<::PDFDoc> file_;
+    std::shared_ptr<PageOutput> output_;
 };
 
 /// Fails unless both sides are finite and positive.
