@@ -71,11 +71,6 @@ Result<ImportedDocument> import_docx(ByteSpan bytes, const ResourceLimits& limit
 
 }  // namespace
 
-json::Record<ImportedDocument> describe(json::Tag<ImportedDocument>) {
-    return json::record("ImportedDocument", json::required("text", &ImportedDocument::text),
-                        json::required("warnings", &ImportedDocument::warnings));
-}
-
 Result<ImportedDocument> import_text(std::string_view file_name, ByteSpan bytes,
                                      const ResourceLimits& limits) {
     if (bytes.size() > limits.max_file_bytes) return fail("upload_limit", "文档文件过大");
