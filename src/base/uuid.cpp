@@ -1,8 +1,9 @@
 #include "base/uuid.hpp"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <stdexcept>
 
@@ -36,8 +37,11 @@ std::optional<std::string> without_hyphens(std::string_view text) {
 
 Bytes secure_random_bytes(std::size_t count) {
     Bytes bytes(count);
-    if (RAND_bytes_ex(nullptr, bytes.data(), count, 0) != 1) {
-        throw std::runtime_error("The system's random source is unavailable");
+    for (std::size_t filled = 0; filled < count;) {
+        const ssize_t read = getrandom(bytes.data() + filled, count - filled, 0);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) throw std::runtime_error("The system's random source is unavailable");
+        filled += static_cast<std::size_t>(read);
     }
     return bytes;
 }
