@@ -1,6 +1,7 @@
 #include "pdf/content.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -14,16 +15,32 @@ using namespace std::string_view_literals;
 constexpr std::string_view kTextOperators[] = {"Tj", "TJ", "'", "\""};
 constexpr std::string_view kKeywordOperands[] = {"true", "false", "null"};
 
+/// What a byte can be to the syntax, as bits.
+enum CharClass : std::uint8_t { kSpace = 1, kDelimiter = 2, kNumberPart = 4 };
+
+/// By byte: content streams run to megabytes, and every byte is looked up.
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    const auto mark = [&](std::string_view chars, CharClass kind) {
+        for (const char c : chars)
+            classes[static_cast<std::uint8_t>(c)] |= kind;
+    };
+    mark(" \n\r\t\f\0"sv, kSpace);
+    mark("()<>[]{}/%"sv, kDelimiter);
+    mark("0123456789.-+"sv, kNumberPart);
+    return classes;
+}();
+
 bool is_space(char c) {
-    return is_one_of(c, " \n\r\t\f\0"sv);
+    return (kClasses[static_cast<std::uint8_t>(c)] & kSpace) != 0;
 }
 
 bool is_regular(char c) {
-    return !is_space(c) && !is_one_of(c, "()<>[]{}/%"sv);
+    return (kClasses[static_cast<std::uint8_t>(c)] & (kSpace | kDelimiter)) == 0;
 }
 
 bool is_number_part(char c) {
-    return is_one_of(c, "0123456789.-+"sv);
+    return (kClasses[static_cast<std::uint8_t>(c)] & kNumberPart) != 0;
 }
 
 bool is_operator(std::string_view token) {
@@ -32,6 +49,12 @@ bool is_operator(std::string_view token) {
 }
 
 }  // namespace
+
+template <typename Test>
+void ContentScanner::skip_while(Test test) {
+    while (position_ < content_.size() && test(content_[position_]))
+        ++position_;
+}
 
 bool Operation::shows_text() const {
     return is_one_of(name, kTextOperators);
@@ -86,18 +109,18 @@ std::string_view ContentScanner::next_token() {
         if (close == std::string_view::npos) malformed_ = true;
         position_ = start + std::min(close, rest.size() - 1) + 1;
     } else if (is_number_part(rest.front())) {
-        skip_while(is_number_part);
+        skip_while([](char c) { return is_number_part(c); });
     } else if (rest.front() == '/' || is_regular(rest.front())) {
-        skip_while(is_regular);
+        skip_while([](char c) { return is_regular(c); });
     }
     return content_.substr(start, position_ - start);
 }
 
 void ContentScanner::skip_blanks_and_comments() {
-    skip_while(is_space);
+    skip_while([](char c) { return is_space(c); });
     while (content_.substr(position_).starts_with('%')) {
         skip_while([](char c) { return c != '\n' && c != '\r'; });
-        skip_while(is_space);
+        skip_while([](char c) { return is_space(c); });
     }
 }
 
@@ -125,11 +148,6 @@ void ContentScanner::skip_inline_image() {
             return;
         }
     }
-}
-
-void ContentScanner::skip_while(bool (*test)(char)) {
-    while (position_ < content_.size() && test(content_[position_]))
-        ++position_;
 }
 
 }  // namespace talvine::pdf

@@ -39,7 +39,8 @@ private:
     void skip_blanks_and_comments();
     void skip_string();
     void skip_inline_image();
-    void skip_while(bool (*test)(char));
+    template <typename Test>
+    void skip_while(Test test);
 
     std::string_view content_;
     std::size_t position_ = 0;
