@@ -32,11 +32,17 @@ bool is_alphanumeric(char32_t c) {
     return is_alphabetic(c) || is_numeric(c);
 }
 
+// ASCII is answered here, as most text is, and as ICU would answer it.
+constexpr char32_t kFirstNonAscii = 0x80;
+constexpr char32_t kDelete = 0x7F;
+
 bool is_white_space(char32_t c) {
+    if (c < kFirstNonAscii) return c == U' ' || (c >= U'\t' && c <= U'\r');
     return u_isUWhiteSpace(c);
 }
 
 bool is_control(char32_t c) {
+    if (c < kFirstNonAscii) return c < U' ' || c == kDelete;
     return u_charType(c) == U_CONTROL_CHAR;
 }
 
