@@ -119,6 +119,7 @@ public:
         scope_ = {};
         saved_.clear();
         actual_text_.clear();
+        glyph_fill_.reset();
         unshown_ = {};
         text_clips_ = false;
     }
@@ -132,14 +133,20 @@ public:
     // The graphics state
 
     void saveState(GfxState* state) override {
+        glyph_fill_.reset();
         saved_.push_back({scope_, state->getFillOpacity(), surroundings(*state).clean});
     }
 
     void restoreState(GfxState*) override {
+        glyph_fill_.reset();
         if (saved_.empty()) return;
         scope_ = saved_.back().scope;
         saved_.pop_back();
     }
+
+    void updateFillColorSpace(GfxState*) override { glyph_fill_.reset(); }
+    void updateFillColor(GfxState*) override { glyph_fill_.reset(); }
+    void updateFillOpacity(GfxState*) override { glyph_fill_.reset(); }
 
     void clip(GfxState* state) override { scope_.clip_is_box &= path_is_box(*state); }
     void eoClip(GfxState* state) override { clip(state); }
@@ -303,10 +310,17 @@ private:
         // Glyphs that only clip show whatever is painted through them.
         glyph.invisible = paint == TextPaint::Nothing && !clips;
         const Surroundings around = surroundings(state);
-        if (paint != TextPaint::Stroke) device_->draw_glyph(glyph, fill_paint(state), around);
+        if (paint != TextPaint::Stroke) device_->draw_glyph(glyph, glyph_fill(state), around);
         if (paint == TextPaint::Stroke || paint == TextPaint::FillAndStroke) {
             device_->draw_glyph(glyph, stroke_paint(state), around);
         }
+    }
+
+    /// Glyphs come in long runs of one paint, and finding it may take a colour transform.
+    Paint glyph_fill(GfxState& state) {
+        if (!glyph_fill_ || glyph_fill_->first != &state)
+            glyph_fill_.emplace(&state, fill_paint(state));
+        return glyph_fill_->second;
     }
 
     /// A closed subpath ends with a line back to its start.
@@ -338,6 +352,8 @@ private:
     Scope scope_;
     std::vector<Saved> saved_;
     std::string actual_text_;
+    /// The fill of glyphs, for the state that it was found in, until the fill changes.
+    std::optional<std::pair<const GfxState*, Paint>> glyph_fill_;
     /// The rest of the string being shown.
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.
