@@ -138,6 +138,27 @@ TEST(Decode, LimitsAndDamageAreReportedForEveryFormat) {
     }
 }
 
+TEST(Decode, TheSizeOfEveryKindOfFileIsReadAndLimitedAsDecodingWould) {
+    const auto size_outcome = [](ByteSpan file, const ResourceLimits& limits) {
+        const auto size = read_image_size_limited(file, limits);
+        if (!size) return std::string(size.error().code);
+        return std::to_string(size->width) + "x" + std::to_string(size->height);
+    };
+    for (const char* format :
+         {"-strip png:-", "-interlace JPEG jpeg:-", "gif:-", "webp:-",
+          "( +clone -negate ) -define webp:lossless=true webp:-", "tiff:-", "bmp:-"}) {
+        SCOPED_TRACE(format);
+        const Bytes file = sample_file(format);
+        const ResourceLimits exact{.max_pixels = 37 * 22, .max_file_bytes = file.size()};
+        EXPECT_EQ(size_outcome(file, exact), "37x22");
+        EXPECT_EQ(size_outcome(file, {.max_pixels = 37 * 22 - 1, .max_file_bytes = file.size()}),
+                  "image_limit");
+        EXPECT_EQ(size_outcome(file, {.max_pixels = 37 * 22, .max_file_bytes = file.size() - 1}),
+                  "upload_limit");
+        EXPECT_EQ(size_outcome(ByteSpan(file).first(10), exact), "invalid_image");
+    }
+}
+
 TEST(Decode, AHugeHeaderIsRefusedBeforeAnyAllocation) {
     Bytes bmp = sample_file("bmp:-");
     std::fill_n(bmp.begin() + 18, 8, 0x7F);

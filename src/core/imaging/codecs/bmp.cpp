@@ -191,4 +191,10 @@ Result<RgbaImage> decode_bmp(ByteSpan bytes, std::uint64_t max_pixels) {
     return image;
 }
 
+Result<StoredSize> bmp_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    const Header header = TRY(read_header({bytes, ByteOrder::Little}));
+    TRY(check_pixel_budget(header.width, header.height, max_pixels));
+    return StoredSize{header.width, header.height};
+}
+
 }  // namespace talvine::imaging::codecs

@@ -19,6 +19,20 @@ Result<RgbaImage> decode_webp(ByteSpan bytes, std::uint64_t max_pixels);
 Result<RgbaImage> decode_tiff(ByteSpan bytes, std::uint64_t max_pixels);
 Result<RgbaImage> decode_bmp(ByteSpan bytes, std::uint64_t max_pixels);
 
+/// The size that a file's header gives, as stored, within the pixel budget.
+struct StoredSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Each reads no further than its decoder does before it allocates, and fails as that does there.
+Result<StoredSize> png_size(ByteSpan bytes, std::uint64_t max_pixels);
+Result<StoredSize> jpeg_size(ByteSpan bytes, std::uint64_t max_pixels);
+Result<StoredSize> gif_size(ByteSpan bytes, std::uint64_t max_pixels);
+Result<StoredSize> webp_size(ByteSpan bytes, std::uint64_t max_pixels);
+Result<StoredSize> tiff_size(ByteSpan bytes, std::uint64_t max_pixels);
+Result<StoredSize> bmp_size(ByteSpan bytes, std::uint64_t max_pixels);
+
 inline constexpr const char* kTruncated = "Unexpected end of image data";
 
 inline auto invalid_image(std::string message) {

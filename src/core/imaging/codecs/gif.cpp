@@ -1,9 +1,9 @@
 #include <gif_lib.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
-#include "base/scope_exit.hpp"
 #include "core/imaging/codecs/codecs.hpp"
 
 namespace talvine::imaging::codecs {
@@ -84,22 +84,38 @@ Result<> draw_frame(GifFileType* gif, const Palette& palette, RgbaImage& image) 
     return {};
 }
 
+struct CloseGif {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using GifFile = std::unique_ptr<GifFileType, CloseGif>;
+
+/// Reads as far as the size of the screen, which `file` must outlive.
+Result<GifFile> open_gif(MemoryFile& file, std::uint64_t max_pixels) {
+    int error = 0;
+    GifFile gif(DGifOpen(&file, read_bytes, &error));
+    if (!gif) return gif_error(error);
+    TRY(check_pixel_budget(gif->SWidth, gif->SHeight, max_pixels));
+    return gif;
+}
+
 }  // namespace
 
 Result<RgbaImage> decode_gif(ByteSpan bytes, std::uint64_t max_pixels) {
     MemoryFile file{bytes};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&file, read_bytes, &error);
-    if (!gif) return gif_error(error);
-    const ScopeExit close([&] { DGifCloseFile(gif, nullptr); });
-
-    TRY(check_pixel_budget(gif->SWidth, gif->SHeight, max_pixels));
-    const int transparent_index = TRY(seek_first_frame(gif));
+    const GifFile gif = TRY(open_gif(file, max_pixels));
+    const int transparent_index = TRY(seek_first_frame(gif.get()));
     TRY(check_pixel_budget(gif->Image.Width, gif->Image.Height, max_pixels));
-    const Palette palette = TRY(read_palette(gif, transparent_index));
+    const Palette palette = TRY(read_palette(gif.get(), transparent_index));
     RgbaImage image(gif->SWidth, gif->SHeight);
-    TRY(draw_frame(gif, palette, image));
+    TRY(draw_frame(gif.get(), palette, image));
     return image;
+}
+
+Result<StoredSize> gif_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    MemoryFile file{bytes};
+    const GifFile gif = TRY(open_gif(file, max_pixels));
+    return StoredSize{static_cast<std::uint32_t>(gif->SWidth),
+                      static_cast<std::uint32_t>(gif->SHeight)};
 }
 
 }  // namespace talvine::imaging::codecs

@@ -1,4 +1,3 @@
-#include "base/scope_exit.hpp"
 #include "core/imaging/codecs/codecs.hpp"
 #include "core/imaging/codecs/jpeg_errors.hpp"
 
@@ -25,39 +24,65 @@ void convert_cmyk(RgbaImage& image, bool inverted) {
     }
 }
 
+/// libjpeg's reading of one file in memory.
+class JpegFile {
+public:
+    explicit JpegFile(ByteSpan bytes) : bytes_(bytes) { codec_.err = &errors_; }
+    JpegFile(const JpegFile&) = delete;
+    JpegFile& operator=(const JpegFile&) = delete;
+    ~JpegFile() { jpeg_destroy_decompress(&codec_); }
+
+    Result<StoredSize> header(std::uint64_t max_pixels) {
+        const bool has_header = errors_.trap.run([&] {
+            jpeg_create_decompress(&codec_);
+            jpeg_mem_src(&codec_, bytes_.data(), bytes_.size());
+            jpeg_read_header(&codec_, TRUE);
+        });
+        // libjpeg refuses the very largest sizes by itself, but they are over the limit all the
+        // same.
+        if (has_header || errors_.msg_code == JERR_IMAGE_TOO_BIG) {
+            TRY(check_pixel_budget(codec_.image_width, codec_.image_height, max_pixels));
+        }
+        if (!has_header) return invalid_image(errors_.trap.message());
+        return StoredSize{codec_.image_width, codec_.image_height};
+    }
+
+    Result<> pixels(RgbaImage& image) {
+        const bool cmyk =
+            codec_.jpeg_color_space == JCS_CMYK || codec_.jpeg_color_space == JCS_YCCK;
+        codec_.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+        codec_.progress = &progress_;
+        const bool decoded = errors_.trap.run([&] {
+            jpeg_start_decompress(&codec_);
+            while (codec_.output_scanline < codec_.output_height) {
+                auto* row = reinterpret_cast<JSAMPROW>(image.row(codec_.output_scanline).data());
+                jpeg_read_scanlines(&codec_, &row, 1);
+            }
+        });
+        if (!decoded) return invalid_image(errors_.trap.message());
+        if (cmyk) convert_cmyk(image, codec_.saw_Adobe_marker);
+        return {};
+    }
+
+private:
+    ByteSpan bytes_;
+    JpegErrors errors_;
+    jpeg_progress_mgr progress_{.progress_monitor = limit_scans};
+    jpeg_decompress_struct codec_{};
+};
+
 }  // namespace
 
 Result<RgbaImage> decode_jpeg(ByteSpan bytes, std::uint64_t max_pixels) {
-    JpegErrors errors;
-    jpeg_progress_mgr progress{.progress_monitor = limit_scans};
-    jpeg_decompress_struct codec{.err = &errors};
-    const ScopeExit destroy([&] { jpeg_destroy_decompress(&codec); });
-
-    const bool has_header = errors.trap.run([&] {
-        jpeg_create_decompress(&codec);
-        jpeg_mem_src(&codec, bytes.data(), bytes.size());
-        jpeg_read_header(&codec, TRUE);
-    });
-    // libjpeg refuses the very largest sizes by itself, but they are over the limit all the same.
-    if (has_header || errors.msg_code == JERR_IMAGE_TOO_BIG) {
-        TRY(check_pixel_budget(codec.image_width, codec.image_height, max_pixels));
-    }
-    if (!has_header) return invalid_image(errors.trap.message());
-
-    const bool cmyk = codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK;
-    codec.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    codec.progress = &progress;
-    RgbaImage image(codec.image_width, codec.image_height);
-    const bool decoded = errors.trap.run([&] {
-        jpeg_start_decompress(&codec);
-        while (codec.output_scanline < codec.output_height) {
-            auto* row = reinterpret_cast<JSAMPROW>(image.row(codec.output_scanline).data());
-            jpeg_read_scanlines(&codec, &row, 1);
-        }
-    });
-    if (!decoded) return invalid_image(errors.trap.message());
-    if (cmyk) convert_cmyk(image, codec.saw_Adobe_marker);
+    JpegFile file(bytes);
+    const StoredSize size = TRY(file.header(max_pixels));
+    RgbaImage image(size.width, size.height);
+    TRY(file.pixels(image));
     return image;
+}
+
+Result<StoredSize> jpeg_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    return JpegFile(bytes).header(max_pixels);
 }
 
 }  // namespace talvine::imaging::codecs

@@ -1,6 +1,5 @@
 #include <png.h>
 
-#include "base/scope_exit.hpp"
 #include "core/imaging/codecs/codecs.hpp"
 #include "core/imaging/codecs/error_trap.hpp"
 
@@ -40,26 +39,52 @@ void read_pixels(png_structp png, png_infop info, RgbaImage& image) {
     }
 }
 
+/// libpng's reading of one file in memory.
+class PngFile {
+public:
+    explicit PngFile(ByteSpan bytes) : file_{bytes} {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap_, on_error, ignore_warning);
+        info_ = png_create_info_struct(png_);
+        if (info_) png_set_read_fn(png_, &file_, read_bytes);
+    }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+    ~PngFile() { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+    Result<StoredSize> header(std::uint64_t max_pixels) {
+        if (!info_) return invalid_image("The PNG decoder could not be started");
+        if (!trap_.run([&] { read_header(png_, info_); })) return invalid_image(trap_.message());
+        const StoredSize size{png_get_image_width(png_, info_), png_get_image_height(png_, info_)};
+        TRY(check_pixel_budget(size.width, size.height, max_pixels));
+        return size;
+    }
+
+    Result<> pixels(RgbaImage& image) {
+        if (!trap_.run([&] { read_pixels(png_, info_, image); })) {
+            return invalid_image(trap_.message());
+        }
+        return {};
+    }
+
+private:
+    ErrorTrap trap_;
+    MemoryFile file_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
 }  // namespace
 
 Result<RgbaImage> decode_png(ByteSpan bytes, std::uint64_t max_pixels) {
-    ErrorTrap trap;
-    MemoryFile file{bytes};
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &trap, on_error, ignore_warning);
-    png_infop info = png_create_info_struct(png);
-    const ScopeExit destroy([&] { png_destroy_read_struct(&png, &info, nullptr); });
-    if (!info) return invalid_image("The PNG decoder could not be started");
-    png_set_read_fn(png, &file, read_bytes);
-
-    if (!trap.run([&] { read_header(png, info); })) return invalid_image(trap.message());
-    const std::uint32_t width = png_get_image_width(png, info);
-    const std::uint32_t height = png_get_image_height(png, info);
-    TRY(check_pixel_budget(width, height, max_pixels));
-
-    RgbaImage image(width, height);
-    if (!trap.run([&] { read_pixels(png, info, image); })) return invalid_image(trap.message());
+    PngFile file(bytes);
+    const StoredSize size = TRY(file.header(max_pixels));
+    RgbaImage image(size.width, size.height);
+    TRY(file.pixels(image));
     return image;
+}
+
+Result<StoredSize> png_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    return PngFile(bytes).header(max_pixels);
 }
 
 }  // namespace talvine::imaging::codecs

@@ -245,21 +245,32 @@ Result<> read_through_libtiff(const TiffFile& file, RgbaImage& image) {
     return {};
 }
 
+std::uint64_t budget_of(std::uint64_t max_pixels) {
+    return std::max(saturating_mul(max_pixels, kBudgetBytesPerPixel), kMinBudgetBytes);
+}
+
+Result<StoredSize> size_of(const TiffFile& file, std::uint64_t max_pixels) {
+    if (!file.get()) return file.error();
+    const StoredSize size{file.field<std::uint32_t>(TIFFTAG_IMAGEWIDTH),
+                          file.field<std::uint32_t>(TIFFTAG_IMAGELENGTH)};
+    TRY(check_pixel_budget(size.width, size.height, max_pixels));
+    return size;
+}
+
 }  // namespace
 
 Result<RgbaImage> decode_tiff(ByteSpan bytes, std::uint64_t max_pixels) {
-    const std::uint64_t budget =
-        std::max(saturating_mul(max_pixels, kBudgetBytesPerPixel), kMinBudgetBytes);
+    const std::uint64_t budget = budget_of(max_pixels);
     TiffFile file(bytes, budget);
-    if (!file.get()) return file.error();
-    const auto width = file.field<std::uint32_t>(TIFFTAG_IMAGEWIDTH);
-    const auto height = file.field<std::uint32_t>(TIFFTAG_IMAGELENGTH);
-    TRY(check_pixel_budget(width, height, max_pixels));
-
+    const auto [width, height] = TRY(size_of(file, max_pixels));
     RgbaImage image(width, height);
     const auto layout = direct_layout(file);
     TRY(layout ? read_directly(file, *layout, budget, image) : read_through_libtiff(file, image));
     return image;
+}
+
+Result<StoredSize> tiff_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    return size_of(TiffFile(bytes, budget_of(max_pixels)), max_pixels);
 }
 
 }  // namespace talvine::imaging::codecs

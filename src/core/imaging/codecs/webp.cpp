@@ -28,19 +28,30 @@ bool decode_first_frame(ByteSpan bytes, RgbaImage& image) {
     return true;
 }
 
-}  // namespace
-
-Result<RgbaImage> decode_webp(ByteSpan bytes, std::uint64_t max_pixels) {
+Result<WebPBitstreamFeatures> read_features(ByteSpan bytes, std::uint64_t max_pixels) {
     WebPBitstreamFeatures features{};
     if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) {
         return invalid_image("Damaged WebP header");
     }
     TRY(check_pixel_budget(features.width, features.height, max_pixels));
+    return features;
+}
+
+}  // namespace
+
+Result<RgbaImage> decode_webp(ByteSpan bytes, std::uint64_t max_pixels) {
+    const WebPBitstreamFeatures features = TRY(read_features(bytes, max_pixels));
     RgbaImage image(features.width, features.height);
     const bool decoded =
         features.has_animation ? decode_first_frame(bytes, image) : decode_still(bytes, image);
     if (!decoded) return invalid_image("Damaged or truncated WebP data");
     return image;
+}
+
+Result<StoredSize> webp_size(ByteSpan bytes, std::uint64_t max_pixels) {
+    const WebPBitstreamFeatures features = TRY(read_features(bytes, max_pixels));
+    return StoredSize{static_cast<std::uint32_t>(features.width),
+                      static_cast<std::uint32_t>(features.height)};
 }
 
 }  // namespace talvine::imaging::codecs
