@@ -92,19 +92,20 @@ void collect_relationships(WordMedia& media, PartKind part, const XmlElement& el
         collect_relationships(media, part, child);
 }
 
-/// Decodes a picture only to check it, and gives the size of its pixels.
+/// Reads a picture's size from its header, and gives the size of its pixels once decoded. The
+/// pixels themselves are decoded where the picture is drawn.
 Result<std::uint64_t> measure_picture(const WordMedia& media, ByteSpan bytes) {
-    // As a pixel limit, what is left of the budget is tested on the header, before any decoding.
+    // As a pixel limit, what is left of the budget is tested on the header.
     const std::uint64_t pixels_left =
         (media.limits.max_archive_bytes - media.decoded_bytes) / sizeof(Rgba);
     ResourceLimits limits = media.limits;
     limits.max_pixels = std::min(limits.max_pixels, pixels_left);
-    const auto picture = imaging::decode_image_limited(bytes, limits);
-    if (picture) return picture->bytes().size();
-    if (picture.error().code == "image_limit" && limits.max_pixels == pixels_left) {
+    const auto size = imaging::read_image_size_limited(bytes, limits);
+    if (size) return saturating_mul(std::uint64_t{size->width} * size->height, sizeof(Rgba));
+    if (size.error().code == "image_limit" && limits.max_pixels == pixels_left) {
         return images_too_large();
     }
-    return fail(picture.error());
+    return fail(size.error());
 }
 
 Result<std::optional<InlineImage>> load_image(WordMedia& media, const std::string& path) {
