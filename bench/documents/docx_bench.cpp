@@ -1,0 +1,118 @@
+// The import of a Word document holding a large picture, beside one decoding of that picture: a
+// picture is checked by reading its size, so `per_decode`, the import over the decoding, stays
+// well below 1. The corpus documents with pictures give the import's time on real files.
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/zip_writer.hpp"
+#include "core/document/import.hpp"
+#include "core/export/png.hpp"
+#include "core/imaging/decode.hpp"
+#include "platform/file.hpp"
+#include "support/paths.hpp"
+#include "support/results.hpp"
+
+namespace talvine::document {
+namespace {
+
+constexpr ResourceLimits kEngineLimits{.max_pixels = 16'000'000,
+                                       .max_text_chars = 100'000,
+                                       .max_pages = 200,
+                                       .max_file_bytes = 32 << 20,
+                                       .max_archive_bytes = 64 << 20};
+
+/// A picture of the size of a photograph, smooth enough to pack into a few hundred kilobytes, as
+/// the figures of a document do.
+Bytes photograph_png() {
+    constexpr std::uint32_t kWidth = 2000;
+    constexpr std::uint32_t kHeight = 1500;
+    RgbaImage image(kWidth, kHeight);
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+            image.at(x, y) = {static_cast<std::uint8_t>(x / 8), static_cast<std::uint8_t>(y / 6),
+                              static_cast<std::uint8_t>((x + y) / 16), 255};
+        }
+    }
+    return test::must(exporting::encode_png(image));
+}
+
+Bytes docx_with(ByteSpan picture) {
+    const std::string relationships =
+        "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+        "<Relationship Id='p' Target='media/p.png' Type='http://schemas.openxmlformats.org/"
+        "officeDocument/2006/relationships/image'/></Relationships>";
+    const std::string document = fmt::format(
+        "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main' "
+        "xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main' "
+        "xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'><w:body>"
+        "<w:p><w:r><w:t>A photograph:</w:t></w:r></w:p>{}</w:body></w:document>",
+        "<w:p><w:r><w:drawing><a:blip r:embed='p'/></w:drawing></w:r></w:p>");
+    Bytes archive;
+    ZipWriter writer([&](ByteSpan bytes) {
+        append(archive, bytes);
+        return Result<>();
+    });
+    test::must(writer.add("word/document.xml", as_bytes(document), ZipWriter::Method::Deflated));
+    test::must(writer.add("word/_rels/document.xml.rels", as_bytes(relationships),
+                          ZipWriter::Method::Deflated));
+    test::must(writer.add("word/media/p.png", picture, ZipWriter::Method::Stored));
+    test::must(writer.finish());
+    return archive;
+}
+
+template <typename Work>
+double milliseconds_of(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void docx_picture_beside_its_decoding(benchmark::State& state) {
+    const Bytes picture = photograph_png();
+    const Bytes docx = docx_with(picture);
+    double import_ms = 0;
+    double decode_ms = 0;
+    for (auto _ : state) {
+        import_ms += milliseconds_of([&] {
+            benchmark::DoNotOptimize(test::must(import_text("photo.docx", docx, kEngineLimits)));
+        });
+        decode_ms += milliseconds_of([&] {
+            benchmark::DoNotOptimize(
+                test::must(imaging::decode_image_limited(picture, kEngineLimits)));
+        });
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["import_ms"] = import_ms / runs;
+    state.counters["decode_ms"] = decode_ms / runs;
+    state.counters["per_decode"] = import_ms / decode_ms;
+}
+BENCHMARK(docx_picture_beside_its_decoding)->Unit(benchmark::kMillisecond);
+
+void corpus_docx_with_pictures(benchmark::State& state) {
+    std::vector<Bytes> files;
+    for (const char* name :
+         {"d07-pydocx-test.docx", "d21-pandoc-textbox_image.docx", "d23-markitdown-test.docx"}) {
+        if (auto bytes = platform::read_file(test::corpus_dir() / "documents" / name)) {
+            files.push_back(std::move(*bytes));
+        }
+    }
+    if (files.empty()) {
+        state.SkipWithError("The shared corpus is missing.");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Bytes& file : files)
+            benchmark::DoNotOptimize(import_text("corpus.docx", file, kEngineLimits));
+    }
+}
+BENCHMARK(corpus_docx_with_pictures)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace talvine::document
