@@ -15,17 +15,15 @@
 #include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
 #include "platform/file.hpp"
+#include "support/engine_limits.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
 
 namespace talvine::document {
 namespace {
 
-constexpr ResourceLimits kEngineLimits{.max_pixels = 16'000'000,
-                                       .max_text_chars = 100'000,
-                                       .max_pages = 200,
-                                       .max_file_bytes = 32 << 20,
-                                       .max_archive_bytes = 64 << 20};
+using test::kEngineLimits;
+using test::milliseconds_of;
 
 /// A picture of the size of a photograph, smooth enough to pack into a few hundred kilobytes, as
 /// the figures of a document do.
@@ -64,14 +62,6 @@ Bytes docx_with(ByteSpan picture) {
     test::must(writer.add("word/media/p.png", picture, ZipWriter::Method::Stored));
     test::must(writer.finish());
     return archive;
-}
-
-template <typename Work>
-double milliseconds_of(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 void docx_picture_beside_its_decoding(benchmark::State& state) {

@@ -13,17 +13,15 @@
 #include "core/document/import.hpp"
 #include "platform/child_process.hpp"
 #include "platform/file.hpp"
+#include "support/engine_limits.hpp"
 #include "support/paths.hpp"
 
 namespace talvine::pdf {
 namespace {
 
-/// The engine's own limits.
-constexpr ResourceLimits kEngineLimits{.max_pixels = 16'000'000,
-                                       .max_text_chars = 100'000,
-                                       .max_pages = 200,
-                                       .max_file_bytes = 32 << 20,
-                                       .max_archive_bytes = 64 << 20};
+using test::kEngineLimits;
+using test::milliseconds_of;
+
 constexpr auto kPdftotext = "/usr/bin/pdftotext";
 
 struct CorpusFile {
@@ -51,14 +49,6 @@ void stay_on_one_core() {
     CPU_ZERO(&cores);
     CPU_SET(sched_getcpu(), &cores);
     sched_setaffinity(0, sizeof(cores), &cores);
-}
-
-template <typename Work>
-double milliseconds_of(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 void ours(const CorpusFile& file) {

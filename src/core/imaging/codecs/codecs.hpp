@@ -25,6 +25,15 @@ struct StoredSize {
     std::uint32_t height = 0;
 };
 
+/// Decodes through a reader that first gives the size from the header, then fills the pixels.
+template <typename Reader>
+Result<RgbaImage> decode_with(Reader& reader, std::uint64_t max_pixels) {
+    const StoredSize size = TRY(reader.header(max_pixels));
+    RgbaImage image(size.width, size.height);
+    TRY(reader.pixels(image));
+    return image;
+}
+
 // Each reads no further than its decoder does before it allocates, and fails as that does there.
 Result<StoredSize> png_size(ByteSpan bytes, std::uint64_t max_pixels);
 Result<StoredSize> jpeg_size(ByteSpan bytes, std::uint64_t max_pixels);

@@ -75,10 +75,7 @@ private:
 
 Result<RgbaImage> decode_jpeg(ByteSpan bytes, std::uint64_t max_pixels) {
     JpegFile file(bytes);
-    const StoredSize size = TRY(file.header(max_pixels));
-    RgbaImage image(size.width, size.height);
-    TRY(file.pixels(image));
-    return image;
+    return decode_with(file, max_pixels);
 }
 
 Result<StoredSize> jpeg_size(ByteSpan bytes, std::uint64_t max_pixels) {

@@ -77,10 +77,7 @@ private:
 
 Result<RgbaImage> decode_png(ByteSpan bytes, std::uint64_t max_pixels) {
     PngFile file(bytes);
-    const StoredSize size = TRY(file.header(max_pixels));
-    RgbaImage image(size.width, size.height);
-    TRY(file.pixels(image));
-    return image;
+    return decode_with(file, max_pixels);
 }
 
 Result<StoredSize> png_size(ByteSpan bytes, std::uint64_t max_pixels) {
