@@ -19,6 +19,13 @@ constexpr double kMaxMisalignment = 0.12;
 constexpr double kMaxGap = 0.65;
 constexpr double kMaxOverlap = 0.18;
 
+/// Whether two colours are one but for rounding.
+bool is_same_colour(Rgba colour, Rgba background) {
+    constexpr int kMaxRounding = 2;
+    return std::max({std::abs(colour.r - background.r), std::abs(colour.g - background.g),
+                     std::abs(colour.b - background.b)}) <= kMaxRounding;
+}
+
 }  // namespace
 
 bool continues(const GlyphPlace& last, const GlyphPlace& next) {
@@ -52,15 +59,21 @@ std::vector<std::size_t> OcclusionGrid::cover(const Mark& mark) {
     return covered;
 }
 
-bool OcclusionGrid::is_visible(const Mark& glyph, Rgba colour) {
+OcclusionGrid::Sight OcclusionGrid::sight_of(const Mark& glyph, Rgba colour) {
     const Box& ink = glyph.box;
+    Sight sight = Sight::Visible;
     for (auto [index, end] = bands_of(ink); index < end; ++index) {
         const double top = static_cast<double>(index) * kBandHeight;
         const Box part = ink.cut_to({ink.x0, top, ink.x1, top + kBandHeight});
         const auto background = background_under(bands_[index], part, glyph);
-        if (!background || !stands_out(colour, *background)) return false;
+        if (!background) return Sight::Hidden;
+        if (!stands_out(colour, *background)) {
+            // Faint text may yet be read; text of the paper's own colour is not seen.
+            if (!is_same_colour(colour, *background)) return Sight::Hidden;
+            sight = Sight::Unseen;
+        }
     }
-    return !is_exhausted();
+    return is_exhausted() ? Sight::Hidden : sight;
 }
 
 std::pair<std::size_t, std::size_t> OcclusionGrid::bands_of(const Box& box) const {

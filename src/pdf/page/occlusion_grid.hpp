@@ -48,8 +48,15 @@ public:
     /// Records a mark, and gives the tags of the other text that it overlaps.
     std::vector<std::size_t> cover(const Mark& mark);
 
+    /// How a glyph would stand: on a plain background that clearly differs from its colour, on
+    /// one of its own colour, where it is not seen anyway, or over something else or faintly.
+    enum class Sight { Visible, Unseen, Hidden };
+    Sight sight_of(const Mark& glyph, Rgba colour);
+
     /// Whether a glyph would stand on a plain background that clearly differs from its colour.
-    bool is_visible(const Mark& glyph, Rgba colour);
+    bool is_visible(const Mark& glyph, Rgba colour) {
+        return sight_of(glyph, colour) == Sight::Visible;
+    }
 
     [[nodiscard]] bool is_exhausted() const { return budget_ == 0; }
 

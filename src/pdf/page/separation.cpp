@@ -203,7 +203,11 @@ Result<PageTextResult> separate_text(const Page& page, std::string_view content,
     const std::vector<bool> lifted = liftable_tags(lines, std::move(findings.editable));
     std::vector<bool> shown(lifted.size());
     for (PieceLine& line : lines) {
-        if (line.tags.empty() || !lifted[line.tags.front()]) continue;
+        if (line.tags.empty() || !lifted[line.tags.front()]) {
+            // Text in sight stays in the picture.
+            result.unsupported = result.unsupported || !is_blank(line.line.text);
+            continue;
+        }
         for (const std::size_t tag : line.tags)
             shown[tag] = true;
         result.lines.push_back(std::move(line.line));

@@ -87,10 +87,15 @@ void TextDevice::draw_glyph(const Glyph& glyph, const Paint& paint, const Surrou
     const double size = -up.y * kUnitsPerEm;
     PdfTextLine line{std::string(text_of(glyph)), origin.x, origin.y - kAscent * size,
                      glyph.advance * baseline.x, size};
-    const bool liftable = qualify(glyph, line, paint, around);
-    if (!liftable) keep_in_picture(tag_);
+    const Fate fate = fate_of(glyph, line, paint, around);
     const GlyphPlace place = place_of(line);
-    findings_.pieces.push_back({std::move(line), tag_, liftable});
+    if (fate == Fate::Unseen) {
+        // Its operation stays as it is, which changes nothing that can be seen.
+        if (tag_) findings_.editable[*tag_] = false;
+    } else {
+        if (fate == Fate::Stays) keep_in_picture(tag_);
+        findings_.pieces.push_back({std::move(line), tag_, fate == Fate::Lifted});
+    }
     cover({.box = glyph.ink, .tag = tag_, .place = place});
 }
 
@@ -113,17 +118,25 @@ void TextDevice::begin_marked_content(std::string_view tag) {
     tag_ = index < findings_.editable.size() ? index : std::nullopt;
 }
 
-bool TextDevice::qualify(const Glyph& glyph, const PdfTextLine& line, const Paint& paint,
-                         const Surroundings& around) {
+TextDevice::Fate TextDevice::fate_of(const Glyph& glyph, const PdfTextLine& line,
+                                     const Paint& paint, const Surroundings& around) {
+    const bool blank = !line.text.empty() && is_blank(line.text) && !glyph.ink.has_area();
+    const auto stays = blank ? Fate::Unseen : Fate::Stays;
     const auto colour = plain_colour(paint, around);
-    if (!tag_ || !colour || !is_readable(line.text) || !is_straight(glyph.transform)) return false;
+    if (!tag_ || !colour || !is_readable(line.text) || !is_straight(glyph.transform)) return stays;
     const Box box{line.x, line.y, line.x + line.width, line.y + line.height};
-    if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return false;
-    if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return false;
+    if (!box.is_finite() || !box.has_area() || !is_unclipped(box, around)) return stays;
+    if (glyph.ink.has_area() && !is_unclipped(glyph.ink, around)) return stays;
 
-    if (is_blank(line.text)) return true;
-    return glyph.ink.has_area() &&
-           occupancy_.is_visible({.box = glyph.ink, .tag = tag_, .place = place_of(line)}, *colour);
+    if (is_blank(line.text)) return Fate::Lifted;
+    if (!glyph.ink.has_area()) return Fate::Stays;
+    switch (
+        occupancy_.sight_of({.box = glyph.ink, .tag = tag_, .place = place_of(line)}, *colour)) {
+        case OcclusionGrid::Sight::Visible: return Fate::Lifted;
+        case OcclusionGrid::Sight::Unseen: return Fate::Unseen;
+        case OcclusionGrid::Sight::Hidden: break;
+    }
+    return Fate::Stays;
 }
 
 bool TextDevice::is_unclipped(const Box& box, const Surroundings& around) const {

@@ -28,13 +28,13 @@ struct TextPiece {
 };
 
 struct TextFindings {
-    /// Of every glyph, in drawing order.
+    /// Of every glyph that can be seen, in drawing order.
     std::vector<TextPiece> pieces;
     /// For each tagged operation, cleared for good when one of its glyphs cannot be taken off the
     /// page.
     std::vector<bool> editable;
     std::uint64_t chars_used = 0;
-    /// Whether some text has to stay in the picture.
+    /// Whether some text has to stay in the picture, in sight.
     bool unsupported = false;
     bool image_over_limit = false;
 };
@@ -60,8 +60,11 @@ public:
     TextFindings take_findings() { return std::move(findings_); }
 
 private:
-    /// Whether a tagged glyph, whose piece of a line is `line`, can be lifted off.
-    bool qualify(const Glyph& glyph, const PdfTextLine& line, const Paint& paint,
+    /// What becomes of a glyph: lifted off, left in the picture where it cannot be seen anyway,
+    /// as white space or text in the colour of the paper under it, or left there in sight.
+    enum class Fate { Lifted, Unseen, Stays };
+    /// What becomes of a glyph whose piece of a line is `line`.
+    Fate fate_of(const Glyph& glyph, const PdfTextLine& line, const Paint& paint,
                  const Surroundings& around);
     /// Whether the clip leaves a box whole.
     [[nodiscard]] bool is_unclipped(const Box& box, const Surroundings& around) const;

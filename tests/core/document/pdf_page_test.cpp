@@ -96,7 +96,7 @@ TEST(PdfPage, OnlyPlainUncoveredTextIsEditable) {
     }
     const std::string staying[] = {
         "0.92 g " + kHello,
-        "0 0 300 200 re f " + kHello,
+        "0.5 g 0 0 300 200 re f 0.55 g " + kHello,
         "0.5 g 0 0 30 200 re f 0 g " + kHello,
         "q 300 0 0 200 0 0 cm /Image Do Q 1 g " + kHello,
         kHello + "1 g 25 102 2 2 re f",
@@ -142,6 +142,18 @@ TEST(PdfPage, ALineIsLiftedOffWholeOrStaysWhole) {
                   0)
             << line;
     }
+}
+
+TEST(PdfPage, TextOfThePapersOwnColourStaysWithoutAWarning) {
+    // It cannot be seen, in print or taken off, and needs no writing by hand.
+    const std::pair<std::string, std::string> cases[] = {
+        {"1 g " + kHello, " !no_editable_text"},
+        {"0 0 300 200 re f " + kHello, " !no_editable_text"},
+        {kHello + "1 g " + show(20, 50, "unseen"), "[Hello]"},
+        {"BT /F 10 Tf 20 100 Td (Hel) Tj 1 g (lo) Tj ET", "[Hel]"},
+    };
+    for (const auto& [content, expected] : cases)
+        EXPECT_EQ(findings(import({{content}})), expected) << content;
 }
 
 TEST(PdfPage, AnAnnotationThatPaintsKeepsAllTextInThePicture) {
