@@ -21,4 +21,12 @@ std::filesystem::path corpus_dir() {
     return source_dir().parent_path() / "shared" / "corpus";
 }
 
+std::optional<std::string> missing_corpus() {
+    const auto documents = corpus_dir() / "documents";
+    std::error_code error;
+    if (std::filesystem::is_directory(documents, error)) return std::nullopt;
+    return "No corpus of real documents at " + documents.string() +
+           ": set TALVINE_CORPUS_DIR to the folder that holds its documents/";
+}
+
 }  // namespace talvine::test

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace talvine::test {
 
@@ -13,5 +15,11 @@ std::filesystem::path font_assets_dir();
 /// Real documents, kept beside the checkout rather than in it: `TALVINE_CORPUS_DIR`, or
 /// shared/corpus in the folder that holds the checkout.
 std::filesystem::path corpus_dir();
+/// Why the corpus cannot be read, when its documents are not in `corpus_dir()`: a clone has none.
+std::optional<std::string> missing_corpus();
 
 }  // namespace talvine::test
+
+/// Skips the test that reads the corpus where it is absent.
+#define SKIP_WITHOUT_CORPUS() \
+    if (const auto missing = ::talvine::test::missing_corpus()) GTEST_SKIP() << *missing

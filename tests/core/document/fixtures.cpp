@@ -134,6 +134,7 @@ void expect_passages(std::span<const CorpusPassage> passages) {
                                 .max_pages = 100,
                                 .max_file_bytes = 64 << 20,
                                 .max_archive_bytes = 64 << 20};
+    SKIP_WITHOUT_CORPUS();
     const auto folder = corpus_dir() / "documents";
     for (const auto& [document, passage] : passages) {
         const auto bytes = platform::read_file(folder / document);

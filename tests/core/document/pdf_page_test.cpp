@@ -195,6 +195,7 @@ TEST(PdfPage, AnAnnotationThatPaintsKeepsAllTextInThePicture) {
 }
 
 TEST(PdfPage, RealPagesWithLinksGiveTheirLines) {
+    SKIP_WITHOUT_CORPUS();
     // The first pages of the last two have a button and a seal drawn over them.
     const std::tuple<const char*, const char*, std::string_view> pages[] = {
         {"p13-pypdf-geobase.pdf", "0", "Ressources naturelles Canada"},
