@@ -32,6 +32,7 @@ class Recipe:
     license_file: str = ""  # Empty for the SIL Open Font License.
     credit: str = ""  # Who made the source, where its own name table does not say.
     em_punctuation: bool = False  # Whether its full-width punctuation needs the em box it lacks.
+    lift: int = 0  # Thousandths of an em by which the source's glyphs rise to sit as the others do.
 
 
 def fontsource(name):
@@ -64,7 +65,7 @@ RECIPES = [
            latin_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf",
            license_file="@chinese-fonts/jxzk/LICENSE",
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
-           em_punctuation=True),
+           em_punctuation=True, lift=50),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
            latin_from=HANDLEE),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM),
@@ -115,6 +116,17 @@ def merge(font, donor, codes):
     for tag in ("GSUB", "GPOS", "GDEF", "vhea", "vmtx"):
         if tag in font:
             del font[tag]
+
+
+def lift_glyphs(font, thousandths):
+    """Raises every outline, and so the composite glyphs made of them, by a share of the em."""
+    rise = round(font["head"].unitsPerEm * thousandths / 1000)
+    outlines = font["glyf"]
+    for name in font.getGlyphOrder():
+        glyph = outlines[name]
+        if glyph.numberOfContours > 0:
+            glyph.coordinates.translate((0, rise))
+            glyph.recalcBounds(outlines)
 
 
 def widen_punctuation(font):
@@ -205,6 +217,8 @@ def build(recipe, modules, output):
     notice.write_text(license_notice(recipe, sources, modules), encoding="utf-8")
 
     font = sources[0]
+    if recipe.lift:
+        lift_glyphs(font, recipe.lift)
     if recipe.latin_from:
         merge(font, sources[1], LATIN)
         ensure_missing_glyph(font)

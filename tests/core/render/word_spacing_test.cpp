@@ -241,11 +241,11 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
     homework.layout_style = LayoutStyle::homework;
     const std::pair<Parameters, std::string_view> cases[] = {
         {application_defaults(),
-         "16b3760b055d0b9060b656b0a5949bfdb37ca8b46a7e8b1a9116d3c0075c782f"},
-        {assistant_style(), "b9577d7b15278f0c9498011487863cc5dab18ac231bd5d2c821b1e32c1511b16"},
-        {grid, "34cb025cd54bf62f3c7ddd5af3864ee24ee619b27ed39205374b4a66e74e2d2a"},
-        {indented, "bcaf5ebbadfba33d1fd00f5ebe76e8596a40db0a80ec958ef6475d066d572b40"},
-        {homework, "816980836627e41ea6eac721590fed2d8bb4c68f4b8dcb90ef28628322ac14e7"},
+         "40e53002a9b85890933d74858a1370ec1caecaff21058fe559eb9676e00814e5"},
+        {assistant_style(), "9f30115cbb9b3c3f7bb3384747c30fb76b73027a06215506ef72eb49473317c7"},
+        {grid, "f5eaf5f7265464caf867db325119e1f523d8b076cfc4e7d142b59d2762496ad4"},
+        {indented, "22ee8d3901c20b246357db7173f20b662e221506236e531f1b1b1835bdab96d6"},
+        {homework, "95553f9a4ea7b6ae864bb523c8a47cdeba6a7d48220776546c97a99e6c2149ed"},
     };
     for (const auto& [params, digest] : cases) {
         EXPECT_EQ(page_digest(kChinese, params), digest) << params.font_size;
