@@ -363,6 +363,7 @@ TEST(PdfPage, NoPrintedGlyphOfAReturnedLineStaysInThePicture) {
     // A glyph left in print holds a few columns of ink; a rule across a line one or two. Each
     // returned line is looked at, and the gap between two of one printed line where the paper
     // on either side is alike.
+    SKIP_WITHOUT_CORPUS();
     constexpr std::size_t kGlyphColumns = 3;
     const auto folder = corpus_dir() / "documents";
     const auto documents = platform::list_directory(folder);
