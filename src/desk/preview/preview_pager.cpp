@@ -36,6 +36,10 @@ PreviewPager::PreviewPager(Options options) : options_(std::move(options)) {
     fit_ = textButton({"Fit page", "适合页面"}, Icon::FitScreen)
                ->id("preview-reset-zoom")
                ->onClick([this] { pageAt(visible_)->resetZoom(); });
+    // Its place stays when it hides, or the buttons beside it would move under the pointer.
+    QSizePolicy fitPolicy = fit_->sizePolicy();
+    fitPolicy.setRetainSizeWhenHidden(!options_.reader);
+    fit_->setSizePolicy(fitPolicy);
     column(expanded(named("preview-pager", strip_)),
            wrap(padding(0, 0, 0, 4), spacing(4, 0), align(Qt::AlignHCenter), previous_, number_,
                 next_, fit_))
@@ -62,7 +66,9 @@ void PreviewPager::setPages(PreviewPages pages, int selectedPage, bool readingZo
         position_.jumpTo(selected_);
         currentView()->setStandIn(standIn);
     } else if (selected_ != formerPage && (selected_ != visible_ || following_)) {
-        pageAt(visible_)->resetZoom();
+        // The page slides in as the one it replaces was shown, so a second press of "Next" meets
+        // the same zoom, and the same buttons under the pointer.
+        pageAt(selected_)->followCamera(pageAt(visible_)->view()->camera());
         swipe_.reset();
         following_ = true;
         position_.animateTo(selected_);
@@ -177,6 +183,9 @@ void PreviewPager::followSwipe(const QMouseEvent& event) {
         swipe_->started = true;
         swipe_->origin = position_.value();
         following_ = false;
+        for (const auto& [index, neighbour] : built_) {
+            if (index != visible_) neighbour->followCamera(page->view()->camera());
+        }
     }
     const double position = swipe_->origin - (x - swipe_->pressX) / strip_->width();
     position_.jumpTo(clamp_to(position, 0.0, pages_.count() - 1.0));

@@ -100,12 +100,20 @@ QWidget* ZoomablePreviewPage::readerControls() {
 
 void ZoomablePreviewPage::setRole(bool current, bool readingZoom) {
     if (current == current_ && readingZoom == readingZoom_) return;
+    if (readingZoom != readingZoom_) {
+        resetZoom();
+        readingZoomSettled_ = false;
+    }
     current_ = current;
     readingZoom_ = readingZoom;
     image_->setPrimary(current);
-    resetZoom();
-    readingZoomSettled_ = false;
     applyReadingZoom();
+}
+
+void ZoomablePreviewPage::followCamera(const Camera& camera) {
+    readingZoomSettled_ = true;
+    stopAnimation();
+    view()->setCamera(camera);
 }
 
 void ZoomablePreviewPage::resetZoom() {

@@ -23,8 +23,12 @@ public:
     bool isPinching() const;
     void onZoomChange(kit::Action changed) { zoomChanged_ = std::move(changed); }
 
-    /// The visible page takes the reading zoom, if that is on; any other is fitted.
+    /// The visible page takes the reading zoom, if that is on, unless it has followed another's
+    /// camera. A page keeps its camera when it stops being the visible one.
     void setRole(bool current, bool readingZoom);
+    /// Shows the page as another is shown, so that turning pages keeps the zoom. Viewports of one
+    /// viewer have one size, so the camera needs no confining.
+    void followCamera(const Camera& camera);
     /// Fits the page at once, and keeps the reading zoom from coming back.
     void resetZoom();
 

@@ -167,8 +167,38 @@ TEST_F(ViewerTest, TheWideLayoutOpensAtTheReadingZoomUntilTheUserFitsThePage) {
     window.click("preview-reset-zoom");
     window.resizeTo({900, 700});
     EXPECT_EQ(view()->camera(), Camera());
-    window.click("preview-next");
-    EXPECT_GT(view()->camera().zoom, 1);
+}
+
+TEST_F(ViewerTest, PagingKeepsTheZoomAndNextStaysUnderThePointer) {
+    FineInspectorSlot slot;
+    struct Case {
+        const char* name;
+        FineInspectorSlot* slot;
+        std::function<void()> zoom;
+    };
+    const Case cases[] = {
+        {"fitted after the reading zoom", &slot, [&] { window.click("preview-reset-zoom"); }},
+        {"zoomed in by the wheel", nullptr, [&] { turnWheel(view(), 6); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        inputs.pages = {inputs.pages[0], inputs.pages[1], inputs.pages[2], inputs.pages[0]};
+        inputs.selectedPage = 0;
+        inputs.inspectorSlot = test.slot;
+        refresh();
+        requests.clear();
+        QWidget* button = window.get("preview-next");
+        const QPoint next = button->mapTo(&window, button->rect().center());
+        test.zoom();
+        const Camera camera = view()->camera();
+        for (int page = 1; page < 4; ++page) {
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, next);
+            waitForPages();
+            ASSERT_EQ(requests.size(), page);
+            EXPECT_EQ(window.get("preview-page-number")->accessibleName(), pageNumberText(page, 4));
+            EXPECT_EQ(view()->camera(), camera);
+        }
+    }
 }
 
 TEST_F(ViewerTest, TheReaderZoomsWithinItsLimitsAndFollowsOnlyItsOwnPages) {
