@@ -26,23 +26,25 @@ void GraphicView::paintEvent(QPaintEvent*) {
                    contentColor(this, color_.valueOr(colors().onSurfaceVariant)));
 }
 
+const QImage& ScaledPicture::at(QSize pixels) const {
+    if (image_.isNull() || pixels.isEmpty()) return image_;
+    if (scaled_.size() != pixels)
+        scaled_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled_;
+}
+
 ImageView::ImageView(QImage image) : image_(std::move(image)) {}
 
 ImageView* ImageView::setImage(QImage image) {
-    if (image.cacheKey() == image_.cacheKey()) return this;
-    fitted_ = {};
-    return assign(image_, std::move(image));
+    if (image.cacheKey() == image_.image().cacheKey()) return this;
+    return assign(image_, ScaledPicture(std::move(image)));
 }
 
 void ImageView::paintEvent(QPaintEvent*) {
-    const QRectF box = fitInside(image_.size(), rect()).toRect();
+    const QRectF box = fitInside(image_.image().size(), rect()).toRect();
     const QSize pixels = (box.size() * devicePixelRatio()).toSize();
     if (pixels.isEmpty()) return;
-    // QPainter's own scaling skips pixels when it shrinks a picture by much.
-    if (fitted_.size() != pixels)
-        fitted_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QBrush texture(fitted_);
+    QBrush texture(image_.at(pixels));
     texture.setTransform(QTransform::fromTranslate(box.left(), box.top())
                              .scale(box.width() / pixels.width(), box.height() / pixels.height()));
     QPainter painter(this);

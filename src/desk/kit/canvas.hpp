@@ -45,6 +45,22 @@ private:
     ThemedColor color_;
 };
 
+/// A picture, and a copy of it at the size at which it was last shown. QPainter's own scaling
+/// skips pixels when it shrinks a picture by much, which breaks up thin lines; the copy averages
+/// all that each of its pixels covers.
+class ScaledPicture {
+public:
+    ScaledPicture(QImage image = {}) : image_(std::move(image)) {}
+
+    const QImage& image() const { return image_; }
+    /// The picture at `pixels`, made again only for another size.
+    const QImage& at(QSize pixels) const;
+
+private:
+    QImage image_;
+    mutable QImage scaled_;
+};
+
 /// A picture, scaled smoothly to fit whole and centred.
 class ImageView : public QWidget, public Control<ImageView> {
 public:
@@ -53,14 +69,13 @@ public:
     ImageView* setImage(QImage image);
     ImageView* radius(int radius) { return assign(radius_, radius); }
 
-    QSize sizeHint() const override { return image_.size().expandedTo({0, 0}); }
+    QSize sizeHint() const override { return image_.image().size().expandedTo({0, 0}); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    QImage image_;
-    QImage fitted_;
+    ScaledPicture image_;
     int radius_ = 0;
 };
 

@@ -55,7 +55,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), colors().surface);
-        painter.drawImage(rect(), photo_);
+        painter.drawImage(rect(), photo_.at(size() * devicePixelRatio()));
         strokeRounded(painter, rect(), 0, colors().outlineVariant);
         painter.setPen(QPen(colors().primary, 2));
         painter.drawLine(pointOf(blur_.from), pointOf(blur_.to));
@@ -91,7 +91,7 @@ private:
     std::function<void(QPointF)> pressed_;
     PngBlur blur_;
     bool editingStart_ = true;
-    QImage photo_;
+    kit::ScaledPicture photo_;
 };
 
 class PngBlurSettings : public QWidget {

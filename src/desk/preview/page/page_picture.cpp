@@ -8,6 +8,13 @@
 namespace talvine::desk {
 namespace {
 
+/// Nearer than this to a copy's own size, smooth sampling of that copy is as good as an average.
+constexpr double kNearlyWhole = 0.97;
+/// A shrunk copy of more screen pixels than this covers only what is on show, and a margin of
+/// this share of it on each side, so that a page zoomed in costs no more than a fitted one.
+constexpr double kWholeCopyPixels = 3e6;
+constexpr double kMargin = 0.5;
+
 /// Averages blocks of 2 × 2 pixels; an odd last row or column counts twice.
 template <int BytesPerPixel>
 QImage halved(const QImage& image) {
@@ -50,10 +57,54 @@ int PagePicture::levelFor(const QPainter& painter) {
 
 void PagePicture::draw(QPainter& painter, QPoint origin) const {
     if (isNull()) return;
-    const auto level = std::min<std::size_t>(levelFor(painter), levels_.size() - 1);
+    const double scale = painter.deviceTransform().m11();
+    const int level = std::min<int>(levelFor(painter), static_cast<int>(levels_.size()) - 1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(origin, size()), levels_[level],
-                      QRectF({0, 0}, QSizeF(size()) / (1 << level)));
+    if (!(scale > 0) || scale * (1 << level) >= kNearlyWhole) {
+        painter.drawImage(QRectF(origin, size()), levels_[level],
+                          QRectF({0, 0}, QSizeF(size()) / (1 << level)));
+        return;
+    }
+    const QRect area = areaToShrink(painter, origin, scale, level);
+    if (area.isEmpty()) return;
+    if (shrunk_->scale != scale || !shrunk_->area.contains(area))
+        *shrunk_ = shrink(level, area, scale);
+    painter.drawImage(QRectF(shrunk_->area.translated(origin)), shrunk_->image);
+}
+
+QRect PagePicture::areaToShrink(const QPainter& painter, QPoint origin, double scale,
+                                int level) const {
+    const QRect whole({0, 0}, size());
+    QRect area = whole;
+    const QRectF clip = painter.clipBoundingRect().translated(-origin);
+    if (whole.width() * scale * whole.height() * scale > kWholeCopyPixels && !clip.isEmpty()) {
+        const QRect shown = clip.toAlignedRect() & whole;
+        const int dx = qRound(shown.width() * kMargin);
+        const int dy = qRound(shown.height() * kMargin);
+        area = shown.adjusted(-dx, -dy, dx, dy) & whole;
+    }
+    // Whole pixels of the copy it is made from.
+    const int unit = 1 << level;
+    const int left = area.left() / unit * unit;
+    const int top = area.top() / unit * unit;
+    const int right = std::min((area.right() + unit) / unit * unit, whole.width());
+    const int bottom = std::min((area.bottom() + unit) / unit * unit, whole.height());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+PagePicture::Shrunk PagePicture::shrink(int level, QRect area, double scale) const {
+    const int unit = 1 << level;
+    const QImage& source = levels_[level];
+    const QRect inSource =
+        QRect(area.left() / unit, area.top() / unit, (area.width() + unit - 1) / unit,
+              (area.height() + unit - 1) / unit) &
+        source.rect();
+    const QSize size(std::max(1, round_to<int>(area.width() * scale)),
+                     std::max(1, round_to<int>(area.height() * scale)));
+    // Qt's smooth scaling averages all that an output pixel covers once it shrinks.
+    QImage image =
+        source.copy(inSource).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {scale, area, std::move(image)};
 }
 
 }  // namespace talvine::desk

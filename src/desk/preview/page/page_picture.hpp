@@ -2,12 +2,15 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <vector>
 
 namespace talvine::desk {
 
-/// An image with copies of half, a quarter, ... its size. QPainter skips pixels when it shrinks by
-/// more than half, which breaks up thin strokes; drawing the nearest copy is smooth, and fast.
+/// An image with copies of half, a quarter, ... its size, and one averaged down to the scale at
+/// which it was last drawn. QPainter's smooth sampling skips pixels when it shrinks by much, which
+/// makes a thin ruling or stroke darker in one place than in the next; an average of all that
+/// each screen pixel covers keeps them even.
 class PagePicture {
 public:
     /// The smallest copy has 1/2^kMaxLevel of the image's side.
@@ -28,7 +31,19 @@ public:
     void draw(QPainter& painter, QPoint origin = {}) const;
 
 private:
+    /// Part of the image, in its own pixels, averaged down to `scale` screen pixels a pixel.
+    struct Shrunk {
+        double scale = 0;
+        QRect area;
+        QImage image;
+    };
+
+    QRect areaToShrink(const QPainter& painter, QPoint origin, double scale, int level) const;
+    Shrunk shrink(int level, QRect area, double scale) const;
+
     std::vector<QImage> levels_;
+    /// Copies of a picture share it, as they show the same pixels. Used on one thread only.
+    std::shared_ptr<Shrunk> shrunk_ = std::make_shared<Shrunk>();
 };
 
 }  // namespace talvine::desk

@@ -84,7 +84,7 @@ void PaperSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(rect(), photo_);
+    painter.drawImage(rect(), photo_.at(size() * devicePixelRatio()));
 
     const QTransform toSurface = QTransform::fromScale(scale_, scale_);
     const QPen outline(theme::argb(kLine), kOutlineWidth);

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "desk/async/async.hpp"
+#include "desk/kit/canvas.hpp"
 #include "desk/kit/control.hpp"
 #include "desk/workbench/paper_area/paper_area.hpp"
 
@@ -31,7 +32,7 @@ private:
 
     PaperAreaSelection& selection_;
     kit::Action changed_;
-    QImage photo_;
+    kit::ScaledPicture photo_;
     double scale_ = 1;
     bool drawing_ = false;
     std::optional<PaperAreaLayout> layout_;
