@@ -145,7 +145,9 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
         grid.mark(FinePose(glyph, before).paintBounds());
     }
     const std::vector<QRect> patches = grid.plan();
-    if (patches.empty()) return committed.image.draw(painter);
+    // Patches are shrunk apart from the page, and only the nearest copies of both match.
+    constexpr auto kSampling = PagePicture::Sampling::NearestCopy;
+    if (patches.empty()) return committed.image.draw(painter, {}, kSampling);
 
     // Regions are in whole screen pixels, so that every pixel is drawn once, even on clear paper.
     const QTransform toScreen = painter.worldTransform();
@@ -154,7 +156,7 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
         painter.setWorldTransform({});
         painter.setClipRegion(region, Qt::IntersectClip);
         painter.setWorldTransform(toScreen);
-        picture.draw(painter, origin);
+        picture.draw(painter, origin, kSampling);
         painter.restore();
     };
     QRegion unpainted = toScreen.mapRect(painter.clipBoundingRect()).toAlignedRect();

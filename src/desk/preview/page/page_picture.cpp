@@ -55,12 +55,12 @@ int PagePicture::levelFor(const QPainter& painter) {
     return std::clamp(floor_to<int>(-std::log2(painter.deviceTransform().m11())), 0, kMaxLevel);
 }
 
-void PagePicture::draw(QPainter& painter, QPoint origin) const {
+void PagePicture::draw(QPainter& painter, QPoint origin, Sampling sampling) const {
     if (isNull()) return;
     const double scale = painter.deviceTransform().m11();
     const int level = std::min<int>(levelFor(painter), static_cast<int>(levels_.size()) - 1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!(scale > 0) || scale * (1 << level) >= kNearlyWhole) {
+    if (sampling == Sampling::NearestCopy || !(scale > 0) || scale * (1 << level) >= kNearlyWhole) {
         painter.drawImage(QRectF(origin, size()), levels_[level],
                           QRectF({0, 0}, QSizeF(size()) / (1 << level)));
         return;

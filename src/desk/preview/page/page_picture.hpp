@@ -27,8 +27,14 @@ public:
     /// Which copy suits the painter's scale: 0 for the image, 1 for its half, and so on.
     static int levelFor(const QPainter& painter);
 
+    enum class Sampling {
+        Averaged,
+        /// From the nearest copy alone, which pieces drawn apart must use to match each other.
+        NearestCopy,
+    };
+
     /// Draws it one pixel to a unit.
-    void draw(QPainter& painter, QPoint origin = {}) const;
+    void draw(QPainter& painter, QPoint origin = {}, Sampling sampling = Sampling::Averaged) const;
 
 private:
     /// Part of the image, in its own pixels, averaged down to `scale` screen pixels a pixel.
