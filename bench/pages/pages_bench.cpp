@@ -33,7 +33,8 @@ RenderJob job_of(std::int64_t pages, bool layered = false) {
 
 void run(benchmark::State& state, const RenderJob& job, const Sink& sink) {
     for (auto _ : state) {
-        state.counters["pages"] = static_cast<double>(test::must(render_pages(job, {}, {}, sink)));
+        state.counters["pages"] =
+            static_cast<double>(test::must(render_pages(job, {}, {}, sink)).count);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

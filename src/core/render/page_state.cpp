@@ -33,6 +33,7 @@ Result<> PageState::finish_page(bool last) {
     TRY(canvas.hand_on());
 
     stopped = last || canvas.page_count() >= page_target;
+    cut_short = !last && stopped;
     if (!stopped) canvas.start_next_page();
     move_to_top();
     return {};

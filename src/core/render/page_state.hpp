@@ -35,6 +35,8 @@ struct PageState {
     bool has_content = false;
     /// No further page may be made; the rest of the text is not laid out.
     bool stopped = false;
+    /// The page target stopped the job before the end of the text.
+    bool cut_short = false;
 
     /// The oldest fine levels scale and ink glyphs without anti-aliasing.
     bool hard_edged() const { return fine_level < 2; }

@@ -142,9 +142,9 @@ Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Pa
     return ink::new_paper_page(width, height, params);
 }
 
-Result<std::uint64_t> render_pages(const RenderJob& job, const CancelFlag& cancel,
+Result<RenderedPages> render_pages(const RenderJob& job, const CancelFlag& cancel,
                                    const RenderOptions& requested, const Sink& sink) {
-    if (requested.page_target == 0) return 0;
+    if (requested.page_target == 0) return RenderedPages{};
     RenderOptions options = requested;
     if (job.params.preview && !job.params.full_preview && !job.params.pdf_save) {
         options.page_target = 1;
@@ -163,7 +163,7 @@ Result<std::uint64_t> render_pages(const RenderJob& job, const CancelFlag& cance
     Canvas canvas(std::move(blank), job, config, options, sink, cancel);
     PageState page(canvas, config, level, options.page_target, cancel);
     TRY(write_units(page, job, page_text, glyphs));
-    return canvas.page_count();
+    return RenderedPages{.count = canvas.page_count(), .text_goes_on = page.cut_short};
 }
 
 }  // namespace talvine::render

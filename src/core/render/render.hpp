@@ -95,9 +95,18 @@ RenderOptions options_for(OutputKind kind, const Parameters& params);
 Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Parameters& params,
                              const ResourceLimits& limits);
 
-/// Lays the job out and hands each page to the sink as soon as it is complete. Returns the number
-/// of pages completed, kept or not. After an error, the pages already handed on stay with the sink.
-Result<std::uint64_t> render_pages(const RenderJob& job, const CancelFlag& cancel,
+/// How far a job went.
+struct RenderedPages {
+    /// Completed, kept or not.
+    std::uint64_t count = 0;
+    /// The text goes on beyond the last page, which the page target, or a preview of the first
+    /// page only, left out.
+    bool text_goes_on = false;
+};
+
+/// Lays the job out and hands each page to the sink as soon as it is complete. After an error, the
+/// pages already handed on stay with the sink.
+Result<RenderedPages> render_pages(const RenderJob& job, const CancelFlag& cancel,
                                    const RenderOptions& options, const Sink& sink);
 
 }  // namespace talvine::render

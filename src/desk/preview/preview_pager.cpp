@@ -40,9 +40,14 @@ PreviewPager::PreviewPager(Options options) : options_(std::move(options)) {
     QSizePolicy fitPolicy = fit_->sizePolicy();
     fitPolicy.setRetainSizeWhenHidden(!options_.reader);
     fit_->setSizePolicy(fitPolicy);
+    morePages_ = note({"More pages follow. Turn on Preview all pages to see them.",
+                       "后面还有内容。开启「预览全部页面」即可翻看全部页面。"})
+                     ->id("preview-more-pages")
+                     ->align(Qt::AlignHCenter);
     column(expanded(named("preview-pager", strip_)),
            wrap(padding(0, 0, 0, 4), spacing(4, 0), align(Qt::AlignHCenter), previous_, number_,
-                next_, fit_))
+                next_, fit_),
+           column(padding(8, 0, 8, 4), morePages_))
         .attachTo(this);
 
     position_.onStep([this](double position) { positionChanged(position); });
@@ -139,11 +144,12 @@ void PreviewPager::refreshControls() {
     next_->setEnabled(selected_ < pages_.count() - 1);
     fit_->setVisible(!options_.reader && page != built_.end() && page->second->isZoomed());
 
-    const QString widest = pageNumberText(pages_.count() - 1, pages_.count());
+    const QString widest = pageNumberText(pages_.count() - 1, pages_.count(), pages_.morePages);
     number_->setFixedSize(textWidth(widest, kNumberStyle) + kNumberStyle.linePixels(),
                           kNumberStyle.linePixels());
-    number_->setAccessibleName(pageNumberText(selected_, pages_.count()));
+    number_->setAccessibleName(pageNumberText(selected_, pages_.count(), pages_.morePages));
     number_->update();
+    morePages_->setVisible(pages_.morePages);
 }
 
 void PreviewPager::paintPageNumber(QPainter& painter, const QRectF& box) const {
@@ -152,8 +158,8 @@ void PreviewPager::paintPageNumber(QPainter& painter, const QRectF& box) const {
     for (int index = floor_to<int>(position); index <= pages_.clamped(ceil_to<int>(position));
          ++index) {
         paintText(painter, box.translated(0, (index - position) * box.height()),
-                  pageNumberText(index, pages_.count()), kNumberStyle, colors().onSurface,
-                  Qt::AlignHCenter);
+                  pageNumberText(index, pages_.count(), pages_.morePages), kNumberStyle,
+                  colors().onSurface, Qt::AlignHCenter);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "desk/kit/button.hpp"
 #include "desk/kit/canvas.hpp"
+#include "desk/kit/label.hpp"
 #include "desk/preview/preview_pages.hpp"
 
 class QMouseEvent;
@@ -71,6 +72,8 @@ private:
     kit::Canvas* number_;
     kit::Button* next_;
     kit::Button* fit_;
+    /// Says that the text goes on beyond the pages shown, and how to see the rest.
+    kit::Label* morePages_;
 };
 
 }  // namespace talvine::desk

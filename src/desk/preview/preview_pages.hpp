@@ -22,6 +22,8 @@ struct PreviewPages {
     std::vector<InkPagePtr> inkPages;
     std::vector<FineAdjustments> adjustments;
     InkLook inkLook;
+    /// The text goes on beyond these pages, which a preview of the first page leaves out.
+    bool morePages = false;
 
     int count() const { return static_cast<int>(images.size()); }
     int clamped(int index) const { return std::max(0, std::min(index, count() - 1)); }
@@ -40,9 +42,9 @@ private:
     }
 };
 
-/// "2 / 5" for the index 1.
-inline QString pageNumberText(int index, int count) {
-    return QString("%1 / %2").arg(index + 1).arg(count);
+/// "2 / 5" for the index 1; "1 / 1+" when more pages follow the ones there are.
+inline QString pageNumberText(int index, int count, bool morePages = false) {
+    return QString("%1 / %2%3").arg(index + 1).arg(count).arg(morePages ? "+" : "");
 }
 
 }  // namespace talvine::desk

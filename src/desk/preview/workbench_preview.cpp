@@ -110,7 +110,7 @@ private:
     bool hasInspector() const { return inputs_.inspectorSlot && inputs_.inspectorSlot->value(); }
 
     PreviewPages currentPages() const {
-        PreviewPages pages{inputs_.pages, inputs_.inkPages, {}, inputs_.inkLook};
+        PreviewPages pages{inputs_.pages, inputs_.inkPages, {}, inputs_.inkLook, inputs_.morePages};
         for (const InkPagePtr& page : pages.inkPages) {
             const bool adjustable = page && page->fine && inputs_.adjustmentsFor;
             pages.adjustments.push_back(adjustable ? inputs_.adjustmentsFor(*page->fine)
@@ -135,7 +135,7 @@ private:
             empty_->setPhoto(inputs_.paperPhoto);
         }
         empty_->setVisible(pages.count() == 0);
-        refreshFrame(pages.count());
+        refreshFrame(pages);
         refreshActions(pages.count());
     }
 
@@ -170,16 +170,18 @@ private:
         content_.add(canvas_);
     }
 
-    void refreshFrame(int pageCount) {
+    void refreshFrame(const PreviewPages& pages) {
+        const int pageCount = pages.count();
         const bool fullscreen = inputs_.fineFullscreen;
-        const QString number = pageNumberText(inputs_.selectedPage, pageCount);
+        const bool numbered = pageCount > 1 || pages.morePages;
+        const QString number = pageNumberText(inputs_.selectedPage, pageCount, pages.morePages);
         header_->setVisible(fullscreen);
-        headerNumber_->setLabel(number)->setVisible(pageCount > 1);
+        headerNumber_->setLabel(number)->setVisible(numbered);
         stale_->setVisible(inputs_.stale);
         if (std::exchange(frameless_, fullscreen) != fullscreen)
             surface_->setBox(fullscreen ? BoxStyle() : framedSurface());
 
-        pageRow_->setVisible(canvas_ && !fullscreen && pageCount > 1);
+        pageRow_->setVisible(canvas_ && !fullscreen && numbered);
         rowNumber_->setLabel(number);
         previous_->setEnabled(inputs_.selectedPage >= 1);
         next_->setEnabled(inputs_.selectedPage + 1 < pageCount);

@@ -27,6 +27,8 @@ struct WorkbenchPreviewInputs {
     /// Indexed like `pages`, but may be shorter.
     std::vector<InkPagePtr> inkPages;
     InkLook inkLook;
+    /// The text goes on beyond `pages`, which a preview of the first page leaves out.
+    bool morePages = false;
     std::optional<QByteArray> paperPhoto;
     kit::Action onAdjustPaperArea;
     QWidget* headerControls = nullptr;

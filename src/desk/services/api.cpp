@@ -41,11 +41,7 @@ Task<Outcome<json::Ordered>> objectOf(Task<Outcome<HttpResponse>> reply) {
     co_return co_await inBackground(parse);
 }
 
-Outcome<QByteArrayList> pagePackets(const HttpResponse& response) {
-    if (!response.headers.value("content-type").contains("json")) {
-        return QByteArrayList{response.body};
-    }
-    const json::Ordered result = TRY(parseJsonObject(textView(response.body)));
+Outcome<QByteArrayList> packetsOf(const json::Ordered& result) {
     const json::Ordered& layers = json::member(result, "layers");
     const json::Ordered& inks = json::member(result, "ink_layers");
     const json::Ordered& images = json::member(result, "images");
@@ -69,6 +65,15 @@ Outcome<QByteArrayList> pagePackets(const HttpResponse& response) {
         }
     }
     return packets;
+}
+
+Outcome<PreviewPackets> pagePackets(const HttpResponse& response) {
+    if (!response.headers.value("content-type").contains("json")) {
+        return PreviewPackets{{response.body}};
+    }
+    const json::Ordered result = TRY(parseJsonObject(textView(response.body)));
+    return PreviewPackets{TRY(packetsOf(result)),
+                          json::as_bool(json::member(result, "more_pages")).value_or(false)};
 }
 
 }  // namespace
@@ -164,7 +169,7 @@ Task<Outcome<HttpResponse>> HandwritingApi::result(QString id) {
     return checked(request("GET", taskPath(id) + "/result"));
 }
 
-Task<Outcome<QByteArrayList>> HandwritingApi::preview(QString id) {
+Task<Outcome<PreviewPackets>> HandwritingApi::preview(QString id) {
     CO_TRY(const HttpResponse response, co_await result(id));
     auto split = [response] { return pagePackets(response); };
     co_return co_await inBackground(split);

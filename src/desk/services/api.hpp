@@ -11,6 +11,13 @@
 
 namespace talvine::desk {
 
+/// A preview's result as page packets, for `InkPage::fromPacket`.
+struct PreviewPackets {
+    QByteArrayList packets;
+    /// The text goes on beyond these pages: a preview of the first page leaves the others out.
+    bool morePages = false;
+};
+
 /// The client of one engine's HTTP interface. It retries nothing. Hold it in a `shared_ptr`: an
 /// operation under way keeps its client alive. Callers of the JSON operations include
 /// "base/json/value.hpp".
@@ -49,8 +56,8 @@ public:
     virtual Task<Outcome<QString>> submit(GenerationRequest request, std::optional<QString> taskId);
     virtual Task<Outcome<json::Ordered>> status(QString id);
     virtual Task<Outcome<HttpResponse>> result(QString id);
-    /// The result as page packets, for `InkPage::fromPacket`.
-    Task<Outcome<QByteArrayList>> preview(QString id);
+    /// The result as page packets.
+    Task<Outcome<PreviewPackets>> preview(QString id);
     /// Completes when the task has ended.
     Task<Outcome<>> cancelTask(QString id);
     Task<Outcome<>> waitForTaskExit(QString id);

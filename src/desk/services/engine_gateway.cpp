@@ -15,7 +15,7 @@ Task<Outcome<EngineTask>> ApiEngineGateway::status(QString id) const {
     co_return EngineTask::fromJson(reply);
 }
 
-Task<Outcome<QByteArrayList>> ApiEngineGateway::preview(QString id) const {
+Task<Outcome<PreviewPackets>> ApiEngineGateway::preview(QString id) const {
     return api_->preview(std::move(id));
 }
 

@@ -18,7 +18,7 @@ public:
     Task<Outcome<QString>> submit(GenerationRequest request,
                                   std::optional<QString> taskId = std::nullopt) const;
     Task<Outcome<EngineTask>> status(QString id) const;
-    Task<Outcome<QByteArrayList>> preview(QString id) const;
+    Task<Outcome<PreviewPackets>> preview(QString id) const;
     /// The finished task's PDF or ZIP file.
     Task<Outcome<QByteArray>> exportFile(QString id) const;
     Task<Outcome<>> cancel(QString id) const;

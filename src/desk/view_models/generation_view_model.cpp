@@ -87,6 +87,7 @@ InkPagePtr GenerationViewModel::currentInkPage() const {
 void GenerationViewModel::setPages(QByteArrayList pages) {
     pages_ = std::move(pages);
     inkPages_.clear();
+    morePages_ = false;
 }
 
 void GenerationViewModel::setError(QString message) {
@@ -195,8 +196,8 @@ Outcome<bool> GenerationViewModel::publishStatus(const EngineTask& task,
 
 Task<Outcome<bool>> GenerationViewModel::fetchPreview(OperationPtr operation, QString id) {
     if (!operation->wanted()) co_return false;
-    CO_TRY(const QByteArrayList packets, co_await operation->gateway.preview(id));
-    auto decode = [packets] { return decodePages(packets); };
+    CO_TRY(const PreviewPackets packets, co_await operation->gateway.preview(id));
+    auto decode = [packets = packets.packets] { return decodePages(packets); };
     Outcome<DecodedPages> decoded = co_await inBackground(decode);
     if (!operation->current() || !operation->wanted()) co_return false;
     CO_TRY(DecodedPages pages, std::move(decoded));
@@ -205,6 +206,7 @@ Task<Outcome<bool>> GenerationViewModel::fetchPreview(OperationPtr operation, QS
     if (!options.samplePage) {
         pages_ = std::move(pages.images);
         inkPages_ = std::move(pages.layers);
+        morePages_ = packets.morePages;
         previewRevision_ = operation->job.revision;
         const bool keepsPage = options.acceptSample && !pages_.isEmpty();
         pageIndex_ = keepsPage ? clamp_to(pageIndex_, 0, saturate_cast<int>(pages_.size() - 1)) : 0;

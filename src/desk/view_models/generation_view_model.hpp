@@ -72,6 +72,8 @@ public:
     /// plain image).
     const QByteArrayList& pages() const { return pages_; }
     const std::vector<InkPagePtr>& inkPages() const { return inkPages_; }
+    /// The text goes on beyond these pages, which a preview of the first page leaves out.
+    bool morePages() const { return morePages_; }
     int pageIndex() const { return pageIndex_; }
     /// The layers of the page on show, or null.
     InkPagePtr currentInkPage() const;
@@ -133,6 +135,7 @@ private:
 
     QByteArrayList pages_;
     std::vector<InkPagePtr> inkPages_;
+    bool morePages_ = false;
     int pageIndex_ = 0;
     std::optional<std::int64_t> previewRevision_;
     std::optional<QByteArray> exportBytes_;

@@ -39,6 +39,7 @@ WorkbenchPreviewInputs previewInputs(WorkbenchState& state, QWidget* header) {
                                   .onSaveImage = [&state] { saveCurrentPage(state); },
                                   .inkPages = run.inkPages(),
                                   .inkLook = workspace.settings().inkLook(),
+                                  .morePages = run.morePages(),
                                   .headerControls = header};
     inputs.onPageChanged = [&workspace](int page) {
         workspace.setPage(page);

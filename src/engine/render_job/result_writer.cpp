@@ -70,7 +70,8 @@ public:
         const auto png_file_writer = [this](std::uint64_t, const Bytes& png) {
             return append(png);
         };
-        return render_output(OutputKind::Png, png_page_sink(png_file_writer));
+        TRY(render_output(OutputKind::Png, png_page_sink(png_file_writer)));
+        return {};
     }
 
     Result<> write_images() {
@@ -94,9 +95,9 @@ public:
     }
 
 private:
-    Result<> render_output(OutputKind kind, const render::Sink& sink) const {
-        TRY(render::render_pages(job_, task_.cancel, render::options_for(kind, job_.params), sink));
-        return {};
+    Result<render::RenderedPages> render_output(OutputKind kind, const render::Sink& sink) const {
+        return render::render_pages(job_, task_.cancel, render::options_for(kind, job_.params),
+                                    sink);
     }
 
     /// Hands each page to `deliver` and then reports it as done.
@@ -138,10 +139,11 @@ private:
         return exporting::encode_page_png(camera_.exif, blurred);
     }
 
+    /// A list that leaves pages out, as a preview of the first page does, says so.
     Result<> write_list(std::string_view key, OutputKind kind, const render::Sink& sink) {
         TRY(append(fmt::format(R"({{"status":"success","{}":[)", key)));
-        TRY(render_output(kind, sink));
-        return append("]}");
+        const render::RenderedPages pages = TRY(render_output(kind, sink));
+        return append(pages.text_goes_on ? R"(],"more_pages":true})" : "]}");
     }
 
     Result<> write_element(std::uint64_t index, std::string_view json) {

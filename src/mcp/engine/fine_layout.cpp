@@ -48,7 +48,8 @@ Result<FineLayout> render_fine_page(const render::RenderJob& job, std::uint64_t 
             return {};
         }};
     const std::uint64_t pages =
-        TRY(render::render_pages(job, cancel, {.page_target = page, .only_page = page}, keep));
+        TRY(render::render_pages(job, cancel, {.page_target = page, .only_page = page}, keep))
+            .count;
     if (!kept) {
         return fail("invalid_page", fmt::format("Section has {} pages; requested {}", pages, page));
     }

@@ -51,7 +51,7 @@ Result<RgbaImage> render_job_page(const render::RenderJob& job,
         kept = std::move(image);
         return {};
     }};
-    const std::uint64_t pages = TRY(render::render_pages(job, cancel, options, keep));
+    const std::uint64_t pages = TRY(render::render_pages(job, cancel, options, keep)).count;
     if (kept) return *std::move(kept);
     return fail("invalid_page", fmt::format("Section has {} pages; requested {}", pages, page));
 }

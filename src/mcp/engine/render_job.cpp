@@ -97,7 +97,8 @@ Result<std::uint32_t> count_pages(EngineState& state, const drafts::DraftSetting
                                   const drafts::PreparedSection& section,
                                   const CancelFlag& cancel) {
     const render::RenderJob job = TRY(saved_job(state, settings, section));
-    const std::uint64_t pages = TRY(render::render_pages(job, cancel, {}, render::CountingSink{}));
+    const std::uint64_t pages =
+        TRY(render::render_pages(job, cancel, {}, render::CountingSink{})).count;
     return saturate_cast<std::uint32_t>(pages);
 }
 

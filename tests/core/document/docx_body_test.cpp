@@ -198,7 +198,7 @@ TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
     a4.width = 2481;
     a4.height = 3507;
     const auto job = sample_job(text, a4);
-    EXPECT_EQ(must(render::render_pages(job, {}, {}, render::CountingSink{})), 1u);
+    EXPECT_EQ(must(render::render_pages(job, {}, {}, render::CountingSink{})).count, 1u);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@ namespace {
 
 using namespace test;
 
+/// "2", or "2+" when the text goes on beyond the second page.
 std::string counted(const RenderJob& job, const RenderOptions& options = {}) {
-    const auto count = render_pages(job, {}, options, CountingSink{});
-    return count ? std::to_string(*count) : outcome(count);
+    const auto pages = render_pages(job, {}, options, CountingSink{});
+    if (!pages) return outcome(pages);
+    return std::to_string(pages->count) + (pages->text_goes_on ? "+" : "");
 }
 
 bool is_uniform(const RgbaImage& image, Rgba color) {
@@ -67,9 +69,15 @@ TEST(Pages, OnlyPagesWithContentAreMade) {
 
 TEST(Pages, APreviewAndAPageTargetStopTheJob) {
     RenderJob job = sample_job("一\n---\n二\n---\n三", small_page());
-    EXPECT_EQ(counted(job, {.page_target = 2}), "2");
+    EXPECT_EQ(counted(job, {.page_target = 2}), "2+");
     job.params.full_preview = false;
-    EXPECT_EQ(counted(job), "1");
+    EXPECT_EQ(counted(job), "1+");
+    for (const auto& [text, expected] :
+         {std::pair("一\n二\n三\n四\n五", "1"), std::pair("一\n二\n三\n四\n五\n六", "1+")}) {
+        RenderJob first = sample_job(text, steady_page());
+        first.params.full_preview = false;
+        EXPECT_EQ(counted(first), expected) << text;
+    }
     job.params.pdf_save = true;
     EXPECT_EQ(counted(job), "3");
     job.params.width.reset();

@@ -62,19 +62,22 @@ TEST_F(Api, StatusNumbersAreClamped) {
 }
 
 TEST_F(Api, EveryResultFormBecomesPagePackets) {
-    const std::pair<const char*, QByteArrayList> cases[] = {
-        {R"({"layers":[{"paper": "QQ=="}]})", {R"({"paper":"QQ=="})"}},
-        {R"({"images":["p"],"ink_layers":["i"]})", {R"({"paper":"p","ink":"i"})"}},
-        {R"({"images":["QQ==","Qg=="]})", {"A", "B"}},
+    const std::tuple<const char*, QByteArrayList, bool> cases[] = {
+        {R"({"layers":[{"paper": "QQ=="}]})", {R"({"paper":"QQ=="})"}, false},
+        {R"({"layers":[{"paper": "QQ=="}],"more_pages":true})", {R"({"paper":"QQ=="})"}, true},
+        {R"({"images":["p"],"ink_layers":["i"]})", {R"({"paper":"p","ink":"i"})"}, false},
+        {R"({"images":["QQ==","Qg=="]})", {"A", "B"}, false},
     };
-    for (const auto& [body, packets] : cases) {
+    for (const auto& [body, packets, more] : cases) {
         engine->answer("result", body);
-        EXPECT_EQ(must(gateway.preview("id")), packets);
+        const PreviewPackets preview = must(gateway.preview("id"));
+        EXPECT_EQ(preview.packets, packets) << body;
+        EXPECT_EQ(preview.morePages, more) << body;
     }
     engine->answer("result", R"({"images":[],"ink_layers":["i"]})");
     EXPECT_EQ(messageOf(gateway.preview("id")), "Invalid ink layers");
     engine->on("result", [](const HttpRequest&) { return HttpResponse{200, {}, "PNG"}; });
-    EXPECT_EQ(must(gateway.preview("id")), QByteArrayList{"PNG"});
+    EXPECT_EQ(must(gateway.preview("id")).packets, QByteArrayList{"PNG"});
 }
 
 /// Answers each request with `reply`, and then sends one more byte every few milliseconds.

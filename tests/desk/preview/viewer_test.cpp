@@ -312,6 +312,32 @@ TEST(LiveInk, ANewLookShowsWithoutTheEngineAndIsSavedWithTheExif) {
     EXPECT_GT(std::ranges::count(must(decodeInkImage(saved)).pixels, Rgba{255, 0, 0, 255}), thin);
 }
 
+TEST(FirstPagePreview, SaysThatMorePagesFollowAndHowToSeeThem) {
+    PreviewDesk desk;
+    TestWindow window(nullptr, {700, 900});
+    desk.useSmallPages();
+    desk.present(window, PreviewDesk::Placement::Compact);
+    const QString poem = "床前明月光，疑是地上霜。举头望明月，低头思故乡。\n";
+    const auto shown = [&] {
+        return std::pair(window.get("preview-page-number")->accessibleName(),
+                         window.shows("preview-more-pages"));
+    };
+
+    desk.generate(poem.repeated(3));
+    EXPECT_EQ(shown(), std::pair(QString("1 / 1+"), true));
+    EXPECT_FALSE(window.get("preview-next")->isEnabled());
+
+    desk.workspace->settings().fullPreview = true;
+    desk.generate(poem.repeated(3) + " ");
+    EXPECT_FALSE(shown().second);
+    EXPECT_TRUE(shown().first.startsWith("1 / ") && shown().first != "1 / 1")
+        << shown().first.toStdString();
+
+    desk.workspace->settings().fullPreview = false;
+    desk.generate("床前明月光");
+    EXPECT_EQ(shown(), std::pair(QString("1 / 1"), false));
+}
+
 TEST(InkCompositing, TranslucentPixelsKeepTheirExactColour) {
     const auto page = std::make_shared<InkPage>(InkPage{
         .paper = pngOf(RgbaImage(2, 1, {9, 8, 7, 0})), .ink = pngOf(RgbaImage(1, 1, {.a = 3}))});

@@ -63,6 +63,17 @@ test("layers carry ink or glyphs, and give way to a blur", async (t) => {
     ["paper", "camera_exif", "fine"],
   ]);
 
+  // A preview of the first page says that more follow, so that it is not taken for the whole text.
+  const firstPages = [
+    [{}, undefined],
+    [{ full_preview: false }, true],
+    [{ full_preview: false, text: "一" }, undefined],
+  ];
+  for (const [more, follow] of firstPages) {
+    const { json } = await engine.render({ ...layered, ...more });
+    assert.equal(json.more_pages, follow, JSON.stringify(more));
+  }
+
   const sharp = (await engine.render(THREE_PAGES)).json.images;
   const blurred = (await engine.render({ ...layered, export_blur_px: 1 })).json.images;
   assert.equal(blurred.length, 3);

@@ -60,9 +60,9 @@ Task<Outcome<std::optional<QByteArray>>> renderHandwrittenSpecimen(const Workspa
         CO_TRY(const EngineTask task, co_await within(timing.callLimit, engine.status(id)));
         if (!active()) break;
         if (task.phase == TaskPhase::completed) {
-            CO_TRY(QByteArrayList pages, co_await within(timing.callLimit, engine.preview(id)));
-            if (pages.isEmpty()) co_return failure(Failure::Kind::Engine, "Empty preview");
-            co_return pages.takeFirst();
+            CO_TRY(PreviewPackets pages, co_await within(timing.callLimit, engine.preview(id)));
+            if (pages.packets.isEmpty()) co_return failure(Failure::Kind::Engine, "Empty preview");
+            co_return pages.packets.takeFirst();
         }
         if (isTerminal(task.phase)) {
             co_return failure(Failure::Kind::Engine, task.message.value_or(wireName(task.phase)));

@@ -42,6 +42,7 @@ void PreviewDesk::refresh() {
             },
         .inkPages = generation.inkPages(),
         .inkLook = workspace->settings().inkLook(),
+        .morePages = generation.morePages(),
         .onEnterFineEdit = std::bind_front(&Workspace::enterFineEdit, workspace.get()),
         .adjustmentsFor = std::bind_front(&Workspace::fineAdjustments, workspace.get()),
         .onApplyFineEdits = std::bind_front(&Workspace::applyFineEdits, workspace.get()),
