@@ -44,10 +44,10 @@ PreviewPager::PreviewPager(Options options) : options_(std::move(options)) {
                        "后面还有内容。开启「预览全部页面」即可翻看全部页面。"})
                      ->id("preview-more-pages")
                      ->align(Qt::AlignHCenter);
-    column(expanded(named("preview-pager", strip_)),
+    // Above the pages, so that the buttons below them keep their place whether it shows or not.
+    column(column(padding(8, 4, 8, 0), morePages_), expanded(named("preview-pager", strip_)),
            wrap(padding(0, 0, 0, 4), spacing(4, 0), align(Qt::AlignHCenter), previous_, number_,
-                next_, fit_),
-           column(padding(8, 0, 8, 4), morePages_))
+                next_, fit_))
         .attachTo(this);
 
     position_.onStep([this](double position) { positionChanged(position); });

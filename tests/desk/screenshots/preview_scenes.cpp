@@ -92,3 +92,9 @@ SCENE(pdf_workbench_answer) {
     scene.window.click(Text("Apply", "应用").str());
     clickAt(surface, corner + QPoint(4, 4));
 }
+
+SCENE(preview_more_pages) {
+    PreviewDesk& desk = presentPanel(scene);
+    desk.workspace->settings().fullPreview = false;
+    desk.generate(kPoem);
+}
