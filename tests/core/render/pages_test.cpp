@@ -155,6 +155,28 @@ TEST(Pages, ASinglePageEqualsThatPageOfTheFullRun) {
     }
 }
 
+TEST(Pages, AreCountedAndMadeAloneAsInTheFullRunAfterACircuit) {
+    // The hand turns a circuit, whose ground then hangs lower than it was measured, and the next
+    // line starts below it: whether or not its page is kept, so that the page breaks stay put.
+    const std::string figure =
+        "如图：\n\\begin{circuitikz}[american]\\draw (0,0) to[R] (0,1) -- (2,1) -- (2,0) -- "
+        "(0,0) node[ground]{};\\end{circuitikz}\n";
+    RenderJob job = sample_job(figure + figure, small_page());
+    for (const float spacing : {48, 52, 56}) {
+        for (const std::uint64_t seed : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", seed " << seed);
+            job.params.line_spacing = spacing;
+            job.params.seed = seed;
+            job.params.preview_page.reset();
+            const auto all = page_images(job, options_for(OutputKind::Zip, job.params));
+            EXPECT_EQ(counted(job), std::to_string(all.size()));
+            job.params.preview_page = all.size();
+            EXPECT_TRUE(page_images(job, options_for(OutputKind::Png, job.params)) ==
+                        std::vector{all.back()});
+        }
+    }
+}
+
 TEST(Pages, AreTheSameWithAndWithoutGlyphRecords) {
     RenderJob job = sample_job(mixed_text(), small_page());
     job.params.strikethrough_probability = 0.3f;
