@@ -179,22 +179,22 @@ Result<> draw_component(CircuitPen& pen, const ElementFrame& frame, ElementKind 
 
 /// A lead after the body shorter than this, in units, has no room for a current's arrow.
 constexpr float kLeastCurrentLead = 0.3F;
-/// How far a current's arrow runs beside its wire, and its label beside the arrow, in units.
+/// How far a current's arrow runs beside its wire, in units.
 constexpr float kCurrentOffset = 0.15F;
-constexpr float kCurrentLabelOffset = 0.34F;
+/// How far the label of a current or a voltage stands beyond its arrow, in units.
+constexpr float kArrowLabelOffset = 0.34F;
 
-/// A current is drawn as it is marked by hand: a short arrow just beside the lead after the body,
-/// with its label next to it, clear of the labels over the body.
-void annotate_current(CircuitPen& pen, const ElementFrame& frame,
+/// A current is drawn as it is marked by hand: a short arrow just beside the `lead` after the
+/// body, with its label next to it, clear of the labels over the body.
+void annotate_current(CircuitPen& pen, const ElementFrame& frame, float lead,
                       const text::CircuitAnnotation& note, LabelAlign align,
                       std::vector<CircuitLabel>& labels) {
-    const float lead = 0.5F * frame.span - frame.half_length;
     const float along = frame.half_length + 0.5F * lead;
     const float reach = std::min(0.25F, 0.4F * lead) * note.direction;
     const float across = note.side * kCurrentOffset;
     pen.arrow(frame.at(along - reach, across), frame.at(along + reach, across));
     labels.push_back(
-        {note.text, frame.at(along, note.side * (kCurrentOffset + kCurrentLabelOffset)), align});
+        {note.text, frame.at(along, note.side * (kCurrentOffset + kArrowLabelOffset)), align});
 }
 
 void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitElement& element,
@@ -213,7 +213,7 @@ void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitEle
             align = side * -frame.axis.y >= 0 ? LabelAlign::Start : LabelAlign::End;
         }
         if (note.kind == AnnotationKind::Current && lead >= kLeastCurrentLead) {
-            annotate_current(pen, frame, note, align, labels);
+            annotate_current(pen, frame, lead, note, align, labels);
             continue;
         }
 
@@ -222,8 +222,9 @@ void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitEle
             (tall && side > 0 ? 0.85F : 0.48F) + 0.55F * static_cast<float>(earlier);
         const bool has_arrow =
             note.kind == AnnotationKind::Current || note.kind == AnnotationKind::Voltage;
-        labels.push_back(
-            {note.text, frame.at(0, side * (distance + (has_arrow ? 0.34F : 0))), align});
+        labels.push_back({note.text,
+                          frame.at(0, side * (distance + (has_arrow ? kArrowLabelOffset : 0))),
+                          align});
 
         if (has_arrow) {
             const float reach = 1.1F * frame.half_length * note.direction;
