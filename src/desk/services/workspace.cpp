@@ -166,6 +166,12 @@ GenerationRequest Workspace::makeRequest(const GenerateOptions& options) const {
     if (options.samplePage) {
         fields.set("preview_page", QString::number(*options.samplePage + 1));
         fields.set("full_preview", "true");
+    } else if (options.preview && !settings_.fullPreview && pngBlurActive() &&
+               capabilities().previewPage) {
+        // A blurred first page alone would come as a bare PNG, which cannot say that more pages
+        // follow; the same page as a list of one can.
+        fields.set("preview_page", "1");
+        fields.set("full_preview", "true");
     }
     if (fineMode_ && capabilities().fineEdit) addFineEditFields(fields, options.preview);
     if (fontFile_) request.uploads.set("font_file", *fontFile_);

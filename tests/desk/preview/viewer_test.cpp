@@ -336,6 +336,11 @@ TEST(FirstPagePreview, SaysThatMorePagesFollowAndHowToSeeThem) {
     desk.workspace->settings().fullPreview = false;
     desk.generate("床前明月光");
     EXPECT_EQ(shown(), std::pair(QString("1 / 1"), false));
+
+    // A blur turns the first page into a plain picture, which still says so.
+    desk.workspace->settings().pngBlur.mode = PngBlurMode::uniform;
+    desk.generate(poem.repeated(3));
+    EXPECT_EQ(shown(), std::pair(QString("1 / 1+"), true));
 }
 
 TEST(InkCompositing, TranslucentPixelsKeepTheirExactColour) {
