@@ -201,6 +201,17 @@ bool goes_on(const PrintedLine& line, const PrintedLine& next) {
            (is_lowercase(first) && !ends_sentence(line.text));
 }
 
+/// Whether a text ends in a word of small letters, as a sentence does that goes on past the end
+/// of its line, unlike the row of a table or a heading.
+bool ends_in_small_word(std::string_view text) {
+    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
+    if (word.empty()) return false;
+    for (const char32_t c : CodePoints(word)) {
+        if (!is_lowercase(c) || !is_alphabetic(c)) return false;
+    }
+    return true;
+}
+
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
 public:
@@ -231,8 +242,10 @@ public:
     [[nodiscard]] bool runs_on(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
-        // Amounts and numbers of forms fill the lines of a sentence that goes on as well.
-        const bool running = line.running || (line.wordy && goes_on(line, next));
+        // Amounts, dates, formulas and numbers of forms fill the lines of a sentence that goes
+        // on as well, from a word of small letters or into one.
+        const bool running =
+            line.running || (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text)));
         if (!running || !next.plain || !same_size(line, next) || starts_item(next.text) ||
             !in_step(index) ||
             line.box.x1 - line.box.x0 <

@@ -69,6 +69,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
                   8),
          "Limits: $5,000 ($6,000 at 50), $4,000 in 2007 and $3,000 in 2006 if you are at least "
          "50, as the worksheet on the back shows."},
+        {"a line of figures that ends in a word of its sentence",
+         lines_at(20, 180,
+                  {"The survey was held at many of the sites over two months,",
+                   "(from 09/21/2005 to 11/27/2005 at 24 sites), and we obtained",
+                   "643,767 patterns of 7,990 types from the answers it gave."}),
+         "The survey was held at many of the sites over two months, (from 09/21/2005 to "
+         "11/27/2005 at 24 sites), and we obtained 643,767 patterns of 7,990 types from the "
+         "answers it gave."},
         {"a heading over it", heading + lines_at(20, 180, kParagraph),
          "A Heading in Larger Type\n" + kJoined},
         {"a wider space before the next paragraph",
