@@ -290,7 +290,7 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
     if (!overflows(footprint)) return within_limits(wanted_x(footprint));
 
     if (is_homework()) {
-        TRY(break_homework(unit, footprint));
+        TRY(break_homework(index, footprint));
     } else if (fits_after_last_ink(index, footprint)) {
         return within_limits(right_limit_ - footprint.reach);
     } else if (is_among(unit.character().value_or(0), U" \t")) {
@@ -327,6 +327,30 @@ bool ParagraphLayout::fits_after_last_ink(std::size_t index, const Footprint& fo
     return false;
 }
 
+std::optional<std::size_t> ParagraphLayout::whole_number(std::optional<std::size_t> carried,
+                                                         std::size_t index) const {
+    const Line& line = page_.line;
+    const std::span<const Unit> units = text_.units;
+    // The unit at a place on the line, or the overflowing one after its end.
+    const auto unit_at = [&](std::size_t place) -> std::size_t {
+        if (place == line.size()) return index;
+        return static_cast<std::size_t>(
+            std::ranges::lower_bound(units, line[place].text_index, {}, &Unit::first) -
+            units.begin());
+    };
+    const auto within_number = [&](std::size_t unit) {
+        return unit > 0 &&
+               (units::separates_digits(units, unit) || units::separates_digits(units, unit - 1));
+    };
+    std::size_t start = carried.value_or(line.size());
+    while (start > 0 && within_number(unit_at(start))) {
+        --start;
+    }
+    // A number that starts the line is longer than a line, and breaks where it overflows.
+    if (start == 0 || start == carried.value_or(line.size())) return carried;
+    return start;
+}
+
 std::optional<char32_t> ParagraphLayout::character_before(const Unit& unit) const {
     return unit.first > 0 ? text_.items[unit.first - 1].character() : std::nullopt;
 }
@@ -345,10 +369,10 @@ Result<> ParagraphLayout::break_standard(const Unit& unit, const Footprint& foot
                                  config_.left_margin - static_cast<float>(overhang));
 }
 
-Result<> ParagraphLayout::break_homework(const Unit& unit, const Footprint& footprint) {
-    TRY(paragraph::break_line(page_,
-                              paragraph::find_homework_break(page_, text_.items, is_closing(unit)),
-                              continuation_x_));
+Result<> ParagraphLayout::break_homework(std::size_t index, const Footprint& footprint) {
+    const auto carried =
+        paragraph::find_homework_break(page_, text_.items, is_closing(text_.units[index]));
+    TRY(paragraph::break_line(page_, whole_number(carried, index), continuation_x_));
     if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};
     return paragraph::break_line(page_, std::nullopt, continuation_x_);
 }

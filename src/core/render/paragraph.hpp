@@ -63,7 +63,11 @@ private:
     void shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
     Result<> break_standard(const Unit& unit, const Footprint& footprint);
-    Result<> break_homework(const Unit& unit, const Footprint& footprint);
+    Result<> break_homework(std::size_t index, const Footprint& footprint);
+    /// Where the line breaks so as not to part a number at a decimal point or a comma between
+    /// digits, given where it would break (nothing for before the overflowing unit at `index`).
+    std::optional<std::size_t> whole_number(std::optional<std::size_t> carried,
+                                            std::size_t index) const;
     std::optional<char32_t> character_before(const Unit& unit) const;
     /// Whether the unit is a mark that must not start a line.
     bool is_closing(const Unit& unit) const;

@@ -112,22 +112,47 @@ TEST(Numbers, SeparatorsKeepClearPaperOnBothSides) {
 }
 
 TEST(Numbers, StayWholeAtTheEndOfALine) {
-    constexpr std::string_view kText = "so 3.14159 or 1,000,250 and 2.5";
-    const text::ItemList items = text::parse_with_literals(kText);
+    // Chinese homework breaks lines wherever a group overflows, as it has no blanks to break at.
+    constexpr std::string_view kTexts[] = {
+        "so 3.14159 or 1,000,250 and 2.5",
+        "圆的半径是2.5厘米，面积约是19.625平方厘米，重1,250克，长7.08米。",
+    };
     Parameters params = steady_page();
-    for (std::uint32_t width = 150; width <= 400; width += 5) {
-        params.width = width;
-        params.height = 600;
-        std::map<std::uint32_t, int> baselines;
-        for (const Glyphs& page : page_glyphs(std::string(kText), params)) {
-            for (const FineGlyphImage& glyph : page)
-                baselines[glyph.id] = glyph.baseline;
-        }
-        for (std::uint32_t i = 0; i + 2 < items.size(); ++i) {
-            if (!is_ascii_digit(items[i].character().value_or(0))) continue;
-            if (!is_ascii_digit(items[i + 1].character().value_or(0)) &&
-                is_ascii_digit(items[i + 2].character().value_or(0))) {
-                EXPECT_EQ(baselines.at(i), baselines.at(i + 2)) << "width " << width << ", " << i;
+    params.height = 600;
+    for (const std::string_view text : kTexts) {
+        const text::ItemList items = text::parse_with_literals(text);
+        for (const LayoutStyle style : {LayoutStyle::standard, LayoutStyle::homework}) {
+            params.layout_style = style;
+            for (std::uint32_t width = 150; width <= 400; width += 5) {
+                params.width = width;
+                // The line of each glyph, counted over the pages, and the first glyph of each line.
+                std::map<std::uint32_t, std::size_t> lines;
+                std::vector<std::uint32_t> line_starts;
+                for (const Glyphs& page : page_glyphs(std::string(text), params)) {
+                    std::optional<int> baseline;
+                    for (const FineGlyphImage& glyph : page) {
+                        if (glyph.baseline != baseline) line_starts.push_back(glyph.id);
+                        baseline = glyph.baseline;
+                        lines[glyph.id] = line_starts.size();
+                    }
+                }
+                const auto is_digit = [&](std::uint32_t k) {
+                    return is_ascii_digit(items[k].character().value_or(0));
+                };
+                std::uint32_t number = 0;
+                for (std::uint32_t i = 0; i + 2 < items.size(); ++i) {
+                    // A number starts at a digit that follows neither a digit nor a mark after one.
+                    if (is_digit(i) && (i < 1 || !is_digit(i - 1)) && (i < 2 || !is_digit(i - 2))) {
+                        number = i;
+                    }
+                    // Only a number longer than a line, which starts one, breaks inside.
+                    if (is_digit(i) && !is_digit(i + 1) && is_digit(i + 2) &&
+                        line_starts[lines.at(number) - 1] != number) {
+                        EXPECT_EQ(lines.at(i), lines.at(i + 2))
+                            << text << (style == LayoutStyle::homework ? ", homework" : "")
+                            << ", width " << width << ", " << i;
+                    }
+                }
             }
         }
     }
