@@ -1,8 +1,10 @@
 #include "pdf/text/import_device.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <utility>
 
 #include <unicode/normalizer2.h>
@@ -126,14 +128,65 @@ void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
     if (!placed || !em.overlaps(around.clip)) return;
 
     const Point origin = glyph.transform.origin;
-    const auto [key, is_new] =
-        seen_glyphs_.emplace(in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
-                             placed->angle, placed->text);
-    if (!is_new) return;
+    const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
+                      placed->angle};
+    if (has_glyph(place, placed->text)) return;
     chars_used_ += count_code_points(placed->text);
     if (has_too_much_text()) return;
     glyphs_.push_back(std::move(*placed));
-    if (annotated_) glyph_spots_.push_back({{(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2}, key});
+    places_.push_back(place);
+    enter_last_glyph();
+    if (annotated_) glyph_spots_.push_back({(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2});
+}
+
+namespace {
+
+std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::size_t slots) {
+    constexpr std::uint64_t kMixX = 0x9E3779B97F4A7C15;
+    constexpr std::uint64_t kMixY = 0xC2B2AE3D27D4EB4F;
+    std::uint64_t mixed = static_cast<std::uint64_t>(x) * kMixX ^
+                          static_cast<std::uint64_t>(y) * kMixY ^ static_cast<std::uint32_t>(angle);
+    mixed ^= mixed >> 29;
+    return static_cast<std::size_t>(mixed & (slots - 1));
+}
+
+}  // namespace
+
+bool TextImportDevice::has_glyph(const Place& place, std::string_view text) const {
+    if (glyph_table_.empty()) return false;
+    for (std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+         glyph_table_[slot] != 0; slot = (slot + 1) & (glyph_table_.size() - 1)) {
+        const std::size_t index = glyph_table_[slot] - 1;
+        if (places_[index] == place && glyphs_[index].text == text) return true;
+    }
+    return false;
+}
+
+void TextImportDevice::enter_last_glyph() {
+    // Kept at most half full, so that a probe soon meets an empty slot.
+    constexpr std::size_t kFirstSlots = 256;
+    if (2 * glyphs_.size() > glyph_table_.size()) {
+        // A power of two, which the probes wrap around by a mask.
+        glyph_table_.assign(std::bit_ceil(std::max(kFirstSlots, 4 * glyphs_.size())), 0);
+        enter_all_glyphs();
+        return;
+    }
+    const Place& place = places_.back();
+    std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+    while (glyph_table_[slot] != 0)
+        slot = (slot + 1) & (glyph_table_.size() - 1);
+    glyph_table_[slot] = static_cast<std::uint32_t>(glyphs_.size());
+}
+
+void TextImportDevice::enter_all_glyphs() {
+    std::ranges::fill(glyph_table_, 0);
+    for (std::size_t index = 0; index < places_.size(); ++index) {
+        const Place& place = places_[index];
+        std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+        while (glyph_table_[slot] != 0)
+            slot = (slot + 1) & (glyph_table_.size() - 1);
+        glyph_table_[slot] = static_cast<std::uint32_t>(index + 1);
+    }
 }
 
 void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
@@ -183,24 +236,24 @@ void TextImportDevice::cover(const Box& box, const Paint& paint, const Surroundi
     const Box covered = box.cut_to(around.clip);
     if (!covered.has_area() || covers_left_ == 0) return;
     --covers_left_;
-    const auto lies_under = [&](const Spot& spot) {
-        const Point& p = spot.middle;
+    const auto lies_under = [&](const Point& p) {
         return covered.x0 <= p.x && p.x <= covered.x1 && covered.y0 <= p.y && p.y <= covered.y1;
     };
     std::size_t kept = 0;
     for (std::size_t index = 0; index < glyphs_.size(); ++index) {
-        if (lies_under(glyph_spots_[index])) {
-            seen_glyphs_.erase(glyph_spots_[index].seen);
-            continue;
-        }
+        if (lies_under(glyph_spots_[index])) continue;
         if (kept != index) {
             glyphs_[kept] = std::move(glyphs_[index]);
-            glyph_spots_[kept] = std::move(glyph_spots_[index]);
+            places_[kept] = places_[index];
+            glyph_spots_[kept] = glyph_spots_[index];
         }
         ++kept;
     }
+    if (kept == glyphs_.size()) return;
     glyphs_.resize(kept);
+    places_.resize(kept);
     glyph_spots_.resize(kept);
+    enter_all_glyphs();
 }
 
 void TextImportDevice::add_box_rules(const Box& box) {

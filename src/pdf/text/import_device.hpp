@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <vector>
 
 #include "pdf/reader/device.hpp"
@@ -78,15 +77,28 @@ private:
     std::uint64_t chars_allowed_;
     std::uint64_t chars_used_ = 0;
     std::vector<PdfGlyph> glyphs_;
-    /// Origin in tenths, angle and text: simulated bold draws a glyph twice.
-    using GlyphKey = std::tuple<std::int64_t, std::int64_t, std::int32_t, std::string>;
-    std::set<GlyphKey> seen_glyphs_;
-    /// Where each of `glyphs_` lies on the page, so that an annotation can cover it.
-    struct Spot {
-        Point middle;
-        std::set<GlyphKey>::iterator seen;
+    /// Origin in tenths and angle: with the text, what a glyph drawn twice over itself shares, as
+    /// simulated bold draws it.
+    struct Place {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int32_t angle = 0;
+
+        bool operator==(const Place&) const = default;
     };
-    std::vector<Spot> glyph_spots_;
+    /// Whether one of `glyphs_` has this place and text.
+    [[nodiscard]] bool has_glyph(const Place& place, std::string_view text) const;
+    /// Enters the last of `glyphs_` in the table of places.
+    void enter_last_glyph();
+    void enter_all_glyphs();
+
+    /// Of each of `glyphs_`.
+    std::vector<Place> places_;
+    /// An open hash table of the glyphs by place: index + 1, or 0 for none. A page of glyphs
+    /// drawn once each asks for no memory a glyph.
+    std::vector<std::uint32_t> glyph_table_;
+    /// The middle of each of `glyphs_` on the page, so that an annotation can cover it.
+    std::vector<Point> glyph_spots_;
     bool annotated_;
     bool over_content_ = false;
     /// Each cover looks at every glyph so far.
