@@ -109,6 +109,24 @@ TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
     }
 }
 
+TEST(PdfText, AGlyphDrawnAgainOverItselfIsReadOnce) {
+    // Enough glyphs to fill a page, as programs that make bold text by drawing it twice do.
+    std::string once;
+    std::string twice;
+    std::string filled_and_stroked = "2 Tr ";
+    for (int line = 0; line < 15; ++line) {
+        const std::string text =
+            show(10, 185 - 12 * line, fmt::format("Line {} of bold text", line));
+        once += text;
+        twice += text + text;
+        filled_and_stroked += text;
+    }
+    const std::string expected = read({{once}});
+    EXPECT_NE(expected.find("Line 14 of bold text"), std::string::npos) << expected;
+    EXPECT_EQ(read({{twice}}), expected);
+    EXPECT_EQ(read({{filled_and_stroked}}), expected);
+}
+
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
     const std::string heading = "A heading that runs across both of the columns";
     EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));
