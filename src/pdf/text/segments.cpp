@@ -61,10 +61,10 @@ void sort_along(Group& group) {
 /// glyph by glyph.
 enum class Baseline { Level, Wandering };
 
-/// `group` is in the order of the baselines, and not empty.
-bool shares_baseline(const Group& group, const PdfGlyph& glyph, Baseline kind) {
-    const PdfGlyph& first = group.front();
-    const PdfGlyph& last = group.back();
+/// Whether `glyph` joins the baseline that runs from `first` to `last`, in the order of the
+/// baselines.
+bool shares_baseline(const PdfGlyph& first, const PdfGlyph& last, const PdfGlyph& glyph,
+                     Baseline kind) {
     const double shift = std::abs(first.across - glyph.across);
     const double size = std::min(first.size, glyph.size);
     const bool drifts =
@@ -85,11 +85,21 @@ std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
     }
     // Ties keep the order of drawing.
     std::ranges::sort(order);
-    std::vector<Group> groups;
-    for (const std::size_t index : std::views::values(order)) {
-        PdfGlyph& glyph = glyphs[index];
-        if (groups.empty() || !shares_baseline(groups.back(), glyph, kind)) groups.emplace_back();
-        groups.back().push_back(std::move(glyph));
+    const auto glyph_at = [&](std::size_t at) -> PdfGlyph& { return glyphs[order[at].second]; };
+    // Where each baseline starts in that order, so that each group is filled once to its size.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        if (starts.empty() ||
+            !shares_baseline(glyph_at(starts.back()), glyph_at(at - 1), glyph_at(at), kind)) {
+            starts.push_back(at);
+        }
+    }
+    starts.push_back(order.size());
+    std::vector<Group> groups(starts.size() - 1);
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        groups[group].reserve(starts[group + 1] - starts[group]);
+        for (std::size_t at = starts[group]; at < starts[group + 1]; ++at)
+            groups[group].push_back(std::move(glyph_at(at)));
     }
     std::ranges::for_each(groups, sort_along);
     return groups;
