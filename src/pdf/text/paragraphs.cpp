@@ -246,7 +246,7 @@ public:
         // on as well, from a word of small letters or into one.
         const bool running =
             line.running || (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text)));
-        if (!running || !next.plain || !same_size(line, next) || starts_item(next.text) ||
+        if (!running || !next.plain || !same_size(line, next) || starts_item_at(index + 1) ||
             !in_step(index) ||
             line.box.x1 - line.box.x0 <
                 kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
@@ -335,6 +335,26 @@ private:
         if (std::abs(shift) <= tolerance || std::abs(middle_shift) > tolerance) return false;
         return index + 2 == lines_.size() || !in_step(index + 1) ||
                std::abs(lines_[index + 2].box.x0 - next.box.x0) > tolerance;
+    }
+
+    /// Whether the line at `index` starts an item of a list. A number that ends a sentence, as in
+    /// "equal to / 1. Then", may also start a line in the middle of a paragraph: where the
+    /// sentence before it runs into it, it runs on itself, and the line after it starts where it
+    /// does, as the lines of a paragraph do rather than those of an item that hang under its
+    /// text, it is no item. The line before may be the indented first line of the paragraph.
+    [[nodiscard]] bool starts_item_at(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        if (!starts_item(line.text)) return false;
+        const char32_t first = decode_at(line.text, 0).code_point;
+        const bool numbered = is_ascii_alphanumeric(first) || first == '(' || first == '[';
+        if (!numbered || index == 0 || index + 1 == lines_.size()) return true;
+        const PrintedLine& before = lines_[index - 1];
+        const PrintedLine& after = lines_[index + 1];
+        const double tolerance = kStartTolerance * line.size;
+        const bool start_together = line.box.x0 <= before.box.x0 + tolerance &&
+                                    std::abs(after.box.x0 - line.box.x0) <= tolerance;
+        return ends_sentence(before.text) || ends_sentence(line.text) || !start_together ||
+               !in_step(index) || !same_size(line, after) || !is_full(index);
     }
 
     /// Whether the line after that at `index` follows it as lines of one paragraph do.

@@ -864,6 +864,15 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
         {"p07-pdfminer-issue-1061.pdf",
          "Definition 2 (l1-sensitivity (a.k.a. global sensitivity)).\n"
          "The l1-sensitivity of a function f : D → R^{k} is"},
+        // A number that ends a sentence in the middle of a paragraph starts a line.
+        {"p07-pdfminer-issue-1061.pdf",
+         "enough for the median to become 1. Since a single individual may affect the result of "
+         "the median"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "their sensitivity is 1. This low sensitivity is preserved in histogram queries"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "the smooth sensitivity. Since i) noise in DP is proportional to the smooth "
+         "sensitivity, ii) noise in iDP"},
         {"p07-pdfminer-issue-1061.pdf",
          "strong privacy guarantee it offers, namely that the presence or absence of any "
          "individual in a data set does"},

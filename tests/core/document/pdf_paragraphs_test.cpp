@@ -185,6 +185,9 @@ TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
          "The development of information technologies"},
         {"p07-pdfminer-issue-1061.pdf",
          "II. Background on Differential Privacy\nDifferential privacy was originally proposed"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "relinquish your citizenship or terminate your residency was more than $100,000, or\n"
+         "2. Your net worth on the date of your action was $500,000 or more.\n"},
         {"p27-unstr-list-item-example.pdf",
          "● What are product types?\n● What challenges may arise in development?\n"},
         {"p35-markitdown-repair-excel.pdf",
