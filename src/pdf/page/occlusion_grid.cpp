@@ -16,7 +16,6 @@ constexpr std::uint64_t kMaxComparisons = 4'000'000;
 
 // For telling glyphs of one line, in font sizes.
 constexpr double kMaxMisalignment = 0.12;
-constexpr double kMaxGap = 0.65;
 constexpr double kMaxOverlap = 0.18;
 
 /// Whether two colours are one but for rounding.
@@ -32,7 +31,7 @@ bool continues(const GlyphPlace& last, const GlyphPlace& next) {
     const double gap = next.x - (last.x + last.width);
     return std::abs(next.y - last.y) < kMaxMisalignment * next.height &&
            std::abs(next.height - last.height) < kMaxMisalignment * next.height &&
-           gap < kMaxGap * next.height && gap >= -kMaxOverlap * next.height;
+           gap < kMaxGlyphGap * next.height && gap >= -kMaxOverlap * next.height;
 }
 
 bool Mark::neighbours(const Mark& other) const {

@@ -20,6 +20,9 @@ struct GlyphPlace {
     double height = 0;
 };
 
+/// The widest gap from one glyph to the next of its line, in font sizes: a word space.
+inline constexpr double kMaxGlyphGap = 0.65;
+
 /// Whether a glyph at `next` goes on the line of one at `last`, as the next letter of a word or
 /// the next word does, however closely kerning sets it.
 bool continues(const GlyphPlace& last, const GlyphPlace& next);
@@ -52,11 +55,6 @@ public:
     /// one of its own colour, where it is not seen anyway, or over something else or faintly.
     enum class Sight { Visible, Unseen, Hidden };
     Sight sight_of(const Mark& glyph, Rgba colour);
-
-    /// Whether a glyph would stand on a plain background that clearly differs from its colour.
-    bool is_visible(const Mark& glyph, Rgba colour) {
-        return sight_of(glyph, colour) == Sight::Visible;
-    }
 
     [[nodiscard]] bool is_exhausted() const { return budget_ == 0; }
 

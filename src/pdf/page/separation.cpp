@@ -12,6 +12,7 @@
 #include "base/unicode.hpp"
 #include "base/uuid.hpp"
 #include "pdf/content.hpp"
+#include "pdf/page/occlusion_grid.hpp"
 #include "pdf/page/text_device.hpp"
 
 namespace talvine::pdf {
@@ -21,10 +22,6 @@ namespace {
 constexpr int kFill = 0;
 constexpr int kStroke = 1;
 constexpr int kInvisible = 3;
-
-/// How far from the words of a line a glyph that stays in the picture keeps the line there too,
-/// in font sizes: as far as a word space may reach.
-constexpr double kMaxGlyphGap = 0.65;
 
 /// How many lines are compared with those that stay in the picture, at most.
 constexpr std::size_t kMaxComparisons = 4'000'000;
@@ -126,6 +123,7 @@ std::vector<PieceLine> lines_of(std::vector<TextPiece> pieces) {
 /// Whether a line that stays in the picture stands in `line`, as a fraction or a mark in smaller
 /// type among its words does, or just before or after it.
 bool stands_in(const PdfTextLine& staying, const PdfTextLine& line) {
+    // As far from its words as the next word may stand.
     const double reach = kMaxGlyphGap * line.height;
     return staying.y < line.y + line.height && line.y < staying.y + staying.height &&
            staying.x < line.x + line.width + reach && line.x < staying.x + staying.width + reach;
