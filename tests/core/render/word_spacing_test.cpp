@@ -131,13 +131,19 @@ struct Word {
     }
 };
 
+/// The hand of a style that names none: homework has one of its own.
+std::string_view hand_of(const Parameters& params) {
+    return params.layout_style == LayoutStyle::homework ? fonts::kHomeworkFont
+                                                        : fonts::kDefaultFont;
+}
+
 /// The words of every line, as the ink of their glyphs lies on the page.
 std::vector<Word> written_words(std::string_view source, const Parameters& params) {
     const text::ItemList items = text::parse_with_literals(
         text::prepare_with_literals(source, {.english_spacing = params.english_spacing}));
     std::vector<Word> words;
     std::uint32_t next_id = 0;
-    for (const Glyphs& page : page_glyphs(std::string(source), params)) {
+    for (const Glyphs& page : page_glyphs(std::string(source), params, hand_of(params))) {
         for (const FineGlyphImage& glyph : page) {
             const bool blank_before = glyph.id != next_id;
             next_id = glyph.id + 1;
