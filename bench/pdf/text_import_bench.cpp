@@ -51,8 +51,17 @@ void stay_on_one_core() {
     sched_setaffinity(0, sizeof(cores), &cores);
 }
 
+/// The engine's limits, but for as much text as the longest corpus document holds: the engine's
+/// own stops the 50 pages of the tax instructions a third of the way through, while pdftotext
+/// reads them to the end.
+constexpr ResourceLimits kLimits = [] {
+    ResourceLimits limits = kEngineLimits;
+    limits.max_text_chars = 1'000'000;
+    return limits;
+}();
+
 void ours(const CorpusFile& file) {
-    benchmark::DoNotOptimize(document::import_text("upload.pdf", file.bytes, kEngineLimits));
+    benchmark::DoNotOptimize(document::import_text("upload.pdf", file.bytes, kLimits));
 }
 
 void pdftotext(const CorpusFile& file) {
