@@ -25,7 +25,11 @@ function smallDisk(t) {
   return { dir };
 }
 
-/** Takes whatever room the disk has, and keeps taking it as it is freed, until `free()`. */
+/**
+ * Takes whatever room the disk has, and keeps it taken until `free()`: the files there are held
+ * open, so that what the engine deletes frees nothing that another task could write into before
+ * the filler takes it back.
+ */
 function fillDisk(t, dir) {
   const filler = path.join(dir, "filler");
   const descriptor = fs.openSync(filler, "a");
@@ -38,13 +42,17 @@ function fillDisk(t, dir) {
     }
   };
   take();
+  const held = fs.readdirSync(dir, { recursive: true })
+    .map((name) => path.join(dir, name))
+    .filter((file) => file !== filler && fs.statSync(file).isFile())
+    .map((file) => fs.openSync(file, "r"));
   const timer = setInterval(take, 5);
   let taking = true;
   const free = () => {
     if (!taking) return;
     taking = false;
     clearInterval(timer);
-    fs.closeSync(descriptor);
+    [descriptor, ...held].forEach((open) => fs.closeSync(open));
     fs.rmSync(filler);
   };
   t.after(free);
