@@ -3,8 +3,10 @@
 #include <future>
 
 #include "engine/render_job/job_fonts.hpp"
+#include "engine/render_job/result_writer.hpp"
 #include "engine/render_job/task_run.hpp"
 #include "support/paths.hpp"
+#include "support/render/sample_job.hpp"
 #include "support/results.hpp"
 #include "support/temp_dir.hpp"
 
@@ -50,6 +52,34 @@ TEST_F(Jobs, ExceptionFailsTheTaskAndLeavesNoFileOrTakenPermit) {
               "task_failed: The work ended unexpectedly: out of ink");
     EXPECT_TRUE(std::filesystem::is_empty(manager->results_dir()));
     EXPECT_TRUE(state->render_permits.try_enter());
+}
+
+TEST_F(Jobs, AResultThatItsFileCannotTakeIsAStorageFailure) {
+    using tasks::ResultKind;
+    const auto params = [](bool preview, bool pdf_save) {
+        Parameters params;
+        params.width = 400;
+        params.height = 300;
+        params.preview = preview;
+        params.pdf_save = pdf_save;
+        return params;
+    };
+    const std::vector<std::pair<ResultKind, Parameters>> kinds{
+        {ResultKind::Zip, params(false, false)},
+        {ResultKind::Pdf, params(false, true)},
+        {ResultKind::Png, params(true, false)}};
+    for (const auto& [kind, settings] : kinds) {
+        const std::string id = std::string(tasks::format_of(kind).extension);
+        const render::RenderJob job = test::sample_job("一", settings);
+        const render_job::TaskContext task{*state, id, must(state->tasks.lock()->submit(id, 8))};
+        must(state->tasks.lock()->start_processing(id));
+        // A disk that takes nothing, as a full one.
+        auto full = platform::File::create("/dev/full");
+        ASSERT_TRUE(full);
+        EXPECT_THAT(test::outcome(render_job::write_output(kind, *full, job, task)),
+                    testing::StartsWith("storage_failed"))
+            << id;
+    }
 }
 
 TEST_F(Jobs, FourthNamedFontEmptiesTheCache) {
