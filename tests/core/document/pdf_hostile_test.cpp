@@ -147,12 +147,16 @@ TEST(HostilePdf, AFormOfTooManyFieldsIsRefused) {
             .page_entries = "/Annots [5 0 R]",
             .catalog_entries = "/AcroForm << /Fields [4 0 R] >>"};
     };
+    // Each field names its parent, as the reader's walk up from a widget needs.
     const auto nested = [](int depth) {
         std::vector<std::string> fields;
         for (int level = 0; level < depth; ++level) {
-            fields.push_back(fmt::format("<< /T (f) /FT /Tx /Kids [{} 0 R] >>", 5 + level));
+            const std::string parent = level == 0 ? "" : fmt::format("/Parent {} 0 R", 3 + level);
+            fields.push_back(
+                fmt::format("<< /T (f) /FT /Tx {} /Kids [{} 0 R] >>", parent, 5 + level));
         }
-        fields.emplace_back("<< /Type /Annot /Subtype /Widget /Rect [0 0 10 10] >>");
+        fields.push_back(fmt::format(
+            "<< /Type /Annot /Subtype /Widget /Parent {} 0 R /Rect [0 0 10 10] >>", 3 + depth));
         return TestPdf{.pages = {show(20, 100, "x")},
                        .objects = std::move(fields),
                        .page_entries = fmt::format("/Annots [{} 0 R]", 4 + depth),
