@@ -129,8 +129,9 @@ bool stands_in(const PdfTextLine& staying, const PdfTextLine& line) {
            staying.x < line.x + line.width + reach && line.x < staying.x + staying.width + reach;
 }
 
-/// Marks the lines that a line that stays stands in as staying too. Only lines whose tops lie
-/// near are compared, and only so many times: beyond that every line stays.
+/// Marks the lines that a line that stays stands in as staying too, and those that these stand
+/// in, so that a printed line held together by a mark in smaller type stays whole. Only lines
+/// whose tops lie near are compared, and only so many times: beyond that every line stays.
 void keep_lines_around(std::vector<PieceLine>& lines) {
     std::vector<std::size_t> by_top(lines.size());
     std::iota(by_top.begin(), by_top.end(), 0);
@@ -143,8 +144,9 @@ void keep_lines_around(std::vector<PieceLine>& lines) {
         if (!lines[index].liftable && !is_blank(lines[index].line.text)) staying.push_back(index);
     }
     std::size_t comparisons = 0;
-    for (const std::size_t index : staying) {
-        const PdfTextLine& kept = lines[index].line;
+    // Grows while it is walked, each line joining it once.
+    for (std::size_t next = 0; next < staying.size(); ++next) {
+        const PdfTextLine& kept = lines[staying[next]].line;
         auto other = std::ranges::lower_bound(by_top, kept.y - tallest, {},
                                               [&](std::size_t at) { return lines[at].line.y; });
         for (; other != by_top.end() && lines[*other].line.y < kept.y + kept.height; ++other) {
@@ -154,7 +156,9 @@ void keep_lines_around(std::vector<PieceLine>& lines) {
                 return;
             }
             PieceLine& line = lines[*other];
-            line.liftable = line.liftable && !stands_in(kept, line.line);
+            if (!line.liftable || !stands_in(kept, line.line)) continue;
+            line.liftable = false;
+            if (!is_blank(line.line.text)) staying.push_back(*other);
         }
     }
 }

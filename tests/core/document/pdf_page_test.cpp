@@ -134,6 +134,8 @@ TEST(PdfPage, ALineIsLiftedOffWholeOrStaysWhole) {
         kHello + "q /Half gs " + show(45, 100, "world") + "Q ",
         kHello + "q /Half gs " + show(43.5, 103, "1", 6) + "Q ",
         kHello + "q 46 0 300 200 re W n " + show(45, 100, "world") + "Q ",
+        // Through a mark in smaller type between them, which the word that stays keeps.
+        kHello + show(44, 103, "1", 6) + "q /Half gs " + show(50, 100, "world") + "Q ",
     };
     for (const std::string& line : staying) {
         const ImportedPdfPage page = import(page_with_resources(line + other_line));
