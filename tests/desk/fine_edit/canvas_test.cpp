@@ -6,6 +6,7 @@
 #include "desk/preview/current_preview_image.hpp"
 #include "desk/preview/page/ink_compositing.hpp"
 #include "support/desk/preview/preview_desk.hpp"
+#include "support/desk/ruling_darkness.hpp"
 #include "support/images.hpp"
 #include "support/run_tool.hpp"
 
@@ -186,6 +187,37 @@ TEST_F(FineCanvasTest, AStalePreviewIsReadOnly) {
     EXPECT_TRUE(desk.adjustments().empty());
     EXPECT_TRUE(window.shows("preview-stale") && window.shows("expand-preview"));
     EXPECT_FALSE(window.shows("fine-undo") || window.shows("fullscreen-fine-edit"));
+}
+
+// The canvas shows a whole page four to five times smaller than it is; every row of a thin
+// ruling must count in the average, so that no ruling comes out paler than the others.
+TEST_F(FineCanvasTest, AShrunkenPageKeepsEveryRulingAsDarkAsTheOthers) {
+    desk.present(window, PreviewDesk::Placement::Compact);
+    desk.generate("春眠不觉晓");
+    canvas = desk.enterFineEdit();
+    const RgbaImage paper =
+        must(decodeInkImage(desk.workspace->generation().currentInkPage()->paper));
+    int textBottom = 0;
+    for (const FineGlyph& glyph : desk.finePage().glyphs) {
+        textBottom = std::max<int>(textBottom, glyph.y + glyph.height);
+    }
+
+    for (const QSize size : {QSize(900, 800), QSize(1000, 900), QSize(1100, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window.resizeTo(size);
+        waitForPages();
+        const QImage shot = canvas->grab().toImage();
+        const QRectF page = canvas->pageRect();
+        ASSERT_LT(page.width() / paper.width, 0.3);
+
+        // Below the text, only the paper shows.
+        const int below = qRound(canvas->pageTransform().map(QPointF(0, textBottom)).y()) + 4;
+        const std::vector<double> darkness =
+            rulingDarkness(shot, page, QRect(0, below, shot.width(), shot.height() - below), paper);
+        ASSERT_GT(darkness.size(), 10);
+        const auto [palest, darkest] = std::ranges::minmax(darkness);
+        EXPECT_GT(palest, 0.95 * darkest) << "palest " << palest << ", darkest " << darkest;
+    }
 }
 
 TEST_F(FineCanvasTest, TheLocalPageMatchesTheEnginesExport) {

@@ -72,11 +72,15 @@ TEST(FineRaster, PatchesLookLikeAFullRenderAtEveryZoomAndInANewLook) {
                                        {.id = 1, .x = 65, .y = 215, .width = 40, .height = 40},
                                        {.id = 2, .x = 270, .y = 250, .width = 40, .height = 40}},
                                       paper)));
-        for (const double scale : {0.11, 0.3, 1.0, 1.7}) {
+        // Shrunk, patches and page are averaged on one grid, and match to the last bit; Qt's own
+        // smoothing of an enlarged page rounds a shifted copy a level apart at most.
+        for (const auto& [scale, tolerance] :
+             {std::pair{0.11, 0}, std::pair{0.23, 0}, std::pair{0.3, 0}, std::pair{0.45, 0},
+              std::pair{0.7, 0}, std::pair{1.0, 0}, std::pair{1.7, 1}}) {
             EXPECT_LE(test::max_difference(
                           screenOf(raster, draft, look, raster.render({}, {}), scale),
                           screenOf(raster, draft, look, raster.render(draft, look), scale)),
-                      24)
+                      tolerance)
                 << scale;
         }
     }

@@ -30,11 +30,11 @@ InkMask coverageOf(const FineGlyph& glyph, const GrayImage& atlas) {
                       narrow(glyph.height));
 }
 
-/// A patch with a margin for the smoothing, on the grid of a picture whose pixels are `step` page
+/// A patch grown by `margin` page pixels, on the grid of a picture whose pixels are `step` page
 /// pixels wide. Shrunk like the committed image, it then joins that without a seam.
-QRect samplesAround(const QRect& patch, int step, QSize page) {
-    const auto before = [step](int edge) { return (edge / step - 2) * step; };
-    const auto after = [step](int edge) { return (edge / step + 3) * step - 1; };
+QRect samplesAround(const QRect& patch, int step, int margin, QSize page) {
+    const auto before = [=](int edge) { return std::max(edge - margin, 0) / step * step; };
+    const auto after = [=](int edge) { return ((edge + margin) / step + 1) * step - 1; };
     return QRect(QPoint(before(patch.left()), before(patch.top())),
                  QPoint(after(patch.right()), after(patch.bottom())))
         .intersected({QPoint(), page});
@@ -145,9 +145,7 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
         grid.mark(FinePose(glyph, before).paintBounds());
     }
     const std::vector<QRect> patches = grid.plan();
-    // Patches are shrunk apart from the page, and only the nearest copies of both match.
-    constexpr auto kSampling = PagePicture::Sampling::NearestCopy;
-    if (patches.empty()) return committed.image.draw(painter, {}, kSampling);
+    if (patches.empty()) return committed.image.draw(painter);
 
     // Regions are in whole screen pixels, so that every pixel is drawn once, even on clear paper.
     const QTransform toScreen = painter.worldTransform();
@@ -156,16 +154,22 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
         painter.setWorldTransform({});
         painter.setClipRegion(region, Qt::IntersectClip);
         painter.setWorldTransform(toScreen);
-        picture.draw(painter, origin, kSampling);
+        picture.draw(painter, origin);
         painter.restore();
     };
     QRegion unpainted = toScreen.mapRect(painter.clipBoundingRect()).toAlignedRect();
     const int level = PagePicture::levelFor(painter);
+    const double scale = painter.deviceTransform().m11();
+    // A screen pixel shows what its smoothing reaches of the page around it, averaged or not: the
+    // patch covers the screen pixels that see what changed, and has the pixels they see in turn.
+    const int reach = ceil_to<int>(2 + scale);
+    const int margin = ceil_to<int>((reach + 2) / scale) + 2 * (1 << level);
     const std::vector<FinePose> poses = posesUnder(adjustments);
     for (const QRect& patch : patches) {
-        const QRect samples = samplesAround(patch, 1 << level, size());
+        const QRect samples = samplesAround(patch, 1 << level, margin, size());
         const QImage pixels = toScreenImage(composeArea(samples, poses, adjustments, look));
-        const QRect onScreen = toScreen.mapRect(QRectF(patch)).toAlignedRect();
+        const QRect onScreen =
+            toScreen.mapRect(QRectF(patch)).toAlignedRect().adjusted(-reach, -reach, reach, reach);
         drawWithin(unpainted & onScreen, PagePicture(pixels, level), samples.topLeft());
         unpainted -= onScreen;
     }

@@ -55,56 +55,140 @@ int PagePicture::levelFor(const QPainter& painter) {
     return std::clamp(floor_to<int>(-std::log2(painter.deviceTransform().m11())), 0, kMaxLevel);
 }
 
-void PagePicture::draw(QPainter& painter, QPoint origin, Sampling sampling) const {
+void PagePicture::draw(QPainter& painter, QPoint origin) const {
     if (isNull()) return;
     const double scale = painter.deviceTransform().m11();
     const int level = std::min<int>(levelFor(painter), static_cast<int>(levels_.size()) - 1);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (sampling == Sampling::NearestCopy || !(scale > 0) || scale * (1 << level) >= kNearlyWhole) {
+    if (!(scale > 0) || scale * (1 << level) >= kNearlyWhole) {
         painter.drawImage(QRectF(origin, size()), levels_[level],
                           QRectF({0, 0}, QSizeF(size()) / (1 << level)));
         return;
     }
-    const QRect area = areaToShrink(painter, origin, scale, level);
-    if (area.isEmpty()) return;
-    if (shrunk_->scale != scale || !shrunk_->area.contains(area))
-        *shrunk_ = shrink(level, area, scale);
-    painter.drawImage(QRectF(shrunk_->area.translated(origin)), shrunk_->image);
+    const QRect pixels = pixelsToShrink(painter, origin, scale);
+    if (pixels.isEmpty()) return;
+    if (shrunk_->scale != scale || shrunk_->origin != origin || !shrunk_->pixels.contains(pixels))
+        *shrunk_ = shrink(level, origin, pixels, scale);
+    const QRectF covered(QPointF(shrunk_->pixels.topLeft()) / scale,
+                         QSizeF(shrunk_->pixels.size()) / scale);
+    // The last pixels of the grid may reach past the picture's edge.
+    const QRectF target = covered & QRectF(origin, size());
+    painter.drawImage(
+        target, shrunk_->image,
+        QRectF((target.topLeft() - covered.topLeft()) * scale, target.size() * scale));
 }
 
-QRect PagePicture::areaToShrink(const QPainter& painter, QPoint origin, double scale,
-                                int level) const {
-    const QRect whole({0, 0}, size());
-    QRect area = whole;
-    const QRectF clip = painter.clipBoundingRect().translated(-origin);
-    if (whole.width() * scale * whole.height() * scale > kWholeCopyPixels && !clip.isEmpty()) {
-        const QRect shown = clip.toAlignedRect() & whole;
-        const int dx = qRound(shown.width() * kMargin);
-        const int dy = qRound(shown.height() * kMargin);
-        area = shown.adjusted(-dx, -dy, dx, dy) & whole;
+QRect PagePicture::pixelsToShrink(const QPainter& painter, QPoint origin, double scale) const {
+    QRectF area(origin, size());
+    const QRectF clip = painter.clipBoundingRect();
+    if (area.width() * scale * area.height() * scale > kWholeCopyPixels && !clip.isEmpty()) {
+        const QRectF shown = clip & area;
+        area = shown.adjusted(-shown.width() * kMargin, -shown.height() * kMargin,
+                              shown.width() * kMargin, shown.height() * kMargin) &
+               area;
     }
-    // Whole pixels of the copy it is made from.
-    const int unit = 1 << level;
-    const int left = area.left() / unit * unit;
-    const int top = area.top() / unit * unit;
-    const int right = std::min((area.right() + unit) / unit * unit, whole.width());
-    const int bottom = std::min((area.bottom() + unit) / unit * unit, whole.height());
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (area.isEmpty()) return {};
+    return QRect(
+        QPoint(floor_to<int>(area.left() * scale), floor_to<int>(area.top() * scale)),
+        QPoint(ceil_to<int>(area.right() * scale) - 1, ceil_to<int>(area.bottom() * scale) - 1));
 }
 
-PagePicture::Shrunk PagePicture::shrink(int level, QRect area, double scale) const {
+namespace {
+
+/// What a pixel of the grid covers of the pixels of a line of the picture: `first` to `last`, the
+/// first and the last in part, and how much of it they fill.
+struct Span {
+    int first = 0;
+    int last = -1;
+    double firstShare = 0;
+    double lastShare = 0;
+    double total = 0;
+};
+
+/// Pixel `i` of the grid covers `step` pixels of the picture from i × step, in the picture's own
+/// pixels counted from where the grid starts; the picture starts `offset` pixels from there.
+/// Every share is worked out from the grid alone, so that two pictures of the same page give their
+/// common pixels the same weights, to the last bit.
+std::vector<Span> spansOf(int from, int count, double step, double offset, int length) {
+    std::vector<Span> spans(count);
+    for (int i = 0; i < count; ++i) {
+        const double start = (from + i) * step;
+        const double end = (from + i + 1) * step;
+        Span& span = spans[i];
+        span.first = std::max(floor_to<int>(start - offset), 0);
+        span.last = std::min(ceil_to<int>(end - offset) - 1, length - 1);
+        if (span.first > span.last) continue;
+        const auto share = [&](int pixel) {
+            const double left = pixel + offset;
+            return std::min(end, left + 1) - std::max(start, left);
+        };
+        span.firstShare = share(span.first);
+        span.lastShare = share(span.last);
+        span.total = span.first == span.last
+                         ? span.firstShare
+                         : span.firstShare + span.lastShare + (span.last - span.first - 1);
+    }
+    return spans;
+}
+
+double shareOf(const Span& span, int pixel) {
+    if (pixel == span.first) return span.firstShare;
+    if (pixel == span.last) return span.lastShare;
+    return 1;
+}
+
+/// Averages all that each pixel of `pixels` covers of `source`, on a grid of `step` pixels of
+/// `source` a pixel, which starts `offset` pixels before `source` does.
+template <int BytesPerPixel>
+QImage averaged(const QImage& source, QRect pixels, double step, QPointF offset) {
+    const std::vector<Span> columns =
+        spansOf(pixels.left(), pixels.width(), step, offset.x(), source.width());
+    const std::vector<Span> rows =
+        spansOf(pixels.top(), pixels.height(), step, offset.y(), source.height());
+    QImage out(pixels.size(), source.format());
+    out.fill(0);
+    // Only the columns under `pixels` are summed.
+    const qsizetype from = columns.front().first * BytesPerPixel;
+    const qsizetype to = (columns.back().last + 1) * BytesPerPixel;
+    std::vector<double> line(static_cast<std::size_t>(source.width()) * BytesPerPixel);
+    for (int y = 0; y < out.height(); ++y) {
+        const Span& row = rows[y];
+        if (row.total <= 0) continue;
+        std::ranges::fill(line, 0.0);
+        for (int sourceRow = row.first; sourceRow <= row.last; ++sourceRow) {
+            const double share = shareOf(row, sourceRow);
+            const uchar* in = source.constScanLine(sourceRow);
+            for (qsizetype i = from; i < to; ++i) {
+                line[i] += share * in[i];
+            }
+        }
+        uchar* target = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            const Span& column = columns[x];
+            if (column.total <= 0) continue;
+            for (int channel = 0; channel < BytesPerPixel; ++channel) {
+                double sum = 0;
+                for (int sourceColumn = column.first; sourceColumn <= column.last; ++sourceColumn) {
+                    sum += shareOf(column, sourceColumn) *
+                           line[sourceColumn * BytesPerPixel + channel];
+                }
+                target[x * BytesPerPixel + channel] = static_cast<uchar>(
+                    std::clamp(sum / (column.total * row.total) + 0.5, 0.0, 255.0));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PagePicture::Shrunk PagePicture::shrink(int level, QPoint origin, QRect pixels,
+                                        double scale) const {
     const int unit = 1 << level;
-    const QImage& source = levels_[level];
-    const QRect inSource =
-        QRect(area.left() / unit, area.top() / unit, (area.width() + unit - 1) / unit,
-              (area.height() + unit - 1) / unit) &
-        source.rect();
-    const QSize size(std::max(1, round_to<int>(area.width() * scale)),
-                     std::max(1, round_to<int>(area.height() * scale)));
-    // Qt's smooth scaling averages all that an output pixel covers once it shrinks.
-    QImage image =
-        source.copy(inSource).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {scale, area, std::move(image)};
+    const auto average = levels_[level].depth() == 8 ? averaged<1> : averaged<4>;
+    const QImage image =
+        average(levels_[level], pixels, 1 / (scale * unit), QPointF(origin) / unit);
+    return {scale, origin, pixels, image};
 }
 
 }  // namespace talvine::desk

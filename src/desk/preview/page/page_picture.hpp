@@ -27,25 +27,23 @@ public:
     /// Which copy suits the painter's scale: 0 for the image, 1 for its half, and so on.
     static int levelFor(const QPainter& painter);
 
-    enum class Sampling {
-        Averaged,
-        /// From the nearest copy alone, which pieces drawn apart must use to match each other.
-        NearestCopy,
-    };
-
-    /// Draws it one pixel to a unit.
-    void draw(QPainter& painter, QPoint origin = {}, Sampling sampling = Sampling::Averaged) const;
+    /// Draws it one pixel to a unit, at `origin`. Shrunk by much, each screen pixel averages all
+    /// that it covers, on a grid of screen pixels that starts at the unit origin whatever `origin`
+    /// is: pictures of parts of one page, drawn each at its place, show their common pixels alike.
+    void draw(QPainter& painter, QPoint origin = {}) const;
 
 private:
-    /// Part of the image, in its own pixels, averaged down to `scale` screen pixels a pixel.
+    /// Pixels of the grid of `scale` screen pixels a unit, and what they show of the image drawn at
+    /// `origin`.
     struct Shrunk {
         double scale = 0;
-        QRect area;
+        QPoint origin;
+        QRect pixels;
         QImage image;
     };
 
-    QRect areaToShrink(const QPainter& painter, QPoint origin, double scale, int level) const;
-    Shrunk shrink(int level, QRect area, double scale) const;
+    QRect pixelsToShrink(const QPainter& painter, QPoint origin, double scale) const;
+    Shrunk shrink(int level, QPoint origin, QRect pixels, double scale) const;
 
     std::vector<QImage> levels_;
     /// Copies of a picture share it, as they show the same pixels. Used on one thread only.
