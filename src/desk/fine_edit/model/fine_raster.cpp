@@ -145,7 +145,8 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
         grid.mark(FinePose(glyph, before).paintBounds());
     }
     const std::vector<QRect> patches = grid.plan();
-    if (patches.empty()) return committed.image.draw(painter);
+    const double scale = painter.deviceTransform().m11();
+    if (patches.empty() || !(scale > 0)) return committed.image.draw(painter);
 
     // Regions are in whole screen pixels, so that every pixel is drawn once, even on clear paper.
     const QTransform toScreen = painter.worldTransform();
@@ -159,7 +160,6 @@ void FineRaster::paint(QPainter& painter, const FineAdjustments& adjustments, co
     };
     QRegion unpainted = toScreen.mapRect(painter.clipBoundingRect()).toAlignedRect();
     const int level = PagePicture::levelFor(painter);
-    const double scale = painter.deviceTransform().m11();
     // A screen pixel shows what its smoothing reaches of the page around it, averaged or not: the
     // patch covers the screen pixels that see what changed, and has the pixels they see in turn.
     const int reach = ceil_to<int>(2 + scale);

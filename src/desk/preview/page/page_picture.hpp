@@ -28,8 +28,9 @@ public:
     static int levelFor(const QPainter& painter);
 
     /// Draws it one pixel to a unit, at `origin`. Shrunk by much, each screen pixel averages all
-    /// that it covers, on a grid of screen pixels that starts at the unit origin whatever `origin`
-    /// is: pictures of parts of one page, drawn each at its place, show their common pixels alike.
+    /// that it covers, on a grid of screen pixels that starts at the painter's origin wherever
+    /// `origin` puts the picture: pictures of parts of one page, each drawn at its place, show the
+    /// pixels they have in common alike.
     void draw(QPainter& painter, QPoint origin = {}) const;
 
 private:
