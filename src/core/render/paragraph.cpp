@@ -29,21 +29,22 @@ constexpr std::uint64_t kShortAnswerLines = 2;
 constexpr fine_edit::FineLevel kPenGreekLevel = 17;
 constexpr std::u32string_view kPenGreekLetters = U"ζνξ";
 
-// Shares of the font size. The spacing jitter between two letters stays within its bound, and the
-// gap between two words is never narrower than the least word gap, so that a word never reads as
-// two, nor two words as one.
+// Shares of the font size. The spacing jitter between two letters, or homework groups of them,
+// stays within its bound, and the gap between two words is never narrower than the least word
+// gap, so that a word never reads as two, nor two words as one.
 constexpr float kMaxLetterJitterShare = 0.015f;
 constexpr float kLeastWordGapShare = 0.3f;
 /// Pixels of a word gap that the faint edges of the letters on either side take, whatever the size.
-constexpr float kWordGapEdges = 4;
+constexpr float kWordGapEdges = 3;
 /// The ink of every letter still shifts by `perturb_x_sigma` after layout; a word gap leaves this
 /// many of them for the letters on either side, up to as far as the two can shift.
 constexpr float kWordGapInkShifts = 6;
-/// Inking shifts each piece of a letter sideways by no more than this, so that the shifts, drawn
-/// for every letter alone, cannot take more of a word gap than it leaves them, nor widen the gaps
-/// inside a word until they read as blanks, even where `perturb_x_sigma` is large beside the
-/// letters.
-constexpr float kMaxLetterShiftShare = 0.03f;
+/// Inking shifts each piece of a letter sideways by no more than this, and turns it by no more than
+/// this many radians, so that the shifts, drawn for every letter alone, cannot take more of a word
+/// gap than it leaves them, nor widen the gaps inside a word until they read as blanks, even where
+/// `perturb_x_sigma` is large beside the letters. A turned stroke reaches sideways at its ends.
+constexpr float kMaxLetterShiftShare = 0.015f;
+constexpr float kMaxLetterTurn = 0.03f;
 /// A decimal point, or a comma between digits, is small beside the digits around it, and lost when
 /// their ink covers it. It and they barely move when inked, by these shares of the size and this
 /// turn in radians, and clear paper, a share of the size but some pixels at least, stays on both
@@ -57,10 +58,6 @@ constexpr float kMinSeparatorClear = 3;
 bool is_spaced_letter(const text::TextItem& item) {
     const auto c = item.character();
     return c && glyph::is_letter_spaced(*c) && !is_white_space(*c) && !is_default_ignorable(*c);
-}
-
-bool is_spaced_letter(const Unit& unit) {
-    return unit.character() && is_spaced_letter(unit.lead());
 }
 
 /// A spaced letter, or in homework a group of them, such as a word with the mark after it.
@@ -179,7 +176,7 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     const float rise = std::round(normal_sample(page_.rng, config_.line_spacing_sigma));
     float extra = on_grid ? 0 : normal_sample(page_.rng, config_.word_spacing_sigma);
     if (const Unit* next = next_visible(text_.units, index);
-        next && is_spaced_letter(unit) && is_spaced_letter(*next)) {
+        next && is_spaced_word(unit) && is_spaced_word(*next)) {
         const float bound = kMaxLetterJitterShare * config_.font_size;
         extra = std::clamp(extra, -bound, bound);
     }
@@ -259,7 +256,9 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .max_shift_x = by_separator           ? kSeparatorShiftShare * config_.font_size
                        : is_spaced_word(unit) ? kMaxLetterShiftShare * config_.font_size
                                               : kUnbounded,
-        .max_turn = by_separator ? kSeparatorMaxTurn : kUnbounded,
+        .max_turn = by_separator           ? kSeparatorMaxTurn
+                    : is_spaced_word(unit) ? kMaxLetterTurn
+                                           : kUnbounded,
         .break_after = is_homework() && homework::breaks_after(unit) &&
                        !units::separates_digits(text_.units, index),
     };
