@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "core/export/png.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "support/render/sample_job.hpp"
+#include "support/render/styles.hpp"
 #include "support/results.hpp"
 
 namespace talvine::render {
@@ -47,50 +47,20 @@ struct Style {
     std::string_view font = fonts::kDefaultFont;
 };
 
-Parameters assistant() {
-    return {.font_size = 34,
-            .line_spacing = 56,
-            .left_margin = 65,
-            .right_margin = 65,
-            .top_margin = 62,
-            .bottom_margin = 55,
-            .font_size_sigma = 1,
-            .word_spacing_sigma = 2,
-            .perturb_x_sigma = 1,
-            .perturb_y_sigma = 1,
-            .perturb_theta_sigma = 0.05f,
-            .strikethrough_probability = 0,
-            .ink_depth_sigma = 8,
-            .width = 794,
-            .height = 1123};
-}
-
-Parameters homework() {
-    Parameters params = assistant();
-    params.layout_style = LayoutStyle::homework;
-    params.font_size_sigma = 1.5f;
-    params.perturb_theta_sigma = 0.07f;
-    return params;
-}
-
-Parameters application(float width, float height, float font_size) {
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.underlined = true;
-    params.width = static_cast<std::uint32_t>(width);
-    params.height = static_cast<std::uint32_t>(height);
-    params.line_spacing = std::round(params.line_spacing * font_size / params.font_size);
-    params.font_size = font_size;
+Parameters a4_at_150dpi(float font_size) {
+    Parameters params = test::application_defaults_at(font_size);
+    params.width = 1240;
+    params.height = 1754;
     return params;
 }
 
 const Style kStyles[] = {
-    {"assistant", assistant()},
-    {"homework", homework(), fonts::kHomeworkFont},
-    {"application", application(2481, 3507, 124)},
-    {"A4_150dpi_34", application(1240, 1754, 34)},
-    {"A4_150dpi_48", application(1240, 1754, 48)},
-    {"A4_150dpi_64", application(1240, 1754, 64)},
+    {"assistant", test::assistant_style()},
+    {"homework", test::assistant_homework(), fonts::kHomeworkFont},
+    {"application", test::application_defaults()},
+    {"A4_150dpi_34", a4_at_150dpi(34)},
+    {"A4_150dpi_48", a4_at_150dpi(48)},
+    {"A4_150dpi_64", a4_at_150dpi(64)},
 };
 
 void english_lines(benchmark::State& state) {
@@ -112,8 +82,8 @@ void english_lines(benchmark::State& state) {
             lines += baselines.size();
             return Result<>();
         };
-        test::must(render_pages(test::sample_job(text, params, style.font), {}, {},
-                                GlyphSink{count}));
+        test::must(
+            render_pages(test::sample_job(text, params, style.font), {}, {}, GlyphSink{count}));
         state.counters["pages"] = static_cast<double>(pages);
         state.counters["lines"] = static_cast<double>(lines);
     }
