@@ -12,7 +12,6 @@ namespace {
 constexpr std::chrono::seconds kSilenceLimit{20};
 constexpr int kMaxRedirects = 5;
 constexpr int kRedirectStatuses[] = {301, 302, 303, 307, 308};
-constexpr qint64 kReadAheadBytes = 1024 * 1024;
 constexpr int kDefaultProxyPort = 1080;
 
 QString proxyVariable(const QString& name) {
@@ -43,9 +42,11 @@ QStringList releaseAssetHosts() {
     return {kCodeHost.assets.begin(), kCodeHost.assets.end()};
 }
 
-UpdateResponse::UpdateResponse(QNetworkReply* reply) : reply_(reply) {
-    reply->setReadBufferSize(kReadAheadBytes);
-}
+// The reply's read buffer stays unlimited: with a limit, Qt's HTTP/1 client can leave the last
+// pieces of a body unread when the server hangs up right after them while the buffer is full, and
+// the reply then neither ends nor fails. Each piece is written out as soon as it is read, so what
+// is held is only what arrived while the interface thread was busy.
+UpdateResponse::UpdateResponse(QNetworkReply* reply) : reply_(reply) {}
 
 UpdateResponse::~UpdateResponse() {
     if (!reply_) return;
