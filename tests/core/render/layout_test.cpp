@@ -9,6 +9,7 @@
 #include "core/render/illustration_pieces.hpp"
 #include "core/render/line_metrics.hpp"
 #include "core/text/parse.hpp"
+#include "support/render/styles.hpp"
 
 namespace talvine::render {
 namespace {
@@ -316,36 +317,10 @@ std::vector<InkRows> ink_rows(const Glyphs& glyphs) {
     return lines;
 }
 
-/// The desktop's page and hand.
+/// The desktop's hand on plain paper.
 Parameters desktop_page() {
-    Parameters params;
-    params.width = 2481;
-    params.height = 3507;
-    params.font_size = 124;
-    params.line_spacing = 200;
-    params.top_margin = params.bottom_margin = params.left_margin = params.right_margin = 50;
-    params.font_size_sigma = params.word_spacing_sigma = 2;
-    params.perturb_x_sigma = params.perturb_y_sigma = 3;
-    params.perturb_theta_sigma = 0.05f;
-    params.ink_depth_sigma = 30;
-    return params;
-}
-
-/// The page and hand of a draft of the MCP server.
-Parameters draft_page() {
-    Parameters params;
-    params.width = 794;
-    params.height = 1123;
-    params.font_size = 34;
-    params.line_spacing = 56;
-    params.left_margin = params.right_margin = 65;
-    params.top_margin = 62;
-    params.bottom_margin = 55;
-    params.font_size_sigma = params.perturb_x_sigma = params.perturb_y_sigma = 1;
-    params.word_spacing_sigma = 2;
-    params.perturb_theta_sigma = 0.05f;
-    params.strikethrough_probability = 0;
-    params.ink_depth_sigma = 8;
+    Parameters params = test::application_defaults();
+    params.underlined = false;
     return params;
 }
 
@@ -359,7 +334,7 @@ TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
         "x_{1} = 1，x_{2} = 2",
         "H₂O，S = πr²",
     };
-    for (const Parameters& hand : {desktop_page(), draft_page()}) {
+    for (const Parameters& hand : {desktop_page(), test::assistant_style()}) {
         for (auto [paper, params] : lined_papers(hand)) {
             for (const std::string& formula : formulas) {
                 for (const std::uint64_t seed : {1, 2, 3}) {
@@ -395,9 +370,8 @@ TEST(Lines, AStructureEndsAboveTheNextLine) {
         circuit(R"((0,2) -- (4,2) to[L] (4,0) -- (0,0) node[below]{$A$} -- (0,2))"),
         "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧",
     };
-    Parameters underlined = desktop_page();
-    underlined.underlined = true;
-    for (Parameters params : {draft_page(), desktop_page(), underlined}) {
+    const Parameters underlined = test::application_defaults();
+    for (Parameters params : {test::assistant_style(), desktop_page(), underlined}) {
         for (const std::string& structure : structures) {
             for (const std::uint64_t seed : {1, 2, 3, 4}) {
                 params.seed = seed;
