@@ -14,15 +14,16 @@
 #include "core/document/import.hpp"
 #include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
+#include "engine/config.hpp"
 #include "platform/file.hpp"
-#include "support/engine_limits.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
+#include "support/stopwatch.hpp"
 
 namespace talvine::document {
 namespace {
 
-using test::kEngineLimits;
+using engine::kDefaultLimits;
 using test::milliseconds_of;
 
 /// A picture of the size of a photograph, smooth enough to pack into a few hundred kilobytes, as
@@ -71,11 +72,11 @@ void docx_picture_beside_its_decoding(benchmark::State& state) {
     double decode_ms = 0;
     for (auto _ : state) {
         import_ms += milliseconds_of([&] {
-            benchmark::DoNotOptimize(test::must(import_text("photo.docx", docx, kEngineLimits)));
+            benchmark::DoNotOptimize(test::must(import_text("photo.docx", docx, kDefaultLimits)));
         });
         decode_ms += milliseconds_of([&] {
             benchmark::DoNotOptimize(
-                test::must(imaging::decode_image_limited(picture, kEngineLimits)));
+                test::must(imaging::decode_image_limited(picture, kDefaultLimits)));
         });
     }
     const auto runs = static_cast<double>(state.iterations());
@@ -99,7 +100,7 @@ void corpus_docx_with_pictures(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const Bytes& file : files)
-            benchmark::DoNotOptimize(import_text("corpus.docx", file, kEngineLimits));
+            benchmark::DoNotOptimize(import_text("corpus.docx", file, kDefaultLimits));
     }
 }
 BENCHMARK(corpus_docx_with_pictures)->Unit(benchmark::kMillisecond);

@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "core/document/import.hpp"
+#include "engine/config.hpp"
 #include "platform/child_process.hpp"
 #include "platform/file.hpp"
-#include "support/engine_limits.hpp"
 #include "support/paths.hpp"
+#include "support/stopwatch.hpp"
 
 namespace talvine::pdf {
 namespace {
 
-using test::kEngineLimits;
+using engine::kDefaultLimits;
 using test::milliseconds_of;
 
 constexpr auto kPdftotext = "/usr/bin/pdftotext";
@@ -55,7 +56,7 @@ void stay_on_one_core() {
 /// own stops the 50 pages of the tax instructions a third of the way through, while pdftotext
 /// reads them to the end.
 constexpr ResourceLimits kLimits = [] {
-    ResourceLimits limits = kEngineLimits;
+    ResourceLimits limits = kDefaultLimits;
     limits.max_text_chars = 1'000'000;
     return limits;
 }();

@@ -23,6 +23,13 @@ struct SecurityConfig {
     static StartupResult<SecurityConfig> from_env();
 };
 
+/// The budgets of a job when no setting changes them.
+inline constexpr ResourceLimits kDefaultLimits{.max_pixels = 16'000'000,
+                                               .max_text_chars = 100'000,
+                                               .max_pages = 200,
+                                               .max_file_bytes = 32 << 20,
+                                               .max_archive_bytes = 64 << 20};
+
 /// All settings of the engine. docs/http-api.md lists their environment variables.
 struct Config {
     std::filesystem::path data_dir;
@@ -31,11 +38,7 @@ struct Config {
     std::string app_version = core_version();
     std::optional<std::filesystem::path> web_dir;
     std::optional<std::string> access_token;
-    ResourceLimits limits{.max_pixels = 16'000'000,
-                          .max_text_chars = 100'000,
-                          .max_pages = 200,
-                          .max_file_bytes = 32 << 20,
-                          .max_archive_bytes = 64 << 20};
+    ResourceLimits limits = kDefaultLimits;
     /// The number of render permits.
     std::uint64_t concurrency = 2;
     /// The most tasks that may be pending, processing or cancelling at once.
