@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/reader/device.hpp"
@@ -62,8 +63,8 @@ public:
     /// Whether images take up enough of the page to hold text of their own.
     [[nodiscard]] bool is_partly_images() const;
     [[nodiscard]] const PageRules& rules() const { return rules_; }
-    /// In drawing order.
-    [[nodiscard]] const std::vector<PdfGlyph>& glyphs() const { return glyphs_; }
+    /// In drawing order; the device keeps none of them.
+    [[nodiscard]] std::vector<PdfGlyph> take_glyphs() { return std::move(glyphs_); }
 
 private:
     void add_rule(const Segment& segment);
