@@ -73,35 +73,90 @@ bool shares_baseline(const PdfGlyph& first, const PdfGlyph& last, const PdfGlyph
     return first.angle == glyph.angle && (shift <= kBaselineTolerance * size || drifts);
 }
 
-std::vector<Group> group_by_baseline(std::vector<PdfGlyph> glyphs,
-                                     Baseline kind = Baseline::Wandering) {
-    // Sorted by where they lie, each glyph then moved once: a glyph is costly to move.
-    using Place = std::tuple<std::int32_t, double, double>;
-    std::vector<std::pair<Place, std::size_t>> order;
-    order.reserve(glyphs.size());
+/// Where a glyph lies, and which of the page's glyphs it is.
+struct Place {
+    std::int32_t angle;
+    double across;
+    double along;
+    std::size_t index;
+};
+
+/// Baseline by baseline, each from the top; ties keep the order of drawing.
+bool comes_before(const Place& a, const Place& b) {
+    if (a.angle != b.angle) return a.angle < b.angle;
+    if (a.across != b.across) return a.across < b.across;
+    if (a.along != b.along) return a.along < b.along;
+    return a.index < b.index;
+}
+
+/// Sorts places by merging the runs in which they already come, as a page is mostly drawn line by
+/// line: in far fewer steps than a sort that takes them as they come. Places are finite and
+/// apart, so every sort leaves them alike.
+void sort_by_runs(std::vector<Place>& places) {
+    // Where each run ends.
+    std::vector<std::size_t> ends;
+    for (std::size_t index = 1; index < places.size(); ++index) {
+        if (comes_before(places[index], places[index - 1])) ends.push_back(index);
+    }
+    ends.push_back(places.size());
+    std::vector<Place> merged(places.size());
+    while (ends.size() > 1) {
+        std::vector<std::size_t> merged_ends;
+        for (std::size_t run = 0; run < ends.size(); run += 2) {
+            const std::size_t begin = run == 0 ? 0 : ends[run - 1];
+            const std::size_t middle = ends[run];
+            const std::size_t end = run + 1 < ends.size() ? ends[run + 1] : middle;
+            std::merge(places.begin() + begin, places.begin() + middle, places.begin() + middle,
+                       places.begin() + end, merged.begin() + begin, comes_before);
+            merged_ends.push_back(end);
+        }
+        places.swap(merged);
+        ends = std::move(merged_ends);
+    }
+}
+
+/// The glyphs in the order of their places, and where each baseline starts in that order, with
+/// the end of the last.
+struct Baselines {
+    std::vector<Place> order;
+    std::vector<std::size_t> starts;
+};
+
+Baselines find_baselines(std::span<const PdfGlyph> glyphs, Baseline kind) {
+    Baselines found;
+    found.order.reserve(glyphs.size());
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PdfGlyph& glyph = glyphs[index];
-        order.emplace_back(Place{glyph.angle, glyph.across, glyph.along}, index);
+        found.order.push_back({glyph.angle, glyph.across, glyph.along, index});
     }
-    // Ties keep the order of drawing.
-    std::ranges::sort(order);
-    const auto glyph_at = [&](std::size_t at) -> PdfGlyph& { return glyphs[order[at].second]; };
-    // Where each baseline starts in that order, so that each group is filled once to its size.
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        if (starts.empty() ||
-            !shares_baseline(glyph_at(starts.back()), glyph_at(at - 1), glyph_at(at), kind)) {
-            starts.push_back(at);
+    sort_by_runs(found.order);
+    const auto glyph_at = [&](std::size_t at) -> const PdfGlyph& {
+        return glyphs[found.order[at].index];
+    };
+    for (std::size_t at = 0; at < found.order.size(); ++at) {
+        if (found.starts.empty() ||
+            !shares_baseline(glyph_at(found.starts.back()), glyph_at(at - 1), glyph_at(at), kind)) {
+            found.starts.push_back(at);
         }
     }
-    starts.push_back(order.size());
-    std::vector<Group> groups(starts.size() - 1);
+    found.starts.push_back(found.order.size());
+    return found;
+}
+
+std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs) {
+    Baselines found = find_baselines(glyphs, Baseline::Wandering);
+    std::vector<Group> groups(found.starts.size() - 1);
     for (std::size_t group = 0; group < groups.size(); ++group) {
-        groups[group].reserve(starts[group + 1] - starts[group]);
-        for (std::size_t at = starts[group]; at < starts[group + 1]; ++at)
-            groups[group].push_back(std::move(glyph_at(at)));
+        const auto members =
+            std::span(found.order)
+                .subspan(found.starts[group], found.starts[group + 1] - found.starts[group]);
+        // Along the line, their places sorted rather than the glyphs, which are costly to move.
+        if (!std::ranges::is_sorted(members, {}, &Place::along))
+            std::ranges::stable_sort(members, {}, &Place::along);
+        groups[group].reserve(members.size());
+        for (const Place& place : members)
+            groups[group].push_back(glyphs[place.index]);
     }
-    std::ranges::for_each(groups, sort_along);
     return groups;
 }
 
@@ -124,16 +179,16 @@ void turn_to(PdfGlyph& glyph, std::int32_t angle) {
 std::size_t count_baselines(std::vector<PdfGlyph> glyphs, std::int32_t angle) {
     for (PdfGlyph& glyph : glyphs)
         turn_to(glyph, angle);
-    return group_by_baseline(std::move(glyphs), Baseline::Level).size();
+    return find_baselines(glyphs, Baseline::Level).starts.size() - 1;
 }
 
 /// Reads the glyphs whose baselines are only a little turned from one another in one frame: that
 /// of the angle, among theirs, along which they make the fewest baselines. The text layer of a
 /// scan that lay askew gives each block an angle of its own, or none, while all its lines follow
-/// the turn of the page.
-void share_directions(std::vector<PdfGlyph>& glyphs) {
+/// the turn of the page. Nothing where each direction has one angle, and no glyph turns.
+std::optional<std::vector<PdfGlyph>> share_directions(std::span<const PdfGlyph> page) {
     std::map<std::int32_t, std::size_t> counts;
-    for (const PdfGlyph& glyph : glyphs)
+    for (const PdfGlyph& glyph : page)
         ++counts[glyph.angle];
     std::vector<std::pair<std::size_t, std::int32_t>> by_count;
     for (const auto& [angle, count] : counts)
@@ -151,6 +206,9 @@ void share_directions(std::vector<PdfGlyph>& glyphs) {
         if (near == directions.end()) directions.emplace_back();
         directions[direction_of[angle]].push_back(angle);
     }
+    if (std::ranges::all_of(directions, [](const auto& angles) { return angles.size() < 2; }))
+        return std::nullopt;
+    std::vector<PdfGlyph> glyphs(page.begin(), page.end());
     for (std::size_t direction = 0; direction < directions.size(); ++direction) {
         const std::vector<std::int32_t>& angles = directions[direction];
         if (angles.size() < 2) continue;
@@ -170,6 +228,7 @@ void share_directions(std::vector<PdfGlyph>& glyphs) {
             if (in_direction(glyph)) turn_to(glyph, frame);
         }
     }
+    return glyphs;
 }
 
 // Scripts
@@ -763,9 +822,10 @@ private:
 
 }  // namespace
 
-std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs) {
-    share_directions(glyphs);
-    const std::vector<Group> groups = attach_scripts(group_by_baseline(std::move(glyphs)));
+std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs) {
+    const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
+    const std::vector<Group> groups =
+        attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs));
     std::vector<Marks> marks;
     for (const Group& group : groups)
         marks.push_back(marks_of(group));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ struct TextSegment {
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"
 /// after the character that they belong to. A line is also parted where it meets the gutter
 /// between two columns, which may be narrower than a column gap.
-std::vector<TextSegment> build_segments(std::vector<PdfGlyph> glyphs);
+std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs);
 
 /// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
 /// shorter way round, above -1800 and up to 1800.

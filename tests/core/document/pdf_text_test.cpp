@@ -127,6 +127,33 @@ TEST(PdfText, AGlyphDrawnAgainOverItselfIsReadOnce) {
     EXPECT_EQ(read({{filled_and_stroked}}), expected);
 }
 
+TEST(PdfText, TheOrderOfDrawingLeavesTheTextAlike) {
+    // Words of five lines, drawn in reading order, backwards, from the foot of the page, by
+    // every other line, and with an upright line drawn between them: the glyphs come in runs of
+    // every length, an odd number of them among the cases.
+    const auto word = [](int line, int column) {
+        return show(20 + 30 * column, 150 - 12 * line, fmt::format("w{}{}", line, column));
+    };
+    const auto page = [&](std::initializer_list<int> lines, bool backwards) {
+        std::string content;
+        for (const int line : lines) {
+            for (int column = 0; column < 3; ++column)
+                content += word(line, backwards ? 2 - column : column);
+        }
+        return content;
+    };
+    const std::string upright = "BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET\n";
+    const std::string expected = "w00 w01 w02\nw10 w11 w12\nw20 w21 w22\nw30 w31 w32\nw40 w41 w42";
+    const std::string cases[] = {
+        page({0, 1, 2, 3, 4}, false), page({4, 3, 2, 1, 0}, true),
+        page({4, 3, 2, 1, 0}, false), page({0, 2, 4, 1, 3}, false),
+        page({1, 0, 3, 2, 4}, true),  page({0, 1}, true) + page({2}, false) + page({4, 3}, true),
+    };
+    for (const std::string& content : cases)
+        EXPECT_EQ(read({{content}}), expected) << content;
+    EXPECT_EQ(read({{page({3, 4}, false) + upright + page({2, 1, 0}, true)}}), "up\n" + expected);
+}
+
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
     const std::string heading = "A heading that runs across both of the columns";
     EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));
