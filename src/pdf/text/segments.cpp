@@ -295,14 +295,14 @@ std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_
                  [&](std::size_t index, const Group& group, Group::const_iterator after) {
                      for (auto glyph = after - std::min(after - group.begin(), kGlyphReach);
                           glyph != after; ++glyph) {
-                         if (std::next(glyph) != group.end() &&
-                             splits_word(*glyph, *std::next(glyph), run)) {
-                             continue;
-                         }
                          const auto score =
                              script_score(*glyph, script, script.along - glyph->end());
-                         if (score && (!best || *score < best->score))
-                             best = Base{&*glyph, index, *score};
+                         if (!score || (best && *score >= best->score) ||
+                             (std::next(glyph) != group.end() &&
+                              splits_word(*glyph, *std::next(glyph), run))) {
+                             continue;
+                         }
+                         best = Base{&*glyph, index, *score};
                      }
                  });
     return best;
@@ -370,10 +370,23 @@ PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double a
     return script;
 }
 
-std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
-    std::vector<Group> result(groups.size());
-    // Runs that move to the baseline of their base, as scripts or as text.
+/// Takes the glyphs that `lent` marks out of `group`, the others staying in their order.
+void take_out(Group& group, const std::vector<bool>& lent) {
+    if (lent.empty()) return;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        if (lent[index]) continue;
+        if (kept != index) group[kept] = std::move(group[index]);
+        ++kept;
+    }
+    group.resize(kept);
+}
+
+std::vector<Group> attach_scripts(std::vector<Group> groups) {
+    // Runs that move to the baseline of their base, as scripts or as text. They leave their own
+    // once every base is found, among the glyphs as the baselines first held them.
     std::vector<std::pair<std::size_t, PdfGlyph>> scripts;
+    std::vector<std::vector<bool>> lent(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
@@ -387,18 +400,24 @@ std::vector<Group> attach_scripts(const std::vector<Group>& groups) {
             } else if (base) {
                 for (const PdfGlyph& glyph : run)
                     scripts.emplace_back(base->group, glyph);
-            } else {
-                result[index].insert(result[index].end(), run.begin(), run.end());
+            }
+            if (base) {
+                std::vector<bool>& marked = lent[index];
+                marked.resize(groups[index].size());
+                const auto first = marked.begin() + (run.data() - groups[index].data());
+                std::fill(first, first + static_cast<std::ptrdiff_t>(run.size()), true);
             }
             rest = rest.subspan(run.size());
         }
     }
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        take_out(groups[index], lent[index]);
     for (auto& [index, script] : scripts)
-        result[index].push_back(std::move(script));
-    std::ranges::for_each(result, sort_along);
+        groups[index].push_back(std::move(script));
+    std::ranges::for_each(groups, sort_along);
     // A baseline that lent all its glyphs is no line of the page: it shows no gutter.
-    std::erase_if(result, [](const Group& group) { return group.empty(); });
-    return result;
+    std::erase_if(groups, [](const Group& group) { return group.empty(); });
+    return groups;
 }
 
 // Specks
