@@ -423,18 +423,18 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
 // Specks
 
 /// What is worked out once for each glyph of a baseline.
-struct Marks {
+struct Mark {
     /// Whether its text is white space only.
-    std::vector<bool> blank;
+    bool blank = false;
     /// Whether it is part of a speck.
-    std::vector<bool> speck;
+    bool speck = false;
 };
+using Marks = std::vector<Mark>;
 
-/// For each glyph of a group, whether it is part of a speck: a word of text that is not painted,
-/// of one or two glyphs without a letter or a digit, as dust on a scan becomes in its text layer.
-/// A speck does not show where the text of a column lies.
-std::vector<bool> specks_of(const Group& group, const std::vector<bool>& blank) {
-    std::vector<bool> specks(group.size());
+/// Marks each glyph of a group that is part of a speck: a word of text that is not painted, of
+/// one or two glyphs without a letter or a digit, as dust on a scan becomes in its text layer. A
+/// speck does not show where the text of a column lies.
+void mark_specks(const Group& group, Marks& marks) {
     std::size_t begin = 0;
     // Whether the word from `begin` up to `end` is a speck.
     const auto close_word = [&](std::size_t end) {
@@ -444,16 +444,19 @@ std::vector<bool> specks_of(const Group& group, const std::vector<bool>& blank) 
                                return glyph.invisible &&
                                       std::ranges::none_of(CodePoints(glyph.text), is_alphanumeric);
                            });
-        if (speck) std::fill(specks.begin() + begin, specks.begin() + end, true);
+        if (speck) {
+            for (Mark& mark : std::span(marks).subspan(begin, end - begin))
+                mark.speck = true;
+        }
         return speck;
     };
     // Positions along a line that runs leftwards or up the page lie below 0.
     double reach = -std::numeric_limits<double>::infinity();
     for (std::size_t index = 0; index < group.size(); ++index) {
         const PdfGlyph& glyph = group[index];
-        if (blank[index]) {
+        if (marks[index].blank) {
             // The white space after a word belongs to it.
-            specks[index] = close_word(index);
+            marks[index].speck = close_word(index);
             begin = index + 1;
         } else if (index > begin && glyph.along - reach > kWordGap * glyph.size) {
             close_word(index);
@@ -462,14 +465,13 @@ std::vector<bool> specks_of(const Group& group, const std::vector<bool>& blank) 
         reach = std::max(reach, glyph.end());
     }
     close_word(group.size());
-    return specks;
 }
 
 Marks marks_of(const Group& group) {
-    Marks marks;
-    for (const PdfGlyph& glyph : group)
-        marks.blank.push_back(is_blank(glyph.text));
-    marks.speck = specks_of(group, marks.blank);
+    Marks marks(group.size());
+    for (std::size_t index = 0; index < group.size(); ++index)
+        marks[index].blank = is_blank(group[index].text);
+    mark_specks(group, marks);
     return marks;
 }
 
@@ -543,9 +545,9 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
     for (std::size_t index = 0; index < group.size(); ++index) {
-        if (marks.speck[index]) continue;
+        if (marks[index].speck) continue;
         const PdfGlyph& glyph = group[index];
-        const bool blank = marks.blank[index] && !glyph.invisible;
+        const bool blank = marks[index].blank && !glyph.invisible;
         const double size = std::min(glyph.size, ink_size);
         if (!blank && !ink_end) {
             span.begin = glyph.along;
@@ -855,11 +857,11 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs) {
         auto next_gutter = gutters[index].begin();
         for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
             const PdfGlyph& placed = groups[index][glyph];
-            const bool blank = marks[index].blank[glyph];
+            const auto [blank, speck] = marks[index][glyph];
             const bool parted =
                 next_gutter != gutters[index].end() && !blank && placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(placed, parted, marks[index].speck[glyph], blank);
+            writer.add(placed, parted, speck, blank);
         }
     }
     return std::move(writer).finish();
