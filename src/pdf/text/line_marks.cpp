@@ -65,6 +65,8 @@ bool ends_sentence(std::string_view text, bool clauses) {
 }
 
 bool is_wide(char32_t c) {
+    // Below the CJK radicals, as all Latin text is, none is wide.
+    if (c < 0x2E80) return false;
     const bool full_width = c >= 0xFF01 && c <= 0xFF60;
     const bool punctuation = c >= 0x3000 && c <= 0x303F;
     return full_width || punctuation || is_unspaced_cjk(c);
