@@ -109,6 +109,8 @@ struct PrintedLine {
     bool wordy = false;
     /// Whether those are also mostly of letters, unlike the figures of a table.
     bool running = false;
+    /// How wide its first word is, from its share of the line's characters.
+    double first_word = 0;
 };
 
 /// Whether a line's text has words enough for running text, a Chinese or Japanese character
@@ -135,6 +137,27 @@ std::pair<bool, bool> reads_as_running(std::string_view text) {
     const bool wordy = words >= kMinRunningWords;
     return {wordy,
             wordy && static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked)};
+}
+
+/// How wide the first word of a line is, from its share of the line's characters: a CJK
+/// character, which is a word of its own, takes the room of two others.
+double first_word_width(const PrintedLine& line) {
+    double units = 0;
+    double first = 0;
+    bool in_first = true;
+    for (const char32_t c : CodePoints(line.text)) {
+        const double width = is_wide(c) ? 2 : 1;
+        units += width;
+        if (in_first) {
+            if (is_white_space(c)) {
+                in_first = false;
+            } else {
+                first += width;
+                in_first = !is_wide(c);
+            }
+        }
+    }
+    return units > 0 ? (line.box.x1 - line.box.x0) * first / units : 0;
 }
 
 /// The lines of segments as they are written when none runs on into the next.
@@ -168,29 +191,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         const auto [wordy, running] = reads_as_running(line.text);
         line.wordy = line.plain && wordy;
         line.running = line.plain && running;
+        line.first_word = first_word_width(line);
     }
     return lines;
-}
-
-/// How wide the first word of a line is, from its share of the line's characters: a CJK
-/// character, which is a word of its own, takes the room of two others.
-double first_word_width(const PrintedLine& line) {
-    double units = 0;
-    double first = 0;
-    bool in_first = true;
-    for (const char32_t c : CodePoints(line.text)) {
-        const double width = is_wide(c) ? 2 : 1;
-        units += width;
-        if (in_first) {
-            if (is_white_space(c)) {
-                in_first = false;
-            } else {
-                first += width;
-                in_first = !is_wide(c);
-            }
-        }
-    }
-    return units > 0 ? (line.box.x1 - line.box.x0) * first / units : 0;
 }
 
 /// Whether the text of `line` plainly goes on in `next`, whatever the lines around them: a word
@@ -236,6 +239,11 @@ public:
             const auto found = usual.find(lines[index].end_size);
             if (found != usual.end()) usual_steps_[index] = found->second;
         }
+        // The questions below ask these of the same lines again and again.
+        for (std::size_t index = 0; index < lines.size(); ++index)
+            blocks_.push_back(find_block(index));
+        for (std::size_t index = 0; index < lines.size(); ++index)
+            full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
     }
 
     /// Whether the line at `index` runs on into the next one.
@@ -363,8 +371,17 @@ private:
         return step > 0 && step <= usual_steps_[index] + kParagraphSpace;
     }
 
+    /// The lines of a size around one line that follow one another in step, and how far the
+    /// longest of them reaches.
+    struct Block {
+        Stretch lines;
+        double edge;
+    };
+
     /// The lines of the size of that at `index` around it that follow one another in step.
-    [[nodiscard]] Stretch block_around(std::size_t index) const {
+    [[nodiscard]] Stretch block_around(std::size_t index) const { return blocks_[index].lines; }
+
+    [[nodiscard]] Block find_block(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const auto alike = [&](std::size_t other) {
             return lines_[other].plain && same_size(lines_[other], line);
@@ -378,23 +395,21 @@ private:
                in_step(block.end - 1) && alike(block.end)) {
             ++block.end;
         }
-        return block;
+        double edge = line.box.x1;
+        for (std::size_t other = block.begin; other < block.end; ++other)
+            edge = std::max(edge, lines_[other].box.x1);
+        return {block, edge};
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width
     /// of the lines around it.
-    [[nodiscard]] bool is_full(std::size_t index) const {
-        return is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr);
-    }
+    [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
 
     /// Whether the line at `index` ends where the first word of `next`, if any, would not have
     /// fitted.
     [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next) const {
         const PrintedLine& line = lines_[index];
-        const Stretch block = block_around(index);
-        double edge = line.box.x1;
-        for (std::size_t other = block.begin; other < block.end; ++other)
-            edge = std::max(edge, lines_[other].box.x1);
+        const double edge = blocks_[index].edge;
         if (!next) return line.box.x1 + kWordSpace * line.size > edge;
         // Chinese and Japanese put no space before the next character.
         const bool spaced = !(is_wide(decode_before(line.text, line.text.size()).code_point) &&
@@ -403,7 +418,7 @@ private:
         // Ragged lines are set to a width that none of them may fill, and the width of a word
         // is told from its share of the characters of its line.
         const double slack = (spaced ? -kFitTolerance : kStartTolerance) * line.size;
-        return line.box.x1 + space + first_word_width(*next) > edge + slack;
+        return line.box.x1 + space + next->first_word > edge + slack;
     }
 
     /// Whether most lines around that at `index` are full, as those of paragraphs are, rather
@@ -419,6 +434,10 @@ private:
     std::vector<PrintedLine> lines_;
     /// Of the lines of each one's size, in font sizes.
     std::vector<double> usual_steps_;
+    /// Of each line.
+    std::vector<Block> blocks_;
+    /// Whether each line is full before the next.
+    std::vector<bool> full_;
 };
 
 /// Appends `line` to text that ends with a line that runs on into it, as one word where the
