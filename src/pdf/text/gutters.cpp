@@ -22,28 +22,24 @@ std::size_t count_below(const std::vector<double>& sorted, double x) {
 /// Where segments start and end along their baselines, and where their substantial ones do.
 class Edges {
 public:
-    explicit Edges(Segments segments) {
-        for (const TextSegment& segment : segments) {
-            starts_.push_back(segment.box.x0);
-            ends_.push_back(segment.box.x1);
-            if (segment.is_substantial()) {
-                line_starts_.push_back(segment.box.x0);
-                line_ends_.push_back(segment.box.x1);
+    /// `from_left`: the segments in the order of where they start.
+    explicit Edges(const std::vector<const TextSegment*>& from_left) {
+        for (const TextSegment* segment : from_left) {
+            starts_.push_back(segment->box.x0);
+            ends_.push_back(segment->box.x1);
+            if (segment->is_substantial()) {
+                line_starts_.push_back(segment->box.x0);
+                line_ends_.push_back(segment->box.x1);
             }
         }
-        for (auto* values : {&starts_, &ends_, &line_starts_, &line_ends_})
-            std::ranges::sort(*values);
+        std::ranges::sort(ends_);
+        std::ranges::sort(line_ends_);
         find_gutters();
     }
 
     /// The gutters in the middle between neighbouring edges, from the left, where some segment
     /// ends before and some starts after.
     [[nodiscard]] const std::vector<Gutter>& gutters() const { return gutters_; }
-
-    /// How many of the segments that run across `x` end before `to`, short of the text beyond it.
-    [[nodiscard]] std::size_t ending_before_text(const Gutter& gutter) const {
-        return count_below(ends_, gutter.to) - count_below(ends_, gutter.split);
-    }
 
     [[nodiscard]] std::size_t lines() const { return line_starts_.size(); }
     [[nodiscard]] std::size_t segments() const { return starts_.size(); }
@@ -60,9 +56,10 @@ private:
     void find_gutters() {
         std::vector<double> edges(starts_.size() + ends_.size());
         std::ranges::merge(starts_, ends_, edges.begin());
-        // Of the edges below the middle.
+        // Of the edges below the middle, and of the ends below the text after it.
         std::size_t ended = 0;
         std::size_t started = 0;
+        std::size_t ended_before_text = 0;
         for (std::size_t index = 0; index + 1 < edges.size(); ++index) {
             const double x = (edges[index] + edges[index + 1]) / 2;
             while (ended < ends_.size() && ends_[ended] < x)
@@ -70,10 +67,13 @@ private:
             while (started < starts_.size() && starts_[started] < x)
                 ++started;
             if (ended == 0 || started == starts_.size()) continue;
+            while (ended_before_text < ends_.size() && ends_[ended_before_text] < starts_[started])
+                ++ended_before_text;
             gutters_.push_back({.split = x,
                                 .crossings = started - ended,
                                 .from = ends_[ended - 1],
-                                .to = starts_[started]});
+                                .to = starts_[started],
+                                .ending_before_text = ended_before_text - ended});
         }
     }
 
@@ -120,7 +120,7 @@ std::vector<Channel> overhung_channels(const Edges& edges, double size) {
     std::vector<Channel> found;
     for (const Gutter& gutter : edges.gutters()) {
         if (gutter.crossings == 0 || gutter.width() <= kNarrowGutterWidth * size ||
-            edges.ending_before_text(gutter) != gutter.crossings) {
+            gutter.ending_before_text != gutter.crossings) {
             continue;
         }
         const std::size_t lines = edges.lines_ending_before(gutter.split);
@@ -192,39 +192,38 @@ struct GutterRows {
     [[nodiscard]] bool mostly_shared() const { return 2 * shared > left && 2 * shared > right; }
 };
 
-GutterRows rows_at(std::vector<const TextSegment*> segments, double gutter, double size) {
-    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+GutterRows rows_at(Segments segments, double gutter, double size) {
     double start = std::numeric_limits<double>::infinity();
     double edge = -start;
-    for (const TextSegment* segment : segments) {
-        if (segment->box.x0 < gutter) {
-            start = std::min(start, segment->box.x0);
-            edge = std::max(edge, segment->box.x1);
+    for (const TextSegment& segment : segments) {
+        if (segment.box.x0 < gutter) {
+            start = std::min(start, segment.box.x0);
+            edge = std::max(edge, segment.box.x1);
         }
     }
     const double reached = edge - kFilledPart * (edge - start);
     GutterRows rows;
     std::vector<double> right_starts;
-    for (const Stretch& stretch : runs_of(segments, group_of_pointed)) {
-        const auto row = segments.begin() + static_cast<std::ptrdiff_t>(stretch.begin);
-        const auto end = segments.begin() + static_cast<std::ptrdiff_t>(stretch.end);
-        const auto right =
-            std::find_if(row, end, [&](const auto* cell) { return cell->box.x0 >= gutter; });
-        const bool on_left = right != row;
-        const bool on_right = right != end;
+    for (const Stretch& stretch : runs_of(segments, group_of)) {
+        const Segments row = stretch.of(segments);
+        const auto right = std::ranges::find_if(
+            row, [&](const TextSegment& cell) { return cell.box.x0 >= gutter; });
+        const bool on_left = right != row.begin();
+        const bool on_right = right != row.end();
         rows.left += on_left;
         rows.right += on_right;
         rows.shared += on_left && on_right;
         if (on_left && on_right) {
-            rows.shared_starts.push_back((*row)->box.x0);
-            rows.shared_ends.push_back((*(right - 1))->box.x1);
+            rows.shared_starts.push_back(row.front().box.x0);
+            rows.shared_ends.push_back(std::prev(right)->box.x1);
         }
-        rows.labels += on_left && on_right && right - row == 1 && !(*row)->is_substantial();
-        rows.filled += on_left && (*(right - 1))->box.x1 >= reached;
-        if (on_right) right_starts.push_back((*right)->box.x0);
-        for (auto cell = right; cell != end; ++cell) {
+        rows.labels +=
+            on_left && on_right && right - row.begin() == 1 && !row.front().is_substantial();
+        rows.filled += on_left && std::prev(right)->box.x1 >= reached;
+        if (on_right) right_starts.push_back(right->box.x0);
+        for (auto cell = right; cell != row.end(); ++cell) {
             ++rows.cells;
-            rows.short_cells += !(*cell)->is_substantial();
+            rows.short_cells += !cell->is_substantial();
         }
     }
     std::ranges::sort(right_starts);
@@ -299,12 +298,12 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
 std::optional<double> find_gutter(Segments segments) {
     const double size = common_size(segments);
     const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
-    const Edges edges(segments);
+    const Edges edges(from_left);
     std::optional<TableRowLines> table_rows;
 
     const auto parts_columns = [&](double gutter) {
         const std::size_t left = edges.lines_starting_before(gutter);
-        if (!table_rows) table_rows.emplace(from_left);
+        if (!table_rows) table_rows.emplace(segments);
         if (!table_rows->add_to({left, edges.lines() - left}, gutter).are_columns()) return false;
         const auto [left_side, right_side] = sides_of(from_left, gutter);
         return stand_side_by_side(left_side, right_side);
@@ -326,7 +325,7 @@ std::optional<double> find_gutter(Segments segments) {
         if (!parts_long_columns(channel)) continue;
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
-        const GutterRows rows = rows_at(from_left, split, size);
+        const GutterRows rows = rows_at(segments, split, size);
         // Text in a typewriter face is lined up with spaces, and is read across its rows unless
         // it is set in columns of its own.
         const auto [left_side, right_side] = sides_of(from_left, split);
@@ -377,7 +376,10 @@ std::vector<const TextSegment*> sorted_from_left(Segments segments) {
     std::vector<const TextSegment*> from_left;
     for (const TextSegment& segment : segments)
         from_left.push_back(&segment);
-    std::ranges::sort(from_left, {}, [](const TextSegment* segment) { return segment->box.x0; });
+    // Those that start together in the order they come in, which is that of their baselines.
+    std::ranges::sort(from_left, [](const TextSegment* left, const TextSegment* right) {
+        return left->box.x0 < right->box.x0 || (left->box.x0 == right->box.x0 && left < right);
+    });
     return from_left;
 }
 
@@ -408,7 +410,8 @@ std::optional<double> detect_columns(Segments segments, Rules rules) {
 
 std::optional<Gutter> find_crossed_gutter(Segments segments) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
-    const Edges edges(segments);
+    const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
+    const Edges edges(from_left);
     const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
@@ -429,7 +432,7 @@ std::optional<Gutter> find_crossed_gutter(Segments segments) {
             continue;
         }
         if (!lines.are_columns(gutter.crossings)) {
-            if (!table_rows) table_rows.emplace(sorted_from_left(segments));
+            if (!table_rows) table_rows.emplace(segments);
             lines = table_rows->add_to(lines, x);
         }
         if (lines.are_columns(gutter.crossings)) best = gutter;

@@ -16,6 +16,8 @@ struct Gutter {
     /// Where the segments that end before it end, and where those that start after it start.
     double from = 0;
     double to = 0;
+    /// How many of the segments that run across it end before `to`, short of the text beyond it.
+    std::size_t ending_before_text = 0;
 
     [[nodiscard]] double width() const { return to - from; }
 };

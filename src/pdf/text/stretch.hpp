@@ -40,7 +40,6 @@ std::vector<Stretch> runs_of(const Items& items, Key key) {
 }
 
 inline const auto group_of = [](const TextSegment& segment) { return segment.group; };
-inline const auto group_of_pointed = [](const TextSegment* segment) { return segment->group; };
 
 /// Widens `box` to hold `other`.
 inline void include_box(Box& box, const Box& other) {

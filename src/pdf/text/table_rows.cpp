@@ -104,23 +104,21 @@ std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
 }
 
 /// The rows of three segments or more, which alone can have two on one side of a gutter.
-std::vector<Row> rows_of_cells(std::vector<const TextSegment*> segments) {
-    std::ranges::stable_sort(segments, {}, &TextSegment::group);
+std::vector<Row> rows_of_cells(Segments segments) {
     std::vector<Row> rows;
-    for (const Stretch& row : runs_of(segments, group_of_pointed)) {
+    for (const Stretch& row : runs_of(segments, group_of)) {
         if (row.end - row.begin <= 2) continue;
         rows.emplace_back();
-        for (std::size_t cell = row.begin; cell < row.end; ++cell)
-            rows.back().push_back(
-                {segments[cell]->box, segments[cell]->size, segments[cell]->weight});
+        for (const TextSegment& cell : row.of(segments))
+            rows.back().push_back({cell.box, cell.size, cell.weight});
     }
     return rows;
 }
 
 }  // namespace
 
-TableRowLines::TableRowLines(std::vector<const TextSegment*> segments) {
-    for (const Row& row : rows_of_cells(std::move(segments))) {
+TableRowLines::TableRowLines(Segments segments) {
+    for (const Row& row : rows_of_cells(segments)) {
         for (std::size_t cell = 0; cell + 1 < row.size(); ++cell) {
             const Channel gap{row[cell].box.x1, row[cell + 1].box.x0};
             if (gap.from > gap.to) continue;

@@ -23,8 +23,7 @@ struct SideLines {
 /// gives is the same wherever in one of its gaps the gutter lies.
 class TableRowLines {
 public:
-    /// `segments` from the left.
-    explicit TableRowLines(std::vector<const TextSegment*> segments);
+    explicit TableRowLines(Segments segments);
 
     /// Adds the lines of the rows that `gutter` parts.
     [[nodiscard]] SideLines add_to(SideLines lines, double gutter) const {
