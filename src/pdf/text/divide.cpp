@@ -241,8 +241,13 @@ std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
     for (std::size_t index = 1; index < segments.size(); ++index) {
         if (clear[index] < least_gap) continue;
         if (++examined > kMaxBreaksExamined) break;
-        if (detect_columns(segments.first(index), rules) &&
-            detect_columns(segments.subspan(index), rules)) {
+        // Both must hold columns: the shorter is the quicker to look at, and is often a footer
+        // too short for them.
+        const Segments above = segments.first(index);
+        const Segments below = segments.subspan(index);
+        const auto [shorter, longer] =
+            above.size() <= below.size() ? std::pair(above, below) : std::pair(below, above);
+        if (detect_columns(shorter, rules) && detect_columns(longer, rules)) {
             return Stretch{0, index};
         }
     }
