@@ -61,7 +61,18 @@ char32_t across_form(char32_t c) {
     return plain >= U'!' && plain <= U'~' ? plain + kFullWidthShift : plain;
 }
 
+constexpr unsigned char kDelete = 0x7F;
+
+/// What the glyphs of most pages mean, which reads as it stands.
+bool is_printable_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        return c >= ' ' && c < kDelete;
+    });
+}
+
 std::string readable_part(std::string_view text) {
+    if (is_printable_ascii(text)) return std::string(text);
     std::string kept;
     for (const char32_t c : CodePoints(text)) {
         if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, across_form(c));
