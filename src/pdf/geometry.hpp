@@ -12,7 +12,11 @@ struct Point {
     double x = 0;
     double y = 0;
 
-    [[nodiscard]] double length() const { return std::hypot(x, y); }
+    /// Along an axis, as most vectors of a page are, without the cost of `std::hypot`, which
+    /// gives the same there.
+    [[nodiscard]] double length() const {
+        return x == 0 ? std::abs(y) : y == 0 ? std::abs(x) : std::hypot(x, y);
+    }
     [[nodiscard]] bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
 };
 

@@ -103,18 +103,23 @@ Course course_of(const Glyph& glyph) {
         down, {pen.x - down.y * shift, pen.y + down.x * shift}, unit * glyph.downwards->advance};
 }
 
+/// In tenths of a degree. Nearly all text runs level, which needs no arc tangent.
+std::int32_t angle_of(Point direction) {
+    if (direction.y == 0 && direction.x > 0) return 0;
+    return in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian);
+}
+
 /// Nothing for a glyph that has no readable text or no usable geometry.
 std::optional<PdfGlyph> place(const Glyph& glyph) {
     const auto [direction, origin, advance] = course_of(glyph);
     const double unit = direction.length();
-    PdfGlyph placed{
-        .text = readable_part(glyph.text),
-        .along = (direction.x * origin.x + direction.y * origin.y) / unit,
-        .across = (direction.x * origin.y - direction.y * origin.x) / unit,
-        .advance = advance,
-        .size = glyph.transform.y_axis.length() * kUnitsPerEm,
-        .angle = in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian),
-        .invisible = glyph.invisible};
+    PdfGlyph placed{.text = readable_part(glyph.text),
+                    .along = (direction.x * origin.x + direction.y * origin.y) / unit,
+                    .across = (direction.x * origin.y - direction.y * origin.x) / unit,
+                    .advance = advance,
+                    .size = glyph.transform.y_axis.length() * kUnitsPerEm,
+                    .angle = angle_of(direction),
+                    .invisible = glyph.invisible};
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
     if (placed.text.empty() || !finite || placed.size <= 0 || placed.advance < 0) {
