@@ -27,12 +27,11 @@ bool is_radical(Unicode code) {
     return code >= 0x2E80 && code <= 0x2FD5;
 }
 
+/// A code that is no Unicode scalar value becomes U+FFFD.
 std::string to_text(std::span<const Unicode> codes) {
     std::string text;
-    for (const Unicode code : codes) {
-        const bool is_scalar_value = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        append_utf8(text, is_scalar_value ? code : kReplacementCharacter);
-    }
+    for (const Unicode code : codes)
+        append_utf8(text, code);
     return text;
 }
 
@@ -67,7 +66,7 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
         } else if (is_radical(code) || is_ligature(code)) {
             text += compatibility_form(code);
         } else {
-            text += to_text({&code, 1});
+            append_utf8(text, code);
         }
     }
     return text;
