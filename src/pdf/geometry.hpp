@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace talvine::pdf {
 
@@ -69,8 +70,23 @@ struct Transform {
                 origin.y + point.x * x_axis.y + point.y * y_axis.y};
     }
 
-    /// The bounds of a box's image.
+    /// The bounds of a box's image: of its corners that are finite, where some are not.
     Box operator()(const Box& box) const {
+        // A rounded sum keeps the order of its terms, so each bound is the sum of the least or the
+        // greatest terms, found axis by axis; that is what the corners give when all are finite.
+        // A term that is not a number stays in its pair, so that the bounds are then not finite.
+        const auto ordered = [](double a, double b) {
+            return a <= b ? std::pair{a, b} : std::pair{b, a};
+        };
+        const auto bounds_from = [&](double start, double per_x, double per_y) {
+            const auto [least_x, most_x] = ordered(box.x0 * per_x, box.x1 * per_x);
+            const auto [least_y, most_y] = ordered(box.y0 * per_y, box.y1 * per_y);
+            return std::pair{start + least_x + least_y, start + most_x + most_y};
+        };
+        const auto [x0, x1] = bounds_from(origin.x, x_axis.x, y_axis.x);
+        const auto [y0, y1] = bounds_from(origin.y, x_axis.y, y_axis.y);
+        if (const Box bounds{x0, y0, x1, y1}; bounds.is_finite()) return bounds;
+
         Box bounds = Box::of_nothing();
         for (const double x : {box.x0, box.x1}) {
             for (const double y : {box.y0, box.y1})
