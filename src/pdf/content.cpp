@@ -48,6 +48,22 @@ bool is_operator(std::string_view token) {
            !is_one_of(token, kKeywordOperands);
 }
 
+/// A name as written, without its slash and escapes.
+std::optional<std::string> decode_name(std::string_view token) {
+    if (!token.starts_with('/')) return std::nullopt;
+    std::string decoded;
+    for (std::string_view rest = token.substr(1); !rest.empty();) {
+        const std::string_view digits = rest.substr(1, 2);
+        std::uint8_t byte = 0;
+        const bool escaped =
+            rest.front() == '#' && digits.size() == 2 &&
+            std::from_chars(digits.begin(), digits.end(), byte, 16).ptr == digits.end();
+        decoded += escaped ? static_cast<char>(byte) : rest.front();
+        rest.remove_prefix(escaped ? 3 : 1);
+    }
+    return decoded;
+}
+
 }  // namespace
 
 template <typename Test>
@@ -61,23 +77,19 @@ bool Operation::shows_text() const {
 }
 
 std::optional<std::string> Operation::name_operand() const {
-    if (!last_operand.starts_with('/')) return std::nullopt;
-    std::string decoded;
-    for (std::string_view rest = last_operand.substr(1); !rest.empty();) {
-        const std::string_view digits = rest.substr(1, 2);
-        std::uint8_t byte = 0;
-        const bool escaped =
-            rest.front() == '#' && digits.size() == 2 &&
-            std::from_chars(digits.begin(), digits.end(), byte, 16).ptr == digits.end();
-        decoded += escaped ? static_cast<char>(byte) : rest.front();
-        rest.remove_prefix(escaped ? 3 : 1);
-    }
-    return decoded;
+    return decode_name(last_operand);
+}
+
+/// "Tf" takes a name and a size; of more operands the reader takes the last two.
+std::optional<std::string> Operation::font_name() const {
+    if (name != "Tf") return std::nullopt;
+    return decode_name(operand_before_last);
 }
 
 std::optional<Operation> ContentScanner::next() {
     const std::size_t start = position_;
     std::string_view last_operand;
+    std::string_view operand_before_last;
     std::size_t open_brackets = 0;
     for (std::string_view token = next_token(); !token.empty(); token = next_token()) {
         if (token == "[" || token == "<<") {
@@ -87,8 +99,10 @@ std::optional<Operation> ContentScanner::next() {
             if (open_brackets > 0) --open_brackets;
         } else if (open_brackets == 0 && is_operator(token)) {
             if (token == "BI") skip_inline_image();
-            return Operation{token, content_.substr(start, position_ - start), last_operand};
+            return Operation{token, content_.substr(start, position_ - start), last_operand,
+                             operand_before_last};
         }
+        operand_before_last = last_operand;
         last_operand = token;
     }
     if (open_brackets > 0) malformed_ = true;

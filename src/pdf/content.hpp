@@ -15,10 +15,14 @@ struct Operation {
     std::string_view source;
     /// As written; of an array or a dictionary only the closing bracket.
     std::string_view last_operand;
+    /// The operand before it, written likewise; empty if there is none.
+    std::string_view operand_before_last;
 
     [[nodiscard]] bool shows_text() const;
     /// The last operand without its slash and escapes, if it is a name.
     [[nodiscard]] std::optional<std::string> name_operand() const;
+    /// The name of the font that this operation selects, if it selects one by name.
+    [[nodiscard]] std::optional<std::string> font_name() const;
 };
 
 /// Splits a content stream into its operations without interpreting them.

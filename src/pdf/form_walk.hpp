@@ -20,6 +20,9 @@ public:
 
     /// A page's decoded content, once it and its forms have passed.
     Result<std::string> checked_content(const Page& page);
+    /// What the page that `checked_content` passed last, with its forms and those that
+    /// `check_appearances` met since, asks of its resources.
+    [[nodiscard]] const ContentNeeds& needs() const { return needs_; }
     /// What the annotations of a page show, so far as its text goes.
     struct AnnotationText {
         /// Whether some annotation may show text, so that the annotations are to be drawn.
@@ -38,6 +41,8 @@ private:
         std::size_t operator_count = 0;
         bool shows_text = false;
         std::vector<std::string> drawn_objects;
+        std::vector<std::string> fonts;
+        bool leaves_marked_content = false;
     };
 
     static Summary summarise(std::string_view content);
@@ -49,6 +54,7 @@ private:
 
     std::uint64_t bytes_left_;
     std::size_t page_operators_ = 0;
+    ContentNeeds needs_;
     std::map<ObjectId, Summary> forms_;
     std::set<ObjectId> forms_in_progress_;
 };

@@ -14,6 +14,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -219,7 +221,127 @@ bool finds_its_pages(PDFDoc& file) {
     return true;
 }
 
+/// The fonts of a resource dictionary by name, if each is an object of its own and every name is
+/// given once: only such a font is known to be the same font where another page names it.
+std::optional<std::map<std::string, Ref, std::less<>>> font_refs(Dict* resources) {
+    std::map<std::string, Ref, std::less<>> refs;
+    const Object fonts = resources ? resources->lookup("Font") : Object();
+    for (int index = 0; fonts.isDict() && index < fonts.dictGetLength(); ++index) {
+        const Object& font = fonts.getDict()->getValNF(index);
+        if (!font.isRef() || !refs.emplace(fonts.dictGetKey(index), font.getRef()).second) {
+            return std::nullopt;
+        }
+    }
+    return refs;
+}
+
+/// Where and how large the interpreter draws a page, as Poppler finds it for the whole page.
+struct PageFrame {
+    PDFRectangle box;
+    std::optional<PDFRectangle> crop_box;
+    int rotate = 0;
+
+    PageFrame(::Page& page, double dpi, OutputDev& output) : rotate(page.getRotate()) {
+        constexpr int kWholePage = -1;
+        bool crop = false;
+        page.makeBox(dpi, dpi, rotate, /*useMediaBox=*/false, output.upsideDown(), kWholePage,
+                     kWholePage, kWholePage, kWholePage, &box, &crop);
+        if (crop) crop_box = *page.getCropBox();
+    }
+
+    bool operator==(const PageFrame& other) const {
+        const auto corners = [](const PDFRectangle& r) {
+            return std::array{r.x1, r.y1, r.x2, r.y2};
+        };
+        const auto crop_corners = [&](const PageFrame& frame) {
+            return frame.crop_box ? std::optional(corners(*frame.crop_box)) : std::nullopt;
+        };
+        return corners(box) == corners(other.box) && crop_corners(*this) == crop_corners(other) &&
+               rotate == other.rotate;
+    }
+};
+
 }  // namespace
+
+/// One interpreter for pages of a document that are drawn alike, which keeps the fonts of the
+/// pages that it ran as layers of resources beneath each page's own. A page runs on it only where
+/// it finds there what a new interpreter would find: its own fonts, and no font of another page
+/// under a name that it selects and lacks; its other resources are its own alone. Content that
+/// leaves marked content open runs on an interpreter of its own.
+class SharedInterpreter {
+public:
+    /// False, having run nothing, where the page needs an interpreter of its own.
+    bool run(::Page& page, std::string_view content, const ContentNeeds& needs,
+             PageOutput& output) {
+        Dict* resources = page.getResourceDict();
+        const auto fonts = font_refs(resources);
+        if (!fonts || needs.leaves_marked_content) return false;
+        const PageFrame frame(page, kDpi, output);
+        if (!interpreter_ || frame != *frame_ || layers_.size() >= kMaxLayers)
+            start(page, frame, output);
+        const auto lacked = [&](const std::string& name) {
+            return !fonts->contains(name) && visible_.contains(name);
+        };
+        if (std::ranges::any_of(needs.fonts, lacked)) return false;
+
+        add_fonts(*fonts, *page.getDoc()->getXRef());
+        // The page's other resources, above the fonts, which are all found beneath.
+        Object own = resources ? Object(resources->copy(page.getDoc()->getXRef())) : Object();
+        if (own.isDict()) own.dictRemove("Font");
+        interpreter_->pushResources(own.isDict() ? own.getDict() : nullptr);
+
+        Object stream(static_cast<Stream*>(new_stream(content)));
+        interpreter_->saveState();
+        interpreter_->display(&stream);
+        // A path or clip that the content began and left unpainted ends with it.
+        Object end_path(static_cast<Stream*>(new_stream("n")));
+        interpreter_->display(&end_path);
+        interpreter_->restoreState();
+        interpreter_->popResources();
+        return true;
+    }
+
+private:
+    /// One pixel to the unit.
+    static constexpr double kDpi = kPointsPerInch;
+    /// Each layer makes looking a font up longer.
+    static constexpr std::size_t kMaxLayers = 64;
+
+    void start(::Page& page, const PageFrame& frame, OutputDev& output) {
+        interpreter_.reset();
+        layers_.clear();
+        visible_.clear();
+        Object none(new Dict(page.getDoc()->getXRef()));
+        interpreter_ = std::make_unique<Gfx>(
+            page.getDoc(), &output, page.getNum(), none.getDict(), kDpi, kDpi, &frame.box,
+            frame.crop_box ? &*frame.crop_box : nullptr, frame.rotate);
+        layers_.push_back(std::move(none));
+        frame_ = frame;
+    }
+
+    /// Lays the page's fonts that are not found as they are over the others.
+    void add_fonts(const std::map<std::string, Ref, std::less<>>& fonts, XRef& xref) {
+        Object added(new Dict(&xref));
+        for (const auto& [name, font] : fonts) {
+            const auto found = visible_.find(name);
+            if (found != visible_.end() && found->second == font) continue;
+            added.dictAdd(name.c_str(), Object(font));
+            visible_.insert_or_assign(name, font);
+        }
+        if (added.dictGetLength() == 0) return;
+        Object layer(new Dict(&xref));
+        layer.dictAdd("Font", std::move(added));
+        interpreter_->pushResources(layer.getDict());
+        layers_.push_back(std::move(layer));
+    }
+
+    std::unique_ptr<Gfx> interpreter_;
+    std::optional<PageFrame> frame_;
+    /// The dictionaries of the layers, which the interpreter may point into.
+    std::vector<Object> layers_;
+    /// The font that each name finds beneath a page.
+    std::map<std::string, Ref, std::less<>> visible_;
+};
 
 std::optional<Form> Resources::find_form(const std::string& name) const {
     const Object objects = dictionary->isDict() ? dictionary->dictLookup("XObject") : Object();
@@ -356,6 +478,14 @@ void Page::interpret(std::string_view content, float scale, Device& device) cons
     run_content(*page_, content, scale, *output_);
 }
 
+void Page::interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
+                                   Device& device) const {
+    output_->describe_to(device);
+    if (!shared_->run(*page_, content, needs, *output_)) {
+        run_content(*page_, content, /*scale=*/1, *output_);
+    }
+}
+
 void Page::interpret_as_shown(std::string_view content, float scale, Device& device,
                               const std::set<ObjectId>& left_out) const {
     output_->describe_to(device);
@@ -376,7 +506,9 @@ Rendering Page::render(std::string_view content, float scale) const {
 }
 
 Document::Document(std::shared_ptr<::PDFDoc> file)
-    : file_(std::move(file)), output_(make_page_output(*file_)) {}
+    : file_(std::move(file)),
+      output_(make_page_output(*file_)),
+      shared_(std::make_shared<SharedInterpreter>()) {}
 
 Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
                                 std::string_view message_if_encrypted) {
@@ -403,7 +535,7 @@ std::uint64_t Document::page_count() const {
 Result<Page> Document::page(std::uint64_t index) const {
     ::Page* page = file_->getPage(saturate_cast<int>(index + 1));
     if (!page) return document::unreadable_pdf();
-    return Page(*page, *output_);
+    return Page(*page, *output_, *shared_);
 }
 
 Result<> check_page_size(double width, double height) {

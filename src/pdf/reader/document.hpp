@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +27,7 @@ using ObjectId = std::pair<int, int>;
 
 struct Form;
 class PageOutput;
+class SharedInterpreter;
 
 /// A resource dictionary.
 struct Resources {
@@ -54,6 +56,14 @@ struct ShownAnnotation {
     bool drawn_otherwise = false;
 };
 
+/// What content, with every form that it draws, asks of the resources that it is run with.
+struct ContentNeeds {
+    /// The fonts that it selects, by name.
+    std::set<std::string, std::less<>> fonts;
+    /// Whether it leaves marked content open, which hides or marks what is drawn after it.
+    bool leaves_marked_content = false;
+};
+
 struct Rendering {
     RgbaImage image;
     /// Whether some content could not be drawn.
@@ -63,7 +73,8 @@ struct Rendering {
 /// A page as it is shown: cropped and rotated. Valid as long as its document.
 class Page {
 public:
-    Page(::Page& page, PageOutput& output) : page_(&page), output_(&output) {}
+    Page(::Page& page, PageOutput& output, SharedInterpreter& shared)
+        : page_(&page), output_(&output), shared_(&shared) {}
 
     /// In PDF units, each of which measures `user_unit` points.
     [[nodiscard]] double width() const;
@@ -87,6 +98,11 @@ public:
 
     /// Runs `content`, the page's own or a rewritten form of it, with the page's resources.
     void interpret(std::string_view content, float scale, Device& device) const;
+    /// Runs the page's own `content` at one pixel to the unit as `interpret` does, where it can on
+    /// the interpreter of earlier pages, which keeps the fonts that they loaded: Poppler loads
+    /// every font of a page for each page, which costs more than reading most pages.
+    void interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
+                                 Device& device) const;
     /// Runs `content` and then draws the page's annotations over it, as the page is shown, but for
     /// those whose normal appearance is among `left_out`.
     void interpret_as_shown(std::string_view content, float scale, Device& device,
@@ -98,6 +114,7 @@ private:
     ::Page* page_;
     /// The document's, which every page is interpreted through.
     PageOutput* output_;
+    SharedInterpreter* shared_;
 };
 
 class Document {
@@ -116,6 +133,8 @@ private:
 
     std::shared_ptr<::PDFDoc> file_;
     std::shared_ptr<PageOutput> output_;
+    /// Runs on `output_`, so goes before it.
+    std::shared_ptr<SharedInterpreter> shared_;
 };
 
 /// Fails unless both sides are finite and positive.

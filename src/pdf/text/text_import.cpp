@@ -27,7 +27,7 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     if (annotations.shown) {
         page.interpret_as_shown(content, /*scale=*/1, device, annotations.textless);
     } else {
-        page.interpret(content, /*scale=*/1, device);
+        page.interpret_sharing_fonts(content, forms.needs(), device);
     }
     if (device.has_too_much_text()) return document::text_too_long();
     return PageText{layout_page(build_segments(device.take_glyphs()), device.rules()),

@@ -373,6 +373,49 @@ TEST(PdfText, OverlappingImagesCountOnce) {
     EXPECT_EQ(pdf::union_area(boxes), 16 + 16 - 4 + 6);
 }
 
+/// Two pages, each with its own resources. Object 4 is Helvetica that reads "A" as "B", and
+/// object 5 an optional content group that is off.
+TestPdf two_pages(std::string_view first_resources, std::string_view first,
+                  std::string_view second_resources, std::string_view second) {
+    const auto page = [](int contents, std::string_view resources) {
+        return fmt::format("<< /Type /Page /Parent 2 0 R /Contents {} 0 R /Resources << {} >> >>",
+                           contents, resources);
+    };
+    return {
+        .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                    "/Encoding << /Differences [65 /B] >> >>",
+                    "<< /Type /OCG /Name (off) >>", pdf_stream("", first), page(6, first_resources),
+                    pdf_stream("", second), page(8, second_resources)},
+        .page_tree = "/Count 2 /Kids [7 0 R 9 0 R]",
+        .catalog_entries = "/OCProperties << /OCGs [5 0 R] /D << /OFF [5 0 R] >> >>"};
+}
+
+TEST(PdfText, EachPageIsReadWithItsOwnResourcesWhateverThePagesBeforeIt) {
+    const std::string helvetica = "/Font << /F 3 0 R >>";
+    const std::string both = "/Font << /F 3 0 R /G 4 0 R >>";
+    const std::string hidden = "/Properties << /Off 5 0 R >> " + helvetica;
+    struct Case {
+        std::string first_resources, first, second_resources, second, expected;
+    };
+    const Case cases[] = {
+        // One name, another font.
+        {helvetica, show(20, 100, "A"), "/Font << /F 4 0 R >>", show(20, 100, "A"), "A\n\nB"},
+        // A font that only the page before has is no font.
+        {both, show(20, 100, "one"), helvetica,
+         show(20, 100, "two") + "BT /G 10 Tf 20 80 Td (A) Tj ET", "one\n\ntwo"},
+        // What a page leaves open or unpainted ends with it.
+        {hidden, show(20, 100, "one") + "/OC /Off BDC", helvetica, show(20, 100, "two"),
+         "one\n\ntwo"},
+        {helvetica, show(20, 100, "one") + "0 0 1 1 re W", helvetica,
+         "5 5 m 6 6 l S " + show(20, 100, "two"), "one\n\ntwo"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(two_pages(c.first_resources, c.first, c.second_resources, c.second)),
+                  c.expected)
+            << c.first << " | " << c.second;
+    }
+}
+
 TEST(PdfText, PagesAndTheirSeparatorsCountAgainstTheLimits) {
     const TestPdf pdf{{show(20, 100, "one"), "", show(20, 100, "two")}};
     EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_text_chars, 8)), "one\n\ntwo");
