@@ -1,6 +1,8 @@
 // talvine-pdf answers one import for the program that started it: see
 // core/document/pdf_process.hpp.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +14,15 @@
 namespace talvine::pdf {
 namespace {
 
+/// The reader lives for one file, and Poppler frees and takes again large blocks page after page.
+/// Handed back to the kernel, each page of them would be faulted in anew on its next use.
+void keep_freed_memory() {
+    constexpr int kLargestHeapBlock = 32 << 20;  // what glibc allows; larger blocks are mapped
+    constexpr int kFreeTopKept = 1 << 30;
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kFreeTopKept);
+}
+
 std::string answer(const document::pdf::Request& request, ByteSpan file) {
     using document::pdf::write_reply;
     if (request.page) return write_reply(read_page(file, *request.page, request));
@@ -19,6 +30,7 @@ std::string answer(const document::pdf::Request& request, ByteSpan file) {
 }
 
 Result<> serve(std::string_view argument) {
+    keep_freed_memory();
     const auto request = TRY(document::pdf::read_request(argument));
     const Bytes file = TRY(TRY(platform::File::standard_input()).read_to_end());
     TRY(TRY(platform::File::standard_output()).write_all(answer(request, file)));
