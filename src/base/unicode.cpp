@@ -20,21 +20,23 @@ char ascii_lower(char c) {
 
 }  // namespace
 
+// ASCII is answered here, as most text is, and as ICU would answer it.
+constexpr char32_t kFirstNonAscii = 0x80;
+constexpr char32_t kDelete = 0x7F;
+
 bool is_alphabetic(char32_t c) {
+    if (c < kFirstNonAscii) return is_ascii_letter(c);
     return u_isUAlphabetic(c);
 }
 
 bool is_numeric(char32_t c) {
+    if (c < kFirstNonAscii) return is_ascii_digit(c);
     return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
 }
 
 bool is_alphanumeric(char32_t c) {
     return is_alphabetic(c) || is_numeric(c);
 }
-
-// ASCII is answered here, as most text is, and as ICU would answer it.
-constexpr char32_t kFirstNonAscii = 0x80;
-constexpr char32_t kDelete = 0x7F;
 
 bool is_white_space(char32_t c) {
     if (c < kFirstNonAscii) return c == U' ' || (c >= U'\t' && c <= U'\r');

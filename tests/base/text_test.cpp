@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
@@ -36,6 +37,17 @@ TEST(Unicode, PropertiesReachBeyondAscii) {
     EXPECT_EQ(to_lower("ΑΣ É"), "ας é");
     EXPECT_TRUE(is_numeric(U'①'));
     EXPECT_FALSE(is_numeric(U'三'));
+}
+
+TEST(Unicode, AsciiHasThePropertiesThatIcuGivesIt) {
+    // ASCII is answered without asking ICU.
+    for (char32_t c = 0; c < 0x80; ++c) {
+        const auto code = static_cast<UChar32>(c);
+        EXPECT_EQ(is_alphabetic(c), u_isUAlphabetic(code)) << code;
+        EXPECT_EQ(is_numeric(c), (U_GET_GC_MASK(code) & U_GC_N_MASK) != 0) << code;
+        EXPECT_EQ(is_white_space(c), u_isUWhiteSpace(code)) << code;
+        EXPECT_EQ(is_control(c), u_charType(code) == U_CONTROL_CHAR) << code;
+    }
 }
 
 TEST(Strings, SplittingKeepsOrDropsEmptyPiecesAsDocumented) {
