@@ -113,51 +113,56 @@ struct PrintedLine {
     double first_word = 0;
 };
 
-/// Whether a line's text has words enough for running text, a Chinese or Japanese character
-/// counting as a word, and whether it is also mostly of letters.
-std::pair<bool, bool> reads_as_running(std::string_view text) {
+/// What the characters of a line's text show of it.
+struct LineWords {
+    /// Whether it has words enough for running text, a Chinese or Japanese character counting as
+    /// a word, and whether it is also mostly of letters.
+    bool wordy = false;
+    bool running = false;
+    /// Its characters, and those of its first word, in the room that they take: a CJK character,
+    /// which is a word of its own, takes the room of two others.
+    double units = 0;
+    double first_word_units = 0;
+};
+
+LineWords words_of(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
     std::size_t words = 0;
     bool in_word = false;
     bool word_has_letter = false;
+    LineWords line;
+    bool in_first = true;
     for (const char32_t c : CodePoints(text)) {
-        inked += !is_white_space(c);
-        letters += is_alphabetic(c);
-        if (is_white_space(c) || is_wide(c)) {
+        const bool blank = is_white_space(c);
+        const bool letter = is_alphabetic(c);
+        const bool wide = is_wide(c);
+        inked += !blank;
+        letters += letter;
+        if (blank || wide) {
             words += (in_word && word_has_letter) || is_unspaced_cjk(c);
             in_word = false;
             word_has_letter = false;
         } else {
             in_word = true;
-            word_has_letter = word_has_letter || is_alphabetic(c);
+            word_has_letter = word_has_letter || letter;
         }
-    }
-    words += in_word && word_has_letter;
-    const bool wordy = words >= kMinRunningWords;
-    return {wordy,
-            wordy && static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked)};
-}
-
-/// How wide the first word of a line is, from its share of the line's characters: a CJK
-/// character, which is a word of its own, takes the room of two others.
-double first_word_width(const PrintedLine& line) {
-    double units = 0;
-    double first = 0;
-    bool in_first = true;
-    for (const char32_t c : CodePoints(line.text)) {
-        const double width = is_wide(c) ? 2 : 1;
-        units += width;
+        const double width = wide ? 2 : 1;
+        line.units += width;
         if (in_first) {
-            if (is_white_space(c)) {
+            if (blank) {
                 in_first = false;
             } else {
-                first += width;
-                in_first = !is_wide(c);
+                line.first_word_units += width;
+                in_first = !wide;
             }
         }
     }
-    return units > 0 ? (line.box.x1 - line.box.x0) * first / units : 0;
+    words += in_word && word_has_letter;
+    line.wordy = words >= kMinRunningWords;
+    line.running =
+        line.wordy && static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked);
+    return line;
 }
 
 /// The lines of segments as they are written when none runs on into the next.
@@ -188,10 +193,13 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     }
     for (PrintedLine& line : lines) {
         line.plain = line.plain && !line.cells;
-        const auto [wordy, running] = reads_as_running(line.text);
-        line.wordy = line.plain && wordy;
-        line.running = line.plain && running;
-        line.first_word = first_word_width(line);
+        const LineWords words = words_of(line.text);
+        line.wordy = line.plain && words.wordy;
+        line.running = line.plain && words.running;
+        // The width of the first word is told from its share of the line's characters.
+        line.first_word = words.units > 0
+                              ? (line.box.x1 - line.box.x0) * words.first_word_units / words.units
+                              : 0;
     }
     return lines;
 }
