@@ -51,7 +51,7 @@ std::optional<Channel> crossed_gutter(Segments segments, std::size_t upper, std:
 /// it crosses, on one side at least: two loose lines of one column, each parted at a word space,
 /// are no paired rows of two columns, nor the lines between them a heading.
 std::optional<Stretch> find_interruption(Segments segments, const std::vector<std::size_t>& rows,
-                                         Rules rules) {
+                                         const Sheet& sheet) {
     std::size_t examined = 0;
     for (std::size_t row = kMinColumnLines - 1; row + kMinColumnLines < rows.size(); ++row) {
         const auto gutter = crossed_gutter(segments, rows[row], rows[row + 1]);
@@ -59,9 +59,9 @@ std::optional<Stretch> find_interruption(Segments segments, const std::vector<st
         if (++examined > kMaxBreaksExamined) break;
         const Stretch above = rows_between(rows.front(), rows[row]);
         const Stretch below = rows_between(rows[row + 1], rows[row + kMinColumnLines]);
-        const auto upper_split = detect_columns(above.of(segments), rules);
+        const auto upper_split = detect_columns(above.of(segments), sheet);
         if (!upper_split) continue;
-        const auto lower_split = detect_columns(below.of(segments), rules);
+        const auto lower_split = detect_columns(below.of(segments), sheet);
         if (lower_split && (gutter->contains(*upper_split) || gutter->contains(*lower_split))) {
             return Stretch{above.end, below.begin};
         }
@@ -106,10 +106,10 @@ private:
 
 /// Columns with other text, such as a title or a footer, above or below them.
 std::optional<Stretch> find_column_block(Segments segments, const std::vector<std::size_t>& rows,
-                                         Rules rules) {
+                                         const Sheet& sheet) {
     if (rows.size() < kMinColumnLines) return std::nullopt;
     const Stretch paired = rows_between(rows.front(), rows.back());
-    const auto split = detect_columns(paired.of(segments), rules);
+    const auto split = detect_columns(paired.of(segments), sheet);
     if (!split) return std::nullopt;
     const ColumnExtents columns(paired.of(segments), *split);
     Stretch block = paired;
@@ -130,17 +130,15 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
     // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
     // table across the page over them, stays out of the block.
     if (block.begin != paired.begin || block.end != paired.end) {
-        if (!detect_columns(block.of(segments), rules)) block = paired;
+        if (!detect_columns(block.of(segments), sheet)) block = paired;
     }
     if (block.of(segments).size() == segments.size()) return std::nullopt;
     return block;
 }
 
 /// Moves the segments that start left of `split` to the front, and gives their stretch.
-Stretch partition_items(Segments segments, double split) {
-    const auto right = std::ranges::stable_partition(
-        segments, [&](const TextSegment& segment) { return segment.box.x0 < split; });
-    return {0, segments.size() - right.size()};
+Stretch partition_items(Segments segments, double split, Order& order) {
+    return {0, order.partition(segments, split)};
 }
 
 /// The segments down to the first blank paper across them as high as between a float and text.
@@ -189,29 +187,29 @@ bool are_short_columns(Segments segments, double split) {
 /// Columns with text across them, such as a title, a figure or its caption: the first run of
 /// segments that either all cross the gutter or all keep to one side of it, or the left column of
 /// the first or the last lines of the columns where they are too few to show columns alone.
-std::optional<Stretch> find_crossed_columns(Segments segments, Rules rules) {
-    const auto gutter = find_crossed_gutter(segments);
+std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& sheet) {
+    const auto gutter = find_crossed_gutter(segments, sheet.order);
     if (!gutter || gutter->crossings == 0) return std::nullopt;
     const auto crosses = [&](const TextSegment& segment) {
         return segment.box.x0 < gutter->split && gutter->split < segment.box.x1;
     };
     const std::vector<Stretch> runs = runs_of(segments, crosses);
     const bool has_columns = std::ranges::any_of(runs, [&](const Stretch& run) {
-        return !crosses(segments[run.begin]) && detect_columns(run.of(segments), rules);
+        return !crosses(segments[run.begin]) && detect_columns(run.of(segments), sheet);
     });
     if (!has_columns) return std::nullopt;
     const auto short_columns = [&](Segments lines) {
-        return !detect_columns(lines, rules) && are_short_columns(lines, gutter->split);
+        return !detect_columns(lines, sheet) && are_short_columns(lines, gutter->split);
     };
     if (!crosses(segments.front())) {
         const Segments lines = lines_above_gap(runs.front().of(segments));
-        if (short_columns(lines)) return partition_items(lines, gutter->split);
+        if (short_columns(lines)) return partition_items(lines, gutter->split, sheet.order);
     }
     if (!crosses(segments.back()) && runs.size() > 1) {
         const Segments lines = lines_below_gap(runs.back().of(segments));
         if (short_columns(lines)) {
             const std::size_t begin = segments.size() - lines.size();
-            return Stretch{begin, begin + partition_items(lines, gutter->split).end};
+            return Stretch{begin, begin + partition_items(lines, gutter->split, sheet.order).end};
         }
     }
     return runs.front();
@@ -234,7 +232,7 @@ std::vector<double> clear_heights(Segments segments) {
 
 /// Blank paper across the page with columns above and below it, as between two rows of boxes:
 /// each row is read column by column. Gives the stretch above.
-std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
+std::optional<Stretch> find_band_break(Segments segments, const Sheet& sheet) {
     const std::vector<double> clear = clear_heights(segments);
     const double least_gap = kMinBandGap * common_size(segments);
     std::size_t examined = 0;
@@ -247,7 +245,7 @@ std::optional<Stretch> find_band_break(Segments segments, Rules rules) {
         const Segments below = segments.subspan(index);
         const auto [shorter, longer] =
             above.size() <= below.size() ? std::pair(above, below) : std::pair(below, above);
-        if (detect_columns(shorter, rules) && detect_columns(longer, rules)) {
+        if (detect_columns(shorter, sheet) && detect_columns(longer, sheet)) {
             return Stretch{0, index};
         }
     }
@@ -317,15 +315,15 @@ std::optional<Stretch> find_table_across(Segments segments, double split) {
 
 /// Whether segments hold columns, alone or with other text, such as a page number, above or
 /// below them.
-bool holds_columns(Segments segments, Rules rules) {
-    return detect_columns(segments, rules) ||
-           find_column_block(segments, paired_rows(segments), rules);
+bool holds_columns(Segments segments, const Sheet& sheet) {
+    return detect_columns(segments, sheet) ||
+           find_column_block(segments, paired_rows(segments), sheet);
 }
 
 /// Sections of columns one above the other whose gutters lie apart, as where a document goes
 /// from three columns to two: the first height that no text crosses with columns above it that
 /// the line below does not fit, and columns below it. Gives the stretch above.
-std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
+std::optional<Stretch> find_stacked_columns(Segments segments, const Sheet& sheet) {
     const std::vector<double> clear = clear_heights(segments);
     // Sections of prose: each side has lines enough for two columns.
     const auto lines = static_cast<std::size_t>(std::ranges::count_if(
@@ -352,15 +350,15 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
             smallest_above = std::min(smallest_above, segments[covered].size);
         // Text above without a gap as wide as a gutter holds no columns, nor will with more lines.
         const Segments above = segments.first(index);
-        if (channels(sorted_from_left(above), kGutterWidth * smallest_above).empty()) continue;
+        if (channels(sheet.order.from_left(above), kGutterWidth * smallest_above).empty()) continue;
         // The columns above end where the next line does not fit them.
         const auto next_line = std::ranges::find_if(
             segments.subspan(index),
             [&](const auto& segment) { return segment.group != segments[index].group; });
         const auto next_end = static_cast<std::size_t>(next_line - segments.begin());
-        if (detect_columns(segments.first(index), rules) &&
-            !detect_columns(segments.first(next_end), rules) &&
-            holds_columns(segments.subspan(index), rules)) {
+        if (detect_columns(segments.first(index), sheet) &&
+            !detect_columns(segments.first(next_end), sheet) &&
+            holds_columns(segments.subspan(index), sheet)) {
             return Stretch{0, index};
         }
     }
@@ -371,7 +369,7 @@ std::optional<Stretch> find_stacked_columns(Segments segments, Rules rules) {
 /// paragraph of two lines at the top of each column over a figure or a worksheet that spans both:
 /// too short for columns on their own, they are read one after the other, then the block. Moves
 /// the lines of the left column to the front, and gives the stretch of those of the right one.
-std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) {
+std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& sheet) {
     const Segments top = lines_above_gap(segments);
     const std::size_t top_end = top.size();
     if (top_end == segments.size()) return std::nullopt;
@@ -379,7 +377,7 @@ std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) 
     const auto block_rows =
         std::span(rows_below).first(std::min(rows_below.size(), kMinColumnLines));
     for (const Channel& channel :
-         channels(sorted_from_left(top), kGutterWidth * common_size(top))) {
+         channels(sheet.order.from_left(top), kGutterWidth * common_size(top))) {
         const auto lines_on = [&](auto side) {
             return static_cast<std::size_t>(std::ranges::count_if(
                 top,
@@ -394,8 +392,8 @@ std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) 
             });
         });
         if (std::min(left, right) >= kMinShortColumnLines && block_across &&
-            !is_ruled_across(top, channel.middle(), rules)) {
-            return Stretch{partition_items(top, channel.middle()).end, top_end};
+            !is_ruled_across(top, channel.middle(), sheet.rules)) {
+            return Stretch{partition_items(top, channel.middle(), sheet.order).end, top_end};
         }
     }
     return std::nullopt;
@@ -403,20 +401,20 @@ std::optional<Stretch> find_short_columns_above(Segments segments, Rules rules) 
 
 }  // namespace
 
-std::optional<Stretch> divide(Segments segments, Rules rules) {
+std::optional<Stretch> divide(Segments segments, const Sheet& sheet) {
     // Columns that nothing crosses are read whole, however unevenly long.
-    if (const auto split = detect_columns(segments, rules)) {
+    if (const auto split = detect_columns(segments, sheet)) {
         if (const auto float_above = find_float_above(segments, *split)) return float_above;
-        if (const auto upper_row = find_band_break(segments, rules)) return upper_row;
+        if (const auto upper_row = find_band_break(segments, sheet)) return upper_row;
         if (const auto table = find_table_across(segments, *split)) return table;
-        return partition_items(segments, *split);
+        return partition_items(segments, *split, sheet.order);
     }
-    if (const auto upper = find_stacked_columns(segments, rules)) return upper;
+    if (const auto upper = find_stacked_columns(segments, sheet)) return upper;
     const std::vector<std::size_t> rows = paired_rows(segments);
-    if (const auto interruption = find_interruption(segments, rows, rules)) return interruption;
-    if (const auto block = find_column_block(segments, rows, rules)) return block;
-    if (const auto crossed = find_crossed_columns(segments, rules)) return crossed;
-    return find_short_columns_above(segments, rules);
+    if (const auto interruption = find_interruption(segments, rows, sheet)) return interruption;
+    if (const auto block = find_column_block(segments, rows, sheet)) return block;
+    if (const auto crossed = find_crossed_columns(segments, sheet)) return crossed;
+    return find_short_columns_above(segments, sheet);
 }
 
 }  // namespace talvine::pdf::layout

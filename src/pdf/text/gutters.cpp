@@ -22,18 +22,15 @@ std::size_t count_below(const std::vector<double>& sorted, double x) {
 /// Where segments start and end along their baselines, and where their substantial ones do.
 class Edges {
 public:
-    /// `from_left`: the segments in the order of where they start.
-    explicit Edges(const std::vector<const TextSegment*>& from_left) {
+    /// `from_left`: the segments in the order of where they start; `ends`: where they end.
+    Edges(const std::vector<const TextSegment*>& from_left, Order::Ends ends)
+        : ends_(std::move(ends.all)), line_ends_(std::move(ends.lines)) {
+        starts_.reserve(ends_.size());
+        line_starts_.reserve(line_ends_.size());
         for (const TextSegment* segment : from_left) {
             starts_.push_back(segment->box.x0);
-            ends_.push_back(segment->box.x1);
-            if (segment->is_substantial()) {
-                line_starts_.push_back(segment->box.x0);
-                line_ends_.push_back(segment->box.x1);
-            }
+            if (segment->is_substantial()) line_starts_.push_back(segment->box.x0);
         }
-        std::ranges::sort(ends_);
-        std::ranges::sort(line_ends_);
         find_gutters();
     }
 
@@ -56,6 +53,7 @@ private:
     void find_gutters() {
         std::vector<double> edges(starts_.size() + ends_.size());
         std::ranges::merge(starts_, ends_, edges.begin());
+        gutters_.reserve(edges.size());
         // Of the edges below the middle, and of the ends below the text after it.
         std::size_t ended = 0;
         std::size_t started = 0;
@@ -295,10 +293,10 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
 
 /// The middle of the first gutter that has a column on either side. A line of a column is a
 /// substantial segment, or the row of a table beside another, whose cells are short.
-std::optional<double> find_gutter(Segments segments) {
+std::optional<double> find_gutter(Segments segments, const Order& order) {
     const double size = common_size(segments);
-    const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
-    const Edges edges(from_left);
+    const std::vector<const TextSegment*> from_left = order.from_left(segments);
+    const Edges edges(from_left, order.ends(segments));
     std::optional<TableRowLines> table_rows;
 
     const auto parts_columns = [&](double gutter) {
@@ -372,17 +370,6 @@ std::size_t count_beside(Lines lines, Lines others) {
     }));
 }
 
-std::vector<const TextSegment*> sorted_from_left(Segments segments) {
-    std::vector<const TextSegment*> from_left;
-    for (const TextSegment& segment : segments)
-        from_left.push_back(&segment);
-    // Those that start together in the order they come in, which is that of their baselines.
-    std::ranges::sort(from_left, [](const TextSegment* left, const TextSegment* right) {
-        return left->box.x0 < right->box.x0 || (left->box.x0 == right->box.x0 && left < right);
-    });
-    return from_left;
-}
-
 bool is_ruled_across(Segments segments, double split, Rules rules) {
     double size = 0;
     Box extent = Box::of_nothing();
@@ -401,17 +388,16 @@ bool is_ruled_across(Segments segments, double split, Rules rules) {
 }
 
 /// Where segments of one angle divide into two columns, if they do.
-std::optional<double> detect_columns(Segments segments, Rules rules) {
+std::optional<double> detect_columns(Segments segments, const Sheet& sheet) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
-    const auto split = find_gutter(segments);
-    if (!split || is_ruled_across(segments, *split, rules)) return std::nullopt;
+    const auto split = find_gutter(segments, sheet.order);
+    if (!split || is_ruled_across(segments, *split, sheet.rules)) return std::nullopt;
     return split;
 }
 
-std::optional<Gutter> find_crossed_gutter(Segments segments) {
+std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
-    const std::vector<const TextSegment*> from_left = sorted_from_left(segments);
-    const Edges edges(from_left);
+    const Edges edges(order.from_left(segments), order.ends(segments));
     const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;

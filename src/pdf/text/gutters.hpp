@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "pdf/text/order.hpp"
 #include "pdf/text/stretch.hpp"
 
 /// Where the text of a page parts into columns, and where a table's rules keep it together.
@@ -22,9 +23,6 @@ struct Gutter {
     [[nodiscard]] double width() const { return to - from; }
 };
 
-/// The segments in the order of where they start.
-std::vector<const TextSegment*> sorted_from_left(Segments segments);
-
 /// The channels at least `least_width` wide, from the left.
 std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left, double least_width);
 
@@ -36,10 +34,10 @@ std::size_t count_beside(Lines lines, Lines others);
 bool is_ruled_across(Segments segments, double split, Rules rules);
 
 /// Where segments of one angle divide into two columns, if they do.
-std::optional<double> detect_columns(Segments segments, Rules rules);
+std::optional<double> detect_columns(Segments segments, const Sheet& sheet);
 
 /// The gutter that the fewest segments run across, if columns lie on either side of it and hold
 /// at least as many lines as run across it.
-std::optional<Gutter> find_crossed_gutter(Segments segments);
+std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order);
 
 }  // namespace talvine::pdf::layout

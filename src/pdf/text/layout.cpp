@@ -13,21 +13,21 @@
 namespace talvine::pdf {
 namespace {
 
-using layout::Rules;
 using layout::Segments;
+using layout::Sheet;
 using layout::Stretch;
 
 /// Adds the stretches of `segments` that are read one after the other to `stretches`.
-void divide_all(Segments segments, Rules rules, std::size_t depth,
+void divide_all(Segments segments, const Sheet& sheet, std::size_t depth,
                 std::vector<Segments>& stretches) {
-    const auto middle = depth <= kMaxDepth ? layout::divide(segments, rules) : std::nullopt;
+    const auto middle = depth <= kMaxDepth ? layout::divide(segments, sheet) : std::nullopt;
     if (!middle) {
         stretches.push_back(segments);
         return;
     }
     for (const Segments part :
          {segments.first(middle->begin), middle->of(segments), segments.subspan(middle->end)}) {
-        if (!part.empty()) divide_all(part, rules, depth + 1, stretches);
+        if (!part.empty()) divide_all(part, sheet, depth + 1, stretches);
     }
 }
 
@@ -55,7 +55,8 @@ JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
         const Segments direction = run.of(page);
         std::vector<Segments> stretches;
-        divide_all(direction, rules.along_text_at(direction.front().angle), 0, stretches);
+        layout::Order order(direction);
+        divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, stretches);
         text.append(layout::join_paragraphs(stretches), "\n");
     }
     return text;

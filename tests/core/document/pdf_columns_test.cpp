@@ -387,6 +387,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     const Column thirds[] = {
         {"one", 10, 180, 4, 14}, {"two", 110, 174, 4, 14}, {"three", 210, 180, 4, 14}};
     const Column halves[] = {{"four", 10, 120, 4, 22}, {"five", 158, 120, 4, 22}};
+    // Three columns side by side: parted from the first, the other two lie interleaved row by
+    // row until they are parted in turn.
+    const Column side_by_side[] = {
+        {"first", 10, 180, 4, 14}, {"second", 110, 180, 4, 14}, {"third", 210, 180, 4, 14}};
     std::string sections = courier(135, 60, "- 7 -");
     std::vector<std::string> section_text;
     for (const auto& column : {thirds[0], thirds[1], thirds[2], halves[0], halves[1]}) {
@@ -766,6 +770,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         {"justified lines spaced out", justified.content, join(justified.lines, "\n")},
         {"address above the text", letter, letter_text},
         {"sections of three columns and of two", sections, join(section_text, "\n\n")},
+        {"three columns",
+         side_by_side[0].content() + side_by_side[1].content() + side_by_side[2].content(),
+         side_by_side[0].text() + "\n\n" + side_by_side[1].text() + "\n\n" +
+             side_by_side[2].text()},
         {"ruled table over the columns", ruled, ruled_expected},
         {"columns straight under text across", under_text,
          join(under_text_lines[0], "\n") + "\n\n" + join(under_text_lines[1], "\n") + "\n\n" +
