@@ -71,13 +71,14 @@ bool is_printable_ascii(std::string_view text) {
     });
 }
 
-std::string readable_part(std::string_view text) {
-    if (is_printable_ascii(text)) return std::string(text);
-    std::string kept;
+void add_readable_part(std::string_view text, std::string& kept) {
+    if (is_printable_ascii(text)) {
+        kept += text;
+        return;
+    }
     for (const char32_t c : CodePoints(text)) {
         if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, across_form(c));
     }
-    return kept;
 }
 
 /// Where a glyph starts, how far it reaches and which way the text runs.
@@ -109,23 +110,19 @@ std::int32_t angle_of(Point direction) {
     return in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian);
 }
 
-/// Nothing for a glyph that has no readable text or no usable geometry.
-std::optional<PdfGlyph> place(const Glyph& glyph) {
+/// Gives a glyph its place on its line, and says whether that is a place that can be used.
+bool place(const Glyph& glyph, PdfGlyph& placed) {
     const auto [direction, origin, advance] = course_of(glyph);
     const double unit = direction.length();
-    PdfGlyph placed{.text = readable_part(glyph.text),
-                    .along = (direction.x * origin.x + direction.y * origin.y) / unit,
-                    .across = (direction.x * origin.y - direction.y * origin.x) / unit,
-                    .advance = advance,
-                    .size = glyph.transform.y_axis.length() * kUnitsPerEm,
-                    .angle = angle_of(direction),
-                    .invisible = glyph.invisible};
+    placed.along = (direction.x * origin.x + direction.y * origin.y) / unit;
+    placed.across = (direction.x * origin.y - direction.y * origin.x) / unit;
+    placed.advance = advance;
+    placed.size = glyph.transform.y_axis.length() * kUnitsPerEm;
+    placed.angle = angle_of(direction);
+    placed.invisible = glyph.invisible;
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
-    if (placed.text.empty() || !finite || placed.size <= 0 || placed.advance < 0) {
-        return std::nullopt;
-    }
-    return placed;
+    return finite && placed.size > 0 && placed.advance >= 0;
 }
 
 Box em_box(const Glyph& glyph) {
@@ -139,20 +136,26 @@ void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
                                   const Surroundings& around) {
     const bool transparent = paint.colour && paint.colour->a == 0;
     if (has_too_much_text() || !around.visible || transparent) return;
-    auto placed = place(glyph);
+    // Made where it is kept, so that its text is written once, and taken back if it is not kept.
+    if (!keep(glyph, around, glyphs_.emplace_back())) glyphs_.pop_back();
+}
+
+bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept) {
     const Box em = em_box(glyph);
-    if (!placed || !em.overlaps(around.clip)) return;
+    if (!place(glyph, kept) || !em.overlaps(around.clip)) return false;
+    add_readable_part(glyph.text, kept.text);
+    if (kept.text.empty()) return false;
 
     const Point origin = glyph.transform.origin;
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
-                      placed->angle};
-    if (has_glyph(place, placed->text)) return;
-    chars_used_ += count_code_points(placed->text);
-    if (has_too_much_text()) return;
-    glyphs_.push_back(std::move(*placed));
+                      kept.angle};
+    if (has_glyph(place, kept.text)) return false;
+    chars_used_ += count_code_points(kept.text);
+    if (has_too_much_text()) return false;
     places_.push_back(place);
     enter_last_glyph();
     if (annotated_) glyph_spots_.push_back({(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2});
+    return true;
 }
 
 namespace {

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] std::vector<PdfGlyph> take_glyphs() { return std::move(glyphs_); }
 
 private:
+    /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
+    bool keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept);
     void add_rule(const Segment& segment);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
