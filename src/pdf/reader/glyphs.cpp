@@ -80,6 +80,12 @@ std::string decode_text_string(const GooString& string) {
 
 Advance take_advance(const GfxFont& font, std::string_view& string) {
     if (string.empty()) return {};
+    // A simple font shows a glyph a byte, which its table of widths is read by; it writes across.
+    if (!font.isCIDFont()) {
+        const auto code = static_cast<unsigned char>(string.front());
+        string.remove_prefix(1);
+        return {.width = static_cast<const Gfx8BitFont&>(font).getWidth(code) * kUnitsPerEm};
+    }
     CharCode code = 0;
     const Unicode* text = nullptr;
     int text_length = 0;
