@@ -43,10 +43,13 @@ JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules
     const auto most =
         std::ranges::max_element(counts, {}, [](const auto& count) { return count.second; });
     const std::int32_t main_angle = most == counts.end() ? 0 : most->first;
-    std::ranges::stable_sort(segments, {}, [&](const TextSegment& segment) {
+    const auto reading_order = [&](const TextSegment& segment) {
         return std::tuple(turn_from(main_angle, segment.angle), segment.angle, segment.group,
                           segment.box.x0);
-    });
+    };
+    // Segments mostly come in this order already, as baselines and the glyphs on each do.
+    if (!std::ranges::is_sorted(segments, {}, reading_order))
+        std::ranges::stable_sort(segments, {}, reading_order);
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.
     JoinedText text;
