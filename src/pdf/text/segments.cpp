@@ -698,20 +698,32 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
 
 /// A gutter that a baseline shows is a passage for the baselines around it too, though loose
 /// spaces before it on its line keep it out of its wide gaps: so the first lines of columns under
-/// text across the page, beside a justified line, find their gutter.
-void open_shown_gutters(std::vector<InkSpan>& spans) {
+/// text across the page, beside a justified line, find their gutter. Gives the gutters that each
+/// baseline shows once they are open.
+std::vector<std::vector<Gap>> open_shown_gutters(std::vector<InkSpan>& spans) {
     std::vector<std::vector<Gap>> shown(spans.size());
     for (std::size_t index = 0; index < spans.size(); ++index)
         shown[index] = gutters_of(spans, index);
+    std::vector<std::size_t> opened;
     for (std::size_t index = 0; index < spans.size(); ++index) {
         std::vector<Gap>& wide = spans[index].wide_gaps;
         std::vector<Gap> added;
         for (const Gap& gap : shown[index]) {
             if (!std::ranges::binary_search(wide, gap.from, {}, &Gap::from)) added.push_back(gap);
         }
+        if (added.empty()) continue;
         wide.insert(wide.end(), added.begin(), added.end());
         std::ranges::sort(wide, {}, &Gap::from);
+        opened.push_back(index);
     }
+    // The gutters that a baseline shows depend on the gaps of the baselines within reach of it,
+    // and on its own: they change only near a baseline that opened one.
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        const auto near = std::ranges::lower_bound(opened, index - std::min(index, kGutterReach));
+        if (near != opened.end() && *near <= index + kGutterReach)
+            shown[index] = gutters_of(spans, index);
+    }
+    return shown;
 }
 
 /// For each baseline, the starts of the text that lies beyond a gutter.
@@ -720,10 +732,10 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
     std::vector<InkSpan> spans;
     for (std::size_t index = 0; index < groups.size(); ++index)
         spans.push_back(ink_span(groups[index], marks[index]));
-    open_shown_gutters(spans);
+    const std::vector<std::vector<Gap>> gutters = open_shown_gutters(spans);
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
-        for (const Gap& gap : gutters_of(spans, index))
+        for (const Gap& gap : gutters[index])
             ends[index].push_back(gap.to);
     }
     return ends;

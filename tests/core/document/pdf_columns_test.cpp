@@ -517,32 +517,39 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
                      courier(161, y - 6, last_word_text[1].back());
     }
 
-    // Columns straight under text across the page, the second line of the left column set loose
-    // before its last word, which stands closer to the gutter than a word of text.
-    std::string under_text;
-    std::vector<std::string> under_text_lines[3];
-    for (int line = 0; line < 3; ++line) {
-        under_text_lines[0].push_back(
-            fmt::format("line {} of the text across the page, above it all", line + 1)
-                .substr(0, 46));
-        under_text += courier(20, 190 - kLineStep * line, under_text_lines[0].back());
-    }
-    for (int line = 0; line < 5; ++line) {
-        const double y = 154 - kLineStep * line;
-        std::string left_line = fmt::format("left line {}", line + 1);
-        std::string right_line = fmt::format("right line {}", line + 1);
-        left_line.resize(20, '.');
-        right_line.resize(20, '.');
-        if (line == 1) {
-            left_line = "left line 2 aa ends";
-            under_text += courier(20, y, "left line 2 aa") + courier(116, y, "ends");
-        } else {
-            under_text += courier(20, y, left_line);
+    // Columns straight under text across the page, a line of the left column set loose before its
+    // last word, which stands closer to the gutter than a word of text. Loose, the second line
+    // keeps the gutter from the first; the fifth, as far as lines show a gutter to each other.
+    const auto under_text = [](int loose_line) {
+        std::string content;
+        std::vector<std::string> lines[3];
+        for (int line = 0; line < 3; ++line) {
+            lines[0].push_back(
+                fmt::format("line {} of the text across the page, above it all", line + 1)
+                    .substr(0, 46));
+            content += courier(20, 190 - kLineStep * line, lines[0].back());
         }
-        under_text += courier(152, y, right_line);
-        under_text_lines[1].push_back(left_line);
-        under_text_lines[2].push_back(right_line);
-    }
+        for (int line = 0; line < 5; ++line) {
+            const double y = 154 - kLineStep * line;
+            std::string left_line = fmt::format("left line {}", line + 1);
+            std::string right_line = fmt::format("right line {}", line + 1);
+            left_line.resize(20, '.');
+            right_line.resize(20, '.');
+            if (line == loose_line) {
+                left_line = fmt::format("left line {} aa ends", line + 1);
+                content += courier(20, y, left_line.substr(0, 14)) + courier(116, y, "ends");
+            } else {
+                content += courier(20, y, left_line);
+            }
+            content += courier(152, y, right_line);
+            lines[1].push_back(left_line);
+            lines[2].push_back(right_line);
+        }
+        return std::pair(content, join(lines[0], "\n") + "\n\n" + join(lines[1], "\n") + "\n\n" +
+                                      join(lines[2], "\n"));
+    };
+    const auto [loose_second, loose_second_text] = under_text(1);
+    const auto [loose_last, loose_last_text] = under_text(4);
 
     // Headings over each of two columns, apart from them as a table across both would be.
     const Column headed[] = {{"left", 20, 150, 4}, {"right", 150, 150, 4}};
@@ -775,9 +782,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
          side_by_side[0].text() + "\n\n" + side_by_side[1].text() + "\n\n" +
              side_by_side[2].text()},
         {"ruled table over the columns", ruled, ruled_expected},
-        {"columns straight under text across", under_text,
-         join(under_text_lines[0], "\n") + "\n\n" + join(under_text_lines[1], "\n") + "\n\n" +
-             join(under_text_lines[2], "\n")},
+        {"columns straight under text across", loose_second, loose_second_text},
+        {"columns straight under text across, the last line loose", loose_last, loose_last_text},
         {"word space next to the gutter", last_word,
          join(last_word_text[0], "\n") + "\n\n" + join(last_word_text[1], "\n")},
         {"word spaces in line under a title", spaced_out,
