@@ -7,10 +7,12 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <ranges>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "base/unicode.hpp"
@@ -81,38 +83,69 @@ struct Place {
     std::size_t index;
 };
 
-/// Baseline by baseline, each from the top; ties keep the order of drawing.
-bool comes_before(const Place& a, const Place& b) {
-    if (a.angle != b.angle) return a.angle < b.angle;
-    if (a.across != b.across) return a.across < b.across;
-    if (a.along != b.along) return a.along < b.along;
-    return a.index < b.index;
-}
+/// Where the text of a line lies across it.
+struct LineKey {
+    std::int32_t angle;
+    double across;
 
-/// Sorts places by merging the runs in which they already come, as a page is mostly drawn line by
-/// line: in far fewer steps than a sort that takes them as they come. Places are finite and
-/// apart, so every sort leaves them alike.
-void sort_by_runs(std::vector<Place>& places) {
-    // Where each run ends.
-    std::vector<std::size_t> ends;
-    for (std::size_t index = 1; index < places.size(); ++index) {
-        if (comes_before(places[index], places[index - 1])) ends.push_back(index);
+    bool operator==(const LineKey&) const = default;
+};
+
+struct LineKeyHash {
+    std::size_t operator()(const LineKey& key) const {
+        return std::hash<double>{}(key.across) ^ std::hash<std::int32_t>{}(key.angle);
     }
-    ends.push_back(places.size());
-    std::vector<Place> merged(places.size());
-    while (ends.size() > 1) {
-        std::vector<std::size_t> merged_ends;
-        for (std::size_t run = 0; run < ends.size(); run += 2) {
-            const std::size_t begin = run == 0 ? 0 : ends[run - 1];
-            const std::size_t middle = ends[run];
-            const std::size_t end = run + 1 < ends.size() ? ends[run + 1] : middle;
-            std::merge(places.begin() + begin, places.begin() + middle, places.begin() + middle,
-                       places.begin() + end, merged.begin() + begin, comes_before);
-            merged_ends.push_back(end);
+};
+
+/// The places of a page's glyphs, line by line, each from the top and along, ties in the order of
+/// drawing. The glyphs of a line lie at one place across it and mostly come one after another
+/// along it, so they are gathered line by line, and each line is sorted alone.
+std::vector<Place> sort_places(std::span<const PdfGlyph> glyphs) {
+    struct Line {
+        LineKey key;
+        std::size_t count = 0;
+        /// Where its glyphs go in the order.
+        std::size_t next = 0;
+    };
+    std::vector<Line> lines;
+    std::unordered_map<LineKey, std::size_t, LineKeyHash> line_at;
+    std::vector<std::size_t> line_of(glyphs.size());
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        // Adding 0 makes -0 into 0, which compares equal to it.
+        const LineKey key{glyphs[index].angle, glyphs[index].across + 0.0};
+        if (index == 0 || !(lines[line_of[index - 1]].key == key)) {
+            const auto [found, added] = line_at.try_emplace(key, lines.size());
+            if (added) lines.push_back({key});
+            line_of[index] = found->second;
+        } else {
+            line_of[index] = line_of[index - 1];
         }
-        places.swap(merged);
-        ends = std::move(merged_ends);
+        ++lines[line_of[index]].count;
     }
+    std::vector<std::size_t> by_place(lines.size());
+    std::iota(by_place.begin(), by_place.end(), 0);
+    std::ranges::sort(by_place, [&](std::size_t a, std::size_t b) {
+        const LineKey& first = lines[a].key;
+        const LineKey& second = lines[b].key;
+        return first.angle != second.angle ? first.angle < second.angle
+                                           : first.across < second.across;
+    });
+    std::size_t start = 0;
+    for (const std::size_t line : by_place) {
+        lines[line].next = start;
+        start += lines[line].count;
+    }
+    std::vector<Place> order(glyphs.size());
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PdfGlyph& glyph = glyphs[index];
+        order[lines[line_of[index]].next++] = {glyph.angle, glyph.across, glyph.along, index};
+    }
+    for (const Line& line : lines) {
+        const auto members = std::span(order).subspan(line.next - line.count, line.count);
+        if (!std::ranges::is_sorted(members, {}, &Place::along))
+            std::ranges::stable_sort(members, {}, &Place::along);
+    }
+    return order;
 }
 
 /// The glyphs in the order of their places, and where each baseline starts in that order, with
@@ -123,13 +156,7 @@ struct Baselines {
 };
 
 Baselines find_baselines(std::span<const PdfGlyph> glyphs, Baseline kind) {
-    Baselines found;
-    found.order.reserve(glyphs.size());
-    for (std::size_t index = 0; index < glyphs.size(); ++index) {
-        const PdfGlyph& glyph = glyphs[index];
-        found.order.push_back({glyph.angle, glyph.across, glyph.along, index});
-    }
-    sort_by_runs(found.order);
+    Baselines found{sort_places(glyphs), {}};
     const auto glyph_at = [&](std::size_t at) -> const PdfGlyph& {
         return glyphs[found.order[at].index];
     };

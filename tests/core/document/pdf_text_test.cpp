@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/document/fixtures.hpp"
@@ -129,8 +130,8 @@ TEST(PdfText, AGlyphDrawnAgainOverItselfIsReadOnce) {
 
 TEST(PdfText, TheOrderOfDrawingLeavesTheTextAlike) {
     // Words of five lines, drawn in reading order, backwards, from the foot of the page, by
-    // every other line, and with an upright line drawn between them: the glyphs come in runs of
-    // every length, an odd number of them among the cases.
+    // every other line, a column of words at a time, and with an upright line drawn between
+    // them: a line's glyphs come together or apart, along it or back.
     const auto word = [](int line, int column) {
         return show(20 + 30 * column, 150 - 12 * line, fmt::format("w{}{}", line, column));
     };
@@ -142,16 +143,35 @@ TEST(PdfText, TheOrderOfDrawingLeavesTheTextAlike) {
         }
         return content;
     };
+    std::string by_columns;
+    for (const int column : {2, 0, 1}) {
+        for (int line = 0; line < 5; ++line)
+            by_columns += word(line, column);
+    }
     const std::string upright = "BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET\n";
     const std::string expected = "w00 w01 w02\nw10 w11 w12\nw20 w21 w22\nw30 w31 w32\nw40 w41 w42";
     const std::string cases[] = {
-        page({0, 1, 2, 3, 4}, false), page({4, 3, 2, 1, 0}, true),
-        page({4, 3, 2, 1, 0}, false), page({0, 2, 4, 1, 3}, false),
-        page({1, 0, 3, 2, 4}, true),  page({0, 1}, true) + page({2}, false) + page({4, 3}, true),
+        page({0, 1, 2, 3, 4}, false),
+        page({4, 3, 2, 1, 0}, true),
+        page({4, 3, 2, 1, 0}, false),
+        page({0, 2, 4, 1, 3}, false),
+        page({1, 0, 3, 2, 4}, true),
+        page({0, 1}, true) + page({2}, false) + page({4, 3}, true),
+        by_columns,
     };
     for (const std::string& content : cases)
         EXPECT_EQ(read({{content}}), expected) << content;
     EXPECT_EQ(read({{page({3, 4}, false) + upright + page({2, 1, 0}, true)}}), "up\n" + expected);
+
+    // The first glyph along a line sets where its baseline lies, whenever it is drawn: here a
+    // small mark, too small for the next word a little lower to share its baseline.
+    std::array<std::string, 3> pieces = {show(20, 100, "a", 4), show(30, 100, "bc"),
+                                         show(60, 98, "d")};
+    std::ranges::sort(pieces);
+    do {
+        EXPECT_EQ(read({{pieces[0] + pieces[1] + pieces[2]}}), "a bc\nd")
+            << pieces[0] << pieces[1] << pieces[2];
+    } while (std::ranges::next_permutation(pieces).found);
 }
 
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
