@@ -2,6 +2,8 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <fmt/format.h>
@@ -10,6 +12,20 @@ namespace talvine {
 namespace {
 
 constexpr std::size_t kOutputStep = 64 * 1024;
+
+/// The two bytes before the deflate data: the method, a window of at most 32 KiB, no preset
+/// dictionary, and a check that makes them a multiple of 31.
+bool is_plain_zlib_header(ByteSpan header) {
+    constexpr std::uint8_t kDeflateMethod = 8;
+    constexpr std::uint8_t kLargestWindow = 7;
+    constexpr std::uint8_t kPresetDictionary = 0x20;
+    constexpr unsigned kCheckDivisor = 31;
+    if (header.size() < 2) return false;
+    const std::uint8_t method = header[0];
+    const std::uint8_t flags = header[1];
+    return (method & 0x0f) == kDeflateMethod && (method >> 4) <= kLargestWindow &&
+           (flags & kPresetDictionary) == 0 && ((method << 8) + flags) % kCheckDivisor == 0;
+}
 
 }  // namespace
 
@@ -40,6 +56,40 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
         append(compressed, ByteSpan(step).first(kOutputStep - stream->avail_out));
     }
     return compressed;
+}
+
+bool inflate_zlib(ByteSpan data, std::size_t max_size, std::string& out) {
+    constexpr std::size_t kHeaderSize = 2;
+    if (!is_plain_zlib_header(data) || data.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    const std::size_t start = out.size();
+    if (start >= max_size) return true;
+    const auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_ZLIB_NO_HDR_VER;
+    // ISA-L only reads its input, but does not declare it const.
+    state->next_in = const_cast<std::uint8_t*>(data.data()) + kHeaderSize;
+    state->avail_in = static_cast<std::uint32_t>(data.size() - kHeaderSize);
+    std::size_t written = start;
+    while (written < max_size) {
+        // Room for what content streams typically hold, then twice as much each time.
+        const std::size_t room = std::max({kOutputStep, 4 * data.size(), written - start});
+        out.resize(std::min(
+            {max_size, written + room, written + std::numeric_limits<std::uint32_t>::max()}));
+        state->next_out = reinterpret_cast<std::uint8_t*>(out.data()) + written;
+        state->avail_out = static_cast<std::uint32_t>(out.size() - written);
+        const int status = isal_inflate(state.get());
+        written = out.size() - state->avail_out;
+        if (status != ISAL_DECOMP_OK) break;
+        if (state->block_state == ISAL_BLOCK_FINISH) {
+            out.resize(written);
+            return true;
+        }
+        if (state->avail_out > 0) break;  // the data ended before its last block
+    }
+    out.resize(written < max_size ? start : max_size);
+    return written >= max_size;
 }
 
 }  // namespace talvine

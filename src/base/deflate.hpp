@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "base/bytes.hpp"
 #include "base/result.hpp"
@@ -20,5 +21,11 @@ using PieceSource = std::function<ByteSpan(std::size_t index)>;
 /// One stream of all pieces, compressed as they are made, so that the raw input need never be held
 /// whole. Favours speed over size. Fails with `encode_failed`.
 Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const PieceSource& piece);
+
+/// Appends what zlib data holds to `out` until its last block ends or `out` holds `max_size`
+/// bytes. False, with `out` as it was, where the data is not such a stream, whole: a header of the
+/// deflate method without a preset dictionary, valid blocks to the last one, and the checksum of
+/// what they hold.
+bool inflate_zlib(ByteSpan data, std::size_t max_size, std::string& out);
 
 }  // namespace talvine
