@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "base/deflate.hpp"
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
 #include "pdf/reader/device_adapter.hpp"
@@ -44,10 +45,38 @@ MemStream* new_stream(std::string_view bytes) {
     return new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
 }
 
+/// The data of a stream as the file holds it.
+std::pair<std::unique_ptr<std::uint8_t[]>, std::size_t> raw_data(BaseStream& stream) {
+    const auto size = saturate_cast<int>(stream.getLength());
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(saturate_cast<std::size_t>(size));
+    stream.reset();
+    const int read = stream.doGetChars(size, data.get());
+    stream.close();
+    return {std::move(data), saturate_cast<std::size_t>(read)};
+}
+
+/// Appends the data of a stream that is deflated and nothing else, as most content is, until
+/// `out` is one byte longer than `limit`, or gives false, appending nothing. Poppler's own
+/// inflating takes several times as long; where the data is not whole and valid, it is left to
+/// Poppler, which reads such data in its own way.
+bool inflate_into(std::string& out, Stream& stream, std::uint64_t limit) {
+    if (stream.getKind() != strFlate) return false;
+    Stream* const under = stream.getNextStream();
+    if (!under || static_cast<Stream*>(under->getBaseStream()) != under) return false;
+    Dict* const entries = stream.getDict();
+    if (!entries || !entries->lookup("DecodeParms").isNull() || !entries->lookup("DP").isNull()) {
+        return false;
+    }
+    const auto [data, size] = raw_data(*under->getBaseStream());
+    return inflate_zlib({data.get(), size}, saturate_cast<std::size_t>(saturating_add(limit, 1)),
+                        out);
+}
+
 /// Appends a stream's data until `out` is one byte longer than `limit`.
 void decode_into(std::string& out, Stream& stream, std::uint64_t limit) {
     constexpr std::size_t kChunk = 4096;
     std::array<unsigned char, kChunk> chunk{};
+    if (out.size() > limit || inflate_into(out, stream, limit)) return;
     stream.reset();
     while (out.size() <= limit) {
         const std::uint64_t wanted = std::min<std::uint64_t>(kChunk, limit - out.size() + 1);

@@ -1,11 +1,14 @@
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
+#include "base/deflate.hpp"
 #include "core/document/fixtures.hpp"
 #include "pdf/text/union_area.hpp"
+#include "support/results.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 
@@ -433,6 +436,29 @@ TEST(PdfText, EachPageIsReadWithItsOwnResourcesWhateverThePagesBeforeIt) {
         EXPECT_EQ(read(two_pages(c.first_resources, c.first, c.second_resources, c.second)),
                   c.expected)
             << c.first << " | " << c.second;
+    }
+}
+
+TEST(PdfText, DeflatedContentIsReadAsFarAsItHoldsTogether) {
+    std::string content;
+    std::vector<std::string> lines;
+    for (int line = 0; line < 40; ++line) {
+        lines.push_back(fmt::format("line{}", line));
+        content += show(20, 190 - 4 * line, lines.back(), 3);
+    }
+    const ByteSpan bytes = as_bytes(content);
+    const Bytes whole =
+        must(deflate_pieces(DeflateFormat::Zlib, 1, [&](std::size_t) { return bytes; }));
+    // Cut before the end of its checksum, and in the middle of its blocks.
+    const std::pair<std::size_t, std::size_t> cuts[] = {{0, 40}, {4, 40}, {whole.size() / 2, 12}};
+    for (const auto& [cut, lines_read] : cuts) {
+        const auto data = as_text(ByteSpan(whole).first(whole.size() - cut));
+        const TestPdf pdf{.objects = {pdf_stream("/Filter /FlateDecode", data),
+                                      "<< /Type /Page /Parent 2 0 R /Contents 4 0 R "
+                                      "/Resources << /Font << /F 3 0 R >> >> >>"},
+                          .page_tree = "/Count 1 /Kids [5 0 R]"};
+        EXPECT_EQ(read(pdf), fmt::format("{}", fmt::join(std::span(lines).first(lines_read), "\n")))
+            << cut;
     }
 }
 
