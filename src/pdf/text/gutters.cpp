@@ -301,8 +301,12 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
 
     const auto parts_columns = [&](double gutter) {
         const std::size_t left = edges.lines_starting_before(gutter);
-        if (!table_rows) table_rows.emplace(segments);
-        if (!table_rows->add_to({left, edges.lines() - left}, gutter).are_columns()) return false;
+        const SideLines lines{left, edges.lines() - left};
+        // The rows of tables only add lines, and are looked for where the lines fall short.
+        if (!lines.are_columns()) {
+            if (!table_rows) table_rows.emplace(segments);
+            if (!table_rows->add_to(lines, gutter).are_columns()) return false;
+        }
         const auto [left_side, right_side] = sides_of(from_left, gutter);
         return stand_side_by_side(left_side, right_side);
     };

@@ -16,7 +16,7 @@ struct Cell {
 };
 
 /// The segments of one baseline, from the left.
-using Row = std::vector<Cell>;
+using Row = std::span<const Cell>;
 
 /// The segments of a row next to a gutter, on one side of it.
 struct RowPiece {
@@ -30,7 +30,7 @@ struct RowPiece {
 
 /// The segments from `from` on, in the direction of `step`, up to a gap about as wide as
 /// `gutter_width`.
-RowPiece piece_of(const Row& row, std::ptrdiff_t from, std::ptrdiff_t step, double gutter_width) {
+RowPiece piece_of(Row row, std::ptrdiff_t from, std::ptrdiff_t step, double gutter_width) {
     RowPiece piece;
     for (std::ptrdiff_t index = from; index >= 0 && index < std::ssize(row); index += step) {
         const Cell& cell = row[static_cast<std::size_t>(index)];
@@ -86,7 +86,7 @@ bool repeats_cells(std::span<const Cell> left, std::span<const Cell> right) {
 /// Either side counts up to the first gap about as wide as the one at the gutter, so that a table
 /// spaced evenly keeps its columns of figures apart, and only when the other side makes a line
 /// too and repeats the cells of the first.
-std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
+std::pair<bool, bool> table_row_lines(Row row, double gutter) {
     const auto right = static_cast<std::size_t>(
         std::ranges::partition_point(row, [&](const Cell& cell) { return cell.box.x0 < gutter; }) -
         row.begin());
@@ -96,21 +96,32 @@ std::pair<bool, bool> table_row_lines(const Row& row, double gutter) {
     const RowPiece left_piece = piece_of(row, from - 1, -1, width);
     const RowPiece right_piece = piece_of(row, from, 1, width);
     if (!left_piece.is_line() || !right_piece.is_line() ||
-        !repeats_cells(std::span(row).subspan(right - left_piece.cells, left_piece.cells),
-                       std::span(row).subspan(right, right_piece.cells))) {
+        !repeats_cells(row.subspan(right - left_piece.cells, left_piece.cells),
+                       row.subspan(right, right_piece.cells))) {
         return {false, false};
     }
     return {!left_piece.substantial, !right_piece.substantial};
 }
 
-/// The rows of three segments or more, which alone can have two on one side of a gutter.
-std::vector<Row> rows_of_cells(Segments segments) {
-    std::vector<Row> rows;
+/// The rows of three segments or more, which alone can have two on one side of a gutter: their
+/// cells one row after the other, and where each row lies among them.
+struct Rows {
+    std::vector<Cell> cells;
+    std::vector<Stretch> rows;
+
+    [[nodiscard]] Row operator[](const Stretch& row) const {
+        return std::span(cells).subspan(row.begin, row.end - row.begin);
+    }
+};
+
+Rows rows_of_cells(Segments segments) {
+    Rows rows;
+    rows.cells.reserve(segments.size());
     for (const Stretch& row : runs_of(segments, group_of)) {
         if (row.end - row.begin <= 2) continue;
-        rows.emplace_back();
+        rows.rows.push_back({rows.cells.size(), rows.cells.size() + row.end - row.begin});
         for (const TextSegment& cell : row.of(segments))
-            rows.back().push_back({cell.box, cell.size, cell.weight});
+            rows.cells.push_back({cell.box, cell.size, cell.weight});
     }
     return rows;
 }
@@ -118,7 +129,9 @@ std::vector<Row> rows_of_cells(Segments segments) {
 }  // namespace
 
 TableRowLines::TableRowLines(Segments segments) {
-    for (const Row& row : rows_of_cells(segments)) {
+    const Rows rows = rows_of_cells(segments);
+    for (const Stretch& stretch : rows.rows) {
+        const Row row = rows[stretch];
         for (std::size_t cell = 0; cell + 1 < row.size(); ++cell) {
             const Channel gap{row[cell].box.x1, row[cell + 1].box.x0};
             if (gap.from > gap.to) continue;
