@@ -299,26 +299,45 @@ bool splits_word(const PdfGlyph& base, const PdfGlyph& next, std::span<const Pdf
            is_alphanumeric(first_character(next.text));
 }
 
-/// Calls `visit` with the index of each baseline near `own_group` where a script's base is looked
-/// for, the baseline, and the first of its glyphs after `along`.
+/// The baselines of a page as scripts look for their bases, with the size of the largest glyph of
+/// each: a script is smaller than its base, so most runs of text have none to look for.
+struct ScriptLines {
+    const std::vector<Group>& groups;
+    std::vector<double> largest;
+
+    /// Whether baseline `index` has a glyph that `script` may be a script of, by size.
+    [[nodiscard]] bool may_hold_base_of(std::size_t index, const PdfGlyph& script) const {
+        return script.size <= kScriptSize.high * largest[index];
+    }
+};
+
+/// Calls `visit` with the index of each baseline near `own_group` that may hold the base of
+/// `script`, the baseline, and the first of its glyphs after the script's start.
 template <typename Visit>
-void visit_nearby(const std::vector<Group>& groups, std::size_t own_group, double along,
+void visit_nearby(const ScriptLines& lines, std::size_t own_group, const PdfGlyph& script,
                   Visit visit) {
-    const std::size_t end = std::min(own_group + kBaselineReach + 1, groups.size());
+    const std::size_t end = std::min(own_group + kBaselineReach + 1, lines.groups.size());
     for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
          ++index) {
-        if (index == own_group) continue;
-        const Group& group = groups[index];
-        visit(index, group, std::ranges::upper_bound(group, along, {}, &PdfGlyph::along));
+        if (index == own_group || !lines.may_hold_base_of(index, script)) continue;
+        const Group& group = lines.groups[index];
+        visit(index, group, std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along));
     }
 }
 
+/// Whether a baseline near `own_group` has a glyph that `script` may be a script of, by size.
+bool may_have_base(const ScriptLines& lines, std::size_t own_group, const PdfGlyph& script) {
+    bool found = false;
+    visit_nearby(lines, own_group, script, [&](auto&&...) { found = true; });
+    return found;
+}
+
 /// The base of a run of glyphs, among the glyphs just before it on nearby baselines.
-std::optional<Base> find_base(const std::vector<Group>& groups, std::size_t own_group,
+std::optional<Base> find_base(const ScriptLines& lines, std::size_t own_group,
                               std::span<const PdfGlyph> run) {
     const PdfGlyph& script = run.front();
     std::optional<Base> best;
-    visit_nearby(groups, own_group, script.along,
+    visit_nearby(lines, own_group, script,
                  [&](std::size_t index, const Group& group, Group::const_iterator after) {
                      for (auto glyph = after - std::min(after - group.begin(), kGlyphReach);
                           glyph != after; ++glyph) {
@@ -353,13 +372,14 @@ bool may_lead(const Group& group, std::span<const PdfGlyph> run) {
 /// a footnote or an affiliation does: the first glyph after the run on a nearby baseline, unless
 /// text of that baseline runs on under the run, as a word does over the raised figure of a
 /// fraction. `run` lies in its group.
-std::optional<Base> find_follower(const std::vector<Group>& groups, std::size_t own_group,
+std::optional<Base> find_follower(const ScriptLines& lines, std::size_t own_group,
                                   std::span<const PdfGlyph> run) {
     const PdfGlyph& script = run.front();
-    if (!may_lead(groups[own_group], run)) return std::nullopt;
+    if (!may_have_base(lines, own_group, script) || !may_lead(lines.groups[own_group], run))
+        return std::nullopt;
     std::optional<Base> best;
     visit_nearby(
-        groups, own_group, script.along,
+        lines, own_group, script,
         [&](std::size_t index, const Group& group, Group::const_iterator after) {
             const auto next = std::find_if_not(
                 after, group.end(), [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
@@ -414,12 +434,15 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
     // once every base is found, among the glyphs as the baselines first held them.
     std::vector<std::pair<std::size_t, PdfGlyph>> scripts;
     std::vector<std::vector<bool>> lent(groups.size());
+    ScriptLines lines{groups, {}};
+    for (const Group& group : groups)
+        lines.largest.push_back(std::ranges::max(group, {}, &PdfGlyph::size).size);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
             // A script follows its base, or, with none before it, leads the text after it.
-            const auto before = find_base(groups, index, run);
-            const auto base = before ? before : find_follower(groups, index, run);
+            const auto before = find_base(lines, index, run);
+            const auto base = before ? before : find_follower(lines, index, run);
             if (base && is_script_of(*base->glyph, run.front())) {
                 const double along =
                     before ? base->glyph->end() : leading_script_start(*base->glyph, run);

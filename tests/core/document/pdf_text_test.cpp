@@ -41,15 +41,23 @@ std::string columns_text(int first) {
 
 TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
     // An "x" is 5 units wide. A run under a line's text, as the raised figure of a fraction on
-    // the next line is, is no script of it.
+    // the next line is, is no script of it. Smaller type before the base on its line leaves the
+    // base its script.
     const std::string x = show(20, 100, "x");
     const std::pair<std::string, std::string> cases[] = {
-        {show(26, 100, "y"), "xy"},      {show(27, 102, "y"), "x y"},
-        {show(49, 100, "y"), "x y"},     {show(51, 100, "y"), "x\ny"},
-        {show(20, 112, "y"), "y\nx"},    {show(25, 104, "23", 7) + show(33, 100, "y"), "x^{23}y"},
-        {show(25, 97, "i", 7), "x_{i}"}, {show(25, 104, "2"), "2\nx"},
-        {show(20.02, 100, "x"), "x"},    {"BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET", "up\nx"},
-        {show(25, 100, "\\256"), "xfi"}, {show(26, 100, "y") + show(25, 94, "1", 7), "xy\n1"},
+        {show(26, 100, "y"), "xy"},
+        {show(27, 102, "y"), "x y"},
+        {show(49, 100, "y"), "x y"},
+        {show(51, 100, "y"), "x\ny"},
+        {show(20, 112, "y"), "y\nx"},
+        {show(25, 104, "23", 7) + show(33, 100, "y"), "x^{23}y"},
+        {show(25, 97, "i", 7), "x_{i}"},
+        {show(25, 104, "2"), "2\nx"},
+        {show(20.02, 100, "x"), "x"},
+        {"BT /F 10 Tf 0 1 -1 0 200 50 Tm (up) Tj ET", "up\nx"},
+        {show(25, 100, "\\256"), "xfi"},
+        {show(26, 100, "y") + show(25, 94, "1", 7), "xy\n1"},
+        {show(10, 100, "ab", 5) + show(25, 104, "23", 7), "ab x^{23}"},
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
