@@ -26,7 +26,7 @@ void for_each_code_point(View text, Visit visit) {
 
 }  // namespace
 
-Decoded decode_at(std::string_view text, std::size_t offset) {
+Decoded decode_sequence_at(std::string_view text, std::size_t offset) {
     const std::uint8_t* bytes = as_bytes(text).data() + offset;
     const auto available = static_cast<int>(std::min<std::size_t>(text.size() - offset, 4));
     int length = 0;

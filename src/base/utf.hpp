@@ -18,8 +18,15 @@ struct Decoded {
     std::size_t length;
 };
 
+/// What `decode_at` reads where a byte beyond ASCII starts a sequence.
+Decoded decode_sequence_at(std::string_view text, std::size_t offset);
+
 /// The code point that starts at `offset`, which must be inside `text`.
-Decoded decode_at(std::string_view text, std::size_t offset);
+inline Decoded decode_at(std::string_view text, std::size_t offset) {
+    constexpr unsigned char kFirstNonAscii = 0x80;
+    const auto lead = static_cast<unsigned char>(text.data()[offset]);
+    return lead < kFirstNonAscii ? Decoded{lead, 1} : decode_sequence_at(text, offset);
+}
 Decoded decode_at(std::u16string_view text, std::size_t offset);
 /// The code point that ends at `offset`, which must be above 0.
 Decoded decode_before(std::string_view text, std::size_t offset);
