@@ -306,8 +306,10 @@ public:
         const auto fonts = font_refs(resources);
         if (!fonts || needs.leaves_marked_content) return false;
         const PageFrame frame(page, kDpi, output);
-        if (!interpreter_ || frame != *frame_ || layers_.size() >= kMaxLayers)
+        if (!interpreter_ || frame != *frame_ || layers_.size() >= kMaxLayers ||
+            fonts_kept_ + fonts->size() > kMaxFontsKept) {
             start(page, frame, output);
+        }
         const auto lacked = [&](const std::string& name) {
             return !fonts->contains(name) && visible_.contains(name);
         };
@@ -333,13 +335,16 @@ public:
 private:
     /// One pixel to the unit.
     static constexpr double kDpi = kPointsPerInch;
-    /// Each layer makes looking a font up longer.
+    /// Each layer makes looking a font up longer, and each font kept holds memory that a page of
+    /// its own would free.
     static constexpr std::size_t kMaxLayers = 64;
+    static constexpr std::size_t kMaxFontsKept = 1024;
 
     void start(::Page& page, const PageFrame& frame, OutputDev& output) {
         interpreter_.reset();
         layers_.clear();
         visible_.clear();
+        fonts_kept_ = 0;
         Object none(new Dict(page.getDoc()->getXRef()));
         interpreter_ = std::make_unique<Gfx>(
             page.getDoc(), &output, page.getNum(), none.getDict(), kDpi, kDpi, &frame.box,
@@ -356,6 +361,7 @@ private:
             if (found != visible_.end() && found->second == font) continue;
             added.dictAdd(name.c_str(), Object(font));
             visible_.insert_or_assign(name, font);
+            ++fonts_kept_;
         }
         if (added.dictGetLength() == 0) return;
         Object layer(new Dict(&xref));
@@ -364,12 +370,13 @@ private:
         layers_.push_back(std::move(layer));
     }
 
+    /// The dictionaries of the layers, which the interpreter may point into: it goes first.
+    std::vector<Object> layers_;
     std::unique_ptr<Gfx> interpreter_;
     std::optional<PageFrame> frame_;
-    /// The dictionaries of the layers, which the interpreter may point into.
-    std::vector<Object> layers_;
     /// The font that each name finds beneath a page.
     std::map<std::string, Ref, std::less<>> visible_;
+    std::size_t fonts_kept_ = 0;
 };
 
 std::optional<Form> Resources::find_form(const std::string& name) const {
