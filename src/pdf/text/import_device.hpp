@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "pdf/reader/device.hpp"
@@ -63,8 +63,8 @@ public:
     /// Whether images take up enough of the page to hold text of their own.
     [[nodiscard]] bool is_partly_images() const;
     [[nodiscard]] const PageRules& rules() const { return rules_; }
-    /// In drawing order; the device keeps none of them.
-    [[nodiscard]] std::vector<PdfGlyph> take_glyphs() { return std::move(glyphs_); }
+    /// In drawing order.
+    [[nodiscard]] std::span<const PdfGlyph> glyphs() const { return glyphs_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
