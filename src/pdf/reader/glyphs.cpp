@@ -17,6 +17,8 @@ namespace {
 /// Large enough for FreeType's fixed-point outlines to be exact to a fraction of a unit.
 constexpr double kMeasuringSize = 100;
 
+constexpr Unicode kFirstNonAscii = 0x80;
+
 bool is_ligature(Unicode code) {
     return code >= 0xFB00 && code <= 0xFB06;
 }
@@ -61,7 +63,10 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
     std::string text;
     if (has_only_glyph_numbers(font)) return text;
     for (const Unicode code : codes) {
-        if (is_radical(code) && count_code_points(actual_text) == 1) {
+        if (code < kFirstNonAscii) {
+            // As most glyphs mean; a character of its own in UTF-8.
+            text += static_cast<char>(code);
+        } else if (is_radical(code) && count_code_points(actual_text) == 1) {
             text += actual_text;
         } else if (is_radical(code) || is_ligature(code)) {
             text += compatibility_form(code);
