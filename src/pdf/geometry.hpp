@@ -70,7 +70,7 @@ struct Transform {
                 origin.y + point.x * x_axis.y + point.y * y_axis.y};
     }
 
-    /// The bounds of a box's image: of its corners that are finite, where some are not.
+    /// The bounds of a box's image, by the coordinates of its corners that are numbers.
     Box operator()(const Box& box) const {
         // A rounded sum keeps the order of its terms, so each bound is the sum of the least or the
         // greatest terms, found axis by axis; that is what the corners give when all are finite.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "base/deflate.hpp"
 #include "core/document/fixtures.hpp"
@@ -402,6 +403,35 @@ TEST(PdfText, ImagesThatMayHoldTextAreReported) {
 TEST(PdfText, OverlappingImagesCountOnce) {
     const pdf::Box boxes[] = {{0, 0, 4, 4}, {2, 2, 6, 6}, {1, 1, 2, 2}, {10, 3, 11, 9}};
     EXPECT_EQ(pdf::union_area(boxes), 16 + 16 - 4 + 6);
+}
+
+TEST(PdfGeometry, TheBoundsOfABoxsImageAreThoseOfItsCorners) {
+    // Also where a corner lies at infinity, or at no number, whose coordinate is then left out.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const pdf::Transform transforms[] = {
+        {{1, 0}, {0, 1}, {0, 0}},
+        {{0, -2}, {3, 0}, {5, 7}},
+        {{0.6, 0.8}, {-0.8, 0.6}, {-1, 2}},
+        {{-1, 0.25}, {0.5, -1}, {0.1, 0.3}},
+        {{kLargest, 0}, {0, 1}, {kLargest, 0}},
+        {{kInfinity, 0}, {0, -1}, {0, 0}},
+    };
+    const pdf::Box boxes[] = {{0, -200, 500, 800}, {-1.5, 2, 3.25, 2}, {4, 3, 1, 0}};
+    for (const pdf::Transform& transform : transforms) {
+        for (const pdf::Box& box : boxes) {
+            pdf::Box corners = pdf::Box::of_nothing();
+            for (const double x : {box.x0, box.x1}) {
+                for (const double y : {box.y0, box.y1})
+                    corners.include(transform(pdf::Point{x, y}));
+            }
+            const pdf::Box bounds = transform(box);
+            EXPECT_EQ(bounds.x0, corners.x0);
+            EXPECT_EQ(bounds.y0, corners.y0);
+            EXPECT_EQ(bounds.x1, corners.x1);
+            EXPECT_EQ(bounds.y1, corners.y1);
+        }
+    }
 }
 
 /// Two pages, each with its own resources. Object 4 is Helvetica that reads "A" as "B", and
