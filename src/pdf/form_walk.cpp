@@ -1,6 +1,8 @@
 #include "pdf/form_walk.hpp"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/document/errors.hpp"
 #include "pdf/content.hpp"
@@ -11,6 +13,15 @@ namespace {
 constexpr std::size_t kMaxFormDepth = 50;
 constexpr std::size_t kMaxPageOperators = 200'000;
 
+/// The form that a name draws: the object of that name in the innermost resources that have one.
+std::optional<Form> find_form(const std::vector<Resources>& scopes, const std::string& name) {
+    for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+        if (auto form = scope->find_form(name)) return form;
+        if (scope->names_object(name)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::string> FormWalk::checked_content(const Page& page) {
@@ -18,7 +29,8 @@ Result<std::string> FormWalk::checked_content(const Page& page) {
     TRY(charge(content));
     page_operators_ = 0;
     needs_ = {};
-    TRY(walk_forms(summarise(content), page.resources(), 0));
+    Scopes scopes{page.resources()};
+    TRY(walk_forms(summarise(content), scopes, 0));
     return content;
 }
 
@@ -41,17 +53,17 @@ FormWalk::Summary FormWalk::summarise(std::string_view content) {
 }
 
 Result<FormWalk::AnnotationText> FormWalk::check_appearances(const Page& page) {
-    const Resources resources = page.resources();
+    Scopes scopes{page.resources()};
     AnnotationText text;
     for (const ShownAnnotation& annotation : page.shown_annotations()) {
         const bool shows_text =
-            annotation.appearance && TRY(walk_form(*annotation.appearance, resources, 1));
+            annotation.appearance && TRY(walk_form(*annotation.appearance, scopes, 1));
         if (shows_text || annotation.drawn_otherwise) text.shown = true;
     }
     if (!text.shown) return text;
     // What is drawn is what the reader takes for the page's annotations, which may be more.
     for (const Form& appearance : page.annotation_appearances()) {
-        if (!TRY(walk_form(appearance, resources, 1))) text.textless.insert(appearance.id);
+        if (!TRY(walk_form(appearance, scopes, 1))) text.textless.insert(appearance.id);
     }
     return text;
 }
@@ -62,8 +74,7 @@ Result<> FormWalk::charge(std::string_view content) {
     return {};
 }
 
-Result<bool> FormWalk::walk_forms(const Summary& content, const Resources& resources,
-                                  std::size_t depth) {
+Result<bool> FormWalk::walk_forms(const Summary& content, Scopes& scopes, std::size_t depth) {
     if (depth > kMaxFormDepth) return fail("archive_limit", "PDF 表单嵌套过深");
     page_operators_ += content.operator_count;
     if (page_operators_ > kMaxPageOperators) return fail("archive_limit", "PDF 页面绘图指令过多");
@@ -72,13 +83,13 @@ Result<bool> FormWalk::walk_forms(const Summary& content, const Resources& resou
 
     bool shows_text = content.shows_text;
     for (const std::string& name : content.drawn_objects) {
-        const auto form = resources.find_form(name);
-        if (form && TRY(walk_form(*form, resources, depth + 1))) shows_text = true;
+        const auto form = find_form(scopes, name);
+        if (form && TRY(walk_form(*form, scopes, depth + 1))) shows_text = true;
     }
     return shows_text;
 }
 
-Result<bool> FormWalk::walk_form(const Form& form, const Resources& outer, std::size_t depth) {
+Result<bool> FormWalk::walk_form(const Form& form, Scopes& scopes, std::size_t depth) {
     if (!forms_in_progress_.insert(form.id).second) {
         return fail("archive_limit", "PDF 表单存在循环引用");
     }
@@ -88,8 +99,10 @@ Result<bool> FormWalk::walk_form(const Form& form, const Resources& outer, std::
         TRY(charge(*decoded));
         forms_.emplace(form.id, summarise(*decoded));
     }
-    const bool shows_text =
-        TRY(walk_forms(forms_.at(form.id), form.resources().value_or(outer), depth));
+    const std::optional<Resources> own = form.resources();
+    if (own) scopes.push_back(*own);
+    const Result<bool> shows_text = walk_forms(forms_.at(form.id), scopes, depth);
+    if (own) scopes.pop_back();
     forms_in_progress_.erase(form.id);
     return shows_text;
 }

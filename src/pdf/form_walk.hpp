@@ -45,12 +45,16 @@ private:
         bool leaves_marked_content = false;
     };
 
+    /// The resources that content finds a name in: its own, last, then those of what draws it,
+    /// out to the page's, as the interpreter looks names up.
+    using Scopes = std::vector<Resources>;
+
     static Summary summarise(std::string_view content);
     Result<> charge(std::string_view content);
     /// Each of these gives whether the content, or a form that it draws, shows text.
-    Result<bool> walk_forms(const Summary& content, const Resources& resources, std::size_t depth);
-    /// `outer` are the resources of what draws the form, which it falls back on.
-    Result<bool> walk_form(const Form& form, const Resources& outer, std::size_t depth);
+    Result<bool> walk_forms(const Summary& content, Scopes& scopes, std::size_t depth);
+    /// `scopes` are those of what draws the form, beneath its own.
+    Result<bool> walk_form(const Form& form, Scopes& scopes, std::size_t depth);
 
     std::uint64_t bytes_left_;
     std::size_t page_operators_ = 0;

@@ -390,6 +390,11 @@ std::optional<Form> Resources::find_form(const std::string& name) const {
     return Form{{id.num, id.gen}, std::make_shared<Object>(std::move(object))};
 }
 
+bool Resources::names_object(const std::string& name) const {
+    const Object objects = dictionary->isDict() ? dictionary->dictLookup("XObject") : Object();
+    return objects.isDict() && !objects.dictLookup(name.c_str()).isNull();
+}
+
 std::optional<Resources> Form::resources() const {
     Object dictionary = stream->streamGetDict()->lookup("Resources");
     if (!dictionary.isDict()) return std::nullopt;

@@ -35,6 +35,9 @@ struct Resources {
 
     /// Nothing when no external object has this name, or it is of another kind.
     [[nodiscard]] std::optional<Form> find_form(const std::string& name) const;
+    /// Whether some external object has this name, which hides any that resources around these
+    /// give it.
+    [[nodiscard]] bool names_object(const std::string& name) const;
 };
 
 /// Content that other content draws by name.

@@ -477,6 +477,26 @@ TEST(PdfText, EachPageIsReadWithItsOwnResourcesWhateverThePagesBeforeIt) {
     }
 }
 
+TEST(PdfText, AFormFindsWhatItDrawsAndItsFontsAmongTheResourcesAroundIt) {
+    // The outer form has resources of its own without the inner one, which it finds, as the
+    // interpreter does, among those of the page; the inner one selects /G, which only the page
+    // before has. Object 4 is Helvetica that reads "A" as "B".
+    const std::string inner = "BT /G 10 Tf 20 80 Td (A) Tj ET";
+    const TestPdf pdf{
+        .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                    "/Encoding << /Differences [65 /B] >> >>",
+                    pdf_stream("", show(20, 100, "one") + inner),
+                    "<< /Type /Page /Parent 2 0 R /Contents 5 0 R "
+                    "/Resources << /Font << /F 3 0 R /G 4 0 R >> >> >>",
+                    pdf_form(inner, "/Resources << >>"),
+                    pdf_form("/Inner Do", "/Resources << /ProcSet [/PDF] >>"),
+                    pdf_stream("", show(20, 100, "two") + "/Outer Do"),
+                    "<< /Type /Page /Parent 2 0 R /Contents 9 0 R /Resources << /Font << /F 3 0 R "
+                    ">> /XObject << /Outer 8 0 R /Inner 7 0 R >> >> >>"},
+        .page_tree = "/Count 2 /Kids [6 0 R 10 0 R]"};
+    EXPECT_EQ(read(pdf), "one\nB\n\ntwo");
+}
+
 TEST(PdfText, DeflatedContentIsReadAsFarAsItHoldsTogether) {
     std::string content;
     std::vector<std::string> lines;
