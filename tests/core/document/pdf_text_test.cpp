@@ -497,6 +497,35 @@ TEST(PdfText, AFormFindsWhatItDrawsAndItsFontsAmongTheResourcesAroundIt) {
     EXPECT_EQ(read(pdf), "one\nB\n\ntwo");
 }
 
+TEST(PdfText, AGlyphAdvancesAsItsFontsWidthsSay) {
+    // Glyphs a whole em wide, shown in one string and then after a gap of a fifth or a tenth of
+    // an em: a narrower advance would part the string at its letters, a wider one close the gap.
+    // "c" lies beyond the widths given, and takes the missing width of the font's descriptor.
+    const std::string descriptor =
+        "/FontDescriptor << /Type /FontDescriptor /FontName /Wide /Flags 32 /FontBBox [0 -200 1000 "
+        "800] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /MissingWidth "
+        "1000 >>";
+    const std::string fonts[] = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Wide /FirstChar 97 /LastChar 98 /Widths [1000 "
+        "1000] " +
+            descriptor + " >>",
+        // A Type 3 font's widths are in its own units, which its matrix scales.
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.002 0 0 0.002 0 0] "
+        "/FirstChar 97 /LastChar 99 /Widths [500 500 500] /Encoding << /Type /Encoding "
+        "/Differences [97 /a /b /c] >> /CharProcs << /a 5 0 R /b 5 0 R /c 5 0 R >> "
+        "/Resources << >> >>",
+    };
+    for (const std::string& font : fonts) {
+        for (const auto& [gap, expected] : {std::pair{200, "abc a"}, std::pair{100, "abca"}}) {
+            const TestPdf pdf{
+                .pages = {fmt::format("BT /W 10 Tf 20 100 Td [(abc) {} (a)] TJ ET", -gap)},
+                .objects = {font, pdf_stream("", "500 0 d0")},
+                .fonts = "/W 4 0 R"};
+            EXPECT_EQ(read(pdf), expected) << font;
+        }
+    }
+}
+
 TEST(PdfText, DeflatedContentIsReadAsFarAsItHoldsTogether) {
     std::string content;
     std::vector<std::string> lines;
