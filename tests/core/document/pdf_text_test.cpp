@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 #include "base/deflate.hpp"
@@ -523,6 +524,47 @@ TEST(PdfText, AGlyphAdvancesAsItsFontsWidthsSay) {
                 .fonts = "/W 4 0 R"};
             EXPECT_EQ(read(pdf), expected) << font;
         }
+    }
+}
+
+/// Pages that each name their fonts as `fonts` gives for the page, and show "A" in the font /F.
+/// Object 4 is Helvetica that reads "A" as "B".
+TestPdf pages_with_fonts(int count, const std::function<std::string(int)>& fonts) {
+    TestPdf pdf{.objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                            "/Encoding << /Differences [65 /B] >> >>"}};
+    std::string kids;
+    for (int page = 0; page < count; ++page) {
+        const auto content = static_cast<int>(pdf.objects.size()) + 4;
+        pdf.objects.push_back(pdf_stream("", show(20, 100, "A")));
+        pdf.objects.push_back(
+            fmt::format("<< /Type /Page /Parent 2 0 R /Contents {} 0 R /Resources << /Font << {} "
+                        ">> >> >>",
+                        content, fonts(page)));
+        kids += fmt::format("{} 0 R ", content + 1);
+    }
+    pdf.page_tree = fmt::format("/Count {} /Kids [{}]", count, kids);
+    return pdf;
+}
+
+TEST(PdfText, PagesReadTheirOwnFontsPastAsManyAsOneInterpreterKeeps) {
+    // Every page lays its font over the others under one name, or pages bring hundreds of names
+    // each and keep the font of the page before.
+    const auto alternating = [](int page) { return fmt::format("/F {} 0 R", 3 + page % 2); };
+    const auto many_names = [](int page) {
+        std::string fonts = "/F 3 0 R";
+        for (int name = 0; name < 400; ++name)
+            fonts += fmt::format(" /P{}x{} 3 0 R", page, name);
+        return fonts;
+    };
+    for (const auto& [count, fonts] :
+         {std::pair{70, std::function(alternating)}, std::pair{5, std::function(many_names)}}) {
+        std::vector<std::string> expected;
+        for (int page = 0; page < count; ++page)
+            expected.emplace_back(fonts(page).starts_with("/F 4") ? "B" : "A");
+        EXPECT_EQ(
+            read(pages_with_fonts(count, fonts), limits_with(&ResourceLimits::max_pages, 100)),
+            fmt::format("{}", fmt::join(expected, "\n\n")))
+            << count;
     }
 }
 
