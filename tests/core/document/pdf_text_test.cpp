@@ -591,6 +591,38 @@ TEST(PdfText, DeflatedContentIsReadAsFarAsItHoldsTogether) {
     }
 }
 
+TEST(PdfText, DeflatedContentIsReadWholeWhateverFiltersAndDataGoWithIt) {
+    std::string content;
+    for (int line = 0; line < 40; ++line)
+        content += show(20, 190 - 4 * line, fmt::format("line{}", line), 3);
+    const auto deflated = [](std::string_view text) {
+        const ByteSpan bytes = as_bytes(text);
+        return std::string(as_text(
+            must(deflate_pieces(DeflateFormat::Zlib, 1, [&](std::size_t) { return bytes; }))));
+    };
+    // Rows of 8 bytes, each after the byte of the PNG predictor that leaves it as it is.
+    std::string predicted;
+    for (std::size_t row = 0; row < content.size(); row += 8)
+        predicted += '\0' + content.substr(row, 8);
+    std::string hex;
+    for (const char byte : deflated(content))
+        hex += fmt::format("{:02x}", static_cast<unsigned char>(byte));
+    const std::pair<std::string, std::string> streams[] = {
+        {"/Filter /FlateDecode", deflated(content) + "\n\n% after the stream"},
+        {"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 8 >>", deflated(predicted)},
+        {"/Filter [/FlateDecode /FlateDecode]", deflated(deflated(content))},
+        {"/Filter [/ASCIIHexDecode /FlateDecode]", hex + ">"},
+    };
+    const std::string expected = read({{content}});
+    for (const auto& [entries, data] : streams) {
+        const TestPdf pdf{.objects = {pdf_stream(entries, data),
+                                      "<< /Type /Page /Parent 2 0 R /Contents 4 0 R "
+                                      "/Resources << /Font << /F 3 0 R >> >> >>"},
+                          .page_tree = "/Count 1 /Kids [5 0 R]"};
+        EXPECT_EQ(read(pdf), expected) << entries;
+    }
+}
+
 TEST(PdfText, PagesAndTheirSeparatorsCountAgainstTheLimits) {
     const TestPdf pdf{{show(20, 100, "one"), "", show(20, 100, "two")}};
     EXPECT_EQ(read(pdf, limits_with(&ResourceLimits::max_text_chars, 8)), "one\n\ntwo");
