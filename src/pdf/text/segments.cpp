@@ -53,10 +53,12 @@ char32_t last_character(std::string_view text) {
     return decode_before(text, text.size()).code_point;
 }
 
-void sort_along(Group& group) {
-    // Most lines come in order, and a glyph is costly to move.
-    if (!std::ranges::is_sorted(group, {}, &PdfGlyph::along))
-        std::ranges::stable_sort(group, {}, &PdfGlyph::along);
+/// Sorts glyphs, or their places, by where they lie along their line, ties in the order they
+/// come in. Most lines come in order, and a glyph is costly to move.
+template <typename Items>
+void sort_along(Items&& items) {
+    const auto along = [](const auto& item) { return item.along; };
+    if (!std::ranges::is_sorted(items, {}, along)) std::ranges::stable_sort(items, {}, along);
 }
 
 /// Whether the glyphs of a baseline lie on that of its first glyph, or may also wander from it
@@ -140,11 +142,8 @@ std::vector<Place> sort_places(std::span<const PdfGlyph> glyphs) {
         const PdfGlyph& glyph = glyphs[index];
         order[lines[line_of[index]].next++] = {glyph.angle, glyph.across, glyph.along, index};
     }
-    for (const Line& line : lines) {
-        const auto members = std::span(order).subspan(line.next - line.count, line.count);
-        if (!std::ranges::is_sorted(members, {}, &Place::along))
-            std::ranges::stable_sort(members, {}, &Place::along);
-    }
+    for (const Line& line : lines)
+        sort_along(std::span(order).subspan(line.next - line.count, line.count));
     return order;
 }
 
@@ -178,8 +177,7 @@ std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs) {
             std::span(found.order)
                 .subspan(found.starts[group], found.starts[group + 1] - found.starts[group]);
         // Along the line, their places sorted rather than the glyphs, which are costly to move.
-        if (!std::ranges::is_sorted(members, {}, &Place::along))
-            std::ranges::stable_sort(members, {}, &Place::along);
+        sort_along(members);
         groups[group].reserve(members.size());
         for (const Place& place : members)
             groups[group].push_back(glyphs[place.index]);
@@ -464,7 +462,8 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
         take_out(groups[index], lent[index]);
     for (auto& [index, script] : scripts)
         groups[index].push_back(std::move(script));
-    std::ranges::for_each(groups, sort_along);
+    for (Group& group : groups)
+        sort_along(group);
     // A baseline that lent all its glyphs is no line of the page: it shows no gutter.
     std::erase_if(groups, [](const Group& group) { return group.empty(); });
     return groups;
