@@ -5,6 +5,7 @@
 #include <ErrorCodes.h>
 #include <Form.h>
 #include <Gfx.h>
+#include <GfxFont.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
@@ -295,7 +296,8 @@ struct PageFrame {
 /// One interpreter for pages of a document that are drawn alike, which keeps the fonts of the
 /// pages that it ran as layers of resources beneath each page's own. A page runs on it only where
 /// it finds there what a new interpreter would find: its own fonts, and no font of another page
-/// under a name that it selects and lacks; its other resources are its own alone. Content that
+/// under a name that it selects and lacks, or gives a font that cannot be made; its other
+/// resources are its own alone. Content that
 /// leaves marked content open runs on an interpreter of its own.
 class SharedInterpreter {
 public:
@@ -313,9 +315,18 @@ public:
         const auto lacked = [&](const std::string& name) {
             return !fonts->contains(name) && visible_.contains(name);
         };
-        if (std::ranges::any_of(needs.fonts, lacked)) return false;
+        // A font that Poppler cannot make leaves its name to a font beneath it. One laid over
+        // another font is made first, so that a name finds either a font that loads or none.
+        XRef& xref = *page.getDoc()->getXRef();
+        const auto falls_through = [&](const auto& font) {
+            const auto found = visible_.find(font.first);
+            return found != visible_.end() && found->second != font.second &&
+                   !loads(font.first, font.second, xref);
+        };
+        if (std::ranges::any_of(needs.fonts, lacked) || std::ranges::any_of(*fonts, falls_through))
+            return false;
 
-        add_fonts(*fonts, *page.getDoc()->getXRef());
+        add_fonts(*fonts, xref);
         // The page's other resources, above the fonts, which are all found beneath.
         Object own = resources ? Object(resources->copy(page.getDoc()->getXRef())) : Object();
         if (own.isDict()) own.dictRemove("Font");
@@ -353,6 +364,20 @@ private:
         frame_ = frame;
     }
 
+    /// Whether Poppler makes a font of the object where a page names it so.
+    bool loads(const std::string& name, Ref font, XRef& xref) {
+        const auto [known, added] = loads_.try_emplace(font);
+        if (added) {
+            const Object dictionary = xref.fetch(font);
+            const std::unique_ptr<GfxFont> made =
+                dictionary.isDict()
+                    ? GfxFont::makeFont(&xref, name.c_str(), font, dictionary.getDict())
+                    : nullptr;
+            known->second = made && made->isOk();
+        }
+        return known->second;
+    }
+
     /// Lays the page's fonts that are not found as they are over the others.
     void add_fonts(const std::map<std::string, Ref, std::less<>>& fonts, XRef& xref) {
         Object added(new Dict(&xref));
@@ -377,6 +402,8 @@ private:
     /// The font that each name finds beneath a page.
     std::map<std::string, Ref, std::less<>> visible_;
     std::size_t fonts_kept_ = 0;
+    /// Of the fonts that pages lay over others, whether each loads, for the whole document.
+    std::map<Ref, bool> loads_;
 };
 
 std::optional<Form> Resources::find_form(const std::string& name) const {

@@ -462,7 +462,10 @@ TEST(PdfText, EachPageIsReadWithItsOwnResourcesWhateverThePagesBeforeIt) {
     const Case cases[] = {
         // One name, another font.
         {helvetica, show(20, 100, "A"), "/Font << /F 4 0 R >>", show(20, 100, "A"), "A\n\nB"},
-        // A font that only the page before has is no font.
+        // The font of the page before does not stand in for one that the page names and that
+        // cannot be made.
+        {helvetica, show(20, 100, "one"), "/Font << /F 99 0 R >>", show(20, 100, "two"), "one"},
+        // A font that only the page before has, under a name that the page lacks, is none.
         {both, show(20, 100, "one"), helvetica,
          show(20, 100, "two") + "BT /G 10 Tf 20 80 Td (A) Tj ET", "one\n\ntwo"},
         // What a page leaves open or unpainted ends with it.
