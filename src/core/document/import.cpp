@@ -9,6 +9,7 @@
 #include "base/utf.hpp"
 #include "core/document/errors.hpp"
 #include "core/document/pdf_process.hpp"
+#include "core/document/prose.hpp"
 #include "core/document/word/archive.hpp"
 #include "core/document/word/body.hpp"
 #include "core/document/word/media.hpp"
@@ -69,13 +70,19 @@ Result<ImportedDocument> import_docx(ByteSpan bytes, const ResourceLimits& limit
     return document;
 }
 
+Result<ImportedDocument> import_pdf(ByteSpan bytes, const ResourceLimits& limits) {
+    ImportedDocument document = TRY(pdf::import_pdf_text(bytes, limits));
+    document.text = keep_pdf_prose_as_written(document.text);
+    return document;
+}
+
 }  // namespace
 
 Result<ImportedDocument> import_text(std::string_view file_name, ByteSpan bytes,
                                      const ResourceLimits& limits) {
     if (bytes.size() > limits.max_file_bytes) return fail("upload_limit", "文档文件过大");
     const std::string extension = extension_of(file_name);
-    if (extension == "pdf") return pdf::import_pdf_text(bytes, limits);
+    if (extension == "pdf") return import_pdf(bytes, limits);
     if (extension == "txt" || extension == "rtf") return import_plain_text(as_text(bytes), limits);
     if (extension == "docx") return import_docx(bytes, limits);
     if (extension == "doc") return fail("unsupported_document", "doc 暂不支持，请转换为 docx");

@@ -22,10 +22,6 @@ constexpr VulgarFraction kVulgarFractions[] = {
 constexpr std::u32string_view kSqrtCommand = U"\\sqrt";
 constexpr std::u32string_view kIndexCharacters = U"⁰¹²³⁴⁵⁶⁷⁸⁹ⁿ";
 
-bool is_operand_char(char32_t c) {
-    return is_alphabetic(c) || is_numeric(c) || c == U'%' || c == U'.' || script_char(c);
-}
-
 /// Chinese is written without spaces, so a number or a Latin word in it ends the word before it,
 /// as in "的1/10大".
 bool is_run_break(char32_t before, char32_t after) {
@@ -124,6 +120,10 @@ std::optional<RadicalSign> radical_sign_at(const Line& line, std::size_t at) {
 }
 
 }  // namespace
+
+bool is_operand_char(char32_t c) {
+    return is_alphabetic(c) || is_numeric(c) || c == U'%' || c == U'.' || script_char(c);
+}
 
 std::optional<Parsed> parse_fraction(const Line& line, std::size_t at) {
     if (continues_operand(line, at)) return std::nullopt;

@@ -15,6 +15,9 @@ struct Parsed {
     std::size_t end;  ///< Where the parse continues.
 };
 
+/// What a fraction's numerator or denominator is made of when it is not in parentheses.
+bool is_operand_char(char32_t c);
+
 /// `a/b`, `(a+b)/(c+d)`, `1/f(x)`.
 std::optional<Parsed> parse_fraction(const Line& line, std::size_t at);
 

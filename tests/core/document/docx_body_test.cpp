@@ -135,9 +135,15 @@ TEST(DocxMedia, AnUnusablePictureOnlyWarns) {
     EXPECT_EQ(read_docx(with_picture(body, kPng, "Target='media/missing'")), warned);
     EXPECT_EQ(read_docx(word_package(body)), warned);
 
-    const std::string in_code = paragraph(run("```")) + paragraph(picture("1"));
-    EXPECT_EQ(read_docx(with_picture(in_code + paragraph(run("```")), kPng)),
-              "```\n\n\n\n``` !unsupported_word_image");
+    // A document may hold the markers of a literal span, in which no picture is read.
+    const std::string in_span = paragraph(run("\u2063\u2060")) + paragraph(picture("1"));
+    EXPECT_EQ(read_docx(with_picture(in_span + paragraph(run("\u2063\u2064")), kPng)),
+              "\u2063\u2060\n\n\n\n\u2063\u2064 !unsupported_word_image");
+    // A line of backticks in a document is prose, not the fence of a code block.
+    const std::string fenced = paragraph(run("```")) + paragraph(picture("1"));
+    const std::string read = read_docx(with_picture(fenced + paragraph(run("```")), kPng));
+    EXPECT_NE(read.find(kPngText), std::string::npos);
+    EXPECT_FALSE(read.ends_with("!unsupported_word_image"));
 }
 
 TEST(DocxMedia, PicturesAreHeldToTheBudgets) {

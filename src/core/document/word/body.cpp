@@ -15,6 +15,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/errors.hpp"
+#include "core/document/prose.hpp"
 #include "core/document/word/equation.hpp"
 #include "core/document/word/numbering.hpp"
 #include "core/document/word/xml_reader.hpp"
@@ -107,7 +108,7 @@ Result<std::string> read_equation(WordReadContext& context, const XmlElement& el
     const std::uint64_t chars = count_code_points(text);
     if (chars > context.equation_chars_left) return text_too_long();
     context.equation_chars_left -= chars;
-    return text;
+    return as_notation(text);
 }
 
 // Inline content
@@ -159,7 +160,7 @@ Result<std::string> read_run(WordReadContext& context, const XmlElement& run) {
     std::string text = TRY(read_runs(context, run));
     const auto opener = look_up(kScriptOpeners, child_val(run.child("rPr"), "vertAlign"));
     if (!opener) return text;
-    return fmt::format("{}{}}}", *opener, text);
+    return as_notation(*opener) + text + as_notation("}");
 }
 
 Result<std::string> read_graphic(WordReadContext& context, const XmlElement& graphic) {
@@ -208,10 +209,12 @@ Result<std::string> read_inline(WordReadContext& context, const XmlElement& elem
     }
     if (element.kind == NamespaceKind::Math) return read_equation(context, element, before.size());
     if (element.is(NamespaceKind::Drawing, "blip")) {
-        return word_media::extract_images(context.media, context.part, element.attribute("embed"));
+        return as_notation(TRY(
+            word_media::extract_images(context.media, context.part, element.attribute("embed"))));
     }
     if (element.is(NamespaceKind::Vml, "imagedata")) {
-        return word_media::extract_images(context.media, context.part, element.attribute("id"));
+        return as_notation(
+            TRY(word_media::extract_images(context.media, context.part, element.attribute("id"))));
     }
     return read_runs(context, element);
 }
@@ -363,7 +366,8 @@ Result<Body> read_parts(const Parts& parts, word_media::WordMedia& media) {
     JoinedText blocks('\n', context.byte_limit);
     TRY(add_blocks(context, root, blocks));
     TRY(add_notes(context, blocks));
-    std::string text = TRY(word_media::check_image_references(media, std::move(blocks.text())));
+    std::string text =
+        TRY(word_media::check_image_references(media, keep_prose_as_written(blocks.text())));
     return Body{std::move(text), context.unsupported_content};
 }
 

@@ -1,0 +1,208 @@
+#include "core/document/prose.hpp"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
+#include "core/text/inline_parser.hpp"
+#include "core/text/literal.hpp"
+#include "core/text/math.hpp"
+#include "core/text/verbatim.hpp"
+
+namespace talvine::document {
+namespace {
+
+constexpr char32_t kStart = U'\uFFFE';
+constexpr char32_t kEnd = U'\uFFFF';
+/// The shortest run of backticks or tildes that opens a fence, and of hyphens that breaks a page.
+constexpr std::size_t kMinLineRun = 3;
+constexpr std::u32string_view kRightAlign = U">>>";
+constexpr std::u32string_view kCircuitOpening = U"\\begin{circuitikz}";
+constexpr std::u32string_view kSquareRoot = U"sqrt";
+constexpr std::string_view kScriptOpeners[] = {"^{", "_{"};
+
+/// One flag a code point.
+using Flags = std::vector<char>;
+
+/// A text without its marks, and which of its characters are the document's own.
+struct MarkedText {
+    std::u32string text;
+    Flags prose;
+};
+
+MarkedText read_marks(std::string_view marked) {
+    MarkedText result;
+    bool notation = false;
+    for (const char32_t c : CodePoints(marked)) {
+        if (c == kStart || c == kEnd) {
+            notation = c == kStart;
+            continue;
+        }
+        result.text.push_back(c);
+        result.prose.push_back(notation ? 0 : 1);
+    }
+    return result;
+}
+
+/// A fence, a page break or a right-aligned line is told by how the line begins.
+void quote_line_start(std::u32string_view line, std::span<const char> prose,
+                      std::span<char> quote) {
+    const std::u32string_view rest = trim(line);
+    if (rest.empty()) return;
+    const std::size_t first = static_cast<std::size_t>(rest.data() - line.data());
+    if (!prose[first]) return;
+    const char32_t c = rest.front();
+    const std::size_t run = std::min(rest.find_first_not_of(c), rest.size());
+    const bool fence = (c == U'`' || c == U'~') && run >= kMinLineRun;
+    const bool page_break = c == U'-' && run == rest.size() && run >= kMinLineRun;
+    if (fence || page_break || rest.starts_with(kRightAlign)) quote[first] = 1;
+}
+
+/// Whether the notation would take the character at `at` for the start or the sign of something.
+bool is_read_as_notation(const text::Line& line, std::size_t at) {
+    switch (line[at]) {
+        case U'/': {
+            // A fraction needs an operand, or a group in parentheses, on either side.
+            const char32_t before = at > 0 ? line[at - 1] : U'\0';
+            const char32_t after = line[at + 1];
+            return (text::math::is_operand_char(before) || before == U')') &&
+                   (text::math::is_operand_char(after) || after == U'(');
+        }
+        case U'^':
+        case U'_': return line.script_group_closer(at).has_value();
+        case U'⟦': return true;
+        case U'!': return line[at + 1] == U'[';
+        case U'\\': return line.slice(at + 1, at + 1 + kSquareRoot.size()) == kSquareRoot;
+        default: return false;
+    }
+}
+
+/// Walks a line as the inline parser does, passing over the code spans and the URLs, paths and
+/// dates that it leaves as written.
+void quote_inline_marks(std::u32string_view text, std::span<const char> prose,
+                        std::span<char> quote) {
+    const text::Line line(text, {});
+    std::string utf8;
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    for (const char32_t c : text) {
+        offsets.push_back(utf8.size());
+        append_utf8(utf8, c);
+    }
+    offsets.push_back(utf8.size());
+    const auto position_of = [&](std::size_t offset) {
+        return static_cast<std::size_t>(std::ranges::lower_bound(offsets, offset) -
+                                        offsets.begin());
+    };
+    text::LiteralWords words(utf8, [&](std::size_t offset) {
+        return line.closer(position_of(offset), U"{(").has_value();
+    });
+
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == U'`') {
+            at = text::code_span_end(text, at);
+            continue;
+        }
+        if (at == 0 || text::precedes_word(text[at - 1])) {
+            const std::string_view word = words.at(offsets[at]);
+            if (!word.empty()) {
+                at = position_of(offsets[at] + word.size());
+                continue;
+            }
+        }
+        if (prose[at] && is_read_as_notation(line, at)) quote[at] = 1;
+        ++at;
+    }
+}
+
+/// Circuit blocks are looked for before anything else, code spans and URLs included.
+void quote_circuit_openings(std::u32string_view line, std::span<const char> prose,
+                            std::span<char> quote) {
+    for (std::size_t at = line.find(kCircuitOpening); at != line.npos;
+         at = line.find(kCircuitOpening, at + 1)) {
+        if (prose[at]) quote[at] = 1;
+    }
+}
+
+std::string write_quoted(std::u32string_view text, std::span<const char> quote) {
+    std::string written;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (quote[at]) written += text::literal::kOpener;
+        append_utf8(written, text[at]);
+        if (quote[at]) written += text::literal::kCloser;
+    }
+    return written;
+}
+
+/// The closer of the group that opens at `open`, on the same line.
+std::size_t group_end(std::string_view text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t at = open; at < text.size() && text[at] != '\n'; ++at) {
+        if (text[at] == '{') ++depth;
+        if (text[at] == '}' && --depth == 0) return at;
+    }
+    return std::string_view::npos;
+}
+
+std::string without_marks(std::string_view text) {
+    std::string plain;
+    for (const char32_t c : CodePoints(text)) {
+        if (c != kStart && c != kEnd) append_utf8(plain, c);
+    }
+    return plain;
+}
+
+}  // namespace
+
+std::string as_notation(std::string_view text) {
+    const std::string_view core = trim(text);
+    if (core.empty()) return std::string(text);
+    const std::size_t start = static_cast<std::size_t>(core.data() - text.data());
+    std::string marked(text.substr(0, start));
+    marked += kNotationStart;
+    marked += core;
+    marked += kNotationEnd;
+    marked += text.substr(start + core.size());
+    return marked;
+}
+
+std::string keep_prose_as_written(std::string_view text) {
+    const MarkedText marked = read_marks(text);
+    const std::u32string_view all = marked.text;
+    Flags quote(all.size(), 0);
+    for (std::size_t start = 0; start <= all.size();) {
+        const std::size_t end = std::min(all.find(U'\n', start), all.size());
+        const std::u32string_view line = all.substr(start, end - start);
+        const auto prose = std::span(marked.prose).subspan(start, line.size());
+        const auto quoted = std::span(quote).subspan(start, line.size());
+        quote_line_start(line, prose, quoted);
+        quote_inline_marks(line, prose, quoted);
+        quote_circuit_openings(line, prose, quoted);
+        start = end + 1;
+    }
+    return write_quoted(all, quote);
+}
+
+std::string keep_pdf_prose_as_written(std::string_view text) {
+    const std::string plain = without_marks(text);
+    std::string marked;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at + 1 < plain.size(); ++at) {
+        const std::string_view opener(plain.data() + at, 2);
+        if (std::ranges::find(kScriptOpeners, opener) == std::end(kScriptOpeners)) continue;
+        const std::size_t close = group_end(plain, at + 1);
+        if (close == std::string_view::npos) continue;
+        marked.append(plain, copied, at - copied);
+        marked += as_notation(opener);
+        marked.append(plain, at + 2, close - at - 2);
+        marked += as_notation("}");
+        copied = close + 1;
+        at = close;
+    }
+    marked.append(plain, copied);
+    return keep_prose_as_written(marked);
+}
+
+}  // namespace talvine::document
