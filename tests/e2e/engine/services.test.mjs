@@ -113,6 +113,33 @@ test("a document's name picks its format, and its text is limited", async (t) =>
   assertError(await upload("a.docx", "x"), 400, "invalid_document");
 });
 
+/** A PDF of one line of Helvetica. */
+function pdfOf(line) {
+  const content = `BT /F 12 Tf 20 150 Td (${line}) Tj ET`;
+  return `%PDF-1.4
+1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj
+2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>> endobj
+3 0 obj <</Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R
+  /Resources <</Font <</F <</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>>>>>>> endobj
+4 0 obj <</Length ${content.length}>> stream
+${content}
+endstream endobj
+trailer <</Root 1 0 R>>`;
+}
+
+test("a document's slashes are written as slashes, and typed ones as fractions", async (t) => {
+  const engine = await startEngine(t);
+  const prose = "IDE/ATA input/output";
+  const file = new File([pdfOf(prose)], "a.pdf");
+  const { text } = (await engine.postForm("/api/textfileprocess", { file })).json;
+  assert.equal(text.replace(/\u2063[\u2060\u2064]/g, ""), prose);
+  // A fraction draws its numerator and denominator as one glyph.
+  const glyphs = async (written) =>
+    (await engine.render({ ...QUICK, text: written, fine_edit: true })).json.layers[0].fine.glyphs.length;
+  assert.equal(await glyphs(text), prose.replaceAll(" ", "").length);
+  assert.ok((await glyphs(prose)) < prose.replaceAll(" ", "").length);
+});
+
 test("a page of a PDF becomes a background", async (t) => {
   const engine = await startEngine(t);
   const file = (await engine.render({ ...QUICK, text: "一\n---\n二", pdf_save: true })).body;

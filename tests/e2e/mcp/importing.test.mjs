@@ -47,6 +47,15 @@ test('imported text is never read as Markdown, not even when it is edited', asyn
   assert.deepEqual([saved.source_format, saved.prepared_chars], ['engine', markdown.length]);
 });
 
+test("a document's slashes are kept as written, each in a literal span", async (t) => {
+  const server = await startServer(t);
+  const prose = 'IDE/ATA input/output, see https://example.org/a/b';
+  const { draft_id } = await server.ok('import_document', { document_path: writePdf('a.pdf', showText(prose)) });
+  const { markdown } = await server.ok('read_section', { draft_id, view: 'source' });
+  const slash = '\u2063\u2060/\u2063\u2064';
+  assert.equal(markdown.trim(), `IDE${slash}ATA input${slash}output, see https://example.org/a/b`);
+});
+
 test('a PDF with a scanned page needs allow_partial', async (t) => {
   const server = await startServer(t);
   const document_path = writePdf('mixed.pdf', showText('typed'), SCAN);
