@@ -47,11 +47,8 @@ std::uint8_t to_alpha(const GrayImage& coverage, double x, double y) {
     }
     if ((top_left | top_right | bottom_left | bottom_right) == 0) return 0;
 
-    const double fx = x - static_cast<double>(left);
-    const double fy = y - static_cast<double>(top);
-    const double upper = top_right * fx + top_left * (1 - fx);
-    const double lower = bottom_right * fx + bottom_left * (1 - fx);
-    return saturate_cast<std::uint8_t>(lower * fy + (1 - fy) * upper + 0.5);
+    return bilinear(top_left, top_right, bottom_left, bottom_right, x - static_cast<double>(left),
+                    y - static_cast<double>(top));
 }
 
 bool has_ink(std::span<const std::uint8_t> row) {

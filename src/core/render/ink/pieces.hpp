@@ -50,6 +50,11 @@ public:
     /// In the row order of their first solid pixels.
     const std::vector<InkPiece>& pieces() const { return pieces_; }
 
+    /// Moves a piece out of the coverage into a patch of its box with an empty border one pixel
+    /// wide; the other pieces' pixels stay.
+    Result<GrayImage> take_piece(std::size_t index, InkCoverage& coverage,
+                                 const CancelFlag& cancel) const;
+
     /// The index of the piece that owns a pixel of the band; none for stray faint pixels.
     std::optional<std::size_t> owner(std::uint32_t x, std::uint32_t y) const {
         const std::uint32_t cell = cells_.at(x - band_.left + 1, y - band_.top + 1);

@@ -159,27 +159,14 @@ private:
     Result<> move_pieces(PixelBox band) {
         const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
         for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
-            const GrayImage patch = TRY(cut_piece(labels, index));
+            const GrayImage patch = TRY(labels.take_piece(index, coverage_, cancel_));
             TRY(draw_piece(labels.pieces()[index], patch,
                            draw_perturbation(parameters_, rng_, max_shift_x_, max_turn_)));
         }
         return {};
     }
 
-    /// Takes a piece out of the coverage.
-    Result<GrayImage> cut_piece(const InkPieces& labels, std::size_t index) {
-        const PixelBox& box = labels.pieces()[index].box;
-        GrayImage patch(box.width(), box.height());
-        for (std::uint32_t y = box.top; y <= box.bottom; ++y) {
-            TRY(check_cancelled(cancel_));
-            for (std::uint32_t x = box.left; x <= box.right; ++x) {
-                if (labels.owner(x, y) != index) continue;
-                patch.at(x - box.left, y - box.top) = std::exchange(coverage_.at(x, y), 0);
-            }
-        }
-        return patch;
-    }
-
+    /// `patch` holds the piece within an empty border.
     Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
         const Motion motion(piece, change);
         const TargetBox target = target_box(piece, motion, canvas_);
@@ -190,7 +177,7 @@ private:
             double u = dx * motion.cos - dy * motion.sin + (piece.center_x - piece.box.left);
             double v = dx * motion.sin + dy * motion.cos + (piece.center_y - piece.box.top);
             for (std::uint32_t x = target.left; x < target.right; ++x) {
-                if (const std::uint8_t value = to_alpha(patch, u, v)) {
+                if (const std::uint8_t value = to_alpha_within_border(patch, u, v)) {
                     imaging::blend_coverage(canvas_.at(x, y), change.shade, value);
                 }
                 u += motion.cos;
