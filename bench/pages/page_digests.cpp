@@ -63,7 +63,7 @@ std::vector<Case> cases() {
     const auto add = [&](Case item) { result.push_back(std::move(item)); };
     add({"default_chinese", std::string(test::kFullPage), default_page(0)});
     add({"default_chinese_seed9", std::string(test::kFullPage), default_page(9)});
-    add({"default_english", std::string(kEnglish) + " " + std::string(kEnglish), default_page(3)});
+    add({"default_english", std::string(test::kFullEnglishPage), default_page(3)});
     add({"three_pages", pages_of(test::kFullPage, 3), default_page(5)});
     add({"application", std::string(test::kFullPage), test::application_defaults()});
     add({"assistant_english", std::string(kEnglish), test::assistant_style()});

@@ -18,6 +18,15 @@ inline constexpr std::string_view kFullPage =
     "静静地泻在这一片叶子和花上。薄薄的青雾浮起在荷塘里。叶子和花仿佛在牛乳中洗过一样；"
     "又像笼着轻纱的梦。虽然是满月，天上却有一层淡淡的云，所以不能朗照。";
 
+/// About 560 characters of English prose: one full default page.
+inline constexpr std::string_view kFullEnglishPage =
+    "The blue light of the morning came slowly over the hills, and the river below the bridge "
+    "was still as glass. Nobody in the village had seen the old mill turn for years, yet every "
+    "child knew the story of the miller who ground his flour by night. When the wind rose "
+    "from the west, the roof would creak and the wheel would shiver, as if it remembered the "
+    "water that once ran through it. My grandmother said that a house keeps the voices of "
+    "those who lived in it, and that a patient listener may hear them on a quiet evening.";
+
 /// A job in a shipped font, the default unless named, with its fallbacks, under generous limits.
 render::RenderJob sample_job(std::string text, Parameters params,
                              std::string_view font = fonts::kDefaultFont);
