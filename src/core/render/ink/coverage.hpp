@@ -28,14 +28,16 @@ namespace render::ink {
 /// Samples a mask bilinearly, pixel centres at whole coordinates, with no ink beyond its edges.
 std::uint8_t to_alpha(const GrayImage& coverage, double x, double y);
 
-/// The value at `fx`, `fy` (each 0..1) to the right of and below the top-left of four pixels, in
+/// The value at `fx`, `fy` (each in 0..1) to the right of and below the top-left of four pixels, in
 /// the order of operations that every seeded page depends on.
 inline std::uint8_t bilinear(std::uint8_t top_left, std::uint8_t top_right,
                              std::uint8_t bottom_left, std::uint8_t bottom_right, double fx,
                              double fy) {
     const double upper = top_right * fx + top_left * (1 - fx);
     const double lower = bottom_right * fx + bottom_left * (1 - fx);
-    return saturate_cast<std::uint8_t>(lower * fy + (1 - fy) * upper + 0.5);
+    // Weights of 0..1 keep the sum within 0.5 and 255.5 plus rounding, where truncation is what
+    // saturating would give.
+    return static_cast<std::uint8_t>(static_cast<int>(lower * fy + (1 - fy) * upper + 0.5));
 }
 
 /// `to_alpha` of a mask that is held inside an empty border one pixel wide, which spares the

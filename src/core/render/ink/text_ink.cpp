@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,72 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
             std::min(floor_to<std::uint32_t>(max_x + 1), canvas.width),
             std::min(floor_to<std::uint32_t>(max_y + 1), canvas.height)};
 }
+
+/// Where the rows of a patch hold ink, so that a moved piece is sampled only where it can give
+/// some.
+class InkColumns {
+public:
+    explicit InkColumns(const GrayImage& patch) : spans_(patch.height) {
+        for (std::uint32_t y = 0; y < patch.height; ++y) {
+            const auto row = patch.row(y);
+            const auto first = std::ranges::find_if(row, [](std::uint8_t value) { return value; });
+            if (first == row.end()) continue;
+            const auto last =
+                std::find_if(row.rbegin(), row.rend(), [](std::uint8_t value) { return value; });
+            spans_[y] = {static_cast<std::int64_t>(first - row.begin()),
+                         static_cast<std::int64_t>(row.rend() - last)};
+        }
+    }
+
+    struct Steps {
+        std::uint32_t first;
+        std::uint32_t end;
+    };
+
+    /// The steps of a row of `count` samples, the first at (u, v) in the patch's inner
+    /// coordinates, outside which every sample is certainly 0. The bounds keep a pixel to spare
+    /// against the rounding of the steps.
+    Steps reach(double u, double v, const Motion& motion, std::uint32_t count) const {
+        if (count == 0) return {0, 0};
+        // Far from upright, a row runs along the patch's columns and this gains little.
+        if (!(std::abs(motion.cos) >= kLeastCos)) return {0, count};
+        const double last_v = v + (count - 1.0) * motion.sin;
+        // A sample at v reads the bordered rows floor(v) + 1 and floor(v) + 2.
+        const std::int64_t top = clamp_row(std::floor(std::min(v, last_v)));
+        const std::int64_t bottom = clamp_row(std::floor(std::max(v, last_v)) + 3);
+        std::int64_t left = std::numeric_limits<std::int64_t>::max();
+        std::int64_t right = std::numeric_limits<std::int64_t>::min();
+        for (std::int64_t y = top; y <= bottom; ++y) {
+            if (spans_[y].first == spans_[y].end) continue;
+            left = std::min(left, spans_[y].first);
+            right = std::max(right, spans_[y].end);
+        }
+        if (left > right) return {0, 0};
+        // Bordered columns left .. right - 1 hold ink; a sample at u reads floor(u) + 1 and
+        // floor(u) + 2, so only u in [left - 2, right - 1) can see it.
+        const double low = (static_cast<double>(left) - 3 - u) / motion.cos;
+        const double high = (static_cast<double>(right) - u) / motion.cos;
+        const double from = std::floor(std::min(low, high)) - 1;
+        const double to = std::ceil(std::max(low, high)) + 2;
+        const double last = count;
+        return {static_cast<std::uint32_t>(std::clamp(from, 0.0, last)),
+                static_cast<std::uint32_t>(std::clamp(to, 0.0, last))};
+    }
+
+private:
+    static constexpr double kLeastCos = 0.25;
+
+    struct Span {
+        std::int64_t first = 0;
+        std::int64_t end = 0;
+    };
+
+    std::int64_t clamp_row(double row) const {
+        return static_cast<std::int64_t>(std::clamp(row, 0.0, spans_.size() - 1.0));
+    }
+
+    std::vector<Span> spans_;
+};
 
 /// Inks the page one band, a run of rows that hold ink, at a time, which keeps the label grid
 /// small.
@@ -170,15 +237,25 @@ private:
     Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
         const Motion motion(piece, change);
         const TargetBox target = target_box(piece, motion, canvas_);
+        const InkColumns columns(patch);
         for (std::uint32_t y = target.top; y < target.bottom; ++y) {
             TRY(check_cancelled(cancel_));
             const double dx = target.left - motion.x;
             const double dy = y - motion.y;
             double u = dx * motion.cos - dy * motion.sin + (piece.center_x - piece.box.left);
             double v = dx * motion.sin + dy * motion.cos + (piece.center_y - piece.box.top);
-            for (std::uint32_t x = target.left; x < target.right; ++x) {
+            const std::uint32_t width = target.right - target.left;
+            const auto [first, end] = columns.reach(u, v, motion, width);
+            // Each point is reached by adding, as the pixels before it were, so that it lies
+            // exactly where it would have had they all been sampled.
+            for (std::uint32_t i = 0; i < first; ++i) {
+                u += motion.cos;
+                v += motion.sin;
+            }
+            Rgba* pixel = canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left + first;
+            for (std::uint32_t i = first; i < end; ++i, ++pixel) {
                 if (const std::uint8_t value = to_alpha_within_border(patch, u, v)) {
-                    imaging::blend_coverage(canvas_.at(x, y), change.shade, value);
+                    imaging::blend_coverage(*pixel, change.shade, value);
                 }
                 u += motion.cos;
                 v += motion.sin;
