@@ -252,7 +252,8 @@ private:
                 u += motion.cos;
                 v += motion.sin;
             }
-            Rgba* pixel = canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left + first;
+            Rgba* pixel =
+                canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left + first;
             for (std::uint32_t i = first; i < end; ++i, ++pixel) {
                 if (const std::uint8_t value = to_alpha_within_border(patch, u, v)) {
                     imaging::blend_coverage(*pixel, change.shade, value);

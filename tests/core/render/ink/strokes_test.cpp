@@ -135,6 +135,45 @@ TEST(TextInk, APieceIsShiftedAndThenTurnedByItsDraws) {
     }
 }
 
+TEST(TextInk, ATurnedPieceLandsWhereverItsInkCanReachAtAnyAngle) {
+    // An L with a faint edge: one piece, whose solid pixels reach from (12, 12) to (37, 45).
+    InkCoverage shape(28, 36);
+    for (std::uint32_t y = 0; y < shape.height; ++y) {
+        for (std::uint32_t x = 0; x < shape.width; ++x) {
+            const bool stroke = (x >= 2 && x < 8 && y >= 2) || (y >= 28 && y < 34 && x >= 2);
+            const bool edge = x >= 1 && y >= 1 && x < 27 && y < 35;
+            shape.at(x, y) = stroke ? 255 : edge ? 60 : 0;
+        }
+    }
+    Parameters parameters = shaky();
+    parameters.perturb_theta_sigma = 1000;
+    for (const float turn : {0.05f, 0.9f, 1.35f, 1.57f, 2.2f, 3.1f}) {
+        InkCoverage coverage(80, 80);
+        coverage.blit_max(shape, 10, 10);
+        RgbaImage canvas(80, 80);
+        Rng rng(kSeed);
+        must(apply_text_ink(coverage, canvas, parameters, rng, {}, 1000, turn));
+
+        Rng replay(kSeed);
+        const double dx = normal_sample(replay, 3);
+        const double dy = normal_sample(replay, 3);
+        const double angle = std::clamp(normal_sample(replay, 1000), -turn, turn);
+        const double center_x = 10 + (2 + 27) / 2.0;
+        const double center_y = 10 + (2 + 35) / 2.0;
+        for (std::uint32_t y = 0; y < canvas.height; ++y) {
+            for (std::uint32_t x = 0; x < canvas.width; ++x) {
+                const double across = x - center_x - dx;
+                const double down = y - center_y - dy;
+                const double u = across * std::cos(angle) - down * std::sin(angle) + center_x - 10;
+                const double v = across * std::sin(angle) + down * std::cos(angle) + center_y - 10;
+                // Summed along the row rather than computed, a point can round the other way.
+                EXPECT_NEAR(canvas.at(x, y).a, to_alpha(shape, u, v), 1)
+                    << "turn " << turn << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(TextInk, PiecesThrownOffThePageAreClippedAndStrayFaintInkStays) {
     Parameters parameters = steady();
     parameters.perturb_x_sigma = parameters.perturb_y_sigma = parameters.perturb_theta_sigma =
