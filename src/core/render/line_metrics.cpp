@@ -13,14 +13,12 @@ namespace {
 // Shares of the font size.
 constexpr float kGapShare = 0.12f;
 constexpr float kGuidedGapShare = 0.18f;
-constexpr float kDescentShare = 0.3f;
 
 constexpr float kMinGap = 2;
 /// Ink taller than this many bands is a structure that may span several rows.
 constexpr float kMaxSqueeze = 1.2f;
-/// A line with formulas up to this many rows tall, such as one with a stacked fraction, is written
-/// smaller to stay inside its row on guided paper; a taller one may span several rows.
-constexpr float kMaxShrinkIntoRow = 1.5f;
+/// A comma's tail may come this share of the gap nearer the rule than the body of the line.
+constexpr float kCommaTailShare = 0.5f;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
 
@@ -28,15 +26,33 @@ int ink_height(const LineMetrics& metrics) {
     return metrics.ink_bottom - metrics.ink_top;
 }
 
+/// The height of what stands on the rule, without what may hang across it.
+int body_height(const LineMetrics& metrics) {
+    return metrics.foot - metrics.ink_top;
+}
+
+int foot_row(const PlacedGlyph& placed, float gap) {
+    switch (placed.foot) {
+        case Foot::baseline: return std::min(placed.ink_bottom(), placed.y);
+        case Foot::middle:
+            return std::max(placed.ink_top() + placed.glyph.height() / 2,
+                            placed.ink_bottom() - floor_to<int>(kCommaTailShare * gap));
+        case Foot::ink: break;
+    }
+    return placed.ink_bottom();
+}
+
 void measure(LineMetrics& metrics, const Line& glyphs) {
     bool first = true;
-    metrics.ink_top = metrics.ink_bottom = 0;
+    metrics.ink_top = metrics.ink_bottom = metrics.foot = 0;
     for (const PlacedGlyph& placed : glyphs) {
         if (!placed.glyph.inked) continue;
+        const int foot = foot_row(placed, metrics.gap);
         if (first || placed.ink_top() < metrics.ink_top) metrics.ink_top = placed.ink_top();
         if (first || placed.ink_bottom() > metrics.ink_bottom) {
             metrics.ink_bottom = placed.ink_bottom();
         }
+        if (first || foot > metrics.foot) metrics.foot = foot;
         first = false;
     }
 }
@@ -60,21 +76,6 @@ void shrink_to_page(LineMetrics& metrics, Line& glyphs) {
     }
 }
 
-/// Writes the line smaller, about its baseline, each glyph by the same share of its height and
-/// width and in the middle of the place it had.
-void write_smaller(LineMetrics& metrics, Line& glyphs, float scale) {
-    for (PlacedGlyph& placed : glyphs) {
-        glyph::Glyph& glyph = placed.glyph;
-        const int middle = placed.ink_left() + glyph.width() / 2;
-        const int top = round_to<int>(static_cast<float>(placed.ink_top()) * scale);
-        glyph.fit_within(std::numeric_limits<float>::infinity(),
-                         std::max(scale * static_cast<float>(glyph.height()), 1.0f), metrics.hard);
-        placed.x = middle - glyph.width() / 2 - glyph.left;
-        placed.y = top - glyph.top;
-    }
-    measure(metrics, glyphs);
-}
-
 void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
     const float spare = metrics.pitch - static_cast<float>(ink_height(metrics));
     const float clearance =
@@ -87,14 +88,14 @@ void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
     }
 }
 
-/// Moves the ink into the band from `band_top` to `band_bottom` (rows from the baseline), squeezing
-/// it if it is a little too tall.
+/// Moves the body of the line into the band from `band_top` to `band_bottom` (rows from the
+/// baseline), squeezing it if it is a little too tall.
 void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int band_bottom) {
     const int band = band_bottom - band_top;
-    const int height = ink_height(metrics);
+    const int height = body_height(metrics);
     if (height < 1 || band < 1) return;
     if (static_cast<float>(height) > kMaxSqueeze * static_cast<float>(band)) return;
-    if (metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom) return;
+    if (metrics.ink_top >= band_top && metrics.foot <= band_bottom) return;
 
     const int squeezed = std::min(height, band);
     const int new_top = std::clamp(metrics.ink_top, band_top, band_bottom - squeezed);
@@ -112,40 +113,36 @@ void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int ban
     }
 }
 
-/// Moves the ink into the band between two rules, squeezing it if it is a little too tall, so that
-/// one deep descender does not cost the next line a whole row.
-void squeeze_between_rules(LineMetrics& metrics, Line& glyphs, float font_size) {
-    metrics.gap = std::min(metrics.gap, std::max(metrics.pitch - font_size, kMinGap));
-    const int band = floor_to<int>(metrics.pitch - metrics.gap);
-    const int band_bottom = round_to<int>(kDescentShare * font_size);
-    squeeze_into_band(metrics, glyphs, band_bottom - band, band_bottom);
-}
-
-/// Puts a line with formulas inside its row, the gap above the rule below it, as a student keeps a
-/// fraction's denominator or a subscript off the rule; above it stays twice the gap, since a
-/// formula's pen strokes spread further, and the gap below the ink of the line above, which on
-/// paper where writing sits on the rules hangs into the row. False, with nothing moved, when the
-/// line is too tall for the row.
+/// Puts a line inside its row with its body the gap above the rule below it, as a student writes on
+/// the line and keeps a fraction's denominator or a subscript off it; only descenders and commas'
+/// tails reach lower. Above it stays twice the gap, since a formula's pen strokes spread further,
+/// and the gap below the ink of the line above, whose descenders hang into the row. False, with
+/// nothing moved, when the line is too tall for the row.
 bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above) {
     const int band_bottom = -saturate_cast<int>(metrics.gap);
     const int band_top = floor_to<int>(std::max(2 * metrics.gap - metrics.pitch, above));
-    const auto band = static_cast<float>(band_bottom - band_top);
-    const auto height = static_cast<float>(ink_height(metrics));
-    if (band >= 1 && height > kMaxSqueeze * band && height <= kMaxShrinkIntoRow * band) {
-        write_smaller(metrics, glyphs, band / height);
-    }
     squeeze_into_band(metrics, glyphs, band_top, band_bottom);
     measure(metrics, glyphs);
-    metrics.guided = metrics.ink_top >= band_top && metrics.ink_bottom <= band_bottom;
+    metrics.guided = metrics.ink_top >= band_top && metrics.foot <= band_bottom;
     return metrics.guided;
 }
 
-/// Fits a line with formulas into the row that it comes to, or when the line above leaves too
-/// little of that row, into a whole row, which then is the next.
-bool fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above) {
+/// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
+/// fills whole rows above that rule.
+void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
+    const int lift = std::max(metrics.foot + saturate_cast<int>(metrics.gap), 0);
+    for (PlacedGlyph& placed : glyphs) {
+        placed.y -= lift;
+    }
+}
+
+/// Fits a line into the row that it comes to, or when the line above leaves too little of that row,
+/// into a whole row, which then is the next; a line taller than a row stands on the rule below it.
+void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above) {
     const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
-    return fit_into_row(metrics, glyphs, above) ||
-           fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity());
+    if (fit_into_row(metrics, glyphs, above)) return;
+    if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity())) return;
+    stand_on_rule(metrics, glyphs);
 }
 
 /// How far the line must shrink to fit the page with this baseline; 1 for not at all.
@@ -205,14 +202,15 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
 
     const bool guidable = std::ranges::all_of(glyphs, &PlacedGlyph::plain_characters) ||
                           (glyphs.size() == 1 && glyphs.front().circuit);
-    const bool lined = metrics.ruled || config.guided_rows;
-    if (config.guided_rows && guidable) {
+    const bool lifted = config.guided_rows && guidable;
+    if (lifted) {
         lift_above_rule(metrics, glyphs, config.font_size);
-    } else if (const bool fitted = !guidable && lined && fit_into_rows(metrics, glyphs, above);
-               !fitted && metrics.ruled && config.layout_style != LayoutStyle::homework) {
-        squeeze_between_rules(metrics, glyphs, config.font_size);
+    } else if (metrics.ruled || config.guided_rows) {
+        fit_into_rows(metrics, glyphs, above);
     }
     measure(metrics, glyphs);
+    // On guided rows the whole ink stands above the rule, descenders too.
+    if (lifted) metrics.foot = metrics.ink_bottom;
     return metrics;
 }
 
@@ -259,7 +257,8 @@ void fit_guided_band(const LineMetrics& metrics, std::span<fine_edit::FineGlyphI
         ink_bottom = std::max(ink_bottom, bottom - fine::kImageMargin);
     }
     const int need = ceil_to<int>(baseline - metrics.pitch + metrics.gap) - ink_top;
-    const int room = floor_to<int>(baseline - metrics.gap) - ink_bottom;
+    const int hang = metrics.ink_bottom - metrics.foot;
+    const int room = floor_to<int>(baseline - metrics.gap) - (ink_bottom - hang);
     const int shift = std::min(std::max(need, 0), room);
     for (fine_edit::FineGlyphImage& image : images) {
         image.y += shift;

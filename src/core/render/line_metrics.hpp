@@ -20,6 +20,8 @@ struct LineMetrics {
     /// The extent of the ink, from the baseline; both 0 for a blank line.
     int ink_top = 0;
     int ink_bottom = 0;
+    /// The lowest row of the line's body; descenders and commas' tails may reach lower.
+    int foot = 0;
     /// Baselines sit on the paper's rules.
     bool ruled = false;
     bool hard = false;

@@ -65,6 +65,19 @@ bool is_spaced_word(const Unit& unit) {
     return std::ranges::all_of(unit.items, [](const auto& item) { return is_spaced_letter(item); });
 }
 
+/// Latin letters whose tails reach below the line, and marks whose tails do.
+constexpr std::u32string_view kDescenders = U"gjpqy";
+constexpr std::u32string_view kCommas = U",，;；";
+
+Foot foot_of(const Unit& unit) {
+    if (!unit.is_plain()) return Foot::ink;
+    if (is_among(unit.character().value_or(0), kCommas)) return Foot::middle;
+    const bool descends = std::ranges::any_of(unit.items, [](const text::TextItem& item) {
+        return is_among(item.character().value_or(0), kDescenders);
+    });
+    return descends ? Foot::baseline : Foot::ink;
+}
+
 /// The unit that the reader sees next, passing the invisible ones.
 const Unit* next_visible(std::span<const Unit> units, std::size_t index) {
     while (++index < units.size()) {
@@ -261,6 +274,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
                                            : kUnbounded,
         .break_after = is_homework() && homework::breaks_after(unit) &&
                        !units::separates_digits(text_.units, index),
+        .foot = foot_of(unit),
     };
 }
 

@@ -22,6 +22,17 @@ struct FinePieces {
     int height = 1;
 };
 
+/// Where the body of a unit ends, which on lined paper stands on the rule. What hangs below it may
+/// cross the rule, as a student's descenders and commas do.
+enum class Foot : std::uint8_t {
+    /// The lowest ink: Chinese characters, digits, capitals, most marks and formulas.
+    ink,
+    /// The unit's baseline: Latin letters with a descender.
+    baseline,
+    /// The middle of the ink: a comma, whose tail may come nearer the rule.
+    middle,
+};
+
 /// One unit on the line under construction.
 struct PlacedGlyph {
     glyph::Glyph glyph;
@@ -48,6 +59,7 @@ struct PlacedGlyph {
     float max_turn = std::numeric_limits<float>::infinity();
     /// Homework only: a good place to break the line.
     bool break_after = false;
+    Foot foot = Foot::ink;
 
     /// The bitmap's first column on the page, and its rows relative to the baseline.
     int ink_left() const { return x + glyph.left; }

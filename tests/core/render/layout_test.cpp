@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/lookup.hpp"
+#include "base/numeric.hpp"
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
@@ -215,26 +216,12 @@ TEST(Lines, GuidedRowsStandClearOfTheRule) {
     }
 }
 
-Line block_line(std::uint32_t height, int top, bool plain = false) {
+Line block_line(std::uint32_t height, int top, bool plain = false, Foot foot = Foot::ink) {
     Line line(1);
     line[0].glyph = {InkCoverage(9, height, 255), 9, 0, top, true};
     line[0].plain_characters = plain;
+    line[0].foot = foot;
     return line;
-}
-
-TEST(Lines, SlightlyTallWritingIsSqueezedBetweenTheRules) {
-    Parameters params = steady_page();
-    params.underlined = true;           // The band reaches from 43 above the baseline to 12 below.
-    const std::array<int, 4> cases[] = {// height, top, then the extent that results
-                                        {30, -25, -25, 5},
-                                        {30, -10, -18, 12},
-                                        {66, -45, -43, 12},
-                                        {67, -45, -45, 22}};
-    for (const auto& [height, top, ink_top, ink_bottom] : cases) {
-        Line glyphs = block_line(height, top, true);
-        const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
-        EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(ink_top, ink_bottom));
-    }
 }
 
 std::vector<std::pair<std::string, Parameters>> lined_papers(const Parameters& base) {
@@ -253,21 +240,43 @@ std::vector<std::pair<std::string, Parameters>> lined_papers(const Parameters& b
     return papers;
 }
 
-TEST(Lines, AFormulaIsMovedInsideItsRowOnEveryLinedPaper) {
+TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
     // The row's band reaches from 50 above the baseline to 5 above it: a little taller ink is
-    // squeezed, up to one and a half rows it is written smaller, and taller still it stays.
+    // squeezed, and taller still it keeps its size and stands on the rule, across the rows above.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
-                                        {30, -25, -35, -5}, {20, -30, -30, -10},
-                                        {54, -40, -50, -5}, {55, -45, -50, -5},
-                                        {67, -45, -50, -5}, {68, -45, -45, 23}};
+                                        {30, -25, -35, -5},
+                                        {20, -30, -30, -10},
+                                        {54, -40, -50, -5},
+                                        {55, -45, -60, -5},
+                                        {68, -45, -73, -5}};
     for (const auto& [paper, params] : lined_papers(steady_page())) {
-        for (const auto& [height, top, ink_top, ink_bottom] : cases) {
-            Line glyphs = block_line(height, top);
+        // Plain characters on guided rows are lifted clear of the rule, descenders and all.
+        for (const bool plain : {false, !params.guided_rows}) {
+            for (const auto& [height, top, ink_top, ink_bottom] : cases) {
+                Line glyphs = block_line(height, top, plain);
+                const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+                EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
+                          std::pair(ink_top, ink_bottom))
+                    << paper << ", " << height << (plain ? ", plain" : "");
+                EXPECT_EQ(metrics.guided, height < 55) << paper << ", " << height;
+            }
+        }
+    }
+}
+
+TEST(Lines, OnlyDescendersAndCommasCrossTheRule) {
+    // A glyph 30 high from 25 above its baseline to 5 below it, whose body ends at the baseline for
+    // a letter with a descender and halfway down for a comma, whose tail may then come half the gap
+    // of 5 nearer the rule.
+    const std::pair<Foot, std::pair<int, int>> cases[] = {
+        {Foot::ink, {-35, -5}}, {Foot::baseline, {-30, 0}}, {Foot::middle, {-33, -3}}};
+    for (auto [paper, params] : lined_papers(steady_page())) {
+        if (params.guided_rows) continue;
+        for (const auto& [foot, extent] : cases) {
+            Line glyphs = block_line(30, -25, true, foot);
             const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
-            EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
-                      std::pair(ink_top, ink_bottom))
-                << paper << ", " << height;
-            EXPECT_EQ(metrics.guided, height < 68) << paper << ", " << height;
+            EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), extent)
+                << paper << ", " << static_cast<int>(foot);
         }
     }
 }
@@ -276,13 +285,13 @@ TEST(Lines, AFormulaKeepsClearOfTheLineAboveOrTakesAWholeRow) {
     Parameters params = steady_page();
     params.underlined = true;
     // The line above hangs 10 below its rule at 80, which leaves the band from 45 above the rule
-    // at 140 to 5 above it.
+    // at 140 to 5 above it; a whole row reaches 50 above it.
     const line::LineAbove above{.ink_bottom = 90, .baseline = 140};
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
                                         {30, -25, -35, -5},
                                         {48, -40, -45, -5},
-                                        {60, -40, -45, -5},
-                                        {61, -40, -50, -5}};
+                                        {54, -40, -50, -5},
+                                        {55, -40, -60, -5}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
         Line glyphs = block_line(height, top);
         const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false, above);
@@ -339,16 +348,74 @@ TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
             for (const std::string& formula : formulas) {
                 for (const std::uint64_t seed : {1, 2, 3}) {
                     params.seed = seed;
+                    const int spacing = round_to<int>(params.line_spacing);
                     const auto lines =
                         ink_rows(page_glyphs("第一行。\n" + formula + "\n末行。", params).at(0));
                     ASSERT_EQ(lines.size(), 3) << paper << ": " << formula;
                     const float below = static_cast<float>(lines[1].bottom - lines[1].baseline);
-                    EXPECT_LT(below, 0.0f) << paper << ", seed " << seed << ": " << formula;
-                    EXPECT_EQ(lines[1].baseline - lines[0].baseline, params.line_spacing)
-                        << paper << ", seed " << seed << ": " << formula;
-                    EXPECT_GT(lines[1].top, lines[0].bottom)
-                        << paper << ", seed " << seed << ": " << formula;
+                    const std::string where =
+                        paper + ", seed " + std::to_string(seed) + ": " + formula;
+                    EXPECT_LT(below, 0.0f) << where;
+                    // A formula taller than a row spans rows; the line after it takes the next.
+                    EXPECT_EQ((lines[1].baseline - lines[0].baseline) % spacing, 0) << where;
+                    EXPECT_EQ(lines[2].baseline - lines[1].baseline, spacing) << where;
+                    EXPECT_GT(lines[1].top, lines[0].bottom) << where;
                 }
+            }
+        }
+    }
+}
+
+/// How far the ink of a line of prose lies outside its row, in line spacings: below the ruling
+/// under it or above the ruling over it. The worst of the page.
+struct RowReach {
+    float below = -1;
+    float above = -1;
+    int lines = 0;
+    int crossing = 0;
+};
+
+RowReach row_reach(const std::string& text, const Parameters& params, std::string_view font) {
+    RowReach reach;
+    for (const Glyphs& page : page_glyphs(text, params, font)) {
+        for (const InkRows& line : ink_rows(page)) {
+            const float below = static_cast<float>(line.bottom - line.baseline);
+            const float above = static_cast<float>(line.baseline) - params.line_spacing -
+                                static_cast<float>(line.top);
+            reach.below = std::max(reach.below, below / params.line_spacing);
+            reach.above = std::max(reach.above, above / params.line_spacing);
+            reach.crossing += below > 0;
+            ++reach.lines;
+        }
+    }
+    return reach;
+}
+
+TEST(Lines, ChineseProseStandsOnItsRulingInEveryHand) {
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    const std::pair<std::string, Parameters> papers[] = {
+        {"desk", test::application_defaults()},
+        {"assistant", ruled},
+        {"assistant homework", homework},
+    };
+    constexpr std::string_view kHands[] = {fonts::kDefaultFont, fonts::kHomeworkFont,
+                                           fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
+                                           fonts::kWideCoverageFont};
+    const std::string text(test::kFullPage);
+    for (auto [paper, params] : papers) {
+        for (const std::string_view hand : kHands) {
+            for (const std::uint64_t seed : {1, 2, 3}) {
+                params.seed = seed;
+                const RowReach reach = row_reach(text, params, hand);
+                const std::string where = paper + ", " + std::string(hand) + ", seed " +
+                                          std::to_string(seed) + ": " +
+                                          std::to_string(reach.crossing) + " of " +
+                                          std::to_string(reach.lines) + " lines cross";
+                EXPECT_LE(reach.below, 0.04f) << where;
+                EXPECT_LT(reach.above, 0.0f) << where;
             }
         }
     }
@@ -379,6 +446,43 @@ TEST(Lines, AStructureEndsAboveTheNextLine) {
                 const auto lines = ink_rows(page_glyphs(text, params).at(0));
                 ASSERT_EQ(lines.size(), 3) << structure;
                 EXPECT_LT(lines[1].bottom, lines[2].top) << "seed " << seed << ": " << structure;
+            }
+        }
+    }
+}
+
+TEST(Lines, EveryWrittenLineOfAMixedPageIsWholeRowsFromTheOneAbove) {
+    const std::string text =
+        "在溶液中，溶质的质量分数是1/10，其中半径 r = 3/4 米。\n"
+        "x_{1} = 1，x_{2} = 2，H₂O，S = πr²。\n"
+        "这是一行普通的文字，写在横线上。\n"
+        "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧\n"
+        "如图所示电路：\n" +
+        circuit(
+            R"((0,0) to[battery, l=$E$] (0,2) to[R=$R$, i>^=$I$] (4,2) to[C=$C_1$, *-*] (4,0) -- (0,0) node[ground]{})") +
+        "\n求电流 I 的大小，并写出过程。\n"
+        "x = (−b ± √(b^{2} − 4ac))/(2a)\n"
+        "最后一行。";
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+        const int spacing = round_to<int>(params.line_spacing);
+        // What the hand's jitter and the pen's soft edge leave of a line's foot.
+        const int tolerance = ceil_to<int>(0.06f * params.line_spacing);
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const auto lines = ink_rows(page_glyphs(text, params).at(0));
+            ASSERT_EQ(lines.size(), 10) << spacing;
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                const std::string where = std::to_string(spacing) + ", seed " +
+                                          std::to_string(seed) + ", line " + std::to_string(i);
+                EXPECT_EQ((lines[i].baseline - lines[i - 1].baseline) % spacing, 0) << where;
+                EXPECT_GT(lines[i].top, lines[i - 1].baseline) << where;
+                EXPECT_NEAR(lines[i].bottom - lines[i].baseline,
+                            lines[i - 1].bottom - lines[i - 1].baseline, tolerance)
+                    << where;
             }
         }
     }

@@ -199,10 +199,10 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
     homework.layout_style = LayoutStyle::homework;
     const std::pair<Parameters, std::string_view> cases[] = {
         {application_defaults(),
-         "40e53002a9b85890933d74858a1370ec1caecaff21058fe559eb9676e00814e5"},
+         "6d9457ca28fb0a05967b8cf394f4165da80dc9f345450d09fb02745f1a6b0efd"},
         {assistant_style(), "9f30115cbb9b3c3f7bb3384747c30fb76b73027a06215506ef72eb49473317c7"},
         {grid, "f5eaf5f7265464caf867db325119e1f523d8b076cfc4e7d142b59d2762496ad4"},
-        {indented, "22ee8d3901c20b246357db7173f20b662e221506236e531f1b1b1835bdab96d6"},
+        {indented, "cc809d22c8414fb6bbd0da7d212ed8cef6a93679b2e9a35817ba05df1f3974f8"},
         {homework, "95553f9a4ea7b6ae864bb523c8a47cdeba6a7d48220776546c97a99e6c2149ed"},
     };
     for (const auto& [params, digest] : cases) {
