@@ -32,9 +32,7 @@ void cleanup_loop(const std::stop_token& stop, AppState& state) {
     std::condition_variable_any sleeper;
     std::unique_lock lock(mutex);
     while (!stop.stop_requested()) {
-        if (const auto purged = state.tasks.lock()->purge_expired(); !purged) {
-            spdlog::error("任务清理失败：{}", to_string(purged.error()));
-        }
+        state.tasks.lock()->purge_expired();
         sleeper.wait_for(lock, stop, kCleanupInterval, [] { return false; });
     }
 }

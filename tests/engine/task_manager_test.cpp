@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/sqlite.hpp"
+#include "support/full_disk.hpp"
 #include "support/results.hpp"
 #include "support/temp_dir.hpp"
 
@@ -188,7 +189,7 @@ TEST_F(Tasks, StatusCountsFollowEveryChange) {
         {"expire the finished ones",
          [&] {
              now += kLifetime + 1;
-             must(manager.purge_expired());
+             manager.purge_expired();
          }},
         {"restart", [&] { manager = must(open()); }},
         {"queue at a time that is not a number",
@@ -221,12 +222,12 @@ TEST_F(Tasks, ExpiryCountsFromTheLastChangeAlsoAfterARestart) {
     must(manager.fail("done", {"迟到", "worker_failed"}));
 
     now += kLifetime / 2 + 1;
-    must(manager.purge_expired());
+    manager.purge_expired();
     EXPECT_TRUE(manager.find("done") && fs::exists(file));
     manager = must(open());
     EXPECT_TRUE(manager.find("done"));
     now += kLifetime / 2;
-    must(manager.purge_expired());
+    manager.purge_expired();
     EXPECT_FALSE(manager.find("done") || fs::exists(file));
 }
 
@@ -247,10 +248,10 @@ TEST_F(Tasks, ExpiryWaitsForTheLifetimeAndForDownloads) {
     auto download = must(manager.result("served"));
 
     now += kLifetime;
-    must(manager.purge_expired());
+    manager.purge_expired();
     EXPECT_TRUE(manager.find("deleted by hand"));
     now += 0.001;
-    must(manager.purge_expired());
+    manager.purge_expired();
     EXPECT_FALSE(manager.find("deleted by hand"));
     EXPECT_TRUE(fs::exists(served));
 
@@ -284,6 +285,8 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
         bool started;
         std::function<Result<>()> change;
         std::string ending;
+        /// A stop is answered as done: the task has ended, as it asked.
+        bool answered = false;
     };
     const std::vector<Case> cases = {
         {"start", false, [&] { return manager.start_processing("start"); }, failed + "0"},
@@ -299,8 +302,9 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
          },
          "failed/failed/坏了/0"},
         {"cancel waiting", false, [&] { return manager.cancel("cancel waiting"); },
-         "cancelled/cancelled/任务已取消/0"},
-        {"cancel running", true, [&] { return manager.cancel("cancel running"); }, failed + "0"},
+         "cancelled/cancelled/任务已取消/0", true},
+        {"cancel running", true, [&] { return manager.cancel("cancel running"); }, failed + "0",
+         true},
     };
     std::map<std::string, CancelFlag> flags;
     std::map<std::string, int> wakes;
@@ -315,7 +319,7 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
     sqlite::Database store = database();
     fill_the_disk(store);
     for (const Case& item : cases) {
-        EXPECT_EQ(outcome(item.change()), full) << item.id;
+        EXPECT_EQ(outcome(item.change()), item.answered ? "ok" : full) << item.id;
         EXPECT_EQ(summary(item.id), item.ending) << item.id;
         EXPECT_TRUE(flags.at(item.id).is_cancelled()) << item.id;
         EXPECT_EQ(wakes[item.id], 1) << item.id;
@@ -328,11 +332,45 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
 
     // The cleanup tick writes what memory holds as soon as the store takes it.
     free_the_disk(store);
-    must(manager.purge_expired());
+    manager.purge_expired();
     manager = must(open());
     for (const Case& item : cases) {
         EXPECT_EQ(summary(item.id), item.ending) << item.id;
     }
+}
+
+TEST_F(Tasks, FullDiskStillAnswersForWhatMemoryHolds) {
+    const fs::path expired = finish("expired");
+    now += kLifetime / 2;
+    const fs::path kept = finish("kept");
+    start("running");
+    must(manager.submit("waiting", kMaxActive));
+    now += kLifetime / 2 + 1;
+    {
+        const test::FullDisk full;
+        // The row of the expired task cannot be deleted, but the task is gone all the same.
+        EXPECT_EQ(outcome(manager.result("expired")), "task_not_found: 任务不存在");
+        EXPECT_EQ(must(manager.result("kept")).task.result_file, kept);
+        EXPECT_THAT(manager.status_json("kept"), testing::Optional(HasSubstr("completed")));
+        EXPECT_FALSE(manager.status("expired") || fs::exists(expired));
+
+        must(manager.cancel("running"));
+        must(manager.cancel("waiting"));
+        EXPECT_EQ(manager.find("running")->error_code, "storage_failed");
+        EXPECT_EQ(summary("waiting"), "cancelled/cancelled/任务已取消/0");
+    }
+    const std::string rows = "SELECT id FROM tasks ORDER BY id";
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(must(database().query_all<std::string>(rows)),
+              (Ids{"expired", "kept", "running", "waiting"}));
+
+    // With room again, the next purge deletes the row, and stores what memory holds.
+    manager.purge_expired();
+    EXPECT_EQ(must(database().query_all<std::string>(rows)), (Ids{"kept", "running", "waiting"}));
+    const std::string running = summary("running");
+    manager = must(open());
+    EXPECT_EQ(summary("running"), running);
+    EXPECT_EQ(summary("waiting"), "cancelled/cancelled/任务已取消/0");
 }
 
 TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {

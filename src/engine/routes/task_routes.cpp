@@ -23,9 +23,9 @@ Result<std::string> submission_id(const http::Request& request) {
     return std::string(*chosen);
 }
 
-Result<bool> is_known_task(AppState& state, const std::string& id) {
+bool is_known_task(AppState& state, const std::string& id) {
     const auto manager = state.tasks.lock();
-    TRY(manager->purge_expired());
+    manager->purge_expired();
     return manager->find(id) != nullptr;
 }
 
@@ -47,10 +47,9 @@ Reply status_reply(const std::optional<tasks::TaskStatusView>& status) {
     return http::json_response(tasks::status_json(*status));
 }
 
-Result<std::optional<tasks::TaskStatusView>> status_after_purge(AppState& state,
-                                                                const std::string& id) {
+std::optional<tasks::TaskStatusView> status_after_purge(AppState& state, const std::string& id) {
     const auto manager = state.tasks.lock();
-    TRY(manager->purge_expired());
+    manager->purge_expired();
     return manager->status(id);
 }
 
@@ -94,7 +93,7 @@ Reply generate_handwriting(const Call& call) {
     AppState& state = call.state;
     UploadForm form = TRY(read_upload_form(call.request, state.config));
     const std::string id = TRY(submission_id(call.request));
-    if (TRY(is_known_task(state, id))) return accepted_reply(id);
+    if (is_known_task(state, id)) return accepted_reply(id);
     TRY(check_submission(form.fields, state.config.limits));
 
     const auto manager = state.tasks.lock();
@@ -104,7 +103,7 @@ Reply generate_handwriting(const Call& call) {
 }
 
 Reply task_status(const Call& call) {
-    return status_reply(TRY(status_after_purge(call.state, call.task_id)));
+    return status_reply(status_after_purge(call.state, call.task_id));
 }
 
 Reply cancel_task(const Call& call) {

@@ -52,6 +52,16 @@ Task ending_without_store(const Task& before, Task changed, const CoreError& err
     return ended;
 }
 
+/// The file goes before the row, and is forgotten once it is gone.
+Result<> remove_expired(TaskStore& store, const std::string& id,
+                        std::optional<std::filesystem::path>& file) {
+    if (file) {
+        TRY(platform::remove_file(*file));
+        file.reset();
+    }
+    return store.remove(id);
+}
+
 json::Value text_or_null(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value();
 }
@@ -82,7 +92,7 @@ Result<TaskManager> TaskManager::open(const std::filesystem::path& data_dir,
     TaskStore store = TRY(TaskStore::open(data_dir));
     TaskManager manager(std::move(store), results_dir, task_ttl_seconds, std::move(now));
     TRY(manager.recover_stored_tasks());
-    TRY(manager.purge_expired());
+    manager.purge_expired();
     TRY(manager.remove_stray_results());
     return manager;
 }
@@ -120,6 +130,8 @@ Result<> TaskManager::remove_stray_results() const {
 
 TaskManager::TaskEntry& TaskManager::put(Task task) {
     if (const auto found = tasks_.find(task.task_id); found != tasks_.end()) erase(found);
+    // Its row now holds the new task, and a file left over is swept at the next start.
+    unremoved_.erase(task.task_id);
     std::string id = task.task_id;
     TaskEntry& entry = tasks_.try_emplace(std::move(id), TaskEntry{std::move(task)}).first->second;
     index_.add(entry.task);
@@ -185,7 +197,7 @@ Result<> TaskManager::catch_up() {
 
 Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active,
                                        std::shared_ptr<void> upload) {
-    TRY(purge_expired());
+    purge_expired();
     std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
     const std::uint64_t taken =
         index_.pending_count() + index_.running_count() + uploads_after_end_.size();
@@ -259,11 +271,12 @@ Result<> TaskManager::fail(const std::string& id, const CoreError& error) {
 
 Result<> TaskManager::request_stop(const std::string& id, std::string_view pending_message,
                                    std::string_view running_message) {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end()) return task_not_found();
+    const bool was_active = found->second.task.is_active();
     // First, so that the work stops even when the store cannot be written.
-    if (const auto found = tasks_.find(id); found != tasks_.end()) {
-        found->second.cancel.request_cancel();
-    }
-    return change(id, [&](Task& task) {
+    found->second.cancel.request_cancel();
+    const Result<> changed = change(id, [&](Task& task) {
         if (task.is_pending()) {
             set_status_and_stage(task, TaskStatus::kCancelled, pending_message);
         } else {
@@ -271,6 +284,10 @@ Result<> TaskManager::request_stop(const std::string& id, std::string_view pendi
         }
         task.error_code = kCancelledCode;
     });
+    // A change that the store cannot take still ends an active task in memory, which is all that
+    // a stop asks for; the store catches up later.
+    if (!changed && was_active) return {};
+    return changed;
 }
 
 Result<> TaskManager::cancel(const std::string& id) {
@@ -298,7 +315,7 @@ void TaskManager::stop_all() {
     }
 }
 
-Result<> TaskManager::purge_expired() {
+void TaskManager::purge_expired() {
     // The cleanup tick thereby stores what is left over from a full disk, even when nothing else
     // is written; while the disk stays full, the status of a task is still answered.
     (void)catch_up();
@@ -309,12 +326,29 @@ Result<> TaskManager::purge_expired() {
     for (const std::string& id : expired) {
         const auto item = tasks_.find(id);
         const TaskEntry& entry = item->second;
-        if (entry.task.result_file) TRY(platform::remove_file(*entry.task.result_file));
-        TRY(store_.remove(id));
+        // Gone from memory at once: what the disk cannot delete yet is tried again at each purge,
+        // and a restart finds it expired again.
+        unremoved_.emplace(id, entry.task.result_file);
         entry.changes.publish();
         erase(item);
     }
-    return {};
+    // Logged once a task: what is left is tried again quietly.
+    if (const auto removed = remove_from_disk(); !removed && !expired.empty()) {
+        spdlog::error("过期任务暂时无法删除：{}", to_string(removed.error()));
+    }
+}
+
+Result<> TaskManager::remove_from_disk() {
+    Result<> outcome;
+    for (auto item = unremoved_.begin(); item != unremoved_.end();) {
+        if (const Result<> removed = remove_expired(store_, item->first, item->second); !removed) {
+            if (outcome) outcome = removed;
+            ++item;
+        } else {
+            item = unremoved_.erase(item);
+        }
+    }
+    return outcome;
 }
 
 std::optional<TaskStatusView> TaskManager::status(const std::string& id) const {
@@ -353,7 +387,7 @@ std::string status_json(const TaskStatusView& view) {
 }
 
 Result<LeasedResult> TaskManager::result(const std::string& id) {
-    TRY(purge_expired());
+    purge_expired();
     const Task* task = find(id);
     if (task == nullptr) return task_not_found();
     if (task->is_active()) return talvine::fail("task_running", "任务仍在运行");

@@ -97,7 +97,8 @@ public:
     Result<> fail(const std::string& id, const CoreError& error);
 
     /// For an active task: sets its cancel flag. A pending task ends here, a running one is left
-    /// cancelling until its run notices.
+    /// cancelling until its run notices. A stop that the store cannot take still succeeds, as the
+    /// task then ends in memory.
     Result<> cancel(const std::string& id);
     Result<> cancel_for_shutdown(const std::string& id);
     std::vector<std::string> active_task_ids() const;
@@ -105,8 +106,9 @@ public:
     void stop_all();
 
     /// Removes the terminal tasks whose time is up and that nobody is downloading, with their
-    /// files. Also stores what the store could not take before.
-    Result<> purge_expired();
+    /// files. Also stores what the store could not take before. A full disk does not stop it:
+    /// such a task is gone from memory at once, and from the disk as soon as the disk lets it.
+    void purge_expired();
 
     /// What the status reply needs: the task, the queue's counts and the task's place in it.
     std::optional<TaskStatusView> status(const std::string& id) const;
@@ -145,6 +147,8 @@ private:
     /// Writes `task`, after whatever memory holds that the store lacks.
     Result<> store(const Task& task);
     Result<> catch_up();
+    /// Deletes what expired tasks left on disk; the first error, once every one was tried.
+    Result<> remove_from_disk();
     Result<> request_stop(const std::string& id, std::string_view pending_message,
                           std::string_view running_message);
 
@@ -157,6 +161,8 @@ private:
     TaskIndex index_;
     /// The tasks whose record in memory the store lacks, all of them terminal.
     std::set<std::string> unsaved_;
+    /// Expired tasks, gone from memory, whose row, and perhaps result file, are still on disk.
+    std::map<std::string, std::optional<std::filesystem::path>> unremoved_;
     /// The uploads that runs still hold for tasks that have ended.
     std::vector<std::weak_ptr<void>> uploads_after_end_;
     bool shutting_down_ = false;

@@ -7,7 +7,7 @@ import path from "node:path";
 import test from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { ENDLESS, QUICK, startEngine, tempDir } from "./engine.mjs";
+import { ENDLESS, QUICK, startEngine, taskPath, tempDir } from "./engine.mjs";
 
 const DISK_BYTES = 8 << 20;
 /** The task store's own words for it. */
@@ -91,7 +91,9 @@ test("a full disk fails the tasks it stops, and room makes the engine whole agai
   const free = fillDisk(t, dir);
 
   for (const id of [running[0], waiting[0]]) {
-    await engine.cancel(id);
+    // Answered as the task ends, although the store cannot take the change.
+    const reply = await engine.cancel(id);
+    assert.equal(reply.status, 200, reply.body.toString());
     const { task_status } = await endedWithin(engine, id, 1);
     assert.ok(["cancelled", "failed"].includes(task_status), task_status);
   }
@@ -123,4 +125,32 @@ test("a full disk fails the tasks it stops, and room makes the engine whole agai
   const restarted = await startEngine(t, settings);
   for (const [id, status] of ended) assert.equal((await restarted.status(id)).task_status, status, id);
   for (const [id, body] of finished) assert.deepEqual((await restarted.result(id)).body, body, id);
+});
+
+test("a task that expires on a full disk is gone, and the others still answer", { timeout: 60000 }, async (t) => {
+  const { dir, reason } = smallDisk(t);
+  if (!dir) return t.skip(`no small disk can be mounted here: ${reason}`);
+  const lifetime = 4;
+  const engine = await startEngine(t, { HANDWRITING_DATA_DIR: dir, HANDWRITING_TASK_TTL_SECONDS: `${lifetime}` });
+  const expiring = await engine.submit({ ...QUICK, seed: 1 });
+  assert.equal((await endedWithin(engine, expiring, 30)).task_status, "completed");
+  await sleep((lifetime / 2) * 1000);
+  const kept = await engine.submit({ ...QUICK, pdf_save: true });
+  assert.equal((await endedWithin(engine, kept, 30)).task_status, "completed");
+  const { body } = await engine.result(kept);
+  const free = fillDisk(t, dir);
+
+  // Its row cannot be deleted, but it expires on time all the same.
+  for (;;) {
+    const reply = await engine.get(taskPath(expiring));
+    if (reply.status === 404) break;
+    assert.equal(reply.status, 200, reply.body.toString());
+    await sleep(50);
+  }
+  const status = await engine.get(taskPath(kept));
+  assert.deepEqual([status.status, status.json.task_status], [200, "completed"], status.body.toString());
+  const result = await engine.result(kept);
+  assert.equal(result.status, 200, result.body.toString());
+  assert.deepEqual(result.body, body);
+  free();
 });
