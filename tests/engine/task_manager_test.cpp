@@ -375,6 +375,7 @@ TEST_F(Tasks, FullDiskStillAnswersForWhatMemoryHolds) {
 
 TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
     const fs::path kept = finish("done");
+    fs::remove(finish("lost"));
     start("cut");
     must(manager.update_progress("cut", PageDone{3}));
     const fs::path stray = dir.write("results/cut.partial", "");
@@ -389,6 +390,10 @@ TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
               R"("result_file":null,"content_type":null,"filename":null})");
     EXPECT_TRUE(fs::exists(kept) && fs::exists(nested));
     EXPECT_FALSE(fs::exists(stray));
+    // A power cut can leave a completed task without its file: it failed as the cut ones did.
+    EXPECT_EQ(summary("lost"), "failed/interrupted/生成完成/100");
+    EXPECT_EQ(outcome(manager.result("lost")), "task_failed: 服务重启，任务已中断，请重新生成");
+    EXPECT_EQ(summary("done"), "completed/completed/生成完成/100");
 }
 
 TEST_F(Tasks, RowsOfOtherVersionsLoadAndDamagedOnesStopTheStart) {

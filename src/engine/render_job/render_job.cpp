@@ -50,13 +50,15 @@ ResultKind choose_result(const Parameters& params) {
     return params.full_preview ? ResultKind::Images : ResultKind::Png;
 }
 
-/// One lock covers all three steps: a cancellation either prevents them or finds the task
+/// One lock covers all four steps: a cancellation either prevents them or finds the task
 /// completed.
 Result<> commit(const TaskContext& task, const fs::path& partial, const fs::path& final,
                 ResultKind kind) {
     const auto manager = task.state.tasks.lock();
     TRY(check_cancelled(task.cancel));
     TRY(platform::move_replacing(partial, final));
+    // A task answered as completed must find its file after a power cut.
+    TRY(platform::sync_directory(final.parent_path()));
     return manager->complete(task.id, final, kind);
 }
 

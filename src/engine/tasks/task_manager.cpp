@@ -100,7 +100,10 @@ Result<TaskManager> TaskManager::open(const std::filesystem::path& data_dir,
 Result<> TaskManager::recover_stored_tasks() {
     std::vector<Task> stored = TRY(store_.load());
     for (Task& task : stored) {
-        if (task.is_active()) {
+        // A power cut can take a result's name after its task was stored as completed.
+        const bool lost_result = task.task_status == TaskStatus::kCompleted &&
+                                 (!task.result_file || !platform::is_file(*task.result_file));
+        if (task.is_active() || lost_result) {
             task.task_status = TaskStatus::kFailed;
             task.task_stage = TaskStage::kInterrupted;
             task.error_code = "interrupted";
