@@ -68,7 +68,7 @@ void status_query(benchmark::State& state) {
     }
     std::size_t turn = 0;
     for (auto _ : state) {
-        must(manager.purge_expired());
+        manager.purge_expired();
         const std::string& id = queued[turn++ % queued.size()];
         benchmark::DoNotOptimize(manager.status_json(id));
     }
