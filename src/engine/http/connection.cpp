@@ -130,7 +130,9 @@ public:
                 response = context_.service().handle(request);
             };
             co_await context_.run_blocking(handle);
-            request.body = {};
+            // Its memory goes back with its share: an empty body assigned to it would keep the
+            // buffer for as long as the connection lingers.
+            std::string().swap(request.body.bytes);
         }
 
         if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
@@ -149,8 +151,7 @@ public:
 
 private:
     asio::awaitable<beast::error_code> read_head(Parser& parser) {
-        const Context::Interruptible idle(context_, stream_.socket(),
-                                          Context::Interruptible::Drop::ToMakeRoom);
+        const Context::Interruptible idle(context_, stream_.socket(), Context::Drop::ToMakeRoom);
         stream_.expires_after(kStallTimeout);
         const auto [error, count] =
             co_await wire::async_read_header(stream_, buffer_, parser, kWithError);
@@ -212,7 +213,7 @@ private:
     /// Whether the connection stays open.
     asio::awaitable<bool> respond(Response& response, const Framing& framing) {
         const bool sent = co_await send(response, framing);
-        response.body = std::string();  // A lease ends with its body.
+        response.body.emplace<std::string>();  // Freed, and a lease ends with its body.
         if (!sent) co_return false;
         if (!framing.keep_alive) co_await linger();
         co_return framing.keep_alive;
@@ -260,7 +261,8 @@ private:
 
     /// Closing a socket with unread input resets it, which can destroy the response in flight.
     asio::awaitable<void> linger() {
-        const Context::Interruptible answered(context_, stream_.socket());
+        const Context::Interruptible answered(context_, stream_.socket(),
+                                              Context::Drop::OnceReceived);
         beast::error_code error;
         stream_.socket().shutdown(Socket::shutdown_send, error);
         stream_.expires_after(kLingerTimeout);

@@ -25,20 +25,22 @@ inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
 
 /// What the connections of one server share. Only its I/O thread touches this.
 class Context {
+public:
+    /// What may be dropped to make room for another connection: one that waits for a request's
+    /// head, and one that has answered, once the peer has received all of the answer. Until then,
+    /// closing a socket with unread input would reset it and destroy the answer in flight.
+    enum class Drop { Never, ToMakeRoom, OnceReceived };
+
+private:
     struct Idle {
         Socket* socket;
-        /// Whether it may be closed to make room for a new connection.
-        bool droppable;
+        Drop drop;
     };
 
 public:
     /// While this exists the socket owes nobody an answer, so stopping the server closes it.
     class Interruptible {
     public:
-        /// Only a connection that waits for a request's head may be dropped to make room for
-        /// another; one that is done may still have an answer in flight.
-        enum class Drop { Never, ToMakeRoom };
-
         Interruptible(Context& context, Socket& socket, Drop drop = Drop::Never);
         Interruptible(const Interruptible&) = delete;
         Interruptible& operator=(const Interruptible&) = delete;
@@ -65,12 +67,12 @@ public:
 
     /// Takes the service and makes the pool for its handlers.
     void start(Service service);
-    /// A place for a new connection. Past the bound the oldest connection that waits for a head is
-    /// dropped for it, so that clients which never finish their heads cannot shut everyone else
-    /// out; nothing when none waits.
+    /// A place for a new connection. Past the bound the connection that has waited longest and
+    /// may be dropped is dropped for it, so that clients which never finish their heads, or go on
+    /// sending after their answer, cannot shut everyone else out; nothing when none may be.
     std::optional<Admission> admit();
-    /// Whether a connection that waited for a head was dropped, which frees its descriptor.
-    bool drop_oldest_head();
+    /// Whether a connection was dropped to make room, which frees its descriptor.
+    bool drop_oldest_idle();
     const Service& service() const { return service_; }
     BodyBudget& bodies() { return bodies_; }
 

@@ -10,6 +10,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <csignal>
 
+#include <sys/ioctl.h>
+
 #include "base/numeric.hpp"
 #include "engine/http/context.hpp"
 #include "platform/process.hpp"
@@ -29,6 +31,12 @@ constexpr std::uint64_t kDescriptorsPerConnection = 2;
 std::size_t connection_bound(std::uint64_t descriptors) {
     const std::uint64_t free = descriptors - std::min(descriptors, kReservedDescriptors);
     return std::max<std::size_t>(1, saturate_cast<std::size_t>(free / kDescriptorsPerConnection));
+}
+
+/// Whether the peer has acknowledged all that was sent, the end of the stream included.
+bool is_received(Socket& socket) {
+    int unacknowledged = 0;
+    return ::ioctl(socket.native_handle(), TIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
 }
 
 bool is_out_of_descriptors(const boost::system::error_code& error) {
@@ -53,8 +61,7 @@ void close(Socket& socket) {
 
 Context::Interruptible::Interruptible(Context& context, Socket& socket, Drop drop)
     : context_(context),
-      place_(context.interruptible_.insert(context.interruptible_.end(),
-                                           {&socket, drop == Drop::ToMakeRoom})) {
+      place_(context.interruptible_.insert(context.interruptible_.end(), {&socket, drop})) {
     if (context.stopping_) close(socket);
 }
 
@@ -64,15 +71,18 @@ Context::Interruptible::~Interruptible() {
 }
 
 std::optional<Context::Admission> Context::admit() {
-    if (connections_ - dropping_ >= max_connections_ && !drop_oldest_head()) return std::nullopt;
+    if (connections_ - dropping_ >= max_connections_ && !drop_oldest_idle()) return std::nullopt;
     return Admission(*this);
 }
 
-bool Context::drop_oldest_head() {
-    const auto oldest = std::ranges::find_if(interruptible_, &Idle::droppable);
+bool Context::drop_oldest_idle() {
+    const auto oldest = std::ranges::find_if(interruptible_, [](const Idle& idle) {
+        return idle.drop == Drop::ToMakeRoom ||
+               (idle.drop == Drop::OnceReceived && is_received(*idle.socket));
+    });
     if (oldest == interruptible_.end()) return false;
     close(*std::exchange(oldest->socket, nullptr));
-    oldest->droppable = false;
+    oldest->drop = Drop::Never;
     ++dropping_;
     return true;
 }
@@ -138,7 +148,7 @@ private:
                 } else {
                     close(socket);
                 }
-            } else if (is_out_of_descriptors(error) && context_.drop_oldest_head()) {
+            } else if (is_out_of_descriptors(error) && context_.drop_oldest_idle()) {
                 // Something else holds the descriptors that the bound keeps free.
             } else if (!context_.is_stopping()) {
                 asio::steady_timer pause(io_, kAcceptRetryDelay);

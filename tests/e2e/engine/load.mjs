@@ -91,10 +91,15 @@ export async function submitAndPoll(engine, { clients, seconds, pollMs = 200 }) 
   return completed;
 }
 
-/** A connection from the n-th of a range of addresses, and what it receives. */
-async function connect(port, n) {
+/**
+ * A connection from the n-th of a range of addresses, and what it receives. One that `goesOn` keeps
+ * sending after the engine has stopped.
+ */
+async function connect(port, n, { goesOn = false } = {}) {
   // At most 64 from one address, well under the 200 uploads it may make.
-  const socket = net.connect({ port, host: "127.0.0.1", localAddress: loopback(1000 + (n >> 6)) });
+  const socket = net.connect({
+    port, host: "127.0.0.1", localAddress: loopback(1000 + (n >> 6)), allowHalfOpen: goesOn,
+  });
   socket.on("error", () => {});
   const received = [];
   socket.on("data", (data) => received.push(data));
@@ -163,6 +168,95 @@ export async function openUploads(engine, { count, length, first = 0, trickle, t
     },
     close: () => {
       clearInterval(timer);
+      sockets.forEach((socket) => socket.destroy());
+    },
+  };
+}
+
+/** A request on a connection of its own, as a client without a pool of connections makes it. */
+export function fresh(engine, target) {
+  return send(engine, "GET", target);
+}
+
+/** Resolves once the socket has handed what it holds to the system, or has closed. */
+function drained(socket) {
+  return new Promise((resolve) => {
+    const done = () => {
+      socket.off("drain", done);
+      socket.off("close", done);
+      resolve();
+    };
+    socket.on("drain", done);
+    socket.on("close", done);
+  });
+}
+
+/** Hands `bytes` more to the system, a MiB at a time; false once the engine has hung up. */
+async function pour(socket, bytes) {
+  const block = Buffer.alloc(1 << 20, "x");
+  for (let left = bytes; left > 0 && socket.writable; left -= block.length) {
+    const piece = left < block.length ? block.subarray(0, left) : block;
+    if (!socket.write(piece)) await drained(socket);
+  }
+  return socket.writable;
+}
+
+/**
+ * Opens `count` uploads to POST `target` one after another, each announcing `length` bytes of
+ * multipart body and sending `quick` of them at once before the next opens; then each sends a byte
+ * every `trickle` ms while the engine reads. `close` ends them all.
+ */
+export async function pourUploads(engine, { count, length, quick, trickle, target = GENERATE }) {
+  const { port } = new URL(engine.base);
+  const sockets = [];
+  for (let n = 0; n < count; n++) {
+    const { socket } = await connect(port, n, { goesOn: true });
+    socket.write(`POST ${target} HTTP/1.1\r\nhost: 127.0.0.1:${port}\r\n` +
+      `content-type: multipart/form-data; boundary=b\r\ncontent-length: ${length}\r\n\r\n` +
+      '--b\r\ncontent-disposition: form-data; name="file"; filename="f"\r\n\r\n');
+    await pour(socket, quick);
+    sockets.push(socket);
+  }
+  const timer = setInterval(() => {
+    sockets.forEach((socket) => socket.writable && socket.write("x"));
+  }, trickle);
+  return {
+    close: () => {
+      clearInterval(timer);
+      sockets.forEach((socket) => socket.destroy());
+    },
+  };
+}
+
+/**
+ * Every `everyMs`, opens `count` connections that POST with an origin that the engine refuses at
+ * once, and keep sending their bodies a KiB every 100 ms for as long as the engine reads them.
+ */
+export function refusedSenders(engine, { count, everyMs }) {
+  const { port } = new URL(engine.base);
+  const sockets = new Set();
+  const round = async () => {
+    for (let n = 0; n < count; n++) {
+      const { socket } = await connect(port, n, { goesOn: true });
+      sockets.add(socket);
+      socket.on("close", () => sockets.delete(socket));
+      socket.write(`POST ${GENERATE} HTTP/1.1\r\nhost: 127.0.0.1:${port}\r\n` +
+        `origin: http://elsewhere.example\r\ncontent-type: multipart/form-data; boundary=b\r\n` +
+        `content-length: ${1 << 30}\r\n\r\n`);
+    }
+  };
+  const rounds = [round()];
+  const opener = setInterval(() => rounds.push(round()), everyMs);
+  const kib = Buffer.alloc(1024, "x");
+  const sender = setInterval(() => {
+    sockets.forEach((socket) => socket.writable && socket.write(kib));
+  }, 100);
+  return {
+    started: () => rounds[0],
+    close: async () => {
+      clearInterval(opener);
+      clearInterval(sender);
+      await Promise.allSettled(rounds);
       sockets.forEach((socket) => socket.destroy());
     },
   };

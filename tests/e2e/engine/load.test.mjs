@@ -9,7 +9,8 @@ import test from "node:test";
 
 import { ENDLESS, GENERATE, QUICK, multipart, startEngine } from "./engine.mjs";
 import {
-  isSanitized, openHeads, openUploads, settleThreads, submitAndPoll, usage, watchUsage,
+  fresh, isSanitized, openHeads, openUploads, pourUploads, refusedSenders, settleThreads,
+  submitAndPoll, usage, watchUsage,
 } from "./load.mjs";
 
 const CONCURRENCY = 2;
@@ -83,6 +84,30 @@ test("unfinished uploads are dropped when slow, refused by what they hold", { ti
   if (!isSanitized(engine)) assert.ok(peak.rssMiB < 300, `${peak.rssMiB} MiB`);
 });
 
+test("a body refused for want of memory gives it back while its sender goes on", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t);
+  assert.equal((await engine.render(QUICK)).status, 200);  // With its fonts loaded.
+  const idle = usage(engine).rssMiB;
+  const stopUsage = watchUsage(engine);
+  // The first holds most of the budget; each of the others is refused once it has the rest, and
+  // its sender keeps sending what the engine reads and discards.
+  const uploads = await pourUploads(engine, { count: 16, length: 96 << 20, quick: 90 << 20, trickle: 1000 });
+  t.after(uploads.close);
+  await sleep(2000);
+  assert.equal((await engine.render(QUICK)).status, 200);
+  const peak = stopUsage();
+  uploads.close();
+  let after = usage(engine).rssMiB;
+  for (let waited = 0; after > idle + 16 && waited < 100; waited++) {
+    await sleep(100);
+    after = usage(engine).rssMiB;
+  }
+  t.diagnostic(`idle ${idle} MiB, peak ${peak.rssMiB} MiB, after ${after} MiB`);
+  if (isSanitized(engine)) return;
+  assert.ok(peak.rssMiB < 300, `${peak.rssMiB} MiB at the peak`);
+  assert.ok(after <= idle + 16, `${idle} MiB idle, ${after} MiB after`);
+});
+
 /** Fails when `promise` has not settled within `seconds`. */
 async function within(seconds, promise, what) {
   const timer = new AbortController();
@@ -118,6 +143,26 @@ test("unfinished heads cannot take every descriptor", { timeout: 120000 }, async
     assert.equal(heads.closed() > 0, dropsHeads, `${heads.closed()} heads dropped`);
     heads.close();
   }
+});
+
+test("connections refused while their senders go on leave room for others", { timeout: 120000 }, async (t) => {
+  // More than the connections that 1,024 descriptors leave room for, every ten seconds, as long
+  // as the engine lingers over each.
+  const engine = await startEngine(t, {}, { descriptors: "1024:1024" });
+  const senders = refusedSenders(engine, { count: 460, everyMs: 10000 });
+  t.after(senders.close);
+  await senders.started();
+  let failed = 0;
+  const probes = 40;
+  for (let n = 0; n < probes; n++) {
+    const reply = await within(5, fresh(engine, "/api/health"), "health").catch(() => undefined);
+    if (reply?.status !== 200) failed++;
+    await sleep(250);
+  }
+  assert.equal((await within(30, engine.render(QUICK), "a render")).status, 200);
+  await senders.close();
+  t.diagnostic(`health failed ${failed} times in ${probes}`);
+  assert.equal(failed, 0);
 });
 
 test("a cancelled task that waits its turn holds no upload", { timeout: 120000 }, async (t) => {
