@@ -26,7 +26,6 @@ using Parser = wire::request_parser<wire::buffer_body>;
 using Head = wire::response<wire::empty_body>;
 
 constexpr unsigned kHttp11 = 11;
-constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
 /// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
 constexpr std::size_t kFileStep = 256 * 1024;

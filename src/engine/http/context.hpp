@@ -23,6 +23,9 @@ using Socket = asio::ip::tcp::socket;
 /// Completion token: `co_await` yields the error code and the results, and never throws.
 inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
 
+/// A request's head, as it waits to be read in full, holds up to this many bytes.
+inline constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
+
 /// What the connections of one server share. Only its I/O thread touches this.
 class Context {
 public:

@@ -27,10 +27,14 @@ constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
 constexpr std::uint64_t kReservedDescriptors = 128;
 /// A connection may hold a file that it sends, besides its socket.
 constexpr std::uint64_t kDescriptorsPerConnection = 2;
+/// What the heads of all connections may hold between them, however many descriptors there are.
+constexpr std::uint64_t kHeadMemory = 256 << 20;
 
 std::size_t connection_bound(std::uint64_t descriptors) {
     const std::uint64_t free = descriptors - std::min(descriptors, kReservedDescriptors);
-    return std::max<std::size_t>(1, saturate_cast<std::size_t>(free / kDescriptorsPerConnection));
+    const std::uint64_t bound =
+        std::min(free / kDescriptorsPerConnection, kHeadMemory / kMaxHeadBytes);
+    return std::max<std::size_t>(1, saturate_cast<std::size_t>(bound));
 }
 
 /// Whether the peer has acknowledged all that was sent, the end of the stream included.

@@ -1,6 +1,7 @@
 // Many clients, slow clients and unfinished uploads: what they may cost the engine.
 
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
 import os from "node:os";
@@ -127,6 +128,11 @@ function hardDescriptorLimit() {
   return Number(/^Max open files\s+\d+\s+(\d+)/m.exec(fs.readFileSync("/proc/self/limits", "utf8"))[1]);
 }
 
+/** Whether a child may be given a hard limit of `count` descriptors. */
+function canRaiseDescriptors(count) {
+  return spawnSync("prlimit", [`--nofile=${count}:${count}`, "--", "true"]).status === 0;
+}
+
 test("unfinished heads cannot take every descriptor", { timeout: 120000 }, async (t) => {
   // Where the hard limit is higher the engine raises its own and holds them all; where it is not,
   // it drops the oldest to make room.
@@ -163,6 +169,24 @@ test("connections refused while their senders go on leave room for others", { ti
   await senders.close();
   t.diagnostic(`health failed ${failed} times in ${probes}`);
   assert.equal(failed, 0);
+});
+
+test("connections are bounded by the memory of their heads as well as by descriptors", { timeout: 120000 }, async (t) => {
+  // 256 MiB of heads of up to 64 KiB each; a million descriptors would leave room for 500,000.
+  const fit = 4096;
+  const hard = canRaiseDescriptors(1 << 20) ? 1 << 20 : hardDescriptorLimit();
+  if ((hard - 128) / 2 < fit + 200) {
+    t.skip(`a hard limit of ${hard} descriptors leaves room for fewer heads than their memory`);
+    return;
+  }
+  const engine = await startEngine(t, {}, { descriptors: `1024:${hard}` });
+  const heads = await openHeads(engine, fit + 200);
+  t.after(heads.close);
+  assert.equal((await within(10, fresh(engine, "/api/health"), "health")).status, 200);
+  await sleep(500);
+  // The oldest make room for the last 200, and for the request for health.
+  assert.ok(heads.closed() >= 200 && heads.closed() <= 201, `${heads.closed()} of ${hard} dropped`);
+  heads.close();
 });
 
 test("a cancelled task that waits its turn holds no upload", { timeout: 120000 }, async (t) => {
