@@ -17,6 +17,8 @@ using fine_edit::SourceRange;
 using glyph::Glyph;
 
 constexpr int kMaxBorder = 96;
+/// The size of writing whose pieces shift by the job's sigmas: the default size.
+constexpr float kShiftSize = 124;
 /// 2^64 over the golden ratio: spreads consecutive ids over all seeds.
 constexpr std::uint64_t kIdSpread = 0x9E3779B97F4A7C15;
 
@@ -29,10 +31,15 @@ int border_for(const Glyph& glyph, const Parameters& config) {
 }
 
 /// The job's pen on a canvas without margins, where a rigid stroke may move anywhere.
+///
+/// Smaller writing is the same hand made smaller: its pieces shift in proportion to its size, as a
+/// shift as wide as a thin stroke would take a small character apart. A turn moves the ends of a
+/// piece in proportion to the piece already. Larger writing keeps the shifts it is given.
 Parameters unbounded_pen(const Parameters& config) {
+    const float scale = std::min(1.0F, config.font_size / kShiftSize);
     Parameters pen;
-    pen.perturb_x_sigma = config.perturb_x_sigma;
-    pen.perturb_y_sigma = config.perturb_y_sigma;
+    pen.perturb_x_sigma = config.perturb_x_sigma * scale;
+    pen.perturb_y_sigma = config.perturb_y_sigma * scale;
     pen.perturb_theta_sigma = config.perturb_theta_sigma;
     pen.ink_depth_sigma = config.ink_depth_sigma;
     pen.fill = config.fill;
@@ -87,7 +94,9 @@ int rescaled(int value, int now, int before) {
 struct UnitRaster {
     const PlacedGlyph& unit;
     int baseline;
-    const Parameters& config;
+    /// `unbounded_pen` of the job's settings.
+    const Parameters& pen;
+    std::uint64_t seed;
     bool hard;
     const CancelFlag& cancel;
     std::vector<FineGlyphImage> images = {};
@@ -103,12 +112,12 @@ struct UnitRaster {
                                           .max_shift_x = unit.max_shift_x,
                                           .max_turn = unit.max_turn};
             const auto draw = hard ? ink::draw_rigid_stroke_nearest : ink::draw_rigid_stroke;
-            TRY(draw(canvas, stroke, unbounded_pen(config), rng, cancel));
+            TRY(draw(canvas, stroke, pen, rng, cancel));
         } else {
             InkCoverage coverage(canvas.width, canvas.height);
             paste(coverage, glyph.bitmap, border, border);
             const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
-            TRY(apply(coverage, canvas, config, rng, cancel, unit.max_shift_x, unit.max_turn));
+            TRY(apply(coverage, canvas, pen, rng, cancel, unit.max_shift_x, unit.max_turn));
         }
         return ink::apply_ink_effects(canvas);
     }
@@ -117,8 +126,8 @@ struct UnitRaster {
     Result<> render_fine_glyph(const Glyph& glyph, std::uint32_t id,
                                std::optional<SourceRange> source_range, int dx, int dy) {
         if (!glyph.inked) return {};
-        const int border = border_for(glyph, config);
-        Rng rng(id * kIdSpread ^ config.seed);
+        const int border = border_for(glyph, pen);
+        Rng rng(id * kIdSpread ^ seed);
         const InkCoverage ink = TRY(inked(glyph, border, rng));
         const std::optional<InkBox> box = ink_box(ink);
         if (!box) return {};
@@ -173,7 +182,8 @@ FineGlyphImage image_with_margin(const GrayImage& ink, const InkBox& box, int x,
 Result<std::vector<FineGlyphImage>> render_fine_unit(const PlacedGlyph& placed, int baseline,
                                                      const Parameters& config, bool hard,
                                                      const CancelFlag& cancel) {
-    UnitRaster raster{placed, baseline, config, hard, cancel};
+    const Parameters pen = unbounded_pen(config);
+    UnitRaster raster{placed, baseline, pen, config.seed, hard, cancel};
     if (placed.pieces) {
         for (std::uint32_t ordinal = 0; ordinal < placed.pieces->glyphs.size(); ++ordinal) {
             TRY(raster.render_piece(*placed.pieces, ordinal));

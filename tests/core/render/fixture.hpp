@@ -46,17 +46,20 @@ inline std::vector<RgbaImage> page_images(const render::RenderJob& job,
 using Glyphs = std::vector<fine_edit::FineGlyphImage>;
 
 /// The glyph records of each page.
-inline std::vector<Glyphs> page_glyphs(std::string text, Parameters params,
-                                       std::string_view font = fonts::kDefaultFont) {
-    params.fine_edit = true;
+inline std::vector<Glyphs> page_glyphs(render::RenderJob job) {
+    job.params.fine_edit = true;
     std::vector<Glyphs> pages;
     const auto keep = [&](std::uint64_t, Glyphs glyphs) {
         pages.push_back(std::move(glyphs));
         return Result<>();
     };
-    must(render::render_pages(sample_job(std::move(text), params, font), {}, {},
-                              render::GlyphSink{keep}));
+    must(render::render_pages(job, {}, {}, render::GlyphSink{keep}));
     return pages;
+}
+
+inline std::vector<Glyphs> page_glyphs(std::string text, const Parameters& params,
+                                       std::string_view font = fonts::kDefaultFont) {
+    return page_glyphs(sample_job(std::move(text), params, font));
 }
 
 inline void fill_box(RgbaImage& image, int x, int y, int width, int height, Rgba color) {
