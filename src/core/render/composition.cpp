@@ -41,8 +41,23 @@ std::u32string decoy_candidates(std::string_view text) {
     return decoys;
 }
 
-/// A stroke over the middle five sevenths of a character's diagonal, falling to the right.
-glyph::PenStroke diagonal_stroke(PageState& page, int top) {
+/// How wide the hand writes the character, in whole pixels: as wide as the strike must be to be
+/// seen over it.
+float hand_width(const Glyph& written) {
+    return std::ceil(glyph::stroke_width(written.bitmap, InkCoverage::kSolid).value_or(0));
+}
+
+/// Whether a hand that is writing `written` could slip into `wrong`: writing Chinese, its
+/// characters or its signs, a hand writes a wrong Chinese character, never a letter or a sign.
+bool is_likely_slip(char32_t written, char32_t wrong) {
+    const bool chinese =
+        is_ideographic(written) || (glyph::is_cjk_range(written) && !is_alphabetic(written));
+    return !chinese || is_ideographic(wrong);
+}
+
+/// A stroke over the middle five sevenths of a character's diagonal, falling to the right, never
+/// thinner than the hand's own strokes of the character.
+glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     const Parameters& config = page.config;
     const float length_jitter = normal_sample(page.rng, config.strikethrough_length_sigma);
     const float angle_jitter = normal_sample(page.rng, config.strikethrough_angle_sigma);
@@ -55,13 +70,14 @@ glyph::PenStroke diagonal_stroke(PageState& page, int top) {
                   max_of(config.font_size * std::numbers::sqrt2_v<float> + length_jitter, 0)});
     const float angle = (kStrokeDegrees + angle_jitter) * kRadiansPerDegree;
     const float inset = diagonal / 7;
-    const auto y = static_cast<float>(top);
+    const auto y = static_cast<float>(decoy.top);
     const glyph::Point from{inset, y + inset};
     const glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset,
                           std::sin(angle) * diagonal * 5 / 7 + y + inset};
 
-    const float width = std::min({page_width, page_height, kMaxStrokeWidth,
-                                  max_of(config.strikethrough_width + width_jitter, 1)});
+    const float width =
+        std::min({page_width, page_height, kMaxStrokeWidth,
+                  std::max({config.strikethrough_width + width_jitter, hand_width(decoy), 1.0F})});
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
 }
 
@@ -110,15 +126,19 @@ std::optional<char32_t> Composer::choose_decoy(const Unit& unit) {
 
     // The text also holds signs of the notation, which would come out as missing-glyph boxes.
     const std::size_t drawn = page_.rng.next_below(static_cast<std::uint32_t>(decoys_->size()));
+    const char32_t written = unit.lead().character().value_or(0);
     for (std::size_t step = 0; step < decoys_->size(); ++step) {
         const char32_t c = (*decoys_)[(drawn + step) % decoys_->size()];
-        if (fonts::has_visible_glyph(glyphs_.fonts->font_for_char(c), c)) return c;
+        if (is_likely_slip(written, c) &&
+            fonts::has_visible_glyph(glyphs_.fonts->font_for_char(c), c)) {
+            return c;
+        }
     }
     return std::nullopt;
 }
 
 Result<Glyph> Composer::strike_through(Glyph decoy, Glyph written) {
-    const std::array strokes{diagonal_stroke(page_, decoy.top)};
+    const std::array strokes{diagonal_stroke(page_, decoy)};
     const auto& [points, width] = strokes.front();
     const int stroke_right = std::max(points[0].x, points[1].x) + width / 2 + kStrokeClearance;
     const int offset = std::max(

@@ -32,10 +32,13 @@ public:
     /// Draws items at the plain font size, for measuring. Makes no random draw.
     Result<glyph::Glyph> sample(text::ItemSpan items, std::size_t unit_index);
 
+    /// The wrong character that the hand writes before the unit, if it slips.
+    std::optional<char32_t> choose_decoy(const Unit& unit);
+    /// The wrong character crossed out, and the written one after it.
+    Result<glyph::Glyph> strike_through(glyph::Glyph decoy, glyph::Glyph written);
+
 private:
     Result<ComposedUnit> draw(const Unit& unit, std::size_t unit_index, float size);
-    std::optional<char32_t> choose_decoy(const Unit& unit);
-    Result<glyph::Glyph> strike_through(glyph::Glyph decoy, glyph::Glyph written);
 
     PageState& page_;
     glyph::GlyphContext& glyphs_;

@@ -28,6 +28,22 @@ PixelBounds ink_bounds(const GrayImage& bitmap) {
 
 }  // namespace
 
+std::optional<float> stroke_width(const GrayImage& bitmap, std::uint8_t least) {
+    const auto is_ink = [&](std::int64_t x, std::int64_t y) { return bitmap.at_or(x, y) >= least; };
+    std::size_t area = 0;
+    int perimeter = 0;
+    for (std::int64_t y = 0; y < bitmap.height; ++y) {
+        for (std::int64_t x = 0; x < bitmap.width; ++x) {
+            if (!is_ink(x, y)) continue;
+            ++area;
+            perimeter += int{!is_ink(x - 1, y)} + int{!is_ink(x + 1, y)} + int{!is_ink(x, y - 1)} +
+                         int{!is_ink(x, y + 1)};
+        }
+    }
+    if (perimeter == 0) return std::nullopt;
+    return 2.0F * area / perimeter;
+}
+
 void Glyph::resample(std::uint32_t new_width, std::uint32_t new_height, bool legacy) {
     if (!legacy) {
         bitmap = stroke::resample_mask(bitmap, new_width, new_height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/render/ink/coverage.hpp"
@@ -41,6 +42,10 @@ struct Glyph {
 
     bool operator==(const Glyph&) const = default;
 };
+
+/// How wide the strokes of a drawing are, from its pixels of `least` coverage and more: a long,
+/// thin stroke is twice its area divided by its perimeter wide. None without ink.
+std::optional<float> stroke_width(const GrayImage& bitmap, std::uint8_t least);
 
 /// A freshly drawn canvas as a glyph, trimmed to its ink.
 Glyph trimmed_glyph(GrayImage canvas, float advance, int left, int top);

@@ -53,25 +53,11 @@ Point centroid(const std::vector<Point>& points, Test test) {
     return {sum.x / count, sum.y / count};
 }
 
-/// A long, thin stroke is twice its area divided by its perimeter wide.
-std::optional<float> stroke_width(const GrayImage& bitmap) {
-    constexpr std::array<PixelPoint, 4> kNeighbours{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-    const std::vector<Point> ink = ink_points(bitmap, kFaintInk);
-    int perimeter = 0;
-    for (const Point p : ink) {
-        const auto [x, y] = nearest_pixel(p);
-        for (const auto [dx, dy] : kNeighbours) {
-            if (bitmap.at_or(x + dx, y + dy) < kFaintInk) ++perimeter;
-        }
-    }
-    if (perimeter == 0) return std::nullopt;
-    return 2.0F * ink.size() / perimeter;
-}
-
 void measure_pen(const FontFace& font, PenCalibration& pen) {
     std::vector<float> samples;
     for (const char32_t c : std::u32string_view(U"nx1十口")) {
-        if (const auto width = stroke_width(probe(font, c))) samples.push_back(*width / kProbeSize);
+        if (const auto width = stroke_width(probe(font, c), kFaintInk))
+            samples.push_back(*width / kProbeSize);
     }
     const float factor = upper_median(std::move(samples)).value_or(pen.pen_factor);
     pen.pen_factor = std::clamp(factor, 0.009F, 0.065F);
