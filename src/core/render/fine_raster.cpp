@@ -17,8 +17,9 @@ using fine_edit::SourceRange;
 using glyph::Glyph;
 
 constexpr int kMaxBorder = 96;
-/// The size of writing whose pieces shift by the job's sigmas: the default size.
-constexpr float kShiftSize = 124;
+/// The most that a piece of a character shifts by, in standard deviations, as a share of the size:
+/// about a third of the width of its strokes. A shift as wide as a stroke takes a character apart.
+constexpr float kMostShiftShare = 0.03F;
 /// 2^64 over the golden ratio: spreads consecutive ids over all seeds.
 constexpr std::uint64_t kIdSpread = 0x9E3779B97F4A7C15;
 
@@ -32,14 +33,13 @@ int border_for(const Glyph& glyph, const Parameters& config) {
 
 /// The job's pen on a canvas without margins, where a rigid stroke may move anywhere.
 ///
-/// Smaller writing is the same hand made smaller: its pieces shift in proportion to its size, as a
-/// shift as wide as a thin stroke would take a small character apart. A turn moves the ends of a
-/// piece in proportion to the piece already. Larger writing keeps the shifts it is given.
+/// Small writing is the same hand made smaller: its pieces shift no further than in proportion to
+/// its size. A turn moves the ends of a piece in proportion to the piece already.
 Parameters unbounded_pen(const Parameters& config) {
-    const float scale = std::min(1.0F, config.font_size / kShiftSize);
+    const float most_shift = kMostShiftShare * config.font_size;
     Parameters pen;
-    pen.perturb_x_sigma = config.perturb_x_sigma * scale;
-    pen.perturb_y_sigma = config.perturb_y_sigma * scale;
+    pen.perturb_x_sigma = std::min(config.perturb_x_sigma, most_shift);
+    pen.perturb_y_sigma = std::min(config.perturb_y_sigma, most_shift);
     pen.perturb_theta_sigma = config.perturb_theta_sigma;
     pen.ink_depth_sigma = config.ink_depth_sigma;
     pen.fill = config.fill;
