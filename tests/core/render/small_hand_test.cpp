@@ -17,9 +17,30 @@ using fine_edit::FineGlyphImage;
 /// Characters of many strokes, and some that read as others when a stroke strays.
 constexpr std::string_view kManyStrokes = "荷塘露霞藏疆警赢鬓攀躁覆餐嚣颤来学空行此加三曲溶质量";
 
+/// The middle of the ink on the page, weighed by its coverage.
+std::array<double, 2> ink_centre(const FineGlyphImage& image) {
+    double x = 0;
+    double y = 0;
+    double weight = 0;
+    for (std::uint32_t row = 0; row < image.coverage.height; ++row) {
+        for (std::uint32_t column = 0; column < image.coverage.width; ++column) {
+            const double value = image.coverage.at(column, row);
+            x += value * (image.x + column);
+            y += value * (image.y + row);
+            weight += value;
+        }
+    }
+    return {x / weight, y / weight};
+}
+
 /// The share of the body of a written character that lies away from where the steady hand puts
-/// it, by more than `reach` pixels: the strokes that came off the character.
+/// it, by more than `reach` pixels: the strokes that came off the character. The character as a
+/// whole may stand elsewhere, as the lines on ruled paper are fitted to their ink.
 double share_astray(const FineGlyphImage& written, const FineGlyphImage& steady, int reach) {
+    const auto [written_x, written_y] = ink_centre(written);
+    const auto [steady_x, steady_y] = ink_centre(steady);
+    const auto shift_x = static_cast<std::int64_t>(std::lround(steady_x - written_x));
+    const auto shift_y = static_cast<std::int64_t>(std::lround(steady_y - written_y));
     const auto covered = [&](std::int64_t x, std::int64_t y) {
         for (std::int64_t dy = -reach; dy <= reach; ++dy) {
             for (std::int64_t dx = -reach; dx <= reach; ++dx) {
@@ -35,7 +56,7 @@ double share_astray(const FineGlyphImage& written, const FineGlyphImage& steady,
         for (std::uint32_t column = 0; column < written.coverage.width; ++column) {
             if (written.coverage.at(column, row) < InkCoverage::kSolid) continue;
             ++body;
-            if (!covered(written.x + column, written.y + row)) ++astray;
+            if (!covered(written.x + column + shift_x, written.y + row + shift_y)) ++astray;
         }
     }
     return body == 0 ? 0 : static_cast<double>(astray) / body;
