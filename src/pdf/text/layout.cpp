@@ -33,7 +33,7 @@ void divide_all(Segments segments, const Sheet& sheet, std::size_t depth,
 
 }  // namespace
 
-JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
+layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules) {
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     // The directions are read in the order of their turn from the one that most lines take, from
     // -180 up to 180 degrees, so that a page reads alike however it is turned.
@@ -52,7 +52,7 @@ JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules
         std::ranges::stable_sort(segments, {}, reading_order);
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.
-    JoinedText text;
+    layout::PageLines lines;
     const Segments page(segments);
     for (const Stretch& run :
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
@@ -60,9 +60,9 @@ JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules
         std::vector<Segments> stretches;
         layout::Order order(direction);
         divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, stretches);
-        text.append(layout::join_paragraphs(stretches), "\n");
+        lines.add_direction(stretches, direction.front().angle);
     }
-    return text;
+    return lines;
 }
 
 }  // namespace talvine::pdf

@@ -9,9 +9,8 @@
 
 namespace talvine::pdf {
 
-/// A page's text in reading order: a line for each paragraph or printed line, and columns one
-/// after the other with a blank line between them. Columns that `rules` cross are a table, and
-/// are read by rows.
-JoinedText layout_page(std::vector<TextSegment> segments, const PageRules& rules);
+/// A page's lines in reading order, stretch by stretch: columns one after the other. Columns that
+/// `rules` cross are a table, and are read by rows.
+layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules);
 
 }  // namespace talvine::pdf

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
@@ -42,6 +44,46 @@ bool is_item_number(std::u32string_view text, bool before_full_stop) {
     if (all_of(U"ivxlcdm")) return true;
     const bool initial = before_full_stop && text.size() == 1;
     return !initial && (all_of(U"IVXLCDM") || (text.size() == 1 && is_ascii_upper(text.front())));
+}
+
+/// The roman numeral of a number from 1 to 399, in small letters.
+std::string roman_numeral(int number) {
+    constexpr std::pair<int, std::string_view> kDigits[] = {{100, "c"}, {90, "xc"}, {50, "l"},
+                                                            {40, "xl"}, {10, "x"},  {9, "ix"},
+                                                            {5, "v"},   {4, "iv"},  {1, "i"}};
+    std::string numeral;
+    for (const auto& [value, digits] : kDigits) {
+        for (; number >= value; number -= value)
+            numeral += digits;
+    }
+    return numeral;
+}
+
+/// Whether a text is the number of a page: up to three figures, or a roman numeral up to 399 in
+/// one case, as front matter is numbered.
+bool is_page_numeral(std::string_view text) {
+    if (text.empty() || text.size() > 9) return false;
+    if (text.size() <= 3 && text.find_first_not_of("0123456789") == std::string_view::npos)
+        return true;
+    std::string lower(text);
+    const bool capitals = is_ascii_upper(static_cast<unsigned char>(text.front()));
+    for (char& c : lower) {
+        if (capitals != is_ascii_upper(static_cast<unsigned char>(c))) return false;
+        if (capitals) c = static_cast<char>(c - 'A' + 'a');
+    }
+    int value = 0;
+    for (const char c : lower) {
+        constexpr std::string_view kLetters = "ivxlc";
+        constexpr int kValues[] = {1, 5, 10, 50, 100};
+        const std::size_t letter = kLetters.find(c);
+        if (letter == std::string_view::npos) return false;
+        value += kValues[letter];
+    }
+    // Counted as if every letter added, the value is never below the numeral's own.
+    for (int number = 1; number <= std::min(value, 399); ++number) {
+        if (roman_numeral(number) == lower) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,6 +143,46 @@ bool starts_item(std::string_view line) {
     const std::u32string_view number = text.substr(0, text.size() - 1);
     if (text.back() == ')') return is_item_number(number, false);
     return text.back() == '.' && is_item_number(number, true);
+}
+
+bool is_page_number(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::string_view rest = trim(line); !rest.empty();) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (end > 0) words.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    // Dashes around the number, apart or set close to it.
+    constexpr std::string_view kDashes[] = {"-", "\u2013", "\u2014"};
+    for (const std::string_view dash : kDashes) {
+        if (words.size() >= 2 && words.front() == dash && words.back() == dash) {
+            words.erase(words.begin());
+            words.pop_back();
+        }
+        if (words.size() == 1 && words.front().size() > 2 * dash.size() &&
+            words.front().starts_with(dash) && words.front().ends_with(dash)) {
+            words.front() =
+                words.front().substr(dash.size(), words.front().size() - 2 * dash.size());
+        }
+    }
+    if (!words.empty() && (words.front() == "Page" || words.front() == "page"))
+        words.erase(words.begin());
+    if (words.size() == 3 && words[1] == "of" && is_page_numeral(words[2])) words.resize(1);
+    return words.size() == 1 && is_page_numeral(words.front());
+}
+
+std::string running_key(std::string_view line) {
+    std::string key;
+    for (const char32_t c : CodePoints(trim(line))) {
+        if (is_ascii_digit(c)) {
+            if (!key.ends_with('#')) key += '#';
+        } else if (is_white_space(c)) {
+            if (!key.ends_with(' ')) key += ' ';
+        } else {
+            key += to_utf8(is_ascii_upper(c) ? c - 'A' + 'a' : c);
+        }
+    }
+    return key;
 }
 
 }  // namespace talvine::pdf::layout

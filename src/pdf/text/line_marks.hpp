@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 /// What the text of a printed line shows of where it stands in a paragraph: whether it ends a
@@ -22,5 +23,13 @@ bool is_wide(char32_t c);
 /// letter or a roman numeral with a full stop or a bracket, as "3.", "(b)", "[4]" or "iv)", their
 /// Chinese forms, as "一、" and "（二）", and circled numbers.
 bool starts_item(std::string_view line);
+
+/// Whether a line is the number of its page: figures or a roman numeral, with dashes around
+/// them or "Page" before them, as "12", "- 12 -", "xiv" or "Page 3 of 48".
+bool is_page_number(std::string_view line);
+
+/// A line's text with its runs of figures, its case and its spaces evened out, so that a running
+/// head or a footer that names its page reads alike on every page.
+std::string running_key(std::string_view line);
 
 }  // namespace talvine::pdf::layout

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "base/unicode.hpp"
@@ -46,13 +47,6 @@ std::string hyphenated_word(std::string_view text, std::size_t offset) {
 }
 
 }  // namespace
-
-void JoinedText::append(JoinedText more, std::string_view separator) {
-    if (!text.empty()) text += separator;
-    for (const std::size_t hyphen : more.line_end_hyphens)
-        line_end_hyphens.push_back(text.size() + hyphen);
-    text += more.text;
-}
 
 void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens) {
     // The words that the document writes with a hyphen inside a line.
@@ -294,14 +288,12 @@ public:
         return !sentence_ends || next_is_full || ends_sentence(next.text);
     }
 
-    /// Whether the last line runs on into `next`, the first line of the text that is read after
-    /// these lines, as a sentence runs on from the foot of one column to the head of the next:
-    /// where the line is full, ends no sentence, and the next goes on with a small letter, in a
-    /// column no wider than these lines, so that a heading across the page does not run on into
-    /// the columns under it.
-    [[nodiscard]] bool runs_on_into(const PrintedLine& next) const {
-        if (lines_.size() < 2) return false;
-        const std::size_t index = lines_.size() - 1;
+    /// Whether the line at `index` runs on into `next`, the first line of text that is read
+    /// after the lines from it on, as a sentence runs on from the foot of one column or page to
+    /// the head of the next: where the line is full, ends no sentence, and the next goes on with
+    /// a small letter and starts no item, in a column no wider than these lines, so that a
+    /// heading across the page does not run on into the columns under it.
+    [[nodiscard]] bool runs_on_into(std::size_t index, const PrintedLine& next) const {
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
         double left = line.box.x0;
@@ -314,7 +306,8 @@ public:
             next.box.x1 - next.box.x0 <= edge - left + kFitTolerance * line.size;
         const char32_t first = decode_at(next.text, 0).code_point;
         return block.end - block.begin >= 2 && within_width && line.running && next.plain &&
-               same_size(line, next) && is_lowercase(first) && !ends_sentence(line.text) &&
+               same_size(line, next) && is_lowercase(first) && !starts_item(next.text) &&
+               !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
                is_full(index, &next) && among_full_lines(index);
@@ -475,24 +468,186 @@ void run_on(JoinedText& joined, std::string_view line) {
 
 }  // namespace
 
-JoinedText join_paragraphs(std::span<const Segments> stretches) {
-    JoinedText joined;
-    std::optional<Paragraphs> before;
-    for (const Segments stretch : stretches) {
-        Paragraphs paragraphs(printed_lines(stretch));
-        const std::vector<PrintedLine>& lines = paragraphs.lines();
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            const bool runs_on = index > 0 ? paragraphs.runs_on(index - 1)
-                                           : before && before->runs_on_into(lines.front());
-            if (runs_on) {
-                run_on(joined, lines[index].text);
-            } else {
-                if (!joined.text.empty()) joined.text += index > 0 ? "\n" : "\n\n";
-                joined.text += lines[index].text;
+/// The lines of one stretch of a page.
+struct StretchLines {
+    Paragraphs lines;
+    /// Whether it starts a direction of text, which no paragraph before it runs on into.
+    bool new_direction = false;
+    std::int32_t angle = 0;
+};
+
+namespace {
+
+/// Of each line of each stretch of a page, whether it stands out of the running text.
+using PageMarks = std::vector<std::vector<bool>>;
+
+/// Of each line of a page, whether it stands on one of the first or the last baselines of the
+/// page, where running heads, footers and page numbers are printed, in the page's upright text.
+PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
+    std::vector<double> baselines;
+    for (const StretchLines& stretch : stretches) {
+        if (stretch.angle != 0) continue;
+        for (const PrintedLine& line : stretch.lines.lines())
+            baselines.push_back(line.baseline);
+    }
+    std::ranges::sort(baselines);
+    // The last baseline that still counts among the first few, going one way down the list.
+    const auto last_of_first = [](auto begin, auto end, auto beyond) {
+        std::size_t distinct = 0;
+        auto last = begin;
+        for (auto at = begin; at != end; ++at) {
+            if (at == begin || beyond(*at, *std::prev(at))) {
+                if (++distinct > kRunningBaselines) break;
+            }
+            last = at;
+        }
+        return *last;
+    };
+    PageMarks marks;
+    if (baselines.empty()) {
+        for (const StretchLines& stretch : stretches)
+            marks.emplace_back(stretch.lines.lines().size(), false);
+        return marks;
+    }
+    const double head =
+        last_of_first(baselines.begin(), baselines.end(),
+                      [](double at, double before) { return at > before + kSameBaseline; });
+    const double foot =
+        last_of_first(baselines.rbegin(), baselines.rend(),
+                      [](double at, double before) { return at < before - kSameBaseline; });
+    for (const StretchLines& stretch : stretches) {
+        std::vector<bool>& of_stretch = marks.emplace_back();
+        for (const PrintedLine& line : stretch.lines.lines())
+            of_stretch.push_back(stretch.angle == 0 &&
+                                 (line.baseline <= head || line.baseline >= foot));
+    }
+    return marks;
+}
+
+}  // namespace
+
+PageLines::PageLines() = default;
+PageLines::~PageLines() = default;
+PageLines::PageLines(PageLines&&) noexcept = default;
+PageLines& PageLines::operator=(PageLines&&) noexcept = default;
+
+void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle) {
+    for (std::size_t index = 0; index < stretches.size(); ++index) {
+        stretches_.push_back({.lines = Paragraphs(printed_lines(stretches[index])),
+                              .new_direction = index == 0,
+                              .angle = angle});
+    }
+}
+
+std::uint64_t PageLines::least_characters() const {
+    std::uint64_t characters = 0;
+    for (const StretchLines& stretch : stretches_) {
+        for (const PrintedLine& line : stretch.lines.lines())
+            characters += count_code_points(line.text);
+    }
+    return characters;
+}
+
+JoinedText join_paragraphs(std::span<const PageLines> pages) {
+    // Running heads, footers and page numbers: lines at the head or the foot of a page that
+    // number it, or that stand there on other pages too.
+    std::vector<PageMarks> furniture;
+    std::unordered_map<std::string, std::size_t> pages_with;
+    for (const PageLines& page : pages) {
+        furniture.push_back(lines_at_edges(page.stretches_));
+        std::set<std::string> keys;
+        for (std::size_t stretch = 0; stretch < page.stretches_.size(); ++stretch) {
+            const std::vector<PrintedLine>& lines = page.stretches_[stretch].lines.lines();
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                if (furniture.back()[stretch][index]) keys.insert(running_key(lines[index].text));
             }
         }
-        before = std::move(paragraphs);
+        for (const std::string& key : keys)
+            ++pages_with[key];
     }
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (std::size_t stretch = 0; stretch < pages[page].stretches_.size(); ++stretch) {
+            const std::vector<PrintedLine>& lines = pages[page].stretches_[stretch].lines.lines();
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                const std::string& text = lines[index].text;
+                furniture[page][stretch][index] =
+                    furniture[page][stretch][index] &&
+                    (is_page_number(text) || pages_with[running_key(text)] >= kMinRunningPages);
+            }
+        }
+    }
+
+    JoinedText joined;
+    const auto write = [&](std::string_view separator, std::string_view text) {
+        if (!joined.text.empty()) joined.text += separator;
+        joined.text += text;
+    };
+    // Furniture at the end or the start of a stretch waits for the next line of text, which
+    // shows whether a paragraph runs on over it; where one does, it waits for the paragraph to
+    // end.
+    struct Held {
+        std::string_view separator;
+        std::string_view text;
+    };
+    std::vector<Held> held;
+    bool held_in_paragraph = false;
+    const auto write_held = [&] {
+        for (std::size_t index = 0; index < held.size(); ++index)
+            write(held_in_paragraph && index == 0 ? "\n\n" : held[index].separator,
+                  held[index].text);
+        held.clear();
+        held_in_paragraph = false;
+    };
+    // The last line written that is no furniture.
+    const Paragraphs* before = nullptr;
+    std::size_t before_index = 0;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+            const Paragraphs& paragraphs = stretches[stretch].lines;
+            const std::vector<PrintedLine>& lines = paragraphs.lines();
+            const std::vector<bool>& out_of_text = furniture[page][stretch];
+            // A footer of a paragraph of its own, as a notice on every page, keeps its lines
+            // together.
+            const auto held_apart = [&](std::size_t index) {
+                return out_of_text[index] && (index == 0 || !paragraphs.runs_on(index - 1)) &&
+                       (index + 1 == lines.size() || !paragraphs.runs_on(index));
+            };
+            std::size_t lead = 0;
+            while (lead < lines.size() && held_apart(lead))
+                ++lead;
+            std::size_t trail = lines.size();
+            while (trail > lead && held_apart(trail - 1))
+                --trail;
+            // A page goes on from the one before in its first direction of text, and the
+            // other directions of a page, as a note along the margin, are read on their own.
+            const bool new_direction = stretches[stretch].new_direction && stretch > 0;
+            if (new_direction) before = nullptr;
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                // Pages and stretches are parted by a blank line, directions by a line break.
+                const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
+                const std::string& text = lines[index].text;
+                if (index < lead || index >= trail) {
+                    held.push_back({separator, text});
+                    continue;
+                }
+                const bool runs_on =
+                    index > lead ? paragraphs.runs_on(index - 1)
+                                 : before && before->runs_on_into(before_index, lines[index]);
+                if (runs_on) {
+                    held_in_paragraph = held_in_paragraph || !held.empty();
+                    run_on(joined, text);
+                } else {
+                    const bool after_paragraph = held_in_paragraph;
+                    write_held();
+                    write(after_paragraph ? "\n\n" : separator, text);
+                }
+                before = &paragraphs;
+                before_index = index;
+            }
+        }
+    }
+    write_held();
     return joined;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,12 +30,38 @@ void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphe
 
 namespace talvine::pdf::layout {
 
-/// The text of stretches of segments read one after the other, a blank line after each: a line
-/// for each paragraph, or for each printed line where it does not run on into the next. A line
-/// stays apart where it ends on purpose: a short line, a heading, an item of a list, a line
-/// before a new indent or wider space, the rows of a table, code in a typewriter face, and verse
-/// or an address, whose lines end short of the next word. A paragraph runs on from one stretch
-/// into the next where a sentence does, as from the foot of a column to the head of the next.
-JoinedText join_paragraphs(std::span<const Segments> stretches);
+struct StretchLines;
+
+/// The printed lines of a page, stretch by stretch, as they are read one after the other, before
+/// they are joined into paragraphs.
+class PageLines {
+public:
+    PageLines();
+    ~PageLines();
+    PageLines(PageLines&&) noexcept;
+    PageLines& operator=(PageLines&&) noexcept;
+
+    /// Adds the stretches of one direction of text, at `angle`, which no paragraph of the
+    /// directions before it runs on into.
+    void add_direction(std::span<const Segments> stretches, std::int32_t angle);
+
+    [[nodiscard]] bool empty() const { return stretches_.empty(); }
+    /// The fewest characters, in code points, that its text holds.
+    [[nodiscard]] std::uint64_t least_characters() const;
+
+private:
+    friend JoinedText join_paragraphs(std::span<const PageLines> pages);
+    std::vector<StretchLines> stretches_;
+};
+
+/// The text of pages read one after the other, a blank line after each page and each stretch of
+/// one: a line for each paragraph, or for each printed line where it does not run on into the
+/// next. A line stays apart where it ends on purpose: a short line, a heading, an item of a list,
+/// a line before a new indent or wider space, the rows of a table, code in a typewriter face, and
+/// verse or an address, whose lines end short of the next word. A paragraph runs on from one
+/// stretch into the next where a sentence does, as from the foot of a column or a page to the
+/// head of the next, over the running heads, footers and page numbers between them: those are
+/// written after the paragraph, as lines of their own.
+JoinedText join_paragraphs(std::span<const PageLines> pages);
 
 }  // namespace talvine::pdf::layout

@@ -9,10 +9,8 @@
 namespace talvine::pdf {
 namespace {
 
-constexpr std::string_view kPageBreak = "\n\n";
-
 struct PageText {
-    JoinedText text;
+    layout::PageLines lines;
     bool partly_images = false;
 };
 
@@ -39,19 +37,23 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
 Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits) {
     const Document file = TRY(Document::open(bytes, limits.max_pages, "PDF 需要解密后再导入"));
     FormWalk forms(limits.max_archive_bytes);
-    JoinedText joined;
+    std::vector<layout::PageLines> pages;
     std::vector<std::string> warnings;
+    // Paragraphs run on from page to page, so the text is joined once all pages are read; the
+    // characters of their lines alone stop a document that is too long early.
     std::uint64_t chars = 0;
     for (std::uint64_t index = 0; index < file.page_count(); ++index) {
         const Page page = TRY(file.page(index));
-        auto [text, partly_images] =
+        auto [lines, partly_images] =
             TRY(read_page_text(page, forms, limits.max_text_chars - chars));
         if (partly_images) warnings = {"pdf_partial_text"};
-        if (text.text.empty()) continue;
-        chars += count_code_points(text.text) + (joined.text.empty() ? 0 : kPageBreak.size());
+        if (lines.empty()) continue;
+        chars += lines.least_characters();
         if (chars > limits.max_text_chars) return document::text_too_long();
-        joined.append(std::move(text), kPageBreak);
+        pages.push_back(std::move(lines));
     }
+    JoinedText joined = layout::join_paragraphs(pages);
+    if (count_code_points(joined.text) > limits.max_text_chars) return document::text_too_long();
     if (is_blank(joined.text)) {
         return fail("no_document_text",
                     "PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");

@@ -195,6 +195,17 @@ inline constexpr double kSizeToleranceInParagraph = 0.1;
 /// The fewest words of a line of running text, a Chinese or Japanese character counting as one:
 /// a name, a label or the heading of a box in a diagram has fewer.
 inline constexpr std::size_t kMinRunningWords = 3;
+/// How many baselines at the head and at the foot of a page may hold its running heads, footers
+/// and page numbers: a running head with a rule or a second line under it, and a footer over
+/// the page number, take two.
+inline constexpr std::size_t kRunningBaselines = 2;
+/// How far apart, in page units, the baselines of a running head and its page number may lie
+/// and still count as one.
+inline constexpr double kSameBaseline = 1;
+/// On how many pages the same text at the head or the foot has to stand to be a running head
+/// or a footer, its figures aside: one that names the document or its chapter recurs, while the
+/// heading or the last line of a page's own text does not.
+inline constexpr std::size_t kMinRunningPages = 2;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;

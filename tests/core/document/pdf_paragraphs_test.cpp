@@ -174,6 +174,65 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
               "a heading across the page over both of the columns\n\n" + text);
 }
 
+TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters) {
+    // Each page has a running head at its top and its number at its foot; the text between
+    // them is a paragraph whose last line is full, as those of kParagraph are.
+    const auto page = [](std::string_view number, const std::vector<std::string>& lines) {
+        return show(20, 190, "A Running Head", 8) + lines_at(20, 170, lines) +
+               show(140, 10, number, 8);
+    };
+    const std::vector<std::string> foot = {kParagraph[0], kParagraph[1]};
+    const auto read_pages = [](std::vector<std::string> pages) {
+        return summary(document::import_text("test.pdf", TestPdf{.pages = std::move(pages)}.bytes(),
+                                             kDocumentLimits));
+    };
+    const std::string first = "A Running Head\n" + join(foot, " ");
+    const struct {
+        const char* name;
+        std::string footer;
+        std::vector<std::string> head;
+        std::string expected;
+    } cases[] = {
+        {"a sentence that goes on",
+         "- 1 -",
+         {kParagraph[2]},
+         "A Running Head\n" + kJoined + "\n\n- 1 -\n\nA Running Head\n2"},
+        {"with more of the paragraph after it",
+         "Page 1 of 2",
+         {"at another width can wrap them anew where it", "needs to, and then the paragraph ends."},
+         first + " at another width can wrap them anew where it needs to, and then the paragraph "
+                 "ends.\n\nPage 1 of 2\n\nA Running Head\n2"},
+        {"a heading",
+         "- 1 -",
+         {"At another Width"},
+         first + "\n- 1 -\n\nA Running Head\nAt another Width\n2"},
+        {"an item of a list",
+         "- 1 -",
+         {"a. at another width can wrap them anew where it needs to."},
+         first + "\n- 1 -\n\nA Running Head\na. at another width can wrap them anew where it needs "
+                 "to.\n2"},
+    };
+    for (const auto& [name, footer, head, expected] : cases) {
+        EXPECT_EQ(read_pages({page(footer, foot), page("2", head)}), expected) << name;
+    }
+    // A page that ends its sentence keeps its break.
+    EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
+              "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
+    // Across pages, and across a footer under the first of three columns.
+    const CorpusPassage passages[] = {
+        {"p07-pdfminer-issue-1061.pdf",
+         "its practical deployment is hampered by the poor accuracy offered by differentially "
+         "private mechanisms.\n\nIEEE TRANSACTIONS ON INFORMATION FORENSICS AND SECURITY, VOL. "
+         "X, NO. X, JULY 2016\n4\n\nWorks that discuss"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "Private Delivery Services\nYou can use certain private delivery services designated "
+         "by the IRS to meet the “timely mailing as timely filing/ paying” rule"},
+        {"p05-pdfminer-i1040nr.pdf", "(You can do this even if your spouse died in 2007.)"},
+        {"p01-pdfminer-naacl06.pdf", "finding another article in the same manner. In this way"},
+    };
+    expect_passages(passages);
+}
+
 TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
     // The joined side of the same pages is in
     // `PdfColumns.RealArticlesKeepTheLinesOfAColumnTogether`.

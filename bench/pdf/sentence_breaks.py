@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Counts the line breaks of running prose that fall inside a sentence in the text that the PDF
+import gives for each PDF of the shared corpus.
+
+    bench/pdf/sentence_breaks.py [TALVINE_PDF [FOLDER]]
+
+TALVINE_PDF is the reader to run (build/bin/talvine-pdf by default); FOLDER, when given, also
+receives each file's text. A line of prose holds at least five words, mostly of letters, a Chinese
+or Japanese character counting as a word. Its break falls inside a sentence where it ends in no
+mark that ends a sentence or a clause, and the next line of prose within a few lines goes on with
+a small letter, or the line itself ends in a comma or a hyphen, or, as long as the longest lines
+around it, between two Chinese or Japanese characters: the lines of a running head or a table in
+between do not hide the break. Lines mostly of capitals, as running heads, are no prose.
+"""
+
+import json
+import re
+import subprocess
+import sys
+import unicodedata
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+CORPUS = Path("/work/shared/corpus/documents")
+LIMITS = {"max_pixels": 40_000_000, "max_text_chars": 1_000_000, "max_pages": 1000,
+          "max_file_bytes": 100_000_000, "max_archive_bytes": 1_000_000_000}
+ENDS = set(".!?…:;。！？：；")
+CLOSERS = set("\"')]}”’」』）】")
+LOOK_AHEAD = 4
+
+
+def is_cjk(c):
+    return "\u2e80" <= c <= "\u9fff" or "\uac00" <= c <= "\ud7af" or "\uf900" <= c <= "\ufaff"
+
+
+def is_unspaced(c):
+    """Chinese and Japanese, which put no space between words, unlike Korean."""
+    return ("\u3040" <= c <= "\u9fff" or "\uf900" <= c <= "\ufaff") and unicodedata.category(c) == "Lo"
+
+
+def is_prose(line):
+    words = sum(1 for c in line if is_cjk(c)) + len(
+        [w for w in re.split(r"\s+", line) if any(c.isalpha() and not is_cjk(c) for c in w)])
+    inked = [c for c in line if not c.isspace()]
+    letters = [c for c in inked if c.isalpha()]
+    capitals = sum(1 for c in letters if c.isupper())
+    return words >= 5 and len(letters) >= 0.5 * len(inked) and capitals < 0.6 * len(letters)
+
+
+def inside_sentence(line, following, full):
+    end = line.rstrip()
+    while end and end[-1] in CLOSERS:
+        end = end[:-1]
+    if not end or end[-1] in ENDS:
+        return False
+    if end[-1] in ",-‐" or (full and is_unspaced(end[-1]) and following
+                            and is_unspaced(following[0][0])):
+        return True
+    return any(next_line[0].islower() for next_line in following[:1])
+
+
+def breaks(text):
+    lines = [line.strip() for line in text.split("\n") if line.strip()]
+    counted = inside = 0
+    for index, line in enumerate(lines[:-1]):
+        if not is_prose(line):
+            continue
+        counted += 1
+        ahead = [later for later in lines[index + 1:index + 1 + LOOK_AHEAD] if is_prose(later)]
+        # Chinese and Japanese show no small letters: there a break inside a sentence is one
+        # after a full line, as long as the longest around it, unlike verse.
+        around = lines[max(0, index - 3):index + 4]
+        full = len(line) >= 15 and len(line) >= 0.9 * max(len(other) for other in around)
+        inside += inside_sentence(line, ahead, full)
+    return counted, inside
+
+
+def main():
+    reader = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build/bin/talvine-pdf"
+    folder = Path(sys.argv[2]) if len(sys.argv) > 2 else None
+    if not CORPUS.is_dir():
+        sys.exit(f"{CORPUS} is missing")
+    total_counted = total_inside = 0
+    for pdf in sorted(CORPUS.glob("*.pdf")):
+        run = subprocess.run([reader, json.dumps(LIMITS)], input=pdf.read_bytes(),
+                             capture_output=True, check=True)
+        value = json.loads(run.stdout).get("value")
+        text = value["text"] if value else ""
+        if folder:
+            (folder / f"{pdf.stem}.txt").write_text(text)
+        counted, inside = breaks(text)
+        total_counted += counted
+        total_inside += inside
+        if counted:
+            print(f"{pdf.name:40} {inside:4} of {counted:4}  {100 * inside / counted:5.1f} %")
+    print(f"{'all':40} {total_inside:4} of {total_counted:4}  "
+          f"{100 * total_inside / max(total_counted, 1):5.1f} %")
+
+
+if __name__ == "__main__":
+    main()
