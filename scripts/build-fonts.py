@@ -7,6 +7,7 @@ OUTPUT/font_assets holds the handwriting fonts, OUTPUT/builtin the Latin and mat
 compiled into the library, and OUTPUT/licenses a notice for each.
 """
 
+import math
 import sys
 from concurrent.futures import ProcessPoolExecutor
 from dataclasses import dataclass
@@ -15,10 +16,13 @@ from pathlib import Path
 
 from fontTools import subset
 from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.perimeterPen import PerimeterPen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._g_l_y_f import GlyphCoordinates
 
 
 @dataclass(frozen=True)
@@ -33,6 +37,12 @@ class Recipe:
     credit: str = ""  # Who made the source, where its own name table does not say.
     em_punctuation: bool = False  # Whether its full-width punctuation needs the em box it lacks.
     lift: int = 0  # Thousandths of an em by which the source's glyphs rise to sit as the others do.
+    # Thousandths of an em by which the strokes of the Latin characters grow, so that they are
+    # written with the pen of the Chinese ones.
+    latin_bolden: int = 0
+    # Whether the Latin hand writes 1, I and l alike and its full stop as a tick, and so needs a
+    # flag on its 1, bars on its I and a round dot.
+    latin_marks: bool = False
 
 
 def fontsource(name):
@@ -42,6 +52,7 @@ def fontsource(name):
 JIANGXI_ZHUOKAI = "@chinese-fonts/jxzk/dist/江西拙楷"
 GOOGLE = "@expo-google-fonts"
 CAVEAT = f"{GOOGLE}/caveat/400Regular/Caveat_400Regular.ttf"
+CAVEAT_SEMIBOLD = f"{GOOGLE}/caveat/600SemiBold/Caveat_600SemiBold.ttf"
 HANDLEE = f"{GOOGLE}/handlee/Handlee_400Regular.ttf"
 KALAM = f"{GOOGLE}/kalam/400Regular/Kalam_400Regular.ttf"
 MATH = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"
@@ -61,15 +72,17 @@ FORMULA_SYMBOLS = ("ϵϰϱℶℷℸ℘ℜℑ⁗◊⌈⌉⌊⌋⌢⌣"
 
 RECIPES = [
     # The Chinese fonts' own Latin is easily misread (f as F, I as 9, ÷ as −), hence the merging.
-    Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan",
-           latin_from=f"{GOOGLE}/kalam/300Light/Kalam_300Light.ttf",
+    # Each Latin hand has the weight, or is thickened, to match the strokes of its Chinese one.
+    Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan", latin_from=KALAM,
            license_file="@chinese-fonts/jxzk/LICENSE",
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
-           em_punctuation=True, lift=50),
+           em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
-           latin_from=HANDLEE),
-    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM),
-    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng", latin_from=CAVEAT),
+           latin_from=HANDLEE, latin_bolden=40),
+    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
+           latin_marks=True),
+    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
+           latin_from=CAVEAT_SEMIBOLD),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
     Recipe("builtin/handlee.ttf", HANDLEE),
     Recipe("builtin/caveat.ttf", CAVEAT),
@@ -94,10 +107,12 @@ COPYRIGHT, FAMILY, UNIQUE_ID, FULL_NAME, POSTSCRIPT_NAME, TYPOGRAPHIC_FAMILY = 0
 
 
 def merge(font, donor, codes):
-    """Gives `font` the outlines of `donor` for those of the code points that the donor has."""
+    """Gives `font` the outlines of `donor` for those of the code points that the donor has, and
+    returns the names of the glyphs that it made."""
     scale = font["head"].unitsPerEm / donor["head"].unitsPerEm
     donor_glyphs, donor_names = donor.getGlyphSet(), donor.getBestCmap()
     outlines, metrics, names = font["glyf"], font["hmtx"], dict(font.getBestCmap())
+    made = []
     for code in sorted(codes & donor_names.keys()):
         source = donor_glyphs[donor_names[code]]
         recording = DecomposingRecordingPen(donor_glyphs)
@@ -110,12 +125,153 @@ def merge(font, donor, codes):
         name = names[code] = f"merged{code:04X}"
         outlines[name] = glyph
         metrics[name] = (round(source.width * scale), glyph.xMin)
+        made.append(name)
     font.setGlyphOrder(outlines.glyphOrder)
     FontBuilder(font=font).setupCharacterMap(names)
     # These tables describe the replaced glyphs, or have a row for each glyph.
     for tag in ("GSUB", "GPOS", "GDEF", "vhea", "vmtx"):
         if tag in font:
             del font[tag]
+    return made
+
+
+def is_clockwise(glyph, outlines):
+    """Whether the outer contours of a glyph run clockwise, as TrueType's do."""
+    pen = AreaPen()
+    glyph.draw(pen, outlines)
+    return pen.value <= 0
+
+
+def bolden_contour(points, half, clockwise):
+    """Moves every point of a closed contour outwards by `half`, along the bisector of its two
+    edges; at a tight inner corner by no more than its shorter edge allows, so that strokes grow
+    by twice `half` and short edges do not fold over."""
+    count, moved = len(points), []
+    for i, (x, y) in enumerate(points):
+        back = next((p for p in (points[(i - k) % count] for k in range(1, count)) if p != (x, y)),
+                    None)
+        ahead = next((p for p in (points[(i + k) % count] for k in range(1, count)) if p != (x, y)),
+                     None)
+        if back is None:
+            moved.append((x, y))
+            continue
+        in_x, in_y, out_x, out_y = x - back[0], y - back[1], ahead[0] - x, ahead[1] - y
+        in_length, out_length = math.hypot(in_x, in_y), math.hypot(out_x, out_y)
+        in_x, in_y, out_x, out_y = in_x / in_length, in_y / in_length, out_x / out_length, out_y / out_length
+        cosine = in_x * out_x + in_y * out_y
+        if cosine <= -0.9375:  # The contour turns back on itself: any bisector would be far out.
+            moved.append((x, y))
+            continue
+        cosine += 1
+        # The sum of the two edges' outward normals, and how far the contour turns inwards here.
+        shift_x, shift_y = -(in_y + out_y), in_x + out_x
+        turn = in_x * out_y - in_y * out_x
+        if not clockwise:
+            shift_x, shift_y, turn = -shift_x, -shift_y, -turn
+        limit = min(in_length, out_length)
+        factor = half / cosine if half * turn <= limit * cosine else limit / turn
+        moved.append((x + shift_x * factor, y + shift_y * factor))
+    return moved
+
+
+def bolden(font, names, thousandths):
+    """Thickens the strokes of the glyphs `names` by a share of the em, keeping their feet on the
+    baseline and their side bearings."""
+    strength = font["head"].unitsPerEm * thousandths / 1000
+    outlines, metrics = font["glyf"], font["hmtx"]
+    for name in names:
+        glyph = outlines[name]
+        if glyph.numberOfContours <= 0:
+            continue
+        clockwise = is_clockwise(glyph, outlines)
+        points, start = [], 0
+        for end in glyph.endPtsOfContours:
+            contour = [tuple(p) for p in glyph.coordinates[start:end + 1]]
+            points += bolden_contour(contour, strength / 2, clockwise)
+            start = end + 1
+        glyph.coordinates = GlyphCoordinates([(x + strength / 2, y + strength / 2)
+                                              for x, y in points])
+        glyph.coordinates.toInt()
+        glyph.recalcBounds(outlines)
+        width, _ = metrics[name]
+        metrics[name] = (round(width + strength), glyph.xMin)
+
+
+def stem(glyph, outlines):
+    """The width of the stroke of a glyph of one stroke: twice its area over its outline."""
+    area, perimeter = AreaPen(), PerimeterPen()
+    glyph.draw(area, outlines)
+    glyph.draw(perimeter, outlines)
+    return 2 * abs(area.value) / perimeter.value
+
+
+def stroke_outline(start, end, width, clockwise, steps=12):
+    """The outline of a pen stroke with round ends from `start` to `end`."""
+    (ax, ay), (bx, by), radius = start, end, width / 2
+    length = math.hypot(bx - ax, by - ay)
+    dx, dy = ((bx - ax) / length, (by - ay) / length) if length else (1, 0)  # A dot.
+    nx, ny = -dy, dx  # To the left of the stroke.
+    points = []
+    for (cx, cy), sign in (((bx, by), 1), ((ax, ay), -1)):
+        for k in range(steps + 1):
+            angle = math.pi * k / steps
+            points.append((cx + sign * radius * (nx * math.cos(angle) + dx * math.sin(angle)),
+                           cy + sign * radius * (ny * math.cos(angle) + dy * math.sin(angle))))
+    # Around the end first and then the start runs clockwise.
+    return points if clockwise else points[::-1]
+
+
+def with_strokes(font, name, keep, strokes):
+    """Redraws glyph `name` as its own outline (when `keep`) and the given pen strokes, each a
+    (start, end, width), widening its box so that nothing reaches over its neighbours."""
+    outlines, metrics = font["glyf"], font["hmtx"]
+    glyph = outlines[name]
+    clockwise = is_clockwise(glyph, outlines)
+    pen = TTGlyphPen(None)
+    if keep:
+        glyph.draw(pen, outlines)
+    for start, end, width in strokes:
+        first, *rest = stroke_outline(start, end, width, clockwise)
+        pen.moveTo(first)
+        for point in rest:
+            pen.lineTo(point)
+        pen.closePath()
+    drawn = pen.glyph()
+    drawn.recalcBounds(outlines)
+    width, lsb = metrics[name]
+    overhang = max(0, glyph.xMin - drawn.xMin) if keep else 0
+    right_bearing = width - glyph.xMax if keep else width - (drawn.xMax - drawn.xMin) - lsb
+    drawn.coordinates.translate((overhang, 0))
+    drawn.coordinates.toInt()
+    drawn.recalcBounds(outlines)
+    outlines[name] = drawn
+    metrics[name] = (round(max(width + overhang, drawn.xMax + right_bearing)), drawn.xMin)
+
+
+def mark_latin(font):
+    """Gives a hand whose 1, I and l are the same bare stroke a flag on its 1 and bars on its I,
+    and makes its full stop, which it writes as a slanted tick that reads as a comma, a dot."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    one, capital_i, point = (outlines[names[ord(c)]] for c in "1I.")
+    width = stem(outlines[names[ord("l")]], outlines)
+
+    height = one.yMax - one.yMin
+    tops = [x for x, y in one.coordinates if y >= one.yMax - width]
+    top = (sum(tops) / len(tops), one.yMax - width / 2)
+    flag = (top[0] - 0.3 * height, top[1] - 0.2 * height)
+    with_strokes(font, names[ord("1")], True, [(flag, top, width)])
+
+    height = capital_i.yMax - capital_i.yMin
+    for y, edge in ((capital_i.yMax, 1), (capital_i.yMin, -1)):
+        xs = [x for x, py in capital_i.coordinates if abs(py - y) <= width]
+        x, y = sum(xs) / len(xs), y - edge * width / 2
+        with_strokes(font, names[ord("I")], True,
+                     [((x - 0.2 * height, y), (x + 0.2 * height, y), width)])
+        capital_i = outlines[names[ord("I")]]
+
+    radius = 0.65 * width
+    centre = ((point.xMin + point.xMax) / 2, radius)
+    with_strokes(font, names[ord(".")], False, [(centre, centre, 2 * radius)])
 
 
 def lift_glyphs(font, thousandths):
@@ -220,7 +376,11 @@ def build(recipe, modules, output):
     if recipe.lift:
         lift_glyphs(font, recipe.lift)
     if recipe.latin_from:
-        merge(font, sources[1], LATIN)
+        latin = merge(font, sources[1], LATIN)
+        if recipe.latin_bolden:
+            bolden(font, latin, recipe.latin_bolden)
+        if recipe.latin_marks:
+            mark_latin(font)
         ensure_missing_glyph(font)
     if recipe.em_punctuation:
         widen_punctuation(font)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -25,11 +27,13 @@ TEST(ShippedFonts, WriteAccentedLettersInTheDefaultHand) {
     }
 }
 
+constexpr std::array kHands = {fonts::kDefaultFont, fonts::kHomeworkFont,
+                               fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
+                               fonts::kWideCoverageFont};
+
 TEST(ShippedFonts, AreFiveDifferentHands) {
     std::set<std::vector<std::uint8_t>> hands;
-    for (const std::string_view file :
-         {fonts::kDefaultFont, fonts::kHomeworkFont, fonts::kBoldRegularScriptFont,
-          fonts::kHurriedFont, fonts::kWideCoverageFont}) {
+    for (const std::string_view file : kHands) {
         const fonts::FontRef font =
             test::must(fonts::parse_font(as_bytes(test::slurp(test::font_assets_dir() / file))));
         std::vector<std::uint8_t> ink;
@@ -41,6 +45,104 @@ TEST(ShippedFonts, AreFiveDifferentHands) {
         hands.insert(std::move(ink));
     }
     EXPECT_EQ(hands.size(), 5U);
+}
+
+/// The width of the strokes of a page: twice the area of its ink over the ink's outline.
+double stroke_width(const RgbaImage& page) {
+    const auto ink = [&](std::int64_t x, std::int64_t y) {
+        const Rgba pixel = page.at_or(x, y, kOpaqueWhite);
+        return pixel.r + pixel.g + pixel.b < 3 * 128;
+    };
+    double area = 0;
+    double outline = 0;
+    for (std::int64_t y = 0; y < page.height; ++y) {
+        for (std::int64_t x = 0; x < page.width; ++x) {
+            if (!ink(x, y)) continue;
+            area += 1;
+            outline += !ink(x - 1, y) + !ink(x + 1, y) + !ink(x, y - 1) + !ink(x, y + 1);
+        }
+    }
+    return outline > 0 ? 2 * area / outline : 0;
+}
+
+TEST(ShippedFonts, WriteChineseAndLatinWithOnePen) {
+    constexpr std::string_view kLatin =
+        "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
+        "12 + 35 = 47, 6.875 x 8 = 55, 1024 / 16 = 64, 30.0 - 9.5 = 20.5";
+    Parameters params;  // The desktop's defaults, on plain paper.
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    for (const std::string_view font : kHands) {
+        const auto width = [&](std::string_view text) {
+            const auto pages = test::page_images(test::sample_job(std::string(text), params, font));
+            return stroke_width(pages.front());
+        };
+        const double chinese = width(test::kFullPage.substr(0, 150));
+        const double latin = width(kLatin);
+        EXPECT_NEAR(latin / chinese, 1, 0.15)
+            << font << ": Chinese strokes " << chinese << " px, Latin " << latin << " px";
+    }
+}
+
+/// The ink of one row of a glyph, from its first inked column to its last; 0 where it has none.
+int row_span(const glyph::Glyph& glyph, int row) {
+    int first = glyph.width();
+    int last = -1;
+    for (int x = 0; x < glyph.width(); ++x) {
+        if (glyph.bitmap.at(x, row) >= 128) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
+    return std::max(0, last - first + 1);
+}
+
+/// How much wider a glyph is at its widest row than at its middle one: 1 for a bare stroke.
+double spread(const glyph::Glyph& glyph) {
+    int widest = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        widest = std::max(widest, row_span(glyph, y));
+    return static_cast<double>(widest) / std::max(1, row_span(glyph, glyph.height() / 2));
+}
+
+/// The ratio of the longest axis of a glyph's ink to its shortest: 1 for a round dot.
+double elongation(const glyph::Glyph& glyph) {
+    double count = 0, mx = 0, my = 0, xx = 0, yy = 0, xy = 0;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.bitmap.at(x, y) < 128) continue;
+            count += 1;
+            mx += x;
+            my += y;
+            xx += x * x;
+            yy += y * y;
+            xy += x * y;
+        }
+    }
+    mx /= count;
+    my /= count;
+    const double a = xx / count - mx * mx, b = yy / count - my * my, c = xy / count - mx * my;
+    const double root = std::sqrt((a - b) * (a - b) / 4 + c * c);
+    return std::sqrt(((a + b) / 2 + root) / std::max((a + b) / 2 - root, 1e-9));
+}
+
+TEST(ShippedFonts, TellOneCapitalIAndLAndThePointApart) {
+    for (const std::string_view file : kHands) {
+        const fonts::FontRef font =
+            test::must(fonts::parse_font(as_bytes(test::slurp(test::font_assets_dir() / file))));
+        const auto draw = [&](char32_t c) {
+            return test::must(glyph::source::font_glyph(*font, c, 124));
+        };
+        const glyph::Glyph one = draw(U'1'), capital = draw(U'I'), ell = draw(U'l');
+        const glyph::Glyph point = draw(U'.');
+        // A bare stroke reads as a slash beside a bracket, or as the other two.
+        EXPECT_GE(spread(one), 1.6) << file;
+        EXPECT_GE(std::abs(spread(capital) - spread(ell)), 0.5) << file;
+        // A slanted tick on the line reads as a comma.
+        EXPECT_LE(elongation(point), 1.4) << file;
+        EXPECT_GE(point.bottom(), -8) << file << ": the point sits on the line";
+    }
 }
 
 /// The Chinese characters of `text`.
