@@ -3,6 +3,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 
@@ -58,25 +59,44 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
     return compressed;
 }
 
-bool inflate_zlib(ByteSpan data, std::size_t max_size, std::string& out) {
+bool inflate_zlib(const NextPiece& next, std::size_t max_size, std::string& out) {
     constexpr std::size_t kHeaderSize = 2;
-    if (!is_plain_zlib_header(data) || data.size() > std::numeric_limits<std::uint32_t>::max()) {
-        return false;
+    // Content streams are mostly small, and many are empty; larger ones double their room.
+    constexpr std::size_t kFirstRoom = 4096;
+    std::array<std::uint8_t, kHeaderSize> header{};
+    ByteSpan piece;
+    for (std::size_t taken = 0; taken < kHeaderSize;) {
+        piece = next();
+        if (piece.empty()) return false;
+        const std::size_t part = std::min(kHeaderSize - taken, piece.size());
+        std::copy_n(piece.begin(), part, header.begin() + static_cast<std::ptrdiff_t>(taken));
+        piece = piece.subspan(part);
+        taken += part;
     }
+    if (!is_plain_zlib_header(header)) return false;
     const std::size_t start = out.size();
     if (start >= max_size) return true;
-    const auto state = std::make_unique<inflate_state>();
+    const auto state = std::make_unique_for_overwrite<inflate_state>();
     isal_inflate_init(state.get());
     state->crc_flag = ISAL_ZLIB_NO_HDR_VER;
-    // ISA-L only reads its input, but does not declare it const.
-    state->next_in = const_cast<std::uint8_t*>(data.data()) + kHeaderSize;
-    state->avail_in = static_cast<std::uint32_t>(data.size() - kHeaderSize);
+    state->avail_in = 0;
+    bool input_ended = false;
     std::size_t written = start;
-    while (written < max_size) {
-        // Room for what content streams typically hold, then twice as much each time.
-        const std::size_t room = std::max({kOutputStep, 4 * data.size(), written - start});
-        out.resize(std::min(
-            {max_size, written + room, written + std::numeric_limits<std::uint32_t>::max()}));
+    while (true) {
+        if (state->avail_in == 0 && !input_ended) {
+            if (piece.empty()) piece = next();
+            input_ended = piece.empty();
+            // ISA-L only reads its input, but does not declare it const.
+            state->next_in = const_cast<std::uint8_t*>(piece.data());
+            state->avail_in = static_cast<std::uint32_t>(piece.size());
+            piece = {};
+        }
+        if (written == out.size()) {
+            if (written >= max_size) return true;
+            const std::size_t room = std::max(kFirstRoom, written - start);
+            out.resize(std::min(
+                {max_size, written + room, written + std::numeric_limits<std::uint32_t>::max()}));
+        }
         state->next_out = reinterpret_cast<std::uint8_t*>(out.data()) + written;
         state->avail_out = static_cast<std::uint32_t>(out.size() - written);
         const int status = isal_inflate(state.get());
@@ -86,10 +106,10 @@ bool inflate_zlib(ByteSpan data, std::size_t max_size, std::string& out) {
             out.resize(written);
             return true;
         }
-        if (state->avail_out > 0) break;  // the data ended before its last block
+        if (input_ended && state->avail_out > 0) break;  // the data ended before its last block
     }
-    out.resize(written < max_size ? start : max_size);
-    return written >= max_size;
+    out.resize(start);
+    return false;
 }
 
 }  // namespace talvine

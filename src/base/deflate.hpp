@@ -22,10 +22,15 @@ using PieceSource = std::function<ByteSpan(std::size_t index)>;
 /// whole. Favours speed over size. Fails with `encode_failed`.
 Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const PieceSource& piece);
 
+/// Gives the next piece of an input, of less than 4 GiB, which need only stay valid until the next
+/// call; an empty piece ends the input.
+using NextPiece = std::function<ByteSpan()>;
+
 /// Appends what zlib data holds to `out` until its last block ends or `out` holds `max_size`
 /// bytes. False, with `out` as it was, where the data is not such a stream, whole: a header of the
 /// deflate method without a preset dictionary, valid blocks to the last one, and the checksum of
-/// what they hold.
-bool inflate_zlib(ByteSpan data, std::size_t max_size, std::string& out);
+/// what they hold. Asks for pieces only as far as the stream reaches, and takes memory for output
+/// as it is made, so that its cost is bounded by what it decodes and by what it reads.
+bool inflate_zlib(const NextPiece& next, std::size_t max_size, std::string& out);
 
 }  // namespace talvine

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "support/results.hpp"
 
 namespace talvine {
@@ -26,13 +29,28 @@ Bytes zlib(std::string_view text) {
     return must(deflate_pieces(DeflateFormat::Zlib, 1, [&](std::size_t) { return bytes; }));
 }
 
+/// Hands the data over in pieces of `piece_size` bytes.
+bool inflate(ByteSpan data, std::size_t max_size, std::string& out,
+             std::size_t piece_size = std::numeric_limits<std::uint32_t>::max()) {
+    return inflate_zlib(
+        [&] {
+            const ByteSpan piece = data.first(std::min(piece_size, data.size()));
+            data = data.subspan(piece.size());
+            return piece;
+        },
+        max_size, out);
+}
+
 TEST(Inflate, GivesWhatWasDeflatedUpToTheLimit) {
     const std::string text = content_like(20'000);
     const Bytes deflated = zlib(text);
-    for (const std::size_t limit : {text.size(), text.size() + 1, std::size_t{100}}) {
-        std::string out = "kept ";
-        EXPECT_TRUE(inflate_zlib(deflated, limit + 5, out)) << limit;
-        EXPECT_EQ(out, "kept " + text.substr(0, limit)) << limit;
+    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{1000}, deflated.size()}) {
+        for (const std::size_t limit : {text.size(), text.size() + 1, std::size_t{100}}) {
+            std::string out = "kept ";
+            EXPECT_TRUE(inflate(deflated, limit + 5, out, piece_size))
+                << limit << " " << piece_size;
+            EXPECT_EQ(out, "kept " + text.substr(0, limit)) << limit << " " << piece_size;
+        }
     }
 }
 
@@ -62,10 +80,41 @@ TEST(Inflate, RefusesDataThatIsNotAWholeStream) {
         {},
     };
     std::string remade;
-    ASSERT_TRUE(inflate_zlib(headed(whole[0], whole[1] & 0xc0), 1 << 20, remade));
+    ASSERT_TRUE(inflate(headed(whole[0], whole[1] & 0xc0), 1 << 20, remade));
     for (const Bytes& data : cases) {
         std::string out = "kept";
-        EXPECT_FALSE(inflate_zlib(data, 1 << 20, out)) << data.size();
+        EXPECT_FALSE(inflate(data, 1 << 20, out)) << data.size();
+        EXPECT_EQ(out, "kept");
+    }
+}
+
+TEST(Inflate, RefusesDataThatFailsJustAsItsOutputReachesTheLimit) {
+    constexpr std::size_t kLimit = 1000;
+    const std::string text(kLimit, 'a');
+    // A stored block of exactly the limit, after the header of zlib's default compression.
+    const auto stored = [&](bool last) {
+        Bytes bytes{0x78, 0x9c, static_cast<std::uint8_t>(last ? 1 : 0)};
+        const auto size = static_cast<std::uint16_t>(text.size());
+        for (const std::uint16_t half : {size, static_cast<std::uint16_t>(~size)}) {
+            bytes.push_back(static_cast<std::uint8_t>(half & 0xff));
+            bytes.push_back(static_cast<std::uint8_t>(half >> 8));
+        }
+        append(bytes, as_bytes(text));
+        return bytes;
+    };
+    Bytes whole = stored(true);
+    append(whole, ByteSpan(zlib(text)).last(4));
+    Bytes reserved_block = stored(false);
+    reserved_block.push_back(0x07);  // the last block, of the type that deflate leaves unused
+    Bytes wrong_checksum = whole;
+    wrong_checksum.back() ^= 1;
+
+    std::string out = "kept";
+    ASSERT_TRUE(inflate(whole, 4 + kLimit, out));
+    EXPECT_EQ(out, "kept" + text);
+    for (const Bytes& data : {reserved_block, wrong_checksum}) {
+        out = "kept";
+        EXPECT_FALSE(inflate(data, 4 + kLimit, out)) << data.size();
         EXPECT_EQ(out, "kept");
     }
 }

@@ -46,16 +46,6 @@ MemStream* new_stream(std::string_view bytes) {
     return new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull));
 }
 
-/// The data of a stream as the file holds it.
-std::pair<std::unique_ptr<std::uint8_t[]>, std::size_t> raw_data(BaseStream& stream) {
-    const auto size = saturate_cast<int>(stream.getLength());
-    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(saturate_cast<std::size_t>(size));
-    stream.reset();
-    const int read = stream.doGetChars(size, data.get());
-    stream.close();
-    return {std::move(data), saturate_cast<std::size_t>(read)};
-}
-
 /// Appends the data of a stream that is deflated and nothing else, as most content is, until
 /// `out` is one byte longer than `limit`, or gives false, appending nothing. Poppler's own
 /// inflating takes several times as long; where the data is not whole and valid, it is left to
@@ -68,9 +58,23 @@ bool inflate_into(std::string& out, Stream& stream, std::uint64_t limit) {
     if (!entries || !entries->lookup("DecodeParms").isNull() || !entries->lookup("DP").isNull()) {
         return false;
     }
-    const auto [data, size] = raw_data(*under->getBaseStream());
-    return inflate_zlib({data.get(), size}, saturate_cast<std::size_t>(saturating_add(limit, 1)),
-                        out);
+    // The data is read piece by piece as far as the stream reaches, never taken whole: a stream
+    // may claim any length, and one short stream may be drawn many times.
+    constexpr std::size_t kFirstPiece = 4096;
+    constexpr std::size_t kLargestPiece = 64 * 1024;
+    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestPiece);
+    std::size_t wanted = kFirstPiece;
+    BaseStream& data = *under->getBaseStream();
+    data.reset();
+    const bool inflated = inflate_zlib(
+        [&] {
+            const int read = data.doGetChars(static_cast<int>(wanted), piece.get());
+            wanted = std::min(2 * wanted, kLargestPiece);
+            return ByteSpan(piece.get(), saturate_cast<std::size_t>(read));
+        },
+        saturate_cast<std::size_t>(saturating_add(limit, 1)), out);
+    data.close();
+    return inflated;
 }
 
 /// Appends a stream's data until `out` is one byte longer than `limit`.
