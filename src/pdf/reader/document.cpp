@@ -537,10 +537,24 @@ std::string Page::decode_content(std::uint64_t limit) const {
     std::string content;
     if (contents.isStream()) decode_into(content, *contents.getStream(), limit);
     const int count = contents.isArray() ? contents.arrayGetLength() : 0;
+    // A stream that the list names again is decoded once: a short file may name one many times.
+    std::map<Ref, std::string> decoded;
     for (int index = 0; index < count && content.size() <= limit; ++index) {
-        const Object part = contents.arrayGet(index);
         if (index > 0) content += '\n';
-        if (part.isStream()) decode_into(content, *part.getStream(), limit);
+        if (content.size() > limit) break;
+        const Object& entry = contents.arrayGetNF(index);
+        if (!entry.isRef()) {
+            const Object part = contents.arrayGet(index);
+            if (part.isStream()) decode_into(content, *part.getStream(), limit);
+            continue;
+        }
+        const auto [known, fresh] = decoded.try_emplace(entry.getRef());
+        if (fresh) {
+            const Object part = entry.fetch(page_->getDoc()->getXRef());
+            if (part.isStream())
+                decode_into(known->second, *part.getStream(), limit - content.size());
+        }
+        content += known->second;
     }
     return content;
 }

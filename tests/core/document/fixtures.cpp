@@ -89,10 +89,11 @@ Bytes TestPdf::bytes() const {
     std::string kids;
     for (const std::string& content : pages) {
         all.push_back(pdf_stream("", content));
-        all.push_back(
-            fmt::format("<< /Type /Page /Parent 2 0 R /Contents {} 0 R {} "
-                        "/Resources << /Font << /F 3 0 R {} >> {} >> >>",
-                        all.size(), page_entries, fonts, resources));
+        all.push_back(fmt::format(
+            "<< /Type /Page /Parent 2 0 R /Contents {} {} /Resources << /Font << /F 3 0 R {} >> {} "
+            ">> >>",
+            contents.empty() ? fmt::format("{} 0 R", all.size()) : contents, page_entries, fonts,
+            resources));
         kids += fmt::format("{} 0 R ", all.size());
     }
     const std::string tree =

@@ -65,6 +65,8 @@ struct TestPdf {
     std::string page_tree{};
     /// Further entries of the catalog.
     std::string catalog_entries{};
+    /// Replaces the reference to each page's content, as with a list of further objects.
+    std::string contents{};
 
     [[nodiscard]] Bytes bytes() const;
 };

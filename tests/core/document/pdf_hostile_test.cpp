@@ -218,3 +218,40 @@ TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
 
 }  // namespace
 }  // namespace talvine::test
+
+namespace talvine::test {
+namespace {
+
+TEST(HostilePdf, ContentCostsWhatItHoldsHoweverOftenItIsNamedAndWhateverLengthItClaims) {
+    // Nothing, deflated, and then padding beyond the last block.
+    std::string padded = deflated("");
+    padded.resize(1 << 20, '\0');
+    std::string claiming = pdf_stream("/Filter /FlateDecode", deflated("q Q"));
+    claiming.replace(claiming.find("/Length"), claiming.find(">>") - claiming.find("/Length"),
+                     "/Length 999999999 ");
+    // The page lists its text after the stream `times` times.
+    const auto listing = [](std::string stream, std::size_t times, std::string beside = {}) {
+        return TestPdf{
+            .pages = {""},
+            .objects = {std::move(stream), pdf_stream("", show(20, 100, "x")), std::move(beside)},
+            .contents = "[" + repeated("4 0 R ", times) + "5 0 R]"};
+    };
+    const std::string other_objects = pdf_stream("", "%" + std::string(6 << 20, 'x'));
+    const struct {
+        const char* name;
+        TestPdf pdf;
+    } cases[] = {
+        {"named 100,000 times", listing(pdf_stream("/Filter /FlateDecode", padded), 100'000)},
+        {"named 1,000,000 times", listing(pdf_stream("/Filter /FlateDecode", padded), 1'000'000)},
+        // Whatever follows the stream in the file is taken for its data.
+        {"a length beyond the file", listing(claiming, 10'000, other_objects)},
+    };
+    for (const auto& [name, pdf] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits)), "x");
+        EXPECT_EQ(page_outcome(pdf.bytes()), "ok");
+    }
+}
+
+}  // namespace
+}  // namespace talvine::test
