@@ -160,12 +160,23 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
 
 namespace {
 
-std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::size_t slots) {
+/// The text is mixed in with the place, as glyphs drawn over one another at one place share their
+/// place alone.
+std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::string_view text,
+                    std::size_t slots) {
     constexpr std::uint64_t kMixX = 0x9E3779B97F4A7C15;
     constexpr std::uint64_t kMixY = 0xC2B2AE3D27D4EB4F;
+    constexpr std::uint64_t kMixText = 0x100000001B3;
+    constexpr std::uint64_t kSpread = 0xFF51AFD7ED558CCD;
+    constexpr int kFold = 29;
     std::uint64_t mixed = static_cast<std::uint64_t>(x) * kMixX ^
                           static_cast<std::uint64_t>(y) * kMixY ^ static_cast<std::uint32_t>(angle);
-    mixed ^= mixed >> 29;
+    for (const char byte : text)
+        mixed = (mixed ^ static_cast<unsigned char>(byte)) * kMixText;
+    // Spreads the text's bytes, which a product moves only upwards, over the low bits too.
+    mixed ^= mixed >> kFold;
+    mixed *= kSpread;
+    mixed ^= mixed >> kFold;
     return static_cast<std::size_t>(mixed & (slots - 1));
 }
 
@@ -173,7 +184,7 @@ std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::siz
 
 bool TextImportDevice::has_glyph(const Place& place, std::string_view text) const {
     if (glyph_table_.empty()) return false;
-    for (std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+    for (std::size_t slot = slot_of(place.x, place.y, place.angle, text, glyph_table_.size());
          glyph_table_[slot] != 0; slot = (slot + 1) & (glyph_table_.size() - 1)) {
         const std::size_t index = glyph_table_[slot] - 1;
         if (places_[index] == place && glyphs_[index].text == text) return true;
@@ -191,7 +202,8 @@ void TextImportDevice::enter_last_glyph() {
         return;
     }
     const Place& place = places_.back();
-    std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+    std::size_t slot =
+        slot_of(place.x, place.y, place.angle, glyphs_.back().text, glyph_table_.size());
     while (glyph_table_[slot] != 0)
         slot = (slot + 1) & (glyph_table_.size() - 1);
     glyph_table_[slot] = static_cast<std::uint32_t>(glyphs_.size());
@@ -201,7 +213,8 @@ void TextImportDevice::enter_all_glyphs() {
     std::ranges::fill(glyph_table_, 0);
     for (std::size_t index = 0; index < places_.size(); ++index) {
         const Place& place = places_[index];
-        std::size_t slot = slot_of(place.x, place.y, place.angle, glyph_table_.size());
+        std::size_t slot =
+            slot_of(place.x, place.y, place.angle, glyphs_[index].text, glyph_table_.size());
         while (glyph_table_[slot] != 0)
             slot = (slot + 1) & (glyph_table_.size() - 1);
         glyph_table_[slot] = static_cast<std::uint32_t>(index + 1);

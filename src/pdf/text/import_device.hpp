@@ -97,8 +97,8 @@ private:
 
     /// Of each of `glyphs_`.
     std::vector<Place> places_;
-    /// An open hash table of the glyphs by place: index + 1, or 0 for none. A page of glyphs
-    /// drawn once each asks for no memory a glyph.
+    /// An open hash table of the glyphs by place and text: index + 1, or 0 for none. A page of
+    /// glyphs drawn once each asks for no memory a glyph.
     std::vector<std::uint32_t> glyph_table_;
     /// The middle of each of `glyphs_` on the page, so that an annotation can cover it.
     std::vector<Point> glyph_spots_;

@@ -6,8 +6,11 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "base/deflate.hpp"
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
 #include "pdf/text/union_area.hpp"
 #include "support/results.hpp"
@@ -139,6 +142,46 @@ TEST(PdfText, AGlyphDrawnAgainOverItselfIsReadOnce) {
     EXPECT_NE(expected.find("Line 14 of bold text"), std::string::npos) << expected;
     EXPECT_EQ(read({{twice}}), expected);
     EXPECT_EQ(read({{filled_and_stroked}}), expected);
+}
+
+TEST(PdfText, GlyphsDrawnAtOnePlaceAreEachReadWhereTheirTextsDiffer) {
+    constexpr int kGlyphs = 63'000;
+    constexpr int kGlyphsALine = 2'500;
+    // Code c means U+4E00 + c, past the vertical forms, which are read as characters after them.
+    const std::string meanings =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Counting def "
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange 2 beginbfrange <0000> <B00F> "
+        "<4E00> <B010> <FFFF> <FE50> endbfrange endcmap CMapName currentdict /CMap "
+        "defineresource pop end end";
+    const auto drawn = [&](const std::function<std::string(int)>& place) {
+        std::string content = "BT /C 1 Tf ";
+        for (int code = 1; code <= kGlyphs; ++code)
+            content += fmt::format("{} Tm <{:04X}> Tj ", place(code), code);
+        return TestPdf{
+            .pages = {content + "ET"},
+            .objects = {pdf_stream("", meanings)},
+            .fonts =
+                "/C << /Type /Font /Subtype /Type0 /BaseFont /Counting /Encoding /Identity-H "
+                "/ToUnicode 4 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
+                "/BaseFont /Counting /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                "/Supplement 0 >> >>] >>"};
+    };
+    // Some characters read as others, as a ligature reads as its letters, and meet them at one
+    // place, where the second is taken for the first drawn again.
+    const auto characters = [](const TestPdf& pdf) {
+        const std::string text = read(pdf, limits_with(&ResourceLimits::max_text_chars, 200'000));
+        std::set<char32_t> read;
+        for (const char32_t c : CodePoints(text)) {
+            if (!is_white_space(c)) read.insert(c);
+        }
+        return read;
+    };
+    const std::set<char32_t> apart = characters(drawn([](int code) {
+        return fmt::format("1 0 0 1 {} {}", 20 + 0.1 * (code % kGlyphsALine),
+                           190 - 5 * (code / kGlyphsALine));
+    }));
+    EXPECT_GT(apart.size(), 60'000U);
+    EXPECT_EQ(characters(drawn([](int) { return "1 0 0 1 20 100"; })), apart);
 }
 
 TEST(PdfText, TheOrderOfDrawingLeavesTheTextAlike) {
