@@ -10,6 +10,7 @@
 #include "pdf/page/page_import.hpp"
 #include "pdf/text/text_import.hpp"
 #include "platform/file.hpp"
+#include "platform/process.hpp"
 
 namespace talvine::pdf {
 namespace {
@@ -30,6 +31,10 @@ std::string answer(const document::pdf::Request& request, ByteSpan file) {
 }
 
 Result<> serve(std::string_view argument) {
+#ifndef TALVINE_SANITIZED
+    // A sanitizer reserves terabytes of addresses as the program starts.
+    platform::limit_address_space(document::pdf::kMaxReaderAddressSpace);
+#endif
     keep_freed_memory();
     const auto request = TRY(document::pdf::read_request(argument));
     const Bytes file = TRY(TRY(platform::File::standard_input()).read_to_end());

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <sstream>
@@ -92,6 +93,14 @@ void raise_descriptor_limit() {
     limit.rlim_cur = limit.rlim_max;
     // Refused only beyond what the kernel allows, which leaves the limit as it was.
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void limit_address_space(std::uint64_t bytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, bytes);
+    limit.rlim_max = std::min<rlim_t>(limit.rlim_max, bytes);
+    ::setrlimit(RLIMIT_AS, &limit);
 }
 
 std::uint64_t descriptor_limit() {

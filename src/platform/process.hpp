@@ -41,6 +41,9 @@ void raise_descriptor_limit();
 /// How many descriptors the process may have open.
 [[nodiscard]] std::uint64_t descriptor_limit();
 
+/// Lowers the limit on the memory that the process may map to `bytes`, where it is higher.
+void limit_address_space(std::uint64_t bytes);
+
 /// Reads and discards standard input until it ends or fails.
 void drain_standard_input();
 

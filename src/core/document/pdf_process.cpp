@@ -38,7 +38,7 @@ constexpr platform::RunLimits kRunLimits{.timeout = std::chrono::seconds(60),
 // A sanitizer reserves terabytes of addresses as the program starts.
 constexpr std::optional<std::uint64_t> kMaxAddressSpace;
 #else
-constexpr std::optional<std::uint64_t> kMaxAddressSpace = std::uint64_t{2} << 30;
+constexpr std::optional<std::uint64_t> kMaxAddressSpace = kMaxReaderAddressSpace;
 #endif
 
 /// The codes that the reader may report; a `CoreError` needs them as literals.

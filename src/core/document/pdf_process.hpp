@@ -13,6 +13,10 @@
 /// takes a `Request` as its argument and the file as its input, and prints its reply.
 namespace talvine::document::pdf {
 
+/// The most memory that the reader may map. It sets this limit itself, where no sanitizer runs, so
+/// that it is bounded also where it runs alone.
+inline constexpr std::uint64_t kMaxReaderAddressSpace = std::uint64_t{2} << 30;
+
 struct PageRequest {
     std::uint64_t index = 0;
     /// Leaves the returned lines in the background.

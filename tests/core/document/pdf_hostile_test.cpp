@@ -1,11 +1,15 @@
 // What both PDF imports must refuse.
 
+#include <sys/resource.h>
+
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "core/document/fixtures.hpp"
 #include "core/document/pdf_page.hpp"
+#include "platform/child_process.hpp"
+#include "platform/environment.hpp"
 #include "platform/file.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
@@ -216,12 +220,6 @@ TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
     EXPECT_EQ(page_outcome(pdf.bytes()), "invalid_document: 无法读取 PDF");
 }
 
-}  // namespace
-}  // namespace talvine::test
-
-namespace talvine::test {
-namespace {
-
 TEST(HostilePdf, ContentCostsWhatItHoldsHoweverOftenItIsNamedAndWhateverLengthItClaims) {
     // Nothing, deflated, and then padding beyond the last block.
     std::string padded = deflated("");
@@ -251,6 +249,61 @@ TEST(HostilePdf, ContentCostsWhatItHoldsHoweverOftenItIsNamedAndWhateverLengthIt
         EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits)), "x");
         EXPECT_EQ(page_outcome(pdf.bytes()), "ok");
     }
+}
+
+/// JBIG2 data of one page of `width` × `height` pixels, which its decoder makes whatever size the
+/// image says it has.
+std::string jbig2_page(std::uint32_t width, std::uint32_t height) {
+    constexpr std::uint8_t kPageInformation = 48;
+    std::string data;
+    const auto put = [&](std::uint32_t value) {
+        for (const int shift : {24, 16, 8, 0})
+            data += static_cast<char>((value >> shift) & 0xff);
+    };
+    put(0);  // segment number
+    data += static_cast<char>(kPageInformation);
+    data += '\0';  // refers to no segment
+    data += '\1';  // of page 1
+    put(19);       // length of what follows
+    put(width);
+    put(height);
+    put(0);  // resolutions
+    put(0);
+    data += std::string(3, '\0');  // flags and striping
+    return data;
+}
+
+TEST(HostilePdf, TheReaderBoundsItsOwnMemoryWhereItRunsAlone) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "The reader's memory is not limited under a sanitizer.";
+#endif
+    // 2 GiB of pixels, in a picture of 8 × 8.
+    const std::string image = pdf_stream(
+        "/Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+        "/Filter /JBIG2Decode",
+        jbig2_page(65'535 * 8, 32'767));
+    const TestPdf pdf{.pages = {show(20, 100, "x") + "q 100 0 0 100 0 0 cm /Im Do Q"},
+                      .objects = {image},
+                      .resources = "/XObject << /Im 4 0 R >>"};
+    const std::string request = fmt::format(
+        R"({{"max_pixels":{},"max_text_chars":{},"max_pages":{},"max_file_bytes":{},)"
+        R"("max_archive_bytes":{},"page":{{"index":0,"keep_text":false}}}})",
+        kDocumentLimits.max_pixels, kDocumentLimits.max_text_chars, kDocumentLimits.max_pages,
+        kDocumentLimits.max_file_bytes, kDocumentLimits.max_archive_bytes);
+    // Started as the engine starts it, but without the limit on memory that the engine sets.
+    const auto folder = platform::executable_dir();
+    ASSERT_TRUE(folder);
+    const auto run = platform::run({.program = *folder / "talvine-pdf",
+                                    .arguments = {request},
+                                    .output = platform::Stream::Pipe,
+                                    .errors = platform::Stream::Null},
+                                   pdf.bytes(), {.timeout = std::chrono::seconds(60)});
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->status.success());
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    constexpr long kKibPerGib = 1 << 20;
+    EXPECT_LT(usage.ru_maxrss, kKibPerGib);
 }
 
 }  // namespace
