@@ -22,9 +22,8 @@ Cell operator+(Cell cell, Step step) {
     return {cell.x + step.dx, cell.y + step.dy};
 }
 
-// These orders decide which piece gets a contested pixel, and so are part of the output.
-constexpr std::array<Step, 4> kSides{{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}};
-constexpr std::array<Step, 4> kCorners{{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+// The order in which the faint edge spreads decides which piece gets a contested pixel, and so is
+// part of the output.
 constexpr std::array<Step, 8> kNeighbours{
     {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
@@ -51,62 +50,85 @@ public:
           cancel_(cancel),
           stride_(result.cells_.width),
           cells_(result.cells_.pixels.data()),
-          sides_(in_grid(kSides, stride_)),
-          corners_(in_grid(kCorners, stride_)),
           neighbours_(in_grid(kNeighbours, stride_)) {}
 
     Result<> run() {
         for (std::uint32_t y = 1; y <= result_.band_.height(); ++y) {
             const std::uint32_t* row = &value({0, y});
             for (std::uint32_t x = 1; x <= result_.band_.width(); ++x) {
-                if (row[x] >= InkCoverage::kSolid && row[x] < kFirstLabel) TRY(grow_piece({x, y}));
+                if (is_free_solid(row[x])) TRY(grow_piece({x, y}));
             }
         }
         return attach_faint_edges();
     }
 
 private:
+    /// Solid pixels of one row of a piece, both ends included.
+    struct Run {
+        std::uint32_t y;
+        std::uint32_t left;
+        std::uint32_t right;
+    };
+
+    static bool is_free_solid(std::uint32_t cell) {
+        return cell >= InkCoverage::kSolid && cell < kFirstLabel;
+    }
+    static bool is_free_faint(std::uint32_t cell) { return cell - 1 < InkCoverage::kSolid - 1; }
+
     std::uint32_t& value(Cell cell) { return cells_[cell.y * stride_ + cell.x]; }
     Cell page_pixel(Cell cell) const {
         return {cell.x - 1 + result_.band_.left, cell.y - 1 + result_.band_.top};
     }
 
-    /// Claims the neighbour of `cell` if nobody has: a solid one for the stack (unless
-    /// `faint_only`), a faint one for the queue.
-    template <bool faint_only>
-    void claim(Cell cell, std::uint32_t* slot, const Neighbour& neighbour, std::uint32_t label) {
-        std::uint32_t& target = slot[neighbour.offset];
-        if (target == 0 || target >= kFirstLabel) return;
-        if (target < InkCoverage::kSolid) {
-            target = label;
-            faint_queue_.push_back(cell + neighbour.step);
-        } else if (!faint_only) {
-            target = label;
-            solid_stack_.push_back(cell + neighbour.step);
-        }
+    Result<> count_visits(std::size_t cells) {
+        const std::size_t before = visited_;
+        visited_ += cells;
+        return visited_ / kCellsPerCancelCheck != before / kCellsPerCancelCheck
+                   ? check_cancelled(cancel_)
+                   : Result<>{};
     }
 
-    Result<> visit(Cell cell, PixelBox& box) {
-        const Cell pixel = page_pixel(cell);
-        box.include(pixel.x, pixel.y);
-        return ++visited_ % kCellsPerCancelCheck == 0 ? check_cancelled(cancel_) : Result<>{};
+    /// Claims the run of free solid pixels through `seed`, which is one.
+    void claim_run(Cell seed, std::uint32_t label, PixelBox& box) {
+        std::uint32_t* row = &value({0, seed.y});
+        std::uint32_t left = seed.x;
+        std::uint32_t right = seed.x;
+        while (is_free_solid(row[left - 1]))
+            --left;
+        while (is_free_solid(row[right + 1]))
+            ++right;
+        std::fill(row + left, row + right + 1, label);
+        box.include(page_pixel({left, seed.y}).x, page_pixel(seed).y);
+        box.include(page_pixel({right, seed.y}).x, page_pixel(seed).y);
+        runs_.push_back({seed.y, left, right});
     }
 
+    /// Solid pixels join through their sides, and the faint pixels around them through sides and
+    /// corners alike. The order in which a piece takes its pixels shows nowhere: every pixel that
+    /// it can reach is its own, the faint ones queued ahead of those of any later piece.
     Result<> grow_piece(Cell seed) {
         const auto label = static_cast<std::uint32_t>(kFirstLabel + result_.pieces_.size());
         const Cell origin = page_pixel(seed);
         PixelBox box = PixelBox::of_pixel(origin.x, origin.y);
-        value(seed) = label;
-        solid_stack_.push_back(seed);
-        while (!solid_stack_.empty()) {
-            const Cell cell = solid_stack_.back();
-            solid_stack_.pop_back();
-            TRY(visit(cell, box));
-            std::uint32_t* slot = &value(cell);
-            for (const Neighbour& side : sides_)
-                claim<false>(cell, slot, side, label);
-            for (const Neighbour& corner : corners_)
-                claim<true>(cell, slot, corner, label);
+        claim_run(seed, label, box);
+        while (!runs_.empty()) {
+            const Run run = runs_.back();
+            runs_.pop_back();
+            TRY(count_visits(run.right - run.left + 1));
+            for (const std::uint32_t y : {run.y - 1, run.y + 1}) {
+                const std::uint32_t* row = &value({0, y});
+                for (std::uint32_t x = run.left; x <= run.right; ++x) {
+                    if (is_free_solid(row[x])) claim_run({x, y}, label, box);
+                }
+            }
+            for (const std::uint32_t y : {run.y - 1, run.y, run.y + 1}) {
+                std::uint32_t* row = &value({0, y});
+                for (std::uint32_t x = run.left - 1; x <= run.right + 1; ++x) {
+                    if (!is_free_faint(row[x])) continue;
+                    row[x] = label;
+                    faint_queue_.push_back({x, y});
+                }
+            }
         }
         result_.pieces_.push_back({box.center_x(), box.center_y(), box});
         return {};
@@ -118,9 +140,16 @@ private:
             const Cell cell = faint_queue_[next];
             std::uint32_t* slot = &value(cell);
             const std::uint32_t label = *slot;
-            TRY(visit(cell, result_.pieces_[label - kFirstLabel].box));
-            for (const Neighbour& neighbour : neighbours_)
-                claim<true>(cell, slot, neighbour, label);
+            PixelBox& box = result_.pieces_[label - kFirstLabel].box;
+            const Cell pixel = page_pixel(cell);
+            box.include(pixel.x, pixel.y);
+            TRY(count_visits(1));
+            for (const Neighbour& neighbour : neighbours_) {
+                std::uint32_t& target = slot[neighbour.offset];
+                if (!is_free_faint(target)) continue;
+                target = label;
+                faint_queue_.push_back(cell + neighbour.step);
+            }
         }
         return {};
     }
@@ -129,10 +158,8 @@ private:
     const CancelFlag& cancel_;
     std::ptrdiff_t stride_;
     std::uint32_t* cells_;
-    std::array<Neighbour, 4> sides_;
-    std::array<Neighbour, 4> corners_;
     std::array<Neighbour, 8> neighbours_;
-    std::vector<Cell> solid_stack_;
+    std::vector<Run> runs_;
     std::vector<Cell> faint_queue_;
     std::size_t visited_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
+#include "core/render/ink/pieces.hpp"
 #include "core/render/ink/rigid.hpp"
 #include "core/render/ink/text_ink.hpp"
 #include "support/images.hpp"
@@ -88,6 +89,41 @@ TEST(TextInk, WithoutIrregularityCoverageBecomesInkAndNothingIsDrawnByChance) {
     EXPECT_EQ(alpha_of(canvas), mask);
     EXPECT_EQ(coverage, InkCoverage(3, 3));
     EXPECT_EQ(rng.next_u32(), Rng(kSeed).next_u32());
+}
+
+/// The owner of each pixel of a band, by the digit of its piece; '.' for none.
+std::string owners_of(const std::vector<std::string>& picture) {
+    // 'S' is solid, 'f' faint, anything else empty.
+    InkCoverage coverage(static_cast<std::uint32_t>(picture[0].size()),
+                         static_cast<std::uint32_t>(picture.size()));
+    for (std::uint32_t y = 0; y < coverage.height; ++y) {
+        for (std::uint32_t x = 0; x < coverage.width; ++x)
+            coverage.at(x, y) = picture[y][x] == 'S' ? 200 : picture[y][x] == 'f' ? 60 : 0;
+    }
+    const InkPieces pieces = must(
+        InkPieces::find(coverage, {0, 0, coverage.width - 1, coverage.height - 1}, CancelFlag{}));
+    std::string owners;
+    for (std::uint32_t y = 0; y < coverage.height; ++y) {
+        for (std::uint32_t x = 0; x < coverage.width; ++x) {
+            const auto owner = pieces.owner(x, y);
+            owners += owner ? static_cast<char>('0' + *owner) : '.';
+        }
+        owners += '\n';
+    }
+    return owners;
+}
+
+TEST(InkPieces, SolidInkJoinsThroughSidesAndTheNearestPieceTakesTheFaintEdge) {
+    // A piece reached only by turning back up, two pieces meeting at a corner, a faint pixel
+    // between two pieces that goes to the first, and faint paths from two pieces that meet
+    // halfway, where the piece found first wins the tie.
+    EXPECT_EQ(owners_of({"S.S.ff.S", "S.S.S..S", "SSSf.S.f", ".f....Sf", "ffffff.f", "..f....S"}),
+              "0.0.22.1\n"
+              "0.0.2..1\n"
+              "0000.3.1\n"
+              ".0....44\n"
+              "000044.4\n"
+              "..0....5\n");
 }
 
 TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
