@@ -40,19 +40,35 @@ inline std::uint8_t bilinear(std::uint8_t top_left, std::uint8_t top_right,
     return static_cast<std::uint8_t>(static_cast<int>(lower * fy + (1 - fy) * upper + 0.5));
 }
 
-/// `to_alpha` of a mask that is held inside an empty border one pixel wide, which spares the
-/// checks at its edges. Coordinates are those of the mask within the border.
-inline std::uint8_t to_alpha_within_border(const GrayImage& bordered, double x, double y) {
-    if (!(x > -1 && y > -1 && x < bordered.width - 2 && y < bordered.height - 2)) return 0;
-    // Within those bounds a non-negative coordinate truncates as it saturates.
-    const std::int64_t left = x < 0 ? -1 : static_cast<std::int64_t>(x);
-    const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
-    const std::uint8_t* above = bordered.pixels.data() + (top + 1) * bordered.width + (left + 1);
-    const std::uint8_t* below = above + bordered.width;
-    if ((above[0] | above[1] | below[0] | below[1]) == 0) return 0;
-    return bilinear(above[0], above[1], below[0], below[1], x - static_cast<double>(left),
-                    y - static_cast<double>(top));
-}
+/// A mask held inside an empty border one pixel wide, which spares `to_alpha` the checks at its
+/// edges.
+class BorderedMask {
+public:
+    explicit BorderedMask(const GrayImage& bordered)
+        : pixels_(bordered.pixels.data()),
+          stride_(bordered.width),
+          width_(bordered.width - 2.0),
+          height_(bordered.height - 2.0) {}
+
+    /// `to_alpha` of the mask, in its coordinates within the border.
+    std::uint8_t sample(double x, double y) const {
+        if (!(x > -1 && y > -1 && x < width_ && y < height_)) return 0;
+        // Within those bounds a non-negative coordinate truncates as it saturates.
+        const std::int64_t left = x < 0 ? -1 : static_cast<std::int64_t>(x);
+        const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
+        const std::uint8_t* above = pixels_ + (top + 1) * stride_ + (left + 1);
+        const std::uint8_t* below = above + stride_;
+        if ((above[0] | above[1] | below[0] | below[1]) == 0) return 0;
+        return bilinear(above[0], above[1], below[0], below[1], x - static_cast<double>(left),
+                        y - static_cast<double>(top));
+    }
+
+private:
+    const std::uint8_t* pixels_;
+    std::ptrdiff_t stride_;
+    double width_;
+    double height_;
+};
 
 /// Whether a row of a mask holds any ink.
 bool has_ink(std::span<const std::uint8_t> row);

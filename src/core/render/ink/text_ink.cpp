@@ -238,6 +238,11 @@ private:
         const Motion motion(piece, change);
         const TargetBox target = target_box(piece, motion, canvas_);
         const InkColumns columns(patch);
+        // Held in locals, which the stores to the canvas cannot be taken to change.
+        const BorderedMask mask(patch);
+        const double step_u = motion.cos;
+        const double step_v = motion.sin;
+        const Rgba shade = change.shade;
         for (std::uint32_t y = target.top; y < target.bottom; ++y) {
             TRY(check_cancelled(cancel_));
             const double dx = target.left - motion.x;
@@ -252,14 +257,13 @@ private:
                 u += motion.cos;
                 v += motion.sin;
             }
-            Rgba* pixel =
-                canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left + first;
-            for (std::uint32_t i = first; i < end; ++i, ++pixel) {
-                if (const std::uint8_t value = to_alpha_within_border(patch, u, v)) {
-                    imaging::blend_coverage(*pixel, change.shade, value);
+            Rgba* const row = canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left;
+            for (std::uint32_t i = first; i < end; ++i) {
+                if (const std::uint8_t value = mask.sample(u, v)) {
+                    imaging::blend_coverage(row[i], shade, value);
                 }
-                u += motion.cos;
-                v += motion.sin;
+                u += step_u;
+                v += step_v;
             }
         }
         return {};
