@@ -58,7 +58,9 @@ public:
         const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
         const std::uint8_t* above = pixels_ + (top + 1) * stride_ + (left + 1);
         const std::uint8_t* below = above + stride_;
-        if ((above[0] | above[1] | below[0] | below[1]) == 0) return 0;
+        // Weights that add up to 1 keep an even value within far less than half a level of
+        // itself, so that it rounds back to itself: no ink, and the body of a stroke.
+        if (above[0] == above[1] && above[0] == below[0] && above[0] == below[1]) return above[0];
         return bilinear(above[0], above[1], below[0], below[1], x - static_cast<double>(left),
                         y - static_cast<double>(top));
     }

@@ -61,6 +61,20 @@ TEST(Coverage, SamplingFadesOutBeyondTheEdges) {
     EXPECT_EQ(to_alpha(square, 0.5, 1.5), 50);
 }
 
+TEST(Coverage, AMaskWithinABorderSamplesAsItDoesAlone) {
+    // Even runs, a solid body and an edge, sampled inside, across the border and beyond it.
+    const GrayImage mask = mask_of({{255, 255, 255, 7}, {255, 255, 255, 7}, {0, 0, 128, 128}});
+    GrayImage bordered(mask.width + 2, mask.height + 2);
+    for (std::uint32_t y = 0; y < mask.height; ++y)
+        std::ranges::copy(mask.row(y), &bordered.at(1, y + 1));
+    const BorderedMask within(bordered);
+    for (double y = -1.5; y <= 3.5; y += 0.125) {
+        for (double x = -1.5; x <= 4.5; x += 0.1)
+            EXPECT_EQ(within.sample(x, y), to_alpha(mask, x, y)) << x << ", " << y;
+    }
+    EXPECT_EQ(within.sample(NAN, 0), 0);
+}
+
 TEST(PaperPage, Patterns) {
     // clang-format off
     EXPECT_EQ(printed(new_paper_page(11, 6, paper(PaperPattern::grid, 3))),
