@@ -74,6 +74,10 @@ WorkbenchEditor::WorkbenchEditor(WorkbenchState& state)
     setBody(body_);
 
     onResize(body_, [this](QSize) { fitField(); });
+    // Queued, so that the controls around the field have taken their new texts and wrap anew.
+    onLookChange(this, [this] {
+        QMetaObject::invokeMethod(this, &WorkbenchEditor::fitField, Qt::QueuedConnection);
+    });
     connect(&state, &WorkbenchState::changed, this, &WorkbenchEditor::refresh);
     connect(field_, &QTextEdit::cursorPositionChanged, this, &WorkbenchEditor::refreshHint);
     connect(field_, &QTextEdit::selectionChanged, this, &WorkbenchEditor::refreshHint);
