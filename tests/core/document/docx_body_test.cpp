@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "base/base64.hpp"
 #include "core/document/fixtures.hpp"
 #include "core/document/word/media.hpp"
 #include "core/export/png.hpp"
+#include "core/imaging/decode.hpp"
 #include "support/images.hpp"
 #include "support/render/sample_job.hpp"
 #include "support/results.hpp"
@@ -44,6 +46,22 @@ Package with_picture(std::string_view body, std::string_view file,
 const std::string kPng(as_text(must(exporting::encode_png(gradient_image(100, 100, true)))));
 const std::string kPngText =
     "\n![插图](data:image/png;base64," + base64_encode(as_bytes(kPng)) + ")\n";
+
+/// `png` whose header still reads but whose pixels cannot be inflated: the first block of its
+/// compressed pixels is of the reserved type. The chunk's checksum agrees.
+std::string with_broken_pixels(std::string png) {
+    const std::size_t type = png.find("IDAT");
+    const auto byte_at = [&](std::size_t at) { return static_cast<std::uint8_t>(png[at]); };
+    const std::uint32_t length = byte_at(type - 4) << 24 | byte_at(type - 3) << 16 |
+                                 byte_at(type - 2) << 8 | byte_at(type - 1);
+    png[type + 4 + 2] = '\xFF';
+    const std::uint32_t crc =
+        crc32(0, reinterpret_cast<const Bytef*>(png.data() + type), length + 4);
+    for (int shift = 24, at = 0; shift >= 0; shift -= 8, ++at) {
+        png[type + 4 + length + at] = static_cast<char>(crc >> shift);
+    }
+    return png;
+}
 
 TEST(DocxBody, AParagraphShowsWhatWordShows) {
     const auto alternatives = [](const std::string& choice) {
@@ -158,10 +176,26 @@ TEST(DocxMedia, PicturesAreHeldToTheBudgets) {
     EXPECT_EQ(read(2, 2 * kDecodedBytes - 1), refused);
 
     const std::string body = paragraph(picture("1"));
-    EXPECT_TRUE(read_docx(with_picture(body, kPng.substr(0, 20))).starts_with("invalid_image: "));
     EXPECT_EQ(read_docx(with_picture(body, std::string(50'001, ' ')),
                         limits_with(&ResourceLimits::max_file_bytes, 50'000)),
               "upload_limit: DOCX 插图或关系文件过大");
+}
+
+TEST(DocxMedia, APictureThatCannotBeDecodedIsRefusedWithTheDecodersWords) {
+    const std::string broken[] = {
+        kPng.substr(0, 20),
+        with_broken_pixels(kPng),
+        kPng.substr(0, kPng.size() - 40),
+    };
+    for (const std::string& file : broken) {
+        const auto decoded = imaging::decode_image_limited(as_bytes(file), kDocumentLimits);
+        ASSERT_FALSE(decoded) << file.size();
+        ASSERT_EQ(decoded.error().code, "invalid_image");
+        // Also where the picture stands twice, and where sound text comes before it.
+        const std::string body = paragraph(run("a")) + paragraph(picture("1") + picture("1"));
+        EXPECT_EQ(read_docx(with_picture(body, file)), "invalid_image: " + decoded.error().message)
+            << file.size();
+    }
 }
 
 TEST(DocxMedia, FaultsNameTheRelationshipsPart) {

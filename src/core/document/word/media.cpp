@@ -92,20 +92,24 @@ void collect_relationships(WordMedia& media, PartKind part, const XmlElement& el
         collect_relationships(media, part, child);
 }
 
-/// Reads a picture's size from its header, and gives the size of its pixels once decoded. The
-/// pixels themselves are decoded where the picture is drawn.
+/// Reads a picture's size from its header and then decodes its pixels, only to check them, so that
+/// a picture that cannot be drawn refuses the document here and not every render of its text. Gives
+/// the size of its pixels once decoded.
 Result<std::uint64_t> measure_picture(const WordMedia& media, ByteSpan bytes) {
-    // As a pixel limit, what is left of the budget is tested on the header.
+    // As a pixel limit, what is left of the budget is tested on the header, before any decoding.
     const std::uint64_t pixels_left =
         (media.limits.max_archive_bytes - media.decoded_bytes) / sizeof(Rgba);
     ResourceLimits limits = media.limits;
     limits.max_pixels = std::min(limits.max_pixels, pixels_left);
     const auto size = imaging::read_image_size_limited(bytes, limits);
-    if (size) return saturating_mul(std::uint64_t{size->width} * size->height, sizeof(Rgba));
-    if (size.error().code == "image_limit" && limits.max_pixels == pixels_left) {
-        return images_too_large();
+    if (!size) {
+        if (size.error().code == "image_limit" && limits.max_pixels == pixels_left) {
+            return images_too_large();
+        }
+        return fail(size.error());
     }
-    return fail(size.error());
+    TRY(imaging::decode_image_limited(bytes, limits));
+    return saturating_mul(std::uint64_t{size->width} * size->height, sizeof(Rgba));
 }
 
 Result<std::optional<InlineImage>> load_image(WordMedia& media, const std::string& path) {
