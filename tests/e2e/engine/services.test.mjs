@@ -6,6 +6,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
+import { crc32 } from "node:zlib";
 
 import { BACKEND_DIR, ENDLESS, QUICK, SIDECAR, assertError, startEngine, tempDir } from "./engine.mjs";
 
@@ -111,6 +112,78 @@ test("a document's name picks its format, and its text is limited", async (t) =>
   assertError(await upload("a.txt", "123456"), 413, "text_limit");
   assertError(await upload("a.exe", "x"), 400, "unsupported_document");
   assertError(await upload("a.docx", "x"), 400, "invalid_document");
+});
+
+/** A ZIP archive of the [name, content] entries, stored. */
+function zipOf(entries) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const [name, content] of entries) {
+    const [nameBytes, data] = [Buffer.from(name), Buffer.from(content)];
+    const fields = Buffer.alloc(26);
+    fields.writeUInt16LE(20, 0);
+    fields.writeUInt32LE(crc32(data), 10);
+    fields.writeUInt32LE(data.length, 14);
+    fields.writeUInt32LE(data.length, 18);
+    fields.writeUInt16LE(nameBytes.length, 22);
+    const local = Buffer.concat([Buffer.from("PK\x03\x04", "latin1"), fields, nameBytes, data]);
+    const central = Buffer.alloc(46);
+    central.write("PK\x01\x02", 0, "latin1");
+    central.writeUInt16LE(20, 4);
+    fields.copy(central, 6);
+    central.writeUInt32LE(offset, 42);
+    centrals.push(central, nameBytes);
+    locals.push(local);
+    offset += local.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.write("PK\x05\x06", 0, "latin1");
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+/** A Word document of a line of text and a picture. */
+function docxOf(picture) {
+  const document = `<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+    xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
+    xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><w:body>
+    <w:p><w:r><w:t>图</w:t></w:r></w:p><w:p><w:r><w:drawing><a:blip r:embed="p"/></w:drawing></w:r></w:p>
+    </w:body></w:document>`;
+  const relationships = `<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+    <Relationship Id="p" Target="media/p.png"
+      Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"/></Relationships>`;
+  return zipOf([
+    ["word/document.xml", document],
+    ["word/_rels/document.xml.rels", relationships],
+    ["word/media/p.png", picture],
+  ]);
+}
+
+/** `png` with a sound header whose pixels cannot be inflated; the chunk's checksum agrees. */
+function withBrokenPixels(png) {
+  const broken = Buffer.from(png);
+  const type = broken.indexOf("IDAT");
+  const length = broken.readUInt32BE(type - 4);
+  broken[type + 6] = 0xff; // the first block of the compressed pixels is of the reserved type
+  broken.writeUInt32BE(crc32(broken.subarray(type, type + 4 + length)), type + 4 + length);
+  return broken;
+}
+
+test("a Word picture that cannot be drawn refuses its document at the import", async (t) => {
+  const engine = await startEngine(t);
+  const png = execFileSync("convert", ["-size", "60x40", "gradient:navy-gold", "png:-"]);
+  const upload = (picture) => engine.postForm("/api/textfileprocess", { file: new File([docxOf(picture)], "a.docx") });
+  const sound = await upload(png);
+  assert.equal(sound.status, 200, sound.body.toString());
+  assert.equal(sound.json.text, `图\n\n![插图](data:image/png;base64,${png.toString("base64")})\n`);
+  assert.ok((await engine.render({ ...QUICK, text: sound.json.text })).status === 200);
+
+  assertError(await upload(withBrokenPixels(png)), 400, "invalid_image", "IDAT: invalid block type");
 });
 
 /** A PDF of one line of Helvetica. */
