@@ -1,6 +1,8 @@
-// The import of a Word document holding a large picture, beside one decoding of that picture: a
-// picture is checked by reading its size, so `per_decode`, the import over the decoding, stays
-// well below 1. The corpus documents with pictures give the import's time on real files.
+// The import of a Word document in which a large picture stands once or four times, beside one
+// decoding of that picture (`per_decode` is the import over the decoding). A picture is decoded
+// once to be checked, however often it stands: each further place adds only its text, which is
+// read and held to the limits, and no decoding. The corpus documents with pictures give the
+// import's time on real files.
 
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
@@ -41,17 +43,21 @@ Bytes photograph_png() {
     return test::must(exporting::encode_png(image));
 }
 
-Bytes docx_with(ByteSpan picture) {
+/// A document in which `picture` stands `times` times.
+Bytes docx_with(ByteSpan picture, std::int64_t times) {
     const std::string relationships =
         "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
         "<Relationship Id='p' Target='media/p.png' Type='http://schemas.openxmlformats.org/"
         "officeDocument/2006/relationships/image'/></Relationships>";
+    std::string drawings;
+    for (std::int64_t i = 0; i < times; ++i)
+        drawings += "<w:p><w:r><w:drawing><a:blip r:embed='p'/></w:drawing></w:r></w:p>";
     const std::string document = fmt::format(
         "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main' "
         "xmlns:a='http://schemas.openxmlformats.org/drawingml/2006/main' "
         "xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'><w:body>"
         "<w:p><w:r><w:t>A photograph:</w:t></w:r></w:p>{}</w:body></w:document>",
-        "<w:p><w:r><w:drawing><a:blip r:embed='p'/></w:drawing></w:r></w:p>");
+        drawings);
     Bytes archive;
     ZipWriter writer([&](ByteSpan bytes) {
         append(archive, bytes);
@@ -67,7 +73,7 @@ Bytes docx_with(ByteSpan picture) {
 
 void docx_picture_beside_its_decoding(benchmark::State& state) {
     const Bytes picture = photograph_png();
-    const Bytes docx = docx_with(picture);
+    const Bytes docx = docx_with(picture, state.range(0));
     double import_ms = 0;
     double decode_ms = 0;
     for (auto _ : state) {
@@ -84,7 +90,7 @@ void docx_picture_beside_its_decoding(benchmark::State& state) {
     state.counters["decode_ms"] = decode_ms / runs;
     state.counters["per_decode"] = import_ms / decode_ms;
 }
-BENCHMARK(docx_picture_beside_its_decoding)->Unit(benchmark::kMillisecond);
+BENCHMARK(docx_picture_beside_its_decoding)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void corpus_docx_with_pictures(benchmark::State& state) {
     std::vector<Bytes> files;
