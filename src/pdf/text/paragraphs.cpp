@@ -217,6 +217,35 @@ bool ends_in_small_word(std::string_view text) {
     return true;
 }
 
+/// Whether a text ends in a comma or a hyphen, where a sentence that lists numbers of forms,
+/// lines or projects goes on, unlike a formula set on its own line.
+bool ends_in_clause(std::string_view text) {
+    return text.ends_with(',') || text.ends_with('-');
+}
+
+/// Whether `line` ends in a word that `next` finishes: a hyphen after a small letter, before one.
+bool breaks_word(const PrintedLine& line, const PrintedLine& next) {
+    const std::string_view text = line.text;
+    return text.size() > 1 && text.ends_with('-') &&
+           is_lowercase(decode_before(text, text.size() - 1).code_point) &&
+           is_lowercase(decode_at(next.text, 0).code_point);
+}
+
+/// Whether a line ends in a leader of dots, with the figure or the number of a box after it, as
+/// the line of a worksheet or an entry of an index does: it reaches out to the box, further than
+/// the lines of text, and its entry ends there.
+bool ends_in_leader(std::string_view text) {
+    const std::size_t spaced = text.rfind(". . .");
+    const std::size_t close = text.rfind("...");
+    const std::size_t dots = spaced == std::string_view::npos  ? close
+                             : close == std::string_view::npos ? spaced
+                                                               : std::max(spaced, close);
+    if (dots == std::string_view::npos) return false;
+    return std::ranges::all_of(text.substr(dots), [](char c) {
+        return c == '.' || c == ' ' || c == ',' || c == '-' || (c >= '0' && c <= '9');
+    });
+}
+
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
 public:
@@ -255,9 +284,10 @@ public:
         // Amounts, dates, formulas and numbers of forms fill the lines of a sentence that goes
         // on as well, from a word of small letters or into one.
         const bool running =
-            line.running || (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text)));
-        if (!running || !next.plain || !same_size(line, next) || starts_item_at(index + 1) ||
-            !in_step(index) ||
+            line.running || (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text) ||
+                                            (ends_in_clause(line.text) && next.running)));
+        if (!running || ends_in_leader(line.text) || !next.plain || !same_size(line, next) ||
+            starts_item_at(index + 1) || !in_step(index) ||
             line.box.x1 - line.box.x0 <
                 kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
             !is_full(index) || !(goes_on(line, next) || among_full_lines(index))) {
@@ -268,8 +298,10 @@ public:
         // of references, to lines further in. After a full stop, a line further in starts a
         // paragraph or an item, and one further out after an item is none of it.
         const double size = line.size;
+        // A word broken at a hyphen goes on wherever the next line starts, as where the lines
+        // of a paragraph run around a picture.
         const double indent = next.box.x0 - line.box.x0;
-        if (std::abs(indent) > kMaxIndent * size) return false;
+        if (std::abs(indent) > kMaxIndent * size && !breaks_word(line, next)) return false;
         if (is_centred(index) && !is_lowercase(decode_at(next.text, 0).code_point)) return false;
         const bool sentence_ends = ends_sentence(line.text, /*clauses=*/false);
         // After a colon too, as the entries of an index under their heading.
@@ -291,26 +323,36 @@ public:
     /// Whether the line at `index` runs on into `next`, the first line of text that is read
     /// after the lines from it on, as a sentence runs on from the foot of one column or page to
     /// the head of the next: where the line is full, ends no sentence, and the next goes on with
-    /// a small letter and starts no item, in a column no wider than these lines, so that a
-    /// heading across the page does not run on into the columns under it.
+    /// a small letter and starts no item, in a column not much wider than these lines, so that
+    /// the last line of a column does not run on into a heading or a caption across the page. A
+    /// line alone in its paragraph, as one set apart at the foot of a column, is held to the
+    /// width of the column's other lines of its size.
     [[nodiscard]] bool runs_on_into(std::size_t index, const PrintedLine& next) const {
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
+        const bool alone = block.end - block.begin < 2;
+        const Stretch measured = alone ? Stretch{0, lines_.size()} : block;
         double left = line.box.x0;
         double edge = line.box.x1;
-        for (std::size_t other = block.begin; other < block.end; ++other) {
-            left = std::min(left, lines_[other].box.x0);
-            edge = std::max(edge, lines_[other].box.x1);
+        std::size_t measures = 0;
+        for (std::size_t other = measured.begin; other < measured.end; ++other) {
+            const PrintedLine& of_column = lines_[other];
+            if (alone && (!of_column.running || !same_size(of_column, line))) continue;
+            left = std::min(left, of_column.box.x0);
+            edge = std::max(edge, of_column.box.x1);
+            ++measures;
         }
-        const bool within_width =
-            next.box.x1 - next.box.x0 <= edge - left + kFitTolerance * line.size;
+        // Ragged lines fall short of their column by as much as a long word.
+        const bool within_width = next.box.x1 - next.box.x0 <=
+                                  kNextColumnWidth * (edge - left) + kFitTolerance * line.size;
+        const bool starts_column = line.box.x0 <= left + kStartTolerance * line.size;
         const char32_t first = decode_at(next.text, 0).code_point;
-        return block.end - block.begin >= 2 && within_width && line.running && next.plain &&
-               same_size(line, next) && is_lowercase(first) && !starts_item(next.text) &&
-               !ends_sentence(line.text) &&
+        return measures >= 2 && (!alone || starts_column) && within_width && line.running &&
+               next.plain && same_size(line, next) && is_lowercase(first) &&
+               !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
-               is_full(index, &next) && among_full_lines(index);
+               is_full(index, &next, edge) && among_full_lines(index);
     }
 
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
@@ -396,9 +438,13 @@ private:
                in_step(block.end - 1) && alike(block.end)) {
             ++block.end;
         }
-        double edge = line.box.x1;
-        for (std::size_t other = block.begin; other < block.end; ++other)
-            edge = std::max(edge, lines_[other].box.x1);
+        // Leaders reach out to the boxes of a worksheet, beyond the lines of its text.
+        double edge = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (!ends_in_leader(lines_[other].text)) edge = std::max(edge, lines_[other].box.x1);
+        }
+        if (edge == 0) edge = line.box.x1;
+        if (!ends_in_leader(line.text)) edge = std::max(edge, line.box.x1);
         return {block, edge};
     }
 
@@ -407,10 +453,11 @@ private:
     [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
 
     /// Whether the line at `index` ends where the first word of `next`, if any, would not have
-    /// fitted.
-    [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next) const {
+    /// fitted, before `edge` or that of the lines around it.
+    [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next,
+                               std::optional<double> column_edge = std::nullopt) const {
         const PrintedLine& line = lines_[index];
-        const double edge = blocks_[index].edge;
+        const double edge = column_edge.value_or(blocks_[index].edge);
         if (!next) return line.box.x1 + kWordSpace * line.size > edge;
         // Chinese and Japanese put no space before the next character.
         const bool spaced = !(is_wide(decode_before(line.text, line.text.size()).code_point) &&
@@ -458,9 +505,11 @@ void run_on(JoinedText& joined, std::string_view line) {
     const bool broken_word = last == '-' && after_word && is_alphabetic(first);
     // A dash set close, as in "1990–2000" or "this—that", takes no space either.
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
+    // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
+    const bool broken_number = last == '-' && after_word && is_ascii_digit(first);
     if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
-    } else if (!close_dash && !(is_wide(last) && is_wide(first))) {
+    } else if (!close_dash && !broken_number && !(is_wide(last) && is_wide(first))) {
         text += ' ';
     }
     text += line;
@@ -550,7 +599,8 @@ std::uint64_t PageLines::least_characters() const {
 
 JoinedText join_paragraphs(std::span<const PageLines> pages) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
-    // number it, or that stand there on other pages too.
+    // number it, that stand there on other pages too, or that hold no running text, as the
+    // catalogue number of a form or the filing codes under a page.
     std::vector<PageMarks> furniture;
     std::unordered_map<std::string, std::size_t> pages_with;
     for (const PageLines& page : pages) {
@@ -572,7 +622,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages) {
                 const std::string& text = lines[index].text;
                 furniture[page][stretch][index] =
                     furniture[page][stretch][index] &&
-                    (is_page_number(text) || pages_with[running_key(text)] >= kMinRunningPages);
+                    (is_page_number(text) || !lines[index].running ||
+                     pages_with[running_key(text)] >= kMinRunningPages);
             }
         }
     }

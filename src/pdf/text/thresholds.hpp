@@ -173,6 +173,10 @@ inline constexpr double kWordSpace = 0.25;
 /// characters of its line. A Chinese or Japanese character has to overhang the edge by half its
 /// width, as lines of verse end a character short of one another.
 inline constexpr double kFitTolerance = 1;
+/// How much wider than the lines at the foot of a column the first line of the next may be and
+/// still go on with their paragraph: ragged lines fall short of their measure by up to a long
+/// word, while a heading or a caption across the page is twice as wide.
+inline constexpr double kNextColumnWidth = 1.2;
 /// How much more than the usual step from one baseline to the next parts two paragraphs, or a
 /// heading from the text before it: space after a paragraph is most often a quarter of a line or
 /// more, while the steps of one paragraph differ only by the rounding of their positions and the
