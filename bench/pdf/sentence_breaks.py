@@ -11,6 +11,14 @@ mark that ends a sentence or a clause, and the next line of prose within a few l
 a small letter, or the line itself ends in a comma or a hyphen, or, as long as the longest lines
 around it, between two Chinese or Japanese characters: the lines of a running head or a table in
 between do not hide the break. Lines mostly of capitals, as running heads, are no prose.
+
+Some breaks inside a sentence are the document's own and are not counted: one before an item of
+a list (a bullet, a box, "a.", "2.", "(b)" or "[4]"), as the items "a. ..., or" and "b. ..." of
+one sentence each take a line, and one before a formula set on a line of its own, which holds a
+relation or a script, as "x = y" or "R^{k}", after the running heads and page numbers. Verse is
+no running prose: a run of Chinese or Japanese lines between blank lines, at least four, most of
+which end no sentence, fewer than half of which are as long as the longest, and fewer than a
+quarter of which hold figures, as the cells of a table do.
 """
 
 import json
@@ -27,6 +35,9 @@ LIMITS = {"max_pixels": 40_000_000, "max_text_chars": 1_000_000, "max_pages": 10
 ENDS = set(".!?…:;。！？：；")
 CLOSERS = set("\"')]}”’」』）】")
 LOOK_AHEAD = 4
+ITEM = re.compile(r"([•●○■□▪◦‣❏–—-]|\(?[0-9]{1,3}[.)]|\(?[a-z][.)]|\([ivx]+\)|\[[0-9]+\])\s")
+RELATIONS = ("=", "≤", "≥", "≠", "≈", "∈", "∉", "⊂", "⊆", "→", "⇒", "≡", "∼", "^{", "_{")
+VERSE_LINES = 4
 
 
 def is_cjk(c):
@@ -47,12 +58,51 @@ def is_prose(line):
     return words >= 5 and len(letters) >= 0.5 * len(inked) and capitals < 0.6 * len(letters)
 
 
-def inside_sentence(line, following, full):
+def is_furniture(line):
+    """A running head or a page number, between a sentence and the text it goes on with."""
+    letters = [c for c in line if c.isalpha()]
+    return not letters or sum(1 for c in letters if c.isupper()) >= 0.6 * len(letters)
+
+
+def ends_sentence(line):
     end = line.rstrip()
     while end and end[-1] in CLOSERS:
         end = end[:-1]
-    if not end or end[-1] in ENDS:
+    return not end or end[-1] in ENDS
+
+
+def set_apart(after):
+    """Whether the lines after a line start with an item of a list or a formula of its own."""
+    if after and ITEM.match(after[0]):
+        return True
+    shown = next((line for line in after if not is_furniture(line)), None)
+    return bool(shown) and not is_prose(shown) and any(sign in shown for sign in RELATIONS)
+
+
+def verse_lines(lines):
+    """The positions of the lines of verse among `lines`, which blank lines part into runs."""
+    verse = set()
+    start = 0
+    for end in [i for i, line in enumerate(lines) if not line] + [len(lines)]:
+        run = [i for i in range(start, end) if any(is_unspaced(c) for c in lines[i])]
+        if len(run) >= VERSE_LINES:
+            longest = max(len(lines[i]) for i in run)
+            open_lines = sum(1 for i in run if not ends_sentence(lines[i]))
+            full = sum(1 for i in run if len(lines[i]) >= 0.9 * longest)
+            # The cells of a table of codes and amounts hold figures.
+            figures = sum(1 for i in run if any(c.isdigit() for c in lines[i]))
+            if 2 * open_lines > len(run) and 2 * full < len(run) and 4 * figures < len(run):
+                verse.update(run)
+        start = end + 1
+    return verse
+
+
+def inside_sentence(line, following, full, after):
+    if ends_sentence(line) or set_apart(after):
         return False
+    end = line.rstrip()
+    while end and end[-1] in CLOSERS:
+        end = end[:-1]
     if end[-1] in ",-‐" or (full and is_unspaced(end[-1]) and following
                             and is_unspaced(following[0][0])):
         return True
@@ -60,18 +110,21 @@ def inside_sentence(line, following, full):
 
 
 def breaks(text):
-    lines = [line.strip() for line in text.split("\n") if line.strip()]
+    all_lines = [line.strip() for line in text.split("\n")]
+    verse = verse_lines(all_lines)
+    lines = [line for i, line in enumerate(all_lines) if line and i not in verse]
     counted = inside = 0
     for index, line in enumerate(lines[:-1]):
         if not is_prose(line):
             continue
         counted += 1
-        ahead = [later for later in lines[index + 1:index + 1 + LOOK_AHEAD] if is_prose(later)]
+        after = lines[index + 1:index + 1 + LOOK_AHEAD]
+        ahead = [later for later in after if is_prose(later)]
         # Chinese and Japanese show no small letters: there a break inside a sentence is one
         # after a full line, as long as the longest around it, unlike verse.
         around = lines[max(0, index - 3):index + 4]
         full = len(line) >= 15 and len(line) >= 0.9 * max(len(other) for other in around)
-        inside += inside_sentence(line, ahead, full)
+        inside += inside_sentence(line, ahead, full, after)
     return counted, inside
 
 
