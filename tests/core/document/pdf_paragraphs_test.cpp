@@ -172,6 +172,35 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
     EXPECT_EQ(read(columns), text);
     EXPECT_EQ(read(show(20, 180, "a heading across the page over both of the columns") + columns),
               "a heading across the page over both of the columns\n\n" + text);
+    // A line alone at the foot of the column, set apart from the paragraph above it, goes on
+    // with the next column as well, where it is as wide as the column's other lines; a short
+    // one ends there.
+    const std::vector<std::string> above = {"The text of the left column is",
+                                            "set as wide as the one beside",
+                                            "it, and its paragraph ends here."};
+    const auto with_foot = [&](std::string_view foot) {
+        return lines_at(20, 150, above, 8) + show(20, 150 - 4.5 * kLineStep, foot, 8) +
+               lines_at(150, 150, right, 8);
+    };
+    EXPECT_EQ(read(with_foot("A new one starts at its foot and")),
+              join(above, " ") + "\nA new one starts at its foot and " + right[0] + "\n" +
+                  join(std::span(right).subspan(1), " "));
+    EXPECT_EQ(read(with_foot("Another at its foot")),
+              join(above, " ") + "\nAnother at its foot\n\n" + right[0] + "\n" +
+                  join(std::span(right).subspan(1), " "));
+    const CorpusPassage passages[] = {
+        // Over a form's catalogue number at the foot of its first page.
+        {"p05-pdfminer-i1040nr.pdf",
+         "IRA deduction if you were covered by a retirement plan and your 2008"},
+        // Into a column a little wider than the ragged lines at the foot of the one before.
+        {"p05-pdfminer-i1040nr.pdf",
+         "b. The person had gross income that was equal to or more than the exemption amount "
+         "for that year ($3,400 for 2007), or"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "Proposition 2. Any mechanism that satisfies -DP also satisfies -iDP for any actual "
+         "data set D."},
+    };
+    expect_passages(passages);
 }
 
 TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters) {
@@ -229,6 +258,32 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
          "by the IRS to meet the “timely mailing as timely filing/ paying” rule"},
         {"p05-pdfminer-i1040nr.pdf", "(You can do this even if your spouse died in 2007.)"},
         {"p01-pdfminer-naacl06.pdf", "finding another article in the same manner. In this way"},
+    };
+    expect_passages(passages);
+}
+
+TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
+    const CorpusPassage passages[] = {
+        // Lines mostly of numbers that end in a comma or a hyphen, before text.
+        {"p05-pdfminer-i1040nr.pdf",
+         "(Form 1040NR, lines 59, 66, 67a, 67b, 68a, and 68b) in the column to the right"},
+        {"p05-pdfminer-i1040nr.pdf", "and Notice 98-34, 1998-2 C.B. 29. You can find"},
+        {"p07-pdfminer-issue-1061.pdf", "“CLARUS” and H2020-700540 “CANVAS”), by the Spanish"},
+        // A word broken where the lines of a paragraph widen again under a picture.
+        {"p07-pdfminer-issue-1061.pdf", "data security and cryptographic protocols.\n"},
+        // The lines of a worksheet up to the leader of their box, and an entry of an index
+        // broken before its leader; the next line or entry keeps its own.
+        {"p05-pdfminer-i1040nr.pdf",
+         "2. Multiply $3,400 by the total number of exemptions claimed on Form 1040NR, line 7d "
+         ". . ."},
+        {"p05-pdfminer-i1040nr.pdf",
+         "\nBusiness income or (loss) . . . . . . . . . . . . . . . . . . . . . 12\n"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "\nChild of divorced or separated parents, exemption for . . . . . 9\nChild tax "
+         "credits . . . . . . . . . 20, 23\n"},
+        // Formulas set on lines of their own keep them, though they end in commas.
+        {"p07-pdfminer-issue-1061.pdf",
+         "→ median = 0,\n{0, .^{m}.., 0, 1,^{m+1}..., 1} → median = 1."},
     };
     expect_passages(passages);
 }
