@@ -15,6 +15,7 @@
 #include "core/render/glyph/pen/signs.hpp"
 #include "core/render/glyph/radical/radical.hpp"
 #include "core/render/glyph/symbols/greek.hpp"
+#include "core/render/glyph/symbols/list_marks.hpp"
 #include "core/render/glyph/symbols/loose.hpp"
 
 namespace talvine::render::glyph {
@@ -85,6 +86,7 @@ Result<Glyph> draw_char(GlyphContext& context, char32_t c, float size,
         if (auto native = source::native_glyph(primary, c, size)) return std::move(*native);
         return circled::draw_number(context, *number, size);
     }
+    if (symbols::is_list_mark(c)) return symbols::draw_list_mark(context, c, size);
     for (const auto draw : {pen::set_theory_symbol, pen::draw_symbol}) {
         auto symbol = TRY(draw(context, c, size, loose));
         if (symbol) return std::move(*symbol);
