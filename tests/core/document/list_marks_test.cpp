@@ -46,13 +46,10 @@ TEST(DocumentLists, AreMarkedInTheWeightOfTheWriting) {
         {"p27-unstr-list-item-example.pdf", u'●', 20},
         {"d11-pandoc-lists.docx", u'•', 6},
     };
-    // A sheet at 200 dots an inch, which every pen draws alike.
-    Parameters params;
-    params.width = 1654;
-    params.height = 2339;
-    params.font_size = 60;
-    params.line_spacing = 100;
-    params.left_margin = params.right_margin = params.top_margin = params.bottom_margin = 100;
+    // Large enough to hold a list item on a line.
+    Parameters params = small_page();
+    params.width = 1600;
+    params.height = 2000;
     params.strikethrough_probability = 0;
     for (const Case& c : cases) {
         const std::string bytes = slurp(corpus_dir() / "documents" / c.document);
