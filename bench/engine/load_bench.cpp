@@ -189,6 +189,7 @@ void throughput(benchmark::State& state) {
 BENCHMARK(throughput)
     ->ArgNames({"clients", "kept"})
     ->Args({8, 0})
+    ->Args({64, 0})
     ->Args({256, 0})
     ->Args({8, 10000})
     ->Args({256, 10000})

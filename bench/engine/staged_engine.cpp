@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/strings.hpp"
+#include "platform/environment.hpp"
 #include "support/paths.hpp"
 
 namespace talvine::bench {
@@ -32,11 +33,14 @@ platform::ChildProcess launch(const EngineSettings& settings,
     if (settings.max_active) {
         environment.emplace("HANDWRITING_MAX_ACTIVE", std::to_string(*settings.max_active));
     }
-    return platform::ChildProcess::spawn(
-               {.program = test::stage_dir() / "backend" / "talvine-engine",
-                .environment = std::move(environment),
-                .input = platform::Stream::Pipe,
-                .output = platform::Stream::Pipe})
+    // Another build's engine, to compare two builds in turns.
+    const std::filesystem::path program =
+        platform::non_empty_env("TALVINE_BENCH_ENGINE")
+            .value_or(test::stage_dir() / "backend" / "talvine-engine");
+    return platform::ChildProcess::spawn({.program = program,
+                                          .environment = std::move(environment),
+                                          .input = platform::Stream::Pipe,
+                                          .output = platform::Stream::Pipe})
         .value();
 }
 

@@ -79,6 +79,87 @@ TEST_F(Tasks, ProgressCreepsUpAndHoldsUntilCompletion) {
     EXPECT_EQ(must(manager.result("a")).task.filename, "images.zip");
 }
 
+/// Every ending is in the store as soon as it is answered, row for row as memory holds it, and
+/// what a task went through on its way leaves the same rows.
+TEST_F(Tasks, StoreHoldsEachEndingAsItIsAnswered) {
+    const auto row = [&](const std::string& id) {
+        return must(
+            database().query_one<std::string>("SELECT metadata FROM tasks WHERE id=?1", {id}));
+    };
+    const std::string nulls = R"("error_message":null,"error_code":null,)";
+    const fs::path zip = dir.write("results/done.zip", "zip");
+    struct Life {
+        std::string id;
+        std::string stored;
+        std::function<void()> live;
+    };
+    const Life lives[] = {
+        {"done",
+         R"({"task_id":"done","task_status":"completed","task_stage":"completed",)"
+         R"("task_message":"生成完成","task_progress":100,"pages_completed":2,)"
+         R"("created_at":1000.0,"updated_at":1005.0,)" +
+             nulls + R"("result_file":")" + zip.string() +
+             R"(","content_type":"application/zip",)"
+             R"("filename":"images.zip"})",
+         [&] {
+             must(manager.start_processing("done"));
+             for (const ProgressEvent& event :
+                  {ProgressEvent{Rendering{}}, {PageDone{1}}, {PageDone{2}}, {Exporting{}}}) {
+                 now += 1;
+                 must(manager.update_progress("done", event));
+             }
+             now += 1;
+             must(manager.complete("done", zip, ResultKind::Zip));
+         }},
+        {"broken",
+         R"({"task_id":"broken","task_status":"failed","task_stage":"failed",)"
+         R"("task_message":"坏了","task_progress":10,"pages_completed":1,)"
+         R"("created_at":1000.0,"updated_at":1006.0,"error_message":"坏了",)"
+         R"("error_code":"encode_failed","result_file":null,"content_type":null,)"
+         R"("filename":null})",
+         [&] {
+             must(manager.start_processing("broken"));
+             must(manager.begin_rendering("broken"));
+             must(manager.update_progress("broken", PageDone{1}));
+             now += 1;
+             must(manager.fail("broken", {"坏了", "encode_failed"}));
+         }},
+        {"stopped",
+         R"({"task_id":"stopped","task_status":"cancelled","task_stage":"cancelled",)"
+         R"("task_message":"任务已取消","task_progress":5,"pages_completed":0,)"
+         R"("created_at":1000.0,"updated_at":1008.0,"error_message":"任务已取消",)"
+         R"("error_code":"cancelled","result_file":null,"content_type":null,)"
+         R"("filename":null})",
+         [&] {
+             must(manager.start_processing("stopped"));
+             must(manager.begin_rendering("stopped"));
+             now += 1;
+             must(manager.cancel("stopped"));
+             now += 1;
+             must(manager.fail("stopped", {"任务已取消", "cancelled"}));
+         }},
+        {"unstarted",
+         R"({"task_id":"unstarted","task_status":"cancelled","task_stage":"cancelled",)"
+         R"("task_message":"任务已取消","task_progress":0,"pages_completed":0,)"
+         R"("created_at":1000.0,"updated_at":1009.0,"error_message":null,)"
+         R"("error_code":"cancelled","result_file":null,"content_type":null,)"
+         R"("filename":null})",
+         [&] {
+             now += 1;
+             must(manager.cancel("unstarted"));
+         }},
+    };
+    for (const Life& life : lives)
+        must(manager.submit(life.id, kNoLimit));
+    for (const Life& life : lives) {
+        life.live();
+        EXPECT_EQ(row(life.id), life.stored);
+    }
+    manager = must(open());
+    for (const Life& life : lives)
+        EXPECT_EQ(row(life.id), life.stored);
+}
+
 TEST_F(Tasks, RunningTaskStaysCancellingUntilItsRunEnds) {
     const CancelFlag flag = must(manager.submit("a", kMaxActive));
     must(manager.start_processing("a"));
