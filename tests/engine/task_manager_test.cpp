@@ -27,6 +27,14 @@ constexpr double kLifetime = 100;
 constexpr std::uint64_t kMaxActive = 3;
 constexpr std::uint64_t kNoLimit = 100;
 
+/// The value of a member of a flat JSON object, without its quotes.
+std::string member(const std::string& json, const std::string& key) {
+    const std::size_t start = json.find('"' + key + "\":") + key.size() + 3;
+    const std::size_t end = json.find_first_of(",}", start);
+    std::string value = json.substr(start, end - start);
+    return value.starts_with('"') ? value.substr(1, value.size() - 2) : value;
+}
+
 class Tasks : public testing::Test {
 protected:
     Result<TaskManager> open() {
@@ -70,8 +78,14 @@ TEST_F(Tasks, ProgressCreepsUpAndHoldsUntilCompletion) {
         {Exporting{}, "processing/exporting/正在导出/90"},
     };
     for (const auto& [event, expected] : steps) {
+        // Polled before and after: the reply follows each change.
+        ASSERT_TRUE(manager.status_json("a"));
         must(manager.update_progress("a", event));
         EXPECT_EQ(summary("a"), expected);
+        const std::string reply = *manager.status_json("a");
+        EXPECT_EQ(summary("a"),
+                  fmt::format("processing/{}/{}/{}", member(reply, "task_stage"),
+                              member(reply, "task_message"), member(reply, "task_progress")));
     }
     EXPECT_EQ(outcome(manager.result("a")), "task_running: 任务仍在运行");
     must(manager.complete("a", dir / "a.zip", ResultKind::Zip));
@@ -289,7 +303,7 @@ TEST_F(Tasks, StatusCountsFollowEveryChange) {
             if (!status) continue;
             EXPECT_EQ(fmt::format("{}/{}/{}", status->pending_count, status->running_count,
                                   status->queue_ahead_count),
-                      counts_by_walk(manager, ids, status->task))
+                      counts_by_walk(manager, ids, status->task()))
                 << step << ", " << id;
         }
     }
@@ -370,9 +384,6 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
         bool answered = false;
     };
     const std::vector<Case> cases = {
-        {"start", false, [&] { return manager.start_processing("start"); }, failed + "0"},
-        {"render", true, [&] { return manager.begin_rendering("render"); }, failed + "0"},
-        {"page", true, [&] { return manager.update_progress("page", PageDone{2}); }, failed + "0"},
         {"complete", true,
          [&] { return manager.complete("complete", dir / "complete.zip", ResultKind::Zip); },
          failed + "0"},
@@ -406,18 +417,55 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
         EXPECT_EQ(wakes[item.id], 1) << item.id;
     }
     EXPECT_FALSE(manager.find("complete")->result_file);
-    EXPECT_EQ(manager.find("render")->error_code, "storage_failed");
+    EXPECT_EQ(manager.find("cancel running")->error_code, "storage_failed");
     // Not `queue_full`: none of them holds a place any longer.
     EXPECT_EQ(outcome(manager.submit("new", kMaxActive)), full);
     EXPECT_FALSE(manager.find("new"));
 
     // The cleanup tick writes what memory holds as soon as the store takes it.
     free_the_disk(store);
+    now += TaskManager::kStoreTickSeconds;
     manager.purge_expired();
     manager = must(open());
     for (const Case& item : cases) {
         EXPECT_EQ(summary(item.id), item.ending) << item.id;
     }
+}
+
+/// A restart fails a running task whatever its progress, so its progress waits for the tick, and
+/// only its ending needs the store.
+TEST_F(Tasks, ProgressIsStoredAtTheTickAndAFullDiskFailsTheEnding) {
+    const auto stored = [&] {
+        return must(database().query_one<std::string>("SELECT metadata FROM tasks WHERE id='a'"));
+    };
+    const CancelFlag flag = must(manager.submit("a", kNoLimit));
+    must(manager.start_processing("a"));
+    must(manager.begin_rendering("a"));
+    must(manager.update_progress("a", PageDone{1}));
+    EXPECT_THAT(stored(), HasSubstr(R"("task_status":"pending")"));
+    manager.purge_expired();
+    EXPECT_THAT(stored(), HasSubstr(R"("task_status":"pending")"));
+    now += TaskManager::kStoreTickSeconds;
+    manager.purge_expired();
+    EXPECT_THAT(stored(), HasSubstr(R"("task_message":"已生成 1 页","task_progress":10,)"));
+
+    sqlite::Database store = database();
+    fill_the_disk(store);
+    must(manager.update_progress("a", PageDone{2}));
+    now += TaskManager::kStoreTickSeconds;
+    manager.purge_expired();
+    EXPECT_FALSE(flag.is_cancelled());
+    EXPECT_EQ(summary("a"), "processing/rendering/已生成 2 页/13");
+    EXPECT_EQ(outcome(manager.complete("a", dir / "a.zip", ResultKind::Zip)),
+              "storage_failed: database or disk is full");
+    EXPECT_EQ(summary("a"), "failed/failed/database or disk is full/13");
+    EXPECT_TRUE(flag.is_cancelled());
+
+    free_the_disk(store);
+    now += TaskManager::kStoreTickSeconds;
+    manager.purge_expired();
+    manager = must(open());
+    EXPECT_EQ(summary("a"), "failed/failed/database or disk is full/13");
 }
 
 TEST_F(Tasks, FullDiskStillAnswersForWhatMemoryHolds) {
@@ -445,7 +493,8 @@ TEST_F(Tasks, FullDiskStillAnswersForWhatMemoryHolds) {
     EXPECT_EQ(must(database().query_all<std::string>(rows)),
               (Ids{"expired", "kept", "running", "waiting"}));
 
-    // With room again, the next purge deletes the row, and stores what memory holds.
+    // With room again, the next tick's purge deletes the row, and stores what memory holds.
+    now += TaskManager::kStoreTickSeconds;
     manager.purge_expired();
     EXPECT_EQ(must(database().query_all<std::string>(rows)), (Ids{"kept", "running", "waiting"}));
     const std::string running = summary("running");
@@ -459,6 +508,8 @@ TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
     fs::remove(finish("lost"));
     start("cut");
     must(manager.update_progress("cut", PageDone{3}));
+    now += TaskManager::kStoreTickSeconds;
+    manager.purge_expired();
     const fs::path stray = dir.write("results/cut.partial", "");
     const fs::path nested = dir.write("results/folder/file", "");
 
@@ -466,7 +517,7 @@ TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
     EXPECT_EQ(must(database().query_one<std::string>("SELECT metadata FROM tasks WHERE id='cut'")),
               R"({"task_id":"cut","task_status":"failed","task_stage":"interrupted",)"
               R"("task_message":"已生成 3 页","task_progress":16,"pages_completed":3,)"
-              R"("created_at":1000.0,"updated_at":1000.0,)"
+              R"("created_at":1000.0,"updated_at":1001.0,)"
               R"("error_message":"服务重启，任务已中断，请重新生成","error_code":"interrupted",)"
               R"("result_file":null,"content_type":null,"filename":null})");
     EXPECT_TRUE(fs::exists(kept) && fs::exists(nested));

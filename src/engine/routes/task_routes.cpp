@@ -78,7 +78,7 @@ public:
     std::optional<Snapshot> snapshot() override {
         const auto status = state_.tasks.lock()->status(id_);
         if (!status) return std::nullopt;
-        return Snapshot{tasks::status_json(*status), !status->task.is_active()};
+        return Snapshot{tasks::status_json(*status), !status->task().is_active()};
     }
 
 private:

@@ -66,6 +66,12 @@ json::Value text_or_null(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value();
 }
 
+/// The members of an object as `dump` writes them, without its braces.
+std::string members_of(const json::Value& object) {
+    std::string text = json::dump(object);
+    return text.substr(1, text.size() - 2);
+}
+
 }  // namespace
 
 tl::unexpected<CoreError> task_not_found() {
@@ -143,6 +149,7 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
 
 void TaskManager::erase(std::map<std::string, TaskEntry>::iterator entry) {
     unsaved_.erase(entry->first);
+    held_back_.erase(entry->first);
     index_.remove(entry->second.task);
     tasks_.erase(entry);
 }
@@ -152,19 +159,26 @@ const Task* TaskManager::find(const std::string& id) const {
     return found == tasks_.end() ? nullptr : &found->second.task;
 }
 
-Result<> TaskManager::change(const std::string& id, const std::function<void(Task&)>& edit) {
+Result<> TaskManager::change(const std::string& id, const std::function<void(Task&)>& edit,
+                             Write write) {
     const auto found = tasks_.find(id);
     if (found == tasks_.end()) return task_not_found();
     TaskEntry& entry = found->second;
     Task changed = entry.task;
     edit(changed);
     changed.updated_at = now_();
-    const Result<> stored = store(changed);
+    Result<> stored;
+    if (write == Write::kAtTick && entry.task.is_active() && changed.is_active()) {
+        held_back_.insert(id);
+    } else {
+        stored = store(changed);
+    }
     if (!stored) {
         if (!entry.task.is_active()) return stored;
         changed = ending_without_store(entry.task, std::move(changed), stored.error());
         entry.cancel.request_cancel();
         unsaved_.insert(id);
+        held_back_.erase(id);
         spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(stored.error()));
     }
     replace(entry, std::move(changed));
@@ -177,6 +191,7 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
 }
 
 void TaskManager::replace(TaskEntry& entry, Task task) {
+    entry.reply.reset();
     index_.remove(entry.task);
     entry.task = std::move(task);
     index_.add(entry.task);
@@ -187,6 +202,7 @@ Result<> TaskManager::store(const Task& task) {
     (void)catch_up();
     TRY(store_.persist(task));
     unsaved_.erase(task.task_id);
+    held_back_.erase(task.task_id);
     return {};
 }
 
@@ -195,6 +211,19 @@ Result<> TaskManager::catch_up() {
         TRY(store_.persist(tasks_.at(*unsaved_.begin()).task));
         unsaved_.erase(unsaved_.begin());
     }
+    return {};
+}
+
+Result<> TaskManager::write_back() {
+    if (unsaved_.empty() && held_back_.empty()) return {};
+    auto transaction = TRY(store_.begin());
+    for (const std::set<std::string>* ids : {&unsaved_, &held_back_}) {
+        for (const std::string& id : *ids)
+            TRY(store_.persist(tasks_.at(id).task));
+    }
+    TRY(transaction.commit());
+    unsaved_.clear();
+    held_back_.clear();
     return {};
 }
 
@@ -221,33 +250,40 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
 }
 
 Result<> TaskManager::start_processing(const std::string& id) {
-    return change(id, [](Task& task) { task.task_status = TaskStatus::kProcessing; });
+    return change(
+        id, [](Task& task) { task.task_status = TaskStatus::kProcessing; }, Write::kAtTick);
 }
 
 Result<> TaskManager::begin_rendering(const std::string& id) {
-    return change(id, [](Task& task) {
-        if (task.task_status != TaskStatus::kProcessing) return;
-        task.task_stage = TaskStage::kRendering;
-        task.task_message = "正在生成手写图像";
-        task.task_progress = kProgressAtStart;
-    });
+    return change(
+        id,
+        [](Task& task) {
+            if (task.task_status != TaskStatus::kProcessing) return;
+            task.task_stage = TaskStage::kRendering;
+            task.task_message = "正在生成手写图像";
+            task.task_progress = kProgressAtStart;
+        },
+        Write::kAtTick);
 }
 
 Result<> TaskManager::update_progress(const std::string& id, const ProgressEvent& event) {
-    return change(id, [&](Task& task) {
-        if (task.task_status != TaskStatus::kProcessing) return;
-        const auto on_rendering = [&](Rendering) { task.task_stage = TaskStage::kRendering; };
-        const auto on_page = [&](PageDone done) {
-            task.pages_completed = done.pages_completed;
-            task.task_progress = progress_after(done.pages_completed);
-            task.task_message = fmt::format("已生成 {} 页", done.pages_completed);
-        };
-        const auto on_exporting = [&](Exporting) {
-            task.task_stage = TaskStage::kExporting;
-            task.task_message = "正在导出";
-        };
-        std::visit(Overloaded{on_rendering, on_page, on_exporting}, event);
-    });
+    return change(
+        id,
+        [&](Task& task) {
+            if (task.task_status != TaskStatus::kProcessing) return;
+            const auto on_rendering = [&](Rendering) { task.task_stage = TaskStage::kRendering; };
+            const auto on_page = [&](PageDone done) {
+                task.pages_completed = done.pages_completed;
+                task.task_progress = progress_after(done.pages_completed);
+                task.task_message = fmt::format("已生成 {} 页", done.pages_completed);
+            };
+            const auto on_exporting = [&](Exporting) {
+                task.task_stage = TaskStage::kExporting;
+                task.task_message = "正在导出";
+            };
+            std::visit(Overloaded{on_rendering, on_page, on_exporting}, event);
+        },
+        Write::kAtTick);
 }
 
 Result<> TaskManager::complete(const std::string& id, const std::filesystem::path& result_file,
@@ -319,11 +355,18 @@ void TaskManager::stop_all() {
 }
 
 void TaskManager::purge_expired() {
-    // The cleanup tick thereby stores what is left over from a full disk, even when nothing else
-    // is written; while the disk stays full, the status of a task is still answered.
-    (void)catch_up();
+    const double now = now_();
+    // Every status poll purges, so what costs a write is done once a tick. A clock set back
+    // starts a tick at once.
+    const bool tick = !(now >= last_tick_ && now < last_tick_ + kStoreTickSeconds);
+    if (tick) {
+        last_tick_ = now;
+        // Even when nothing else is written; while the disk stays full, the status of a task is
+        // still answered.
+        (void)write_back();
+    }
     // Costs what it removes, plus the expired tasks that downloads hold back.
-    std::vector<std::string> expired = index_.finished_before(now_() - task_ttl_seconds_);
+    std::vector<std::string> expired = index_.finished_before(now - task_ttl_seconds_);
     std::erase_if(expired, [this](const std::string& id) { return *tasks_.at(id).readers != 0; });
     std::ranges::sort(expired);
     for (const std::string& id : expired) {
@@ -335,32 +378,46 @@ void TaskManager::purge_expired() {
         entry.changes.publish();
         erase(item);
     }
-    // Logged once a task: what is left is tried again quietly.
-    if (const auto removed = remove_from_disk(); !removed && !expired.empty()) {
+    const bool expired_now = !expired.empty();
+    if (tick) {
+        expired.clear();
+        for (const auto& [id, file] : unremoved_)
+            expired.push_back(id);
+    }
+    // Logged once a task: what is left is tried again quietly, once a tick.
+    if (const auto removed = remove_from_disk(expired); !removed && expired_now) {
         spdlog::error("过期任务暂时无法删除：{}", to_string(removed.error()));
     }
 }
 
-Result<> TaskManager::remove_from_disk() {
+Result<> TaskManager::remove_from_disk(const std::vector<std::string>& ids) {
     Result<> outcome;
-    for (auto item = unremoved_.begin(); item != unremoved_.end();) {
+    for (const std::string& id : ids) {
+        const auto item = unremoved_.find(id);
+        if (item == unremoved_.end()) continue;
         if (const Result<> removed = remove_expired(store_, item->first, item->second); !removed) {
             if (outcome) outcome = removed;
-            ++item;
         } else {
-            item = unremoved_.erase(item);
+            unremoved_.erase(item);
         }
     }
     return outcome;
 }
 
 std::optional<TaskStatusView> TaskManager::status(const std::string& id) const {
-    const Task* task = find(id);
-    if (task == nullptr) return std::nullopt;
-    return TaskStatusView{.task = *task,
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end()) return std::nullopt;
+    const TaskEntry& entry = found->second;
+    std::shared_ptr<const TaskReply> reply = entry.reply;
+    if (!reply) {
+        reply = std::make_shared<const TaskReply>(reply_of(entry.task));
+        // A finished task is asked once or twice, and stays long: it keeps no copy.
+        if (entry.task.is_active()) entry.reply = reply;
+    }
+    return TaskStatusView{.reply = std::move(reply),
                           .pending_count = index_.pending_count(),
                           .running_count = index_.running_count(),
-                          .queue_ahead_count = index_.queue_ahead_of(*task)};
+                          .queue_ahead_count = index_.queue_ahead_of(entry.task)};
 }
 
 std::optional<std::string> TaskManager::status_json(const std::string& id) const {
@@ -368,25 +425,32 @@ std::optional<std::string> TaskManager::status_json(const std::string& id) const
     return view ? std::optional(tasks::status_json(*view)) : std::nullopt;
 }
 
+TaskReply reply_of(const Task& task) {
+    return TaskReply{.task = task,
+                     .before_counts = members_of(json::Value{
+                         {"created_at", task.created_at},
+                         {"error_code", text_or_null(task.error_code)},
+                         {"error_message", text_or_null(task.error_message)},
+                         {"pages_completed", task.pages_completed},
+                     }),
+                     .after_counts = members_of(json::Value{
+                         {"status", "success"},
+                         {"task_id", task.task_id},
+                         {"task_message", task.task_message},
+                         {"task_progress", task.task_progress},
+                         {"task_stage", task.task_stage},
+                         {"task_status", task.task_status},
+                         {"updated_at", task.updated_at},
+                     })};
+}
+
 std::string status_json(const TaskStatusView& view) {
-    const Task& task = view.task;
-    return json::dump(json::Value{
-        {"active_task_count", view.pending_count + view.running_count},
-        {"created_at", task.created_at},
-        {"error_code", text_or_null(task.error_code)},
-        {"error_message", text_or_null(task.error_message)},
-        {"pages_completed", task.pages_completed},
-        {"processing_count", view.running_count},
-        {"queue_ahead_count", view.queue_ahead_count},
-        {"queue_pending_count", view.pending_count},
-        {"status", "success"},
-        {"task_id", task.task_id},
-        {"task_message", task.task_message},
-        {"task_progress", task.task_progress},
-        {"task_stage", task.task_stage},
-        {"task_status", task.task_status},
-        {"updated_at", task.updated_at},
-    });
+    // The members in the order of their keys, the counts among them.
+    return fmt::format(
+        R"({{"active_task_count":{},{},"processing_count":{},"queue_ahead_count":{},)"
+        R"("queue_pending_count":{},{}}})",
+        view.pending_count + view.running_count, view.reply->before_counts, view.running_count,
+        view.queue_ahead_count, view.pending_count, view.reply->after_counts);
 }
 
 Result<LeasedResult> TaskManager::result(const std::string& id) {

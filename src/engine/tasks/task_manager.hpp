@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,15 +48,27 @@ struct LeasedResult {
     std::unique_ptr<ResultLease> lease;
 };
 
+/// The members of a task's status reply that change only with the task, written once a change
+/// however often the task is polled.
+struct TaskReply {
+    Task task;
+    /// From `created_at` to `pages_completed`, and from `status` to the end.
+    std::string before_counts;
+    std::string after_counts;
+};
+
 /// What a status reply tells of a task, taken under the manager's lock and written out after it.
 struct TaskStatusView {
-    Task task;
+    std::shared_ptr<const TaskReply> reply;
     std::uint64_t pending_count = 0;
     /// Processing and cancelling.
     std::uint64_t running_count = 0;
     std::uint64_t queue_ahead_count = 0;
+
+    const Task& task() const { return reply->task; }
 };
 
+TaskReply reply_of(const Task& task);
 /// The status reply.
 std::string status_json(const TaskStatusView& view);
 
@@ -69,9 +82,17 @@ double unix_now();
 /// cannot take (a full disk) still ends an active task in memory, so that nothing waits on the
 /// store; the store catches up with the next write, and a restart finds such a task failed either
 /// way. Not thread-safe by itself.
+///
+/// A new task and every ending are stored before they are answered. The progress of a running
+/// task is not: a restart fails it whatever its progress, so its changes wait for the next tick
+/// and are then written together, and a task that ends first has only its ending written.
 class TaskManager {
 public:
     using Clock = std::function<double()>;
+
+    /// How long progress may wait for the store, and how often a purge retries what a full disk
+    /// refused, in seconds of the manager's clock.
+    static constexpr double kStoreTickSeconds = 1;
 
     /// Loads the stored tasks, fails those that a restart cut off, and deletes the result files
     /// that none of them names.
@@ -106,8 +127,10 @@ public:
     void stop_all();
 
     /// Removes the terminal tasks whose time is up and that nobody is downloading, with their
-    /// files. Also stores what the store could not take before. A full disk does not stop it:
-    /// such a task is gone from memory at once, and from the disk as soon as the disk lets it.
+    /// files. A full disk does not stop it: such a task is gone from memory at once, and from the
+    /// disk as soon as the disk lets it. Once a tick it also stores the progress held back, and
+    /// what the store could not take before, and retries the deletions that failed; between
+    /// ticks it costs next to nothing unless a task expires.
     void purge_expired();
 
     /// What the status reply needs: the task, the queue's counts and the task's place in it.
@@ -129,6 +152,15 @@ private:
         std::shared_ptr<void> upload{};
         /// Until the task ends, to learn whether its run still holds the upload.
         std::weak_ptr<void> upload_in_use{};
+        /// Of an active task, made by the first poll after a change.
+        mutable std::shared_ptr<const TaskReply> reply{};
+    };
+
+    enum class Write : std::uint8_t {
+        /// Stored before the change is made or answered.
+        kNow,
+        /// Of a task that stays active: stored at the next tick.
+        kAtTick,
     };
 
     TaskManager(TaskStore store, std::filesystem::path results_dir, double task_ttl_seconds,
@@ -142,13 +174,16 @@ private:
     /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. When the
     /// change cannot be stored, an active task ends as the edit left it if that is an ending, and
     /// otherwise fails with the store's error; the error is still returned.
-    Result<> change(const std::string& id, const std::function<void(Task&)>& edit);
+    Result<> change(const std::string& id, const std::function<void(Task&)>& edit,
+                    Write write = Write::kNow);
     void replace(TaskEntry& entry, Task task);
     /// Writes `task`, after whatever memory holds that the store lacks.
     Result<> store(const Task& task);
     Result<> catch_up();
-    /// Deletes what expired tasks left on disk; the first error, once every one was tried.
-    Result<> remove_from_disk();
+    /// Stores, in one transaction, every record that memory holds and the store lacks.
+    Result<> write_back();
+    /// Deletes what these expired tasks left on disk; the first error, once every one was tried.
+    Result<> remove_from_disk(const std::vector<std::string>& ids);
     Result<> request_stop(const std::string& id, std::string_view pending_message,
                           std::string_view running_message);
 
@@ -161,6 +196,10 @@ private:
     TaskIndex index_;
     /// The tasks whose record in memory the store lacks, all of them terminal.
     std::set<std::string> unsaved_;
+    /// Active tasks whose progress waits for the tick.
+    std::set<std::string> held_back_;
+    /// When the purge last did the work of a tick; never, at first.
+    double last_tick_ = -std::numeric_limits<double>::infinity();
     /// Expired tasks, gone from memory, whose row, and perhaps result file, are still on disk.
     std::map<std::string, std::optional<std::filesystem::path>> unremoved_;
     /// The uploads that runs still hold for tasks that have ended.

@@ -18,6 +18,8 @@ public:
     Result<std::vector<Task>> load();
     Result<> persist(const Task& task);
     Result<> remove(std::string_view task_id);
+    /// For several writes at the cost of one.
+    Result<sqlite::Transaction> begin() { return database_.begin_immediate(); }
 
 private:
     explicit TaskStore(sqlite::Database database) : database_(std::move(database)) {}
