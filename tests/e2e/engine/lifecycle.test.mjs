@@ -127,12 +127,16 @@ test("after a crash, finished results are served and the rest are marked", async
   const cutOff = [await engine.submit(ENDLESS), await engine.submit(QUICK)];
   await engine.rendering(cutOff[0]);
   const document = (await engine.result(done)).body;
+  // An ending that was answered is found again, however soon the crash follows it.
+  const stopped = await engine.submit(QUICK);
+  assert.equal((await engine.cancel(stopped)).json.task_status, "cancelled");
   engine.child.kill("SIGKILL");
   await engine.exit;
   assert.ok(engine.resultFiles().includes(`${cutOff[0]}.partial`));
 
   const restarted = await startEngine(t, settings);
   assert.deepEqual((await restarted.result(done)).body, document);
+  assert.equal((await restarted.status(stopped)).task_status, "cancelled");
   for (const id of cutOff) {
     assert.equal((await restarted.status(id)).task_stage, "interrupted");
     assertError(await restarted.result(id), 500, "task_failed", "服务重启，任务已中断，请重新生成");
