@@ -438,10 +438,22 @@ private:
                in_step(block.end - 1) && alike(block.end)) {
             ++block.end;
         }
-        // Leaders reach out to the boxes of a worksheet, beyond the lines of its text.
+        // Leaders reach out to the boxes of a worksheet, beyond the lines of its text. Where
+        // lines start together with this one, they set its measure: the lines of an entry of a
+        // worksheet or of a note in it may be set narrower than an entry or a footnote beside
+        // them that starts elsewhere.
+        const auto measures = [&](std::size_t other, bool together) {
+            const double tolerance = kStartTolerance * line.size;
+            return !ends_in_leader(lines_[other].text) &&
+                   (!together || std::abs(lines_[other].box.x0 - line.box.x0) <= tolerance);
+        };
+        std::size_t together = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other)
+            together += other != index && measures(other, true);
         double edge = 0;
         for (std::size_t other = block.begin; other < block.end; ++other) {
-            if (!ends_in_leader(lines_[other].text)) edge = std::max(edge, lines_[other].box.x1);
+            if (measures(other, together >= kMinLinesStartingTogether))
+                edge = std::max(edge, lines_[other].box.x1);
         }
         if (edge == 0) edge = line.box.x1;
         if (!ends_in_leader(line.text)) edge = std::max(edge, line.box.x1);

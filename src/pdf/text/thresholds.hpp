@@ -164,6 +164,9 @@ inline constexpr double kMinRunningLineWidth = 8;
 /// start: a paragraph of two lines lies among others, and the text of a column changes width
 /// where a figure or an indented quotation stands in it.
 inline constexpr std::size_t kParagraphReach = 5;
+/// How many other lines around a line must start where it does to set its measure without the
+/// lines that start elsewhere.
+inline constexpr std::size_t kMinLinesStartingTogether = 2;
 /// The width of a word space, against which the next line's first word is held to see whether it
 /// would have fitted on the line before: where it would have, as after a line of verse or the
 /// last line of a ragged paragraph, the line was ended on purpose.

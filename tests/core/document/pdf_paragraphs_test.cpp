@@ -263,7 +263,32 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
 }
 
 TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
+    // A note set into a worksheet is measured by its own lines, not by the wider entry above it
+    // that starts further out.
+    const std::vector<std::string> note = {
+        "Note. If you filled in this worksheet last year, skip line 3 and",
+        "enter the amount from line 4 of the last worksheet on line 4",
+        "below, even if the amount of your annuity has changed."};
+    const std::string worksheet =
+        lines_at(20, 180,
+                 {"1. Enter the total of the payments that you received in the year. Also, enter "
+                  "this",
+                  "    amount on the first line of the form . . . . . . . . . . . . . . . 1."},
+                 8) +
+        lines_at(32, 180 - 2 * kLineStep, note, 8);
+    EXPECT_EQ(read(worksheet),
+              "1. Enter the total of the payments that you received in the year. Also, enter this "
+              "amount on the first line of the form . . . . . . . . . . . . . . . 1.\n" +
+                  join(note, " "));
     const CorpusPassage passages[] = {
+        {"p05-pdfminer-i1040nr.pdf",
+         "Note. If you completed this worksheet last year, skip line 3 and enter the amount from "
+         "line 4 of last year’s worksheet on line 4 below (even if the amount of your pension or "
+         "annuity has changed). Otherwise, go to line 3 . . . . . . . . . . . . . . . . . . . .\n"
+         "3. Enter the appropriate number"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "business under which the insurance plan is established, minus any deduction you claim "
+         "on Form 1040NR, line 27 . . . . . . . . . . . . . . . 2.\n3. Self-employed"},
         // Lines mostly of numbers that end in a comma or a hyphen, before text.
         {"p05-pdfminer-i1040nr.pdf",
          "(Form 1040NR, lines 59, 66, 67a, 67b, 68a, and 68b) in the column to the right"},
