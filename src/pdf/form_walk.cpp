@@ -37,18 +37,14 @@ Result<std::string> FormWalk::checked_content(const Page& page) {
 FormWalk::Summary FormWalk::summarise(std::string_view content) {
     Summary summary;
     ContentScanner scanner(content);
-    std::size_t open_marked_content = 0;
     while (const auto operation = scanner.next()) {
         if (++summary.operator_count > kMaxPageOperators) break;
         summary.shows_text = summary.shows_text || operation->shows_text();
-        if (operation->name == "BMC" || operation->name == "BDC") ++open_marked_content;
-        if (operation->name == "EMC" && open_marked_content > 0) --open_marked_content;
         if (auto font = operation->font_name()) summary.fonts.push_back(std::move(*font));
         if (operation->name != "Do") continue;
         if (auto name = operation->name_operand())
             summary.drawn_objects.push_back(std::move(*name));
     }
-    summary.leaves_marked_content = open_marked_content > 0;
     return summary;
 }
 
@@ -79,7 +75,6 @@ Result<bool> FormWalk::walk_forms(const Summary& content, Scopes& scopes, std::s
     page_operators_ += content.operator_count;
     if (page_operators_ > kMaxPageOperators) return fail("archive_limit", "PDF 页面绘图指令过多");
     needs_.fonts.insert(content.fonts.begin(), content.fonts.end());
-    needs_.leaves_marked_content = needs_.leaves_marked_content || content.leaves_marked_content;
 
     bool shows_text = content.shows_text;
     for (const std::string& name : content.drawn_objects) {

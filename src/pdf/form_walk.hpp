@@ -42,7 +42,6 @@ private:
         bool shows_text = false;
         std::vector<std::string> drawn_objects;
         std::vector<std::string> fonts;
-        bool leaves_marked_content = false;
     };
 
     /// The resources that content finds a name in: its own, last, then those of what draws it,

@@ -77,16 +77,16 @@ private:
     std::string written_;
 };
 
-TextFindings examine(const Page& page, std::string_view content,
-                     const std::vector<Candidate>& candidates, float scale,
-                     const ResourceLimits& limits) {
+Result<TextFindings> examine(const Page& page, std::string_view content,
+                             const std::vector<Candidate>& candidates, float scale,
+                             const ResourceLimits& limits) {
     const std::string prefix = "Talvine" + hex_encode(secure_random_bytes(kRandomTagBytes));
     Rewriter tagged(content);
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         tagged.wrap(candidates[index].source, fmt::format("/{}{} BMC", prefix, index), "EMC");
     }
     TextDevice device(page.pixel_box(scale), limits, prefix, candidates.size());
-    page.interpret(std::move(tagged).finish(), scale, device);
+    TRY(page.interpret(std::move(tagged).finish(), scale, device));
 
     TextFindings findings = device.take_findings();
     // An annotation that paints may cover any of the text, and is not part of the content.
@@ -195,7 +195,7 @@ std::vector<bool> liftable_tags(const std::vector<PieceLine>& lines, std::vector
 Result<PageTextResult> separate_text(const Page& page, std::string_view content, float scale,
                                      const ResourceLimits& limits) {
     const std::vector<Candidate> candidates = find_candidates(content);
-    TextFindings findings = examine(page, content, candidates, scale, limits);
+    TextFindings findings = TRY(examine(page, content, candidates, scale, limits));
     if (findings.image_over_limit) return fail("pixel_limit", "PDF 内嵌图像超过像素限制");
     if (findings.chars_used > limits.max_text_chars) return fail("text_limit", "PDF 页面文字过长");
 

@@ -18,6 +18,10 @@ enum class TextPaint { Fill, Stroke, FillAndStroke, Nothing };
 /// The bit of a text rendering mode that adds the glyphs to the clip.
 constexpr int kTextClips = 4;
 
+/// As many as a page may have operators, of which each of these is one at least, so that the
+/// limit holds for what the interpreter draws whatever the content scanner saw.
+constexpr std::size_t kMaxDrawings = 200'000;
+
 /// How far, on the page, an edge may lean and still count as level or upright.
 constexpr double kAxisTolerance = 1e-6;
 
@@ -122,7 +126,10 @@ public:
         glyph_fill_.reset();
         unshown_ = {};
         text_clips_ = false;
+        drawings_ = 0;
     }
+
+    [[nodiscard]] bool drew_too_much() const override { return drawings_ > kMaxDrawings; }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
@@ -167,6 +174,8 @@ public:
         scope_.visible &= outside.opacity != 0;
         scope_.defines_mask |= for_soft_mask;
     }
+
+    void beginForm(Ref) override { ++drawings_; }
 
     void beginMarkedContent(const char* name, Dict*) override {
         device_->begin_marked_content(name);
@@ -226,6 +235,7 @@ public:
     }
     void endActualText(GfxState*) override { actual_text_.clear(); }
 
+    void beginStringOp(GfxState*) override { ++drawings_; }
     void beginString(GfxState*, const GooString* string) override { unshown_ = string->toStr(); }
 
     void drawChar(GfxState* state, double x, double y, double, double, double origin_x,
@@ -341,6 +351,7 @@ private:
 
     /// The image of a mask covers nothing, but the renderer will still decode it.
     void report_image(const GfxState& state, std::uint64_t pixels) {
+        ++drawings_;
         const Box box = scope_.defines_mask ? Box() : current_transform(state)(Box{0, 0, 1, 1});
         device_->draw_image(box, pixels, surroundings(state));
     }
@@ -358,6 +369,8 @@ private:
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.
     bool text_clips_ = false;
+    /// Forms, text-showing operators and images since the page began.
+    std::size_t drawings_ = 0;
 };
 
 }  // namespace

@@ -101,9 +101,11 @@ std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float s
                                  OutputDev& output) {
     constexpr int kWholePage = -1;
     const double dpi = kPointsPerInch * scale;
-    std::unique_ptr<Gfx> interpreter(page.createGfx(
-        &output, dpi, dpi, /*rotate=*/0, /*useMediaBox=*/false, /*crop=*/false, kWholePage,
-        kWholePage, kWholePage, kWholePage, /*printing=*/false, nullptr, nullptr));
+    auto* bounded = dynamic_cast<PageOutput*>(&output);
+    std::unique_ptr<Gfx> interpreter(
+        page.createGfx(&output, dpi, dpi, /*rotate=*/0, /*useMediaBox=*/false, /*crop=*/false,
+                       kWholePage, kWholePage, kWholePage, kWholePage, /*printing=*/false,
+                       bounded ? &PageOutput::stop_drawing : nullptr, bounded));
     Object stream(static_cast<Stream*>(new_stream(content)));
     interpreter->saveState();
     interpreter->display(&stream);
@@ -197,6 +199,16 @@ private:
     void note(bool painted) { painted_ = painted_ || painted; }
 
     bool painted_ = false;
+};
+
+/// Notes whether anything is filled, wherever it lies.
+struct FillWatch final : Device {
+    bool filled = false;
+
+    void draw_glyph(const Glyph&, const Paint&, const Surroundings&) override {}
+    void draw_image(const Box&, std::uint64_t, const Surroundings&) override {}
+    void fill_box(const Box&, const Paint&, const Surroundings&) override { filled = true; }
+    void paint_within(const Box&) override { filled = true; }
 };
 
 /// A pages node of the page tree, and how far its kids have been walked.
@@ -301,8 +313,9 @@ struct PageFrame {
 /// pages that it ran as layers of resources beneath each page's own. A page runs on it only where
 /// it finds there what a new interpreter would find: its own fonts, and no font of another page
 /// under a name that it selects and lacks, or gives a font that cannot be made; its other
-/// resources are its own alone. Content that
-/// leaves marked content open runs on an interpreter of its own.
+/// resources are its own alone. Each page starts from the state that a new interpreter starts
+/// from: where one leaves optional content open that hides what follows, the next page starts
+/// a new interpreter.
 class SharedInterpreter {
 public:
     /// False, having run nothing, where the page needs an interpreter of its own.
@@ -310,7 +323,7 @@ public:
              PageOutput& output) {
         Dict* resources = page.getResourceDict();
         const auto fonts = font_refs(resources);
-        if (!fonts || needs.leaves_marked_content) return false;
+        if (!fonts) return false;
         const PageFrame frame(page, kDpi, output);
         if (!interpreter_ || frame != *frame_ || layers_.size() >= kMaxLayers ||
             fonts_kept_ + fonts->size() > kMaxFontsKept) {
@@ -336,6 +349,8 @@ public:
         if (own.isDict()) own.dictRemove("Font");
         interpreter_->pushResources(own.isDict() ? own.getDict() : nullptr);
 
+        // Q leaves the line of text where it is, which text shown without BT starts from.
+        interpreter_->getState()->textMoveTo(0, 0);
         Object stream(static_cast<Stream*>(new_stream(content)));
         interpreter_->saveState();
         interpreter_->display(&stream);
@@ -344,6 +359,9 @@ public:
         interpreter_->display(&end_path);
         interpreter_->restoreState();
         interpreter_->popResources();
+        // After drawing too much the import ends; what the interpreter was left with is not
+        // looked into.
+        if (output.drew_too_much() || hides_what_follows(output)) interpreter_.reset();
         return true;
     }
 
@@ -361,11 +379,22 @@ private:
         visible_.clear();
         fonts_kept_ = 0;
         Object none(new Dict(page.getDoc()->getXRef()));
-        interpreter_ = std::make_unique<Gfx>(
-            page.getDoc(), &output, page.getNum(), none.getDict(), kDpi, kDpi, &frame.box,
-            frame.crop_box ? &*frame.crop_box : nullptr, frame.rotate);
+        interpreter_ =
+            std::make_unique<Gfx>(page.getDoc(), &output, page.getNum(), none.getDict(), kDpi, kDpi,
+                                  &frame.box, frame.crop_box ? &*frame.crop_box : nullptr,
+                                  frame.rotate, &PageOutput::stop_drawing, &output);
         layers_.push_back(std::move(none));
         frame_ = frame;
+    }
+
+    /// Whether optional content that was left open hides what is drawn next. The interpreter keeps
+    /// marked content from one content stream to the next, and only it knows where content ends.
+    bool hides_what_follows(PageOutput& output) {
+        FillWatch watch;
+        output.describe_to(watch);
+        Object fill(static_cast<Stream*>(new_stream("0 0 1 1 re f")));
+        interpreter_->display(&fill);
+        return !watch.filled;
     }
 
     /// Whether Poppler makes a font of the object where a page names it so.
@@ -559,25 +588,34 @@ std::string Page::decode_content(std::uint64_t limit) const {
     return content;
 }
 
-void Page::interpret(std::string_view content, float scale, Device& device) const {
+Result<> Page::interpret(std::string_view content, float scale, Device& device) const {
     output_->describe_to(device);
     run_content(*page_, content, scale, *output_);
+    return drawn_within_limits();
 }
 
-void Page::interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
-                                   Device& device) const {
+Result<> Page::interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
+                                       Device& device) const {
     output_->describe_to(device);
     if (!shared_->run(*page_, content, needs, *output_)) {
         run_content(*page_, content, /*scale=*/1, *output_);
     }
+    return drawn_within_limits();
 }
 
-void Page::interpret_as_shown(std::string_view content, float scale, Device& device,
-                              const std::set<ObjectId>& left_out) const {
+Result<> Page::interpret_as_shown(std::string_view content, float scale, Device& device,
+                                  const std::set<ObjectId>& left_out) const {
     output_->describe_to(device);
     const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *output_);
     device.begin_annotations();
-    draw_annotations(*page_, *interpreter, {}, left_out);
+    draw_annotations(
+        *page_, *interpreter, [&] { return output_->drew_too_much(); }, left_out);
+    return drawn_within_limits();
+}
+
+Result<> Page::drawn_within_limits() const {
+    if (output_->drew_too_much()) return fail("archive_limit", "PDF 页面绘图指令过多");
+    return {};
 }
 
 Rendering Page::render(std::string_view content, float scale) const {

@@ -63,8 +63,6 @@ struct ShownAnnotation {
 struct ContentNeeds {
     /// The fonts that it selects, by name.
     std::set<std::string, std::less<>> fonts;
-    /// Whether it leaves marked content open, which hides or marks what is drawn after it.
-    bool leaves_marked_content = false;
 };
 
 struct Rendering {
@@ -99,21 +97,26 @@ public:
     /// Its content streams, joined. Stops one byte past `limit`.
     [[nodiscard]] std::string decode_content(std::uint64_t limit) const;
 
+    // Each of these fails where the page draws more than a page may, as content that the form
+    // walk could not read may.
+
     /// Runs `content`, the page's own or a rewritten form of it, with the page's resources.
-    void interpret(std::string_view content, float scale, Device& device) const;
+    Result<> interpret(std::string_view content, float scale, Device& device) const;
     /// Runs the page's own `content` at one pixel to the unit as `interpret` does, where it can on
     /// the interpreter of earlier pages, which keeps the fonts that they loaded: Poppler loads
     /// every font of a page for each page, which costs more than reading most pages.
-    void interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
-                                 Device& device) const;
+    Result<> interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
+                                     Device& device) const;
     /// Runs `content` and then draws the page's annotations over it, as the page is shown, but for
     /// those whose normal appearance is among `left_out`.
-    void interpret_as_shown(std::string_view content, float scale, Device& device,
-                            const std::set<ObjectId>& left_out = {}) const;
+    Result<> interpret_as_shown(std::string_view content, float scale, Device& device,
+                                const std::set<ObjectId>& left_out = {}) const;
     /// Draws `content` and the page's annotations on white.
     [[nodiscard]] Rendering render(std::string_view content, float scale) const;
 
 private:
+    [[nodiscard]] Result<> drawn_within_limits() const;
+
     ::Page* page_;
     /// The document's, which every page is interpreted through.
     PageOutput* output_;

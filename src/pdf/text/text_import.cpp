@@ -23,9 +23,9 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     // Those that show none are left out: they add no text, and drawing them can cost more than
     // the page.
     if (annotations.shown) {
-        page.interpret_as_shown(content, /*scale=*/1, device, annotations.textless);
+        TRY(page.interpret_as_shown(content, /*scale=*/1, device, annotations.textless));
     } else {
-        page.interpret_sharing_fonts(content, forms.needs(), device);
+        TRY(page.interpret_sharing_fonts(content, forms.needs(), device));
     }
     if (device.has_too_much_text()) return document::text_too_long();
     return PageText{layout_page(build_segments(device.glyphs()), device.rules()),

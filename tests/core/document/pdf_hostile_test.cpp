@@ -13,6 +13,7 @@
 #include "platform/file.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
+#include "support/stopwatch.hpp"
 #include "support/temp_dir.hpp"
 
 namespace talvine::test {
@@ -201,6 +202,31 @@ TEST(HostilePdf, APageHasAtMost200000Operators) {
     expect_both({{five_operators + repeated("n ", 199'995)}}, "ok");
     expect_both({{five_operators + repeated("n ", 199'996)}},
                 "archive_limit: PDF 页面绘图指令过多");
+}
+
+TEST(HostilePdf, FormsAreBoundedWhereTheyAreDrawnWhateverHidesThemFromTheScanner) {
+    // Forms ten wide and eight deep that show text 10^8 times, drawn where the content scanner
+    // and the interpreter part on where content ends.
+    std::vector<std::string> forms;
+    for (int index = 1; index < 8; ++index) {
+        forms.push_back(
+            pdf_form(repeated("/Next Do ", 10),
+                     fmt::format("/Resources << /XObject << /Next {} 0 R >> >>", 4 + index)));
+    }
+    forms.push_back(pdf_form("BT /F 10 Tf 20 100 Td " + repeated("(x) Tj ", 10) + "ET"));
+    for (const std::string& hiding : std::vector<std::string>{
+             "", "BI /W 1 /H 1 /CS /G /BPC 8 ID xEI /Next Do\nEI",
+             // The interpreter reads brackets 500 deep and passes over the next one.
+             repeated("[", 501) + repeated("]", 500) + " /Next Do",
+             repeated("<<", 501) + repeated(">>", 500) + " /Next Do"}) {
+        SCOPED_TRACE(hiding.substr(0, 40));
+        const TestPdf pdf{{show(20, 100, "x") + (hiding.empty() ? "/Next Do" : hiding)},
+                          forms,
+                          "/XObject << /Next 4 0 R >>"};
+        const double milliseconds =
+            milliseconds_of([&] { expect_both(pdf, "archive_limit: PDF 页面绘图指令过多"); });
+        EXPECT_LT(milliseconds, 2 * 2000);
+    }
 }
 
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {

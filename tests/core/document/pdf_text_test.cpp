@@ -524,6 +524,42 @@ TEST(PdfText, EachPageIsReadWithItsOwnResourcesWhateverThePagesBeforeIt) {
     }
 }
 
+TEST(PdfText, APageReadsAsItDoesAloneWhateverThePageBeforeItLeaves) {
+    // Object 4 is an optional content group that is off. Each row is read as three pages and
+    // each of its pages alone: where the content scanner and the interpreter part on where
+    // content ends, the first page leaves the group open, or saves and restores unevenly.
+    const std::string off = "/OC /Off BDC ";
+    const std::vector<std::vector<std::string>> documents = {
+        {show(20, 100, "one") + off + "BI /W 12 /H 1 /CS /G /BPC 8 ID ab EI EMC cd\nEI"},
+        {show(20, 100, "one") + off + "12 Tf EMC"},
+        {show(20, 100, "one") + off + repeated("[", 501) + repeated("]", 501) + " EMC"},
+        {show(20, 100, "one") + "Q 1 0 0 1 0 500 cm q"},
+        {show(20, 100, "one") + "1 0 0 1 0 500 cm q"},
+        // Text shown without BT starts where a fresh interpreter starts, not where the page
+        // before left its line.
+        {show(20, 100, "one"), "/F 10 Tf 150 150 Td (two) Tj"},
+    };
+    const auto pdf_of = [](std::vector<std::string> pages) {
+        return TestPdf{
+            .pages = std::move(pages),
+            .objects = {"<< /Type /OCG /Name (off) >>"},
+            .resources = "/Properties << /Off 4 0 R >>",
+            .catalog_entries = "/OCProperties << /OCGs [4 0 R] /D << /OFF [4 0 R] >> >>"};
+    };
+    for (std::vector<std::string> pages : documents) {
+        if (pages.size() < 2) pages.push_back(show(20, 100, "two"));
+        pages.push_back(show(20, 100, "three"));
+        std::string alone;
+        for (const std::string& page : pages) {
+            const std::string text = read(pdf_of({page}));
+            if (text == kNoText) continue;
+            alone += (alone.empty() ? "" : "\n\n") + text;
+        }
+        EXPECT_EQ(alone, "one\n\ntwo\n\nthree") << pages[0];
+        EXPECT_EQ(read(pdf_of(pages)), alone) << pages[0];
+    }
+}
+
 TEST(PdfText, AFormFindsWhatItDrawsAndItsFontsAmongTheResourcesAroundIt) {
     // The outer form has resources of its own without the inner one, which it finds, as the
     // interpreter does, among those of the page; the inner one selects /G, which only the page
