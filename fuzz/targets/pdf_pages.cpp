@@ -50,11 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string text;
     std::vector<std::string> warnings;
+    // A page without text reads alone as an error, which does not say whether it is an image.
+    bool textless_page = false;
     for (const std::string& page : pages) {
         const auto alone = import({page});
         if (has_hyphen(alone)) return 0;
         if (!alone) {
-            if (alone.error().code == "no_document_text") continue;
+            if (alone.error().code == "no_document_text") {
+                textless_page = true;
+                continue;
+            }
             fuzz::require(!whole && whole.error().code == alone.error().code &&
                               whole.error().message == alone.error().message,
                           "the document fails as its first page that fails alone");
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::require(whole && whole->text == text, "the document reads as its pages read alone");
-    fuzz::require(whole->warnings == warnings, "the document warns as its pages warn alone");
+    fuzz::require(whole->warnings == warnings || (textless_page && warnings.empty()),
+                  "the document warns as its pages warn alone");
     return 0;
 }
