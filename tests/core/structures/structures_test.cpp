@@ -25,6 +25,8 @@ using text::TableKind;
 struct Hand {
     std::uint8_t selected_level = 0;
     bool loose = false;
+    /// 0 keeps the pen measured on the font.
+    float pen_factor = 0;
 };
 
 /// Each has code of its own for delimiters and frames.
@@ -39,6 +41,7 @@ Result<Glyph> draw(const text::ItemList& items, float size = 40, std::uint64_t s
     context.bow_factor = 1;
     context.math_loose = hand.loose;
     context.set_selected_level(hand.selected_level);
+    if (hand.pen_factor > 0) context.pen_factor = hand.pen_factor;
     return render_unit(context, items, size, 0);
 }
 
@@ -116,11 +119,18 @@ TEST(Frame, ASketchedFrameClosesOnItsShiftedCorners) {
     }
 }
 
-TEST(Frame, ADoubleBoxHasTwoOutlines) {
+TEST(Frame, ADoubleBoxHasTwoOutlinesWhateverThePen) {
     const text::Box blank{{text::Char{U' '}}, text::BoxStyle::Double};
-    for (const Hand hand : kHands) {
-        const Glyph box = must(draw({blank}, 80, 1, hand));
-        EXPECT_EQ(strokes_across(box, box.height() / 2), 4);
+    // The font's own pen, and the finest and broadest that a font can give.
+    for (const float pen : {0.0F, 0.009F, 0.065F}) {
+        for (const float size : {16.0F, 40.0F, 80.0F, 124.0F}) {
+            for (Hand hand : kHands) {
+                hand.pen_factor = pen;
+                const Glyph box = must(draw({blank}, size, 1, hand));
+                EXPECT_EQ(strokes_across(box, box.height() / 2), 4)
+                    << pen << " " << size << " " << int{hand.selected_level};
+            }
+        }
     }
 }
 

@@ -14,6 +14,9 @@ namespace {
 using text::BoxStyle;
 
 constexpr float kLeastLabelSize = 8;
+/// Between the edges of the two pens of a double frame: each edge fades over about a pixel, and
+/// two blank pixels stay between the fringes, so that a broad pen does not run them together.
+constexpr float kDoubleClearance = 4;
 
 /// Where the frame of a box runs, and where its content goes.
 struct BoxLayout {
@@ -31,7 +34,8 @@ BoxLayout layout_box(const GlyphContext& context, const Glyph& content, BoxStyle
     const float pen_width = context.pen_width(size);
     const float side_margin = std::max(3.0F, 0.18F * size);
     const float vertical_margin = std::max(3.0F, 0.14F * size);
-    const float gap = style == BoxStyle::Double ? std::max(2 + pen_width, 0.1F * size) : 0;
+    const float gap =
+        style == BoxStyle::Double ? std::max(kDoubleClearance + pen_width, 0.1F * size) : 0;
     const float left = std::ceil(pen_width) + 1;
     const float right = left + static_cast<float>(content.width()) + 2 * (side_margin + gap);
 
