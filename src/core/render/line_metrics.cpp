@@ -89,12 +89,14 @@ void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
 }
 
 /// Moves the body of the line into the band from `band_top` to `band_bottom` (rows from the
-/// baseline), squeezing it if it is a little too tall.
-void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int band_bottom) {
+/// baseline), squeezing it if it is a little too tall, or if it is no taller than `tallest`.
+void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int band_bottom,
+                       float tallest) {
     const int band = band_bottom - band_top;
     const int height = body_height(metrics);
     if (height < 1 || band < 1) return;
-    if (static_cast<float>(height) > kMaxSqueeze * static_cast<float>(band)) return;
+    const auto body = static_cast<float>(height);
+    if (body > kMaxSqueeze * static_cast<float>(band) && body > tallest) return;
     if (metrics.ink_top >= band_top && metrics.foot <= band_bottom) return;
 
     const int squeezed = std::min(height, band);
@@ -116,12 +118,13 @@ void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int ban
 /// Puts a line inside its row with its body the gap above the rule below it, as a student writes on
 /// the line and keeps a fraction's denominator or a subscript off it; only descenders and commas'
 /// tails reach lower. Above it stays twice the gap, since a formula's pen strokes spread further,
-/// and the gap below the ink of the line above, whose descenders hang into the row. False, with
-/// nothing moved, when the line is too tall for the row.
-bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above) {
+/// and the gap below the ink of the line above, whose descenders hang into the row. A body no
+/// taller than `tallest` is squeezed into it however much it must be. False, with nothing moved,
+/// when the line is too tall for the row.
+bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest = 0) {
     const int band_bottom = -saturate_cast<int>(metrics.gap);
     const int band_top = floor_to<int>(std::max(2 * metrics.gap - metrics.pitch, above));
-    squeeze_into_band(metrics, glyphs, band_top, band_bottom);
+    squeeze_into_band(metrics, glyphs, band_top, band_bottom, tallest);
     measure(metrics, glyphs);
     metrics.guided = metrics.ink_top >= band_top && metrics.foot <= band_bottom;
     return metrics.guided;
@@ -138,10 +141,14 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
 
 /// Fits a line into the row that it comes to, or when the line above leaves too little of that row,
 /// into a whole row, which then is the next; a line taller than a row stands on the rule below it.
+/// A body no taller than a row always goes into a whole row, since standing on the rule would bring
+/// its top closer to the rule above than a formula's pen may come, or across it.
 void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above) {
     const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
     if (fit_into_row(metrics, glyphs, above)) return;
-    if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity())) return;
+    if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity(), metrics.pitch)) {
+        return;
+    }
     stand_on_rule(metrics, glyphs);
 }
 

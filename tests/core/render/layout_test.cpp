@@ -241,13 +241,12 @@ std::vector<std::pair<std::string, Parameters>> lined_papers(const Parameters& b
 }
 
 TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
-    // The row's band reaches from 50 above the baseline to 5 above it: a little taller ink is
-    // squeezed, and taller still it keeps its size and stands on the rule, across the rows above.
+    // The row's band reaches from 50 above the baseline to 5 above it: ink up to a row of 60 tall
+    // is squeezed, and taller still it keeps its size and stands on the rule, across the rows
+    // above.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
-                                        {30, -25, -35, -5},
-                                        {20, -30, -30, -10},
-                                        {54, -40, -50, -5},
-                                        {55, -45, -60, -5},
+                                        {30, -25, -35, -5}, {20, -30, -30, -10}, {54, -40, -50, -5},
+                                        {55, -45, -50, -5}, {60, -45, -50, -5},  {61, -45, -66, -5},
                                         {68, -45, -73, -5}};
     for (const auto& [paper, params] : lined_papers(steady_page())) {
         // Plain characters on guided rows are lifted clear of the rule, descenders and all.
@@ -258,7 +257,7 @@ TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
                 EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
                           std::pair(ink_top, ink_bottom))
                     << paper << ", " << height << (plain ? ", plain" : "");
-                EXPECT_EQ(metrics.guided, height < 55) << paper << ", " << height;
+                EXPECT_EQ(metrics.guided, height <= 60) << paper << ", " << height;
             }
         }
     }
@@ -285,13 +284,14 @@ TEST(Lines, AFormulaKeepsClearOfTheLineAboveOrTakesAWholeRow) {
     Parameters params = steady_page();
     params.underlined = true;
     // The line above hangs 10 below its rule at 80, which leaves the band from 45 above the rule
-    // at 140 to 5 above it; a whole row reaches 50 above it.
+    // at 140 to 5 above it; a whole row reaches 50 above it and takes ink up to the row's 60.
     const line::LineAbove above{.ink_bottom = 90, .baseline = 140};
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
                                         {30, -25, -35, -5},
                                         {48, -40, -45, -5},
                                         {54, -40, -50, -5},
-                                        {55, -40, -60, -5}};
+                                        {55, -40, -50, -5},
+                                        {61, -40, -66, -5}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
         Line glyphs = block_line(height, top);
         const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false, above);
