@@ -1,17 +1,96 @@
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTextBlock>
 
+#include "base/utf.hpp"
+#include "base/zip_writer.hpp"
+#include "core/document/import.hpp"
+#include "core/text/parse.hpp"
 #include "desk/workbench/editor/typing_hint.hpp"
 #include "desk/workbench/workbench_fixture.hpp"
+#include "support/results.hpp"
 
 namespace talvine::test {
 namespace {
 
 using namespace desk;
 
+constexpr ResourceLimits kImportLimits{.max_pixels = 16'000'000,
+                                       .max_text_chars = 100'000,
+                                       .max_pages = 20,
+                                       .max_file_bytes = 16 << 20,
+                                       .max_archive_bytes = 64 << 20};
+
+QByteArray wordDocument(const QStringList& paragraphs) {
+    std::string body;
+    for (const QString& paragraph : paragraphs) {
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + paragraph.toStdString() +
+                "</w:t></w:r></w:p>";
+    }
+    const std::string document =
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        "<w:body>" +
+        body + "</w:body></w:document>";
+    QByteArray file;
+    ZipWriter writer([&](ByteSpan bytes) {
+        file.append(QByteArrayView(bytes));
+        return Result<>();
+    });
+    must(writer.add("word/document.xml", as_bytes(document), ZipWriter::Method::Stored));
+    must(writer.finish());
+    return file;
+}
+
+QByteArray pdfDocument(const QStringList& lines) {
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QSize(500, 300), QString(), QPageSize::ExactMatch));
+    QPainter painter(&writer);
+    painter.setFont(QFont("Noto Serif CJK SC", 14));
+    for (int line = 0; line < lines.size(); ++line) {
+        painter.drawText(20, 40 + 30 * line, lines[line]);
+    }
+    painter.end();
+    return file.data();
+}
+
+/// What the page writes of a text: its characters, and "<fraction>" or "<math>" for the rest.
+QString written(const QString& text) {
+    std::string result;
+    for (const text::TextItem& item : text::parse_with_literals(text.toStdString())) {
+        if (item.is<text::Char, text::Newline>()) {
+            append_utf8(result, item.character().value_or(U'\n'));
+        } else {
+            result += item.is<text::Fraction>() ? "<fraction>" : "<math>";
+        }
+    }
+    return QString::fromStdString(result);
+}
+
 class Editor : public WorkbenchFixture<> {
 protected:
+    /// Reads the sent document as the engine does.
+    void importAsTheEngineDoes() {
+        engine->on("textfileprocess", [](const HttpRequest& request) -> Outcome<HttpResponse> {
+            const Upload file = request.form->uploads.find("file").value();
+            const QByteArray& bytes = file.bytes();
+            const auto imported = document::import_text(
+                file.name().toStdString(), as_bytes(std::string_view(bytes.data(), bytes.size())),
+                kImportLimits);
+            const QJsonObject reply{{"text", QString::fromStdString(must(imported).text)},
+                                    {"warnings", QJsonArray()}};
+            return jsonReply(QJsonDocument(reply).toJson().toStdString());
+        });
+    }
+
     void prepareText() {
         useEditingTool(window, "prepare-text");
         run("Apply");
@@ -21,6 +100,15 @@ protected:
         offerFile("picture.png", blankPng(40, 30));
         useEditingTool(window, "insert-image");
         applyInIllustrationDialog("illustration-apply");
+    }
+
+    void typeAtTheEnd(const QString& text) {
+        field().setFocus();
+        window.press(Qt::Key_End, Qt::ControlModifier);
+        for (const QChar character : text) {
+            QKeyEvent stroke(QEvent::KeyPress, Qt::Key_unknown, {}, character);
+            QCoreApplication::sendEvent(&field(), &stroke);
+        }
     }
 
     void applyInIllustrationDialog(const QString& button) {
@@ -154,6 +242,42 @@ TEST_F(Editor, TakesNoInputWhileAnActionRuns) {
     engine->release("textfileprocess");
     waitUntilIdle();
     EXPECT_EQ(window.snacks(), QStringList{"Could not complete the action: no such route"});
+}
+
+TEST_F(Editor, ADocumentsSlashesAreWrittenAsSlashesAndTypedOnesAsFractions) {
+    importAsTheEngineDoes();
+    const QStringList prose = {"主/从设备切换跳线，接口为 IDE/ATA。",
+                               "Each port is an input/output line."};
+    const std::pair<QString, QByteArray> documents[] = {
+        {"notes.docx", wordDocument(prose)},
+        {"notes.pdf", pdfDocument(prose)},
+    };
+    for (const auto& [name, bytes] : documents) {
+        offerFile(name, bytes);
+        window.click("import-text");
+        if (name.endsWith(".pdf")) {
+            waitFor("Extract plain text");
+            window.click("Extract plain text");
+        }
+        waitUntilIdle();
+        // The editor shows each kept slash as code, which is how it shows text kept as written.
+        EXPECT_EQ(field().text().trimmed(),
+                  "主`/`从设备切换跳线，接口为 IDE`/`ATA。\nEach port is an input`/`output line.")
+            << name.toStdString();
+
+        typeAtTheEnd(" 1/2");
+        run("generate-preview");
+        EXPECT_EQ(written(engine->lastForm().fields.value("text")).trimmed(),
+                  prose.join('\n') + " <fraction>")
+            << name.toStdString();
+    }
+
+    // The kept slashes are stored as such, and come back with the workspace.
+    const QString shown = field().text();
+    const QString source = workspace->text();
+    relaunchIn(window);
+    EXPECT_EQ(workspace->text(), source);
+    EXPECT_EQ(field().text(), shown);
 }
 
 TEST_F(Editor, AnImportAsksBeforeItDropsAnything) {
