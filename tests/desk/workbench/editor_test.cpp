@@ -9,11 +9,11 @@
 #include <QTextBlock>
 
 #include "base/utf.hpp"
-#include "base/zip_writer.hpp"
 #include "core/document/import.hpp"
 #include "core/text/parse.hpp"
 #include "desk/workbench/editor/typing_hint.hpp"
 #include "desk/workbench/workbench_fixture.hpp"
+#include "support/desk/workbench/word_document.hpp"
 #include "support/results.hpp"
 
 namespace talvine::test {
@@ -26,26 +26,6 @@ constexpr ResourceLimits kImportLimits{.max_pixels = 16'000'000,
                                        .max_pages = 20,
                                        .max_file_bytes = 16 << 20,
                                        .max_archive_bytes = 64 << 20};
-
-QByteArray wordDocument(const QStringList& paragraphs) {
-    std::string body;
-    for (const QString& paragraph : paragraphs) {
-        body += "<w:p><w:r><w:t xml:space=\"preserve\">" + paragraph.toStdString() +
-                "</w:t></w:r></w:p>";
-    }
-    const std::string document =
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-        "<w:body>" +
-        body + "</w:body></w:document>";
-    QByteArray file;
-    ZipWriter writer([&](ByteSpan bytes) {
-        file.append(QByteArrayView(bytes));
-        return Result<>();
-    });
-    must(writer.add("word/document.xml", as_bytes(document), ZipWriter::Method::Stored));
-    must(writer.finish());
-    return file;
-}
 
 QByteArray pdfDocument(const QStringList& lines) {
     QBuffer file;

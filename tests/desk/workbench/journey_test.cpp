@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "base/zip_writer.hpp"
 #include "desk/workbench/workbench_fixture.hpp"
 #include "support/desk/preview/worksheet_pdf.hpp"
+#include "support/desk/workbench/word_document.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
 
@@ -14,21 +14,6 @@ namespace {
 constexpr const char* kMarkdown = R"(# Free fall
 
 It falls **fast**: $h = \frac{1}{2} g t^2$)";
-
-constexpr std::string_view kWordBody =
-    R"(<document xmlns="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-    "<body><p><r><t>Written in Word</t></r></p></body></document>";
-
-QByteArray wordDocument() {
-    QByteArray file;
-    ZipWriter writer([&](ByteSpan bytes) {
-        file.append(QByteArrayView(bytes));
-        return Result<>();
-    });
-    must(writer.add("word/document.xml", as_bytes(kWordBody), ZipWriter::Method::Stored));
-    must(writer.finish());
-    return file;
-}
 
 struct InkPixels {
     int red = 0;
@@ -78,7 +63,7 @@ protected:
 
     void importDocuments() {
         window.click("workspace-tool-edit");
-        offerFile("notes.docx", wordDocument());
+        offerFile("notes.docx", wordDocument({"Written in Word"}));
         run("import-text");
         EXPECT_EQ(field().text().trimmed(), "Written in Word");
 
