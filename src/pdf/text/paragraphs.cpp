@@ -170,10 +170,14 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
         if (same_line) {
             PrintedLine& line = lines.back();
+            // The label of an item, as "[27]" before an entry of a list of references, may
+            // hang apart from its text; a label after text is a cell of a table.
+            const bool label = !line.cells && line.text.find(' ') == std::string::npos &&
+                               starts_item(line.text + ' ' + std::string(words));
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
-            line.cells = true;
+            line.cells = !label;
         } else {
             lines.push_back({.text = std::string(words),
                              .box = segment.box,
@@ -198,12 +202,41 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     return lines;
 }
 
+/// Whether a line starts with a box to tick, as the answers "❏ Yes." and "❏ No." of a worksheet
+/// do.
+bool starts_with_box(std::string_view text) {
+    return text.starts_with("\u274F ") || text.starts_with("\u2610 ");
+}
+
+/// Whether a text ends in a web address broken after a slash, as "https://" or
+/// "www.example.gov/online/" before the rest of it on the next line.
+bool ends_in_broken_address(std::string_view text) {
+    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
+    return word.ends_with('/') &&
+           (word.find("://") != std::string_view::npos || word.starts_with("www."));
+}
+
+/// Whether a line holds only a number, a section or a web address that ends a sentence, as
+/// "18." after "on page" or "642(b)." after "section": it ends the sentence of the line before,
+/// whatever its letters, and wherever the line before put it.
+bool is_lone_reference(std::string_view text) {
+    if (text.find(' ') != std::string_view::npos || !text.ends_with('.') || starts_item(text)) {
+        return false;
+    }
+    const bool figures = std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    return figures || text.starts_with("www.") || text.find("://") != std::string_view::npos;
+}
+
 /// Whether the text of `line` plainly goes on in `next`, whatever the lines around them: a word
-/// broken at a hyphen, an item whose text goes on, or a sentence that goes on with a small letter.
+/// broken at a hyphen, an item whose text goes on, a sentence that goes on with a small letter or
+/// ends in a number or an address alone on the next line, or a web address broken after a slash.
 bool goes_on(const PrintedLine& line, const PrintedLine& next) {
     const char32_t first = decode_at(next.text, 0).code_point;
+    const bool sentence_ends = ends_sentence(line.text);
     return (line.text.ends_with('-') && is_alphabetic(first)) || starts_item(line.text) ||
-           (is_lowercase(first) && !ends_sentence(line.text));
+           (is_lowercase(first) && !sentence_ends) ||
+           (!sentence_ends && is_lone_reference(next.text)) ||
+           (ends_in_broken_address(line.text) && is_alphanumeric(first));
 }
 
 /// Whether a text ends in a word of small letters, as a sentence does that goes on past the end
@@ -283,14 +316,18 @@ public:
         const PrintedLine& next = lines_[index + 1];
         // Amounts, dates, formulas and numbers of forms fill the lines of a sentence that goes
         // on as well, from a word of small letters or into one.
-        const bool running =
-            line.running || (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text) ||
-                                            (ends_in_clause(line.text) && next.running)));
+        const bool broken_address = ends_in_broken_address(line.text);
+        const bool running = line.running || (line.plain && broken_address) ||
+                             (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text) ||
+                                             (ends_in_clause(line.text) && next.running)));
+        // A line may stop short before a word too long to fit after it, as a web address.
+        const double width = line.box.x1 - line.box.x0;
+        const bool wide =
+            width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
+            (goes_on(line, next) && next.first_word >= width);
         if (!running || ends_in_leader(line.text) || !next.plain || !same_size(line, next) ||
-            starts_item_at(index + 1) || !in_step(index) ||
-            line.box.x1 - line.box.x0 <
-                kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
-            !is_full(index) || !(goes_on(line, next) || among_full_lines(index))) {
+            starts_item_at(index + 1) || !in_step(index) || !wide || !is_full(index) ||
+            !(goes_on(line, next) || among_full_lines(index))) {
             return false;
         }
         // A sentence that runs on may run from an indented first line, or the first line of an
@@ -301,8 +338,19 @@ public:
         // A word broken at a hyphen goes on wherever the next line starts, as where the lines
         // of a paragraph run around a picture.
         const double indent = next.box.x0 - line.box.x0;
-        if (std::abs(indent) > kMaxIndent * size && !breaks_word(line, next)) return false;
-        if (is_centred(index) && !is_lowercase(decode_at(next.text, 0).code_point)) return false;
+        // The text of an item may hang under a word after its mark, as under "Multiply" in
+        // "❏ No. Stop. Multiply"; a reference alone on its line may be set under the middle of
+        // a centred line.
+        const bool lowercase = is_lowercase(decode_at(next.text, 0).code_point);
+        const bool under_line = next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1;
+        const bool hangs = indent > 0 && (starts_item(line.text) || starts_with_box(line.text)) &&
+                           lowercase && indent <= kMaxItemHang * size && under_line;
+        const bool reference = is_lone_reference(next.text) && under_line;
+        if (std::abs(indent) > kMaxIndent * size && !breaks_word(line, next) && !hangs &&
+            !reference) {
+            return false;
+        }
+        if (is_centred(index) && !lowercase && !reference) return false;
         const bool sentence_ends = ends_sentence(line.text, /*clauses=*/false);
         // After a colon too, as the entries of an index under their heading.
         if (ends_sentence(line.text) && indent > kStartTolerance * size) return false;
@@ -519,9 +567,12 @@ void run_on(JoinedText& joined, std::string_view line) {
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
     // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
     const bool broken_number = last == '-' && after_word && is_ascii_digit(first);
+    // A web address goes on after its slash.
+    const bool broken_address = ends_in_broken_address(text) && is_alphanumeric(first);
     if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
-    } else if (!close_dash && !broken_number && !(is_wide(last) && is_wide(first))) {
+    } else if (!close_dash && !broken_number && !broken_address &&
+               !(is_wide(last) && is_wide(first))) {
         text += ' ';
     }
     text += line;

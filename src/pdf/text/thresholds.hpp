@@ -197,6 +197,9 @@ inline constexpr double kStartTolerance = 0.5;
 /// How deep the first line of a paragraph, or the text after the marker of a list item, may be
 /// indented from the lines that follow it.
 inline constexpr double kMaxIndent = 4;
+/// How far the text of an item may hang under the words after its mark, as under the third word
+/// of "❏ No. Stop. Multiply" in a worksheet.
+inline constexpr double kMaxItemHang = 8;
 /// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
 inline constexpr double kSizeToleranceInParagraph = 0.1;
 /// The fewest words of a line of running text, a Chinese or Japanese character counting as one:

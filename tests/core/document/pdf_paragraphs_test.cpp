@@ -313,6 +313,58 @@ TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) 
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
+    // A page number alone under the middle of the line whose sentence it ends, and an entry of
+    // a list of references whose label hangs apart from its text; a number alone that starts
+    // no sentence's end keeps its line.
+    const std::string centred = show(20, 180, "See the instructions for the line on page") +
+                                show(120, 180 - kLineStep, "18.");
+    const std::string entry =
+        show(20, 180, "[27]") + show(56, 180, "C. Dwork and G. N. Rothblum, a paper that is") +
+        lines_at(56, 180 - kLineStep, {"long enough to fill its line and run on."});
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"a number under a centred line", centred, "See the instructions for the line on page 18."},
+        {"a number that ends no sentence",
+         show(20, 180, "See the instructions for the line on page") +
+             show(120, 180 - kLineStep, "18"),
+         "See the instructions for the line on page\n18"},
+        {"a label apart from its entry", entry,
+         "[27] C. Dwork and G. N. Rothblum, a paper that is long enough to fill its line and run "
+         "on."},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read(content), expected) << name;
+    const CorpusPassage passages[] = {
+        {"p05-pdfminer-i1040nr.pdf", "See the instructions for line 39 on page 18.\n"},
+        {"p05-pdfminer-i1040nr.pdf", "without regard to section 642(b).\n"},
+        // Web addresses broken after a slash, at the end of a short line or of a line mostly of
+        // figures.
+        {"p05-pdfminer-i1040nr.pdf",
+         "SSA’s website at www.socialsecurity.gov/online/ss-5.html. You must visit"},
+        {"p09-pdfminer-govinfo.pdf",
+         "telephone 562–797–1717; internet https://www.myboeingfleet.com. You may view"},
+        // Text that hangs under the words after a box to tick.
+        {"p05-pdfminer-i1040nr.pdf",
+         "❏ No. Stop. Multiply $3,400 by the total number of exemptions claimed on Form 1040NR"},
+        // Labels of references apart from their text; the address after an entry and the next
+        // entry keep their lines.
+        {"p07-pdfminer-issue-1061.pdf",
+         "[2] J. Domingo-Ferrer, D. Sanchez, and J. Soria-Comas, Database Anonymization:"},
+        {"p07-pdfminer-issue-1061.pdf",
+         "[27] C. Dwork and G. N. Rothblum, “Concentrated differential privacy,” CoRR, vol. "
+         "abs/1603.01887, 2016. [Online]. Available:\nhttp://arxiv.org/abs/1603.01887\n[28] D. "
+         "Kifer"},
+        // The items of a sentence keep their lines over the running head between them.
+        {"p05-pdfminer-i1040nr.pdf",
+         "($3,400 for 2007), or\n\nInstructions for Form 1040NR\n\nc. You could be claimed"},
+    };
+    expect_passages(passages);
+}
+
 TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
     // The joined side of the same pages is in
     // `PdfColumns.RealArticlesKeepTheLinesOfAColumnTogether`.
