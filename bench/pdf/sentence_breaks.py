@@ -15,7 +15,11 @@ between do not hide the break. Lines mostly of capitals, as running heads, are n
 Some breaks inside a sentence are the document's own and are not counted: one before an item of
 a list (a bullet, a box, "a.", "2.", "(b)" or "[4]"), as the items "a. ..., or" and "b. ..." of
 one sentence each take a line, and one before a formula set on a line of its own, which holds a
-relation or a script, as "x = y" or "R^{k}", after the running heads and page numbers. Verse is
+relation or a script, as "x = y" or "R^{k}", on one of its lines (a fraction sets its numerator
+first), after the running heads and page numbers. A running head is a line mostly of capitals,
+a page number, or a line of no prose that the text repeats on several pages, as "Instructions
+for Form 1040NR"; the item test too looks past those. The last line of prose of a text breaks
+into no other, whatever follows it, as a footer of the last page, and is not counted. Verse is
 no running prose: a run of Chinese or Japanese lines between blank lines, at least four, most of
 which end no sentence, fewer than half of which are as long as the longest, and fewer than a
 quarter of which hold figures, as the cells of a table do.
@@ -35,6 +39,7 @@ LIMITS = {"max_pixels": 40_000_000, "max_text_chars": 1_000_000, "max_pages": 10
 ENDS = set(".!?…:;。！？：；")
 CLOSERS = set("\"')]}”’」』）】")
 LOOK_AHEAD = 4
+REPEATS = 3
 ITEM = re.compile(r"([•●○■□▪◦‣❏–—-]|\(?[0-9]{1,3}[.)]|\(?[a-z][.)]|\([ivx]+\)|\[[0-9]+\])\s")
 RELATIONS = ("=", "≤", "≥", "≠", "≈", "∈", "∉", "⊂", "⊆", "→", "⇒", "≡", "∼", "^{", "_{")
 VERSE_LINES = 4
@@ -58,10 +63,11 @@ def is_prose(line):
     return words >= 5 and len(letters) >= 0.5 * len(inked) and capitals < 0.6 * len(letters)
 
 
-def is_furniture(line):
+def is_furniture(line, repeated):
     """A running head or a page number, between a sentence and the text it goes on with."""
     letters = [c for c in line if c.isalpha()]
-    return not letters or sum(1 for c in letters if c.isupper()) >= 0.6 * len(letters)
+    return (not letters or sum(1 for c in letters if c.isupper()) >= 0.6 * len(letters)
+            or line in repeated)
 
 
 def ends_sentence(line):
@@ -71,12 +77,18 @@ def ends_sentence(line):
     return not end or end[-1] in ENDS
 
 
-def set_apart(after):
+def set_apart(after, repeated):
     """Whether the lines after a line start with an item of a list or a formula of its own."""
-    if after and ITEM.match(after[0]):
+    shown = [line for line in after if not is_furniture(line, repeated)]
+    items = [line for line in after if line not in repeated]
+    if items and ITEM.match(items[0]):
         return True
-    shown = next((line for line in after if not is_furniture(line)), None)
-    return bool(shown) and not is_prose(shown) and any(sign in shown for sign in RELATIONS)
+    formula = []
+    for line in shown:
+        if is_prose(line):
+            break
+        formula.append(line)
+    return bool(formula) and any(sign in line for line in formula for sign in RELATIONS)
 
 
 def verse_lines(lines):
@@ -97,8 +109,8 @@ def verse_lines(lines):
     return verse
 
 
-def inside_sentence(line, following, full, after):
-    if ends_sentence(line) or set_apart(after):
+def inside_sentence(line, following, full, after, repeated):
+    if ends_sentence(line) or set_apart(after, repeated):
         return False
     end = line.rstrip()
     while end and end[-1] in CLOSERS:
@@ -113,9 +125,14 @@ def breaks(text):
     all_lines = [line.strip() for line in text.split("\n")]
     verse = verse_lines(all_lines)
     lines = [line for i, line in enumerate(all_lines) if line and i not in verse]
+    repeats = {}
+    for line in lines:
+        repeats[line] = repeats.get(line, 0) + 1
+    repeated = {line for line, count in repeats.items() if count >= REPEATS and not is_prose(line)}
+    prose = [index for index, line in enumerate(lines) if is_prose(line)]
     counted = inside = 0
     for index, line in enumerate(lines[:-1]):
-        if not is_prose(line):
+        if not is_prose(line) or index == prose[-1]:
             continue
         counted += 1
         after = lines[index + 1:index + 1 + LOOK_AHEAD]
@@ -124,7 +141,7 @@ def breaks(text):
         # after a full line, as long as the longest around it, unlike verse.
         around = lines[max(0, index - 3):index + 4]
         full = len(line) >= 15 and len(line) >= 0.9 * max(len(other) for other in around)
-        inside += inside_sentence(line, ahead, full, after)
+        inside += inside_sentence(line, ahead, full, after, repeated)
     return counted, inside
 
 
