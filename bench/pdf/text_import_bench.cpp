@@ -1,6 +1,8 @@
 // The text import of the PDFs of the shared corpus, called as the engine calls it, beside
 // pdftotext reading the same files. Both run on one core, file by file in turns, so that a busy
-// machine slows them alike; `ratio` is ours over theirs.
+// machine slows them alike; `ratio` is ours over theirs. The first row sums every file, and a row
+// follows for each file (`_by_file/NAME`). TALVINE_PDF_FOLDER names another folder of PDFs to read
+// in place of the corpus (bench/pdf/beside_pdftotext.sh FOLDER).
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -13,6 +15,7 @@
 #include "core/document/import.hpp"
 #include "engine/config.hpp"
 #include "platform/child_process.hpp"
+#include "platform/environment.hpp"
 #include "platform/file.hpp"
 #include "support/paths.hpp"
 #include "support/stopwatch.hpp"
@@ -30,17 +33,27 @@ struct CorpusFile {
     Bytes bytes;
 };
 
-std::vector<CorpusFile> corpus_pdfs() {
-    std::vector<CorpusFile> files;
-    const auto folder = test::corpus_dir() / "documents";
-    if (!std::filesystem::is_directory(folder)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".pdf") continue;
-        if (auto bytes = platform::read_file(entry.path())) {
-            files.push_back({entry.path(), std::move(*bytes)});
-        }
+std::filesystem::path pdf_folder() {
+    if (const auto folder = platform::non_empty_env("TALVINE_PDF_FOLDER")) return *folder;
+    return test::corpus_dir() / "documents";
+}
+
+/// In the order of their names.
+std::vector<std::filesystem::path> pdf_paths() {
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(pdf_folder(), error)) {
+        if (entry.path().extension() == ".pdf") paths.push_back(entry.path());
     }
-    std::ranges::sort(files, {}, &CorpusFile::path);
+    std::ranges::sort(paths);
+    return paths;
+}
+
+std::vector<CorpusFile> read_pdfs(const std::vector<std::filesystem::path>& paths) {
+    std::vector<CorpusFile> files;
+    for (const auto& path : paths) {
+        if (auto bytes = platform::read_file(path)) files.push_back({path, std::move(*bytes)});
+    }
     return files;
 }
 
@@ -72,10 +85,11 @@ void pdftotext(const CorpusFile& file) {
                                            {}, {.timeout = std::chrono::seconds(60)}));
 }
 
-void text_import_beside_pdftotext(benchmark::State& state) {
-    const std::vector<CorpusFile> files = corpus_pdfs();
+void text_import_beside_pdftotext(benchmark::State& state,
+                                  const std::vector<std::filesystem::path>& paths) {
+    const std::vector<CorpusFile> files = read_pdfs(paths);
     if (files.empty()) {
-        state.SkipWithError("The shared corpus is missing.");
+        state.SkipWithError("No PDF to read: the shared corpus or TALVINE_PDF_FOLDER is missing.");
         return;
     }
     stay_on_one_core();
@@ -95,7 +109,24 @@ void text_import_beside_pdftotext(benchmark::State& state) {
     state.counters["pdftotext_ms"] = their_ms / passes;
     state.counters["ratio"] = our_ms / their_ms;
 }
-BENCHMARK(text_import_beside_pdftotext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+[[maybe_unused]] const bool registered = [] {
+    constexpr double kSecondsForAll = 5;
+    constexpr double kSecondsForOne = 2;
+    const std::vector<std::filesystem::path> paths = pdf_paths();
+    benchmark::RegisterBenchmark("text_import_beside_pdftotext", text_import_beside_pdftotext,
+                                 paths)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(kSecondsForAll);
+    for (const auto& path : paths) {
+        const std::string name = "text_import_beside_pdftotext_by_file/" + path.filename().string();
+        benchmark::RegisterBenchmark(name.c_str(), text_import_beside_pdftotext, std::vector{path})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(kSecondsForOne);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace talvine::pdf
