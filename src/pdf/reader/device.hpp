@@ -81,6 +81,10 @@ public:
 
     /// Whether `Glyph::ink` is needed, for which the fonts must be loaded.
     [[nodiscard]] virtual bool wants_ink() const { return false; }
+    /// Whether the device needs no more of an image than where it lies. The reader may then take
+    /// images that cost much to read for empty ones of the same size, for the rest of the
+    /// document, which must not be drawn afterwards.
+    [[nodiscard]] virtual bool only_places_images() const { return false; }
 
     /// Called once for each paint of a glyph that is both filled and stroked.
     virtual void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) = 0;

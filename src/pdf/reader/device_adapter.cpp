@@ -1,10 +1,16 @@
 #include "pdf/reader/device_adapter.hpp"
 
 #include <GfxFont.h>
+#include <PDFDoc.h>
+#include <XRef.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/numeric.hpp"
@@ -112,6 +118,90 @@ std::uint64_t pixel_count(int width, int height) {
     return saturate_cast<std::uint64_t>(std::int64_t{width} * height);
 }
 
+constexpr std::string_view kJpeg2000Filter = "JPXDecode";
+
+/// Whether the name of the JPEG 2000 filter stands anywhere in the file, as it does in the
+/// dictionary of every image that is so compressed: streams are never packed in other objects.
+bool mentions_jpeg2000(BaseStream& file) {
+    constexpr int kChunk = 1 << 16;
+    const std::unique_ptr<Stream> bytes(
+        file.makeSubStream(file.getStart(), /*limited=*/false, 0, Object(objNull)));
+    bytes->reset();
+    std::string window(kChunk + kJpeg2000Filter.size(), '\0');
+    std::size_t kept = 0;
+    for (;;) {
+        const int read =
+            bytes->doGetChars(kChunk, reinterpret_cast<unsigned char*>(window.data() + kept));
+        if (read <= 0) return false;
+        const std::string_view seen(window.data(), kept + static_cast<std::size_t>(read));
+        if (seen.find(kJpeg2000Filter) != std::string_view::npos) return true;
+        // A name cut in two by the end of the chunk is found with the next one.
+        kept = std::min(seen.size(), kJpeg2000Filter.size() - 1);
+        std::copy(seen.end() - static_cast<std::ptrdiff_t>(kept), seen.end(), window.begin());
+    }
+}
+
+bool is_jpeg2000_image(const Object& object) {
+    if (!object.isStream()) return false;
+    Dict& entries = *object.streamGetDict();
+    if (!entries.lookup("Subtype").isName("Image")) return false;
+    const Object filter = entries.lookup("Filter");
+    if (filter.isName(kJpeg2000Filter.data())) return true;
+    if (!filter.isArray()) return false;
+    for (int index = 0; index < filter.arrayGetLength(); ++index) {
+        if (filter.arrayGet(index).isName(kJpeg2000Filter.data())) return true;
+    }
+    return false;
+}
+
+/// An image of the same size, place, mask and hiding, without pixels. A JPEG 2000 image may leave
+/// its colours and depth to its data, whose header Poppler reads by decoding the whole image.
+Object empty_image_like(const Object& image, XRef& xref) {
+    static constexpr char kNoData[1] = {};
+    constexpr int kDepth = 8;
+    constexpr int kMaskDepth = 1;
+    auto* entries = image.streamGetDict()->copy(&xref);
+    for (const char* key : {"Filter", "DecodeParms", "SMaskInData"})
+        entries->remove(key);
+    entries->set("Length", Object(0));
+    const bool mask = entries->lookup("ImageMask").getBoolWithDefaultValue(false);
+    if (!mask && entries->lookup("ColorSpace").isNull()) {
+        // A decoding array belongs to the colours of the data.
+        entries->remove("Decode");
+        entries->set("ColorSpace", Object(objName, "DeviceGray"));
+    }
+    if (entries->lookup("BitsPerComponent").isNull())
+        entries->set("BitsPerComponent", Object(mask ? kMaskDepth : kDepth));
+    return Object(static_cast<Stream*>(new MemStream(kNoData, 0, 0, Object(entries))));
+}
+
+/// Takes every JPEG 2000 image of `file` for an empty one, but for those that mask other images:
+/// Poppler reads no more of a mask than its dictionary, whose colours it does not take from the
+/// data.
+void empty_jpeg2000_images(PDFDoc& file) {
+    if (!mentions_jpeg2000(*file.getBaseStream())) return;
+    XRef& xref = *file.getXRef();
+    std::vector<std::pair<Ref, Object>> images;
+    std::set<Ref> masks;
+    for (int number = 0; number < xref.getNumObjects(); ++number) {
+        const XRefEntry* entry = xref.getEntry(number, /*complainIfMissing=*/false);
+        if (!entry || entry->type != xrefEntryUncompressed) continue;
+        const Ref id{number, entry->gen};
+        Object object = xref.fetch(id);
+        if (!object.isStream()) continue;
+        for (const char* key : {"SMask", "Mask"}) {
+            const Object& mask = object.streamGetDict()->lookupNF(key);
+            if (mask.isRef()) masks.insert(mask.getRef());
+        }
+        if (is_jpeg2000_image(object)) images.emplace_back(id, std::move(object));
+    }
+    for (const auto& [id, image] : images) {
+        if (masks.contains(id)) continue;
+        const Object empty = empty_image_like(image, xref);
+        xref.setModifiedObject(&empty, id);
+    }
+}
+
 class DeviceAdapter final : public PageOutput {
 public:
     explicit DeviceAdapter(PDFDoc& file) : file_(file) {}
@@ -120,6 +210,10 @@ public:
         device_ = &device;
         outlines_.reset();
         if (device.wants_ink()) outlines_.emplace(file_);
+        if (device.only_places_images() && !images_emptied_) {
+            empty_jpeg2000_images(file_);
+            images_emptied_ = true;
+        }
         scope_ = {};
         saved_.clear();
         actual_text_.clear();
@@ -357,6 +451,8 @@ private:
     }
 
     PDFDoc& file_;
+    /// Whether the images that cost much to read have been taken for empty ones.
+    bool images_emptied_ = false;
     Device* device_ = nullptr;
     /// Of the page, whose fonts it loads once.
     std::optional<Outlines> outlines_;

@@ -53,6 +53,7 @@ public:
     TextImportDevice(double page_area, std::uint64_t chars_allowed, bool annotated)
         : page_area_(page_area), chars_allowed_(chars_allowed), annotated_(annotated) {}
 
+    [[nodiscard]] bool only_places_images() const override { return true; }
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
     void fill_box(const Box& box, const Paint& paint, const Surroundings& around) override;

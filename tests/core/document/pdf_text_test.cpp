@@ -425,6 +425,19 @@ TEST(PdfText, RadicalsBecomeTheirIdeographs) {
     EXPECT_EQ(read(pdf), "长文");
 }
 
+/// A grey pixel compressed as JPEG 2000, whose colours and depth only its data tells.
+std::string jpeg2000_pixel() {
+    constexpr unsigned char kCodestream[] = {
+        0xff, 0x4f, 0xff, 0x51, 0x00, 0x29, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+        0x07, 0x01, 0x01, 0xff, 0x52, 0x00, 0x0c, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x04,
+        0x04, 0x00, 0x01, 0xff, 0x5c, 0x00, 0x04, 0x40, 0x40, 0xff, 0x90, 0x00, 0x0a, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x0f, 0x00, 0x01, 0xff, 0x93, 0x80, 0xff, 0xd9};
+    return pdf_stream("/Subtype /Image /Width 1 /Height 1 /Filter /JPXDecode",
+                      {reinterpret_cast<const char*>(kCodestream), sizeof kCodestream});
+}
+
 TEST(PdfText, ImagesThatMayHoldTextAreReported) {
     const auto thumbnails = [](int count, int step) {
         std::string content = show(20, 100, "x");
@@ -439,8 +452,12 @@ TEST(PdfText, ImagesThatMayHoldTextAreReported) {
         {thumbnails(11, 10), "x !pdf_partial_text"},
         {thumbnails(20, 4), "x"},
     };
-    for (const auto& [content, expected] : cases) {
-        EXPECT_EQ(read({{content}, {pdf_image(1, 1)}, "/XObject << /Image 4 0 R >>"}), expected);
+    // A JPEG 2000 image is placed without its pixels, which nothing here needs.
+    for (const std::string& image : {pdf_image(1, 1), jpeg2000_pixel()}) {
+        for (const auto& [content, expected] : cases) {
+            EXPECT_EQ(read({{content}, {image}, "/XObject << /Image 4 0 R >>"}), expected)
+                << image.substr(0, image.find('>'));
+        }
     }
 }
 
