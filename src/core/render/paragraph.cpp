@@ -53,6 +53,10 @@ constexpr float kSeparatorShiftShare = 0.015f;
 constexpr float kSeparatorMaxTurn = 0.04f;
 constexpr float kSeparatorClearShare = 0.06f;
 constexpr float kMinSeparatorClear = 3;
+/// Homework writes the digits of a number at the font's own spacing, as a group, where paper kept
+/// clear beside a point reads as a blank; there the point and the digits beside it do not move
+/// when inked, and keep this much paper between them, but for rounding.
+constexpr float kSteadySeparatorClear = 1.5f;
 
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
@@ -193,6 +197,13 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         const float bound = kMaxLetterJitterShare * config_.font_size;
         extra = std::clamp(extra, -bound, bound);
     }
+    // In homework a number's point and the digits beside it follow at the font's advance, as the
+    // digits of a group do, with neither word spacing nor jitter between them.
+    if (is_homework() &&
+        (units::separates_digits(text_.units, index) ||
+         (index + 1 < text_.units.size() && units::separates_digits(text_.units, index + 1)))) {
+        extra = -config_.word_spacing;
+    }
     page_.x = *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
 
     PlacedGlyph& placed = page_.line.emplace_back(line_entry(index, std::move(composed), in_cell));
@@ -239,6 +250,11 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
         return kSeparatorShiftShare * config_.font_size +
                0.5f * static_cast<float>(ink.height()) * std::sin(kSeparatorMaxTurn);
     };
+    // In homework nothing beside the point moves, and a column of paper is enough.
+    if (is_homework()) {
+        return static_cast<float>(before.x + before.glyph.right()) + kSteadySeparatorClear -
+               static_cast<float>(glyph.left);
+    }
     const float clear = std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
     return static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) + clear +
            reach(glyph) - static_cast<float>(glyph.left);
@@ -255,6 +271,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
                            is_among(unit.character().value_or(0), kPenGreekLetters);
     std::span<const fine_edit::SourceRange> ranges = text_.source_map;
     const bool by_separator = units::by_digit_separator(text_.units, index);
+    const bool steady = by_separator && is_homework();
     constexpr float kUnbounded = std::numeric_limits<float>::infinity();
     return {
         .glyph = std::move(composed.glyph),
@@ -266,10 +283,12 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
         .lined_structure = (table || circuit) && lined,
-        .max_shift_x = by_separator           ? kSeparatorShiftShare * config_.font_size
+        .max_shift_x = steady                 ? 0
+                       : by_separator         ? kSeparatorShiftShare * config_.font_size
                        : is_spaced_word(unit) ? kMaxLetterShiftShare * config_.font_size
                                               : kUnbounded,
-        .max_turn = by_separator           ? kSeparatorMaxTurn
+        .max_turn = steady                 ? 0
+                    : by_separator         ? kSeparatorMaxTurn
                     : is_spaced_word(unit) ? kMaxLetterTurn
                                            : kUnbounded,
         .break_after = is_homework() && homework::breaks_after(unit) &&
