@@ -184,7 +184,21 @@ bool overlaps(const PlacedGlyph& placed, std::int64_t top, std::span<const std::
     return total > 0 && 3 * overlapping >= total;
 }
 
+bool is_ruled(const Parameters& config) {
+    const bool generated_rules = (config.underlined || config.paper_pattern) && config.width;
+    return config.background_ruled || generated_rules;
+}
+
+float foot_gap(const Parameters& config) {
+    return std::max(std::round(kGapShare * config.font_size), kMinGap);
+}
+
 }  // namespace
+
+Rows standing_rows(const Parameters& config) {
+    if (!is_ruled(config) || config.guided_rows) return {};
+    return {.pitch = config.line_spacing, .gap = foot_gap(config)};
+}
 
 float LineMetrics::snapped(float baseline) const {
     if (!ruled) return baseline;
@@ -194,13 +208,12 @@ float LineMetrics::snapped(float baseline) const {
 
 LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard,
                          const LineAbove& above) {
-    const bool generated_rules = (config.underlined || config.paper_pattern) && config.width;
     LineMetrics metrics{
         .top_limit = config.top_margin,
         .bottom_limit = bottom_limit,
-        .gap = std::max(std::round(kGapShare * config.font_size), kMinGap),
+        .gap = foot_gap(config),
         .pitch = config.line_spacing,
-        .ruled = config.background_ruled || generated_rules,
+        .ruled = is_ruled(config),
         .hard = hard,
     };
     measure(metrics, glyphs);

@@ -45,6 +45,14 @@ struct LineAbove {
     float baseline = 0;
 };
 
+/// The rows of ruled paper on which a line taller than a row stands: the pitch, 0 on other paper
+/// or on guided rows, and the paper between the line's foot and its rule.
+struct Rows {
+    float pitch = 0;
+    float gap = 0;
+};
+Rows standing_rows(const Parameters& config);
+
 /// Measures a line, first scaling it to the page's height and fitting it between the rules.
 LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_limit, bool hard,
                          const LineAbove& above = {});

@@ -11,6 +11,7 @@
 #include "core/render/illustration.hpp"
 #include "core/render/ink/paper_page.hpp"
 #include "core/render/line.hpp"
+#include "core/render/line_metrics.hpp"
 #include "core/render/paragraph.hpp"
 #include "core/render/source_map.hpp"
 #include "core/text/inline_document.hpp"
@@ -159,6 +160,9 @@ Result<RenderedPages> render_pages(const RenderJob& job, const CancelFlag& cance
     glyph::GlyphContext glyphs = TRY(glyph::pen::sample::build_glyph_context(job.fonts, config));
     glyphs.set_fine_level(level);
     glyphs.set_selected_level(selected);
+    const line::Rows rows = line::standing_rows(config);
+    glyphs.row_pitch = rows.pitch;
+    glyphs.row_gap = rows.gap;
 
     Canvas canvas(std::move(blank), job, config, options, sink, cancel);
     PageState page(canvas, config, level, options.page_target, cancel);

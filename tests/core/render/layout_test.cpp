@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ranges>
+
 #include "base/lookup.hpp"
 #include "base/numeric.hpp"
 #include "base/strings.hpp"
@@ -447,6 +450,88 @@ TEST(Lines, AStructureEndsAboveTheNextLine) {
                 ASSERT_EQ(lines.size(), 3) << structure;
                 EXPECT_LT(lines[1].bottom, lines[2].top) << "seed " << seed << ": " << structure;
             }
+        }
+    }
+}
+
+/// The rules that the labels of a circuit meet: its pieces of ink apart from the wires that are as
+/// small as letters.
+std::vector<int> rules_through_labels(const FineGlyphImage& drawing, const Parameters& params) {
+    constexpr std::uint8_t kVisible = 64;
+    // A rule and the pen's soft edge on either side of it.
+    constexpr int kRuleReach = 2;
+    const InkCoverage& ink = drawing.coverage;
+    const auto width = static_cast<int>(ink.width);
+    const auto height = static_cast<int>(ink.height);
+    // Numbers the pieces of ink that touch, and notes whether each is as small as a label: the
+    // pieces of wire, which the plates of a battery or a capacitor part, span whole units.
+    std::vector<int> piece(ink.pixels.size(), -1);
+    std::vector<bool> small;
+    const int largest_label = round_to<int>(1.2f * params.font_size);
+    const int least_label = round_to<int>(0.25f * params.font_size);
+    for (int start = 0; start < width * height; ++start) {
+        if (piece[start] >= 0 || ink.pixels[start] < kVisible) continue;
+        const int number = static_cast<int>(small.size());
+        int left = width, right = 0, top = height, bottom = 0;
+        std::vector<int> todo{start};
+        piece[start] = number;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            left = std::min(left, at % width);
+            right = std::max(right, at % width);
+            top = std::min(top, at / width);
+            bottom = std::max(bottom, at / width);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = at % width + dx;
+                    const int y = at / width + dy;
+                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                    const int next = y * width + x;
+                    if (piece[next] >= 0 || ink.pixels[next] < kVisible) continue;
+                    piece[next] = number;
+                    todo.push_back(next);
+                }
+            }
+        }
+        // The arrow of a current is a line of the drawing, thin beside the letters.
+        small.push_back(std::max(right - left, bottom - top) < largest_label &&
+                        bottom - top >= least_label);
+    }
+    std::vector<int> crossed;
+    const int pitch = round_to<int>(params.line_spacing);
+    for (int rule = drawing.baseline; rule >= drawing.y; rule -= pitch) {
+        bool met = false;
+        for (int y = rule - kRuleReach - drawing.y; y <= rule + kRuleReach - drawing.y; ++y) {
+            for (int x = 0; y >= 0 && y < height && x < width && !met; ++x) {
+                const int number = piece[y * width + x];
+                met = number >= 0 && small[number];
+            }
+        }
+        if (met) crossed.push_back(rule);
+    }
+    return crossed;
+}
+
+TEST(Lines, ACircuitOnLinedPaperWritesItsLabelsBetweenTheRules) {
+    const std::string circuits[] = {
+        circuit(
+            R"((0,0) to[battery, l=$E$] (0,2) to[R=$R$, i>^=$I$] (4,2) to[C=$C_1$, *-*] (4,0) -- (0,0) node[ground]{})"),
+        circuit(R"((0,0) to[R, l=$R$] (0,2) -- (4,2) -- (4,0) -- (0,0) node[rground]{})"),
+        circuit(R"((0,2) -- (4,2) -- (4,0) to[V, l_=$U$] (0,0) -- (0,2))"),
+        circuit(R"((0,0) to[R=$R_1$] (0,3) to[L=$L$] (4,3) to[C=$C$] (4,0) -- (0,0))"),
+    };
+    // The desktop's page, whose circuits are drawn larger than a row.
+    Parameters params = test::application_defaults();
+    for (const std::string& drawn : circuits) {
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const Glyphs page = page_glyphs("如图：\n" + drawn + "\n求电流的大小", params).at(0);
+            const auto drawing = std::ranges::find_if(page, &FineGlyphImage::circuit);
+            ASSERT_NE(drawing, page.end()) << drawn;
+            const std::vector<int> crossed = rules_through_labels(*drawing, params);
+            EXPECT_TRUE(crossed.empty()) << "seed " << seed << ": " << crossed.size()
+                                         << " rules through the labels of " << drawn;
         }
     }
 }

@@ -65,6 +65,10 @@ struct GlyphContext : PenCalibration {
     std::uint64_t seed = 0;
     /// 0..1: how far straight strokes bow.
     float bow_factor = 0;
+    /// On ruled paper, the distance between two rules and the paper that a drawing taller than a
+    /// row keeps between its foot and the rule that it stands on; a pitch of 0 on other paper.
+    float row_pitch = 0;
+    float row_gap = 0;
 
     /// The level selected for the page, which can differ from `fine_level()`: whether it is 18 or
     /// 19, exactly 19, 19 or more.

@@ -1,6 +1,10 @@
 #include "core/render/glyph/structures/circuit/circuit.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <ranges>
 
 #include "core/fonts/stem_width.hpp"
 #include "core/render/glyph/budget.hpp"
@@ -82,6 +86,7 @@ public:
         }
         TRY(write_labels());
         TRY(ink_strokes());
+        keep_labels_off_rules();
         return rasterize(0, parts_);
     }
 
@@ -122,6 +127,8 @@ private:
 
     Result<> write_labels() {
         const float label_size = circuit_.flowchart ? size_ : 0.69F * size_;
+        first_label_ = parts_.size();
+        label_count_ = labels_.size();
         for (const auto& [text, at, align] : labels_) {
             Glyph label = TRY(write(text, label_size));
             TRY(budget_.add(label));
@@ -135,8 +142,68 @@ private:
         const float shift = circuit_.flowchart && round_to<int>(pen_width_) % 2 == 0 ? 0.5F : 0;
         auto drawing =
             TRY(stroke::rasterize_polylines(std::move(pen_).finish(), pen_width_, shift));
+        has_lines_ = drawing.has_value();
         if (drawing) parts_.push_back({*std::move(drawing)});
         return {};
+    }
+
+    /// On ruled paper a drawing taller than a row stands on a rule, its lowest row the gap above
+    /// it. A label that would meet a rule moves up or down, by the least that clears it, so that
+    /// it is written between the rules as the text around it is; none moves below the drawing, so
+    /// that the drawing stands where it did.
+    void keep_labels_off_rules() {
+        const float pitch = context_.row_pitch;
+        if (pitch <= 0 || parts_.empty()) return;
+        const auto bottom_of = [](const PlacedGlyph& part) { return part.y + part.glyph.bottom(); };
+        const auto top_of = [](const PlacedGlyph& part) { return part.y + part.glyph.top; };
+        const int bottom = std::ranges::max(parts_ | std::views::transform(bottom_of));
+        const int top = std::ranges::min(parts_ | std::views::transform(top_of));
+        if (static_cast<float>(bottom - top) <= pitch) return;
+        // A label keeps the gap from a rule that a line keeps from the rule that it stands on, as
+        // the drawing moves with the hand.
+        const float margin = context_.row_gap;
+        for (std::size_t index = first_label_; index < first_label_ + label_count_; ++index) {
+            PlacedGlyph& label = parts_[index];
+            // The lowest label stands on the rule with the drawing, and stays.
+            if (bottom_of(label) == bottom) continue;
+            // Its rows as heights above the rule that the drawing stands on.
+            const float low = context_.row_gap + static_cast<float>(bottom - bottom_of(label));
+            const float high = context_.row_gap + static_cast<float>(bottom - top_of(label));
+            if (high - low + 2 * margin >= pitch) continue;
+            const float rule = std::floor((high + margin) / pitch) * pitch;
+            if (rule < low - margin) continue;
+            const int up = -ceil_to<int>(rule + margin - low);
+            const int down = ceil_to<int>(high - rule + margin);
+            const bool may_go_down = low - static_cast<float>(down) >= context_.row_gap;
+            // It moves no nearer the lines of the drawing than it was, so as not to cover them.
+            const std::size_t covered = lines_under(label, 0);
+            std::optional<int> move;
+            for (const int shift : -up <= down ? std::array{up, down} : std::array{down, up}) {
+                if (move || (shift == down && !may_go_down)) continue;
+                if (lines_under(label, shift) <= covered) move = shift;
+            }
+            if (move) label.y += *move;
+        }
+    }
+
+    /// How many pixels of the drawn lines lie in the box of a label moved down by `shift`.
+    std::size_t lines_under(const PlacedGlyph& label, int shift) const {
+        if (!has_lines_) return 0;
+        const PlacedGlyph& lines = parts_.back();
+        const InkCoverage& ink = lines.glyph.bitmap;
+        const int left = label.x + label.glyph.left - (lines.x + lines.glyph.left);
+        const int top = label.y + shift + label.glyph.top - (lines.y + lines.glyph.top);
+        std::size_t count = 0;
+        for (int row = std::max(top, 0);
+             row < std::min(top + label.glyph.height(), static_cast<int>(ink.height)); ++row) {
+            for (int column = std::max(left, 0);
+                 column < std::min(left + label.glyph.width(), static_cast<int>(ink.width));
+                 ++column) {
+                count +=
+                    ink.at(static_cast<std::size_t>(column), static_cast<std::size_t>(row)) != 0;
+            }
+        }
+        return count;
     }
 
     GlyphContext& context_;
@@ -148,6 +215,11 @@ private:
     std::vector<FlowchartShape> shapes_;
     std::vector<CircuitLabel> labels_;
     std::vector<PlacedGlyph> parts_;
+    /// Where the labels of `labels_` lie among `parts_`.
+    std::size_t first_label_ = 0;
+    std::size_t label_count_ = 0;
+    /// Whether the last of `parts_` holds the drawn lines.
+    bool has_lines_ = false;
     ChildBudget budget_;
 };
 
