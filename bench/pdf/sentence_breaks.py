@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Counts the line breaks of running prose that fall inside a sentence in the text that the PDF
-import gives for each PDF of the shared corpus.
+import gives for each PDF of a folder, the shared corpus by default.
 
-    bench/pdf/sentence_breaks.py [TALVINE_PDF [FOLDER]]
+    bench/pdf/sentence_breaks.py [TALVINE_PDF [DOCUMENTS [TEXTS]]]
 
-TALVINE_PDF is the reader to run (build/bin/talvine-pdf by default); FOLDER, when given, also
-receives each file's text. A line of prose holds at least five words, mostly of letters, a Chinese
-or Japanese character counting as a word. Its break falls inside a sentence where it ends in no
-mark that ends a sentence or a clause, and the next line of prose within a few lines goes on with
-a small letter, or the line itself ends in a comma or a hyphen, or, as long as the longest lines
-around it, between two Chinese or Japanese characters: the lines of a running head or a table in
-between do not hide the break. Lines mostly of capitals, as running heads, are no prose.
+TALVINE_PDF is the reader to run (build/bin/talvine-pdf by default), DOCUMENTS the folder of the
+PDFs; TEXTS, when given, also receives each file's text.
+
+A line of prose holds at least five words, mostly of letters, a Chinese or Japanese character
+counting as a word. Its break falls inside a sentence where it ends in no mark that ends a
+sentence or a clause, and the next line of prose within a few lines goes on with a small letter,
+or the line itself ends in a comma or a hyphen, or, as long as the longest lines around it,
+between two Chinese or Japanese characters: the lines of a running head or a table in between do
+not hide the break. Lines mostly of capitals, as running heads, are no prose.
 
 Some breaks inside a sentence are the document's own and are not counted: one before an item of
 a list (a bullet, a box, "a.", "2.", "(b)" or "[4]"), as the items "a. ..., or" and "b. ..." of
@@ -147,11 +149,12 @@ def breaks(text):
 
 def main():
     reader = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build/bin/talvine-pdf"
-    folder = Path(sys.argv[2]) if len(sys.argv) > 2 else None
-    if not CORPUS.is_dir():
-        sys.exit(f"{CORPUS} is missing")
+    documents = Path(sys.argv[2]) if len(sys.argv) > 2 else CORPUS
+    folder = Path(sys.argv[3]) if len(sys.argv) > 3 else None
+    if not documents.is_dir():
+        sys.exit(f"{documents} is missing")
     total_counted = total_inside = 0
-    for pdf in sorted(CORPUS.glob("*.pdf")):
+    for pdf in sorted(documents.glob("*.pdf")):
         run = subprocess.run([reader, json.dumps(LIMITS)], input=pdf.read_bytes(),
                              capture_output=True, check=True)
         value = json.loads(run.stdout).get("value")
