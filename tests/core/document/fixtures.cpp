@@ -130,17 +130,12 @@ std::string show(double x, double y, std::string_view text, double size) {
 }
 
 void expect_passages(std::span<const CorpusPassage> passages) {
-    const ResourceLimits limits{.max_pixels = 16'000'000,
-                                .max_text_chars = 1'000'000,
-                                .max_pages = 100,
-                                .max_file_bytes = 64 << 20,
-                                .max_archive_bytes = 64 << 20};
     SKIP_WITHOUT_CORPUS();
     const auto folder = corpus_dir() / "documents";
     for (const auto& [document, passage] : passages) {
         const auto bytes = platform::read_file(folder / document);
         ASSERT_TRUE(bytes) << "The shared corpus is missing: " << (folder / document);
-        const std::string text = summary(document::import_text(document, *bytes, limits));
+        const std::string text = summary(document::import_text(document, *bytes, kCorpusLimits));
         EXPECT_NE(text.find(passage), std::string::npos) << document << ":\n" << passage;
     }
 }

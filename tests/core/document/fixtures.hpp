@@ -78,7 +78,14 @@ std::string pdf_image(int width, int height);
 /// Shows a text in the font /F.
 std::string show(double x, double y, std::string_view text, double size = 10);
 
-/// A document of the shared corpus, read with limits that its largest documents fit.
+/// Limits that the largest documents of the shared corpus fit.
+inline constexpr ResourceLimits kCorpusLimits{.max_pixels = 16'000'000,
+                                              .max_text_chars = 1'000'000,
+                                              .max_pages = 100,
+                                              .max_file_bytes = 64 << 20,
+                                              .max_archive_bytes = 64 << 20};
+
+/// A document of the shared corpus, read with `kCorpusLimits`.
 struct CorpusPassage {
     const char* document;
     /// Text that the document's import holds.

@@ -115,11 +115,6 @@ TEST(DocumentProse, TypedTextKeepsTheNotation) {
 
 TEST(DocumentProse, CorpusSlashesStaySlashes) {
     SKIP_WITHOUT_CORPUS();
-    const ResourceLimits limits{.max_pixels = 16'000'000,
-                                .max_text_chars = 1'000'000,
-                                .max_pages = 100,
-                                .max_file_bytes = 64 << 20,
-                                .max_archive_bytes = 64 << 20};
     const std::pair<const char*, const char*> passages[] = {
         {"d37-poi-stress009-zh.docx", "工业标准IDE/ATA总线接口"},
         {"d37-poi-stress009-zh.docx", "主/从设备切换跳线"},
@@ -129,7 +124,8 @@ TEST(DocumentProse, CorpusSlashesStaySlashes) {
     for (const auto& [name, passage] : passages) {
         const auto bytes = platform::read_file(corpus_dir() / "documents" / name);
         ASSERT_TRUE(bytes) << name;
-        const std::string text = written(must(document::import_text(name, *bytes, limits)).text);
+        const std::string text =
+            written(must(document::import_text(name, *bytes, kCorpusLimits)).text);
         EXPECT_NE(text.find(passage), std::string::npos) << name << ": " << passage;
     }
 }
