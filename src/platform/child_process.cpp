@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/numeric.hpp"
 #include "platform/process.hpp"
 #include "platform/system_call.hpp"
 
@@ -218,9 +219,11 @@ ChildProcess::~ChildProcess() {
 OsResult<> ChildProcess::reap(int options) {
     if (status_) return {};
     int status = 0;
-    if (TRY(system_call([&] { return ::waitpid(pid_, &status, options); })) == 0) return {};
+    rusage usage{};
+    if (TRY(system_call([&] { return ::wait4(pid_, &status, options, &usage); })) == 0) return {};
     status_ = WIFEXITED(status) ? ExitStatus{WEXITSTATUS(status), std::nullopt}
                                 : ExitStatus{std::nullopt, WTERMSIG(status)};
+    status_->peak_memory_kib = saturate_cast<std::uint64_t>(usage.ru_maxrss);
     return {};
 }
 

@@ -42,6 +42,8 @@ struct Command {
 struct ExitStatus {
     std::optional<int> code;
     std::optional<int> signal;
+    /// The most memory that it held at once, in KiB.
+    std::uint64_t peak_memory_kib = 0;
 
     [[nodiscard]] bool success() const { return code == 0; }
 };

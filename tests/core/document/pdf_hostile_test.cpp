@@ -1,7 +1,5 @@
 // What both PDF imports must refuse.
 
-#include <sys/resource.h>
-
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -326,10 +324,8 @@ TEST(HostilePdf, TheReaderBoundsItsOwnMemoryWhereItRunsAlone) {
                                    pdf.bytes(), {.timeout = std::chrono::seconds(60)});
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->status.success());
-    rusage usage{};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    constexpr long kKibPerGib = 1 << 20;
-    EXPECT_LT(usage.ru_maxrss, kKibPerGib);
+    constexpr std::uint64_t kKibPerGib = 1 << 20;
+    EXPECT_LT(run->status.peak_memory_kib, kKibPerGib);
 }
 
 }  // namespace
