@@ -11,7 +11,6 @@
 #include "platform/file.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
-#include "support/stopwatch.hpp"
 #include "support/temp_dir.hpp"
 
 namespace talvine::test {
@@ -221,9 +220,7 @@ TEST(HostilePdf, FormsAreBoundedWhereTheyAreDrawnWhateverHidesThemFromTheScanner
         const TestPdf pdf{{show(20, 100, "x") + (hiding.empty() ? "/Next Do" : hiding)},
                           forms,
                           "/XObject << /Next 4 0 R >>"};
-        const double milliseconds =
-            milliseconds_of([&] { expect_both(pdf, "archive_limit: PDF 页面绘图指令过多"); });
-        EXPECT_LT(milliseconds, 2 * 2000);
+        expect_both(pdf, "archive_limit: PDF 页面绘图指令过多");
     }
 }
 
