@@ -130,6 +130,40 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
     return metrics.guided;
 }
 
+/// Moves the pieces no taller than a row of a line that spans rows, such as "A =" beside a matrix,
+/// onto the nearer of the two rules around their foot: centred on the matrix they would lie across
+/// the rule between the rows that it spans. They go no higher than the line's ink, so that the line
+/// fills the same rows.
+void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int band = floor_to<int>(metrics.pitch) - 3 * gap;
+    const auto is_small = [&](const PlacedGlyph& placed) {
+        return placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() <= band;
+    };
+    int top = std::numeric_limits<int>::max();
+    int foot = std::numeric_limits<int>::min();
+    for (const PlacedGlyph& placed : glyphs) {
+        if (!is_small(placed)) continue;
+        top = std::min(top, placed.ink_top());
+        foot = std::max(foot, foot_row(placed, metrics.gap));
+    }
+    if (top > foot || foot - top > band) return;
+    // Rules lie at whole pitches above the baseline; the first is at or below the body's foot.
+    const auto rule = [&](int index) {
+        return -round_to<int>(static_cast<float>(index) * metrics.pitch);
+    };
+    const int index = floor_to<int>(static_cast<float>(-(foot + gap)) / metrics.pitch);
+    const int below = rule(index);
+    const int above = rule(index + 1);
+    if (top > above) return;
+    const int up = foot + gap - above;
+    const int down = below - (foot + gap);
+    const int shift = up <= down && top - up >= metrics.ink_top ? -up : down;
+    for (PlacedGlyph& placed : glyphs) {
+        if (is_small(placed)) placed.y += shift;
+    }
+}
+
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
 /// fills whole rows above that rule.
 void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
@@ -137,6 +171,8 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
     for (PlacedGlyph& placed : glyphs) {
         placed.y -= lift;
     }
+    measure(metrics, glyphs);
+    stand_small_pieces_on_rule(metrics, glyphs);
 }
 
 /// Fits a line into the row that it comes to, or when the line above leaves too little of that row,

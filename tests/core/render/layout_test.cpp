@@ -266,6 +266,27 @@ TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
     }
 }
 
+TEST(Lines, WhatIsNoTallerThanARowBesideWhatSpansRowsStandsOnTheNearerRule) {
+    // A matrix 110 high and, centred on it, "A =" 30 high: the line stands on the rule below with
+    // the matrix from 115 to 5 above it, and the rows end at 60 and 0 above it, 5 above each rule.
+    const std::array<int, 4> cases[] = {
+        // matrix height and top, then the top of "A =" before and after
+        {110, -55, -15, -95},  // Across the rule at 60: up onto it.
+        {110, -55, -2, -35},   // Nearer the rule below: down onto that.
+        {110, -55, -35, -95},  // Within its row already.
+        {70, -35, -25, -35},   // Up onto the rule would rise above the matrix.
+    };
+    for (const auto& [paper, params] : lined_papers(steady_page())) {
+        for (const auto& [height, top, small_top, result] : cases) {
+            Line glyphs = block_line(static_cast<std::uint32_t>(height), top);
+            glyphs.push_back(block_line(30, small_top).front());
+            (void)line::line_metrics(glyphs, params, 340, false);
+            EXPECT_EQ(glyphs[1].ink_top(), result) << paper << ", " << height << ", " << small_top;
+            EXPECT_EQ(glyphs[0].ink_bottom(), -5) << paper << ", " << height;
+        }
+    }
+}
+
 TEST(Lines, OnlyDescendersAndCommasCrossTheRule) {
     // A glyph 30 high from 25 above its baseline to 5 below it, whose body ends at the baseline for
     // a letter with a descender and halfway down for a comma, whose tail may then come half the gap
