@@ -1,6 +1,7 @@
 #include "core/render/ink/pieces.hpp"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace talvine::render::ink {
@@ -41,22 +42,43 @@ std::array<Neighbour, count> in_grid(const std::array<Step, count>& steps, std::
     return result;
 }
 
+/// The first of `shades[from, end)` that is solid, or `end`.
+std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::uint32_t end) {
+    static_assert(InkCoverage::kSolid == 0x80);
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint32_t x = from;
+    // Eight at a time through the stretches where no value has its high bit.
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, shades + x, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (x < end && shades[x] < InkCoverage::kSolid)
+        ++x;
+    return x;
+}
+
 }  // namespace
 
 class InkPieces::Labeller {
 public:
-    Labeller(InkPieces& result, const CancelFlag& cancel)
+    Labeller(InkPieces& result, const InkCoverage& coverage, const CancelFlag& cancel)
         : result_(result),
+          coverage_(coverage),
           cancel_(cancel),
           stride_(result.cells_.width),
           cells_(result.cells_.pixels.data()),
           neighbours_(in_grid(kNeighbours, stride_)) {}
 
     Result<> run() {
+        const std::uint32_t width = result_.band_.width();
         for (std::uint32_t y = 1; y <= result_.band_.height(); ++y) {
+            const std::uint8_t* shades =
+                &coverage_.at(result_.band_.left, result_.band_.top + y - 1);
             const std::uint32_t* row = &value({0, y});
-            for (std::uint32_t x = 1; x <= result_.band_.width(); ++x) {
-                if (is_free_solid(row[x])) TRY(grow_piece({x, y}));
+            for (std::uint32_t x = next_solid(shades, 0, width); x < width;
+                 x = next_solid(shades, x + 1, width)) {
+                if (is_free_solid(row[x + 1])) TRY(grow_piece({x + 1, y}));
             }
         }
         return attach_faint_edges();
@@ -88,8 +110,8 @@ private:
                    : Result<>{};
     }
 
-    /// Claims the run of free solid pixels through `seed`, which is one.
-    void claim_run(Cell seed, std::uint32_t label, PixelBox& box) {
+    /// Claims the run of free solid pixels through `seed`, which is one, and gives its right end.
+    std::uint32_t claim_run(Cell seed, std::uint32_t label, PixelBox& box) {
         std::uint32_t* row = &value({0, seed.y});
         std::uint32_t left = seed.x;
         std::uint32_t right = seed.x;
@@ -101,6 +123,22 @@ private:
         box.include(page_pixel({left, seed.y}).x, page_pixel(seed).y);
         box.include(page_pixel({right, seed.y}).x, page_pixel(seed).y);
         runs_.push_back({seed.y, left, right});
+        return right;
+    }
+
+    /// Claims, in row `y` next to `run`, the free solid pixels that touch it by a side and the
+    /// free faint ones that touch it at all.
+    void claim_beside(std::uint32_t y, const Run& run, std::uint32_t label, PixelBox& box) {
+        std::uint32_t* row = &value({0, y});
+        for (std::uint32_t x = run.left - 1; x <= run.right + 1; ++x) {
+            const std::uint32_t cell = row[x];
+            if (is_free_faint(cell)) {
+                row[x] = label;
+                faint_queue_.push_back({x, y});
+            } else if (is_free_solid(cell) && x >= run.left && x <= run.right) {
+                x = claim_run({x, y}, label, box);
+            }
+        }
     }
 
     /// Solid pixels join through their sides, and the faint pixels around them through sides and
@@ -115,20 +153,16 @@ private:
             const Run run = runs_.back();
             runs_.pop_back();
             TRY(count_visits(run.right - run.left + 1));
-            for (const std::uint32_t y : {run.y - 1, run.y + 1}) {
-                const std::uint32_t* row = &value({0, y});
-                for (std::uint32_t x = run.left; x <= run.right; ++x) {
-                    if (is_free_solid(row[x])) claim_run({x, y}, label, box);
-                }
+            // The faint pixels are queued in the order of the rows above, beside and below the
+            // run; solid ones are claimed as they are met, which no faint pixel depends on.
+            claim_beside(run.y - 1, run, label, box);
+            std::uint32_t* row = &value({0, run.y});
+            for (const std::uint32_t x : {run.left - 1, run.right + 1}) {
+                if (!is_free_faint(row[x])) continue;
+                row[x] = label;
+                faint_queue_.push_back({x, run.y});
             }
-            for (const std::uint32_t y : {run.y - 1, run.y, run.y + 1}) {
-                std::uint32_t* row = &value({0, y});
-                for (std::uint32_t x = run.left - 1; x <= run.right + 1; ++x) {
-                    if (!is_free_faint(row[x])) continue;
-                    row[x] = label;
-                    faint_queue_.push_back({x, y});
-                }
-            }
+            claim_beside(run.y + 1, run, label, box);
         }
         result_.pieces_.push_back({box.center_x(), box.center_y(), box});
         return {};
@@ -155,6 +189,7 @@ private:
     }
 
     InkPieces& result_;
+    const InkCoverage& coverage_;
     const CancelFlag& cancel_;
     std::ptrdiff_t stride_;
     std::uint32_t* cells_;
@@ -175,7 +210,7 @@ InkPieces::InkPieces(const InkCoverage& coverage, PixelBox band)
 Result<InkPieces> InkPieces::find(const InkCoverage& coverage, PixelBox band,
                                   const CancelFlag& cancel) {
     InkPieces result(coverage, band);
-    TRY(Labeller(result, cancel).run());
+    TRY(Labeller(result, coverage, cancel).run());
     return result;
 }
 
