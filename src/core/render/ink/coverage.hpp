@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/numeric.hpp"
@@ -57,12 +58,17 @@ public:
         const std::int64_t left = x < 0 ? -1 : static_cast<std::int64_t>(x);
         const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
         const std::uint8_t* above = pixels_ + (top + 1) * stride_ + (left + 1);
-        const std::uint8_t* below = above + stride_;
+        // Each pair of neighbours in one load.
+        std::uint16_t upper = 0;
+        std::uint16_t lower = 0;
+        std::memcpy(&upper, above, sizeof upper);
+        std::memcpy(&lower, above + stride_, sizeof lower);
+        const auto upper_left = static_cast<std::uint8_t>(upper);
         // Weights that add up to 1 keep an even value within far less than half a level of
         // itself, so that it rounds back to itself: no ink, and the body of a stroke.
-        if (above[0] == above[1] && above[0] == below[0] && above[0] == below[1]) return above[0];
-        return bilinear(above[0], above[1], below[0], below[1], x - static_cast<double>(left),
-                        y - static_cast<double>(top));
+        if (upper == lower && upper >> 8 == upper_left) return upper_left;
+        return bilinear(upper_left, above[1], above[stride_], above[stride_ + 1],
+                        x - static_cast<double>(left), y - static_cast<double>(top));
     }
 
 private:

@@ -58,6 +58,18 @@ std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::ui
     return x;
 }
 
+/// Moves the pixels of one row that carry `label` from `from` to `to`, which holds 0 there. A piece
+/// and its neighbours take turns along a row too often for a branch to guess.
+void move_own(const std::uint32_t* labels, std::uint32_t label, std::uint8_t* from,
+              std::uint8_t* to, std::uint32_t count) {
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const auto own = static_cast<std::uint8_t>(0 - static_cast<unsigned>(labels[x] == label));
+        const std::uint8_t value = from[x];
+        to[x] = value & own;
+        from[x] = value & static_cast<std::uint8_t>(~own);
+    }
+}
+
 }  // namespace
 
 class InkPieces::Labeller {
@@ -218,16 +230,12 @@ Result<GrayImage> InkPieces::take_piece(std::size_t index, InkCoverage& coverage
                                         const CancelFlag& cancel) const {
     const PixelBox& box = pieces_[index].box;
     const auto label = static_cast<std::uint32_t>(kFirstLabel + index);
-    GrayImage patch(box.width() + 2, box.height() + 2);
+    const std::uint32_t width = box.width();
+    GrayImage patch(width + 2, box.height() + 2);
     for (std::uint32_t y = box.top; y <= box.bottom; ++y) {
         TRY(check_cancelled(cancel));
-        const std::uint32_t* labels = &cells_.at(box.left - band_.left + 1, y - band_.top + 1);
-        std::uint8_t* from = &coverage.at(box.left, y);
-        std::uint8_t* to = &patch.at(1, y - box.top + 1);
-        for (std::uint32_t x = 0; x < box.width(); ++x) {
-            if (labels[x] != label) continue;
-            to[x] = std::exchange(from[x], 0);
-        }
+        move_own(&cells_.at(box.left - band_.left + 1, y - band_.top + 1), label,
+                 &coverage.at(box.left, y), &patch.at(1, y - box.top + 1), width);
     }
     return patch;
 }
