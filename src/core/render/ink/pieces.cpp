@@ -58,8 +58,8 @@ std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::ui
     return x;
 }
 
-/// Moves the pixels of one row that carry `label` from `from` to `to`, which holds 0 there. A piece
-/// and its neighbours take turns along a row too often for a branch to guess.
+/// Moves the pixels of one row that carry `label` from `from` to `to`, which holds 0 there; without
+/// branches, so that whole vectors of them are moved at once.
 void move_own(const std::uint32_t* labels, std::uint32_t label, std::uint8_t* from,
               std::uint8_t* to, std::uint32_t count) {
     for (std::uint32_t x = 0; x < count; ++x) {
