@@ -42,10 +42,11 @@ std::array<Neighbour, count> in_grid(const std::array<Step, count>& steps, std::
     return result;
 }
 
+static_assert(InkCoverage::kSolid == 0x80);
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
 /// The first of `shades[from, end)` that is solid, or `end`.
 std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::uint32_t end) {
-    static_assert(InkCoverage::kSolid == 0x80);
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::uint32_t x = from;
     // Eight at a time through the stretches where no value has its high bit.
     for (; x + 8 <= end; x += 8) {
@@ -54,6 +55,19 @@ std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::ui
         if ((word & kHighBits) != 0) break;
     }
     while (x < end && shades[x] < InkCoverage::kSolid)
+        ++x;
+    return x;
+}
+
+/// The first of `shades[from, end)` that is not solid, or `end`.
+std::uint32_t end_of_solid(const std::uint8_t* shades, std::uint32_t from, std::uint32_t end) {
+    std::uint32_t x = from;
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, shades + x, sizeof word);
+        if ((word & kHighBits) != kHighBits) break;
+    }
+    while (x < end && shades[x] >= InkCoverage::kSolid)
         ++x;
     return x;
 }
@@ -88,8 +102,10 @@ public:
             const std::uint8_t* shades =
                 &coverage_.at(result_.band_.left, result_.band_.top + y - 1);
             const std::uint32_t* row = &value({0, y});
+            // Side by side, solid pixels belong to one piece: once it has grown, they are all
+            // its own.
             for (std::uint32_t x = next_solid(shades, 0, width); x < width;
-                 x = next_solid(shades, x + 1, width)) {
+                 x = next_solid(shades, end_of_solid(shades, x, width), width)) {
                 if (is_free_solid(row[x + 1])) TRY(grow_piece({x + 1, y}));
             }
         }
