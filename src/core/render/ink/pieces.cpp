@@ -118,6 +118,11 @@ private:
         std::uint32_t y;
         std::uint32_t left;
         std::uint32_t right;
+        /// The row of the run that claimed this one, beside which `covered_left` ..
+        /// `covered_right` hold nothing free any more; none for the seed.
+        std::uint32_t from_y = 0;
+        std::uint32_t covered_left = 1;
+        std::uint32_t covered_right = 0;
     };
 
     static bool is_free_solid(std::uint32_t cell) {
@@ -139,7 +144,9 @@ private:
     }
 
     /// Claims the run of free solid pixels through `seed`, which is one, and gives its right end.
-    std::uint32_t claim_run(Cell seed, std::uint32_t label, PixelBox& box) {
+    /// `from` is the run beside which it was found, if any.
+    std::uint32_t claim_run(Cell seed, std::uint32_t label, PixelBox& box,
+                            const Run* from = nullptr) {
         std::uint32_t* row = &value({0, seed.y});
         std::uint32_t left = seed.x;
         std::uint32_t right = seed.x;
@@ -150,21 +157,42 @@ private:
         std::fill(row + left, row + right + 1, label);
         box.include(page_pixel({left, seed.y}).x, page_pixel(seed).y);
         box.include(page_pixel({right, seed.y}).x, page_pixel(seed).y);
-        runs_.push_back({seed.y, left, right});
+        Run run{seed.y, left, right};
+        // The run that found this one claimed everything free in its own row from a pixel before
+        // it to a pixel after it.
+        if (from) run = {seed.y, left, right, from->y, from->left - 1, from->right + 1};
+        runs_.push_back(run);
         return right;
     }
 
     /// Claims, in row `y` next to `run`, the free solid pixels that touch it by a side and the
     /// free faint ones that touch it at all.
     void claim_beside(std::uint32_t y, const Run& run, std::uint32_t label, PixelBox& box) {
+        if (y != run.from_y || run.covered_left > run.covered_right) {
+            claim_between(y, run.left - 1, run.right + 1, run, label, box);
+            return;
+        }
+        // Nothing is left to claim where the run's finder has been.
+        if (run.left - 1 < run.covered_left) {
+            claim_between(y, run.left - 1, std::min(run.right + 1, run.covered_left - 1), run,
+                          label, box);
+        }
+        if (run.right + 1 > run.covered_right) {
+            claim_between(y, std::max(run.left - 1, run.covered_right + 1), run.right + 1, run,
+                          label, box);
+        }
+    }
+
+    void claim_between(std::uint32_t y, std::uint32_t first, std::uint32_t last, const Run& run,
+                       std::uint32_t label, PixelBox& box) {
         std::uint32_t* row = &value({0, y});
-        for (std::uint32_t x = run.left - 1; x <= run.right + 1; ++x) {
+        for (std::uint32_t x = first; x <= last; ++x) {
             const std::uint32_t cell = row[x];
             if (is_free_faint(cell)) {
                 row[x] = label;
                 faint_queue_.push_back({x, y});
             } else if (is_free_solid(cell) && x >= run.left && x <= run.right) {
-                x = claim_run({x, y}, label, box);
+                x = claim_run({x, y}, label, box, &run);
             }
         }
     }
