@@ -55,8 +55,21 @@ public:
     std::uint8_t sample(double x, double y) const {
         if (!(x > -1 && y > -1 && x < width_ && y < height_)) return 0;
         // Within those bounds a non-negative coordinate truncates as it saturates.
-        const std::int64_t left = x < 0 ? -1 : static_cast<std::int64_t>(x);
-        const std::int64_t top = y < 0 ? -1 : static_cast<std::int64_t>(y);
+        return at(x < 0 ? -1 : static_cast<std::int64_t>(x),
+                  y < 0 ? -1 : static_cast<std::int64_t>(y), x, y);
+    }
+
+    /// `sample` of a point with 0 <= x < width and 0 <= y < height, which needs no checks.
+    std::uint8_t sample_inside(double x, double y) const {
+        return at(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y), x, y);
+    }
+
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+private:
+    /// The value at (x, y), whose top-left neighbour is (left, top).
+    std::uint8_t at(std::int64_t left, std::int64_t top, double x, double y) const {
         const std::uint8_t* above = pixels_ + (top + 1) * stride_ + (left + 1);
         // Each pair of neighbours in one load.
         std::uint16_t upper = 0;
@@ -71,7 +84,6 @@ public:
                         x - static_cast<double>(left), y - static_cast<double>(top));
     }
 
-private:
     const std::uint8_t* pixels_;
     std::ptrdiff_t stride_;
     double width_;

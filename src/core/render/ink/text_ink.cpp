@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint32_t kRowsPerCancelCheck = 32;
 constexpr std::size_t kPixelsPerCancelCheck = 8192;
+/// Far more than the steps of a row of samples drift by, and far less than a pixel.
+constexpr double kSpareDistance = 1e-6;
 
 /// What chance does to one piece of ink.
 struct Perturbation {
@@ -144,6 +146,31 @@ private:
     std::vector<Span> spans_;
 };
 
+/// The steps `first` .. `end` of a row of samples, the first at (u, v) and each a motion's step
+/// after the one before, narrowed to those that certainly lie inside the mask. A step and a
+/// millionth of a pixel to spare on each side cover the rounding of the steps.
+InkColumns::Steps inside_steps(double u, double v, const Motion& motion, const BorderedMask& mask,
+                               std::uint32_t first, std::uint32_t end) {
+    double low = 0;
+    double high = static_cast<double>(end) - first;
+    // The steps k from `first` at which 0 <= start + k * step < length.
+    const auto narrow = [&](double start, double step, double length) {
+        if (step == 0) {
+            if (!(start >= 0 && start < length)) high = low;
+            return;
+        }
+        const double to_start = (kSpareDistance - start) / step;
+        const double to_end = (length - kSpareDistance - start) / step;
+        low = std::max(low, std::min(to_start, to_end) + 1);
+        high = std::min(high, std::max(to_start, to_end) - 1);
+    };
+    narrow(u, motion.cos, mask.width());
+    narrow(v, motion.sin, mask.height());
+    if (!(low < high)) return {first, first};
+    return {first + static_cast<std::uint32_t>(std::ceil(low)),
+            first + static_cast<std::uint32_t>(std::max(std::ceil(low), std::floor(high)))};
+}
+
 /// Inks the page one band, a run of rows that hold ink, at a time, which keeps the label grid
 /// small.
 class TextInk {
@@ -258,13 +285,21 @@ private:
                 v += motion.sin;
             }
             Rgba* const row = canvas_.pixels.data() + std::size_t{y} * canvas_.width + target.left;
-            for (std::uint32_t i = first; i < end; ++i) {
-                if (const std::uint8_t value = mask.sample(u, v)) {
-                    imaging::blend_coverage(row[i], shade, value);
+            const auto [inside_first, inside_end] = inside_steps(u, v, motion, mask, first, end);
+            const auto sample_from = [&](std::uint32_t from, std::uint32_t to, auto sample) {
+                for (std::uint32_t i = from; i < to; ++i) {
+                    if (const std::uint8_t value = sample(u, v)) {
+                        imaging::blend_coverage(row[i], shade, value);
+                    }
+                    u += step_u;
+                    v += step_v;
                 }
-                u += step_u;
-                v += step_v;
-            }
+            };
+            const auto checked = [&](double x, double y) { return mask.sample(x, y); };
+            sample_from(first, inside_first, checked);
+            sample_from(inside_first, inside_end,
+                        [&](double x, double y) { return mask.sample_inside(x, y); });
+            sample_from(inside_end, end, checked);
         }
         return {};
     }
