@@ -1,7 +1,9 @@
 #include "core/render/ink/text_ink.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -65,12 +67,13 @@ struct TargetBox {
 TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImage& canvas) {
     // Sampling reaches one pixel beyond the piece on every side.
     const PixelBox& box = piece.box;
-    std::vector<double> xs;
-    std::vector<double> ys;
+    std::array<double, 4> xs{};
+    std::array<double, 4> ys{};
+    std::size_t corner = 0;
     for (const double u : {box.left - 1.0 - piece.center_x, box.right + 1.0 - piece.center_x}) {
         for (const double v : {box.top - 1.0 - piece.center_y, box.bottom + 1.0 - piece.center_y}) {
-            xs.push_back(u * motion.cos + v * motion.sin + motion.x);
-            ys.push_back(v * motion.cos - u * motion.sin + motion.y);
+            xs[corner] = u * motion.cos + v * motion.sin + motion.x;
+            ys[corner++] = v * motion.cos - u * motion.sin + motion.y;
         }
     }
     const auto [min_x, max_x] = std::ranges::minmax(xs);
@@ -80,6 +83,31 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
             std::min(floor_to<std::uint32_t>(max_y + 1), canvas.height)};
 }
 
+/// Eight values at a time, since most of a row is empty.
+std::optional<std::int64_t> first_ink(std::span<const std::uint8_t> row) {
+    std::size_t x = 0;
+    for (std::uint64_t word = 0; x + sizeof word <= row.size(); x += sizeof word) {
+        std::memcpy(&word, row.data() + x, sizeof word);
+        if (word != 0) break;
+    }
+    for (; x < row.size(); ++x) {
+        if (row[x] != 0) return static_cast<std::int64_t>(x);
+    }
+    return std::nullopt;
+}
+
+/// One past the last value with ink, in a row that has some.
+std::int64_t end_of_ink(std::span<const std::uint8_t> row) {
+    std::size_t end = row.size();
+    for (std::uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
+        std::memcpy(&word, row.data() + end - sizeof word, sizeof word);
+        if (word != 0) break;
+    }
+    while (row[end - 1] == 0)
+        --end;
+    return static_cast<std::int64_t>(end);
+}
+
 /// Where the rows of a patch hold ink, so that a moved piece is sampled only where it can give
 /// some.
 class InkColumns {
@@ -87,12 +115,7 @@ public:
     explicit InkColumns(const GrayImage& patch) : spans_(patch.height) {
         for (std::uint32_t y = 0; y < patch.height; ++y) {
             const auto row = patch.row(y);
-            const auto first = std::ranges::find_if(row, [](std::uint8_t value) { return value; });
-            if (first == row.end()) continue;
-            const auto last =
-                std::find_if(row.rbegin(), row.rend(), [](std::uint8_t value) { return value; });
-            spans_[y] = {static_cast<std::int64_t>(first - row.begin()),
-                         static_cast<std::int64_t>(row.rend() - last)};
+            if (const auto first = first_ink(row)) spans_[y] = {*first, end_of_ink(row)};
         }
     }
 
@@ -190,8 +213,10 @@ public:
         std::optional<PixelBox> band;
         for (std::uint32_t y = 0; y < coverage_.height; ++y) {
             TRY(check_cancelled(cancel_));
-            if (has_ink(coverage_.row(y))) {
-                extend(band, y);
+            const auto row = coverage_.row(y);
+            if (const auto first = first_ink(row)) {
+                extend(band, static_cast<std::uint32_t>(*first),
+                       static_cast<std::uint32_t>(end_of_ink(row) - 1), y);
             } else if (band) {
                 TRY(ink_band(*std::exchange(band, std::nullopt)));
             }
@@ -200,14 +225,9 @@ public:
     }
 
 private:
-    void extend(std::optional<PixelBox>& band, std::uint32_t y) const {
-        const auto row = coverage_.row(y);
-        std::uint32_t first = 0;
-        std::uint32_t last = coverage_.width - 1;
-        while (row[first] == 0)
-            ++first;
-        while (row[last] == 0)
-            --last;
+    /// Takes in row `y`, which holds ink from `first` to `last`.
+    static void extend(std::optional<PixelBox>& band, std::uint32_t first, std::uint32_t last,
+                       std::uint32_t y) {
         if (!band) band = PixelBox::of_pixel(first, y);
         band->include(first, y);
         band->include(last, y);
