@@ -282,6 +282,22 @@ private:
 
     /// `patch` holds the piece within an empty border.
     Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
+        const Rgba shade = change.shade;
+        if (shade.a == 255) {
+            // An opaque shade seen through a mask value has that value for its alpha.
+            return draw_piece(piece, patch, change, [shade](Rgba& pixel, std::uint8_t value) {
+                imaging::blend_pixel(pixel, {shade.r, shade.g, shade.b, value});
+            });
+        }
+        return draw_piece(piece, patch, change, [shade](Rgba& pixel, std::uint8_t value) {
+            imaging::blend_coverage(pixel, shade, value);
+        });
+    }
+
+    /// `ink` blends the shade into a pixel through a mask value other than 0.
+    template <class Ink>
+    Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change,
+                        Ink ink) {
         const Motion motion(piece, change);
         const TargetBox target = target_box(piece, motion, canvas_);
         const InkColumns columns(patch);
@@ -289,7 +305,6 @@ private:
         const BorderedMask mask(patch);
         const double step_u = motion.cos;
         const double step_v = motion.sin;
-        const Rgba shade = change.shade;
         for (std::uint32_t y = target.top; y < target.bottom; ++y) {
             TRY(check_cancelled(cancel_));
             const double dx = target.left - motion.x;
@@ -308,9 +323,7 @@ private:
             const auto [inside_first, inside_end] = inside_steps(u, v, motion, mask, first, end);
             const auto sample_from = [&](std::uint32_t from, std::uint32_t to, auto sample) {
                 for (std::uint32_t i = from; i < to; ++i) {
-                    if (const std::uint8_t value = sample(u, v)) {
-                        imaging::blend_coverage(row[i], shade, value);
-                    }
+                    if (const std::uint8_t value = sample(u, v)) ink(row[i], value);
                     u += step_u;
                     v += step_v;
                 }
