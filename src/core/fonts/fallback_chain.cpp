@@ -10,6 +10,7 @@
 #include "base/unicode.hpp"
 #include "core/fonts/builtin_fonts.hpp"
 #include "core/fonts/shipped_fonts.hpp"
+#include "core/text/queries.hpp"
 
 namespace talvine::fonts {
 namespace {
@@ -95,6 +96,19 @@ Result<FontSet> resolve_font_set(FontRef primary, std::span<const char32_t> requ
         if (chain.gains_from(*symbols)) chain.append(symbols, is_any_character);
     }
     return std::move(chain).finish();
+}
+
+Result<FontSet> resolve_text_font_set(FontRef primary, std::string_view text,
+                                      std::span<const std::string> font_files,
+                                      const NamedFontLoader& load) {
+    // Then no fallback is chosen, and a set of one font draws every character with it.
+    const auto possible = text::possible_chars(text);
+    if (possible && std::ranges::all_of(*possible, [&](char32_t c) {
+            return is_default_ignorable(c) || has_visible_glyph(*primary, c);
+        })) {
+        return FontSet(std::move(primary));
+    }
+    return resolve_font_set(std::move(primary), text::required_chars(text), font_files, load);
 }
 
 }  // namespace talvine::fonts

@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/result.hpp"
 #include "core/fonts/font_set.hpp"
@@ -19,5 +20,11 @@ using NamedFontLoader = std::function<Result<FontRef>(const std::string& file_na
 Result<FontSet> resolve_font_set(FontRef primary, std::span<const char32_t> required,
                                  std::span<const std::string> font_files,
                                  const NamedFontLoader& load);
+
+/// `resolve_font_set` for the characters that drawing `text` needs. The text is parsed for them
+/// only when the primary font cannot draw every character that it might need.
+Result<FontSet> resolve_text_font_set(FontRef primary, std::string_view text,
+                                      std::span<const std::string> font_files,
+                                      const NamedFontLoader& load);
 
 }  // namespace talvine::fonts

@@ -1,6 +1,8 @@
 #include "core/text/queries.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <set>
 
 #include "base/strings.hpp"
@@ -12,6 +14,12 @@
 
 namespace talvine::text {
 namespace {
+
+/// What the notation draws beside the characters of a text: the bases of script characters, the
+/// digits of vulgar fractions and of the index of a cube or fourth root, and the "x" on which
+/// fractions, radicals and scripts are proportioned.
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+constexpr std::u32string_view kDerivedChars = U"()+-=0123456789aehijklmnoprstuvxy";
 
 std::vector<std::string_view> labels_of(const Circuit& circuit) {
     std::vector<std::string_view> labels;
@@ -61,6 +69,28 @@ std::vector<char32_t> required_chars(std::string_view text) {
             parse_text(prepared, NotationMode::Original, ParseMode::ScriptsFollowFraction), chars);
     }
     return {chars.begin(), chars.end()};
+}
+
+std::optional<std::vector<char32_t>> possible_chars(std::string_view text) {
+    const std::string prepared = prepare_with_literals(text, {});
+    if (contains(prepared, circuit::kBeginMarker)) return std::nullopt;
+    // One bit a code point: a long text holds few distinct ones many times over.
+    constexpr std::size_t kWordBits = 64;
+    std::vector<std::uint64_t> seen((kMaxCodePoint + 1) / kWordBits);
+    const auto mark = [&](char32_t c) { seen[c / kWordBits] |= std::uint64_t{1} << c % kWordBits; };
+    std::ranges::for_each(kDerivedChars, mark);
+    for (std::size_t at = 0; at < prepared.size();) {
+        const char32_t c = next_code_point(prepared, at);
+        if (c > kMaxCodePoint) return std::nullopt;
+        if (!is_control(c)) mark(c);
+    }
+    std::vector<char32_t> chars;
+    for (std::size_t word = 0; word < seen.size(); ++word) {
+        for (std::uint64_t bits = seen[word]; bits != 0; bits &= bits - 1) {
+            chars.push_back(static_cast<char32_t>(word * kWordBits + std::countr_zero(bits)));
+        }
+    }
+    return chars;
 }
 
 bool TextItem::contains_box() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace talvine::text {
 
 /// The code points that drawing the text asks of the fonts, ascending and distinct.
 std::vector<char32_t> required_chars(std::string_view text);
+
+/// Code points among which are all of `required_chars`, ascending and distinct, found without
+/// parsing the text: its own and those that the notation makes of them. None for a text with a
+/// circuit block, whose labels are rewritten into other characters.
+std::optional<std::vector<char32_t>> possible_chars(std::string_view text);
 
 /// Whether the text holds a slash with something other than white space on both sides.
 bool scan_fraction_slash(std::string_view text);

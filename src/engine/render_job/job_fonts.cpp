@@ -2,7 +2,6 @@
 
 #include "base/strings.hpp"
 #include "core/fonts/fallback_chain.hpp"
-#include "core/text/queries.hpp"
 #include "platform/file.hpp"
 
 namespace talvine::engine::render_job {
@@ -28,8 +27,8 @@ Result<fonts::FontRef> named_font(AppState& state, const std::string& name) {
 
 Result<fonts::FontSet> resolve_font(fonts::FontRef primary, std::string_view text,
                                     AppState& state) {
-    return fonts::resolve_font_set(
-        std::move(primary), text::required_chars(text), state.fonts,
+    return fonts::resolve_text_font_set(
+        std::move(primary), text, state.fonts,
         [&](const std::string& name) { return named_font(state, name); });
 }
 

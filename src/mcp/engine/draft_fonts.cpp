@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/fonts/fallback_chain.hpp"
-#include "core/text/queries.hpp"
 #include "mcp/error.hpp"
 #include "platform/file.hpp"
 
@@ -55,8 +54,8 @@ Result<fonts::FontRef> load_font_file(EngineState& state, const std::string& fil
 
 Result<fonts::FontSet> check_font(fonts::FontRef primary, std::string_view text,
                                   EngineState& state) {
-    return fonts::resolve_font_set(
-        std::move(primary), text::required_chars(text), state.font_files,
+    return fonts::resolve_text_font_set(
+        std::move(primary), text, state.font_files,
         [&](const std::string& file_name) { return load_font_file(state, file_name); });
 }
 

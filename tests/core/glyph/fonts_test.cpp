@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/utf.hpp"
 #include "core/fonts/fallback_chain.hpp"
 #include "core/fonts/name_table.hpp"
 #include "core/fonts/sfnt.hpp"
@@ -12,6 +13,7 @@
 #include "core/fonts/stem_width.hpp"
 #include "core/glyph/fixture.hpp"
 #include "core/render/glyph/font_glyph.hpp"
+#include "core/text/queries.hpp"
 
 namespace talvine::fonts {
 namespace {
@@ -197,6 +199,29 @@ TEST_F(FallbackChain, MathAlphabetsComeFromTheBuiltinFontsLetterlikeFormsInclude
         for (const char32_t c : letters) {
             EXPECT_EQ(&must(resolve({&c, 1})).font_for_char(c), must(font()).get());
             EXPECT_TRUE(loaded.empty());
+        }
+    }
+}
+
+TEST_F(FallbackChain, ATextGetsTheFontsOfTheCharactersItsDrawingNeeds) {
+    // Draws all that the notation makes of other characters, so that only the text decides.
+    const FontRef primary = font_with(U" ()+-=0123456789aehijklmnoprstuvxy天");
+    const FontRef people = font_with(U"人");
+    const FontRef earth = font_with(U"地");
+    const auto load = [&](const std::string& name) -> Result<FontRef> {
+        loaded.push_back(name);
+        return name == kHurriedFont ? other_font : name == kDefaultFont ? people : earth;
+    };
+    for (const std::string_view text : {"天 x² ½", "天人", "x^{地}", "⟦box: 天⟧ 𝒜", "天\n\t"}) {
+        loaded.clear();
+        const FontSet parsed =
+            must(resolve_font_set(primary, text::required_chars(text), files, load));
+        const std::vector<std::string> loaded_for_parsed = std::exchange(loaded, {});
+        const FontSet found = must(resolve_text_font_set(primary, text, files, load));
+        EXPECT_EQ(found.fonts(), parsed.fonts()) << text;
+        EXPECT_EQ(loaded, loaded_for_parsed) << text;
+        for (const char32_t c : to_utf32(text)) {
+            EXPECT_EQ(&found.font_for_char(c), &parsed.font_for_char(c)) << text;
         }
     }
 }

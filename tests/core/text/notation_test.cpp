@@ -223,6 +223,31 @@ TEST(Queries, RequiredCharsAreTheOnesDrawn) {
     EXPECT_EQ(required(flowchart("\\Omega")), "Ω");
 }
 
+TEST(Queries, PossibleCharsHoldEveryRequiredOne) {
+    const std::string cases[] = {
+        "½ ¾ ⅞",
+        "x² + H₂O − yⁿ",
+        "∛8 + ∜16 + ²√3 + √(y+3)",
+        "1/(x+1) = a/b",
+        "⟦ matrix: a  b ; c  d ⟧ ⟦box: e⟧ ⟦arrow: ->; above=Δ⟧",
+        "“引号” \"straight\" 'single'\u3000a\u00A0b\u2225c",
+        "(" + literal_span("√x") + ")/2 " + literal_span("½"),
+        "已知 x² + 1/(x+1) = √(y+3)，求 y。\n⟦ ── ; | t | 1 | 2 | ; ── ⟧",
+    };
+    for (const std::string& text : cases) {
+        const auto possible = possible_chars(text);
+        ASSERT_TRUE(possible) << text;
+        for (const char32_t c : required_chars(text)) {
+            EXPECT_TRUE(std::ranges::binary_search(*possible, c))
+                << text << ": U+" << std::hex << static_cast<unsigned>(c);
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(*possible));
+        EXPECT_EQ(std::ranges::adjacent_find(*possible), possible->end());
+    }
+    // Its labels are rewritten: \Omega becomes a character that the text does not hold.
+    EXPECT_FALSE(possible_chars(flowchart("\\Omega")));
+}
+
 TEST(Queries, StructuresAreFoundAtAnyDepth) {
     EXPECT_TRUE(literal_marker_items("⟦ matrix: x^{⟦box: a⟧} ⟧"));
     EXPECT_TRUE(literal_marker_items(flowchart("⟦box: a⟧")));

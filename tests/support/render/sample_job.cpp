@@ -3,7 +3,6 @@
 #include <map>
 
 #include "core/fonts/fallback_chain.hpp"
-#include "core/text/queries.hpp"
 #include "platform/file.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
@@ -30,8 +29,8 @@ Result<fonts::FontRef> shipped_font(const std::string& file_name) {
 render::RenderJob sample_job(std::string text, Parameters params, std::string_view font) {
     const std::vector<std::string> files(fonts::kNamedFallbackFonts.begin(),
                                          fonts::kNamedFallbackFonts.end());
-    fonts::FontSet font_set = must(fonts::resolve_font_set(
-        must(shipped_font(std::string(font))), text::required_chars(text), files, shipped_font));
+    fonts::FontSet font_set = must(fonts::resolve_text_font_set(
+        must(shipped_font(std::string(font))), text, files, shipped_font));
     return {std::move(params), std::move(text), std::move(font_set), std::nullopt, kLimits};
 }
 
