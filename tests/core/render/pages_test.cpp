@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "base/unicode.hpp"
+#include "core/fonts/fallback_chain.hpp"
 #include "core/imaging/decode.hpp"
 #include "core/render/canvas.hpp"
 #include "core/render/fixture.hpp"
+#include "core/text/queries.hpp"
+#include "platform/file.hpp"
+#include "support/paths.hpp"
 
 namespace talvine::render {
 namespace {
@@ -153,6 +158,35 @@ TEST(Pages, ASinglePageEqualsThatPageOfTheFullRun) {
         EXPECT_TRUE(page_images(job, options_for(OutputKind::Png, job.params)) ==
                     std::vector{all[2]});
     }
+}
+
+TEST(Pages, AFirstPageIsTheSameWhenTheFontsAreChosenWithoutParsingTheText) {
+    // Notation and pictures, but no character that only the notation draws.
+    std::string text;
+    for (int part = 0; part < 6; ++part) {
+        text += "春眠不觉晓，处处闻啼鸟。x + 1/(a+b) = y\nNext line, \"quoted\".\n" +
+                inline_picture(labelled_frame()) + "\n";
+    }
+    RenderJob found = sample_job(text, small_page());
+    found.params.full_preview = false;
+    const fonts::FontRef& primary = found.fonts.fonts().front();
+    const auto drawn = [&](char32_t c) {
+        return is_default_ignorable(c) || fonts::has_visible_glyph(*primary, c);
+    };
+    // Else the fonts are chosen by parsing the text in both ways.
+    ASSERT_TRUE(std::ranges::all_of(text::possible_chars(text).value(), drawn));
+
+    RenderJob parsed = found;
+    const std::vector<std::string> files(fonts::kNamedFallbackFonts.begin(),
+                                         fonts::kNamedFallbackFonts.end());
+    parsed.fonts = must(fonts::resolve_font_set(
+        primary, text::required_chars(text), files,
+        [](const std::string& name) -> Result<fonts::FontRef> {
+            return fonts::parse_font(TRY(platform::read_file(font_assets_dir() / name)));
+        }));
+    const std::vector<RgbaImage> first = page_images(found);
+    ASSERT_EQ(first.size(), 1U);
+    EXPECT_TRUE(page_images(parsed) == first);
 }
 
 TEST(Pages, AreCountedAndMadeAloneAsInTheFullRunAfterACircuit) {
