@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -34,8 +36,15 @@ std::uint8_t to_alpha(const GrayImage& coverage, double x, double y);
 inline std::uint8_t bilinear(std::uint8_t top_left, std::uint8_t top_right,
                              std::uint8_t bottom_left, std::uint8_t bottom_right, double fx,
                              double fy) {
-    const double upper = top_right * fx + top_left * (1 - fx);
-    const double lower = bottom_right * fx + bottom_left * (1 - fx);
+    // The same values as converted, read from a table as fast as a conversion is started.
+    static constexpr auto kLevels = [] {
+        std::array<double, 256> levels{};
+        for (std::size_t level = 0; level < levels.size(); ++level)
+            levels[level] = static_cast<double>(level);
+        return levels;
+    }();
+    const double upper = kLevels[top_right] * fx + kLevels[top_left] * (1 - fx);
+    const double lower = kLevels[bottom_right] * fx + kLevels[bottom_left] * (1 - fx);
     // Weights of 0..1 keep the sum within 0.5 and 255.5 plus rounding, where truncation is what
     // saturating would give.
     return static_cast<std::uint8_t>(static_cast<int>(lower * fy + (1 - fy) * upper + 0.5));
