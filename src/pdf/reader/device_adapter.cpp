@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/numeric.hpp"
+#include "pdf/reader/drawing_count.hpp"
 #include "pdf/reader/glyphs.hpp"
 
 namespace talvine::pdf {
@@ -23,10 +24,6 @@ namespace {
 enum class TextPaint { Fill, Stroke, FillAndStroke, Nothing };
 /// The bit of a text rendering mode that adds the glyphs to the clip.
 constexpr int kTextClips = 4;
-
-/// As many as a page may have operators, of which each of these is one at least, so that the
-/// limit holds for what the interpreter draws whatever the content scanner saw.
-constexpr std::size_t kMaxDrawings = 200'000;
 
 /// How far, on the page, an edge may lean and still count as level or upright.
 constexpr double kAxisTolerance = 1e-6;
@@ -220,10 +217,10 @@ public:
         glyph_fill_.reset();
         unshown_ = {};
         text_clips_ = false;
-        drawings_ = 0;
+        drawings_.restart();
     }
 
-    [[nodiscard]] bool drew_too_much() const override { return drawings_ > kMaxDrawings; }
+    [[nodiscard]] bool drew_too_much() const override { return drawings_.too_many(); }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
@@ -270,6 +267,11 @@ public:
     }
 
     void beginForm(Ref) override { ++drawings_; }
+    // The interpreter checks for an abort only in content of more than ten operators: each form
+    // starts its count anew. Past the limit it is told that this device draws forms, which it then
+    // leaves to it, so that forms of fewer, each drawing others, end there.
+    bool useDrawForm() override { return drawings_.too_many(); }
+    void drawForm(Ref) override {}
 
     void beginMarkedContent(const char* name, Dict*) override {
         device_->begin_marked_content(name);
@@ -465,8 +467,8 @@ private:
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.
     bool text_clips_ = false;
-    /// Forms, text-showing operators and images since the page began.
-    std::size_t drawings_ = 0;
+    /// Since the page began.
+    DrawingCount drawings_;
 };
 
 }  // namespace

@@ -201,26 +201,39 @@ TEST(HostilePdf, APageHasAtMost200000Operators) {
                 "archive_limit: PDF 页面绘图指令过多");
 }
 
-TEST(HostilePdf, FormsAreBoundedWhereTheyAreDrawnWhateverHidesThemFromTheScanner) {
-    // Forms ten wide and eight deep that show text 10^8 times, drawn where the content scanner
-    // and the interpreter part on where content ends.
+/// Forms ten wide and eight deep, the last of which is `leaf`: 10^7 forms, drawn by /Next.
+std::vector<std::string> form_bomb(std::string_view leaf) {
     std::vector<std::string> forms;
     for (int index = 1; index < 8; ++index) {
         forms.push_back(
             pdf_form(repeated("/Next Do ", 10),
                      fmt::format("/Resources << /XObject << /Next {} 0 R >> >>", 4 + index)));
     }
-    forms.push_back(pdf_form("BT /F 10 Tf 20 100 Td " + repeated("(x) Tj ", 10) + "ET"));
-    for (const std::string& hiding : std::vector<std::string>{
-             "", "BI /W 1 /H 1 /CS /G /BPC 8 ID xEI /Next Do\nEI",
-             // The interpreter reads brackets 500 deep and passes over the next one.
-             repeated("[", 501) + repeated("]", 500) + " /Next Do",
-             repeated("<<", 501) + repeated(">>", 500) + " /Next Do"}) {
-        SCOPED_TRACE(hiding.substr(0, 40));
-        const TestPdf pdf{{show(20, 100, "x") + (hiding.empty() ? "/Next Do" : hiding)},
-                          forms,
-                          "/XObject << /Next 4 0 R >>"};
-        expect_both(pdf, "archive_limit: PDF 页面绘图指令过多");
+    forms.push_back(pdf_form(leaf));
+    return forms;
+}
+
+/// Forms that show text 10^8 times, and forms that draw nothing but each other, in content too
+/// short for the interpreter to ask in it whether to stop.
+const std::vector<std::vector<std::string>> kFormBombs{
+    form_bomb("BT /F 10 Tf 20 100 Td " + repeated("(x) Tj ", 10) + "ET"), form_bomb("")};
+
+/// Draws /Next where the content scanner and the interpreter part on where content ends.
+const std::vector<std::string> kHiddenDrawings{
+    "BI /W 1 /H 1 /CS /G /BPC 8 ID xEI /Next Do\nEI",
+    // The interpreter reads brackets 500 deep and passes over the next one.
+    repeated("[", 501) + repeated("]", 500) + " /Next Do",
+    repeated("<<", 501) + repeated(">>", 500) + " /Next Do"};
+
+TEST(HostilePdf, FormsAreBoundedWhereTheyAreDrawnWhateverHidesThemFromTheScanner) {
+    std::vector<std::string> drawings = kHiddenDrawings;
+    drawings.emplace_back("/Next Do");
+    for (const std::vector<std::string>& forms : kFormBombs) {
+        for (const std::string& drawing : drawings) {
+            SCOPED_TRACE(forms.back().substr(0, 60) + " drawn by " + drawing.substr(0, 40));
+            const TestPdf pdf{{show(20, 100, "x") + drawing}, forms, "/XObject << /Next 4 0 R >>"};
+            expect_both(pdf, "archive_limit: PDF 页面绘图指令过多");
+        }
     }
 }
 
