@@ -56,7 +56,7 @@ Result<pdf_page::ImportedPdfPage> read_page(ByteSpan bytes,
     // The annotations are drawn over the page, and their forms are held to the same limits.
     TRY(forms.check_appearances(page));
     PageTextResult text = TRY(separate_text(page, content, scale, limits));
-    const Rendering rendering = page.render(request.keep_text ? content : text.content, scale);
+    const Rendering rendering = TRY(page.render(request.keep_text ? content : text.content, scale));
 
     imported.background_png = base64_encode(TRY(exporting::encode_png(rendering.image)));
     imported.width = rendering.image.width;

@@ -90,7 +90,7 @@ Result<TextFindings> examine(const Page& page, std::string_view content,
 
     TextFindings findings = device.take_findings();
     // An annotation that paints may cover any of the text, and is not part of the content.
-    if (device.gave_up() || page.has_painting_annotations()) {
+    if (device.gave_up() || TRY(page.has_painting_annotations())) {
         findings.unsupported = true;
         findings.pieces.clear();
     }

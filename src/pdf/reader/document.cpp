@@ -24,6 +24,7 @@
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
 #include "pdf/reader/device_adapter.hpp"
+#include "pdf/reader/drawing_count.hpp"
 #include "pdf/reader/field_tree.hpp"
 
 namespace talvine::pdf {
@@ -96,16 +97,29 @@ bool is_sideways(const ::Page& page) {
     return page.getRotate() % 180 != 0;
 }
 
+/// Where the interpreter asks whether to stop, and what it passes.
+struct AbortCheck {
+    bool (*stop)(void*);
+    void* data;
+};
+
+AbortCheck abort_check(PageOutput& output) {
+    return {&PageOutput::stop_drawing, &output};
+}
+
+Result<> drawn_within_limits(bool too_much) {
+    if (too_much) return fail("archive_limit", "PDF 页面绘图指令过多");
+    return {};
+}
+
 /// The page ends, for `output`, when the returned interpreter is destroyed.
 std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float scale,
-                                 OutputDev& output) {
+                                 OutputDev& output, AbortCheck check) {
     constexpr int kWholePage = -1;
     const double dpi = kPointsPerInch * scale;
-    auto* bounded = dynamic_cast<PageOutput*>(&output);
-    std::unique_ptr<Gfx> interpreter(
-        page.createGfx(&output, dpi, dpi, /*rotate=*/0, /*useMediaBox=*/false, /*crop=*/false,
-                       kWholePage, kWholePage, kWholePage, kWholePage, /*printing=*/false,
-                       bounded ? &PageOutput::stop_drawing : nullptr, bounded));
+    std::unique_ptr<Gfx> interpreter(page.createGfx(
+        &output, dpi, dpi, /*rotate=*/0, /*useMediaBox=*/false, /*crop=*/false, kWholePage,
+        kWholePage, kWholePage, kWholePage, /*printing=*/false, check.stop, check.data));
     Object stream(static_cast<Stream*>(new_stream(content)));
     interpreter->saveState();
     interpreter->display(&stream);
@@ -163,6 +177,58 @@ void draw_annotations(::Page& page, Gfx& interpreter, const std::function<bool()
         annotation->draw(&interpreter, /*printing=*/false);
     }
 }
+
+/// Poppler's renderer, held to what a page may draw as the reader's own output is: it counts the
+/// same and draws no form past the limit.
+class BoundedSplash final : public SplashOutputDev {
+public:
+    explicit BoundedSplash(SplashColorPtr paper)
+        : SplashOutputDev(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper) {}
+
+    DrawingCount drawings;
+
+    void beginForm(Ref) override { ++drawings; }
+    bool useDrawForm() override { return drawings.too_many(); }
+    void drawForm(Ref) override {}
+    void beginStringOp(GfxState*) override { ++drawings; }
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* data, int width, int height,
+                       bool invert, bool interpolate, bool is_inline) override {
+        ++drawings;
+        SplashOutputDev::drawImageMask(state, ref, data, width, height, invert, interpolate,
+                                       is_inline);
+    }
+    void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* data, int width, int height,
+                                  bool invert, bool is_inline, double* base_matrix) override {
+        ++drawings;
+        SplashOutputDev::setSoftMaskFromImageMask(state, ref, data, width, height, invert,
+                                                  is_inline, base_matrix);
+    }
+    void drawImage(GfxState* state, Object* ref, Stream* data, int width, int height,
+                   GfxImageColorMap* colours, bool interpolate, const int* masked_colours,
+                   bool is_inline) override {
+        ++drawings;
+        SplashOutputDev::drawImage(state, ref, data, width, height, colours, interpolate,
+                                   masked_colours, is_inline);
+    }
+    void drawMaskedImage(GfxState* state, Object* ref, Stream* data, int width, int height,
+                         GfxImageColorMap* colours, bool interpolate, Stream* mask, int mask_width,
+                         int mask_height, bool mask_invert, bool mask_interpolate) override {
+        ++drawings;
+        SplashOutputDev::drawMaskedImage(state, ref, data, width, height, colours, interpolate,
+                                         mask, mask_width, mask_height, mask_invert,
+                                         mask_interpolate);
+    }
+    void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* data, int width, int height,
+                             GfxImageColorMap* colours, bool interpolate, Stream* mask,
+                             int mask_width, int mask_height, GfxImageColorMap* mask_colours,
+                             bool mask_interpolate) override {
+        ++drawings;
+        SplashOutputDev::drawSoftMaskedImage(state, ref, data, width, height, colours, interpolate,
+                                             mask, mask_width, mask_height, mask_colours,
+                                             mask_interpolate);
+    }
+};
 
 /// The top left of a bitmap of three bytes a pixel.
 RgbaImage copy_pixels(SplashBitmap& bitmap, const Box& box) {
@@ -490,13 +556,16 @@ Box Page::pixel_box(float scale) const {
             std::floor(static_cast<float>(height()) * scale)};
 }
 
-bool Page::has_painting_annotations() const {
+Result<bool> Page::has_painting_annotations() const {
     Annots* annotations = page_->getAnnots();
     if (!annotations || annotations->getAnnots().empty()) return false;
     PaintWatch watch;
     output_->describe_to(watch);
-    const std::unique_ptr<Gfx> interpreter = run_content(*page_, {}, 1, *output_);
-    draw_annotations(*page_, *interpreter, [&] { return watch.saw_paint(); });
+    const std::unique_ptr<Gfx> interpreter =
+        run_content(*page_, {}, 1, *output_, abort_check(*output_));
+    draw_annotations(*page_, *interpreter,
+                     [&] { return watch.saw_paint() || output_->drew_too_much(); });
+    TRY(drawn_within_limits(output_->drew_too_much()));
     return watch.saw_paint();
 }
 
@@ -590,43 +659,43 @@ std::string Page::decode_content(std::uint64_t limit) const {
 
 Result<> Page::interpret(std::string_view content, float scale, Device& device) const {
     output_->describe_to(device);
-    run_content(*page_, content, scale, *output_);
-    return drawn_within_limits();
+    run_content(*page_, content, scale, *output_, abort_check(*output_));
+    return drawn_within_limits(output_->drew_too_much());
 }
 
 Result<> Page::interpret_sharing_fonts(std::string_view content, const ContentNeeds& needs,
                                        Device& device) const {
     output_->describe_to(device);
     if (!shared_->run(*page_, content, needs, *output_)) {
-        run_content(*page_, content, /*scale=*/1, *output_);
+        run_content(*page_, content, /*scale=*/1, *output_, abort_check(*output_));
     }
-    return drawn_within_limits();
+    return drawn_within_limits(output_->drew_too_much());
 }
 
 Result<> Page::interpret_as_shown(std::string_view content, float scale, Device& device,
                                   const std::set<ObjectId>& left_out) const {
     output_->describe_to(device);
-    const std::unique_ptr<Gfx> interpreter = run_content(*page_, content, scale, *output_);
+    const std::unique_ptr<Gfx> interpreter =
+        run_content(*page_, content, scale, *output_, abort_check(*output_));
     device.begin_annotations();
     draw_annotations(
         *page_, *interpreter, [&] { return output_->drew_too_much(); }, left_out);
-    return drawn_within_limits();
+    return drawn_within_limits(output_->drew_too_much());
 }
 
-Result<> Page::drawn_within_limits() const {
-    if (output_->drew_too_much()) return fail("archive_limit", "PDF 页面绘图指令过多");
-    return {};
-}
-
-Rendering Page::render(std::string_view content, float scale) const {
+Result<Rendering> Page::render(std::string_view content, float scale) const {
     SplashColor paper{kOpaqueWhite.r, kOpaqueWhite.g, kOpaqueWhite.b};
-    SplashOutputDev output(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper);
+    BoundedSplash output(paper);
     output.startDoc(page_->getDoc());
     const std::size_t errors_before = reported_errors;
-    auto interpreter = run_content(*page_, content, scale, output);
-    draw_annotations(*page_, *interpreter);
+    auto interpreter =
+        run_content(*page_, content, scale, output, {&DrawingCount::stop, &output.drawings});
+    // What the annotations draw, which no count before has seen whole, counts with the page.
+    draw_annotations(*page_, *interpreter, [&] { return output.drawings.too_many(); });
     interpreter.reset();
-    return {copy_pixels(*output.getBitmap(), pixel_box(scale)), reported_errors != errors_before};
+    TRY(drawn_within_limits(output.drawings.too_many()));
+    return Rendering{copy_pixels(*output.getBitmap(), pixel_box(scale)),
+                     reported_errors != errors_before};
 }
 
 Document::Document(std::shared_ptr<::PDFDoc> file)

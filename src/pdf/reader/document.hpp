@@ -86,8 +86,8 @@ public:
     [[nodiscard]] Box pixel_box(float scale) const;
 
     /// Whether some annotation draws anything over the page, as a link that only takes clicks
-    /// or a hidden one does not.
-    [[nodiscard]] bool has_painting_annotations() const;
+    /// or a hidden one does not. Fails where they draw more than a page may.
+    [[nodiscard]] Result<bool> has_painting_annotations() const;
     /// The normal appearances, as the file holds them, of the annotations that are not hidden.
     [[nodiscard]] std::vector<Form> annotation_appearances() const;
     /// The annotations of the page's own list that are not hidden, read from their entries alone,
@@ -112,11 +112,9 @@ public:
     Result<> interpret_as_shown(std::string_view content, float scale, Device& device,
                                 const std::set<ObjectId>& left_out = {}) const;
     /// Draws `content` and the page's annotations on white.
-    [[nodiscard]] Rendering render(std::string_view content, float scale) const;
+    [[nodiscard]] Result<Rendering> render(std::string_view content, float scale) const;
 
 private:
-    [[nodiscard]] Result<> drawn_within_limits() const;
-
     ::Page* page_;
     /// The document's, which every page is interpreted through.
     PageOutput* output_;

@@ -237,6 +237,41 @@ TEST(HostilePdf, FormsAreBoundedWhereTheyAreDrawnWhateverHidesThemFromTheScanner
     }
 }
 
+TEST(HostilePdf, WhatAnnotationsDrawIsBoundedWhereTheyAreDrawn) {
+    // The text import leaves out annotations that show no text, as far as the scanner sees; the
+    // page import looks for paint no further than the first annotation that paints, and then
+    // draws them all.
+    for (const std::vector<std::string>& bomb : kFormBombs) {
+        std::vector<std::string> objects = bomb;
+        const std::size_t painting = 4 + objects.size();
+        objects.push_back(pdf_form("0 0 10 10 re f"));
+        const std::size_t hiding = 4 + objects.size();
+        for (const std::string& drawing : kHiddenDrawings)
+            objects.push_back(pdf_form(drawing, "/Resources << /XObject << /Next 4 0 R >> >>"));
+        const auto stamp = [](std::size_t appearance) {
+            return fmt::format("<< /Subtype /Stamp /Rect [0 0 300 200] /AP << /N {} 0 R >> >>",
+                               appearance);
+        };
+        for (std::size_t index = 0; index < kHiddenDrawings.size(); ++index) {
+            for (const bool after_paint : {false, true}) {
+                SCOPED_TRACE(fmt::format("{} drawn by {}{}", bomb.back().substr(0, 60),
+                                         kHiddenDrawings[index].substr(0, 40),
+                                         after_paint ? " after paint" : ""));
+                const TestPdf pdf{.pages = {show(20, 100, "x")},
+                                  .objects = objects,
+                                  .page_entries = fmt::format("/Annots [{} {}]",
+                                                              after_paint ? stamp(painting) : "",
+                                                              stamp(hiding + index))};
+                const double milliseconds = milliseconds_of([&] {
+                    EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+                    EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
+                });
+                EXPECT_LT(milliseconds, 2 * 2000);
+            }
+        }
+    }
+}
+
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
     expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
                 "archive_limit: PDF 页面内容流过大");
