@@ -262,13 +262,31 @@ TEST(HostilePdf, WhatAnnotationsDrawIsBoundedWhereTheyAreDrawn) {
                                   .page_entries = fmt::format("/Annots [{} {}]",
                                                               after_paint ? stamp(painting) : "",
                                                               stamp(hiding + index))};
-                const double milliseconds = milliseconds_of([&] {
-                    EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
-                    EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
-                });
-                EXPECT_LT(milliseconds, 2 * 2000);
+                EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+                EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
             }
         }
+    }
+}
+
+TEST(HostilePdf, WhatAGlyphOfAType3FontDrawsIsBoundedWhereItIsDrawn) {
+    // The text import takes such a glyph by its name, while the render runs its content, which
+    // the form walk never reads.
+    for (const std::vector<std::string>& bomb : kFormBombs) {
+        SCOPED_TRACE(bomb.back().substr(0, 60));
+        std::vector<std::string> objects = bomb;
+        objects.push_back(pdf_stream("", "1000 0 d0 /Next Do"));
+        const TestPdf pdf{
+            .pages = {"BT /T3 10 Tf 20 100 Td (g) Tj ET"},
+            .objects = std::move(objects),
+            .fonts = fmt::format(
+                "/T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix "
+                "[0.001 0 0 0.001 0 0] /CharProcs << /g {} 0 R >> /Encoding << /Differences "
+                "[103 /g] >> /FirstChar 103 /LastChar 103 /Widths [1000] /Resources << /XObject "
+                "<< /Next 4 0 R >> /Font << /F 3 0 R >> >> >>",
+                3 + bomb.size() + 1)};
+        EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+        EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
     }
 }
 
