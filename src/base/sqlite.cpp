@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "base/utf.hpp"
 
@@ -45,7 +47,8 @@ struct Binder {
     }
 };
 
-Result<Statement> prepare(sqlite3* handle, std::string_view sql, const Params& params) {
+/// Compiles exactly one statement.
+Result<Statement> compile(sqlite3* handle, std::string_view sql) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     TRY(check(handle,
@@ -55,18 +58,28 @@ Result<Statement> prepare(sqlite3* handle, std::string_view sql, const Params& p
     if (!statement || rest.find_first_not_of(" \t\r\n") != std::string_view::npos) {
         return failure("Expected exactly one statement");
     }
+    return statement;
+}
 
-    const auto needed = static_cast<std::size_t>(sqlite3_bind_parameter_count(raw));
+Result<> bind(sqlite3* handle, sqlite3_stmt* statement, const Params& params) {
+    const auto needed = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement));
     if (params.size() != needed) {
         return failure(fmt::format("Wrong number of parameters passed to query. Got {}, needed {}",
                                    std::min(params.size(), needed + 1), needed));
     }
     int position = 0;
     for (const Param& param : params) {
-        TRY(check(handle, std::visit(Binder{raw, ++position}, param.value())));
+        TRY(check(handle, std::visit(Binder{statement, ++position}, param.value())));
     }
-    return statement;
+    return {};
 }
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
 
 std::string_view class_name(int storage_class) {
     switch (storage_class) {
@@ -155,15 +168,105 @@ void Transaction::rollback() {
     }
 }
 
-void Database::Close::operator()(sqlite3* handle) const {
-    sqlite3_close_v2(handle);
+/// The handle and the statements prepared on it, which go before it.
+class Database::Connection {
+public:
+    explicit Connection(sqlite3* handle) : handle_(handle) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        kept_.clear();
+        sqlite3_close_v2(handle_);
+    }
+
+    [[nodiscard]] sqlite3* handle() const { return handle_; }
+
+    /// A statement for one run, reset and unbound when the run ends. A statement already running
+    /// (a query run again from inside its own visit) is not shared: the new run gets its own.
+    class Run {
+    public:
+        explicit Run(Statement owned) : owned_(std::move(owned)) {}
+        Run(sqlite3_stmt* kept, bool* in_use)
+            : owned_(nullptr, sqlite3_finalize), kept_(kept), in_use_(in_use) {}
+        Run(Run&& other) noexcept
+            : owned_(std::move(other.owned_)),
+              kept_(std::exchange(other.kept_, nullptr)),
+              in_use_(std::exchange(other.in_use_, nullptr)) {}
+        Run& operator=(Run&&) = delete;
+        ~Run() {
+            sqlite3_stmt* statement = get();
+            if (statement == nullptr) return;
+            // Drops a read or write the run left open, and the texts it borrowed.
+            (void)sqlite3_reset(statement);
+            (void)sqlite3_clear_bindings(statement);
+            if (in_use_ != nullptr) *in_use_ = false;
+        }
+
+        [[nodiscard]] sqlite3_stmt* get() const { return kept_ != nullptr ? kept_ : owned_.get(); }
+
+    private:
+        Statement owned_;
+        sqlite3_stmt* kept_ = nullptr;
+        bool* in_use_ = nullptr;
+    };
+
+    Result<Run> run(std::string_view sql) {
+        ++runs_;
+        if (const auto found = kept_.find(sql); found != kept_.end()) {
+            Kept& kept = found->second;
+            if (kept.in_use) return Run(TRY(compile(handle_, sql)));
+            kept.in_use = true;
+            kept.last_run = runs_;
+            return Run(kept.statement.get(), &kept.in_use);
+        }
+        Statement statement = TRY(compile(handle_, sql));
+        if (kept_.size() >= kStatementsKept && !drop_least_recent()) {
+            return Run(std::move(statement));
+        }
+        Kept& kept =
+            kept_.try_emplace(std::string(sql), std::move(statement), runs_, true).first->second;
+        return Run(kept.statement.get(), &kept.in_use);
+    }
+
+private:
+    struct Kept {
+        Statement statement;
+        std::uint64_t last_run;
+        bool in_use;
+    };
+
+    /// Whether one was dropped: statements that are running stay.
+    bool drop_least_recent() {
+        auto oldest = kept_.end();
+        for (auto entry = kept_.begin(); entry != kept_.end(); ++entry) {
+            if (entry->second.in_use) continue;
+            if (oldest == kept_.end() || entry->second.last_run < oldest->second.last_run) {
+                oldest = entry;
+            }
+        }
+        if (oldest == kept_.end()) return false;
+        kept_.erase(oldest);
+        return true;
+    }
+
+    sqlite3* handle_;
+    std::uint64_t runs_ = 0;
+    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
+};
+
+void Database::Close::operator()(Connection* connection) const {
+    delete connection;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of its unique_ptr
 }
+
+Database::Database(std::unique_ptr<Connection, Close> connection)
+    : connection_(std::move(connection)), handle_(connection_->handle()) {}
 
 Result<Database> Database::open(const std::filesystem::path& path) {
     constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     sqlite3* handle = nullptr;
     const int code = sqlite3_open_v2(path.c_str(), &handle, kFlags, nullptr);
-    Database database(handle);  // Even a failed open leaves a handle to close.
+    // Even a failed open leaves a handle to close.
+    Database database(std::unique_ptr<Connection, Close>(new Connection(handle)));
     TRY(check(handle, code));
     TRY(check(handle, sqlite3_busy_timeout(handle, static_cast<int>(kBusyTimeout.count()))));
     TRY(database.execute_batch("PRAGMA foreign_keys=ON"));
@@ -171,12 +274,12 @@ Result<Database> Database::open(const std::filesystem::path& path) {
 }
 
 Result<> Database::execute_batch(std::string_view sql) {
-    return run_batch(handle_.get(), std::string(sql).c_str());
+    return run_batch(handle_, std::string(sql).c_str());
 }
 
 Result<std::int64_t> Database::execute(std::string_view sql, const Params& params) {
     TRY(for_each_row(sql, params, [](const Row&) { return Result<>(); }));
-    return sqlite3_changes64(handle_.get());
+    return sqlite3_changes64(handle_);
 }
 
 Result<> Database::for_each_row(std::string_view sql, const Params& params,
@@ -186,27 +289,29 @@ Result<> Database::for_each_row(std::string_view sql, const Params& params,
 
 Result<> Database::visit_rows(std::string_view sql, const Params& params, std::uint64_t max_rows,
                               const std::function<Result<>(const Row&)>& visit) {
-    const Statement statement = TRY(prepare(handle_.get(), sql, params));
+    const Connection::Run run = TRY(connection_->run(sql));
+    sqlite3_stmt* statement = run.get();
+    TRY(bind(handle_, statement, params));
     for (std::uint64_t count = 0; count < max_rows; ++count) {
-        if (sqlite3_step(statement.get()) != SQLITE_ROW) break;
-        TRY(visit(Row(statement.get())));
+        if (sqlite3_step(statement) != SQLITE_ROW) break;
+        TRY(visit(Row(statement)));
     }
     // Reports a failed step, and a failed commit of a write whose rows were not all read.
-    return check(handle_.get(), sqlite3_reset(statement.get()));
+    return check(handle_, sqlite3_reset(statement));
 }
 
 Result<Transaction> Database::begin() {
     TRY(execute_batch("BEGIN DEFERRED"));
-    return Transaction(handle_.get());
+    return Transaction(handle_);
 }
 
 Result<Transaction> Database::begin_immediate() {
     TRY(execute_batch("BEGIN IMMEDIATE"));
-    return Transaction(handle_.get());
+    return Transaction(handle_);
 }
 
 bool Database::was_busy() const {
-    const int code = sqlite3_errcode(handle_.get());
+    const int code = sqlite3_errcode(handle_);
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 

@@ -143,10 +143,13 @@ private:
     sqlite3* handle_;
 };
 
-/// One connection, for one thread at a time.
+/// One connection, for one thread at a time. It keeps the statements it has prepared, by their
+/// text, so that a statement run again is not compiled again.
 class Database {
 public:
     static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+    /// Prepared statements kept; beyond them the least recently run is dropped.
+    static constexpr std::size_t kStatementsKept = 64;
 
     /// Opens or creates the file (or ":memory:"), with foreign keys enforced. A statement waits
     /// up to `kBusyTimeout` for another connection's lock.
@@ -200,16 +203,19 @@ public:
     [[nodiscard]] bool was_busy() const;
 
 private:
+    class Connection;
     struct Close {
-        void operator()(sqlite3* handle) const;
+        void operator()(Connection* connection) const;
     };
 
-    explicit Database(sqlite3* handle) : handle_(handle) {}
+    explicit Database(std::unique_ptr<Connection, Close> connection);
 
     Result<> visit_rows(std::string_view sql, const Params& params, std::uint64_t max_rows,
                         const std::function<Result<>(const Row&)>& visit);
 
-    std::unique_ptr<sqlite3, Close> handle_;
+    std::unique_ptr<Connection, Close> connection_;
+    /// Of `connection_`, which never moves.
+    sqlite3* handle_;
 };
 
 }  // namespace talvine::sqlite

@@ -1,5 +1,6 @@
 #include "base/sqlite.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "support/results.hpp"
@@ -61,6 +62,48 @@ TEST(Sqlite, OnlyACommittedTransactionLeavesRows) {
     must(sound.commit());
     EXPECT_EQ(must(db.query_all<int>("SELECT id FROM parent UNION ALL SELECT * FROM child")),
               std::vector{2});
+}
+
+TEST(Sqlite, AStatementRunAgainBehavesAsOnePreparedAfresh) {
+    const test::TempDir dir;
+    Database db = must(Database::open(dir / "db"));
+    must(db.execute_batch("CREATE TABLE t(n INTEGER)"));
+    const std::string insert = "INSERT INTO t VALUES(?)";
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(must(db.execute(insert, {n})), 1);
+
+    // The same query inside its own visit, and a visit that fails half-way.
+    std::vector<std::pair<int, int>> pairs;
+    const std::string select = "SELECT n FROM t WHERE n>=? ORDER BY n";
+    must(db.for_each_row(select, {2}, [&](const Row& outer) -> Result<> {
+        const int n = TRY(outer.get<int>(0));
+        return db.for_each_row(select, {n}, [&](const Row& inner) -> Result<> {
+            pairs.emplace_back(n, TRY(inner.get<int>(0)));
+            return {};
+        });
+    }));
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{2, 2}, {2, 3}, {3, 3}}));
+    EXPECT_FALSE(db.for_each_row(select, {1}, [](const Row&) { return fail("x", "stop"); }));
+    // The stopped query holds no read open, which would keep this connection on an old snapshot.
+    Database other = must(Database::open(dir / "db"));
+    must(other.execute("INSERT INTO t VALUES(4)"));
+    EXPECT_EQ(must(db.query_all<int>(select, {3})), (std::vector{3, 4}));
+
+    // A parameter left bound from before is not taken for a missing one.
+    EXPECT_EQ(test::outcome(db.execute(insert)),
+              "storage_failed: Wrong number of parameters passed to query. Got 0, needed 1");
+
+    // The table changes under a kept statement.
+    must(db.execute_batch("DROP TABLE t; CREATE TABLE t(n TEXT)"));
+    EXPECT_EQ(must(db.execute(insert, {"five"})), 1);
+    EXPECT_EQ(must(db.query_all<std::string>("SELECT n FROM t")), std::vector<std::string>{"five"});
+    must(db.execute_batch("DROP TABLE t"));
+    EXPECT_EQ(test::outcome(db.execute(insert, {6})), "storage_failed: no such table: t");
+
+    // More statements than are kept.
+    for (std::size_t n = 0; n < 2 * Database::kStatementsKept; ++n) {
+        EXPECT_EQ(must(db.query_one<std::size_t>(fmt::format("SELECT {}", n))), n);
+    }
 }
 
 TEST(Sqlite, TellsWhenAnotherConnectionHoldsTheLock) {
