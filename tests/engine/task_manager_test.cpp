@@ -206,6 +206,20 @@ TEST_F(Tasks, QueueIsOrderedByTimeThenIdAndOnlyActiveTasksFillIt) {
               R"("task_status":"pending","updated_at":1000.5})");
 }
 
+TEST_F(Tasks, StatusReplyWritesAFailureAsJson) {
+    now = 1000;
+    start("a");
+    must(manager.update_progress("a", PageDone{2}));
+    now = 1001.25;
+    must(manager.fail("a", CoreError{.message = "坏了 \"x\"\n\x01", .code = "render_failed"}));
+    EXPECT_EQ(manager.status_json("a"),
+              R"({"active_task_count":0,"created_at":1000.0,"error_code":"render_failed",)"
+              R"("error_message":"坏了 \"x\"\n\u0001","pages_completed":2,"processing_count":0,)"
+              R"("queue_ahead_count":0,"queue_pending_count":0,"status":"success","task_id":"a",)"
+              R"("task_message":"坏了 \"x\"\n\u0001","task_progress":13,"task_stage":"failed",)"
+              R"("task_status":"failed","updated_at":1001.25})");
+}
+
 TEST_F(Tasks, UploadGoesWhenATaskEndsUnstartedAndHoldsItsPlaceWhileARunHasIt) {
     // Held for the run until it starts: a cancellation, or shutdown, gives it back at once.
     for (const bool by_shutdown : {false, true}) {

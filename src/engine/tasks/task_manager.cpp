@@ -66,10 +66,9 @@ json::Value text_or_null(const std::optional<std::string>& text) {
     return text ? json::Value(*text) : json::Value();
 }
 
-/// The members of an object as `dump` writes them, without its braces.
-std::string members_of(const json::Value& object) {
-    std::string text = json::dump(object);
-    return text.substr(1, text.size() - 2);
+/// One value as `dump` writes it inside an object.
+std::string dumped(const json::Value& value) {
+    return json::dump(value);
 }
 
 }  // namespace
@@ -118,8 +117,12 @@ Result<> TaskManager::recover_stored_tasks() {
         }
         put(std::move(task));
     }
-    for (const auto& [id, entry] : tasks_) {
-        TRY(store_.persist(entry.task));
+    std::vector<std::string> ids;
+    for (const auto& [id, entry] : tasks_)
+        ids.push_back(id);
+    std::ranges::sort(ids);
+    for (const std::string& id : ids) {
+        TRY(store_.persist(tasks_.at(id).task));
     }
     return {};
 }
@@ -147,7 +150,7 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
     return entry;
 }
 
-void TaskManager::erase(std::map<std::string, TaskEntry>::iterator entry) {
+void TaskManager::erase(std::unordered_map<std::string, TaskEntry>::iterator entry) {
     unsaved_.erase(entry->first);
     held_back_.erase(entry->first);
     index_.remove(entry->second.task);
@@ -342,6 +345,7 @@ std::vector<std::string> TaskManager::active_task_ids() const {
     for (const auto& [id, entry] : tasks_) {
         if (entry.task.is_active()) ids.push_back(id);
     }
+    std::ranges::sort(ids);
     return ids;
 }
 
@@ -426,22 +430,18 @@ std::optional<std::string> TaskManager::status_json(const std::string& id) const
 }
 
 TaskReply reply_of(const Task& task) {
-    return TaskReply{.task = task,
-                     .before_counts = members_of(json::Value{
-                         {"created_at", task.created_at},
-                         {"error_code", text_or_null(task.error_code)},
-                         {"error_message", text_or_null(task.error_message)},
-                         {"pages_completed", task.pages_completed},
-                     }),
-                     .after_counts = members_of(json::Value{
-                         {"status", "success"},
-                         {"task_id", task.task_id},
-                         {"task_message", task.task_message},
-                         {"task_progress", task.task_progress},
-                         {"task_stage", task.task_stage},
-                         {"task_status", task.task_status},
-                         {"updated_at", task.updated_at},
-                     })};
+    // Member by member rather than as objects, which would cost a tree for each change.
+    return TaskReply{
+        .task = task,
+        .before_counts = fmt::format(
+            R"("created_at":{},"error_code":{},"error_message":{},"pages_completed":{})",
+            dumped(task.created_at), dumped(text_or_null(task.error_code)),
+            dumped(text_or_null(task.error_message)), task.pages_completed),
+        .after_counts = fmt::format(
+            R"("status":"success","task_id":{},"task_message":{},"task_progress":{},)"
+            R"("task_stage":{},"task_status":{},"updated_at":{})",
+            dumped(task.task_id), dumped(task.task_message), task.task_progress,
+            dumped(task.task_stage), dumped(task.task_status), dumped(task.updated_at))};
 }
 
 std::string status_json(const TaskStatusView& view) {

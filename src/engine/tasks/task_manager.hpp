@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -168,7 +169,7 @@ private:
 
     /// Every record that enters or leaves `tasks_` passes through these two.
     TaskEntry& put(Task task);
-    void erase(std::map<std::string, TaskEntry>::iterator entry);
+    void erase(std::unordered_map<std::string, TaskEntry>::iterator entry);
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
     /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. When the
@@ -191,7 +192,8 @@ private:
     std::filesystem::path results_dir_;
     double task_ttl_seconds_;
     Clock now_;
-    std::map<std::string, TaskEntry> tasks_;
+    /// Looked up on every poll; the few walks that need the order of the ids sort them.
+    std::unordered_map<std::string, TaskEntry> tasks_;
     /// Of the records in `tasks_`.
     TaskIndex index_;
     /// The tasks whose record in memory the store lacks, all of them terminal.
