@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::uint64_t kNoTaskLimit = std::numeric_limits<std::uint64_t>::max();
 
-/// A client that chooses the id can repeat a submission whose answer it never got.
-Result<std::string> submission_id(const http::Request& request) {
+/// A client that chooses the id can repeat a submission whose answer it never got; nothing
+/// is chosen for an id that the engine makes.
+Result<std::optional<std::string>> chosen_id(const http::Request& request) {
     const auto chosen = request.headers.raw("x-talvine-task-id");
-    if (!chosen) return Uuid::random().simple();
+    if (!chosen) return std::nullopt;
     if (!tasks::is_canonical_task_id(*chosen)) return fail("invalid_parameter", "任务 ID 无效");
     return std::string(*chosen);
 }
@@ -92,8 +93,10 @@ private:
 Reply generate_handwriting(const Call& call) {
     AppState& state = call.state;
     UploadForm form = TRY(read_upload_form(call.request, state.config));
-    const std::string id = TRY(submission_id(call.request));
-    if (is_known_task(state, id)) return accepted_reply(id);
+    const std::optional<std::string> chosen = TRY(chosen_id(call.request));
+    // An id made here is new: only a chosen one can have been submitted before.
+    if (chosen && is_known_task(state, *chosen)) return accepted_reply(*chosen);
+    const std::string id = chosen ? *chosen : Uuid::random().simple();
     TRY(check_submission(form.fields, state.config.limits));
 
     const auto manager = state.tasks.lock();
