@@ -1,0 +1,279 @@
+#include "pdf/text/segments_steps.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <tuple>
+
+namespace talvine::pdf::segment_steps {
+namespace {
+
+/// A stretch of a baseline without ink.
+struct Gap {
+    double from;
+    double to;
+    /// Of the smaller text beside it.
+    double size;
+
+    [[nodiscard]] double width() const { return to - from; }
+    [[nodiscard]] double middle() const { return (from + to) / 2; }
+    [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
+    /// Wide enough to be a gutter where a few baselines around it show one.
+    [[nodiscard]] bool is_wide() const { return width() >= kGutterWidth * size; }
+};
+
+/// Where a baseline has ink, and its gaps that are wide enough to be a gutter.
+struct InkSpan {
+    double begin = 0;
+    double end = 0;
+    std::int32_t angle = 0;
+    /// Of its first glyph.
+    double baseline = 0;
+    /// Of its largest glyph: a line number in small type does not set the size of its line.
+    double size = 0;
+    /// As narrow as a gutter may be, from the left; each ends before the next starts.
+    std::vector<Gap> gaps;
+    /// Those of `gaps` where a gutter wider than a word space may pass: the wide ones after
+    /// enough text, and those that the baseline shows as gutters itself.
+    std::vector<Gap> wide_gaps;
+
+    /// Those of its gaps through which the baseline may pass the gutter of `gap`.
+    [[nodiscard]] const std::vector<Gap>& gaps_like(const Gap& gap) const {
+        return gap.is_wide() ? wide_gaps : gaps;
+    }
+};
+
+/// The wide gaps that each follow enough text since the start of the line or the last one of them.
+/// A gap that parts the line anyway follows a short text too where a line's worth of text comes
+/// after it, as after a short formula or the short last line of a paragraph in a column beside
+/// another: the baseline is blank from there up to the other column. Between the short cells of a
+/// table it lies between words on both sides.
+std::vector<Gap> gaps_after_text(const InkSpan& span) {
+    std::vector<Gap> taken;
+    double text_start = span.begin;
+    for (auto gap = span.gaps.begin(); gap != span.gaps.end(); ++gap) {
+        if (!gap->is_wide()) continue;
+        const auto next = std::ranges::find_if(std::next(gap), span.gaps.end(), &Gap::is_wide);
+        const double text_end = next == span.gaps.end() ? span.end : next->from;
+        const double least_text = kMinTextBeforeGutter * gap->size;
+        if (gap->from - text_start >= least_text ||
+            (gap->width() > kColumnGap * gap->size && text_end - gap->to >= least_text)) {
+            taken.push_back(*gap);
+            text_start = gap->to;
+        }
+    }
+    return taken;
+}
+
+/// `group` is not empty. White space that fills a gap, as where
+/// a table is aligned with spaces, keeps it from being a gutter. In text that is not painted the
+/// white space after a word is part of it: its letters are set closer to leave room for it.
+InkSpan ink_span(const Group& group, const Marks& marks) {
+    InkSpan span{.angle = group.front().angle, .baseline = group.front().across};
+    std::optional<double> ink_end;
+    double reach = -std::numeric_limits<double>::infinity();
+    // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
+    // heading in large type keeps apart from the line of the other column.
+    double ink_size = 0;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        if (marks[index].speck) continue;
+        const PdfGlyph& glyph = group[index];
+        const bool blank = marks[index].blank && !glyph.invisible;
+        const double size = std::min(glyph.size, ink_size);
+        if (!blank && !ink_end) {
+            span.begin = glyph.along;
+        } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
+                   glyph.along - reach > kWordGap * glyph.size) {
+            span.gaps.push_back({*ink_end, glyph.along, size});
+        }
+        reach = std::max(reach, glyph.end());
+        if (!blank) {
+            span.size = std::max(span.size, glyph.size);
+            ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
+            ink_size = glyph.size;
+        }
+    }
+    span.end = ink_end.value_or(span.begin);
+    span.wide_gaps = gaps_after_text(span);
+    return span;
+}
+
+/// The one of a baseline's gaps, which lie apart from the left, that holds `x`, if any.
+const Gap* gap_at(const std::vector<Gap>& gaps, double x) {
+    const auto after = std::ranges::upper_bound(gaps, x, {}, &Gap::from);
+    if (after == gaps.begin() || !std::prev(after)->contains(x)) return nullptr;
+    return &*std::prev(after);
+}
+
+/// Whether a baseline whose gaps are `gaps` passes the middle of `gap` through a gap that stays
+/// within it, give or take its size, as the lines of one gutter do.
+bool passes_within(const std::vector<Gap>& gaps, const Gap& gap) {
+    const Gap* other = gap_at(gaps, gap.middle());
+    return other && other->from >= gap.from - gap.size && other->to <= gap.to + gap.size;
+}
+
+enum class Passage { Left, Right, Through, Across };
+
+/// How a baseline meets the upright line at `x`: with all its ink on one side, through one of
+/// `gaps`, or with its text.
+Passage passage(const InkSpan& span, const std::vector<Gap>& gaps, double x) {
+    if (span.end <= x) return Passage::Left;
+    if (span.begin >= x) return Passage::Right;
+    return gap_at(gaps, x) ? Passage::Through : Passage::Across;
+}
+
+/// How many of the baselines on one side of `own`, above (`step` -1) or below (+1), pass through
+/// the same gutter as one of its gaps, if enough do and none runs across it: where a caption or a
+/// title runs across the gutter on the other side, the first or last line of the columns has no
+/// support there. The gap of each stays within that of `own`, as the lines of one gutter do, so
+/// that a line across the page under a block of wider-spaced names is not parted at its words. A
+/// gap that a word space may reach needs every one of those baselines to pass through a gap as
+/// narrow.
+std::optional<std::size_t> gutter_on_one_side(std::span<const InkSpan> spans, std::size_t own,
+                                              const Gap& gap, std::ptrdiff_t step) {
+    const double middle = gap.middle();
+    const std::size_t least = gap.is_wide() ? kMinGutterLinesAlone : kGutterReach;
+    std::size_t through = 0;
+    auto index = static_cast<std::ptrdiff_t>(own);
+    for (std::size_t seen = 0; seen < kGutterReach; ++seen) {
+        index += step;
+        if (index < 0 || index >= std::ssize(spans)) break;
+        const InkSpan& span = spans[static_cast<std::size_t>(index)];
+        if (span.angle != spans[own].angle) continue;
+        const std::vector<Gap>& gaps = span.gaps_like(gap);
+        const Passage kind = passage(span, gaps, middle);
+        if (kind == Passage::Across) return std::nullopt;
+        through += kind == Passage::Through && passes_within(gaps, gap);
+    }
+    if (through < least) return std::nullopt;
+    return through;
+}
+
+/// How many more of the baselines around `own` show a gutter in the middle of one of its gaps, by
+/// passing through it or by keeping to either side of it, than run across it with their text;
+/// nothing where they do not show it more often: the gap lies between two words. A gap that a
+/// word space of justified text may reach is a gutter only where twice as many show it, through
+/// gaps as narrow, and none runs across it.
+std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::size_t own,
+                                          const Gap& gap) {
+    const double middle = gap.middle();
+    // Blank paper across the page, as under a figure or an abstract that spans the columns, ends
+    // the text around: what lies beyond it is set apart, and its text may cross the gutter.
+    const auto set_apart = [&](std::size_t upper, std::size_t lower) {
+        return spans[lower].baseline - spans[upper].baseline >
+               kMaxLineStep * std::max(spans[upper].size, spans[lower].size);
+    };
+    std::size_t begin = own;
+    while (begin > 0 && own - begin < kGutterReach && !set_apart(begin - 1, begin))
+        --begin;
+    std::size_t end = own + 1;
+    while (end < spans.size() && end - own <= kGutterReach && !set_apart(end - 1, end))
+        ++end;
+    std::array<std::size_t, 4> met{};
+    for (std::size_t index = begin; index < end; ++index) {
+        if (index == own || spans[index].angle != spans[own].angle) continue;
+        const InkSpan& span = spans[index];
+        ++met[static_cast<std::size_t>(passage(span, span.gaps_like(gap), middle))];
+    }
+    const auto count = [&](Passage kind) { return met[static_cast<std::size_t>(kind)]; };
+    const std::size_t shown =
+        count(Passage::Through) + std::min(count(Passage::Left), count(Passage::Right));
+    if (gap.is_wide() ? shown >= kMinGutterLines && shown > count(Passage::Across)
+                      : shown >= 2 * kMinGutterLines && count(Passage::Across) == 0) {
+        return shown - count(Passage::Across);
+    }
+    // Two lines set apart from all else show a gutter to each other where the other's gap lies
+    // within this one's, as a short paragraph at the top of each column over a figure across both.
+    if (gap.is_wide() && end - begin == 2 && count(Passage::Through) == 1) {
+        const InkSpan& other = spans[own == begin ? end - 1 : begin];
+        if (passes_within(other.wide_gaps, gap)) return 1;
+    }
+    if (const auto support = gutter_on_one_side(spans, own, gap, -1)) return support;
+    return gutter_on_one_side(spans, own, gap, 1);
+}
+
+/// The gaps of a baseline that are gutters, each after enough text since the last one. The text
+/// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
+/// come just before the gutter; of two gutters too close together, the one that the baselines
+/// show more clearly is taken, as where a short equation number stands between its equation and
+/// the gutter, and a wide one over a narrow one, as after the number of an entry in a list; where
+/// they show both alike, the wider, as a loose space before the last word of a column's line is
+/// narrower than the gutter after it.
+std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
+    struct Found {
+        Gap gap;
+        std::size_t support;
+    };
+    std::vector<Found> found;
+    for (const Gap& gap : spans[own].gaps) {
+        const auto support = gutter_support(spans, own, gap);
+        if (!support) continue;
+        const auto text_after = [&](std::size_t count) {
+            return gap.from - (count == 0 ? spans[own].begin : found[count - 1].gap.to) >=
+                   kMinTextBeforeGutter * gap.size;
+        };
+        if (text_after(found.size())) {
+            found.push_back({gap, *support});
+        } else if (!found.empty() && text_after(found.size() - 1) &&
+                   std::tuple(gap.is_wide(), *support, gap.width()) >
+                       std::tuple(found.back().gap.is_wide(), found.back().support,
+                                  found.back().gap.width())) {
+            found.back() = {gap, *support};
+        }
+    }
+    std::vector<Gap> gutters;
+    for (const Found& gutter : found)
+        gutters.push_back(gutter.gap);
+    return gutters;
+}
+
+/// A gutter that a baseline shows is a passage for the baselines around it too, though loose
+/// spaces before it on its line keep it out of its wide gaps: so the first lines of columns under
+/// text across the page, beside a justified line, find their gutter. Gives the gutters that each
+/// baseline shows once they are open.
+std::vector<std::vector<Gap>> open_shown_gutters(std::vector<InkSpan>& spans) {
+    std::vector<std::vector<Gap>> shown(spans.size());
+    for (std::size_t index = 0; index < spans.size(); ++index)
+        shown[index] = gutters_of(spans, index);
+    std::vector<std::size_t> opened;
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        std::vector<Gap>& wide = spans[index].wide_gaps;
+        std::vector<Gap> added;
+        for (const Gap& gap : shown[index]) {
+            if (!std::ranges::binary_search(wide, gap.from, {}, &Gap::from)) added.push_back(gap);
+        }
+        if (added.empty()) continue;
+        wide.insert(wide.end(), added.begin(), added.end());
+        std::ranges::sort(wide, {}, &Gap::from);
+        opened.push_back(index);
+    }
+    // The gutters that a baseline shows depend on the gaps of the baselines within reach of it,
+    // and on its own: they change only near a baseline that opened one.
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        const auto near = std::ranges::lower_bound(opened, index - std::min(index, kGutterReach));
+        if (near != opened.end() && *near <= index + kGutterReach)
+            shown[index] = gutters_of(spans, index);
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
+                                             const std::vector<Marks>& marks) {
+    std::vector<InkSpan> spans;
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        spans.push_back(ink_span(groups[index], marks[index]));
+    const std::vector<std::vector<Gap>> gutters = open_shown_gutters(spans);
+    std::vector<std::vector<double>> ends(groups.size());
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        for (const Gap& gap : gutters[index])
+            ends[index].push_back(gap.to);
+    }
+    return ends;
+}
+
+}  // namespace talvine::pdf::segment_steps

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/utf.hpp"
+#include "pdf/text/import_device.hpp"
+#include "pdf/text/thresholds.hpp"
+
+/// The steps by which a page's glyphs become segments, in the order that they run: the glyphs are
+/// turned into a common frame where their angles differ a little, gathered by baseline, small
+/// raised and lowered runs move to the baseline of their base, specks are marked, and the gutters
+/// of each baseline are found, where its segments part.
+namespace talvine::pdf::segment_steps {
+
+/// The glyphs of one baseline.
+using Group = std::vector<PdfGlyph>;
+
+inline char32_t first_character(std::string_view text) {
+    return decode_at(text, 0).code_point;
+}
+
+inline char32_t last_character(std::string_view text) {
+    return decode_before(text, text.size()).code_point;
+}
+
+/// Sorts glyphs, or their places, by where they lie along their line, ties in the order they
+/// come in. Most lines come in order, and a glyph is costly to move.
+template <typename Items>
+void sort_along(Items&& items) {
+    const auto along = [](const auto& item) { return item.along; };
+    if (!std::ranges::is_sorted(items, {}, along)) std::ranges::stable_sort(items, {}, along);
+}
+
+// Baselines and directions
+
+/// Reads the glyphs whose baselines are only a little turned from one another in one frame: that
+/// of the angle, among theirs, along which they make the fewest baselines. The text layer of a
+/// scan that lay askew gives each block an angle of its own, or none, while all its lines follow
+/// the turn of the page. Nothing where each direction has one angle, and no glyph turns.
+std::optional<std::vector<PdfGlyph>> share_directions(std::span<const PdfGlyph> page);
+
+/// The page's glyphs by baseline, in the order of the baselines, each sorted along its own.
+std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs);
+
+// Scripts
+
+/// Moves each run that is a script of a glyph on a nearby baseline, or leads the text after it, to
+/// that baseline: a script as one glyph "^{…}" or "_{…}", other text as it is. A baseline that
+/// lends all its glyphs is dropped.
+std::vector<Group> attach_scripts(std::vector<Group> groups);
+
+// Specks
+
+/// What is worked out once for each glyph of a baseline.
+struct Mark {
+    /// Whether its text is white space only.
+    bool blank = false;
+    /// Whether it is part of a speck.
+    bool speck = false;
+};
+using Marks = std::vector<Mark>;
+
+/// The marks of each glyph of a baseline.
+Marks marks_of(const Group& group);
+
+// Gutters
+
+/// For each baseline, the starts of the text that lies beyond a gutter.
+std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
+                                             const std::vector<Marks>& marks);
+
+}  // namespace talvine::pdf::segment_steps
