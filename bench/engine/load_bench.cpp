@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/uuid.hpp"
 #include "engine/tasks/task_manager.hpp"
+#include "platform/random.hpp"
 #include "staged_engine.hpp"
 #include "support/results.hpp"
 
@@ -143,7 +143,7 @@ void keep_finished_tasks(const std::filesystem::path& data_dir, int count) {
     auto store = test::must(engine::tasks::TaskStore::open(data_dir));
     const double now = engine::tasks::unix_now();
     for (int task = 0; task < count; ++task) {
-        engine::tasks::Task record{.task_id = Uuid::random().hyphenated(),
+        engine::tasks::Task record{.task_id = platform::random_uuid().hyphenated(),
                                    .task_status = "completed",
                                    .task_stage = "completed",
                                    .task_message = "生成完成",

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 #include "support/results.hpp"
 #include "support/temp_dir.hpp"
 
@@ -32,7 +32,7 @@ struct FilledStore {
     explicit FilledStore(int kept) {
         TaskManager manager = must(open());
         for (int task = 0; task < kept; ++task) {
-            const std::string id = Uuid::random().hyphenated();
+            const std::string id = platform::random_uuid().hyphenated();
             must(manager.submit(id, kNoLimit));
             must(manager.start_processing(id));
             now += 0.001;
@@ -63,7 +63,7 @@ void status_query(benchmark::State& state) {
     TaskManager manager = must(store.open());
     std::vector<std::string> queued;
     for (int task = 0; task < kQueued; ++task) {
-        queued.push_back(Uuid::random().hyphenated());
+        queued.push_back(platform::random_uuid().hyphenated());
         must(manager.submit(queued.back(), kNoLimit));
     }
     std::size_t turn = 0;

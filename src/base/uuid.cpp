@@ -1,11 +1,7 @@
 #include "base/uuid.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <stdexcept>
 
 #include "base/base64.hpp"
 #include "base/unicode.hpp"
@@ -35,20 +31,8 @@ std::optional<std::string> without_hyphens(std::string_view text) {
 
 }  // namespace
 
-Bytes secure_random_bytes(std::size_t count) {
-    Bytes bytes(count);
-    for (std::size_t filled = 0; filled < count;) {
-        const ssize_t read = getrandom(bytes.data() + filled, count - filled, 0);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) throw std::runtime_error("The system's random source is unavailable");
-        filled += static_cast<std::size_t>(read);
-    }
-    return bytes;
-}
-
-Uuid Uuid::random() {
-    Uuid uuid;
-    std::ranges::copy(secure_random_bytes(uuid.bytes.size()), uuid.bytes.begin());
+Uuid Uuid::version_4(const std::array<std::uint8_t, 16>& random) {
+    Uuid uuid{random};
     uuid.bytes[6] = (uuid.bytes[6] & 0x0F) | 0x40;  // Version.
     uuid.bytes[8] = (uuid.bytes[8] & 0x3F) | 0x80;  // Variant.
     return uuid;

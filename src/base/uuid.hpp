@@ -1,23 +1,18 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/bytes.hpp"
-
 namespace talvine {
-
-/// Unpredictable bytes, fit for tokens. Rendering never uses these: it draws from its seed.
-Bytes secure_random_bytes(std::size_t count);
 
 struct Uuid {
     std::array<std::uint8_t, 16> bytes{};
 
-    /// A version 4 UUID.
-    static Uuid random();
+    /// The version 4 UUID of sixteen random bytes: `platform::random_uuid` draws them.
+    static Uuid version_4(const std::array<std::uint8_t, 16>& random);
     /// Reads 32 hexadecimal digits, or the hyphenated form: bare, in braces or after "urn:uuid:".
     static std::optional<Uuid> parse(std::string_view text);
 

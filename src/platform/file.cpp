@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 #include "platform/system_call.hpp"
 
 namespace talvine::platform {
@@ -153,7 +153,7 @@ OsResult<> write_file(const std::filesystem::path& path, std::string_view conten
 
 OsResult<> replace_file(const std::filesystem::path& path, ByteSpan content) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    const std::filesystem::path temporary = dir / ("." + Uuid::random().simple() + ".tmp");
+    const std::filesystem::path temporary = dir / ("." + random_uuid().simple() + ".tmp");
     File file = TRY(File::create_new(temporary));
     const auto replaced = write_and_rename(std::move(file), content, temporary, path);
     if (!replaced) {

@@ -6,7 +6,7 @@
 
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::updater {
 namespace {
@@ -28,7 +28,7 @@ bool isLabel(std::string_view text) {
 }  // namespace
 
 std::string secureToken() {
-    return fmt::format("{:02x}", fmt::join(secure_random_bytes(kTokenBytes), ""));
+    return fmt::format("{:02x}", fmt::join(platform::secure_random_bytes(kTokenBytes), ""));
 }
 
 bool isLowerHex(std::string_view text, std::size_t digits) {

@@ -3,6 +3,7 @@
 #include "base/base64.hpp"
 #include "base/sha256.hpp"
 #include "base/uuid.hpp"
+#include "platform/random.hpp"
 
 namespace talvine {
 namespace {
@@ -39,10 +40,10 @@ TEST(Sha256, PiecesHashLikeTheWhole) {
 }
 
 TEST(Uuid, EveryWrittenFormParsesBack) {
-    const Uuid uuid = Uuid::random();
+    const Uuid uuid = platform::random_uuid();
     const std::string text = uuid.hyphenated();
     EXPECT_EQ(text[14], '4');
-    EXPECT_NE(uuid, Uuid::random());
+    EXPECT_NE(uuid, platform::random_uuid());
     for (const std::string& form : {text, uuid.simple(), "{" + text + "}", "urn:uuid:" + text}) {
         EXPECT_EQ(Uuid::parse(form), uuid) << form;
     }

@@ -4,7 +4,7 @@
 #include <zip.h>
 
 #include "base/scope_exit.hpp"
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 #include "support/results.hpp"
 
 namespace talvine {
@@ -44,7 +44,7 @@ Entries unpack(const Bytes& bytes) {
 }
 
 TEST(ZipWriter, EntriesSurviveBothMethods) {
-    const Entries entries{{"0.png", secure_random_bytes(700'000)},
+    const Entries entries{{"0.png", platform::secure_random_bytes(700'000)},
                           {"empty", {}},
                           {"第一页.txt", Bytes(900'000, 'a')}};
     const Bytes stored = pack(entries, ZipWriter::Method::Stored);

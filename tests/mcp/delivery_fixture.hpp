@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/uuid.hpp"
 #include "mcp/drafts/observations.hpp"
 #include "mcp/store/store_fixture.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp {
 
@@ -23,7 +23,7 @@ protected:
 
     /// Registers an export of the head revision, and returns its ID.
     std::string register_export(bool published = true) {
-        const std::string export_id = Uuid::random().hyphenated();
+        const std::string export_id = platform::random_uuid().hyphenated();
         must(db.execute("INSERT INTO export_files VALUES(?,?,?,'pdf','','',?)",
                         {export_id, id, at().revision, published}));
         return export_id;

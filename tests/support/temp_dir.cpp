@@ -4,14 +4,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::test {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir()
-    : path_(fs::temp_directory_path() / ("talvine-test-" + Uuid::random().simple())) {
+    : path_(fs::temp_directory_path() / ("talvine-test-" + platform::random_uuid().simple())) {
     fs::create_directory(path_);
 }
 

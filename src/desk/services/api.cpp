@@ -2,8 +2,8 @@
 
 #include <QDeadlineTimer>
 
-#include "base/uuid.hpp"
 #include "desk/models/json_reading.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -143,7 +143,7 @@ Task<Outcome<json::Ordered>> HandwritingApi::fontsReply() {
 
 std::optional<QString> HandwritingApi::createTaskId() const {
     if (!capabilities_.taskSubmissionId) return std::nullopt;
-    return QString::fromStdString(Uuid::random().hyphenated());
+    return QString::fromStdString(platform::random_uuid().hyphenated());
 }
 
 Outcome<QString> HandwritingApi::acceptedTaskId(const json::Ordered& reply,

@@ -8,9 +8,9 @@
 
 #include "base/base64.hpp"
 #include "base/utf.hpp"
-#include "base/uuid.hpp"
 #include "desk/models/json_reading.hpp"
 #include "platform/file.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -72,7 +72,7 @@ public:
                                                           ProcessStarted onStarted) {
         const auto self = shared_from_this();
         const QString token =
-            toQString(base64_encode(secure_random_bytes(kTokenBytes), Base64::UrlSafe));
+            toQString(base64_encode(platform::secure_random_bytes(kTokenBytes), Base64::UrlSafe));
         process_.setProcessEnvironment(engineEnvironment(executable, token, dataDirectory));
         process_.start(executable, {});
         // Awaited, not waited for: the interface goes on while the system starts the process.

@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-#include "base/uuid.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::desk {
 namespace {
@@ -95,7 +95,8 @@ private:
         }
         if (request.method == "GET") return network_->get(head);
         if (!request.form) return network_->sendCustomRequest(head, request.method, request.body);
-        const QByteArray boundary = QByteArray::fromStdString("talvine-" + Uuid::random().simple());
+        const QByteArray boundary =
+            QByteArray::fromStdString("talvine-" + platform::random_uuid().simple());
         head.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
         return network_->sendCustomRequest(head, request.method,
                                            multipartBody(*request.form, boundary));

@@ -1,10 +1,10 @@
 #include "engine/render_job/render_job.hpp"
 
-#include "base/random_seed.hpp"
 #include "base/scope_exit.hpp"
 #include "engine/forms/form_settings.hpp"
 #include "engine/render_job/job_fonts.hpp"
 #include "engine/render_job/result_writer.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::engine::render_job {
 namespace {
@@ -24,7 +24,7 @@ Result<render::RenderJob> assemble_job(AppState& state, UploadForm form) {
     Parameters params = TRY(parse_form_settings(form.fields));
     // Fine edits are bound to one layout, so they need the same seed every time.
     if (!form.fields.contains("seed") && !params.fine_edit)
-        params.seed = random_seed<std::uint64_t>();
+        params.seed = platform::random_seed<std::uint64_t>();
 
     const fonts::FontRef primary = TRY(primary_font(state, form));
     auto text = form.fields.extract("text");

@@ -4,11 +4,11 @@
 
 #include <limits>
 
-#include "base/uuid.hpp"
 #include "core/text/inline_document.hpp"
 #include "engine/forms/form_settings.hpp"
 #include "engine/render_job/task_run.hpp"
 #include "engine/routes/routes.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::engine::routes {
 namespace {
@@ -96,7 +96,7 @@ Reply generate_handwriting(const Call& call) {
     const std::optional<std::string> chosen = TRY(chosen_id(call.request));
     // An id made here is new: only a chosen one can have been submitted before.
     if (chosen && is_known_task(state, *chosen)) return accepted_reply(*chosen);
-    const std::string id = chosen ? *chosen : Uuid::random().simple();
+    const std::string id = chosen ? *chosen : platform::random_uuid().simple();
     TRY(check_submission(form.fields, state.config.limits));
 
     const auto manager = state.tasks.lock();

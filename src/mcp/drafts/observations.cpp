@@ -2,12 +2,12 @@
 
 #include "base/json/record.hpp"
 #include "base/unicode.hpp"
-#include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/narrow.hpp"
 #include "mcp/paging.hpp"
 #include "mcp/text_length.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::observations {
 namespace {
@@ -76,7 +76,7 @@ Result<json::Value> file_review(sqlite::Database& db, const Review& review) {
         "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,(SELECT revision FROM drafts WHERE id=?1)) "
         "ON CONFLICT(draft, revision, section, page, algorithm, pixel_sha256) DO NOTHING",
         {review.draft_id, review.revision, review.section, page, review.algorithm,
-         review.pixel_sha256, review.content_sha256, Uuid::random().hyphenated(),
+         review.pixel_sha256, review.content_sha256, platform::random_uuid().hyphenated(),
          json::dump(review.evidence)}));
     const std::string review_id = TRY(db.query_one<std::string>(
         "SELECT review_id FROM review_observations "

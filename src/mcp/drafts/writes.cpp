@@ -7,13 +7,13 @@
 #include "base/json/record.hpp"
 #include "base/numeric.hpp"
 #include "base/utf.hpp"
-#include "base/uuid.hpp"
 #include "core/text/inline_document.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/limits.hpp"
 #include "mcp/paper/alignment.hpp"
 #include "mcp/rsi/store.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::drafts {
 namespace {
@@ -151,7 +151,7 @@ Result<json::Value> save_sections(const std::filesystem::path& database, const i
     }
     auto db = TRY(connect(database));
     auto transaction = TRY(db.begin_immediate());
-    const std::string id = save.draft_id ? *save.draft_id : Uuid::random().hyphenated();
+    const std::string id = save.draft_id ? *save.draft_id : platform::random_uuid().hyphenated();
     if (creation.style) TRY(create_draft(db, id, save.title.value_or("Untitled"), creation));
 
     const Head before = TRY(read_expected_head(db, id, save.expected_revision.value_or(0)));

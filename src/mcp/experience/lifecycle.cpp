@@ -5,7 +5,6 @@
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
 #include "base/unicode.hpp"
-#include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/experience/cases.hpp"
@@ -13,6 +12,7 @@
 #include "mcp/experience/rule_tags.hpp"
 #include "mcp/experience/topic_tags.hpp"
 #include "mcp/text_length.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::experience {
 namespace {
@@ -73,10 +73,10 @@ Result<std::tuple<std::string, std::string>> find_or_add_rule(
     const std::string_view scope = trim(rule.scope);
     const std::string_view action = trim(rule.action);
     const std::string signature = json::dump(json::Value::array({tags, scope, action}));
-    TRY(
-        db.execute("INSERT INTO experience_rules(id,signature,scope,action,reason,status) "
-                   "VALUES(?,?,?,?,?,'pending') ON CONFLICT(signature) DO NOTHING",
-                   {Uuid::random().hyphenated(), signature, scope, action, trim(rule.reason)}));
+    TRY(db.execute(
+        "INSERT INTO experience_rules(id,signature,scope,action,reason,status) "
+        "VALUES(?,?,?,?,?,'pending') ON CONFLICT(signature) DO NOTHING",
+        {platform::random_uuid().hyphenated(), signature, scope, action, trim(rule.reason)}));
     return db.query_one<std::string, std::string>(
         "SELECT id,status FROM experience_rules WHERE signature=?", {signature});
 }

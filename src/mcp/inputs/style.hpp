@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/json/fwd.hpp"
-#include "base/random_seed.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "core/parameters.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::inputs {
 
@@ -27,7 +27,7 @@ struct Style {
     std::optional<bool> relaxed_handwriting;
     MathWritingStyle math_writing_style = MathWritingStyle::neat;
     std::optional<bool> illustration_uses_pen;
-    std::uint32_t seed = random_seed<std::uint32_t>();
+    std::uint32_t seed = platform::random_seed<std::uint32_t>();
 
     bool operator==(const Style&) const = default;
 };

@@ -6,7 +6,6 @@
 
 #include "base/json/record.hpp"
 #include "base/strings.hpp"
-#include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/rsi/fingerprint.hpp"
@@ -14,6 +13,7 @@
 #include "mcp/rsi/store.hpp"
 #include "mcp/stored_json.hpp"
 #include "mcp/text_length.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::rsi {
 namespace {
@@ -151,7 +151,7 @@ Result<json::Value> start_task(const std::filesystem::path& database, const Star
     const auto settings = TRY(drafts::settings_at(database, db, start.draft_id, start.revision));
     const std::string fingerprint = TRY(case_fingerprint(db, settings));
     const policy::Policy pinned = TRY(policy::load_policy(db, start.policy_id));
-    const Task task{.task_id = Uuid::random().hyphenated(),
+    const Task task{.task_id = platform::random_uuid().hyphenated(),
                     .draft_id = start.draft_id,
                     .case_fingerprint = fingerprint,
                     .objective = start.objective,

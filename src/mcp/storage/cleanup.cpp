@@ -8,12 +8,12 @@
 
 #include "base/json/value.hpp"
 #include "base/unicode.hpp"
-#include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/drafts/revisions.hpp"
 #include "mcp/error.hpp"
 #include "mcp/paging.hpp"
 #include "mcp/storage/capacity.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::storage::cleanup {
 namespace {
@@ -60,7 +60,7 @@ std::string CleanupPlans::store(CleanupPlan plan, Clock::time_point now) {
     const auto created = [](const auto& item) { return item.second.created; };
     std::erase_if(plans_, [&](const auto& item) { return now - created(item) >= kPlanLifetime; });
     if (plans_.size() >= kMaxPlans) plans_.erase(std::ranges::min_element(plans_, {}, created));
-    std::string id = Uuid::random().hyphenated();
+    std::string id = platform::random_uuid().hyphenated();
     plans_.emplace(id, Entry{std::move(plan), now});
     return id;
 }

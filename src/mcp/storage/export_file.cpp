@@ -3,11 +3,11 @@
 #include <fmt/core.h>
 
 #include "base/scope_exit.hpp"
-#include "base/uuid.hpp"
 #include "mcp/drafts/database.hpp"
 #include "mcp/error.hpp"
 #include "mcp/storage/capacity.hpp"
 #include "mcp/storage/registry.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::storage {
 namespace {
@@ -34,7 +34,7 @@ std::string random_staging_name() {
     std::string letters;
     while (letters.size() < kRandomNameLength) {
         // The few values beyond the alphabet are drawn again, which keeps the choice uniform.
-        const std::size_t index = secure_random_bytes(1).front() % 64;
+        const std::size_t index = platform::secure_random_bytes(1).front() % 64;
         if (index < kNameAlphabet.size()) letters += kNameAlphabet[index];
     }
     return fmt::format("{}{}{}", kStagingPrefix, letters, kStagingSuffix);
@@ -119,7 +119,7 @@ Result<ExportResult> write_export(const Policy& policy, const std::filesystem::p
     }
     sqlite::Database db = TRY(drafts::connect(database));
 
-    StagedExport staged{.id = Uuid::random().hyphenated()};
+    StagedExport staged{.id = platform::random_uuid().hyphenated()};
     staged.final_path = policy.exports_dir / published_name(staged.id, record.format);
     staged.staging = TRY(create_staging_file(policy.exports_dir));
     // Once the file is renamed there is nothing left to remove.

@@ -10,10 +10,10 @@
 #include "base/base64.hpp"
 #include "base/number_text.hpp"
 #include "base/unicode.hpp"
-#include "base/uuid.hpp"
 #include "pdf/content.hpp"
 #include "pdf/page/occlusion_grid.hpp"
 #include "pdf/page/text_device.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::pdf {
 namespace {
@@ -80,7 +80,8 @@ private:
 Result<TextFindings> examine(const Page& page, std::string_view content,
                              const std::vector<Candidate>& candidates, float scale,
                              const ResourceLimits& limits) {
-    const std::string prefix = "Talvine" + hex_encode(secure_random_bytes(kRandomTagBytes));
+    const std::string prefix =
+        "Talvine" + hex_encode(platform::secure_random_bytes(kRandomTagBytes));
     Rewriter tagged(content);
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         tagged.wrap(candidates[index].source, fmt::format("/{}{} BMC", prefix, index), "EMC");

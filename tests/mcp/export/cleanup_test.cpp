@@ -1,7 +1,7 @@
 #include "mcp/storage/cleanup.hpp"
 
-#include "base/uuid.hpp"
 #include "mcp/export/exports_fixture.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::storage::cleanup {
 namespace {
@@ -12,7 +12,7 @@ class Cleanup : public ExportsTest {
 protected:
     /// What a server leaves that dies while it writes.
     std::string abandon(const std::string& name) {
-        const std::string export_id = Uuid::random().hyphenated();
+        const std::string export_id = platform::random_uuid().hyphenated();
         const auto file = home.write(staging(name), "half");
         must(
             db.execute("INSERT INTO export_files(id,draft,revision,format,temp_name,identity) "

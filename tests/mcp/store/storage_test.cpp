@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
-#include "base/uuid.hpp"
 #include "mcp/storage/capacity.hpp"
 #include "mcp/storage/registry.hpp"
 #include "mcp/storage/usage.hpp"
 #include "mcp/store/store_fixture.hpp"
+#include "platform/random.hpp"
 
 namespace talvine::mcp::storage {
 namespace {
@@ -20,7 +20,7 @@ protected:
 
     /// Registers a staging file of `size` bytes.
     ExportFile stage(const std::string& draft, std::size_t size) {
-        ExportFile row{.id = Uuid::random().hyphenated(), .draft = draft, .format = "pdf"};
+        ExportFile row{.id = platform::random_uuid().hyphenated(), .draft = draft, .format = "pdf"};
         row.temp_name = ".talvine-" + std::to_string(size) + ".part";
         const fs::path path = home.write("exports/" + row.temp_name, std::string(size, 'x'));
         row.identity = must(file_identity(path));
