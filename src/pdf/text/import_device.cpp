@@ -13,19 +13,11 @@
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "pdf/text/thresholds.hpp"
 #include "pdf/text/union_area.hpp"
 
 namespace talvine::pdf {
 namespace {
-
-constexpr double kImageShareOfPage = 0.05;
-
-constexpr double kMinRuleLength = 40;
-constexpr double kMaxRuleSlant = 0.5;
-constexpr std::size_t kMaxRules = 4096;
-constexpr std::size_t kGridVerticalRules = 3;
-/// Word processors draw the borders of a table as thin filled boxes.
-constexpr double kMaxFilledRuleWidth = 2;
 
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kHalf = 0.5;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/reader/device.hpp"
+#include "pdf/text/thresholds.hpp"
 
 namespace talvine::pdf {
 
@@ -105,8 +106,6 @@ private:
     std::vector<Point> glyph_spots_;
     bool annotated_;
     bool over_content_ = false;
-    /// Each cover looks at every glyph so far.
-    static constexpr std::size_t kMaxCovers = 4096;
     std::size_t covers_left_ = kMaxCovers;
     PageRules rules_;
     /// Set once a single image is large enough; until then the boxes are collected.

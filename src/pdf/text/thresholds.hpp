@@ -20,6 +20,29 @@ struct Range {
     }
 };
 
+// What a page draws besides its text: images, rules and covers. These lengths are in page units.
+
+/// The share of a page that images, taken together, cover where its text may be partly in them,
+/// as in a scan or a page of screenshots; a logo or a signature covers less.
+inline constexpr double kImageShareOfPage = 0.05;
+/// The least length of a line that may rule a table: the underline of a word or a dash is shorter.
+inline constexpr double kMinRuleLength = 40;
+/// How far a rule may lean and still run level or upright: across its length its ends differ by
+/// less than this.
+inline constexpr double kMaxRuleSlant = 0.5;
+/// Word processors draw the borders of a table as thin filled boxes: one no wider than this
+/// along one side is a rule.
+inline constexpr double kMaxFilledRuleWidth = 2;
+/// The most rules of a page kept in each direction, level and upright: a hatched drawing may
+/// hold any number.
+inline constexpr std::size_t kMaxRules = 4096;
+/// How many rules at different places have to cross the lines of text for the rules along the
+/// text to rule a table: a rule or two beside a column, or a frame, make no grid.
+inline constexpr std::size_t kGridVerticalRules = 3;
+/// How many opaque boxes that annotations paint, as a filled field paints over the text that its
+/// value replaces, may hide the glyphs beneath them: each looks at every glyph so far.
+inline constexpr std::size_t kMaxCovers = 4096;
+
 // Baselines and directions
 
 /// How far from the first glyph of a baseline a glyph may stand and still be on it: the glyphs
