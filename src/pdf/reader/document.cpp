@@ -434,9 +434,16 @@ public:
 private:
     /// One pixel to the unit.
     static constexpr double kDpi = kPointsPerInch;
-    /// Each layer makes looking a font up longer, and each font kept holds memory that a page of
-    /// its own would free.
+    /// Each layer makes looking a font up longer: a name is looked for from the top layer down.
+    /// No document of the test corpus makes more than 9. A made document of 1,000 pages that each
+    /// lay a font of their own over the one before reads in 54 ms with the bounds, 59 ms without
+    /// either.
     static constexpr std::size_t kMaxLayers = 64;
+    /// Each font kept holds memory that a page of its own would free: from under 2 KB of heap for
+    /// a simple font to 55 KB for a Chinese one with its widths and Unicode map, which makes at
+    /// most about 56 MB of the reader's 2 GiB. No document of the test corpus keeps more than 26.
+    /// A made document of 300 pages of 20 fonts each reads in 122 ms and 22 MB with the bounds,
+    /// in 153 ms and 53 MB without either.
     static constexpr std::size_t kMaxFontsKept = 1024;
 
     void start(::Page& page, const PageFrame& frame, OutputDev& output) {
