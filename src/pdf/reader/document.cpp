@@ -74,7 +74,9 @@ std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float s
 }
 
 /// Poppler's renderer, held to what a page may draw as the reader's own output is: it counts the
-/// same and draws no form past the limit.
+/// same, and the tiles of patterns, which only it draws, and draws no form or tile past the limit.
+constexpr std::size_t kTileDrawings = 10;
+
 class BoundedSplash final : public SplashOutputDev {
 public:
     explicit BoundedSplash(SplashColorPtr paper)
@@ -86,6 +88,16 @@ public:
     bool useDrawForm() override { return drawings.too_many(); }
     void drawForm(Ref) override {}
     void beginStringOp(GfxState*) override { ++drawings; }
+    // A tile is drawn from content of its own, in which the interpreter never asks whether to stop,
+    // and into a bitmap of its own, which costs about as much as drawing ten images.
+    bool tilingPatternFill(GfxState* state, Gfx* interpreter, Catalog* catalog,
+                           GfxTilingPattern* pattern, const double* matrix, int x0, int y0, int x1,
+                           int y1, double x_step, double y_step) override {
+        drawings.add(kTileDrawings);
+        return drawings.too_many() ||
+               SplashOutputDev::tilingPatternFill(state, interpreter, catalog, pattern, matrix, x0,
+                                                  y0, x1, y1, x_step, y_step);
+    }
 
     void drawImageMask(GfxState* state, Object* ref, Stream* data, int width, int height,
                        bool invert, bool interpolate, bool is_inline) override {

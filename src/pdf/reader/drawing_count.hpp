@@ -13,6 +13,8 @@ public:
         ++drawn_;
         return *this;
     }
+    /// For what costs the interpreter as much as `drawings` of these.
+    void add(std::size_t drawings) { drawn_ += drawings; }
     void restart() { drawn_ = 0; }
     [[nodiscard]] bool too_many() const { return drawn_ > kMaxDrawings; }
 

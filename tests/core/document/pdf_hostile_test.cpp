@@ -290,6 +290,32 @@ TEST(HostilePdf, WhatAGlyphOfAType3FontDrawsIsBoundedWhereItIsDrawn) {
     }
 }
 
+TEST(HostilePdf, WhatATileOfAPatternDrawsIsBoundedWhereItIsDrawn) {
+    // Patterns ten wide and eight deep, each tile filling with the next: the text import takes a
+    // pattern for a fill of the clip, while the render draws its tile from content of its own.
+    const auto pattern = [](std::string_view content, std::string_view resources) {
+        return pdf_stream(fmt::format("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] "
+                                      "/XStep 10 /YStep 10 /Resources << {} >>",
+                                      resources),
+                          content);
+    };
+    for (const std::string& leaf :
+         {"BT /F 10 Tf 0 0 Td " + repeated("(x) Tj ", 10) + "ET", std::string("0 0 1 1 re f")}) {
+        SCOPED_TRACE(leaf);
+        std::vector<std::string> patterns;
+        for (int index = 1; index < 8; ++index) {
+            patterns.push_back(pattern(repeated("/Pattern cs /P scn 0 0 10 10 re f ", 10),
+                                       fmt::format("/Pattern << /P {} 0 R >>", 4 + index)));
+        }
+        patterns.push_back(pattern(leaf, "/Font << /F 3 0 R >>"));
+        const TestPdf pdf{{show(20, 100, "x") + "/Pattern cs /P scn 0 0 300 300 re f"},
+                          std::move(patterns),
+                          "/Pattern << /P 4 0 R >>"};
+        EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+        EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
+    }
+}
+
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
     expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
                 "archive_limit: PDF 页面内容流过大");
