@@ -52,5 +52,13 @@ int main(int argc, char** argv) {
     }
     const auto served = talvine::pdf::serve(argv[1]);
     if (!served) std::fprintf(stderr, "talvine-pdf: %s\n", served.error().message.c_str());
-    return served ? EXIT_SUCCESS : EXIT_FAILURE;
+    const int status = served ? EXIT_SUCCESS : EXIT_FAILURE;
+#ifdef TALVINE_SANITIZED
+    return status;
+#else
+    // The reply is written whole. Freeing what the reader holds, object by object, would only
+    // delay the exit that hands it all back at once.
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
 }
