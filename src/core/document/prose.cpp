@@ -60,7 +60,12 @@ void quote_line_start(std::u32string_view line, std::span<const char> prose,
     if (fence || page_break || rest.starts_with(kRightAlign)) quote[first] = 1;
 }
 
-/// Whether the notation would take the character at `at` for the start or the sign of something.
+/// The characters that the notation may take for the start or the sign of something within a
+/// line, a circuit's opening among them.
+constexpr std::u32string_view kNotationSigns = U"/^_⟦!\\";
+
+/// Whether the notation would take the character at `at`, one of `kNotationSigns`, for the start
+/// or the sign of something.
 bool is_read_as_notation(const text::Line& line, std::size_t at) {
     switch (line[at]) {
         case U'/': {
@@ -178,8 +183,12 @@ std::string keep_prose_as_written(std::string_view text) {
         const auto prose = std::span(marked.prose).subspan(start, line.size());
         const auto quoted = std::span(quote).subspan(start, line.size());
         quote_line_start(line, prose, quoted);
-        quote_inline_marks(line, prose, quoted);
-        quote_circuit_openings(line, prose, quoted);
+        // Most lines hold none of the signs, and walking them as the parser does costs more than
+        // all the rest.
+        if (line.find_first_of(kNotationSigns) != line.npos) {
+            quote_inline_marks(line, prose, quoted);
+            quote_circuit_openings(line, prose, quoted);
+        }
         start = end + 1;
     }
     return write_quoted(all, quote);
