@@ -34,6 +34,8 @@ struct MarkedText {
 
 MarkedText read_marks(std::string_view marked) {
     MarkedText result;
+    result.text.reserve(marked.size());
+    result.prose.reserve(marked.size());
     bool notation = false;
     for (const char32_t c : CodePoints(marked)) {
         if (c == kStart || c == kEnd) {
@@ -133,6 +135,7 @@ void quote_circuit_openings(std::u32string_view line, std::span<const char> pros
 
 std::string write_quoted(std::u32string_view text, std::span<const char> quote) {
     std::string written;
+    written.reserve(text.size() + text.size() / 2);
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (quote[at]) written += text::literal::kOpener;
         append_utf8(written, text[at]);
@@ -153,6 +156,7 @@ std::size_t group_end(std::string_view text, std::size_t open) {
 
 std::string without_marks(std::string_view text) {
     std::string plain;
+    plain.reserve(text.size());
     for (const char32_t c : CodePoints(text)) {
         if (c != kStart && c != kEnd) append_utf8(plain, c);
     }
@@ -197,6 +201,7 @@ std::string keep_prose_as_written(std::string_view text) {
 std::string keep_pdf_prose_as_written(std::string_view text) {
     const std::string plain = without_marks(text);
     std::string marked;
+    marked.reserve(plain.size());
     std::size_t copied = 0;
     for (std::size_t at = 0; at + 1 < plain.size(); ++at) {
         const std::string_view opener(plain.data() + at, 2);
