@@ -43,6 +43,8 @@ class Recipe:
     # Whether the Latin hand writes 1, I and l alike and its full stop as a tick, and so needs a
     # flag on its 1, bars on its I and a round dot.
     latin_marks: bool = False
+    # Whether the 1 of the Latin hand has a flag so long that it reads as 7, and so needs a foot.
+    latin_one_foot: bool = False
 
 
 def fontsource(name):
@@ -76,13 +78,14 @@ RECIPES = [
     Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan", latin_from=KALAM,
            license_file="@chinese-fonts/jxzk/LICENSE",
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
-           em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True),
+           em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
+           latin_one_foot=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
-           latin_from=HANDLEE, latin_bolden=40),
+           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
-           latin_marks=True),
+           latin_marks=True, latin_one_foot=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
     Recipe("builtin/handlee.ttf", HANDLEE),
     Recipe("builtin/caveat.ttf", CAVEAT),
@@ -248,11 +251,24 @@ def with_strokes(font, name, keep, strokes):
     metrics[name] = (round(max(width + overhang, drawn.xMax + right_bearing)), drawn.xMin)
 
 
+def bar(font, char, edge, width):
+    """Draws a bar of the pen's `width` across the top (`edge` 1) or the foot (-1) of the stem of
+    glyph `char`."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    glyph = outlines[names[ord(char)]]
+    height = glyph.yMax - glyph.yMin
+    y = glyph.yMax if edge > 0 else glyph.yMin
+    xs = [x for x, py in glyph.coordinates if abs(py - y) <= width]
+    x, y = sum(xs) / len(xs), y - edge * width / 2
+    with_strokes(font, names[ord(char)], True,
+                 [((x - 0.2 * height, y), (x + 0.2 * height, y), width)])
+
+
 def mark_latin(font):
     """Gives a hand whose 1, I and l are the same bare stroke a flag on its 1 and bars on its I,
     and makes its full stop, which it writes as a slanted tick that reads as a comma, a dot."""
     outlines, names = font["glyf"], font.getBestCmap()
-    one, capital_i, point = (outlines[names[ord(c)]] for c in "1I.")
+    one, point = (outlines[names[ord(c)]] for c in "1.")
     width = stem(outlines[names[ord("l")]], outlines)
 
     height = one.yMax - one.yMin
@@ -261,17 +277,18 @@ def mark_latin(font):
     flag = (top[0] - 0.3 * height, top[1] - 0.2 * height)
     with_strokes(font, names[ord("1")], True, [(flag, top, width)])
 
-    height = capital_i.yMax - capital_i.yMin
-    for y, edge in ((capital_i.yMax, 1), (capital_i.yMin, -1)):
-        xs = [x for x, py in capital_i.coordinates if abs(py - y) <= width]
-        x, y = sum(xs) / len(xs), y - edge * width / 2
-        with_strokes(font, names[ord("I")], True,
-                     [((x - 0.2 * height, y), (x + 0.2 * height, y), width)])
-        capital_i = outlines[names[ord("I")]]
+    for edge in (1, -1):
+        bar(font, "I", edge, width)
 
     radius = 0.65 * width
     centre = ((point.xMin + point.xMax) / 2, radius)
     with_strokes(font, names[ord(".")], False, [(centre, centre, 2 * radius)])
+
+
+def foot_one(font):
+    """Stands the 1 of a hand whose long flag makes it read as 7 on a foot."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines))
 
 
 def lift_glyphs(font, thousandths):
@@ -381,6 +398,8 @@ def build(recipe, modules, output):
             bolden(font, latin, recipe.latin_bolden)
         if recipe.latin_marks:
             mark_latin(font)
+        if recipe.latin_one_foot:
+            foot_one(font)
         ensure_missing_glyph(font)
     if recipe.em_punctuation:
         widen_punctuation(font)

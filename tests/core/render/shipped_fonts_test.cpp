@@ -145,6 +145,35 @@ TEST(ShippedFonts, TellOneCapitalIAndLAndThePointApart) {
     }
 }
 
+bool can_read(std::string_view language) {
+    try {
+        return test::run_tool({"tesseract", "--list-langs"}).find(language) != std::string::npos;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
+    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands.
+    constexpr std::string_view kTyped = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75";
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    for (const std::string_view font : kHands) {
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const auto pages =
+                test::page_images(test::sample_job(std::string(kTyped), params, font));
+            const std::string read =
+                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
+                               test::must(exporting::encode_png(pages.front())));
+            EXPECT_TRUE(read.starts_with("(1)")) << font << ", seed " << seed << ": " << read;
+        }
+    }
+}
+
 /// The Chinese characters of `text`.
 std::u32string ideographs(std::string_view text) {
     std::u32string result;
@@ -168,16 +197,8 @@ double share_read(const std::u32string& typed, const std::u32string& read) {
     return static_cast<double>(row.back()) / static_cast<double>(typed.size());
 }
 
-bool can_read_chinese() {
-    try {
-        return test::run_tool({"tesseract", "--list-langs"}).find("chi_sim") != std::string::npos;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
 TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
-    if (!can_read_chinese())
+    if (!can_read("chi_sim"))
         GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
     constexpr std::string_view kProse =
         "那年秋天，我第一次一个人坐火车去外婆家。车站里人很多，我紧紧抓着票，生怕走错了站台。"
