@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "base/lookup.hpp"
 #include "base/numeric.hpp"
@@ -27,6 +28,8 @@ constexpr float kStrokeDegrees = 45;
 constexpr float kRadiansPerDegree = 0.017453292f;
 /// Pixels between the stroke's end and the unit that follows it.
 constexpr int kStrokeClearance = 2;
+/// A strike reaches past the ink that it crosses out by the size over this, or by its own width.
+constexpr float kStrikeOverhang = 10;
 
 bool is_sentence_end(char32_t c) {
     return is_white_space(c) || is_among(c, U"，。！？,.!?");
@@ -55,8 +58,54 @@ bool is_likely_slip(char32_t written, char32_t wrong) {
     return !chinese || is_ideographic(wrong);
 }
 
+/// The box of a glyph's ink, from the pen position and the baseline; none for a blank glyph.
+std::optional<std::array<float, 4>> ink_box(const Glyph& glyph) {
+    int left = glyph.width(), top = glyph.height(), right = -1, bottom = -1;
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.bitmap.at(x, y) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right < 0) return std::nullopt;
+    return std::array{static_cast<float>(glyph.left + left), static_cast<float>(glyph.top + top),
+                      static_cast<float>(glyph.left + right),
+                      static_cast<float>(glyph.top + bottom)};
+}
+
+/// Lengthens the stroke from `from` to `to` along its own line, where it ends inside the ink of
+/// `decoy`, until it reaches `margin` past that ink at both ends: a strike that ends within a
+/// dense character runs along its strokes and reads as one of them.
+void reach_past_ink(glyph::Point& from, glyph::Point& to, const Glyph& decoy, float margin) {
+    const auto box = ink_box(decoy);
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    if (!box || length == 0) return;
+    const std::array direction{(to.x - from.x) / length, (to.y - from.y) / length};
+    const std::array start{from.x, from.y};
+    // Where the stroke's line enters the ink box and where it leaves it.
+    float enter = -kMaxStrokeLength, leave = kMaxStrokeLength;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        const float low = (*box)[axis], high = (*box)[axis + 2];
+        if (direction[axis] == 0) {
+            if (start[axis] < low || start[axis] > high) return;
+            continue;
+        }
+        const float a = (low - start[axis]) / direction[axis];
+        const float b = (high - start[axis]) / direction[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (enter > leave) return;
+    const float first = std::min(enter - margin, 0.0F), last = std::max(leave + margin, length);
+    to = {from.x + direction[0] * last, from.y + direction[1] * last};
+    from = {from.x + direction[0] * first, from.y + direction[1] * first};
+}
+
 /// A stroke over the middle five sevenths of a character's diagonal, falling to the right, never
-/// thinner than the hand's own strokes of the character.
+/// thinner than the hand's own strokes of the character and reaching past its ink at both ends.
 glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     const Parameters& config = page.config;
     const float length_jitter = normal_sample(page.rng, config.strikethrough_length_sigma);
@@ -71,13 +120,14 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     const float angle = (kStrokeDegrees + angle_jitter) * kRadiansPerDegree;
     const float inset = diagonal / 7;
     const auto y = static_cast<float>(decoy.top);
-    const glyph::Point from{inset, y + inset};
-    const glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset,
-                          std::sin(angle) * diagonal * 5 / 7 + y + inset};
+    glyph::Point from{inset, y + inset};
+    glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset,
+                    std::sin(angle) * diagonal * 5 / 7 + y + inset};
 
     const float width =
         std::min({page_width, page_height, kMaxStrokeWidth,
                   std::max({config.strikethrough_width + width_jitter, hand_width(decoy), 1.0F})});
+    reach_past_ink(from, to, decoy, std::max(width, config.font_size / kStrikeOverhang));
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
 }
 

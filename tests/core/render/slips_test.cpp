@@ -110,5 +110,36 @@ TEST(Slips, AreStruckAsBroadlyAsTheHandWrites) {
     }
 }
 
+/// The box of the ink of a glyph, as (left, top, right, bottom) from the pen position.
+std::array<int, 4> ink_box(const Glyph& glyph) {
+    std::array box{glyph.right(), glyph.bottom(), glyph.left - 1, glyph.top - 1};
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.bitmap.at(x, y) < InkCoverage::kSolid) continue;
+            box = {std::min(box[0], glyph.left + x), std::min(box[1], glyph.top + y),
+                   std::max(box[2], glyph.left + x), std::max(box[3], glyph.top + y)};
+        }
+    }
+    return box;
+}
+
+TEST(Slips, AreStruckPastTheInkOfADenseCharacter) {
+    // A strike that ends inside the character runs along its strokes and reads as one of them.
+    for (const std::string_view hand : kHands) {
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            Writer writer("荷着层豪", hand, seed);
+            for (const char32_t c : std::u32string_view(U"荷着层豪")) {
+                const Glyph decoy = must(glyph::render_char(writer.glyphs, c, 124));
+                const Glyph struck = must(writer.composer.strike_through(decoy, Glyph::blank(0)));
+                const auto [left, top, right, bottom] = ink_box(decoy);
+                const auto [struck_left, struck_top, struck_right, struck_bottom] = ink_box(struck);
+                const std::string where = std::string(hand) + ", seed " + std::to_string(seed);
+                EXPECT_GE(std::max(left - struck_left, top - struck_top), 6) << where;
+                EXPECT_GE(std::max(struck_right - right, struck_bottom - bottom), 6) << where;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvine::render
