@@ -15,11 +15,13 @@
 namespace talvine::text {
 namespace {
 
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
 /// What the notation draws beside the characters of a text: the bases of script characters, the
 /// digits of vulgar fractions and of the index of a cube or fourth root, and the "x" on which
 /// fractions, radicals and scripts are proportioned.
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
 constexpr std::u32string_view kDerivedChars = U"()+-=0123456789aehijklmnoprstuvxy";
+/// A quoted cell or label is a JSON string, in which this escape stands for any character.
+constexpr std::string_view kJsonCharEscape = "\\u";
 
 std::vector<std::string_view> labels_of(const Circuit& circuit) {
     std::vector<std::string_view> labels;
@@ -73,7 +75,9 @@ std::vector<char32_t> required_chars(std::string_view text) {
 
 std::optional<std::vector<char32_t>> possible_chars(std::string_view text) {
     const std::string prepared = prepare_with_literals(text, {});
-    if (contains(prepared, circuit::kBeginMarker)) return std::nullopt;
+    if (contains(prepared, circuit::kBeginMarker) || contains(prepared, kJsonCharEscape)) {
+        return std::nullopt;
+    }
     // One bit a code point: a long text holds few distinct ones many times over.
     constexpr std::size_t kWordBits = 64;
     std::vector<std::uint64_t> seen((kMaxCodePoint + 1) / kWordBits);

@@ -14,7 +14,8 @@ std::vector<char32_t> required_chars(std::string_view text);
 
 /// Code points among which are all of `required_chars`, ascending and distinct, found without
 /// parsing the text: its own and those that the notation makes of them. None for a text with a
-/// circuit block, whose labels are rewritten into other characters.
+/// circuit block, whose labels are rewritten into other characters, or with the JSON escape of a
+/// character, which a quoted cell or label decodes into another.
 std::optional<std::vector<char32_t>> possible_chars(std::string_view text);
 
 /// Whether the text holds a slash with something other than white space on both sides.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/text/literal.hpp"
 #include "core/text/outline.hpp"
 #include "core/text/prepare.hpp"
@@ -246,6 +248,15 @@ TEST(Queries, PossibleCharsHoldEveryRequiredOne) {
     }
     // Its labels are rewritten: \Omega becomes a character that the text does not hold.
     EXPECT_FALSE(possible_chars(flowchart("\\Omega")));
+    // A quoted cell or label is a JSON string, whose escapes stand for other characters.
+    const std::pair<std::string, char32_t> escaped[] = {
+        {"⟦box: \"\\u03a9\"⟧", U'Ω'},
+        {"⟦ matrix: \"\\ud83d\\ude00\"  b ⟧", U'😀'},
+    };
+    for (const auto& [text, decoded] : escaped) {
+        EXPECT_TRUE(std::ranges::binary_search(required_chars(text), decoded)) << text;
+        EXPECT_FALSE(possible_chars(text)) << text;
+    }
 }
 
 TEST(Queries, StructuresAreFoundAtAnyDepth) {
