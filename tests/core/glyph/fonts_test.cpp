@@ -205,14 +205,16 @@ TEST_F(FallbackChain, MathAlphabetsComeFromTheBuiltinFontsLetterlikeFormsInclude
 
 TEST_F(FallbackChain, ATextGetsTheFontsOfTheCharactersItsDrawingNeeds) {
     // Draws all that the notation makes of other characters, so that only the text decides.
-    const FontRef primary = font_with(U" ()+-=0123456789aehijklmnoprstuvxy天");
+    // And the marks of a box whose label is a JSON string, which may name a character by its code.
+    const FontRef primary = font_with(U" ()+-=0123456789aehijklmnoprstuvxy天⟦⟧:\"\\bo");
     const FontRef people = font_with(U"人");
     const FontRef earth = font_with(U"地");
     const auto load = [&](const std::string& name) -> Result<FontRef> {
         loaded.push_back(name);
         return name == kHurriedFont ? other_font : name == kDefaultFont ? people : earth;
     };
-    for (const std::string_view text : {"天 x² ½", "天人", "x^{地}", "⟦box: 天⟧ 𝒜", "天\n\t"}) {
+    for (const std::string_view text :
+         {"天 x² ½", "天人", "x^{地}", "⟦box: 天⟧ 𝒜", "天\n\t", "⟦box: \"\\u5730\"⟧"}) {
         loaded.clear();
         const FontSet parsed =
             must(resolve_font_set(primary, text::required_chars(text), files, load));
