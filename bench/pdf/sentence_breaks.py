@@ -28,6 +28,7 @@ quarter of which hold figures, as the cells of a table do.
 """
 
 import json
+import os
 import re
 import subprocess
 import sys
@@ -35,7 +36,8 @@ import unicodedata
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
-CORPUS = Path("/work/shared/corpus/documents")
+# The real documents lie beside the checkout, as the tests find them.
+CORPUS = Path(os.environ.get("TALVINE_CORPUS_DIR") or ROOT.parent / "shared" / "corpus") / "documents"
 LIMITS = {"max_pixels": 40_000_000, "max_text_chars": 1_000_000, "max_pages": 1000,
           "max_file_bytes": 100_000_000, "max_archive_bytes": 1_000_000_000}
 ENDS = set(".!?…:;。！？：；")
