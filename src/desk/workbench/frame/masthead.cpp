@@ -76,15 +76,19 @@ Layout Masthead::actions() {
     };
     guide_ =
         actionButton({}, nameOf(Destination::Guide), opens(Destination::Guide))->id("open-guide");
-    about_ = actionButton(Icon::Info, nameOf(Destination::About), opens(Destination::About));
+    about_ = actionButton(Icon::Info, nameOf(Destination::About), opens(Destination::About))
+                 ->id("open-about");
     preferences_ = textButton({"App settings", "应用设置"})
                        ->id("app-preferences")
                        ->graphicSize(20)
                        ->onClick([this] { showPreferencesSheet(state_); });
-    quickToggles_ = row(actionButton(Icon::Translate, {"Change language", "切换语言"},
-                                     [] { l10n::Localization::instance().toggleLanguage(); }),
-                        actionButton(Icon::Contrast, {"Toggle light/dark theme", "切换明暗主题"},
-                                     [this] { state_.toggleTheme(); }));
+    quickToggles_ =
+        row(actionButton(Icon::Translate, {"Change language", "切换语言"},
+                         [] { l10n::Localization::instance().toggleLanguage(); })
+                ->id("toggle-language"),
+            actionButton(Icon::Contrast, {"Toggle light/dark theme", "切换明暗主题"}, [this] {
+                state_.toggleTheme();
+            })->id("toggle-theme"));
     return row(guide_, about_, preferences_, quickToggles_);
 }
 
