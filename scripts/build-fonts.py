@@ -45,6 +45,10 @@ class Recipe:
     latin_marks: bool = False
     # Whether the 1 of the Latin hand has a flag so long that it reads as 7, and so needs a foot.
     latin_one_foot: bool = False
+    # Whether the hand's capital I is a bare stroke, read as l or 1, and so needs its bars.
+    capital_bars: bool = False
+    # Whether the hand's l is a bare stroke, read as I, 1 or a slash, and so needs a turned foot.
+    ell_foot: bool = False
 
 
 def fontsource(name):
@@ -79,14 +83,15 @@ RECIPES = [
            license_file="@chinese-fonts/jxzk/LICENSE",
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
-           latin_one_foot=True),
+           latin_one_foot=True, capital_bars=True, ell_foot=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
-           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True),
+           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
-           latin_marks=True, latin_one_foot=True),
+           latin_marks=True, latin_one_foot=True, capital_bars=True, ell_foot=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True),
-    Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf"),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True),
+    Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
+           capital_bars=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
     Recipe("builtin/caveat.ttf", CAVEAT),
     Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
@@ -251,9 +256,9 @@ def with_strokes(font, name, keep, strokes):
     metrics[name] = (round(max(width + overhang, drawn.xMax + right_bearing)), drawn.xMin)
 
 
-def bar(font, char, edge, width):
+def bar(font, char, edge, width, reach=0.2):
     """Draws a bar of the pen's `width` across the top (`edge` 1) or the foot (-1) of the stem of
-    glyph `char`."""
+    glyph `char`, reaching a share of its height to either side."""
     outlines, names = font["glyf"], font.getBestCmap()
     glyph = outlines[names[ord(char)]]
     height = glyph.yMax - glyph.yMin
@@ -261,12 +266,12 @@ def bar(font, char, edge, width):
     xs = [x for x, py in glyph.coordinates if abs(py - y) <= width]
     x, y = sum(xs) / len(xs), y - edge * width / 2
     with_strokes(font, names[ord(char)], True,
-                 [((x - 0.2 * height, y), (x + 0.2 * height, y), width)])
+                 [((x - reach * height, y), (x + reach * height, y), width)])
 
 
 def mark_latin(font):
-    """Gives a hand whose 1, I and l are the same bare stroke a flag on its 1 and bars on its I,
-    and makes its full stop, which it writes as a slanted tick that reads as a comma, a dot."""
+    """Gives a hand whose 1 is a bare stroke a flag on its 1, and makes its full stop, which it
+    writes as a slanted tick that reads as a comma, a dot."""
     outlines, names = font["glyf"], font.getBestCmap()
     one, point = (outlines[names[ord(c)]] for c in "1.")
     width = stem(outlines[names[ord("l")]], outlines)
@@ -277,18 +282,44 @@ def mark_latin(font):
     flag = (top[0] - 0.3 * height, top[1] - 0.2 * height)
     with_strokes(font, names[ord("1")], True, [(flag, top, width)])
 
+    # Room on either side of the dot, so that it is not read as part of the digits beside it.
+    radius = 0.65 * width
+    centre = ((point.xMin + point.xMax) / 2 + radius, radius)
+    with_strokes(font, names[ord(".")], False, [(centre, centre, 2 * radius)])
+    advance, lsb = font["hmtx"][names[ord(".")]]
+    font["hmtx"][names[ord(".")]] = (round(advance + 2 * radius), lsb)
+
+
+def bar_capital(font):
+    """Gives a capital I that is a bare stroke its bars, in the pen width of the hand's l."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    width = stem(outlines[names[ord("l")]], outlines)
     for edge in (1, -1):
         bar(font, "I", edge, width)
 
-    radius = 0.65 * width
-    centre = ((point.xMin + point.xMax) / 2, radius)
-    with_strokes(font, names[ord(".")], False, [(centre, centre, 2 * radius)])
+
+def turn_foot(font):
+    """Turns the foot of an l that is a bare stroke to the right, as a school hand writes it, so
+    that it reads neither as I or 1 nor, where it leans, as a slash."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("l")]
+    glyph = outlines[name]
+    width = stem(glyph, outlines)
+    height = glyph.yMax - glyph.yMin
+    feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
+    x, y, radius = sum(feet) / len(feet), glyph.yMin + width / 2, 0.12 * height
+    # A quarter turn from the stem to the line, and a short rise at its end.
+    turn = [(x + radius - radius * math.cos(k * math.pi / 12),
+             y + radius - radius * math.sin(k * math.pi / 12)) for k in range(7)]
+    turn.append((x + 1.9 * radius, y + 0.5 * radius))
+    with_strokes(font, name, True, [(a, b, width) for a, b in zip(turn, turn[1:])])
 
 
 def foot_one(font):
-    """Stands the 1 of a hand whose long flag makes it read as 7 on a foot."""
+    """Stands the 1 of a hand whose long flag makes it read as 7 on a foot, short enough that a
+    point after it is not read as part of it."""
     outlines, names = font["glyf"], font.getBestCmap()
-    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines))
+    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines), reach=0.15)
 
 
 def lift_glyphs(font, thousandths):
@@ -401,6 +432,10 @@ def build(recipe, modules, output):
         if recipe.latin_one_foot:
             foot_one(font)
         ensure_missing_glyph(font)
+    if recipe.capital_bars:
+        bar_capital(font)
+    if recipe.ell_foot:
+        turn_foot(font)
     if recipe.em_punctuation:
         widen_punctuation(font)
     if recipe.borrowed:
