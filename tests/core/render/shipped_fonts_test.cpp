@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -139,6 +141,8 @@ TEST(ShippedFonts, TellOneCapitalIAndLAndThePointApart) {
         // A bare stroke reads as a slash beside a bracket, or as the other two.
         EXPECT_GE(spread(one), 1.6) << file;
         EXPECT_GE(std::abs(spread(capital) - spread(ell)), 0.5) << file;
+        // An l is told from I and 1 by its turned foot.
+        EXPECT_GE(spread(ell), 1.6) << file << ": " << spread(ell);
         // A slanted tick on the line reads as a comma.
         EXPECT_LE(elongation(point), 1.4) << file;
         EXPECT_GE(point.bottom(), -8) << file << ": the point sits on the line";
@@ -153,15 +157,28 @@ bool can_read(std::string_view language) {
     }
 }
 
+/// How many numbers of `read` have a point between their digits.
+int points_read(const std::string& read) {
+    static const std::regex kPoint(R"(\d\.\d)");
+    return static_cast<int>(std::distance(std::sregex_iterator(read.begin(), read.end(), kPoint),
+                                          std::sregex_iterator()));
+}
+
 TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands.
+    // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands; a 1
+    // whose foot ran into the point after it made "31.75" read "3175".
     constexpr std::string_view kTyped = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75";
+    constexpr int kPoints = 4;
+    // tesseract drops a point now and then even in print; in one hand it dropped 5 of 12.
+    constexpr int kMaxPointsLost = 2;
     Parameters params;
     params.strikethrough_probability = 0;
     params.width = 2481;
     params.height = 3507;
     for (const std::string_view font : kHands) {
+        int lost = 0;
+        std::string reads;
         for (const std::uint64_t seed : {1, 2, 3}) {
             params.seed = seed;
             const auto pages =
@@ -170,7 +187,10 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
                 test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
                                test::must(exporting::encode_png(pages.front())));
             EXPECT_TRUE(read.starts_with("(1)")) << font << ", seed " << seed << ": " << read;
+            lost += std::max(0, kPoints - points_read(read));
+            reads += read;
         }
+        EXPECT_LE(lost, kMaxPointsLost) << font << ": " << reads;
     }
 }
 
