@@ -304,6 +304,8 @@ public:
             if (found != usual.end()) usual_steps_[index] = found->second;
         }
         // The questions below ask these of the same lines again and again.
+        for (const PrintedLine& line : lines)
+            leaders_.push_back(ends_in_leader(line.text));
         for (std::size_t index = 0; index < lines.size(); ++index)
             blocks_.push_back(find_block(index));
         for (std::size_t index = 0; index < lines.size(); ++index)
@@ -325,7 +327,7 @@ public:
         const bool wide =
             width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
             (goes_on(line, next) && next.first_word >= width);
-        if (!running || ends_in_leader(line.text) || !next.plain || !same_size(line, next) ||
+        if (!running || leaders_[index] || !next.plain || !same_size(line, next) ||
             starts_item_at(index + 1) || !in_step(index) || !wide || !is_full(index) ||
             !(goes_on(line, next) || among_full_lines(index))) {
             return false;
@@ -492,7 +494,7 @@ private:
         // them that starts elsewhere.
         const auto measures = [&](std::size_t other, bool together) {
             const double tolerance = kStartTolerance * line.size;
-            return !ends_in_leader(lines_[other].text) &&
+            return !leaders_[other] &&
                    (!together || std::abs(lines_[other].box.x0 - line.box.x0) <= tolerance);
         };
         std::size_t together = 0;
@@ -504,7 +506,7 @@ private:
                 edge = std::max(edge, lines_[other].box.x1);
         }
         if (edge == 0) edge = line.box.x1;
-        if (!ends_in_leader(line.text)) edge = std::max(edge, line.box.x1);
+        if (!leaders_[index]) edge = std::max(edge, line.box.x1);
         return {block, edge};
     }
 
@@ -546,6 +548,8 @@ private:
     std::vector<Block> blocks_;
     /// Whether each line is full before the next.
     std::vector<bool> full_;
+    /// Whether each line ends in leader dots.
+    std::vector<bool> leaders_;
 };
 
 /// Appends `line` to text that ends with a line that runs on into it, as one word where the
