@@ -48,8 +48,14 @@ void mark_specks(const Group& group, Marks& marks) {
 
 Marks marks_of(const Group& group) {
     Marks marks(group.size());
-    for (std::size_t index = 0; index < group.size(); ++index)
-        marks[index].blank = is_blank(group[index].text);
+    // Most glyphs start with a printable ASCII character, which is no white space.
+    const auto starts_printable = [](std::string_view text) {
+        return !text.empty() && text.front() > ' ' && text.front() < '\x7F';
+    };
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        const std::string& text = group[index].text;
+        marks[index].blank = !starts_printable(text) && is_blank(text);
+    }
     mark_specks(group, marks);
     return marks;
 }
