@@ -124,6 +124,13 @@ Box em_box(const Glyph& glyph) {
 
 }  // namespace
 
+void TextImportDevice::expect_content(std::size_t content_bytes) {
+    const std::size_t glyphs = std::min(content_bytes / kContentBytesPerGlyph, kMaxGlyphsExpected);
+    glyphs_.reserve(glyphs);
+    places_.reserve(glyphs);
+    if (annotated_) glyph_spots_.reserve(glyphs);
+}
+
 void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
                                   const Surroundings& around) {
     const bool transparent = paint.colour && paint.colour->a == 0;
@@ -141,11 +148,13 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
     const Point origin = glyph.transform.origin;
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
                       kept.angle};
-    if (has_glyph(place, kept.text)) return false;
-    chars_used_ += count_code_points(kept.text);
+    const std::optional<std::size_t> slot = free_slot(place, kept.text);
+    if (!slot) return false;
+    // Most glyphs are one ASCII character.
+    chars_used_ += kept.text.size() == 1 ? 1 : count_code_points(kept.text);
     if (has_too_much_text()) return false;
     places_.push_back(place);
-    enter_last_glyph();
+    enter_last_glyph(*slot);
     if (annotated_) glyph_spots_.push_back({(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2});
     return true;
 }
@@ -174,17 +183,18 @@ std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::str
 
 }  // namespace
 
-bool TextImportDevice::has_glyph(const Place& place, std::string_view text) const {
-    if (glyph_table_.empty()) return false;
-    for (std::size_t slot = slot_of(place.x, place.y, place.angle, text, glyph_table_.size());
-         glyph_table_[slot] != 0; slot = (slot + 1) & (glyph_table_.size() - 1)) {
+std::optional<std::size_t> TextImportDevice::free_slot(const Place& place,
+                                                       std::string_view text) const {
+    if (glyph_table_.empty()) return 0;
+    std::size_t slot = slot_of(place.x, place.y, place.angle, text, glyph_table_.size());
+    for (; glyph_table_[slot] != 0; slot = (slot + 1) & (glyph_table_.size() - 1)) {
         const std::size_t index = glyph_table_[slot] - 1;
-        if (places_[index] == place && glyphs_[index].text == text) return true;
+        if (places_[index] == place && glyphs_[index].text == text) return std::nullopt;
     }
-    return false;
+    return slot;
 }
 
-void TextImportDevice::enter_last_glyph() {
+void TextImportDevice::enter_last_glyph(std::size_t slot) {
     // Kept at most half full, so that a probe soon meets an empty slot.
     constexpr std::size_t kFirstSlots = 256;
     if (2 * glyphs_.size() > glyph_table_.size()) {
@@ -193,11 +203,6 @@ void TextImportDevice::enter_last_glyph() {
         enter_all_glyphs();
         return;
     }
-    const Place& place = places_.back();
-    std::size_t slot =
-        slot_of(place.x, place.y, place.angle, glyphs_.back().text, glyph_table_.size());
-    while (glyph_table_[slot] != 0)
-        slot = (slot + 1) & (glyph_table_.size() - 1);
     glyph_table_[slot] = static_cast<std::uint32_t>(glyphs_.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ public:
     TextImportDevice(double page_area, std::uint64_t chars_allowed, bool annotated)
         : page_area_(page_area), chars_allowed_(chars_allowed), annotated_(annotated) {}
 
+    /// Makes room for the glyphs of a page whose content takes `content_bytes`.
+    void expect_content(std::size_t content_bytes);
+
     [[nodiscard]] bool only_places_images() const override { return true; }
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
@@ -91,10 +95,12 @@ private:
 
         bool operator==(const Place&) const = default;
     };
-    /// Whether one of `glyphs_` has this place and text.
-    [[nodiscard]] bool has_glyph(const Place& place, std::string_view text) const;
-    /// Enters the last of `glyphs_` in the table of places.
-    void enter_last_glyph();
+    /// The slot of the table of places where a glyph of this place and text would be entered, or
+    /// nothing if one of `glyphs_` has them.
+    [[nodiscard]] std::optional<std::size_t> free_slot(const Place& place,
+                                                       std::string_view text) const;
+    /// Enters the last of `glyphs_` in the table of places, at `slot` unless the table grows.
+    void enter_last_glyph(std::size_t slot);
     void enter_all_glyphs();
 
     /// Of each of `glyphs_`.

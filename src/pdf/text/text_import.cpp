@@ -19,6 +19,7 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     const FormWalk::AnnotationText annotations = TRY(forms.check_appearances(page));
     TRY(check_page_size(page.width(), page.height()));
     TextImportDevice device(page.width() * page.height(), chars_allowed, annotations.shown);
+    device.expect_content(content.size());
     // Fields and stamps show their text through annotations, as a filled form shows its values.
     // Those that show none are left out: they add no text, and drawing them can cost more than
     // the page.

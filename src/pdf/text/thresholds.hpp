@@ -42,6 +42,12 @@ inline constexpr std::size_t kGridVerticalRules = 3;
 /// How many opaque boxes that annotations paint, as a filled field paints over the text that its
 /// value replaces, may hide the glyphs beneath them: each looks at every glyph so far.
 inline constexpr std::size_t kMaxCovers = 4096;
+/// Room made for a page's glyphs ahead, from the bytes of its content, which show at least one
+/// byte a glyph and mostly a few: a page of text grows its lists a time or two at most, and one of
+/// drawings leaves the room it does not fill untouched. At most as many glyphs as a dense page of
+/// small type holds, 5 MB.
+inline constexpr std::size_t kContentBytesPerGlyph = 4;
+inline constexpr std::size_t kMaxGlyphsExpected = std::size_t{1} << 16;
 
 // Baselines and directions
 
