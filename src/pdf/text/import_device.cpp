@@ -148,7 +148,7 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
     const Point origin = glyph.transform.origin;
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
                       kept.angle};
-    const std::optional<std::size_t> slot = free_slot(place, kept.text);
+    const std::optional<Slot> slot = free_slot(place, kept.text);
     if (!slot) return false;
     // Most glyphs are one ASCII character.
     chars_used_ += kept.text.size() == 1 ? 1 : count_code_points(kept.text);
@@ -162,9 +162,8 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
 namespace {
 
 /// The text is mixed in with the place, as glyphs drawn over one another at one place share their
-/// place alone.
-std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::string_view text,
-                    std::size_t slots) {
+/// place alone. The low bits choose a slot, and the high ones tell most other glyphs apart there.
+std::uint64_t hash_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::string_view text) {
     constexpr std::uint64_t kMixX = 0x9E3779B97F4A7C15;
     constexpr std::uint64_t kMixY = 0xC2B2AE3D27D4EB4F;
     constexpr std::uint64_t kMixText = 0x100000001B3;
@@ -178,23 +177,35 @@ std::size_t slot_of(std::int64_t x, std::int64_t y, std::int32_t angle, std::str
     mixed ^= mixed >> kFold;
     mixed *= kSpread;
     mixed ^= mixed >> kFold;
-    return static_cast<std::size_t>(mixed & (slots - 1));
+    return mixed;
+}
+
+/// A slot of the table of places holds the high half of the glyph's hash over its index + 1.
+constexpr int kTagShift = 32;
+constexpr std::uint64_t kIndexBits = (std::uint64_t{1} << kTagShift) - 1;
+
+std::uint64_t tag_of(std::uint64_t hash) {
+    return hash >> kTagShift;
 }
 
 }  // namespace
 
-std::optional<std::size_t> TextImportDevice::free_slot(const Place& place,
-                                                       std::string_view text) const {
-    if (glyph_table_.empty()) return 0;
-    std::size_t slot = slot_of(place.x, place.y, place.angle, text, glyph_table_.size());
-    for (; glyph_table_[slot] != 0; slot = (slot + 1) & (glyph_table_.size() - 1)) {
-        const std::size_t index = glyph_table_[slot] - 1;
+std::optional<TextImportDevice::Slot> TextImportDevice::free_slot(const Place& place,
+                                                                  std::string_view text) const {
+    const std::uint64_t hash = hash_of(place.x, place.y, place.angle, text);
+    const Slot found{.index = 0, .tag = tag_of(hash)};
+    if (glyph_table_.empty()) return found;
+    const std::size_t mask = glyph_table_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = glyph_table_[slot];
+        if (entry == 0) return Slot{.index = slot, .tag = found.tag};
+        if (entry >> kTagShift != found.tag) continue;
+        const std::size_t index = (entry & kIndexBits) - 1;
         if (places_[index] == place && glyphs_[index].text == text) return std::nullopt;
     }
-    return slot;
 }
 
-void TextImportDevice::enter_last_glyph(std::size_t slot) {
+void TextImportDevice::enter_last_glyph(const Slot& slot) {
     // Kept at most half full, so that a probe soon meets an empty slot.
     constexpr std::size_t kFirstSlots = 256;
     if (2 * glyphs_.size() > glyph_table_.size()) {
@@ -203,18 +214,19 @@ void TextImportDevice::enter_last_glyph(std::size_t slot) {
         enter_all_glyphs();
         return;
     }
-    glyph_table_[slot] = static_cast<std::uint32_t>(glyphs_.size());
+    glyph_table_[slot.index] = slot.tag << kTagShift | glyphs_.size();
 }
 
 void TextImportDevice::enter_all_glyphs() {
     std::ranges::fill(glyph_table_, 0);
+    const std::size_t mask = glyph_table_.size() - 1;
     for (std::size_t index = 0; index < places_.size(); ++index) {
         const Place& place = places_[index];
-        std::size_t slot =
-            slot_of(place.x, place.y, place.angle, glyphs_[index].text, glyph_table_.size());
+        const std::uint64_t hash = hash_of(place.x, place.y, place.angle, glyphs_[index].text);
+        std::size_t slot = hash & mask;
         while (glyph_table_[slot] != 0)
-            slot = (slot + 1) & (glyph_table_.size() - 1);
-        glyph_table_[slot] = static_cast<std::uint32_t>(index + 1);
+            slot = (slot + 1) & mask;
+        glyph_table_[slot] = tag_of(hash) << kTagShift | (index + 1);
     }
 }
 

@@ -95,19 +95,23 @@ private:
 
         bool operator==(const Place&) const = default;
     };
-    /// The slot of the table of places where a glyph of this place and text would be entered, or
-    /// nothing if one of `glyphs_` has them.
-    [[nodiscard]] std::optional<std::size_t> free_slot(const Place& place,
-                                                       std::string_view text) const;
-    /// Enters the last of `glyphs_` in the table of places, at `slot` unless the table grows.
-    void enter_last_glyph(std::size_t slot);
+    /// Where in the table of places a glyph is entered, and the tag that it is entered with.
+    struct Slot {
+        std::size_t index = 0;
+        std::uint64_t tag = 0;
+    };
+    /// The slot where a glyph of this place and text would be entered, or nothing if one of
+    /// `glyphs_` has them.
+    [[nodiscard]] std::optional<Slot> free_slot(const Place& place, std::string_view text) const;
+    /// Enters the last of `glyphs_` in the table of places, in `slot` unless the table grows.
+    void enter_last_glyph(const Slot& slot);
     void enter_all_glyphs();
 
     /// Of each of `glyphs_`.
     std::vector<Place> places_;
-    /// An open hash table of the glyphs by place and text: index + 1, or 0 for none. A page of
-    /// glyphs drawn once each asks for no memory a glyph.
-    std::vector<std::uint32_t> glyph_table_;
+    /// An open hash table of the glyphs by place and text: the high half of the hash over index +
+    /// 1, or 0 for none, so that a probe reads the glyph only where the halves agree.
+    std::vector<std::uint64_t> glyph_table_;
     /// The middle of each of `glyphs_` on the page, so that an annotation can cover it.
     std::vector<Point> glyph_spots_;
     bool annotated_;
