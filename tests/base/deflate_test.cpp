@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "support/results.hpp"
 
@@ -39,6 +41,31 @@ bool inflate(ByteSpan data, std::size_t max_size, std::string& out,
             return piece;
         },
         max_size, out);
+}
+
+TEST(Deflate, GivesTheSameBytesWhereverItsStateLies) {
+    // Rows of a picture as a PNG filters them: the filter, then a byte over and over. The
+    // compressor takes its state from the heap; a block held after each round sends the next
+    // round's state elsewhere.
+    constexpr int kRounds = 8;
+    constexpr std::size_t kRowBytes = 64;
+    constexpr std::size_t kHeldBytes = 64 << 10;
+    std::vector<std::unique_ptr<std::uint8_t[]>> held;
+    std::vector<Bytes> first;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int value = 0; value < 256; ++value) {
+            Bytes row(kRowBytes, static_cast<std::uint8_t>(value));
+            row.front() = 2;
+            const Bytes deflated = must(
+                deflate_pieces(DeflateFormat::Zlib, 1, [&](std::size_t) { return ByteSpan(row); }));
+            if (round == 0) {
+                first.push_back(deflated);
+            } else {
+                EXPECT_EQ(deflated, first[value]) << "round " << round << ", byte " << value;
+            }
+        }
+        held.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kHeldBytes));
+    }
 }
 
 TEST(Inflate, GivesWhatWasDeflatedUpToTheLimit) {
