@@ -19,6 +19,8 @@ constexpr float kMinGap = 2;
 constexpr float kMaxSqueeze = 1.2f;
 /// A comma's tail may come this share of the gap nearer the rule than the body of the line.
 constexpr float kCommaTailShare = 0.5f;
+/// How many standard deviations of the hand's shift a drawing's labels keep from a rule.
+constexpr float kShiftReach = 2;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
 
@@ -233,7 +235,10 @@ float foot_gap(const Parameters& config) {
 
 Rows standing_rows(const Parameters& config) {
     if (!is_ruled(config) || config.guided_rows) return {};
-    return {.pitch = config.line_spacing, .gap = foot_gap(config)};
+    const float gap = foot_gap(config);
+    return {.pitch = config.line_spacing,
+            .gap = gap,
+            .clearance = gap + std::ceil(kShiftReach * config.perturb_y_sigma)};
 }
 
 float LineMetrics::snapped(float baseline) const {

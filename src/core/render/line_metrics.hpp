@@ -50,6 +50,9 @@ struct LineAbove {
 struct Rows {
     float pitch = 0;
     float gap = 0;
+    /// The gap and what the hand may shift a rigid drawing by, which the pieces of a drawing that
+    /// are written between its rules keep from them.
+    float clearance = 0;
 };
 Rows standing_rows(const Parameters& config);
 

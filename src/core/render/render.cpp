@@ -163,6 +163,7 @@ Result<RenderedPages> render_pages(const RenderJob& job, const CancelFlag& cance
     const line::Rows rows = line::standing_rows(config);
     glyphs.row_pitch = rows.pitch;
     glyphs.row_gap = rows.gap;
+    glyphs.row_clearance = rows.clearance;
 
     Canvas canvas(std::move(blank), job, config, options, sink, cancel);
     PageState page(canvas, config, level, options.page_target, cancel);

@@ -269,17 +269,21 @@ TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
 TEST(Lines, WhatIsNoTallerThanARowBesideWhatSpansRowsStandsOnTheNearerRule) {
     // A matrix 110 high and, centred on it, "A =" 30 high: the line stands on the rule below with
     // the matrix from 115 to 5 above it, and the rows end at 60 and 0 above it, 5 above each rule.
-    const std::array<int, 4> cases[] = {
-        // matrix height and top, then the top of "A =" before and after
-        {110, -55, -15, -95},  // Across the rule at 60: up onto it.
-        {110, -55, -2, -35},   // Nearer the rule below: down onto that.
-        {110, -55, -35, -95},  // Within its row already.
-        {70, -35, -25, -35},   // Up onto the rule would rise above the matrix.
+    const std::array<int, 5> cases[] = {
+        // matrix height and top, then the height of "A =" and its top before and after
+        {110, -55, 30, -15, -95},  // Across the rule at 60: up onto it.
+        {110, -55, 30, -2, -35},   // Nearer the rule below: down onto that.
+        {110, -55, 30, -35, -95},  // Within its row already.
+        {70, -35, 30, -25, -35},   // Up onto the rule would rise above the matrix.
+        // A box 54 high has too little of the row for the gaps above and below it, and stands in
+        // the middle of the row, 3 from either rule.
+        {120, -60, 54, -40, -117},
     };
     for (const auto& [paper, params] : lined_papers(steady_page())) {
-        for (const auto& [height, top, small_top, result] : cases) {
+        for (const auto& [height, top, small_height, small_top, result] : cases) {
             Line glyphs = block_line(static_cast<std::uint32_t>(height), top);
-            glyphs.push_back(block_line(30, small_top).front());
+            glyphs.push_back(
+                block_line(static_cast<std::uint32_t>(small_height), small_top).front());
             (void)line::line_metrics(glyphs, params, 340, false);
             EXPECT_EQ(glyphs[1].ink_top(), result) << paper << ", " << height << ", " << small_top;
             EXPECT_EQ(glyphs[0].ink_bottom(), -5) << paper << ", " << height;
@@ -348,6 +352,28 @@ std::vector<InkRows> ink_rows(const Glyphs& glyphs) {
         }
     }
     return lines;
+}
+
+TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
+    // The box is about a row high, and its subscripts take it lower than the fraction, so the
+    // line spans two rows.
+    const std::string text = "x = (3 ± √(9 − 8))/2，得 ⟦box: x₁ = 1，x₂ = 2⟧";
+    const text::ItemList items = text::parse_with_literals(text);
+    Parameters params = test::application_defaults();
+    const auto pitch = static_cast<int>(params.line_spacing);
+    for (const std::uint64_t seed : {0, 1, 2, 3, 4, 5}) {
+        params.seed = seed;
+        const Glyphs page = page_glyphs(text, params).at(0);
+        const auto box = std::ranges::find_if(
+            page, [&](const FineGlyphImage& glyph) { return items.at(glyph.id).is<text::Box>(); });
+        ASSERT_NE(box, page.end());
+        const InkRows rows = ink_rows({*box}).at(0);
+        // The row that holds the middle of the box, between two rules.
+        const int rule_below =
+            box->baseline - (box->baseline - (rows.top + rows.bottom) / 2) / pitch * pitch;
+        EXPECT_GT(rows.top, rule_below - pitch) << "seed " << seed;
+        EXPECT_LT(rows.bottom, rule_below) << "seed " << seed;
+    }
 }
 
 /// The desktop's hand on plain paper.
@@ -475,21 +501,22 @@ TEST(Lines, AStructureEndsAboveTheNextLine) {
     }
 }
 
-/// The rules that the labels of a circuit meet: its pieces of ink apart from the wires that are as
-/// small as letters.
-std::vector<int> rules_through_labels(const FineGlyphImage& drawing, const Parameters& params) {
+/// How many of a circuit's labels and current arrows meet a rule: its pieces of ink apart from the
+/// wires that are no larger than letters.
+int marks_on_rules(const FineGlyphImage& drawing, const Parameters& params) {
     constexpr std::uint8_t kVisible = 64;
     // A rule and the pen's soft edge on either side of it.
     constexpr int kRuleReach = 2;
     const InkCoverage& ink = drawing.coverage;
     const auto width = static_cast<int>(ink.width);
     const auto height = static_cast<int>(ink.height);
-    // Numbers the pieces of ink that touch, and notes whether each is as small as a label: the
-    // pieces of wire, which the plates of a battery or a capacitor part, span whole units.
+    // Numbers the pieces of ink that touch, and notes whether each is as small as a label or an
+    // arrow: the pieces of wire, which the plates of a battery or a capacitor part, span whole
+    // units, and dots and rings sit on the wires.
     std::vector<int> piece(ink.pixels.size(), -1);
     std::vector<bool> small;
-    const int largest_label = round_to<int>(1.2f * params.font_size);
-    const int least_label = round_to<int>(0.25f * params.font_size);
+    const int largest_mark = round_to<int>(1.2f * params.font_size);
+    const int least_mark = round_to<int>(0.25f * params.font_size);
     for (int start = 0; start < width * height; ++start) {
         if (piece[start] >= 0 || ink.pixels[start] < kVisible) continue;
         const int number = static_cast<int>(small.size());
@@ -515,45 +542,51 @@ std::vector<int> rules_through_labels(const FineGlyphImage& drawing, const Param
                 }
             }
         }
-        // The arrow of a current is a line of the drawing, thin beside the letters.
-        small.push_back(std::max(right - left, bottom - top) < largest_label &&
-                        bottom - top >= least_label);
+        const int size = std::max(right - left, bottom - top);
+        small.push_back(size < largest_mark && size >= least_mark);
     }
-    std::vector<int> crossed;
+    std::vector<bool> met(small.size(), false);
     const int pitch = round_to<int>(params.line_spacing);
     for (int rule = drawing.baseline; rule >= drawing.y; rule -= pitch) {
-        bool met = false;
         for (int y = rule - kRuleReach - drawing.y; y <= rule + kRuleReach - drawing.y; ++y) {
-            for (int x = 0; y >= 0 && y < height && x < width && !met; ++x) {
+            for (int x = 0; y >= 0 && y < height && x < width; ++x) {
                 const int number = piece[y * width + x];
-                met = number >= 0 && small[number];
+                if (number >= 0 && small[number]) met[number] = true;
             }
         }
-        if (met) crossed.push_back(rule);
     }
-    return crossed;
+    return static_cast<int>(std::ranges::count(met, true));
 }
 
-TEST(Lines, ACircuitOnLinedPaperWritesItsLabelsBetweenTheRules) {
+TEST(Lines, ACircuitOnLinedPaperWritesItsLabelsAndArrowsBetweenTheRules) {
     const std::string circuits[] = {
         circuit(
             R"((0,0) to[battery, l=$E$] (0,2) to[R=$R$, i>^=$I$] (4,2) to[C=$C_1$, *-*] (4,0) -- (0,0) node[ground]{})"),
         circuit(R"((0,0) to[R, l=$R$] (0,2) -- (4,2) -- (4,0) -- (0,0) node[rground]{})"),
         circuit(R"((0,2) -- (4,2) -- (4,0) to[V, l_=$U$] (0,0) -- (0,2))"),
         circuit(R"((0,0) to[R=$R_1$] (0,3) to[L=$L$] (4,3) to[C=$C$] (4,0) -- (0,0))"),
+        circuit(
+            R"((0,0) to[R=$R_1$, i>^=$I_1$] (0,3) -- (4,3) to[R=$R_2$, i>_=$I_2$] (4,0) -- (0,0))"),
     };
-    // The desktop's page, whose circuits are drawn larger than a row.
-    Parameters params = test::application_defaults();
-    for (const std::string& drawn : circuits) {
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const Glyphs page = page_glyphs("如图：\n" + drawn + "\n求电流的大小", params).at(0);
-            const auto drawing = std::ranges::find_if(page, &FineGlyphImage::circuit);
-            ASSERT_NE(drawing, page.end()) << drawn;
-            const std::vector<int> crossed = rules_through_labels(*drawing, params);
-            EXPECT_TRUE(crossed.empty()) << "seed " << seed << ": " << crossed.size()
-                                         << " rules through the labels of " << drawn;
+    // The desktop's page and the assistant's, whose rows are not much taller than a label.
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+        int met = 0;
+        for (const std::string& drawn : circuits) {
+            for (const std::uint64_t seed : {1, 2, 3, 4}) {
+                params.seed = seed;
+                const Glyphs page =
+                    page_glyphs("如图：\n" + drawn + "\n求电流的大小", params).at(0);
+                const auto drawing = std::ranges::find_if(page, &FineGlyphImage::circuit);
+                ASSERT_NE(drawing, page.end()) << drawn;
+                met += marks_on_rules(*drawing, params);
+            }
         }
+        EXPECT_EQ(met, 0) << "spacing " << params.line_spacing << ": " << met
+                          << " labels and arrows meet a rule";
     }
 }
 

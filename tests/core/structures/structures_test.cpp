@@ -174,17 +174,25 @@ TEST(Circuit, ACurrentIsMarkedBesideItsWireNotAboveTheLabels) {
     }
 }
 
-TEST(CircuitPen, LinesHitJunctionsAndStayOutOfRings) {
+TEST(CircuitPen, LinesHitJunctionsAndStayOutOfRingsAndMarksKeepTheirLines) {
     circuit::CircuitPen pen(Rng(7), 100, 0.13F, 1);
     pen.add_junction({1, 0});
     pen.line({0, 0}, {3, 0});
+    // An arrow beside the wire, which is clipped with it.
+    pen.begin_mark();
+    pen.arrow({2, 0.3F}, {3, 0.3F});
+    pen.end_mark();
     pen.terminal({3, 0}, true);
 
     bool hits_junction = false;
-    for (const auto& stroke : std::move(pen).finish()) {
-        for (PixelPoint point : stroke.points) {
+    const circuit::CircuitPen::Strokes strokes = std::move(pen).finish();
+    ASSERT_EQ(strokes.marks.size(), strokes.lines.size());
+    for (std::size_t index = 0; index < strokes.lines.size(); ++index) {
+        for (PixelPoint point : strokes.lines[index].points) {
             hits_junction |= point == PixelPoint{100, 0};
             EXPECT_GT(std::hypot(point.x - 300, point.y), 4);
+            // The wire and the ring are the drawing; the arrow, above it, is mark 1.
+            EXPECT_EQ(strokes.marks[index], point.y < -15 ? 1U : 0U) << point.x << ", " << point.y;
         }
     }
     EXPECT_TRUE(hits_junction);

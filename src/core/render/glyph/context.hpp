@@ -69,6 +69,8 @@ struct GlyphContext : PenCalibration {
     /// row keeps between its foot and the rule that it stands on; a pitch of 0 on other paper.
     float row_pitch = 0;
     float row_gap = 0;
+    /// What a drawing's labels keep from a rule: the gap and the hand's shift of the drawing.
+    float row_clearance = 0;
 
     /// The level selected for the page, which can differ from `fine_level()`: whether it is 18 or
     /// 19, exactly 19, 19 or more.

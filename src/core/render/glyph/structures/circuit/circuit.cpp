@@ -1,8 +1,8 @@
 #include "core/render/glyph/structures/circuit/circuit.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <ranges>
 
@@ -128,8 +128,7 @@ private:
     Result<> write_labels() {
         const float label_size = circuit_.flowchart ? size_ : 0.69F * size_;
         first_label_ = parts_.size();
-        label_count_ = labels_.size();
-        for (const auto& [text, at, align] : labels_) {
+        for (const auto& [text, at, align, arrow] : labels_) {
             Glyph label = TRY(write(text, label_size));
             TRY(budget_.add(label));
             parts_.push_back(place_label(std::move(label), pen_.to_pixel(at), align));
@@ -140,67 +139,149 @@ private:
     Result<> ink_strokes() {
         // A line of even width is crisp only when it runs between pixel centres.
         const float shift = circuit_.flowchart && round_to<int>(pen_width_) % 2 == 0 ? 0.5F : 0;
-        auto drawing =
-            TRY(stroke::rasterize_polylines(std::move(pen_).finish(), pen_width_, shift));
-        has_lines_ = drawing.has_value();
+        const std::uint32_t marks = pen_.mark_count();
+        CircuitPen::Strokes strokes = std::move(pen_).finish();
+        // On ruled paper the arrows beside the wires are inked apart, so that they may move off
+        // a rule as the labels do.
+        if (context_.row_pitch > 0 && marks > 0) {
+            for (std::uint32_t mark = 1; mark <= marks; ++mark) {
+                auto arrow =
+                    TRY(stroke::rasterize_polylines(lines_of(strokes, mark), pen_width_, shift));
+                if (!arrow) continue;
+                arrow_marks_.emplace(parts_.size(), mark);
+                parts_.push_back({*std::move(arrow)});
+            }
+            strokes.lines = lines_of(strokes, 0);
+        }
+        movable_count_ = parts_.size() - first_label_;
+        auto drawing = TRY(stroke::rasterize_polylines(strokes.lines, pen_width_, shift));
         if (drawing) parts_.push_back({*std::move(drawing)});
         return {};
     }
 
+    static std::vector<stroke::PixelPolyline> lines_of(const CircuitPen::Strokes& strokes,
+                                                       std::uint32_t mark) {
+        std::vector<stroke::PixelPolyline> lines;
+        for (std::size_t index = 0; index < strokes.lines.size(); ++index) {
+            if (strokes.marks[index] == mark) lines.push_back(strokes.lines[index]);
+        }
+        return lines;
+    }
+
     /// On ruled paper a drawing taller than a row stands on a rule, its lowest row the gap above
-    /// it. A label that would meet a rule moves up or down, by the least that clears it, so that
-    /// it is written between the rules as the text around it is; none moves below the drawing, so
-    /// that the drawing stands where it did.
+    /// it. A label or an arrow beside a wire that would meet a rule moves up or down, by the least
+    /// that clears it, so that it is written between the rules as the text around it is; none
+    /// moves below the drawing, so that the drawing stands where it did. An arrow with no room
+    /// of its own takes its label along.
     void keep_labels_off_rules() {
-        const float pitch = context_.row_pitch;
-        if (pitch <= 0 || parts_.empty()) return;
+        if (context_.row_pitch <= 0 || parts_.empty()) return;
         const auto bottom_of = [](const PlacedGlyph& part) { return part.y + part.glyph.bottom(); };
         const auto top_of = [](const PlacedGlyph& part) { return part.y + part.glyph.top; };
-        const int bottom = std::ranges::max(parts_ | std::views::transform(bottom_of));
+        bottom_ = std::ranges::max(parts_ | std::views::transform(bottom_of));
         const int top = std::ranges::min(parts_ | std::views::transform(top_of));
-        if (static_cast<float>(bottom - top) <= pitch) return;
-        // A label keeps the gap from a rule that a line keeps from the rule that it stands on, as
-        // the drawing moves with the hand.
-        const float margin = context_.row_gap;
-        for (std::size_t index = first_label_; index < first_label_ + label_count_; ++index) {
-            PlacedGlyph& label = parts_[index];
+        if (static_cast<float>(bottom_ - top) <= context_.row_pitch) return;
+        for (std::size_t index = first_label_; index < first_label_ + movable_count_; ++index) {
             // The lowest label stands on the rule with the drawing, and stays.
-            if (bottom_of(label) == bottom) continue;
-            // Its rows as heights above the rule that the drawing stands on.
-            const float low = context_.row_gap + static_cast<float>(bottom - bottom_of(label));
-            const float high = context_.row_gap + static_cast<float>(bottom - top_of(label));
-            if (high - low + 2 * margin >= pitch) continue;
-            const float rule = std::floor((high + margin) / pitch) * pitch;
-            if (rule < low - margin) continue;
-            const int up = -ceil_to<int>(rule + margin - low);
-            const int down = ceil_to<int>(high - rule + margin);
-            const bool may_go_down = low - static_cast<float>(down) >= context_.row_gap;
-            // It moves no nearer the lines of the drawing than it was, so as not to cover them.
-            const std::size_t covered = lines_under(label, 0);
-            std::optional<int> move;
-            for (const int shift : -up <= down ? std::array{up, down} : std::array{down, up}) {
-                if (move || (shift == down && !may_go_down)) continue;
-                if (lines_under(label, shift) <= covered) move = shift;
+            if (bottom_of(parts_[index]) == bottom_) continue;
+            const std::vector<int> shifts = shifts_off_rule(parts_[index]);
+            // It moves no nearer the lines of the drawing, or the other labels and arrows, than it
+            // was, so as not to cover them.
+            const std::size_t covered = ink_under(index, 0);
+            const auto alone = std::ranges::find_if(
+                shifts, [&](int shift) { return ink_under(index, shift) <= covered; });
+            if (alone != shifts.end()) {
+                parts_[index].y += *alone;
+                continue;
             }
-            if (move) label.y += *move;
+            const std::optional<std::size_t> label = label_of_arrow(index);
+            if (!label) continue;
+            const std::size_t arrow_covered = ink_under(index, 0, *label);
+            const std::size_t label_covered = ink_under(*label, 0, index);
+            const auto together = std::ranges::find_if(shifts, [&](int shift) {
+                return ink_under(index, shift, *label) <= arrow_covered &&
+                       ink_under(*label, shift, index) <= label_covered &&
+                       !meets_rule(parts_[*label], shift);
+            });
+            if (together == shifts.end()) continue;
+            parts_[index].y += *together;
+            parts_[*label].y += *together;
         }
     }
 
-    /// How many pixels of the drawn lines lie in the box of a label moved down by `shift`.
-    std::size_t lines_under(const PlacedGlyph& label, int shift) const {
-        if (!has_lines_) return 0;
-        const PlacedGlyph& lines = parts_.back();
-        const InkCoverage& ink = lines.glyph.bitmap;
-        const int left = label.x + label.glyph.left - (lines.x + lines.glyph.left);
-        const int top = label.y + shift + label.glyph.top - (lines.y + lines.glyph.top);
+    /// A part's rows as heights above the rule that the drawing stands on, when moved down by
+    /// `shift`.
+    std::pair<float, float> heights(const PlacedGlyph& part, int shift) const {
+        const int top = part.y + shift + part.glyph.top;
+        return {context_.row_gap + static_cast<float>(bottom_ - (top + part.glyph.height())),
+                context_.row_gap + static_cast<float>(bottom_ - top)};
+    }
+
+    /// The highest rule that a part whose top is `high` above the drawing's rule comes within the
+    /// clearance of, or passes over.
+    float rule_under(float high) const {
+        const float pitch = context_.row_pitch;
+        return std::floor((high + context_.row_clearance) / pitch) * pitch;
+    }
+
+    /// Whether a part moved down by `shift` comes within the clearance of a rule, or below the
+    /// drawing.
+    bool meets_rule(const PlacedGlyph& part, int shift) const {
+        const auto [low, high] = heights(part, shift);
+        return low < context_.row_gap || rule_under(high) >= low - context_.row_clearance;
+    }
+
+    /// The moves, the least first, that take a part off the rule that it meets: none when it meets
+    /// none, or when it is too tall to stand between two rules. A label keeps the gap from a rule
+    /// that a line keeps from the rule that it stands on, and more for the hand, which moves the
+    /// drawing as a whole.
+    std::vector<int> shifts_off_rule(const PlacedGlyph& part) const {
+        const float margin = context_.row_clearance;
+        const auto [low, high] = heights(part, 0);
+        if (high - low + 2 * margin >= context_.row_pitch) return {};
+        const float rule = rule_under(high);
+        if (rule < low - margin) return {};
+        const int up = -ceil_to<int>(rule + margin - low);
+        const int down = ceil_to<int>(high - rule + margin);
+        const bool may_go_down = low - static_cast<float>(down) >= context_.row_gap;
+        if (!may_go_down) return {up};
+        return -up <= down ? std::vector{up, down} : std::vector{down, up};
+    }
+
+    /// Where among `parts_` the label of the arrow at `index` lies.
+    std::optional<std::size_t> label_of_arrow(std::size_t index) const {
+        const auto mark = arrow_marks_.find(index);
+        if (mark == arrow_marks_.end()) return std::nullopt;
+        for (std::size_t label = 0; label < labels_.size(); ++label) {
+            if (labels_[label].arrow == mark->second) return first_label_ + label;
+        }
+        return std::nullopt;
+    }
+
+    /// How many pixels of the drawn lines, and of the other labels and arrows, lie in the box of
+    /// the part at `index` moved down by `shift`, but for the part at `beside`.
+    std::size_t ink_under(std::size_t index, int shift,
+                          std::optional<std::size_t> beside = std::nullopt) const {
+        const PlacedGlyph& moved = parts_[index];
+        std::size_t count = 0;
+        for (std::size_t other = first_label_; other < parts_.size(); ++other) {
+            if (other != index && other != beside) count += ink_within(parts_[other], moved, shift);
+        }
+        return count;
+    }
+
+    /// How many pixels of `ink` lie in the box of `part` moved down by `shift`.
+    static std::size_t ink_within(const PlacedGlyph& ink, const PlacedGlyph& part, int shift) {
+        const InkCoverage& bitmap = ink.glyph.bitmap;
+        const int left = part.x + part.glyph.left - (ink.x + ink.glyph.left);
+        const int top = part.y + shift + part.glyph.top - (ink.y + ink.glyph.top);
         std::size_t count = 0;
         for (int row = std::max(top, 0);
-             row < std::min(top + label.glyph.height(), static_cast<int>(ink.height)); ++row) {
+             row < std::min(top + part.glyph.height(), static_cast<int>(bitmap.height)); ++row) {
             for (int column = std::max(left, 0);
-                 column < std::min(left + label.glyph.width(), static_cast<int>(ink.width));
+                 column < std::min(left + part.glyph.width(), static_cast<int>(bitmap.width));
                  ++column) {
                 count +=
-                    ink.at(static_cast<std::size_t>(column), static_cast<std::size_t>(row)) != 0;
+                    bitmap.at(static_cast<std::size_t>(column), static_cast<std::size_t>(row)) != 0;
             }
         }
         return count;
@@ -215,11 +296,13 @@ private:
     std::vector<FlowchartShape> shapes_;
     std::vector<CircuitLabel> labels_;
     std::vector<PlacedGlyph> parts_;
-    /// Where the labels of `labels_` lie among `parts_`.
+    /// Where the labels of `labels_`, followed by the arrows inked apart, lie among `parts_`.
     std::size_t first_label_ = 0;
-    std::size_t label_count_ = 0;
-    /// Whether the last of `parts_` holds the drawn lines.
-    bool has_lines_ = false;
+    std::size_t movable_count_ = 0;
+    /// The mark of each arrow among `parts_`, by its place there.
+    std::map<std::size_t, std::uint32_t> arrow_marks_;
+    /// The lowest row of the drawing and its labels.
+    int bottom_ = 0;
     ChildBudget budget_;
 };
 

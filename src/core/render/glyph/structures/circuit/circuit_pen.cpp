@@ -33,13 +33,15 @@ void clip_segment(std::vector<PixelPolyline>& pieces, PixelPoint from, PixelPoin
     if (leaves < 1) pieces.push_back({{nearest_pixel(start + span * leaves), to}, thin});
 }
 
-std::vector<PixelPolyline> outside_disc(const std::vector<PixelPolyline>& strokes, Point centre,
-                                        float radius) {
-    std::vector<PixelPolyline> pieces;
-    for (const auto& [points, thin] : strokes) {
+/// What lies outside a disc of the strokes, in segments that keep the mark of their stroke.
+CircuitPen::Strokes outside_disc(const CircuitPen::Strokes& strokes, Point centre, float radius) {
+    CircuitPen::Strokes pieces;
+    for (std::size_t index = 0; index < strokes.lines.size(); ++index) {
+        const auto& [points, thin] = strokes.lines[index];
         for (std::size_t i = 1; i < points.size(); ++i) {
-            clip_segment(pieces, points[i - 1], points[i], thin, centre, radius);
+            clip_segment(pieces.lines, points[i - 1], points[i], thin, centre, radius);
         }
+        pieces.marks.resize(pieces.lines.size(), strokes.marks[index]);
     }
     return pieces;
 }
@@ -74,13 +76,18 @@ void CircuitPen::append_wobble(std::vector<PixelPoint>& stroke, PixelPoint to) {
     stroke.push_back(to);
 }
 
+void CircuitPen::add(PixelPolyline stroke) {
+    strokes_.push_back(std::move(stroke));
+    marks_.push_back(mark_);
+}
+
 void CircuitPen::polyline(const Polyline& points) {
     if (points.size() < 2) return;
     std::vector<PixelPoint> stroke{to_pixel(points.front())};
     for (std::size_t i = 1; i < points.size(); ++i) {
         append_wobble(stroke, to_pixel(points[i]));
     }
-    strokes_.push_back({std::move(stroke)});
+    add({std::move(stroke)});
 }
 
 void CircuitPen::line(Point a, Point b) {
@@ -122,7 +129,7 @@ void CircuitPen::circle(Point centre, float radius, float start_angle) {
         stroke.push_back(to_pixel(on_circle(centre, wobbled, angle)));
     }
     stroke.push_back(stroke.front());
-    strokes_.push_back({std::move(stroke)});
+    add({std::move(stroke)});
 }
 
 void CircuitPen::terminal(Point p, bool open) {
@@ -136,7 +143,7 @@ void CircuitPen::terminal(Point p, bool open) {
         const int half =
             round_to<int>(std::sqrt(static_cast<float>((radius - row) * (radius + row))));
         const int y = centre.y + row;
-        strokes_.push_back({.points = {{centre.x - half, y}, {centre.x + half, y}}, .thin = true});
+        add({.points = {{centre.x - half, y}, {centre.x + half, y}}, .thin = true});
     }
 }
 
@@ -155,15 +162,18 @@ void CircuitPen::arrow(Point a, Point b) {
     arrowhead(a, b);
 }
 
-std::vector<PixelPolyline> CircuitPen::finish() && {
+CircuitPen::Strokes CircuitPen::finish() && {
     const float cut_radius = std::max(kTerminalRadius * scale_, 2.0F);
     for (Point centre : open_circles_) {
-        strokes_ = outside_disc(strokes_, point_at(to_pixel(centre)), cut_radius);
+        Strokes clipped = outside_disc({std::move(strokes_), std::move(marks_)},
+                                       point_at(to_pixel(centre)), cut_radius);
+        strokes_ = std::move(clipped.lines);
+        marks_ = std::move(clipped.marks);
     }
     for (Point centre : open_circles_) {
         circle(centre, kTerminalRadius, 0);
     }
-    return std::move(strokes_);
+    return {std::move(strokes_), std::move(marks_)};
 }
 
 }  // namespace talvine::render::glyph::circuit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/render/glyph/geometry.hpp"
@@ -56,14 +57,29 @@ public:
     void arrowhead(Point a, Point b);
     void arrow(Point a, Point b);
 
-    std::vector<stroke::PixelPolyline> finish() &&;
+    /// The strokes drawn until `end_mark` make one mark, such as the arrow of a current, which may
+    /// be moved apart from the drawing. Marks are numbered from 1; the drawing is mark 0.
+    void begin_mark() { mark_ = ++mark_count_; }
+    void end_mark() { mark_ = 0; }
+    std::uint32_t mark_count() const { return mark_count_; }
+
+    struct Strokes {
+        std::vector<stroke::PixelPolyline> lines;
+        /// The mark of each line.
+        std::vector<std::uint32_t> marks;
+    };
+    Strokes finish() &&;
 
 private:
     float next_phase();
     void append_wobble(std::vector<PixelPoint>& stroke, PixelPoint to);
+    void add(stroke::PixelPolyline stroke);
 
     Rng rng_;
     std::vector<stroke::PixelPolyline> strokes_;
+    std::vector<std::uint32_t> marks_;
+    std::uint32_t mark_ = 0;
+    std::uint32_t mark_count_ = 0;
     std::vector<Point> open_circles_;
     std::vector<Point> junctions_;
     float scale_;

@@ -192,9 +192,11 @@ void annotate_current(CircuitPen& pen, const ElementFrame& frame, float lead,
     const float along = frame.half_length + 0.5F * lead;
     const float reach = std::min(0.25F, 0.4F * lead) * note.direction;
     const float across = note.side * kCurrentOffset;
+    pen.begin_mark();
     pen.arrow(frame.at(along - reach, across), frame.at(along + reach, across));
-    labels.push_back(
-        {note.text, frame.at(along, note.side * (kCurrentOffset + kArrowLabelOffset)), align});
+    pen.end_mark();
+    labels.push_back({note.text, frame.at(along, note.side * (kCurrentOffset + kArrowLabelOffset)),
+                      align, pen.mark_count()});
 }
 
 void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitElement& element,
@@ -229,7 +231,10 @@ void annotate(CircuitPen& pen, const ElementFrame& frame, const text::CircuitEle
         if (has_arrow) {
             const float reach = 1.1F * frame.half_length * note.direction;
             const float across = note.side * (distance + 0.05F);
+            pen.begin_mark();
             pen.arrow(frame.at(-reach, across), frame.at(reach, across));
+            pen.end_mark();
+            labels.back().arrow = pen.mark_count();
         }
     }
 }

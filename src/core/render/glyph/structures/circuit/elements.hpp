@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct CircuitLabel {
     std::string text;
     Point at;
     LabelAlign align = LabelAlign::Centre;
+    /// The mark of the arrow that it names, 0 for none.
+    std::uint32_t arrow = 0;
 };
 
 /// A wire or a two-terminal element, with its end marks and its current and voltage arrows.
