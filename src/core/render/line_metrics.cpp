@@ -90,6 +90,24 @@ void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
     }
 }
 
+/// Squeezes the chosen glyphs, whose body lies `height` rows down from `top`, to `squeezed` rows
+/// down from `new_top`.
+void squeeze(Line& glyphs, const std::vector<bool>& chosen, int top, int height, int squeezed,
+             int new_top, bool hard) {
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        PlacedGlyph& placed = glyphs[index];
+        glyph::Glyph& glyph = placed.glyph;
+        if (!glyph.inked || !chosen[index]) continue;
+        const std::int64_t offset = placed.ink_top() - top;
+        const std::int64_t first = offset * squeezed / height;
+        const std::int64_t end = ((offset + glyph.height()) * squeezed + height - 1) / height;
+        if (end - first != glyph.height()) {
+            glyph.resample(glyph.bitmap.width, static_cast<std::uint32_t>(end - first), hard);
+        }
+        placed.y = new_top + static_cast<int>(first) - glyph.top;
+    }
+}
+
 /// Moves the body of the line into the band from `band_top` to `band_bottom` (rows from the
 /// baseline), squeezing it if it is a little too tall, or if it is no taller than `tallest`.
 void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int band_bottom,
@@ -103,18 +121,8 @@ void squeeze_into_band(LineMetrics& metrics, Line& glyphs, int band_top, int ban
 
     const int squeezed = std::min(height, band);
     const int new_top = std::clamp(metrics.ink_top, band_top, band_bottom - squeezed);
-    for (PlacedGlyph& placed : glyphs) {
-        glyph::Glyph& glyph = placed.glyph;
-        if (!glyph.inked) continue;
-        const std::int64_t offset = placed.ink_top() - metrics.ink_top;
-        const std::int64_t first = offset * squeezed / height;
-        const std::int64_t end = ((offset + glyph.height()) * squeezed + height - 1) / height;
-        if (end - first != glyph.height()) {
-            glyph.resample(glyph.bitmap.width, static_cast<std::uint32_t>(end - first),
-                           metrics.hard);
-        }
-        placed.y = new_top + static_cast<int>(first) - glyph.top;
-    }
+    const std::vector<bool> all(glyphs.size(), true);
+    squeeze(glyphs, all, metrics.ink_top, height, squeezed, new_top, metrics.hard);
 }
 
 /// Puts a line inside its row with its body the gap above the rule below it, as a student writes on
@@ -166,6 +174,39 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
     }
 }
 
+/// Moves each piece of a line that spans rows which is no taller than a row but too tall for the
+/// gaps above and below it, such as a box around a formula, into the middle of the row that holds
+/// its middle, squeezed into the row if it must be: across a rule it would look written over it.
+/// A piece that the line's ink starts with stays, as it fixes the rows that the line fills.
+void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int pitch = floor_to<int>(metrics.pitch);
+    const int band = pitch - 3 * gap;
+    const int row = pitch - gap;
+    const auto rule = [&](int index) {
+        return -round_to<int>(static_cast<float>(index) * metrics.pitch);
+    };
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        PlacedGlyph& placed = glyphs[index];
+        const int top = placed.ink_top();
+        const int foot = foot_row(placed, metrics.gap);
+        const int height = foot - top;
+        if (!placed.glyph.inked || height <= band || height > pitch || top <= metrics.ink_top) {
+            continue;
+        }
+        const int middle = floor_to<int>(static_cast<float>(-(top + foot)) / 2 / metrics.pitch);
+        const int below = rule(middle);
+        const int above = rule(middle + 1);
+        if (top >= above && foot <= below) continue;
+        const int squeezed = std::min(height, row);
+        const int new_top = above + (pitch - squeezed) / 2;
+        if (new_top < metrics.ink_top) continue;
+        std::vector<bool> chosen(glyphs.size());
+        chosen[index] = true;
+        squeeze(glyphs, chosen, top, height, squeezed, new_top, metrics.hard);
+    }
+}
+
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
 /// fills whole rows above that rule.
 void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
@@ -175,6 +216,7 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
     }
     measure(metrics, glyphs);
     stand_small_pieces_on_rule(metrics, glyphs);
+    centre_row_high_pieces(metrics, glyphs);
 }
 
 /// Fits a line into the row that it comes to, or when the line above leaves too little of that row,

@@ -265,6 +265,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
     const Unit& unit = text_.units[index];
     const auto* table = unit.lead().as<text::Table>();
     const bool circuit = unit.lead().is<text::Circuit>();
+    const bool box = unit.lead().is<text::Box>();
     const bool lined = config_.underlined || config_.background_ruled || config_.paper_pattern;
     const bool pen_greek = page_.fine_level >= kPenGreekLevel &&
                            config_.math_writing_style == MathWritingStyle::loose &&
@@ -282,7 +283,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .plain_characters = unit.is_plain(),
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
-        .lined_structure = (table || circuit) && lined,
+        .lined_structure = (table || circuit || box) && lined,
         .max_shift_x = steady                 ? 0
                        : by_separator         ? kSeparatorShiftShare * config_.font_size
                        : is_spaced_word(unit) ? kMaxLetterShiftShare * config_.font_size

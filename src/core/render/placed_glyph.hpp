@@ -51,7 +51,7 @@ struct PlacedGlyph {
     bool circuit = false;
     /// Inked as one piece, where other glyphs get a shift and a turn for each stroke.
     bool rigid = false;
-    /// A table or a circuit on lined paper, which must not be turned against the lines.
+    /// A table, a circuit or a box on lined paper, which must not be turned against the lines.
     bool lined_structure = false;
     /// How far, in pixels, inking may shift each piece of the glyph sideways.
     float max_shift_x = std::numeric_limits<float>::infinity();
