@@ -136,6 +136,19 @@ TEST(Expansion, DrawingsBecomeMarkersThatTheEngineReads) {
                    });
 }
 
+TEST(Expansion, AFramedTextIsDrawnInItsFrameWithOrWithoutPackages) {
+    for (Utf16 (*convert)(Utf16View) : {withBuiltIns, withoutPackages}) {
+        expectRewrites(convert, {
+                                    {R"($\fbox{甲}$)", "⟦ box: 甲 ⟧"},
+                                    {R"(答：\fbox{甲} 对)", "答：⟦ box: 甲 ⟧ 对"},
+                                    {R"($\fbox{a=b}$)", R"(⟦ box: "a=b" ⟧)"},
+                                    {R"($x + \fbox{y}$)", "x+⟦ box: y ⟧"},
+                                });
+    }
+    // Without its package, \boxed is written without its frame.
+    expectRewrites(withoutPackages, {{R"($\boxed{x}$)", "x"}});
+}
+
 TEST(Expansion, AnExpansionDoesNotMergeWithANeighbouringCommand) {
     expectRewrites(
         withBuiltIns,

@@ -247,8 +247,13 @@ Result<Utf16> FormulaRenderer::render(const tex::LeftRight& fenced) const {
 
 Result<Utf16> FormulaRenderer::render(const tex::FramedGroup& framed) const {
     if (!framed.strikes.empty()) return reject("Mathematical strike enclosure");
-    // Only a package's drawing gets its frame.
-    return child().render(framed.base);
+    const Utf16 base = TRY(child().render(framed.base));
+    // Else only a package's drawing gets its frame.
+    if (!framed.drawn) return base;
+    if (isAllSpace(base) || hasControlCharacter(base) || base.size() > kMaxMarkerLength) {
+        return reject("Unsupported framed text");
+    }
+    return concat(u"⟦ box: ", markerField(base), u" ⟧");
 }
 
 Result<Utf16> FormulaRenderer::render(const tex::Accent& accent) const {

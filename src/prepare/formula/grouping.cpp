@@ -107,6 +107,12 @@ Utf16 jsonQuoted(Utf16View text) {
     return concat(u"\"", replaceAll(replaceAll(text, u"\\", u"\\\\"), u"\"", u"\\\""), u"\"");
 }
 
+Utf16 markerField(Utf16View field) {
+    const bool plain =
+        trim(field) == field && field.find_first_of(u";⟦⟧\"\\=") == npos && bracketsNest(field);
+    return plain ? Utf16(field) : jsonQuoted(field);
+}
+
 bool hasControlCharacter(Utf16View text) {
     return std::ranges::any_of(text, is_control);
 }

@@ -18,6 +18,9 @@ bool bracketsNest(Utf16View text);
 /// The text as a JSON string literal, which is how a marker quotes its cells and labels.
 Utf16 jsonQuoted(Utf16View text);
 
+/// A field of a marker as the engine reads it back: as it stands, or quoted when it would split.
+Utf16 markerField(Utf16View field);
+
 /// The engine refuses a marker with a longer content, or with a control character in it.
 inline constexpr std::size_t kMaxMarkerLength = 16'000;
 bool hasControlCharacter(Utf16View text);

@@ -159,6 +159,8 @@ enum class Strike { Rising, Falling, Horizontal };
 struct FramedGroup {
     Row base;
     std::vector<Strike> strikes{};
+    /// Written with its frame, as `\fbox` is; `\boxed` gets one only from a package's drawing.
+    bool drawn = false;
 };
 
 struct Accent {

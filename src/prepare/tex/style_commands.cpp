@@ -62,7 +62,7 @@ Command colored(Result<Row> (Parser::*read)()) {
 
 Result<Node> readTextBox(Parser& parser) {
     Node content = TRY(text(kUpright)(parser));
-    return Node{FramedGroup{rowOf(std::move(content))}};
+    return Node{FramedGroup{.base = rowOf(std::move(content)), .drawn = true}};
 }
 
 }  // namespace

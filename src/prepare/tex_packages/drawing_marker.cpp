@@ -7,12 +7,6 @@
 namespace talvine::prepare {
 namespace {
 
-Utf16 writtenField(Utf16View field) {
-    const bool plain =
-        trim(field) == field && field.find_first_of(u";⟦⟧\"\\=") == npos && bracketsNest(field);
-    return plain ? Utf16(field) : jsonQuoted(field);
-}
-
 Utf16View boxHead(TexBoxStyle style) {
     switch (style) {
         case TexBoxStyle::dashed: return u"box[dashed]: ";
@@ -45,13 +39,13 @@ bool DrawingFields::suit(TexDrawingPrimitive primitive) const {
 Utf16 drawingMarkerText(const TexDrawingRule& rule, Utf16View arrowKind,
                         const DrawingFields& fields) {
     if (rule.primitive == TexDrawingPrimitive::box) {
-        return concat(boxHead(rule.boxStyle), writtenField(fields.body));
+        return concat(boxHead(rule.boxStyle), markerField(fields.body));
     }
     Utf16 text = rule.primitive == TexDrawingPrimitive::arrow
                      ? concat(u"arrow: ", arrowKind)
-                     : concat(u"stack: ", writtenField(fields.body));
-    if (!fields.above.empty()) text += u" ; above=" + writtenField(fields.above);
-    if (!fields.below.empty()) text += u" ; below=" + writtenField(fields.below);
+                     : concat(u"stack: ", markerField(fields.body));
+    if (!fields.above.empty()) text += u" ; above=" + markerField(fields.above);
+    if (!fields.below.empty()) text += u" ; below=" + markerField(fields.below);
     return text;
 }
 

@@ -74,6 +74,15 @@ TEST(TexPackages, ASnapshotPreparesLaterSectionsAsTheFirst) {
     EXPECT_EQ(must(package_snapshot_json(none)), std::nullopt);
 }
 
+TEST(TexPackages, AFramedWordKeepsItsFrameWhateverThePackages) {
+    const std::string script = shipped_script();
+    const std::string source = R"(答：\fbox{甲}，$\fbox{x}$)";
+    for (const std::optional<Choices>& choices : {std::optional<Choices>(), {Choices{}}}) {
+        EXPECT_EQ(must(select_packages(script, source, choices)).prepared,
+                  "答：⟦ box: 甲 ⟧，⟦ box: x ⟧");
+    }
+}
+
 TEST(TexPackages, BadChoicesAndMismatchedScriptsAreRefused) {
     const std::pair<Choices, std::string_view> cases[] = {
         {Choices(33, "talvine.boxed"), "Select at most 32 TeX packages"},
