@@ -176,13 +176,14 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
 
 /// Moves each piece of a line that spans rows which is no taller than a row but too tall for the
 /// gaps above and below it, such as a box around a formula, into the middle of the row that holds
-/// its middle, squeezed into the row if it must be: across a rule it would look written over it.
-/// A piece that the line's ink starts with stays, as it fixes the rows that the line fills.
+/// its middle, squeezed to keep the gap from either rule if it must be: across a rule it would
+/// look written over it. A piece that the line's ink starts with stays, as it fixes the rows that
+/// the line fills.
 void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int pitch = floor_to<int>(metrics.pitch);
     const int band = pitch - 3 * gap;
-    const int row = pitch - gap;
+    const int row = pitch - 2 * gap;
     const auto rule = [&](int index) {
         return -round_to<int>(static_cast<float>(index) * metrics.pitch);
     };

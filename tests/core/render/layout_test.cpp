@@ -275,9 +275,9 @@ TEST(Lines, WhatIsNoTallerThanARowBesideWhatSpansRowsStandsOnTheNearerRule) {
         {110, -55, 30, -2, -35},   // Nearer the rule below: down onto that.
         {110, -55, 30, -35, -95},  // Within its row already.
         {70, -35, 30, -25, -35},   // Up onto the rule would rise above the matrix.
-        // A box 54 high has too little of the row for the gaps above and below it, and stands in
-        // the middle of the row, 3 from either rule.
-        {120, -60, 54, -40, -117},
+        // A box 54 high has too little of the row for the gaps above and below it: it stands in
+        // the middle of the row, squeezed to keep the gap from either rule.
+        {120, -60, 54, -40, -115},
     };
     for (const auto& [paper, params] : lined_papers(steady_page())) {
         for (const auto& [height, top, small_height, small_top, result] : cases) {
@@ -368,11 +368,13 @@ TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
             page, [&](const FineGlyphImage& glyph) { return items.at(glyph.id).is<text::Box>(); });
         ASSERT_NE(box, page.end());
         const InkRows rows = ink_rows({*box}).at(0);
-        // The row that holds the middle of the box, between two rules.
+        // The row that holds the middle of the box, between two rules, which it keeps clear of
+        // as a line of prose keeps clear of its rule.
         const int rule_below =
             box->baseline - (box->baseline - (rows.top + rows.bottom) / 2) / pitch * pitch;
-        EXPECT_GT(rows.top, rule_below - pitch) << "seed " << seed;
-        EXPECT_LT(rows.bottom, rule_below) << "seed " << seed;
+        const int clear = round_to<int>(0.04f * params.line_spacing);
+        EXPECT_GE(rows.top, rule_below - pitch + clear) << "seed " << seed;
+        EXPECT_LE(rows.bottom, rule_below - clear) << "seed " << seed;
     }
 }
 
