@@ -49,7 +49,10 @@ public:
     Face& operator=(const Face&) = delete;
 
     /// Renders each character and blends it in black where a plain line breaker would put it.
-    void write(RgbaImage& page, std::string_view text) const {
+    ///
+    /// Its loops are kept on the same cache lines whatever else the program holds: where they
+    /// fall moves the floor by a tenth from one build to the next.
+    [[gnu::noinline, gnu::aligned(64)]] void write(RgbaImage& page, std::string_view text) const {
         std::int64_t pen_x = kMargin;
         std::int64_t baseline = kMargin + kLineSpacing;
         for (std::size_t offset = 0; offset < text.size();) {

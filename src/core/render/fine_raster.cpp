@@ -1,7 +1,12 @@
 #include "core/render/fine_raster.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
 
 #include "base/numeric.hpp"
 #include "core/render/ink/effects.hpp"
@@ -50,39 +55,117 @@ Parameters unbounded_pen(const Parameters& config) {
 /// Copies `source` into blank coverage with its top-left pixel at (x, y), which must fit.
 void paste(GrayImage& target, const GrayImage& source, std::uint32_t x, std::uint32_t y) {
     for (std::uint32_t row = 0; row < source.height; ++row) {
-        std::ranges::copy(source.row(row), target.row(y + row).begin() + x);
+        std::memcpy(target.row(y + row).data() + x, source.row(row).data(), source.width);
     }
 }
 
-/// The smallest box around a mask's ink, in pixels from its top-left; none without ink.
-std::optional<InkBox> ink_box(const GrayImage& mask) {
+/// A canvas and a coverage kept blank between the glyphs of a thread, so that a glyph neither
+/// allocates nor clears a canvas of its own: each leaves them blank again.
+struct Scratch {
+    RgbaImage canvas;
+    InkCoverage coverage;
+};
+
+/// Scratch larger than this many pixels is given back after the glyph that needed it.
+constexpr std::size_t kMostScratchKept = std::size_t{1} << 20;
+
+Scratch& thread_scratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
+/// Gives blank `image` the size of `width` × `height`: its pixels are all 0 and stay so.
+template <class Pixel>
+void resize_blank(Image<Pixel>& image, std::uint32_t width, std::uint32_t height) {
+    image.pixels.resize(std::size_t{width} * height);
+    image.width = width;
+    image.height = height;
+}
+
+/// A rectangle of an image, in pixels from its top-left.
+struct InkBox {
+    std::uint32_t left = 0;
     std::uint32_t top = 0;
-    while (top < mask.height && !ink::has_ink(mask.row(top)))
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+/// Sets the pixels of `box` to 0.
+template <class Pixel>
+void blank(Image<Pixel>& image, const InkBox& box) {
+    for (std::uint32_t y = box.top; y < box.top + box.height; ++y) {
+        const std::span<Pixel> row = image.row(y).subspan(box.left, box.width);
+        std::memset(static_cast<void*>(row.data()), 0, row.size_bytes());
+    }
+}
+
+/// The smallest box around the pixels of `image` that `holds`, in pixels from its top-left; none
+/// when no pixel does. Only rows that `may_hold` are looked into.
+template <class Pixel, class MayHold, class Holds>
+std::optional<InkBox> box_of(const Image<Pixel>& image, const MayHold& may_hold,
+                             const Holds& holds) {
+    const auto row_holds = [&](std::uint32_t y) {
+        return may_hold(y) && std::ranges::any_of(image.row(y), holds);
+    };
+    std::uint32_t top = 0;
+    while (top < image.height && !row_holds(top))
         ++top;
-    if (top == mask.height) return std::nullopt;
-    std::uint32_t bottom = mask.height;
-    while (!ink::has_ink(mask.row(bottom - 1)))
+    if (top == image.height) return std::nullopt;
+    std::uint32_t bottom = image.height;
+    while (!row_holds(bottom - 1))
         --bottom;
 
-    // Each row need only be searched outside the columns already known to hold ink.
-    std::uint32_t left = mask.width;
+    // Each row need only be searched outside the columns already known to hold such pixels.
+    std::uint32_t left = image.width;
     std::uint32_t right = 0;
     for (std::uint32_t y = top; y < bottom; ++y) {
-        const auto row = mask.row(y);
+        if (!may_hold(y)) continue;
+        const auto row = image.row(y);
         for (std::uint32_t x = 0; x < left; ++x) {
-            if (row[x] != 0) {
+            if (holds(row[x])) {
                 left = x;
                 break;
             }
         }
-        for (std::uint32_t x = mask.width; x > right; --x) {
-            if (row[x - 1] != 0) {
+        for (std::uint32_t x = image.width; x > right; --x) {
+            if (holds(row[x - 1])) {
                 right = x;
                 break;
             }
         }
     }
     return InkBox{left, top, right - left, bottom - top};
+}
+
+/// The coverage of the ink on `canvas`, whose top-left pixel lies at (x, y) on the page, as an
+/// image cropped to its ink with the margin around it; none without ink. The canvas is left blank.
+std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, int x, int y) {
+    std::vector<bool> drawn_rows(canvas.height);
+    for (std::uint32_t row = 0; row < canvas.height; ++row) {
+        const std::span<const std::uint8_t> bytes{
+            reinterpret_cast<const std::uint8_t*>(canvas.row(row).data()), canvas.width * 4};
+        drawn_rows[row] = ink::has_ink(bytes);
+    }
+    const auto may_hold = [&](std::uint32_t row) { return drawn_rows[row]; };
+    // What was drawn on may hold more than ink: a pixel shaded to white is no coverage.
+    const auto drawn = [](Rgba pixel) { return std::bit_cast<std::uint32_t>(pixel) != 0; };
+    const auto inked = [](Rgba pixel) { return ink::ink_coverage(pixel) != 0; };
+
+    const std::optional<InkBox> ink_box = box_of(canvas, may_hold, inked);
+    std::optional<FineGlyphImage> image;
+    if (ink_box) {
+        const auto [left, top, width, height] = *ink_box;
+        image.emplace();
+        image->coverage = InkCoverage(width + 2 * kImageMargin, height + 2 * kImageMargin);
+        for (std::uint32_t row = 0; row < height; ++row) {
+            ink::ink_coverage(canvas.row(top + row).subspan(left, width),
+                              image->coverage.row(kImageMargin + row).subspan(kImageMargin, width));
+        }
+        image->x = x + static_cast<int>(left) - kImageMargin;
+        image->y = y + static_cast<int>(top) - kImageMargin;
+    }
+    if (const std::optional<InkBox> box = box_of(canvas, may_hold, drawn)) blank(canvas, *box);
+    return image;
 }
 
 /// `value` × `now` / `before`, truncated towards zero.
@@ -101,8 +184,10 @@ struct UnitRaster {
     const CancelFlag& cancel;
     std::vector<FineGlyphImage> images = {};
 
-    Result<InkCoverage> inked(const Glyph& glyph, int border, Rng& rng) const {
-        RgbaImage canvas(glyph.width() + 2 * border, glyph.height() + 2 * border);
+    /// Inks `glyph` onto the blank `canvas`, at `border` from its top-left corner.
+    Result<> ink(const Glyph& glyph, int border, Rng& rng, RgbaImage& canvas,
+                 InkCoverage& coverage) const {
+        resize_blank(canvas, glyph.width() + 2 * border, glyph.height() + 2 * border);
         if (unit.rigid) {
             const ink::RigidStroke stroke{.coverage = glyph.bitmap,
                                           .x = border,
@@ -112,14 +197,17 @@ struct UnitRaster {
                                           .max_shift_x = unit.max_shift_x,
                                           .max_turn = unit.max_turn};
             const auto draw = hard ? ink::draw_rigid_stroke_nearest : ink::draw_rigid_stroke;
-            TRY(draw(canvas, stroke, pen, rng, cancel));
-        } else {
-            InkCoverage coverage(canvas.width, canvas.height);
-            paste(coverage, glyph.bitmap, border, border);
-            const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
-            TRY(apply(coverage, canvas, pen, rng, cancel, unit.max_shift_x, unit.max_turn));
+            return draw(canvas, stroke, pen, rng, cancel);
         }
-        return ink::apply_ink_effects(canvas);
+        resize_blank(coverage, canvas.width, canvas.height);
+        paste(coverage, glyph.bitmap, border, border);
+        const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
+        const Result<> inked =
+            apply(coverage, canvas, pen, rng, cancel, unit.max_shift_x, unit.max_turn);
+        // The ink takes coverage away and never adds to it: only the glyph's own box can be left.
+        const auto at = static_cast<std::uint32_t>(border);
+        blank(coverage, {at, at, glyph.bitmap.width, glyph.bitmap.height});
+        return inked;
     }
 
     /// Adds a glyph whose bitmap lies at (dx, dy) from the unit's.
@@ -128,20 +216,24 @@ struct UnitRaster {
         if (!glyph.inked) return {};
         const int border = border_for(glyph, pen);
         Rng rng(id * kIdSpread ^ seed);
-        const InkCoverage ink = TRY(inked(glyph, border, rng));
-        const std::optional<InkBox> box = ink_box(ink);
-        if (!box) return {};
+        Scratch& scratch = thread_scratch();
+        const Result<> inked = ink(glyph, border, rng, scratch.canvas, scratch.coverage);
+        if (!inked) {
+            scratch = {};
+            return inked;
+        }
+        std::optional<FineGlyphImage> image = take_ink(
+            scratch.canvas, unit.ink_left() + dx - border, baseline + unit.ink_top() + dy - border);
+        if (scratch.canvas.pixels.size() > kMostScratchKept) scratch = {};
+        if (!image) return {};
 
-        FineGlyphImage image =
-            image_with_margin(ink, *box, unit.ink_left() + dx - border + box->left,
-                              baseline + unit.ink_top() + dy - border + box->top);
-        image.id = id;
-        image.source_range = source_range;
-        image.baseline = baseline;
-        image.plain_table = unit.plain_table;
-        image.plain_characters = unit.plain_characters;
-        image.circuit = unit.circuit;
-        images.push_back(std::move(image));
+        image->id = id;
+        image->source_range = source_range;
+        image->baseline = baseline;
+        image->plain_table = unit.plain_table;
+        image->plain_characters = unit.plain_characters;
+        image->circuit = unit.circuit;
+        images.push_back(std::move(*image));
         return {};
     }
 
@@ -164,15 +256,11 @@ struct UnitRaster {
 }  // namespace
 
 FineGlyphImage image_with_margin(const GrayImage& ink, int x, int y) {
-    return image_with_margin(ink, {0, 0, ink.width, ink.height}, x, y);
-}
-
-FineGlyphImage image_with_margin(const GrayImage& ink, const InkBox& box, int x, int y) {
     FineGlyphImage image;
-    image.coverage = InkCoverage(box.width + 2 * kImageMargin, box.height + 2 * kImageMargin);
-    for (std::uint32_t row = 0; row < box.height; ++row) {
-        const auto from = ink.row(box.top + row).subspan(box.left, box.width);
-        std::ranges::copy(from, image.coverage.row(kImageMargin + row).begin() + kImageMargin);
+    image.coverage = InkCoverage(ink.width + 2 * kImageMargin, ink.height + 2 * kImageMargin);
+    for (std::uint32_t row = 0; row < ink.height; ++row) {
+        std::ranges::copy(ink.row(row),
+                          image.coverage.row(kImageMargin + row).begin() + kImageMargin);
     }
     image.x = x - kImageMargin;
     image.y = y - kImageMargin;

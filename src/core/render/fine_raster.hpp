@@ -15,18 +15,8 @@ namespace talvine::render::fine {
 /// The blank pixels on every side of an image's ink, into which edits may thicken or soften it.
 inline constexpr int kImageMargin = 4;
 
-/// A rectangle of an image, in pixels from its top-left.
-struct InkBox {
-    std::uint32_t left = 0;
-    std::uint32_t top = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
 /// An image of `ink`, whose top-left pixel lies at (x, y) on the page, with the margin around it.
 fine_edit::FineGlyphImage image_with_margin(const GrayImage& ink, int x, int y);
-/// The same of the part of `ink` in `box`, whose top-left pixel lies at (x, y).
-fine_edit::FineGlyphImage image_with_margin(const GrayImage& ink, const InkBox& box, int x, int y);
 
 /// One image for the unit, or one for each of its pieces; none for what has no ink.
 Result<std::vector<fine_edit::FineGlyphImage>> render_fine_unit(const PlacedGlyph& placed,

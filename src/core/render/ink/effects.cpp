@@ -1,7 +1,9 @@
 #include "core/render/ink/effects.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/numeric.hpp"
@@ -12,6 +14,13 @@
 
 namespace talvine::render::ink {
 namespace {
+
+/// Sixteen pixels at a time, as one register holds them.
+constexpr std::size_t kLanes = 16;
+using Pixels = std::uint32_t __attribute__((vector_size(kLanes * sizeof(std::uint32_t))));
+using Words = std::uint16_t __attribute__((vector_size(kLanes * sizeof(std::uint16_t))));
+using Levels = std::uint8_t __attribute__((vector_size(kLanes)));
+static_assert(std::endian::native == std::endian::little, "red is the low byte of a pixel word");
 
 /// Thinning keeps this much of the stroke as it was, so that hairlines never vanish.
 constexpr unsigned kUnthinnedTenths = 3;
@@ -109,10 +118,27 @@ InkLook ink_look(const Parameters& parameters) {
             parameters.ink_softness};
 }
 
+void ink_coverage(std::span<const Rgba> layer, std::span<std::uint8_t> coverage) {
+    std::size_t at = 0;
+    for (; at + kLanes <= layer.size(); at += kLanes) {
+        Pixels pixels;
+        std::memcpy(&pixels, layer.data() + at, sizeof(pixels));
+        const auto red = __builtin_convertvector(pixels & 0xFF, Words);
+        const auto alpha = __builtin_convertvector(pixels >> 24, Words);
+        // At most 255 × 255 + 127, so sixteen bits hold it; and for such numbers
+        // (n + 1 + n / 256) / 256 is n / 255.
+        const Words ink = alpha * (255 - red) + 127;
+        const Words levels = (ink + 1 + (ink >> 8)) >> 8;
+        const auto bytes = __builtin_convertvector(levels, Levels);
+        std::memcpy(coverage.data() + at, &bytes, sizeof(bytes));
+    }
+    for (; at < layer.size(); ++at)
+        coverage[at] = ink_coverage(layer[at]);
+}
+
 InkCoverage apply_ink_effects(const RgbaImage& layer) {
     InkCoverage coverage(layer.width, layer.height);
-    std::ranges::transform(layer.pixels, coverage.pixels.begin(),
-                           [](Rgba pixel) { return (pixel.a * (255u - pixel.r) + 127) / 255; });
+    ink_coverage(layer.pixels, coverage.pixels);
     return coverage;
 }
 

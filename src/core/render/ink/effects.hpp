@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/cancel.hpp"
 #include "base/result.hpp"
@@ -34,7 +35,15 @@ struct InkLook {
 
 InkLook ink_look(const Parameters& parameters);
 
-/// The coverage of a layer drawn in black: lighter shades count as less ink.
+/// The coverage of one pixel of a layer drawn in black: a lighter shade counts as less ink.
+inline std::uint8_t ink_coverage(Rgba pixel) {
+    return static_cast<std::uint8_t>((pixel.a * (255u - pixel.r) + 127) / 255);
+}
+
+/// `ink_coverage` of each pixel of `layer`, written to `coverage`, which is as long.
+void ink_coverage(std::span<const Rgba> layer, std::span<std::uint8_t> coverage);
+
+/// The coverage of a layer drawn in black, pixel by pixel (`ink_coverage`).
 InkCoverage apply_ink_effects(const RgbaImage& layer);
 
 /// Black ink whose alpha is the coverage.
