@@ -1,6 +1,9 @@
 #include "core/fine_edit/apply.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
 
 #include "base/numeric.hpp"
 #include "core/imaging/blend.hpp"
@@ -33,6 +36,39 @@ std::uint8_t sample(const GrayImage& coverage, const GlyphPose& pose, PointF poi
     return render::ink::to_alpha(coverage, x, y);
 }
 
+/// How many rows ahead of the one being drawn the page's pixels are fetched into the cache.
+constexpr std::int64_t kRowsFetchedAhead = 4;
+constexpr std::uintptr_t kCacheLine = 64;
+
+/// Asks for the cache lines of `pixels`, which will soon be read and written.
+void fetch(std::span<const Rgba> pixels) {
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+    const std::uintptr_t end = start + pixels.size_bytes();
+    for (std::uintptr_t line = start & ~(kCacheLine - 1); line < end; line += kCacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+/// What `blend_pixel` makes of a white pixel under `color` at each alpha: nearly all ink lands on
+/// white paper, where a look-up is quicker than blending.
+const std::array<Rgba, 256>& over_white(Rgba color) {
+    thread_local std::optional<Rgba> made_for;
+    thread_local std::array<Rgba, 256> table;
+    color.a = 0;
+    if (made_for != color) {
+        for (unsigned alpha = 0; alpha < table.size(); ++alpha) {
+            table[alpha] = kOpaqueWhite;
+            imaging::blend_pixel(table[alpha],
+                                 {color.r, color.g, color.b, static_cast<std::uint8_t>(alpha)});
+        }
+        made_for = color;
+    }
+    return table;
+}
+
+bool is_white(Rgba pixel) {
+    return std::bit_cast<std::uint32_t>(pixel) == std::bit_cast<std::uint32_t>(kOpaqueWhite);
+}
+
 /// Copies a glyph that is neither scaled, turned nor warped pixel for pixel: the same pixels as
 /// sampling it, for the most common glyph of a page, in a fraction of the time.
 Result<> draw_aligned(RgbaImage& canvas, const GrayImage& coverage, PointF center, Rgba color,
@@ -46,15 +82,26 @@ Result<> draw_aligned(RgbaImage& canvas, const GrayImage& coverage, PointF cente
     const std::int64_t first_row = std::clamp<std::int64_t>(-top, 0, coverage.height);
     const std::int64_t end_row =
         std::clamp<std::int64_t>(std::int64_t{canvas.height} - top, first_row, coverage.height);
+    const std::int64_t columns = end_column - first_column;
+    const std::array<Rgba, 256>& on_white = over_white(color);
     for (std::int64_t row = first_row; row < end_row; ++row) {
         TRY(check_cancelled(cancel));
-        const auto from = coverage.row(row).subspan(first_column, end_column - first_column);
+        // The page is far larger than the caches, and a glyph's rows lie a page width apart.
+        if (row + kRowsFetchedAhead < end_row) {
+            const Rgba* ahead = canvas.row(top + row + kRowsFetchedAhead).data() + left;
+            fetch({ahead + first_column, static_cast<std::size_t>(columns)});
+        }
+        const auto from = coverage.row(row).subspan(first_column, columns);
         if (!render::ink::has_ink(from)) continue;
         Rgba* to = canvas.row(top + row).data() + (left + first_column);
         for (const std::uint8_t value : from) {
             if (value != 0) {
-                color.a = value;
-                imaging::blend_pixel(*to, color);
+                if (is_white(*to)) {
+                    *to = on_white[value];
+                } else {
+                    color.a = value;
+                    imaging::blend_pixel(*to, color);
+                }
             }
             ++to;
         }
