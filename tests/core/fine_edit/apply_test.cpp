@@ -4,6 +4,7 @@
 
 #include "base/base64.hpp"
 #include "core/fine_edit/fine_page.hpp"
+#include "core/imaging/blend.hpp"
 #include "core/imaging/decode.hpp"
 #include "support/images.hpp"
 #include "support/results.hpp"
@@ -38,6 +39,31 @@ TEST(FineEdit, AMovedGlyphIsCopiedExactlyAndClipped) {
     EXPECT_EQ(drawn({.dx = -25, .dy = 20}), black_box(0, 38, 5, 2));
     EXPECT_EQ(drawn({.dx = 65535, .dy = -65535, .angle = 9}), RgbaImage(40, 40));
     EXPECT_FALSE(apply_fine_edits(unedited, kBar, {}, nullptr, test::cancelled_flag()));
+}
+
+TEST(FineEdit, AnUneditedGlyphBlendsIntoWhatLiesUnderItPixelByPixel) {
+    // Every coverage level over white paper, a grid line, ink and a transparent page, in one
+    // colour and then another.
+    FineGlyphImage ramp{.coverage = {256, 4}};
+    for (std::uint32_t x = 0; x < 256; ++x)
+        for (std::uint32_t y = 0; y < 4; ++y)
+            ramp.coverage.at(x, y) = static_cast<std::uint8_t>(x);
+    const Rgba under[] = {kOpaqueWhite, {190, 195, 201, 255}, {20, 20, 30, 200}, {}};
+    for (const Rgba ink : {Rgba{0, 0, 0, 255}, Rgba{30, 60, 200, 255}}) {
+        RgbaImage canvas(256, 4);
+        for (std::uint32_t y = 0; y < 4; ++y)
+            std::ranges::fill(canvas.row(y), under[y]);
+        RgbaImage expected = canvas;
+        for (std::uint32_t y = 0; y < 4; ++y) {
+            for (std::uint32_t x = 1; x < 256; ++x)
+                imaging::blend_pixel(expected.at(x, y),
+                                     {ink.r, ink.g, ink.b, static_cast<std::uint8_t>(x)});
+        }
+        Parameters parameters;
+        parameters.fill = {ink.r, ink.g, ink.b, ink.a};
+        must(apply_fine_edits(canvas, ramp, parameters, nullptr, {}));
+        EXPECT_EQ(canvas, expected) << +ink.b;
+    }
 }
 
 TEST(FineEdit, ScalingIsAboutTheCentreAndPositiveAnglesTurnClockwise) {

@@ -137,6 +137,26 @@ TEST(InkEffects, ThicknessAndSoftnessActAlikeAlongBothAxes) {
         << "the edge repeats";
 }
 
+TEST(InkEffects, EveryPixelOfALayerIsReadBackByTheSameRule) {
+    // Every alpha with every red, in rows whose lengths leave every remainder of a run of pixels
+    // read together; green and blue count for nothing.
+    for (const std::uint32_t width : {256u, 255u, 17u, 15u, 1u}) {
+        RgbaImage layer(width, 65536 / width + 1);
+        for (std::size_t i = 0; i < layer.pixels.size(); ++i) {
+            const auto pair = static_cast<std::uint16_t>(i);
+            layer.pixels[i] = {static_cast<std::uint8_t>(pair), static_cast<std::uint8_t>(i * 7),
+                               static_cast<std::uint8_t>(i * 13),
+                               static_cast<std::uint8_t>(pair >> 8)};
+        }
+        const InkCoverage coverage = apply_ink_effects(layer);
+        for (std::size_t i = 0; i < layer.pixels.size(); ++i) {
+            const Rgba pixel = layer.pixels[i];
+            ASSERT_EQ(coverage.pixels[i], (pixel.a * (255 - pixel.r) + 127) / 255)
+                << width << ": " << +pixel.r << ' ' << +pixel.a;
+        }
+    }
+}
+
 TEST(InkEffects, ALayerIsReadBackAsCoverageAndColoured) {
     RgbaImage layer(3, 1);
     layer.pixels = {{0, 0, 0, 255}, {128, 128, 128, 255}, kOpaqueWhite};
