@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json/record.hpp"
 #include "base/sqlite.hpp"
 #include "support/full_disk.hpp"
 #include "support/results.hpp"
@@ -540,6 +541,34 @@ TEST_F(Tasks, RestartFailsActiveTasksAndSweepsStrayFiles) {
     EXPECT_EQ(summary("lost"), "failed/interrupted/生成完成/100");
     EXPECT_EQ(outcome(manager.result("lost")), "task_failed: 服务重启，任务已中断，请重新生成");
     EXPECT_EQ(summary("done"), "completed/completed/生成完成/100");
+}
+
+TEST(TaskRecord, IsStoredAsTheRecordWriterWritesIt) {
+    const Task plain{.task_id = "0f8fad5bd9cb469fa16570867728950e",
+                     .task_status = "pending",
+                     .task_stage = "queued",
+                     .task_message = "任务排队中",
+                     .created_at = 1767000000.0,
+                     .updated_at = 1767000000.125};
+    Task ended = plain;
+    ended.task_status = ended.task_stage = "completed";
+    ended.task_message = "生成完成";
+    ended.task_progress = 100;
+    ended.pages_completed = UINT64_MAX;
+    ended.updated_at = 1e-7;
+    ended.result_file = "/数据/results/a \"b\".pdf";
+    ended.content_type = "application/pdf";
+    ended.filename = "images.pdf";
+    Task odd = plain;
+    odd.task_message = "坏了 \"x\"\\\n\t\x01\x1f\x7f/\u2028";
+    odd.error_message = std::string("\xff\xfe 不是 UTF-8 \xe4\xbd", 17);
+    odd.error_code = "";
+    odd.created_at = -0.0;
+    odd.updated_at = std::nan("");
+    odd.task_progress = 255;
+    for (const Task& task : {plain, ended, odd}) {
+        EXPECT_EQ(record_text(task), json::to_text(task)) << task.task_message;
+    }
 }
 
 TEST_F(Tasks, RowsOfOtherVersionsLoadAndDamagedOnesStopTheStart) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t kIndentWidth = 2;
 
+}  // namespace
+
 void append_string(std::string& out, std::string_view text) {
     using detail::ShortEscape;
     out += '"';
@@ -35,6 +37,14 @@ void append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void append_string_or_null(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        append_string(out, *text);
+    } else {
+        out += "null";
+    }
+}
+
 void append_real(std::string& out, double number) {
     if (!std::isfinite(number)) {
         out += "null";
@@ -46,6 +56,8 @@ void append_real(std::string& out, double number) {
         out += ".0";
     }
 }
+
+namespace {
 
 template <class Json>
 class Printer {

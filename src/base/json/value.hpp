@@ -27,6 +27,12 @@ Result<Ordered> parse_ordered(std::string_view text);
 std::string dump(const Value& value);
 std::string dump(const Ordered& value);
 
+/// A string or a real as `dump` writes it, for text that is put together member by member.
+void append_string(std::string& out, std::string_view text);
+/// Null when absent.
+void append_string_or_null(std::string& out, const std::optional<std::string>& text);
+void append_real(std::string& out, double number);
+
 /// As `dump`, with one member a line, indented by two spaces.
 std::string dump_pretty(const Ordered& value);
 

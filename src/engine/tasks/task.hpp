@@ -59,6 +59,10 @@ struct Task {
 
 json::Record<Task> describe(json::Tag<Task>);
 
+/// The stored form: the text `json::to_text` writes, put together without a tree, since every
+/// change of a task writes it.
+std::string record_text(const Task& task);
+
 /// A lower-case hyphenated UUID: the only form in which a client may choose a task's id.
 bool is_canonical_task_id(std::string_view text);
 

@@ -62,15 +62,6 @@ Result<> remove_expired(TaskStore& store, const std::string& id,
     return store.remove(id);
 }
 
-json::Value text_or_null(const std::optional<std::string>& text) {
-    return text ? json::Value(*text) : json::Value();
-}
-
-/// One value as `dump` writes it inside an object.
-std::string dumped(const json::Value& value) {
-    return json::dump(value);
-}
-
 }  // namespace
 
 tl::unexpected<CoreError> task_not_found() {
@@ -431,17 +422,28 @@ std::optional<std::string> TaskManager::status_json(const std::string& id) const
 
 TaskReply reply_of(const Task& task) {
     // Member by member rather than as objects, which would cost a tree for each change.
-    return TaskReply{
-        .task = task,
-        .before_counts = fmt::format(
-            R"("created_at":{},"error_code":{},"error_message":{},"pages_completed":{})",
-            dumped(task.created_at), dumped(text_or_null(task.error_code)),
-            dumped(text_or_null(task.error_message)), task.pages_completed),
-        .after_counts = fmt::format(
-            R"("status":"success","task_id":{},"task_message":{},"task_progress":{},)"
-            R"("task_stage":{},"task_status":{},"updated_at":{})",
-            dumped(task.task_id), dumped(task.task_message), task.task_progress,
-            dumped(task.task_stage), dumped(task.task_status), dumped(task.updated_at))};
+    TaskReply reply{.task = task};
+    std::string& before = reply.before_counts;
+    before += R"("created_at":)";
+    json::append_real(before, task.created_at);
+    before += R"(,"error_code":)";
+    json::append_string_or_null(before, task.error_code);
+    before += R"(,"error_message":)";
+    json::append_string_or_null(before, task.error_message);
+    fmt::format_to(std::back_inserter(before), R"(,"pages_completed":{})", task.pages_completed);
+    std::string& after = reply.after_counts;
+    after += R"("status":"success","task_id":)";
+    json::append_string(after, task.task_id);
+    after += R"(,"task_message":)";
+    json::append_string(after, task.task_message);
+    fmt::format_to(std::back_inserter(after), R"(,"task_progress":{},"task_stage":)",
+                   task.task_progress);
+    json::append_string(after, task.task_stage);
+    after += R"(,"task_status":)";
+    json::append_string(after, task.task_status);
+    after += R"(,"updated_at":)";
+    json::append_real(after, task.updated_at);
+    return reply;
 }
 
 std::string status_json(const TaskStatusView& view) {

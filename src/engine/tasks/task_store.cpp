@@ -31,7 +31,7 @@ Result<> TaskStore::persist(const Task& task) {
     TRY(
         database_.execute("INSERT INTO tasks(id,metadata) VALUES(?1,?2) "
                           "ON CONFLICT(id) DO UPDATE SET metadata=excluded.metadata",
-                          {task.task_id, json::to_text(task)}));
+                          {task.task_id, record_text(task)}));
     return {};
 }
 
