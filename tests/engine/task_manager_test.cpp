@@ -168,6 +168,8 @@ TEST_F(Tasks, StoreHoldsEachEndingAsItIsAnswered) {
         must(manager.submit(life.id, kNoLimit));
     for (const Life& life : lives) {
         life.live();
+        // What the reply tells is stored first.
+        ASSERT_TRUE(manager.status_json(life.id));
         EXPECT_EQ(row(life.id), life.stored);
     }
     manager = must(open());
@@ -395,12 +397,13 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
         bool started;
         std::function<Result<>()> change;
         std::string ending;
-        /// A stop is answered as done: the task has ended, as it asked.
-        bool answered = false;
     };
     const std::vector<Case> cases = {
         {"complete", true,
-         [&] { return manager.complete("complete", dir / "complete.zip", ResultKind::Zip); },
+         [&] {
+             dir.write("results/complete.zip", "zip");
+             return manager.complete("complete", dir / "results/complete.zip", ResultKind::Zip);
+         },
          failed + "0"},
         // An ending is kept as it is.
         {"fail", true,
@@ -409,9 +412,8 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
          },
          "failed/failed/坏了/0"},
         {"cancel waiting", false, [&] { return manager.cancel("cancel waiting"); },
-         "cancelled/cancelled/任务已取消/0", true},
-        {"cancel running", true, [&] { return manager.cancel("cancel running"); }, failed + "0",
-         true},
+         "cancelled/cancelled/任务已取消/0"},
+        {"cancel running", true, [&] { return manager.cancel("cancel running"); }, failed + "0"},
     };
     std::map<std::string, CancelFlag> flags;
     std::map<std::string, int> wakes;
@@ -426,11 +428,17 @@ TEST_F(Tasks, ChangeThatCannotBeStoredStillEndsTheTaskAndIsStoredLater) {
     sqlite::Database store = database();
     fill_the_disk(store);
     for (const Case& item : cases) {
-        EXPECT_EQ(outcome(item.change()), item.answered ? "ok" : full) << item.id;
+        // The store is written, and refuses, when the change is answered.
+        must(item.change());
+        const std::string status = item.ending.substr(0, item.ending.find('/'));
+        EXPECT_EQ(member(manager.status_json(item.id).value_or(""), "task_status"), status)
+            << item.id;
         EXPECT_EQ(summary(item.id), item.ending) << item.id;
         EXPECT_TRUE(flags.at(item.id).is_cancelled()) << item.id;
-        EXPECT_EQ(wakes[item.id], 1) << item.id;
+        EXPECT_GE(wakes[item.id], 1) << item.id;
     }
+    // No task names the result that could not be stored.
+    EXPECT_FALSE(fs::exists(dir / "results/complete.zip"));
     EXPECT_FALSE(manager.find("complete")->result_file);
     EXPECT_EQ(manager.find("cancel running")->error_code, "storage_failed");
     // Not `queue_full`: none of them holds a place any longer.
@@ -471,8 +479,9 @@ TEST_F(Tasks, ProgressIsStoredAtTheTickAndAFullDiskFailsTheEnding) {
     manager.purge_expired();
     EXPECT_FALSE(flag.is_cancelled());
     EXPECT_EQ(summary("a"), "processing/rendering/已生成 2 页/13");
-    EXPECT_EQ(outcome(manager.complete("a", dir / "a.zip", ResultKind::Zip)),
-              "storage_failed: database or disk is full");
+    // The ending is refused when its result is asked for.
+    must(manager.complete("a", dir / "a.zip", ResultKind::Zip));
+    EXPECT_EQ(outcome(manager.result("a")), "task_failed: database or disk is full");
     EXPECT_EQ(summary("a"), "failed/failed/database or disk is full/13");
     EXPECT_TRUE(flag.is_cancelled());
 
@@ -498,8 +507,11 @@ TEST_F(Tasks, FullDiskStillAnswersForWhatMemoryHolds) {
         EXPECT_THAT(manager.status_json("kept"), testing::Optional(HasSubstr("completed")));
         EXPECT_FALSE(manager.status("expired") || fs::exists(expired));
 
-        must(manager.cancel("running"));
-        must(manager.cancel("waiting"));
+        // Stored, and refused, as they are answered.
+        for (const char* id : {"running", "waiting"}) {
+            must(manager.cancel(id));
+            EXPECT_TRUE(manager.status_json(id));
+        }
         EXPECT_EQ(manager.find("running")->error_code, "storage_failed");
         EXPECT_EQ(summary("waiting"), "cancelled/cancelled/任务已取消/0");
     }

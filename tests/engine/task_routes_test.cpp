@@ -26,6 +26,8 @@ TEST(TaskRoutes, FullDiskStillAnswersForWhatMemoryHolds) {
         must(manager->start_processing("running"));
         must(manager->complete("done", dir.write("results/done.pdf", "%PDF"),
                                tasks::ResultKind::Pdf));
+        // Stored as it is answered.
+        EXPECT_TRUE(manager->status_json("done"));
     }
     const http::Request request;
     const auto answer = [&](Reply (*route)(const Call&), const char* id) {

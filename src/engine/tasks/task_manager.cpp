@@ -38,11 +38,13 @@ void set_status_and_stage(Task& task, std::string_view status, std::string_view 
 }
 
 /// What an active task becomes when its change cannot be stored: it ends at once, so that it holds
-/// neither a place in the queue nor a render permit while the disk is full.
-Task ending_without_store(const Task& before, Task changed, const CoreError& error) {
+/// neither a place in the queue nor a render permit while the disk is full. Nothing when the
+/// change itself fails or cancels it.
+std::optional<Task> ending_without_store(const Task& before, const Task& changed,
+                                         const CoreError& error) {
     if (changed.task_status == TaskStatus::kFailed ||
         changed.task_status == TaskStatus::kCancelled) {
-        return changed;
+        return std::nullopt;
     }
     Task ended = before;
     set_status_and_stage(ended, TaskStatus::kFailed, error.message);
@@ -80,6 +82,10 @@ TaskManager::TaskManager(TaskStore store, std::filesystem::path results_dir,
       results_dir_(std::move(results_dir)),
       task_ttl_seconds_(task_ttl_seconds),
       now_(std::move(now)) {}
+
+TaskManager::~TaskManager() {
+    if (!deferred_.empty()) (void)store_deferred();
+}
 
 Result<TaskManager> TaskManager::open(const std::filesystem::path& data_dir,
                                       double task_ttl_seconds, Clock now) {
@@ -144,6 +150,7 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
 void TaskManager::erase(std::unordered_map<std::string, TaskEntry>::iterator entry) {
     unsaved_.erase(entry->first);
     held_back_.erase(entry->first);
+    deferred_.erase(entry->first);
     index_.remove(entry->second.task);
     tasks_.erase(entry);
 }
@@ -161,27 +168,23 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
     Task changed = entry.task;
     edit(changed);
     changed.updated_at = now_();
-    Result<> stored;
     if (write == Write::kAtTick && entry.task.is_active() && changed.is_active()) {
         held_back_.insert(id);
     } else {
-        stored = store(changed);
-    }
-    if (!stored) {
-        if (!entry.task.is_active()) return stored;
-        changed = ending_without_store(entry.task, std::move(changed), stored.error());
-        entry.cancel.request_cancel();
-        unsaved_.insert(id);
+        deferred_.try_emplace(id, entry.task);
         held_back_.erase(id);
-        spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(stored.error()));
     }
-    replace(entry, std::move(changed));
+    settle(entry, std::move(changed));
+    return {};
+}
+
+void TaskManager::settle(TaskEntry& entry, Task task) {
+    replace(entry, std::move(task));
     if (!entry.task.is_pending()) entry.upload.reset();
     if (!entry.task.is_active() && !entry.upload_in_use.expired()) {
         uploads_after_end_.push_back(std::exchange(entry.upload_in_use, {}));
     }
     entry.changes.publish();
-    return stored;
 }
 
 void TaskManager::replace(TaskEntry& entry, Task task) {
@@ -191,13 +194,46 @@ void TaskManager::replace(TaskEntry& entry, Task task) {
     index_.add(entry.task);
 }
 
-Result<> TaskManager::store(const Task& task) {
-    // Whether the older records could be written or not, this one may be.
+Result<> TaskManager::store_deferred(const Task* submitted) {
+    // Whether the older records could be written or not, these may be.
     (void)catch_up();
-    TRY(store_.persist(task));
-    unsaved_.erase(task.task_id);
-    held_back_.erase(task.task_id);
-    return {};
+    if (deferred_.empty()) {
+        if (submitted != nullptr) TRY(store_.persist(*submitted));
+        return {};
+    }
+    Result<> stored = write_together(submitted);
+    if (!stored) end_unstored(stored.error());
+    deferred_.clear();
+    return stored;
+}
+
+void TaskManager::store_before_answering(const std::string& id) {
+    if (deferred_.contains(id)) (void)store_deferred();
+}
+
+Result<> TaskManager::write_together(const Task* submitted) {
+    auto transaction = TRY(store_.begin());
+    for (const auto& [id, before] : deferred_)
+        TRY(store_.persist(tasks_.at(id).task));
+    if (submitted != nullptr) TRY(store_.persist(*submitted));
+    return transaction.commit();
+}
+
+void TaskManager::end_unstored(const CoreError& error) {
+    for (const auto& [id, before] : deferred_) {
+        unsaved_.insert(id);
+        if (!before.is_active()) continue;
+        TaskEntry& entry = tasks_.at(id);
+        entry.cancel.request_cancel();
+        spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(error));
+        std::optional<Task> ended = ending_without_store(before, entry.task, error);
+        if (!ended) continue;
+        // No task names the result of a completion that could not be stored.
+        if (entry.task.result_file && !ended->result_file) {
+            (void)platform::remove_file(*entry.task.result_file);
+        }
+        settle(entry, std::move(*ended));
+    }
 }
 
 Result<> TaskManager::catch_up() {
@@ -234,7 +270,8 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     task.task_stage = TaskStage::kQueued;
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
-    TRY(store(task));
+    // Stored before it is answered, with the changes that wait for an answer.
+    TRY(store_deferred(&task));
     TaskEntry& entry = put(std::move(task));
     entry.upload_in_use = upload;
     entry.upload = std::move(upload);
@@ -347,6 +384,7 @@ void TaskManager::stop_all() {
             spdlog::error("取消任务失败：{}", to_string(cancelled.error()));
         }
     }
+    (void)store_deferred();
 }
 
 void TaskManager::purge_expired() {
@@ -358,6 +396,7 @@ void TaskManager::purge_expired() {
         last_tick_ = now;
         // Even when nothing else is written; while the disk stays full, the status of a task is
         // still answered.
+        (void)store_deferred();
         (void)write_back();
     }
     // Costs what it removes, plus the expired tasks that downloads hold back.
@@ -399,9 +438,10 @@ Result<> TaskManager::remove_from_disk(const std::vector<std::string>& ids) {
     return outcome;
 }
 
-std::optional<TaskStatusView> TaskManager::status(const std::string& id) const {
+std::optional<TaskStatusView> TaskManager::status(const std::string& id) {
     const auto found = tasks_.find(id);
     if (found == tasks_.end()) return std::nullopt;
+    store_before_answering(id);
     const TaskEntry& entry = found->second;
     std::shared_ptr<const TaskReply> reply = entry.reply;
     if (!reply) {
@@ -415,7 +455,7 @@ std::optional<TaskStatusView> TaskManager::status(const std::string& id) const {
                           .queue_ahead_count = index_.queue_ahead_of(entry.task)};
 }
 
-std::optional<std::string> TaskManager::status_json(const std::string& id) const {
+std::optional<std::string> TaskManager::status_json(const std::string& id) {
     const auto view = status(id);
     return view ? std::optional(tasks::status_json(*view)) : std::nullopt;
 }
@@ -457,6 +497,7 @@ std::string status_json(const TaskStatusView& view) {
 
 Result<LeasedResult> TaskManager::result(const std::string& id) {
     purge_expired();
+    store_before_answering(id);
     const Task* task = find(id);
     if (task == nullptr) return task_not_found();
     if (task->is_active()) return talvine::fail("task_running", "任务仍在运行");

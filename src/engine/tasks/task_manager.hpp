@@ -84,9 +84,12 @@ double unix_now();
 /// store; the store catches up with the next write, and a restart finds such a task failed either
 /// way. Not thread-safe by itself.
 ///
-/// A new task and every ending are stored before they are answered. The progress of a running
-/// task is not: a restart fails it whatever its progress, so its changes wait for the next tick
-/// and are then written together, and a task that ends first has only its ending written.
+/// A new task and every ending are stored before they are answered: a submission at once, and an
+/// ending when its task's status or result is asked for, with the next submission, or at the
+/// tick, whichever comes first, so that endings share the transaction of a submission. The
+/// progress of a running task waits for the tick: a restart fails it whatever its progress, so
+/// its changes are then written together, and a task that ends first has only its ending
+/// written.
 class TaskManager {
 public:
     using Clock = std::function<double()>;
@@ -99,6 +102,11 @@ public:
     /// that none of them names.
     static Result<TaskManager> open(const std::filesystem::path& data_dir, double task_ttl_seconds,
                                     Clock now = unix_now);
+    TaskManager(TaskManager&&) = default;
+    /// What the replaced manager had not stored is lost, as a kill would lose it.
+    TaskManager& operator=(TaskManager&&) = default;
+    /// Stores what waits for an answer.
+    ~TaskManager();
 
     const std::filesystem::path& results_dir() const { return results_dir_; }
     /// Null when no task has the id. Valid until the next change.
@@ -135,8 +143,8 @@ public:
     void purge_expired();
 
     /// What the status reply needs: the task, the queue's counts and the task's place in it.
-    std::optional<TaskStatusView> status(const std::string& id) const;
-    std::optional<std::string> status_json(const std::string& id) const;
+    std::optional<TaskStatusView> status(const std::string& id);
+    std::optional<std::string> status_json(const std::string& id);
     /// The record of a completed task; for any other, the error that explains why it has no result.
     Result<LeasedResult> result(const std::string& id);
     /// Null when no task has the id.
@@ -172,15 +180,24 @@ private:
     void erase(std::unordered_map<std::string, TaskEntry>::iterator entry);
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
-    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. When the
-    /// change cannot be stored, an active task ends as the edit left it if that is an ending, and
-    /// otherwise fails with the store's error; the error is still returned.
+    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. The change
+    /// is stored before it is answered (`store_deferred`).
     Result<> change(const std::string& id, const std::function<void(Task&)>& edit,
                     Write write = Write::kNow);
     void replace(TaskEntry& entry, Task task);
-    /// Writes `task`, after whatever memory holds that the store lacks.
-    Result<> store(const Task& task);
+    /// Replaces the record, lets go of the upload of a task that has left the queue, and wakes the
+    /// subscribers.
+    void settle(TaskEntry& entry, Task task);
     Result<> catch_up();
+    /// Stores the deferred changes, and `submitted` with them, in one transaction. When the store
+    /// refuses them, memory keeps them for the store to catch up with, but an active task that
+    /// they did not fail or cancel fails with the store's error, so that nothing waits on a full
+    /// disk.
+    Result<> store_deferred(const Task* submitted = nullptr);
+    Result<> write_together(const Task* submitted);
+    void end_unstored(const CoreError& error);
+    /// What a reply tells of a task is stored before it is told.
+    void store_before_answering(const std::string& id);
     /// Stores, in one transaction, every record that memory holds and the store lacks.
     Result<> write_back();
     /// Deletes what these expired tasks left on disk; the first error, once every one was tried.
@@ -200,6 +217,8 @@ private:
     std::set<std::string> unsaved_;
     /// Active tasks whose progress waits for the tick.
     std::set<std::string> held_back_;
+    /// Changes stored together before they are answered, with the record each task had before.
+    std::map<std::string, Task> deferred_;
     /// When the purge last did the work of a tick; never, at first.
     double last_tick_ = -std::numeric_limits<double>::infinity();
     /// Expired tasks, gone from memory, whose row, and perhaps result file, are still on disk.
