@@ -5,17 +5,18 @@
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace talvine::engine::tasks {
 namespace {
 
 /// A time and a task id, ordered as the queue is: by time, then by the bytes of the id. Times that
-/// are not numbers never enter a key, so the order is strict.
-using TimeKey = std::pair<double, std::string>;
+/// are not numbers never enter a key, so the order is strict. The id is the record's own.
+using TimeKey = std::pair<double, std::string_view>;
 
 /// -0 and 0 are the same time.
-TimeKey key_of(double time, const std::string& id) {
+TimeKey key_of(double time, std::string_view id) {
     return {time == 0 ? 0.0 : time, id};
 }
 
@@ -71,7 +72,7 @@ std::vector<std::string> TaskIndex::finished_before(double cutoff) const {
     std::vector<std::string> ids;
     for (const auto& [time, id] : trees_->finished) {
         if (!(time < cutoff)) break;
-        ids.push_back(id);
+        ids.emplace_back(id);
     }
     return ids;
 }

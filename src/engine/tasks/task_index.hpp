@@ -11,7 +11,8 @@ namespace talvine::engine::tasks {
 
 /// The counts and orders that the status reply and the purge ask of all tasks, kept up to date as
 /// tasks come, change and go, so that neither has to walk every task. Each record that is added is
-/// removed again, unchanged, before it is replaced or goes.
+/// removed again, unchanged and where it was added, before it is replaced or goes: the index holds
+/// views of the ids of the records, which cost no copy on every change and poll.
 class TaskIndex {
 public:
     TaskIndex();
