@@ -177,6 +177,24 @@ TEST_F(Tasks, StoreHoldsEachEndingAsItIsAnswered) {
         EXPECT_EQ(row(life.id), life.stored);
 }
 
+/// Endings that nobody has asked about yet share the transaction of the next submission.
+TEST_F(Tasks, EndingsWaitingForAnAnswerAreStoredWithTheNextSubmission) {
+    const auto stored_status = [&](const std::string& id) {
+        return member(
+            must(database().query_one<std::string>("SELECT metadata FROM tasks WHERE id=?1", {id})),
+            "task_status");
+    };
+    start("a");
+    start("b");
+    must(manager.fail("a", {"坏了", "encode_failed"}));
+    must(manager.cancel("b"));
+    EXPECT_EQ(stored_status("a"), "pending");
+    must(manager.submit("c", kMaxActive));
+    EXPECT_EQ(stored_status("a"), "failed");
+    EXPECT_EQ(stored_status("b"), "cancelling");
+    EXPECT_EQ(stored_status("c"), "pending");
+}
+
 TEST_F(Tasks, RunningTaskStaysCancellingUntilItsRunEnds) {
     const CancelFlag flag = must(manager.submit("a", kMaxActive));
     must(manager.start_processing("a"));
