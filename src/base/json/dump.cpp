@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::size_t kIndentWidth = 2;
 
-}  // namespace
-
 void append_string(std::string& out, std::string_view text) {
     using detail::ShortEscape;
     out += '"';
@@ -37,14 +35,6 @@ void append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void append_string_or_null(std::string& out, const std::optional<std::string>& text) {
-    if (text) {
-        append_string(out, *text);
-    } else {
-        out += "null";
-    }
-}
-
 void append_real(std::string& out, double number) {
     if (!std::isfinite(number)) {
         out += "null";
@@ -56,8 +46,6 @@ void append_real(std::string& out, double number) {
         out += ".0";
     }
 }
-
-namespace {
 
 template <class Json>
 class Printer {
@@ -119,6 +107,43 @@ private:
 };
 
 }  // namespace
+
+void MemberWriter::key(std::string_view key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += key;
+    out_ += R"(":)";
+}
+
+MemberWriter& MemberWriter::string(std::string_view key, std::string_view value) {
+    this->key(key);
+    append_string(out_, value);
+    return *this;
+}
+
+MemberWriter& MemberWriter::string_or_null(std::string_view key,
+                                           const std::optional<std::string>& value) {
+    this->key(key);
+    if (value) {
+        append_string(out_, *value);
+    } else {
+        out_ += "null";
+    }
+    return *this;
+}
+
+MemberWriter& MemberWriter::real(std::string_view key, double value) {
+    this->key(key);
+    append_real(out_, value);
+    return *this;
+}
+
+MemberWriter& MemberWriter::integer(std::string_view key, std::uint64_t value) {
+    this->key(key);
+    fmt::format_to(std::back_inserter(out_), "{}", value);
+    return *this;
+}
 
 std::string dump(const Value& value) {
     return Printer<Value>(false).print(value);

@@ -27,11 +27,25 @@ Result<Ordered> parse_ordered(std::string_view text);
 std::string dump(const Value& value);
 std::string dump(const Ordered& value);
 
-/// A string or a real as `dump` writes it, for text that is put together member by member.
-void append_string(std::string& out, std::string_view text);
-/// Null when absent.
-void append_string_or_null(std::string& out, const std::optional<std::string>& text);
-void append_real(std::string& out, double number);
+/// Writes the members of a compact object one after another, each value as `dump` writes it, for
+/// text that is put together without a tree. Keys are written as they stand; the braces are the
+/// caller's.
+class MemberWriter {
+public:
+    explicit MemberWriter(std::string& out) : out_(out) {}
+
+    MemberWriter& string(std::string_view key, std::string_view value);
+    /// Null when absent.
+    MemberWriter& string_or_null(std::string_view key, const std::optional<std::string>& value);
+    MemberWriter& real(std::string_view key, double value);
+    MemberWriter& integer(std::string_view key, std::uint64_t value);
+
+private:
+    void key(std::string_view key);
+
+    std::string& out_;
+    bool first_ = true;
+};
 
 /// As `dump`, with one member a line, indented by two spaces.
 std::string dump_pretty(const Ordered& value);

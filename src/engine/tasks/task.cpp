@@ -1,7 +1,5 @@
 #include "engine/tasks/task.hpp"
 
-#include <fmt/format.h>
-
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
 #include "base/uuid.hpp"
@@ -30,34 +28,22 @@ std::string record_text(const Task& task) {
     // A record with its texts is seldom longer.
     constexpr std::size_t kUsualLength = 512;
     out.reserve(kUsualLength);
-    out += R"({"task_id":)";
-    json::append_string(out, task.task_id);
-    out += R"(,"task_status":)";
-    json::append_string(out, task.task_status);
-    out += R"(,"task_stage":)";
-    json::append_string(out, task.task_stage);
-    out += R"(,"task_message":)";
-    json::append_string(out, task.task_message);
-    fmt::format_to(std::back_inserter(out), R"(,"task_progress":{},"pages_completed":{})",
-                   task.task_progress, task.pages_completed);
-    out += R"(,"created_at":)";
-    json::append_real(out, task.created_at);
-    out += R"(,"updated_at":)";
-    json::append_real(out, task.updated_at);
-    out += R"(,"error_message":)";
-    json::append_string_or_null(out, task.error_message);
-    out += R"(,"error_code":)";
-    json::append_string_or_null(out, task.error_code);
-    out += R"(,"result_file":)";
-    if (task.result_file) {
-        json::append_string(out, task.result_file->native());
-    } else {
-        out += "null";
-    }
-    out += R"(,"content_type":)";
-    json::append_string_or_null(out, task.content_type);
-    out += R"(,"filename":)";
-    json::append_string_or_null(out, task.filename);
+    out += '{';
+    json::MemberWriter(out)
+        .string("task_id", task.task_id)
+        .string("task_status", task.task_status)
+        .string("task_stage", task.task_stage)
+        .string("task_message", task.task_message)
+        .integer("task_progress", task.task_progress)
+        .integer("pages_completed", task.pages_completed)
+        .real("created_at", task.created_at)
+        .real("updated_at", task.updated_at)
+        .string_or_null("error_message", task.error_message)
+        .string_or_null("error_code", task.error_code)
+        .string_or_null("result_file",
+                        task.result_file ? std::optional(task.result_file->native()) : std::nullopt)
+        .string_or_null("content_type", task.content_type)
+        .string_or_null("filename", task.filename);
     out += '}';
     return out;
 }

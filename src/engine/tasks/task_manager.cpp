@@ -463,26 +463,19 @@ std::optional<std::string> TaskManager::status_json(const std::string& id) {
 TaskReply reply_of(const Task& task) {
     // Member by member rather than as objects, which would cost a tree for each change.
     TaskReply reply{.task = task};
-    std::string& before = reply.before_counts;
-    before += R"("created_at":)";
-    json::append_real(before, task.created_at);
-    before += R"(,"error_code":)";
-    json::append_string_or_null(before, task.error_code);
-    before += R"(,"error_message":)";
-    json::append_string_or_null(before, task.error_message);
-    fmt::format_to(std::back_inserter(before), R"(,"pages_completed":{})", task.pages_completed);
-    std::string& after = reply.after_counts;
-    after += R"("status":"success","task_id":)";
-    json::append_string(after, task.task_id);
-    after += R"(,"task_message":)";
-    json::append_string(after, task.task_message);
-    fmt::format_to(std::back_inserter(after), R"(,"task_progress":{},"task_stage":)",
-                   task.task_progress);
-    json::append_string(after, task.task_stage);
-    after += R"(,"task_status":)";
-    json::append_string(after, task.task_status);
-    after += R"(,"updated_at":)";
-    json::append_real(after, task.updated_at);
+    json::MemberWriter(reply.before_counts)
+        .real("created_at", task.created_at)
+        .string_or_null("error_code", task.error_code)
+        .string_or_null("error_message", task.error_message)
+        .integer("pages_completed", task.pages_completed);
+    json::MemberWriter(reply.after_counts)
+        .string("status", "success")
+        .string("task_id", task.task_id)
+        .string("task_message", task.task_message)
+        .integer("task_progress", task.task_progress)
+        .string("task_stage", task.task_stage)
+        .string("task_status", task.task_status)
+        .real("updated_at", task.updated_at);
     return reply;
 }
 
