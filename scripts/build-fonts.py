@@ -49,6 +49,13 @@ class Recipe:
     capital_bars: bool = False
     # Whether the hand's l is a bare stroke, read as I, 1 or a slash, and so needs a turned foot.
     ell_foot: bool = False
+    # Whether the hand's 4 and 5 are open or flowing where a reader looks for a corner, reading as
+    # 9 and S, and so need the strokes that a school hand gives them.
+    digit_strokes: bool = False
+    # Whether the upper loop of the hand's 8 is open, so that it reads as 3, and needs closing.
+    eight_loop: bool = False
+    # Whether the flag of the hand's 1 reaches so far down that the 1 reads as 2 or 4.
+    short_flag: bool = False
 
 
 def fontsource(name):
@@ -83,13 +90,15 @@ RECIPES = [
            license_file="@chinese-fonts/jxzk/LICENSE",
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
-           latin_one_foot=True, capital_bars=True, ell_foot=True),
+           latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
+           eight_loop=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
            latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
-           latin_marks=True, latin_one_foot=True, capital_bars=True, ell_foot=True),
+           latin_marks=True, latin_one_foot=True, capital_bars=True, ell_foot=True,
+           digit_strokes=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, short_flag=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
            capital_bars=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
@@ -322,6 +331,100 @@ def foot_one(font):
     bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines), reach=0.15)
 
 
+def drop_points(glyph, inside):
+    """Removes from the outline of `glyph` the points for which `inside` (x, y) holds, joining
+    each contour across the gap that they leave."""
+    points, flags, ends, start = [], [], [], 0
+    for end in glyph.endPtsOfContours:
+        kept = [k for k in range(start, end + 1) if not inside(*glyph.coordinates[k])]
+        if len(kept) >= 3:
+            points += [glyph.coordinates[k] for k in kept]
+            flags += [glyph.flags[k] for k in kept]
+            ends.append(len(points) - 1)
+        start = end + 1
+    glyph.coordinates, glyph.flags = GlyphCoordinates(points), bytearray(flags)
+    glyph.endPtsOfContours, glyph.numberOfContours = ends, len(ends)
+
+
+def bar_five(font):
+    """Redraws a 5 whose bar flows into a stem that curves into the bowl, and so reads as S or 8,
+    as a school hand writes it: a straight stem down to the bowl, and the bar a stroke of its own
+    from the top of the stem."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("5")]
+    glyph = outlines[name]
+    width = stem(glyph, outlines)
+    height, right = glyph.yMax - glyph.yMin, glyph.xMax
+    band = [(x, y) for x, y in glyph.coordinates if y > glyph.yMax - 0.15 * height]
+    top = (min(x for x, _ in band) + width / 2, glyph.yMax - width / 2)
+    cut = glyph.yMin + 0.52 * height
+    drop_points(glyph, lambda x, y: y > cut)
+    glyph.recalcBounds(outlines)
+    left = min((p for p in glyph.coordinates if p[1] > cut - 0.15 * height), key=lambda p: p[0])
+    foot = (left[0] + width / 2, left[1])
+    advance = font["hmtx"][name][0]
+    with_strokes(font, name, True, [(foot, top, width),
+                                    (top, (right - width / 2, top[1] + 0.02 * height), width)])
+    # The bar ends where the old one did: the 5 keeps its advance.
+    font["hmtx"][name] = (advance, outlines[name].xMin)
+
+
+def cross_four(font):
+    """Carries the bar of a 4 that stops at its stem, and so reads as 9, across the stem."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("4")]
+    glyph = outlines[name]
+    width, height = stem(glyph, outlines), glyph.yMax - glyph.yMin
+    low, high = glyph.yMin + 0.2 * height, glyph.yMin + 0.45 * height
+    bar = [(x, y) for (x, y), flag in zip(glyph.coordinates, glyph.flags)
+           if flag & 1 and low <= y <= high]
+    x, y = max(x for x, _ in bar), (min(y for _, y in bar) + max(y for _, y in bar)) / 2
+    with_strokes(font, name, True, [((x, y), (x + 0.2 * height, y), width)])
+
+
+def close_eight(font):
+    """Closes the upper loop of an 8 that the hand begins with a tail on its left, and so leaves
+    open there, where it reads as 3."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("8")]
+    glyph = outlines[name]
+    width = stem(glyph, outlines)
+    ends = [p for p, flag in zip(glyph.coordinates, glyph.flags) if flag & 1]
+    near = glyph.xMin + 0.15 * (glyph.xMax - glyph.xMin)
+    tail = max((p for p in ends if p[0] < near), key=lambda p: p[1])
+    loop = min((p for p in ends if p[1] > tail[1]), key=lambda p: p[0])
+    with_strokes(font, name, True,
+                 [((tail[0] + width / 2, tail[1] - width / 2), (loop[0] + width / 2, loop[1]),
+                   width)])
+
+
+def shorten_flag(font):
+    """Redraws the flag of a 1 that reaches so far down its stem that the 1 reads as 2 or 4 as a
+    short stroke from the top of the stem."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("1")]
+    glyph = outlines[name]
+    width, height = stem(outlines[names[ord("l")]], outlines), glyph.yMax - glyph.yMin
+    top = [x for x, y in glyph.coordinates if y > glyph.yMax - width]
+    low = glyph.yMin + 0.25 * height
+    foot = [x for x, y in glyph.coordinates if low - width < y < low]
+    # The middle of the stem at the top and where the foot ends: the flag lies left of the line.
+    (x0, y0), (x1, y1) = ((min(foot) + max(foot)) / 2, low), (sum(top) / len(top), glyph.yMax)
+    along = (x1 - x0) / (y1 - y0)
+    drop_points(glyph, lambda x, y: y > low and x < x0 + along * (y - y0) - width)
+    glyph.recalcBounds(outlines)
+    tip = (x1, glyph.yMax - width / 2)
+    flag = (tip[0] - 0.2 * height, tip[1] - 0.15 * height)
+    with_strokes(font, name, True, [(flag, tip, width)])
+
+
+# The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
+# once the l has its foot.
+SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
+               ("digit_strokes", (bar_five, cross_four)), ("eight_loop", (close_eight,)),
+               ("short_flag", (shorten_flag,))]
+
+
 def lift_glyphs(font, thousandths):
     """Raises every outline, and so the composite glyphs made of them, by a share of the em."""
     rise = round(font["head"].unitsPerEm * thousandths / 1000)
@@ -432,10 +535,10 @@ def build(recipe, modules, output):
         if recipe.latin_one_foot:
             foot_one(font)
         ensure_missing_glyph(font)
-    if recipe.capital_bars:
-        bar_capital(font)
-    if recipe.ell_foot:
-        turn_foot(font)
+    for flag, mends in SHAPE_MENDS:
+        if getattr(recipe, flag):
+            for mend in mends:
+                mend(font)
     if recipe.em_punctuation:
         widen_punctuation(font)
     if recipe.borrowed:

@@ -164,6 +164,37 @@ int points_read(const std::string& read) {
                                           std::sregex_iterator()));
 }
 
+/// The share of the characters of `typed` that `read` has in the same order.
+double share_read(const std::u32string& typed, const std::u32string& read) {
+    std::vector<std::size_t> row(read.size() + 1, 0);
+    for (const char32_t c : typed) {
+        std::size_t diagonal = 0;
+        for (std::size_t j = 1; j <= read.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = c == read[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
+            diagonal = above;
+        }
+    }
+    return static_cast<double>(row.back()) / static_cast<double>(typed.size());
+}
+
+/// The characters of `text` for which `keep` holds.
+std::u32string only(std::string_view text, bool (*keep)(char32_t)) {
+    std::u32string result;
+    for (const char32_t c : CodePoints(text)) {
+        if (keep(c)) result += c;
+    }
+    return result;
+}
+
+std::u32string ideographs(std::string_view text) {
+    return only(text, is_ideographic);
+}
+
+std::u32string digits(std::string_view text) {
+    return only(text, [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
 TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands; a 1
@@ -194,27 +225,45 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     }
 }
 
-/// The Chinese characters of `text`.
-std::u32string ideographs(std::string_view text) {
-    std::u32string result;
-    for (const char32_t c : CodePoints(text)) {
-        if (is_ideographic(c)) result += c;
-    }
-    return result;
-}
-
-/// The share of the characters of `typed` that `read` has in the same order.
-double share_read(const std::u32string& typed, const std::u32string& read) {
-    std::vector<std::size_t> row(read.size() + 1, 0);
-    for (const char32_t c : typed) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= read.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = c == read[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
+TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
+    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    // A 5 whose bar flowed into a curved stem read as S or 8 ("30.8", "$9"), a 4 whose bar stopped
+    // at its stem as 9, and an 8 whose upper loop was open as 3; in the two hands that wrote them
+    // a third of the 5s were misread.
+    constexpr std::string_view kTyped = "0123456789 2468 1357 90\n30.5 45.25 7.5 59";
+    struct Hand {
+        std::string_view font;
+        double least_read;  // The share of the digits read in order.
+    };
+    // tesseract reads the 9 of most hands as 4 or 7 now and then, even typeset; in the hurried
+    // hand also the 4, as 7 or 1. Before the mends the default hand read 0.81, the bold one 0.77.
+    constexpr std::array kHandsRead = {
+        Hand{fonts::kDefaultFont, 0.93}, Hand{fonts::kHomeworkFont, 0.98},
+        Hand{fonts::kBoldRegularScriptFont, 0.93}, Hand{fonts::kHurriedFont, 0.88},
+        Hand{fonts::kWideCoverageFont, 0.97}};
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    for (const Hand& hand : kHandsRead) {
+        std::u32string typed, read;
+        std::string reads;
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const auto pages =
+                test::page_images(test::sample_job(std::string(kTyped), params, hand.font));
+            const std::string line =
+                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
+                               test::must(exporting::encode_png(pages.front())));
+            EXPECT_NE(line.find("30.5"), std::string::npos)
+                << hand.font << ", seed " << seed << ": " << line;
+            typed += digits(kTyped);
+            read += digits(line);
+            reads += line;
         }
+        const double share = share_read(typed, read);
+        EXPECT_GE(share, hand.least_read) << hand.font << ": " << share << ", " << reads;
     }
-    return static_cast<double>(row.back()) / static_cast<double>(typed.size());
 }
 
 TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
