@@ -63,6 +63,9 @@ bool capture(Scene::Setup setup, const Variant& variant, int wideWidth, const QS
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
+    // A text field's caret would blink on or off by the time of the grab; held on, every run of a
+    // scene makes the same picture.
+    QApplication::setCursorFlashTime(0);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 2 || !QDir().mkpath(arguments[1])) {
         std::cerr << "Usage: desk_screenshots FOLDER [PATTERN [WIDTH]]\n";
