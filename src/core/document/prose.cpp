@@ -1,6 +1,7 @@
 #include "core/document/prose.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -133,6 +134,13 @@ void quote_circuit_openings(std::u32string_view line, std::span<const char> pros
     }
 }
 
+/// Whether the bytes that `decoded` read at `offset` are a malformed sequence, which decoding
+/// and writing again would turn into U+FFFD.
+bool is_malformed(std::string_view text, std::size_t offset, const Decoded& decoded) {
+    return decoded.code_point == kReplacementCharacter &&
+           text.substr(offset, decoded.length) != "\uFFFD";
+}
+
 std::string write_quoted(std::u32string_view text, std::span<const char> quote) {
     std::string written;
     written.reserve(text.size() + text.size() / 2);
@@ -141,6 +149,37 @@ std::string write_quoted(std::u32string_view text, std::span<const char> quote) 
         append_utf8(written, text[at]);
         if (quote[at]) written += text::literal::kCloser;
     }
+    return written;
+}
+
+/// `marked` without its marks, each character flagged in `quote` written as a literal: the flags
+/// are those of the characters that are not marks, or none for no literal. Well-formed text is
+/// copied in runs as it stands, which is what decoding and writing it again would give; there is
+/// nothing for malformed text.
+std::optional<std::string> copy_quoted(std::string_view marked, std::span<const char> quote) {
+    std::string written;
+    written.reserve(marked.size() + marked.size() / 2);
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    for (std::size_t offset = 0; offset < marked.size();) {
+        const Decoded decoded = decode_at(marked, offset);
+        if (is_malformed(marked, offset, decoded)) return std::nullopt;
+        const std::size_t next = offset + decoded.length;
+        const bool mark = decoded.code_point == kStart || decoded.code_point == kEnd;
+        const bool quoted = !mark && at < quote.size() && quote[at];
+        if (mark || quoted) {
+            written.append(marked, copied, offset - copied);
+            copied = next;
+        }
+        if (quoted) {
+            written += text::literal::kOpener;
+            written.append(marked, offset, decoded.length);
+            written += text::literal::kCloser;
+        }
+        if (!mark) ++at;
+        offset = next;
+    }
+    written.append(marked, copied);
     return written;
 }
 
@@ -155,6 +194,7 @@ std::size_t group_end(std::string_view text, std::size_t open) {
 }
 
 std::string without_marks(std::string_view text) {
+    if (auto plain = copy_quoted(text, {})) return std::move(*plain);
     std::string plain;
     plain.reserve(text.size());
     for (const char32_t c : CodePoints(text)) {
@@ -195,6 +235,7 @@ std::string keep_prose_as_written(std::string_view text) {
         }
         start = end + 1;
     }
+    if (auto written = copy_quoted(text, quote)) return std::move(*written);
     return write_quoted(all, quote);
 }
 

@@ -109,6 +109,15 @@ TEST(DocumentProse, PdfProseIsWrittenAsItStands) {
               "x<scripts> a/b<scripts> ^{");
 }
 
+TEST(DocumentProse, MalformedBytesAreWrittenAsReplacementCharacters) {
+    constexpr std::string_view kSlash = "\u2063\u2060/\u2063\u2064";
+    EXPECT_EQ(document::keep_prose_as_written("IDE/ATA \xFF"),
+              fmt::format("IDE{}ATA \uFFFD", kSlash));
+    EXPECT_EQ(document::keep_pdf_prose_as_written("\xC3 x^{2}"), "\uFFFD x^{2}");
+    EXPECT_EQ(document::keep_pdf_prose_as_written("a/b\xE4\xB8"),
+              fmt::format("a{}b\uFFFD", kSlash));
+}
+
 TEST(DocumentProse, TypedTextKeepsTheNotation) {
     EXPECT_EQ(written("主/从 IDE/ATA"), "<fraction> <fraction>");
 }
