@@ -1,14 +1,12 @@
 #include "pdf/text/import_device.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
 #include <set>
 #include <utility>
-
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
@@ -33,23 +31,33 @@ constexpr char32_t kLastVerticalForm = 0xFE4F;
 /// From a printable ASCII character to its full-width form.
 constexpr char32_t kFullWidthShift = 0xFF01 - U'!';
 
+/// What each of those blocks stands for, from its vertical decomposition, or 0 for a form that
+/// is not vertical. Written out rather than read from ICU's normalization data, which the reader
+/// would otherwise load at every start for a few dozen characters.
+constexpr std::array<char32_t, kLastVerticalForm - kFirstVerticalForm + 1> kVerticalForms = {
+    0x002C, 0x3001, 0x3002, 0x003A, 0x003B, 0x0021, 0x003F, 0x3016, 0x3017, 0x2026, 0,
+    0,      0,      0,      0,      0,      0,      0,      0,      0,      0,      0,
+    0,      0,      0,      0,      0,      0,      0,      0,      0,      0,      0x2025,
+    0x2014, 0x2013, 0x005F, 0x005F, 0x0028, 0x0029, 0x007B, 0x007D, 0x3014, 0x3015, 0x3010,
+    0x3011, 0x300A, 0x300B, 0x3008, 0x3009, 0x300C, 0x300D, 0x300E, 0x300F, 0,      0,
+    0x005B, 0x005D, 0,      0,      0,      0,      0,      0,      0,
+};
+
+}  // namespace
+
+char32_t vertical_form_meaning(char32_t c) {
+    return c < kFirstVerticalForm || c > kLastVerticalForm ? 0
+                                                           : kVerticalForms[c - kFirstVerticalForm];
+}
+
+namespace {
+
 /// A line that runs down sets its punctuation turned, in forms of its own. The imported text runs
 /// across, so it takes the characters that they stand for, and in their full width, as the forms
 /// are: a vertical "(" stands for "（".
 char32_t across_form(char32_t c) {
-    if (c < kFirstVerticalForm || c > kLastVerticalForm ||
-        u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE) != U_DT_VERTICAL) {
-        return c;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* decompositions = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString mapping;
-    if (U_FAILURE(status) ||
-        !decompositions->getRawDecomposition(static_cast<UChar32>(c), mapping) ||
-        mapping.countChar32() != 1) {
-        return c;
-    }
-    const auto plain = static_cast<char32_t>(mapping.char32At(0));
+    const char32_t plain = vertical_form_meaning(c);
+    if (plain == 0) return c;
     return plain >= U'!' && plain <= U'~' ? plain + kFullWidthShift : plain;
 }
 

@@ -48,6 +48,10 @@ struct PageRules {
     [[nodiscard]] std::vector<Rule> along_text_at(std::int32_t angle) const;
 };
 
+/// What a form of punctuation for text that runs down stands for (U+FE10 to U+FE4F, those whose
+/// decomposition is vertical), or 0 for any other character.
+char32_t vertical_form_meaning(char32_t c);
+
 /// Records the text of one page, and what hints at its tables and pictures.
 class TextImportDevice final : public Device {
 public:

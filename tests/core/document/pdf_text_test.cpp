@@ -1,6 +1,8 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
+#include "pdf/text/import_device.hpp"
 #include "pdf/text/union_area.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
@@ -414,6 +417,23 @@ TEST(PdfText, VerticalLinesReadDownwardsFromTheRight) {
     EXPECT_EQ(read_down(tier(90, 3) + tier(190, 0)),
               "床前明月光疑是\n地上霜、举头望\n（月低头思故乡）\n\n"
               "眠不觉晓处处闻\n啼鸟夜来风雨声\n花落知多少白日");
+}
+
+TEST(PdfText, VerticalFormsStandForTheCharactersOfTheirDecomposition) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompositions = icu::Normalizer2::getNFKDInstance(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    // The blocks of vertical forms and the characters around them.
+    for (char32_t c = 0xFE00; c <= 0xFE6F; ++c) {
+        const auto code = static_cast<UChar32>(c);
+        icu::UnicodeString mapping;
+        const bool vertical =
+            u_getIntPropertyValue(code, UCHAR_DECOMPOSITION_TYPE) == U_DT_VERTICAL &&
+            decompositions->getRawDecomposition(code, mapping) && mapping.countChar32() == 1;
+        const char32_t expected = vertical ? static_cast<char32_t>(mapping.char32At(0)) : 0;
+        EXPECT_EQ(pdf::vertical_form_meaning(c), expected)
+            << fmt::format("U+{:04X}", static_cast<std::uint32_t>(c));
+    }
 }
 
 TEST(PdfText, RadicalsBecomeTheirIdeographs) {
