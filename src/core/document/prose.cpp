@@ -33,11 +33,11 @@ struct MarkedText {
     Flags prose;
 };
 
-MarkedText read_marks(std::string_view marked) {
+/// `notation` says whether the text starts within notation, and is left as it ends.
+MarkedText read_marks(std::string_view marked, bool& notation) {
     MarkedText result;
     result.text.reserve(marked.size());
     result.prose.reserve(marked.size());
-    bool notation = false;
     for (const char32_t c : CodePoints(marked)) {
         if (c == kStart || c == kEnd) {
             notation = c == kStart;
@@ -203,6 +203,43 @@ std::string without_marks(std::string_view text) {
     return plain;
 }
 
+/// Whether a line may hold something to quote or a mark: a sign of the notation, a character
+/// that may begin a fence, a page break or a right-aligned line, or a mark. The bytes of the
+/// ASCII ones cannot stand within other characters.
+bool may_need_quotes(std::string_view line) {
+    constexpr std::string_view kSignBytes = "/^_!\\`~->";
+    constexpr std::string_view kWideSigns[] = {"\u27E6", "\uFFFE", "\uFFFF"};
+    return line.find_first_of(kSignBytes) != line.npos ||
+           std::ranges::any_of(kWideSigns,
+                               [&](std::string_view sign) { return line.find(sign) != line.npos; });
+}
+
+/// Appends a line, its marks left out and whatever the notation would read quoted; `notation`
+/// says whether it starts within notation, and is left as it ends.
+void write_line(std::string_view marked, bool& notation, std::string& written) {
+    if (!may_need_quotes(marked)) {
+        if (auto plain = copy_quoted(marked, {})) {
+            written += *plain;
+            return;
+        }
+    }
+    const MarkedText line = read_marks(marked, notation);
+    const std::u32string_view text = line.text;
+    Flags quote(text.size(), 0);
+    quote_line_start(text, line.prose, quote);
+    // Most lines hold none of the signs, and walking them as the parser does costs more than
+    // all the rest.
+    if (text.find_first_of(kNotationSigns) != text.npos) {
+        quote_inline_marks(text, line.prose, quote);
+        quote_circuit_openings(text, line.prose, quote);
+    }
+    if (auto quoted = copy_quoted(marked, quote)) {
+        written += *quoted;
+    } else {
+        written += write_quoted(text, quote);
+    }
+}
+
 }  // namespace
 
 std::string as_notation(std::string_view text) {
@@ -218,25 +255,17 @@ std::string as_notation(std::string_view text) {
 }
 
 std::string keep_prose_as_written(std::string_view text) {
-    const MarkedText marked = read_marks(text);
-    const std::u32string_view all = marked.text;
-    Flags quote(all.size(), 0);
-    for (std::size_t start = 0; start <= all.size();) {
-        const std::size_t end = std::min(all.find(U'\n', start), all.size());
-        const std::u32string_view line = all.substr(start, end - start);
-        const auto prose = std::span(marked.prose).subspan(start, line.size());
-        const auto quoted = std::span(quote).subspan(start, line.size());
-        quote_line_start(line, prose, quoted);
-        // Most lines hold none of the signs, and walking them as the parser does costs more than
-        // all the rest.
-        if (line.find_first_of(kNotationSigns) != line.npos) {
-            quote_inline_marks(line, prose, quoted);
-            quote_circuit_openings(line, prose, quoted);
-        }
+    std::string written;
+    written.reserve(text.size() + text.size() / 8);
+    bool notation = false;
+    // A line ends at a line feed, which no other character's bytes hold, well-formed or not.
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        write_line(text.substr(start, end - start), notation, written);
+        if (end < text.size()) written += '\n';
         start = end + 1;
     }
-    if (auto written = copy_quoted(text, quote)) return std::move(*written);
-    return write_quoted(all, quote);
+    return written;
 }
 
 std::string keep_pdf_prose_as_written(std::string_view text) {
