@@ -137,6 +137,20 @@ std::optional<InkBox> box_of(const Image<Pixel>& image, const MayHold& may_hold,
     return InkBox{left, top, right - left, bottom - top};
 }
 
+/// An image of `width` × `height` pixels of ink, whose top-left pixel lies at (x, y) on the page,
+/// with the margin around it: `write_row(row, pixels)` writes each row of the ink.
+template <class WriteRow>
+FineGlyphImage with_margin(std::uint32_t width, std::uint32_t height, int x, int y,
+                           const WriteRow& write_row) {
+    FineGlyphImage image;
+    image.coverage = InkCoverage(width + 2 * kImageMargin, height + 2 * kImageMargin);
+    for (std::uint32_t row = 0; row < height; ++row)
+        write_row(row, image.coverage.row(kImageMargin + row).subspan(kImageMargin, width));
+    image.x = x - kImageMargin;
+    image.y = y - kImageMargin;
+    return image;
+}
+
 /// The coverage of the ink on `canvas`, whose top-left pixel lies at (x, y) on the page, as an
 /// image cropped to its ink with the margin around it; none without ink. The canvas is left blank.
 std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, int x, int y) {
@@ -151,18 +165,13 @@ std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, int x, int y) {
     const auto drawn = [](Rgba pixel) { return std::bit_cast<std::uint32_t>(pixel) != 0; };
     const auto inked = [](Rgba pixel) { return ink::ink_coverage(pixel) != 0; };
 
-    const std::optional<InkBox> ink_box = box_of(canvas, may_hold, inked);
     std::optional<FineGlyphImage> image;
-    if (ink_box) {
-        const auto [left, top, width, height] = *ink_box;
-        image.emplace();
-        image->coverage = InkCoverage(width + 2 * kImageMargin, height + 2 * kImageMargin);
-        for (std::uint32_t row = 0; row < height; ++row) {
-            ink::ink_coverage(canvas.row(top + row).subspan(left, width),
-                              image->coverage.row(kImageMargin + row).subspan(kImageMargin, width));
-        }
-        image->x = x + static_cast<int>(left) - kImageMargin;
-        image->y = y + static_cast<int>(top) - kImageMargin;
+    if (const std::optional<InkBox> box = box_of(canvas, may_hold, inked)) {
+        image = with_margin(
+            box->width, box->height, x + static_cast<int>(box->left),
+            y + static_cast<int>(box->top), [&](std::uint32_t row, std::span<std::uint8_t> to) {
+                ink::ink_coverage(canvas.row(box->top + row).subspan(box->left, box->width), to);
+            });
     }
     if (const std::optional<InkBox> box = box_of(canvas, may_hold, drawn)) blank(canvas, *box);
     return image;
@@ -256,15 +265,10 @@ struct UnitRaster {
 }  // namespace
 
 FineGlyphImage image_with_margin(const GrayImage& ink, int x, int y) {
-    FineGlyphImage image;
-    image.coverage = InkCoverage(ink.width + 2 * kImageMargin, ink.height + 2 * kImageMargin);
-    for (std::uint32_t row = 0; row < ink.height; ++row) {
-        std::ranges::copy(ink.row(row),
-                          image.coverage.row(kImageMargin + row).begin() + kImageMargin);
-    }
-    image.x = x - kImageMargin;
-    image.y = y - kImageMargin;
-    return image;
+    return with_margin(ink.width, ink.height, x, y,
+                       [&](std::uint32_t row, std::span<std::uint8_t> to) {
+                           std::ranges::copy(ink.row(row), to.begin());
+                       });
 }
 
 Result<std::vector<FineGlyphImage>> render_fine_unit(const PlacedGlyph& placed, int baseline,
