@@ -165,21 +165,23 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
     const auto found = tasks_.find(id);
     if (found == tasks_.end()) return task_not_found();
     TaskEntry& entry = found->second;
-    Task changed = entry.task;
-    edit(changed);
-    changed.updated_at = now_();
-    if (write == Write::kAtTick && entry.task.is_active() && changed.is_active()) {
+    // Progress comes often, and is changed in place; an ending keeps the record it replaces.
+    if (write == Write::kAtTick && entry.task.is_active()) {
         held_back_.insert(id);
     } else {
         deferred_.try_emplace(id, entry.task);
         held_back_.erase(id);
     }
-    settle(entry, std::move(changed));
+    entry.reply.reset();
+    index_.remove(entry.task);
+    edit(entry.task);
+    entry.task.updated_at = now_();
+    index_.add(entry.task);
+    settle(entry);
     return {};
 }
 
-void TaskManager::settle(TaskEntry& entry, Task task) {
-    replace(entry, std::move(task));
+void TaskManager::settle(TaskEntry& entry) {
     if (!entry.task.is_pending()) entry.upload.reset();
     if (!entry.task.is_active() && !entry.upload_in_use.expired()) {
         uploads_after_end_.push_back(std::exchange(entry.upload_in_use, {}));
@@ -232,7 +234,8 @@ void TaskManager::end_unstored(const CoreError& error) {
         if (entry.task.result_file && !ended->result_file) {
             (void)platform::remove_file(*entry.task.result_file);
         }
-        settle(entry, std::move(*ended));
+        replace(entry, std::move(*ended));
+        settle(entry);
     }
 }
 

@@ -181,13 +181,14 @@ private:
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
     /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. The change
-    /// is stored before it is answered (`store_deferred`).
+    /// is stored before it is answered (`store_deferred`). An edit of an active task at the tick
+    /// leaves it active.
     Result<> change(const std::string& id, const std::function<void(Task&)>& edit,
                     Write write = Write::kNow);
     void replace(TaskEntry& entry, Task task);
-    /// Replaces the record, lets go of the upload of a task that has left the queue, and wakes the
-    /// subscribers.
-    void settle(TaskEntry& entry, Task task);
+    /// After a change of the record: lets go of the upload of a task that has left the queue, and
+    /// wakes the subscribers.
+    void settle(TaskEntry& entry);
     Result<> catch_up();
     /// Stores the deferred changes, and `submitted` with them, in one transaction. When the store
     /// refuses them, memory keeps them for the store to catch up with, but an active task that
