@@ -153,23 +153,8 @@ Result<> Row::read(int index, bool& value) const {
     return {};
 }
 
-Result<> Transaction::commit() {
-    if (handle_ == nullptr) return failure("The transaction has already ended");
-    auto committed = run_batch(handle_, "COMMIT");
-    rollback();
-    return committed;
-}
-
-void Transaction::rollback() {
-    // Some errors end the transaction by themselves.
-    sqlite3* handle = std::exchange(handle_, nullptr);
-    if (handle != nullptr && sqlite3_get_autocommit(handle) == 0) {
-        (void)run_batch(handle, "ROLLBACK");
-    }
-}
-
 /// The handle and the statements prepared on it, which go before it.
-class Database::Connection {
+class detail::Connection {
 public:
     explicit Connection(sqlite3* handle) : handle_(handle) {}
     Connection(const Connection&) = delete;
@@ -180,6 +165,10 @@ public:
     }
 
     [[nodiscard]] sqlite3* handle() const { return handle_; }
+
+    /// A statement that takes no parameters and returns no rows, such as those that begin and
+    /// end transactions, kept like the others since every write runs them.
+    Result<> run_plain(std::string_view sql);
 
     /// A statement for one run, reset and unbound when the run ends. A statement already running
     /// (a query run again from inside its own visit) is not shared: the new run gets its own.
@@ -220,7 +209,7 @@ public:
             return Run(kept.statement.get(), &kept.in_use);
         }
         Statement statement = TRY(compile(handle_, sql));
-        if (kept_.size() >= kStatementsKept && !drop_least_recent()) {
+        if (kept_.size() >= Database::kStatementsKept && !drop_least_recent()) {
             return Run(std::move(statement));
         }
         Kept& kept =
@@ -253,6 +242,27 @@ private:
     std::uint64_t runs_ = 0;
     std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
 };
+
+Result<> detail::Connection::run_plain(std::string_view sql) {
+    const Run statement = TRY(run(sql));
+    (void)sqlite3_step(statement.get());
+    return check(handle_, sqlite3_reset(statement.get()));
+}
+
+Result<> Transaction::commit() {
+    if (connection_ == nullptr) return failure("The transaction has already ended");
+    auto committed = connection_->run_plain("COMMIT");
+    rollback();
+    return committed;
+}
+
+void Transaction::rollback() {
+    // Some errors end the transaction by themselves.
+    detail::Connection* connection = std::exchange(connection_, nullptr);
+    if (connection != nullptr && sqlite3_get_autocommit(connection->handle()) == 0) {
+        (void)connection->run_plain("ROLLBACK");
+    }
+}
 
 void Database::Close::operator()(Connection* connection) const {
     delete connection;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of its unique_ptr
@@ -301,13 +311,13 @@ Result<> Database::visit_rows(std::string_view sql, const Params& params, std::u
 }
 
 Result<Transaction> Database::begin() {
-    TRY(execute_batch("BEGIN DEFERRED"));
-    return Transaction(handle_);
+    TRY(connection_->run_plain("BEGIN DEFERRED"));
+    return Transaction(connection_.get());
 }
 
 Result<Transaction> Database::begin_immediate() {
-    TRY(execute_batch("BEGIN IMMEDIATE"));
-    return Transaction(handle_);
+    TRY(connection_->run_plain("BEGIN IMMEDIATE"));
+    return Transaction(connection_.get());
 }
 
 bool Database::was_busy() const {

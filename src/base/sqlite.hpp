@@ -125,10 +125,15 @@ private:
     sqlite3_stmt* statement_;
 };
 
+namespace detail {
+class Connection;
+}
+
 /// Rolls back when destroyed without a successful `commit`. Must not outlive its database.
 class [[nodiscard]] Transaction {
 public:
-    Transaction(Transaction&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    Transaction(Transaction&& other) noexcept
+        : connection_(std::exchange(other.connection_, nullptr)) {}
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction() { rollback(); }
 
@@ -138,9 +143,9 @@ public:
 
 private:
     friend class Database;
-    explicit Transaction(sqlite3* handle) : handle_(handle) {}
+    explicit Transaction(detail::Connection* connection) : connection_(connection) {}
 
-    sqlite3* handle_;
+    detail::Connection* connection_;
 };
 
 /// One connection, for one thread at a time. It keeps the statements it has prepared, by their
@@ -203,7 +208,7 @@ public:
     [[nodiscard]] bool was_busy() const;
 
 private:
-    class Connection;
+    using Connection = detail::Connection;
     struct Close {
         void operator()(Connection* connection) const;
     };
