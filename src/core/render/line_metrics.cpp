@@ -21,6 +21,9 @@ constexpr float kMaxSqueeze = 1.2f;
 constexpr float kCommaTailShare = 0.5f;
 /// How many standard deviations of the hand's shift a drawing's labels keep from a rule.
 constexpr float kShiftReach = 2;
+/// What is taller than a row is written no smaller than this share of its height to keep to one.
+constexpr float kLeastRowScale = 0.6f;
+constexpr float kRowScaleStep = 1.0f / 128;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
 
@@ -208,6 +211,89 @@ void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
     }
 }
 
+/// Writes a glyph smaller by `scale` with its first row at `top`, keeping its left edge, and brings
+/// what follows it on the line nearer by the width that it gave up.
+void shrink_piece(Line& glyphs, std::size_t index, float scale, int top, bool hard) {
+    glyph::Glyph& glyph = glyphs[index].glyph;
+    const auto scaled = [&](int side) {
+        return std::max(round_to<int>(static_cast<float>(side) * scale), 1);
+    };
+    const int width = scaled(glyph.width());
+    const int narrower = glyph.width() - width;
+    glyph.resample(static_cast<std::uint32_t>(width),
+                   static_cast<std::uint32_t>(scaled(glyph.height())), hard);
+    glyph.advance = std::max(glyph.advance - static_cast<float>(narrower), 1.0f);
+    glyphs[index].y = top - glyph.top;
+    for (std::size_t after = index + 1; after < glyphs.size(); ++after) {
+        glyphs[after].x -= narrower;
+    }
+}
+
+/// Writes a line that reaches over more than a row inside one row, as a student writes a fraction
+/// or a box that is a little taller than a row smaller, or both when they stand at other heights,
+/// such as a fraction beside a box with subscripts. What is taller than the band is written smaller
+/// about the line, and the rest keeps its size and the place of its middle among the others, so
+/// that "x =" stays beside a fraction's bar; it keeps `reach` more from the rule above, as the hand
+/// shifts its strokes. False, with nothing moved, when nothing is taller than the band or the line
+/// would have to shrink below `kLeastRowScale` of its height: a matrix or a drawing spans rows.
+bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int pitch = floor_to<int>(metrics.pitch);
+    const int band = pitch - 3 * gap;
+    const int bottom = -gap;
+    const int band_top = bottom - band;
+    struct Piece {
+        std::size_t index = 0;
+        int top = 0;
+        int height = 0;
+        bool tall = false;
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PlacedGlyph& placed = glyphs[index];
+        if (!placed.glyph.inked) continue;
+        const int top = placed.ink_top();
+        const int height = foot_row(placed, metrics.gap) - top;
+        pieces.push_back({index, top, height, height > band});
+    }
+    if (std::ranges::none_of(pieces, &Piece::tall)) return false;
+
+    // Each piece's top at the scale, from the line's.
+    const auto origin = static_cast<float>(metrics.ink_top);
+    const auto placed_top = [&](const Piece& piece, float scale) {
+        const auto top = static_cast<float>(piece.top) - origin;
+        if (piece.tall) return round_to<int>(top * scale);
+        const float middle = top + 0.5f * static_cast<float>(piece.height);
+        return round_to<int>(middle * scale - 0.5f * static_cast<float>(piece.height));
+    };
+    const auto placed_height = [&](const Piece& piece, float scale) {
+        return piece.tall ? std::max(round_to<int>(static_cast<float>(piece.height) * scale), 1)
+                          : piece.height;
+    };
+    for (float scale = 1; scale >= kLeastRowScale; scale -= kRowScaleStep) {
+        int least = std::numeric_limits<int>::min();
+        int most = std::numeric_limits<int>::max();
+        for (const Piece& piece : pieces) {
+            const int top = placed_top(piece, scale);
+            least = std::max(least, band_top + (piece.tall ? reach : 0) - top);
+            most = std::min(most, bottom - top - placed_height(piece, scale));
+        }
+        if (least > most) continue;
+        for (const Piece& piece : pieces) {
+            const int top = most + placed_top(piece, scale);
+            if (piece.tall) {
+                shrink_piece(glyphs, piece.index, scale, top, metrics.hard);
+            } else {
+                glyphs[piece.index].y += top - piece.top;
+            }
+        }
+        measure(metrics, glyphs);
+        metrics.guided = true;
+        return true;
+    }
+    return false;
+}
+
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
 /// fills whole rows above that rule.
 void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
@@ -223,13 +309,15 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
 /// Fits a line into the row that it comes to, or when the line above leaves too little of that row,
 /// into a whole row, which then is the next; a line taller than a row stands on the rule below it.
 /// A body no taller than a row always goes into a whole row, since standing on the rule would bring
-/// its top closer to the rule above than a formula's pen may come, or across it.
-void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above) {
+/// its top closer to the rule above than a formula's pen may come, or across it; so does a line a
+/// little taller than that.
+void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above, int reach) {
     const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
     if (fit_into_row(metrics, glyphs, above)) return;
     if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity(), metrics.pitch)) {
         return;
     }
+    if (fit_pieces_into_row(metrics, glyphs, reach)) return;
     stand_on_rule(metrics, glyphs);
 }
 
@@ -310,7 +398,7 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
     if (lifted) {
         lift_above_rule(metrics, glyphs, config.font_size);
     } else if (metrics.ruled || config.guided_rows) {
-        fit_into_rows(metrics, glyphs, above);
+        fit_into_rows(metrics, glyphs, above, ceil_to<int>(kShiftReach * config.perturb_y_sigma));
     }
     measure(metrics, glyphs);
     // On guided rows the whole ink stands above the rule, descenders too.

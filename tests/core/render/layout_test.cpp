@@ -245,12 +245,12 @@ std::vector<std::pair<std::string, Parameters>> lined_papers(const Parameters& b
 
 TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
     // The row's band reaches from 50 above the baseline to 5 above it: ink up to a row of 60 tall
-    // is squeezed, and taller still it keeps its size and stands on the rule, across the rows
-    // above.
+    // is squeezed, and ink a little taller is written smaller, at no less than 0.6 of its height;
+    // taller still it keeps its size and stands on the rule, across the rows above.
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
                                         {30, -25, -35, -5}, {20, -30, -30, -10}, {54, -40, -50, -5},
-                                        {55, -45, -50, -5}, {60, -45, -50, -5},  {61, -45, -66, -5},
-                                        {68, -45, -73, -5}};
+                                        {55, -45, -50, -5}, {60, -45, -50, -5},  {61, -45, -50, -5},
+                                        {75, -45, -50, -5}, {76, -45, -81, -5}};
     for (const auto& [paper, params] : lined_papers(steady_page())) {
         // Plain characters on guided rows are lifted clear of the rule, descenders and all.
         for (const bool plain : {false, !params.guided_rows}) {
@@ -260,7 +260,7 @@ TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
                 EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
                           std::pair(ink_top, ink_bottom))
                     << paper << ", " << height << (plain ? ", plain" : "");
-                EXPECT_EQ(metrics.guided, height <= 60) << paper << ", " << height;
+                EXPECT_EQ(metrics.guided, height <= 75) << paper << ", " << height;
             }
         }
     }
@@ -274,7 +274,7 @@ TEST(Lines, WhatIsNoTallerThanARowBesideWhatSpansRowsStandsOnTheNearerRule) {
         {110, -55, 30, -15, -95},  // Across the rule at 60: up onto it.
         {110, -55, 30, -2, -35},   // Nearer the rule below: down onto that.
         {110, -55, 30, -35, -95},  // Within its row already.
-        {70, -35, 30, -25, -35},   // Up onto the rule would rise above the matrix.
+        {80, -40, 30, -25, -35},   // Up onto the rule would rise above the matrix.
         // A box 54 high has too little of the row for the gaps above and below it: it stands in
         // the middle of the row, squeezed to keep the gap from either rule.
         {120, -60, 54, -40, -115},
@@ -312,14 +312,12 @@ TEST(Lines, AFormulaKeepsClearOfTheLineAboveOrTakesAWholeRow) {
     Parameters params = steady_page();
     params.underlined = true;
     // The line above hangs 10 below its rule at 80, which leaves the band from 45 above the rule
-    // at 140 to 5 above it; a whole row reaches 50 above it and takes ink up to the row's 60.
+    // at 140 to 5 above it; a whole row reaches 50 above it and takes ink up to the row's 60, or a
+    // little more, written smaller.
     const line::LineAbove above{.ink_bottom = 90, .baseline = 140};
     const std::array<int, 4> cases[] = {// height, top, then the extent that results
-                                        {30, -25, -35, -5},
-                                        {48, -40, -45, -5},
-                                        {54, -40, -50, -5},
-                                        {55, -40, -50, -5},
-                                        {61, -40, -66, -5}};
+                                        {30, -25, -35, -5}, {48, -40, -45, -5}, {54, -40, -50, -5},
+                                        {55, -40, -50, -5}, {61, -40, -50, -5}, {76, -40, -81, -5}};
     for (const auto& [height, top, ink_top, ink_bottom] : cases) {
         Line glyphs = block_line(height, top);
         const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false, above);
@@ -354,27 +352,74 @@ std::vector<InkRows> ink_rows(const Glyphs& glyphs) {
     return lines;
 }
 
+/// The height of a fraction's bar, from the ends that it reaches beyond what it divides: the mean
+/// row of the ink in the first and the last few columns of ink.
+int bar_row(const FineGlyphImage& fraction) {
+    constexpr std::uint8_t kVisible = 64;
+    constexpr std::int64_t kEnd = 8;
+    const InkCoverage& coverage = fraction.coverage;
+    const auto inked = [&](std::int64_t column) {
+        for (std::int64_t row = 0; row < coverage.height; ++row) {
+            if (coverage.at(column, row) >= kVisible) return true;
+        }
+        return false;
+    };
+    std::int64_t left = 0;
+    std::int64_t right = coverage.width;
+    while (left < right && !inked(left))
+        ++left;
+    while (right > left && !inked(right - 1))
+        --right;
+    std::int64_t rows = 0;
+    std::int64_t count = 0;
+    for (std::int64_t column = left; column < right; ++column) {
+        if (column >= left + kEnd && column < right - kEnd) continue;
+        for (std::int64_t row = 0; row < coverage.height; ++row) {
+            if (coverage.at(column, row) < kVisible) continue;
+            rows += row;
+            ++count;
+        }
+    }
+    return fraction.y + static_cast<int>(count > 0 ? rows / count : 0);
+}
+
 TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
-    // The box is about a row high, and its subscripts take it lower than the fraction, so the
-    // line spans two rows.
+    // The fraction is about a row high, and so is the box, whose subscripts take it lower than the
+    // fraction: together they reach over more than a row. A student writes both inside one row,
+    // with "x =" beside the fraction's bar, rather than over the rule between two rows.
     const std::string text = "x = (3 ± √(9 − 8))/2，得 ⟦box: x₁ = 1，x₂ = 2⟧";
     const text::ItemList items = text::parse_with_literals(text);
     Parameters params = test::application_defaults();
     const auto pitch = static_cast<int>(params.line_spacing);
+    const int clear = round_to<int>(0.04f * params.line_spacing);
+    const int beside = round_to<int>(0.15f * params.font_size);
     for (const std::uint64_t seed : {0, 1, 2, 3, 4, 5}) {
         params.seed = seed;
         const Glyphs page = page_glyphs(text, params).at(0);
-        const auto box = std::ranges::find_if(
-            page, [&](const FineGlyphImage& glyph) { return items.at(glyph.id).is<text::Box>(); });
-        ASSERT_NE(box, page.end());
-        const InkRows rows = ink_rows({*box}).at(0);
-        // The row that holds the middle of the box, between two rules, which it keeps clear of
-        // as a line of prose keeps clear of its rule.
-        const int rule_below =
-            box->baseline - (box->baseline - (rows.top + rows.bottom) / 2) / pitch * pitch;
-        const int clear = round_to<int>(0.04f * params.line_spacing);
-        EXPECT_GE(rows.top, rule_below - pitch + clear) << "seed " << seed;
-        EXPECT_LE(rows.bottom, rule_below - clear) << "seed " << seed;
+        const auto find = [&](const auto& is) {
+            const auto found = std::ranges::find_if(
+                page, [&](const FineGlyphImage& glyph) { return is(items.at(glyph.id)); });
+            EXPECT_NE(found, page.end()) << "seed " << seed;
+            return found == page.end() ? std::optional<FineGlyphImage>() : *found;
+        };
+        const auto box = find([](const text::TextItem& item) { return item.is<text::Box>(); });
+        const auto fraction =
+            find([](const text::TextItem& item) { return item.is<text::Fraction>(); });
+        const auto equals =
+            find([](const text::TextItem& item) { return item.character() == U'='; });
+        if (!box || !fraction || !equals) continue;
+        // The row that holds the middle of each, between two rules, which it keeps clear of as a
+        // line of prose keeps clear of its rule.
+        for (const auto& [name, glyph] :
+             {std::pair("box", *box), std::pair("fraction", *fraction)}) {
+            const InkRows rows = ink_rows({glyph}).at(0);
+            const int rule_below =
+                glyph.baseline - (glyph.baseline - (rows.top + rows.bottom) / 2) / pitch * pitch;
+            EXPECT_GE(rows.top, rule_below - pitch + clear) << name << ", seed " << seed;
+            EXPECT_LE(rows.bottom, rule_below - clear) << name << ", seed " << seed;
+        }
+        const InkRows sign = ink_rows({*equals}).at(0);
+        EXPECT_NEAR((sign.top + sign.bottom) / 2, bar_row(*fraction), beside) << "seed " << seed;
     }
 }
 
