@@ -3,14 +3,12 @@
 
 #include <fmt/format-inl.h>
 #include <malloc.h>
-#include <unicode/udata.h>
-#include <unicode/utypes.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/document/pdf_process.hpp"
+#include "pdf/empty_icu_data.hpp"
 #include "pdf/page/page_import.hpp"
 #include "pdf/text/text_import.hpp"
 #include "platform/file.hpp"
@@ -22,39 +20,6 @@ namespace fmt::detail {
 template auto thousands_sep_impl<char>(locale_ref) -> thousands_sep_result<char>;
 template auto decimal_point_impl<char>(locale_ref) -> char;
 }  // namespace fmt::detail
-
-// ICU's code is linked in too, for the same reason, but not its data: the properties that the
-// reader asks for are built into the code, and the 30 MB of data would be copied in at every
-// start. This is the header of an empty data package in its place, laid out as ICU reads it.
-namespace {
-struct EmptyIcuData {
-    std::uint16_t header_size;
-    std::uint8_t magic[2];
-    UDataInfo info;
-    std::uint8_t padding[8];
-    std::uint32_t count;
-    std::uint32_t reserved;
-    std::uint32_t table[2];
-};
-}  // namespace
-
-extern "C" U_EXPORT const EmptyIcuData U_ICUDATA_ENTRY_POINT = {
-    .header_size = 32,
-    .magic = {0xda, 0x27},
-    .info = {.size = sizeof(UDataInfo),
-             .reservedWord = 0,
-             .isBigEndian = U_IS_BIG_ENDIAN,
-             .charsetFamily = U_CHARSET_FAMILY,
-             .sizeofUChar = sizeof(UChar),
-             .reservedByte = 0,
-             .dataFormat = {'T', 'o', 'C', 'P'},
-             .formatVersion = {1, 0, 0, 0},
-             .dataVersion = {0, 0, 0, 0}},
-    .padding = {},
-    .count = 0,
-    .reserved = 0,
-    .table = {},
-};
 
 namespace talvine::pdf {
 namespace {

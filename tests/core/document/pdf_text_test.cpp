@@ -14,8 +14,10 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
+#include "icu_answers/answers.hpp"
 #include "pdf/text/import_device.hpp"
 #include "pdf/text/union_area.hpp"
+#include "platform/environment.hpp"
 #include "support/results.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
@@ -434,6 +436,16 @@ TEST(PdfText, VerticalFormsStandForTheCharactersOfTheirDecomposition) {
         EXPECT_EQ(pdf::vertical_form_meaning(c), expected)
             << fmt::format("U+{:04X}", static_cast<std::uint32_t>(c));
     }
+}
+
+/// The reader links ICU's code with an empty data package, which answers a property kept in the
+/// data as absent: each question that it asks must be answered by the code, as this program's
+/// ICU, with its data, answers it.
+TEST(PdfText, TheReaderAsksIcuOnlyWhatItsCodeAnswersWithoutData) {
+    const auto folder = platform::executable_dir();
+    ASSERT_TRUE(folder);
+    const std::string answers = test::run_tool({(*folder / "pdf_icu_answers").string()});
+    EXPECT_EQ(answers, "data: absent\n" + test::icu_answers());
 }
 
 TEST(PdfText, RadicalsBecomeTheirIdeographs) {
