@@ -56,6 +56,9 @@ class Recipe:
     eight_loop: bool = False
     # Whether the flag of the hand's 1 reaches so far down that the 1 reads as 2 or 4.
     short_flag: bool = False
+    # Whether the hand's 9 has an open, pointed or small bowl beside a curved stem, and so reads as
+    # 4, 7 or Y.
+    school_nine: bool = False
 
 
 def fontsource(name):
@@ -91,16 +94,18 @@ RECIPES = [
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
            latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
-           eight_loop=True),
+           eight_loop=True, school_nine=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
-           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True),
+           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
+           school_nine=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
            latin_marks=True, latin_one_foot=True, capital_bars=True, ell_foot=True,
-           digit_strokes=True),
+           digit_strokes=True, school_nine=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, short_flag=True),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, short_flag=True,
+           school_nine=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
-           capital_bars=True),
+           capital_bars=True, school_nine=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
     Recipe("builtin/caveat.ttf", CAVEAT),
     Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
@@ -418,11 +423,41 @@ def shorten_flag(font):
     with_strokes(font, name, True, [(flag, tip, width)])
 
 
+def school_nine(font):
+    """Redraws a 9 whose bowl is open, pointed or small beside a curved stem, and so reads as 4, 7
+    or Y, as a school hand writes it: a round closed bowl in the upper half, and from its right
+    side a straight stem down to the line, leaning as the hand's own stem does."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("9")]
+    glyph = outlines[name]
+    # The pen of the hand's 0, a ring whose width the measure takes well.
+    width, height = stem(outlines[names[ord("0")]], outlines), glyph.yMax - glyph.yMin
+    feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
+    upper = max((p for p in glyph.coordinates if p[1] > glyph.yMin + 0.5 * height),
+                key=lambda p: p[0])
+    foot = (sum(feet) / len(feet), glyph.yMin + width / 2)
+    lean = min(0.3, max(0.0, (upper[0] - width / 2 - foot[0]) / (upper[1] - foot[1])))
+    ry = (0.6 * height - width) / 2
+    cy = glyph.yMax - width / 2 - ry
+    rx = min(0.9 * ry, (glyph.xMax - glyph.xMin - width) / 2 - lean * ry)
+    cx = glyph.xMin + width / 2 + rx + lean * ry
+    turn = [(cx + rx * math.cos(t) + lean * ry * math.sin(t), cy + ry * math.sin(t))
+            for t in (2 * math.pi * k / 24 for k in range(25))]
+    top, bottom = cy + 0.3 * ry, glyph.yMin + width / 2
+    side = cx + rx - lean * cy  # Where the line along the bowl's right side meets y = 0.
+    advance = font["hmtx"][name][0]
+    with_strokes(font, name, False,
+                 [(a, b, width) for a, b in zip(turn, turn[1:])]
+                 + [((side + lean * top, top), (side + lean * bottom, bottom), width)])
+    font["hmtx"][name] = (advance, outlines[name].xMin)
+
+
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
                ("digit_strokes", (bar_five, cross_four)), ("eight_loop", (close_eight,)),
-               ("short_flag", (shorten_flag,))]
+               ("short_flag", (shorten_flag,)),
+               ("school_nine", (school_nine,))]
 
 
 def lift_glyphs(font, thousandths):

@@ -229,18 +229,19 @@ TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
     if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // A 5 whose bar flowed into a curved stem read as S or 8 ("30.8", "$9"), a 4 whose bar stopped
     // at its stem as 9, and an 8 whose upper loop was open as 3; in the two hands that wrote them
-    // a third of the 5s were misread.
+    // a third of the 5s were misread. A 9 with an open or pointed bowl read as 4 ("40") and one
+    // with a small bowl on a long curved stem as 7 ("70"), in the hurried hand 7 of 9.
     constexpr std::string_view kTyped = "0123456789 2468 1357 90\n30.5 45.25 7.5 59";
     struct Hand {
         std::string_view font;
         double least_read;  // The share of the digits read in order.
     };
-    // tesseract reads the 9 of most hands as 4 or 7 now and then, even typeset; in the hurried
-    // hand also the 4, as 7 or 1. Before the mends the default hand read 0.81, the bold one 0.77.
+    // tesseract reads the 4 of the hurried hand as 9, 7 or 1 now and then. Before the mends the
+    // default hand read 0.81, the bold one 0.77, the hurried one 0.88.
     constexpr std::array kHandsRead = {
-        Hand{fonts::kDefaultFont, 0.93}, Hand{fonts::kHomeworkFont, 0.98},
-        Hand{fonts::kBoldRegularScriptFont, 0.93}, Hand{fonts::kHurriedFont, 0.88},
-        Hand{fonts::kWideCoverageFont, 0.97}};
+        Hand{fonts::kDefaultFont, 0.96}, Hand{fonts::kHomeworkFont, 0.98},
+        Hand{fonts::kBoldRegularScriptFont, 0.93}, Hand{fonts::kHurriedFont, 0.93},
+        Hand{fonts::kWideCoverageFont, 0.98}};
     Parameters params;
     params.strikethrough_probability = 0;
     params.width = 2481;
