@@ -52,13 +52,14 @@ class Recipe:
     # Whether the hand's 4 and 5 are open or flowing where a reader looks for a corner, reading as
     # 9 and S, and so need the strokes that a school hand gives them.
     digit_strokes: bool = False
-    # Whether the upper loop of the hand's 8 is open, so that it reads as 3, and needs closing.
-    eight_loop: bool = False
     # Whether the flag of the hand's 1 reaches so far down that the 1 reads as 2 or 4.
     short_flag: bool = False
     # Whether the hand's 9 has an open, pointed or small bowl beside a curved stem, and so reads as
     # 4, 7 or Y.
     school_nine: bool = False
+    # Whether the hand's 8 is open or joined with a tail at its upper loop, so that it reads as 3,
+    # and needs two closed loops.
+    school_eight: bool = False
 
 
 def fontsource(name):
@@ -94,7 +95,7 @@ RECIPES = [
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
            latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
-           eight_loop=True, school_nine=True),
+           school_eight=True, school_nine=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
            latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
            school_nine=True),
@@ -387,22 +388,6 @@ def cross_four(font):
     with_strokes(font, name, True, [((x, y), (x + 0.2 * height, y), width)])
 
 
-def close_eight(font):
-    """Closes the upper loop of an 8 that the hand begins with a tail on its left, and so leaves
-    open there, where it reads as 3."""
-    outlines, names = font["glyf"], font.getBestCmap()
-    name = names[ord("8")]
-    glyph = outlines[name]
-    width = stem(glyph, outlines)
-    ends = [p for p, flag in zip(glyph.coordinates, glyph.flags) if flag & 1]
-    near = glyph.xMin + 0.15 * (glyph.xMax - glyph.xMin)
-    tail = max((p for p in ends if p[0] < near), key=lambda p: p[1])
-    loop = min((p for p in ends if p[1] > tail[1]), key=lambda p: p[0])
-    with_strokes(font, name, True,
-                 [((tail[0] + width / 2, tail[1] - width / 2), (loop[0] + width / 2, loop[1]),
-                   width)])
-
-
 def shorten_flag(font):
     """Redraws the flag of a 1 that reaches so far down its stem that the 1 reads as 2 or 4 as a
     short stroke from the top of the stem."""
@@ -423,6 +408,40 @@ def shorten_flag(font):
     with_strokes(font, name, True, [(flag, tip, width)])
 
 
+def loop(centre, radii, lean, width, steps=24):
+    """The pen strokes of a closed oval of the given centre and radii, leaning by `lean` (x over
+    y), drawn by a pen of `width`."""
+    (cx, cy), (rx, ry) = centre, radii
+    points = [(cx + rx * math.cos(t) + lean * ry * math.sin(t), cy + ry * math.sin(t))
+              for t in (2 * math.pi * k / steps for k in range(steps + 1))]
+    return [(a, b, width) for a, b in zip(points, points[1:])]
+
+
+def school_eight(font):
+    """Redraws an 8 whose upper loop the hand leaves open or joins with a tail, and so reads as 3,
+    as two closed loops, the upper one the smaller, leaning as the hand's 8 does."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("8")]
+    glyph = outlines[name]
+    width, height = stem(outlines[names[ord("0")]], outlines), glyph.yMax - glyph.yMin
+    tops = [x for x, y in glyph.coordinates if y >= glyph.yMax - width]
+    feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
+    lean = (sum(tops) / len(tops) - sum(feet) / len(feet)) / (height - width)
+    lean = min(0.3, max(0.0, lean))
+    waist = glyph.yMin + 0.55 * height - width / 2
+    low_ry = (waist - glyph.yMin - width / 2) / 2
+    high_ry = (glyph.yMax - width / 2 - waist) / 2
+    low_rx = (glyph.xMax - glyph.xMin - width) / 2 - lean * height / 2
+    middle = (glyph.xMin + glyph.xMax) / 2 - lean * (glyph.yMin + glyph.yMax) / 2
+    advance = font["hmtx"][name][0]
+    with_strokes(font, name, False,
+                 loop((middle + lean * (waist - low_ry), waist - low_ry), (low_rx, low_ry), lean,
+                      width)
+                 + loop((middle + lean * (waist + high_ry), waist + high_ry),
+                        (0.85 * low_rx, high_ry), lean, width))
+    font["hmtx"][name] = (advance, outlines[name].xMin)
+
+
 def school_nine(font):
     """Redraws a 9 whose bowl is open, pointed or small beside a curved stem, and so reads as 4, 7
     or Y, as a school hand writes it: a round closed bowl in the upper half, and from its right
@@ -441,13 +460,11 @@ def school_nine(font):
     cy = glyph.yMax - width / 2 - ry
     rx = min(0.9 * ry, (glyph.xMax - glyph.xMin - width) / 2 - lean * ry)
     cx = glyph.xMin + width / 2 + rx + lean * ry
-    turn = [(cx + rx * math.cos(t) + lean * ry * math.sin(t), cy + ry * math.sin(t))
-            for t in (2 * math.pi * k / 24 for k in range(25))]
     top, bottom = cy + 0.3 * ry, glyph.yMin + width / 2
     side = cx + rx - lean * cy  # Where the line along the bowl's right side meets y = 0.
     advance = font["hmtx"][name][0]
     with_strokes(font, name, False,
-                 [(a, b, width) for a, b in zip(turn, turn[1:])]
+                 loop((cx, cy), (rx, ry), lean, width)
                  + [((side + lean * top, top), (side + lean * bottom, bottom), width)])
     font["hmtx"][name] = (advance, outlines[name].xMin)
 
@@ -455,9 +472,8 @@ def school_nine(font):
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
-               ("digit_strokes", (bar_five, cross_four)), ("eight_loop", (close_eight,)),
-               ("short_flag", (shorten_flag,)),
-               ("school_nine", (school_nine,))]
+               ("digit_strokes", (bar_five, cross_four)), ("short_flag", (shorten_flag,)),
+               ("school_eight", (school_eight,)), ("school_nine", (school_nine,))]
 
 
 def lift_glyphs(font, thousandths):
