@@ -45,6 +45,9 @@ class Recipe:
     latin_marks: bool = False
     # Whether the 1 of the Latin hand has a flag so long that it reads as 7, and so needs a foot.
     latin_one_foot: bool = False
+    # The share of the 1's height by which its foot reaches to either side: against a longer foot
+    # the point after a 1 of a heavy pen is not seen ("31.75" read "3175").
+    one_foot_reach: float = 0.15
     # Whether the hand's capital I is a bare stroke, read as l or 1, and so needs its bars.
     capital_bars: bool = False
     # Whether the hand's l is a bare stroke, read as I, 1 or a slash, and so needs a turned foot.
@@ -100,8 +103,8 @@ RECIPES = [
            latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
            school_nine=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
-           latin_marks=True, latin_one_foot=True, capital_bars=True, ell_foot=True,
-           digit_strokes=True, school_nine=True),
+           latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
+           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
            latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, short_flag=True,
            school_nine=True),
@@ -330,11 +333,11 @@ def turn_foot(font):
     with_strokes(font, name, True, [(a, b, width) for a, b in zip(turn, turn[1:])])
 
 
-def foot_one(font):
+def foot_one(font, reach):
     """Stands the 1 of a hand whose long flag makes it read as 7 on a foot, short enough that a
     point after it is not read as part of it."""
     outlines, names = font["glyf"], font.getBestCmap()
-    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines), reach=0.15)
+    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines), reach=reach)
 
 
 def drop_points(glyph, inside):
@@ -584,7 +587,7 @@ def build(recipe, modules, output):
         if recipe.latin_marks:
             mark_latin(font)
         if recipe.latin_one_foot:
-            foot_one(font)
+            foot_one(font, recipe.one_foot_reach)
         ensure_missing_glyph(font)
     for flag, mends in SHAPE_MENDS:
         if getattr(recipe, flag):
