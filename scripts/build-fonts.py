@@ -55,6 +55,8 @@ class Recipe:
     # Whether the hand's 4 and 5 are open or flowing where a reader looks for a corner, reading as
     # 9 and S, and so need the strokes that a school hand gives them.
     digit_strokes: bool = False
+    # Whether only the hand's 4 is open, its bar stopping at its stem, so that it reads as 9, 7 or 1.
+    four_bar: bool = False
     # Whether the flag of the hand's 1 reaches so far down that the 1 reads as 2 or 4.
     short_flag: bool = False
     # Whether the hand's 9 has an open, pointed or small bowl beside a curved stem, and so reads as
@@ -106,8 +108,8 @@ RECIPES = [
            latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
            ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, short_flag=True,
-           school_nine=True),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, four_bar=True,
+           short_flag=True, school_nine=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
            capital_bars=True, school_nine=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
@@ -475,8 +477,9 @@ def school_nine(font):
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
-               ("digit_strokes", (bar_five, cross_four)), ("short_flag", (shorten_flag,)),
-               ("school_eight", (school_eight,)), ("school_nine", (school_nine,))]
+               ("digit_strokes", (bar_five, cross_four)), ("four_bar", (cross_four,)),
+               ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
+               ("school_nine", (school_nine,))]
 
 
 def lift_glyphs(font, thousandths):
