@@ -380,17 +380,23 @@ def bar_five(font):
     font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
-def cross_four(font):
-    """Carries the bar of a 4 that stops at its stem, and so reads as 9, across the stem."""
+def cross_four(font, keep_box=False):
+    """Carries the bar of a 4 that stops at its stem, and so reads as 9, across the stem; with
+    `keep_box` no farther than the 4's ink and advance reach, by which the characters after it
+    are set."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("4")]
+    advance = font["hmtx"][name][0]
     glyph = outlines[name]
     width, height = stem(glyph, outlines), glyph.yMax - glyph.yMin
     low, high = glyph.yMin + 0.2 * height, glyph.yMin + 0.45 * height
     bar = [(x, y) for (x, y), flag in zip(glyph.coordinates, glyph.flags)
            if flag & 1 and low <= y <= high]
     x, y = max(x for x, _ in bar), (min(y for _, y in bar) + max(y for _, y in bar)) / 2
-    with_strokes(font, name, True, [((x, y), (x + 0.2 * height, y), width)])
+    end = min(x + 0.2 * height, glyph.xMax - width / 2) if keep_box else x + 0.2 * height
+    with_strokes(font, name, True, [((x, y), (end, y), width)])
+    if keep_box:
+        font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
 def shorten_flag(font):
@@ -422,6 +428,26 @@ def loop(centre, radii, lean, width, steps=24):
     return [(a, b, width) for a, b in zip(points, points[1:])]
 
 
+def draw_in_box(font, name, strokes_for):
+    """Redraws glyph `name` as the pen strokes that `strokes_for(widening)` gives, widened until its
+    ink spans that of the old glyph, since the characters after it are set by that ink; it keeps
+    its advance."""
+    outlines, metrics = font["glyf"], font["hmtx"]
+    old, advance = outlines[name], metrics[name][0]
+    widening, short = 0, 0
+    for _ in range(8):  # The width grows nearly as twice the widening.
+        widening += short / 2
+        outlines[name] = old
+        with_strokes(font, name, False, strokes_for(widening))
+        drawn = outlines[name]
+        short = (old.xMax - old.xMin) - (drawn.xMax - drawn.xMin)
+        if short == 0:
+            break
+    drawn.coordinates.translate((old.xMin - drawn.xMin, 0))
+    drawn.recalcBounds(outlines)
+    metrics[name] = (advance, drawn.xMin)
+
+
 def school_eight(font):
     """Redraws an 8 whose upper loop the hand leaves open or joins with a tail, and so reads as 3,
     as two closed loops, the upper one the smaller, leaning as the hand's 8 does."""
@@ -438,13 +464,11 @@ def school_eight(font):
     high_ry = (glyph.yMax - width / 2 - waist) / 2
     low_rx = (glyph.xMax - glyph.xMin - width) / 2 - lean * height / 2
     middle = (glyph.xMin + glyph.xMax) / 2 - lean * (glyph.yMin + glyph.yMax) / 2
-    advance = font["hmtx"][name][0]
-    with_strokes(font, name, False,
-                 loop((middle + lean * (waist - low_ry), waist - low_ry), (low_rx, low_ry), lean,
-                      width)
-                 + loop((middle + lean * (waist + high_ry), waist + high_ry),
-                        (0.85 * low_rx, high_ry), lean, width))
-    font["hmtx"][name] = (advance, outlines[name].xMin)
+    draw_in_box(font, name, lambda widening: (
+        loop((middle + lean * (waist - low_ry), waist - low_ry), (low_rx + widening, low_ry), lean,
+             width)
+        + loop((middle + lean * (waist + high_ry), waist + high_ry),
+               (0.75 * (low_rx + widening), high_ry), lean, width)))
 
 
 def school_nine(font):
@@ -466,18 +490,20 @@ def school_nine(font):
     rx = min(0.9 * ry, (glyph.xMax - glyph.xMin - width) / 2 - lean * ry)
     cx = glyph.xMin + width / 2 + rx + lean * ry
     top, bottom = cy + 0.3 * ry, glyph.yMin + width / 2
-    side = cx + rx - lean * cy  # Where the line along the bowl's right side meets y = 0.
-    advance = font["hmtx"][name][0]
-    with_strokes(font, name, False,
-                 loop((cx, cy), (rx, ry), lean, width)
-                 + [((side + lean * top, top), (side + lean * bottom, bottom), width)])
-    font["hmtx"][name] = (advance, outlines[name].xMin)
+
+    def strokes(widening):
+        side = cx + rx + 2 * widening - lean * cy  # Where the bowl's right side meets y = 0.
+        return (loop((cx + widening, cy), (rx + widening, ry), lean, width)
+                + [((side + lean * top, top), (side + lean * bottom, bottom), width)])
+
+    draw_in_box(font, name, strokes)
 
 
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
-               ("digit_strokes", (bar_five, cross_four)), ("four_bar", (cross_four,)),
+               ("digit_strokes", (bar_five, cross_four)),
+               ("four_bar", (partial(cross_four, keep_box=True),)),
                ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
                ("school_nine", (school_nine,))]
 
