@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -117,44 +116,32 @@ std::uint64_t pixel_count(int width, int height) {
 }
 
 constexpr std::string_view kJpeg2000Filter = "JPXDecode";
-constexpr std::string_view kProfileSpace = "ICCBased";
 
-/// Where in the file, from its start, one of `names` stands: every place, or the first one.
-std::vector<Goffset> places_of(BaseStream& file, std::initializer_list<std::string_view> names,
-                               bool first_only) {
+/// Whether the name of the JPEG 2000 filter stands anywhere in the file, as it does in the
+/// dictionary of every image that is so compressed: streams are never packed in other objects.
+bool mentions_jpeg2000(BaseStream& file) {
     constexpr int kChunk = 1 << 16;
-    const std::size_t longest = std::ranges::max(names, {}, &std::string_view::size).size();
     const std::unique_ptr<Stream> bytes(
         file.makeSubStream(file.getStart(), /*limited=*/false, 0, Object(objNull)));
     bytes->reset();
-    std::string window(kChunk + longest, '\0');
-    std::vector<Goffset> places;
-    // Where the window starts in the file.
-    Goffset start = 0;
+    std::string window(kChunk + kJpeg2000Filter.size(), '\0');
     std::size_t kept = 0;
     for (;;) {
         const int read =
             bytes->doGetChars(kChunk, reinterpret_cast<unsigned char*>(window.data() + kept));
-        if (read <= 0) return places;
+        if (read <= 0) return false;
         const std::string_view seen(window.data(), kept + static_cast<std::size_t>(read));
-        for (const std::string_view name : names) {
-            // A name that the last window held whole was found there.
-            for (std::size_t at = seen.find(name); at != std::string_view::npos;
-                 at = seen.find(name, at + 1)) {
-                if (at + name.size() <= kept) continue;
-                places.push_back(start + static_cast<Goffset>(at));
-                if (first_only) return places;
-            }
-        }
+        if (seen.find(kJpeg2000Filter) != std::string_view::npos) return true;
         // A name cut in two by the end of the chunk is found with the next one.
-        const std::size_t next_kept = std::min(seen.size(), longest - 1);
-        start += static_cast<Goffset>(seen.size() - next_kept);
-        kept = next_kept;
+        kept = std::min(seen.size(), kJpeg2000Filter.size() - 1);
         std::copy(seen.end() - static_cast<std::ptrdiff_t>(kept), seen.end(), window.begin());
     }
 }
 
-bool is_jpeg2000_image(Dict& entries) {
+bool is_jpeg2000_image(const Object& object) {
+    if (!object.isStream()) return false;
+    Dict& entries = *object.streamGetDict();
+    if (!entries.lookup("Subtype").isName("Image")) return false;
     const Object filter = entries.lookup("Filter");
     if (filter.isName(kJpeg2000Filter.data())) return true;
     if (!filter.isArray()) return false;
@@ -164,39 +151,9 @@ bool is_jpeg2000_image(Dict& entries) {
     return false;
 }
 
-/// The device space with as many components as the image's colour space, where that is a profile
-/// which Poppler would take as it stands. Building the colour transforms of a profile costs more
-/// than a page of text; the device space gives the image the same components, decoding array and
-/// colour-key mask, so Poppler draws it, or refuses it, just as it would.
-const char* device_space_for_profile(Dict& entries) {
-    if (entries.lookup("ImageMask").getBoolWithDefaultValue(false)) return nullptr;
-    // Where the depth is missing, Poppler looks for it in the data.
-    if (!entries.lookup("BitsPerComponent").isInt()) return nullptr;
-    const Object space = entries.lookup("ColorSpace");
-    if (!space.isArray() || space.arrayGetLength() != 2 ||
-        !space.arrayGet(0).isName(kProfileSpace.data())) {
-        return nullptr;
-    }
-    const Object profile = space.arrayGet(1);
-    if (!profile.isStream()) return nullptr;
-    Dict& profile_entries = *profile.streamGetDict();
-    const Object components = profile_entries.lookup("N");
-    if (!components.isInt()) return nullptr;
-    const char* device = nullptr;
-    switch (components.getInt()) {
-        case 1: device = "DeviceGray"; break;
-        case 3: device = "DeviceRGB"; break;
-        case 4: device = "DeviceCMYK"; break;
-        default: return nullptr;
-    }
-    // An alternate space of another number of components makes Poppler refuse the profile.
-    const Object alternate = profile_entries.lookup("Alternate");
-    return alternate.isNull() || alternate.isName(device) ? device : nullptr;
-}
-
 /// An image of the same size, place, mask and hiding, without pixels. A JPEG 2000 image may leave
 /// its colours and depth to its data, whose header Poppler reads by decoding the whole image.
-Object empty_image_like(const Object& image, const char* device_space, XRef& xref) {
+Object empty_image_like(const Object& image, XRef& xref) {
     static constexpr char kNoData[1] = {};
     constexpr int kDepth = 8;
     constexpr int kMaskDepth = 1;
@@ -205,9 +162,7 @@ Object empty_image_like(const Object& image, const char* device_space, XRef& xre
         entries->remove(key);
     entries->set("Length", Object(0));
     const bool mask = entries->lookup("ImageMask").getBoolWithDefaultValue(false);
-    if (device_space) {
-        entries->set("ColorSpace", Object(objName, device_space));
-    } else if (!mask && entries->lookup("ColorSpace").isNull()) {
+    if (!mask && entries->lookup("ColorSpace").isNull()) {
         // A decoding array belongs to the colours of the data.
         entries->remove("Decode");
         entries->set("ColorSpace", Object(objName, "DeviceGray"));
@@ -217,53 +172,29 @@ Object empty_image_like(const Object& image, const char* device_space, XRef& xre
     return Object(static_cast<Stream*>(new MemStream(kNoData, 0, 0, Object(entries))));
 }
 
-/// Takes every image of `file` that costs much to read, a JPEG 2000 one or one whose colours are
-/// a profile's, for an empty one, but for those that mask other images: Poppler reads no more of
-/// a mask than its dictionary, whose colours it does not take from the data, and it refuses a
-/// soft mask whose colours are not plain grey.
-void empty_costly_images(PDFDoc& file) {
-    BaseStream& bytes = *file.getBaseStream();
-    if (places_of(bytes, {kJpeg2000Filter, kProfileSpace}, /*first_only=*/true).empty()) return;
+/// Takes every JPEG 2000 image of `file` for an empty one, but for those that mask other images:
+/// Poppler reads no more of a mask than its dictionary, whose colours it does not take from the
+/// data.
+void empty_jpeg2000_images(PDFDoc& file) {
+    if (!mentions_jpeg2000(*file.getBaseStream())) return;
     XRef& xref = *file.getXRef();
-    // Streams are never packed in other objects, so the dictionary of every image, and of every
-    // stream that names a mask, stands in the file as it is written. Only the objects where these
-    // names stand are read: reading every object of a long file costs more than its profiles.
-    std::vector<std::pair<Goffset, Ref>> objects;
+    std::vector<std::pair<Ref, Object>> images;
+    std::set<Ref> masks;
     for (int number = 0; number < xref.getNumObjects(); ++number) {
         const XRefEntry* entry = xref.getEntry(number, /*complainIfMissing=*/false);
-        if (entry && entry->type == xrefEntryUncompressed)
-            objects.emplace_back(entry->offset, Ref{number, entry->gen});
-    }
-    std::ranges::sort(objects);
-    std::set<Ref> read;
-    for (const Goffset place : places_of(bytes, {"/Image", "Mask"}, /*first_only=*/false)) {
-        const auto after =
-            std::ranges::upper_bound(objects, place, {}, &std::pair<Goffset, Ref>::first);
-        if (after != objects.begin()) read.insert(std::prev(after)->second);
-    }
-    struct Costly {
-        Ref id;
-        Object image;
-        const char* device_space;
-    };
-    std::vector<Costly> images;
-    std::set<Ref> masks;
-    for (const Ref id : read) {
+        if (!entry || entry->type != xrefEntryUncompressed) continue;
+        const Ref id{number, entry->gen};
         Object object = xref.fetch(id);
         if (!object.isStream()) continue;
-        Dict& entries = *object.streamGetDict();
         for (const char* key : {"SMask", "Mask"}) {
-            const Object& mask = entries.lookupNF(key);
+            const Object& mask = object.streamGetDict()->lookupNF(key);
             if (mask.isRef()) masks.insert(mask.getRef());
         }
-        if (!entries.lookup("Subtype").isName("Image")) continue;
-        const char* device_space = device_space_for_profile(entries);
-        if (device_space || is_jpeg2000_image(entries))
-            images.push_back({id, std::move(object), device_space});
+        if (is_jpeg2000_image(object)) images.emplace_back(id, std::move(object));
     }
-    for (const auto& [id, image, device_space] : images) {
+    for (const auto& [id, image] : images) {
         if (masks.contains(id)) continue;
-        const Object empty = empty_image_like(image, device_space, xref);
+        const Object empty = empty_image_like(image, xref);
         xref.setModifiedObject(&empty, id);
     }
 }
@@ -277,7 +208,7 @@ public:
         outlines_.reset();
         if (device.wants_ink()) outlines_.emplace(file_);
         if (device.only_places_images() && !images_emptied_) {
-            empty_costly_images(file_);
+            empty_jpeg2000_images(file_);
             images_emptied_ = true;
         }
         scope_ = {};

@@ -484,54 +484,12 @@ TEST(PdfText, ImagesThatMayHoldTextAreReported) {
         {thumbnails(11, 10), "x !pdf_partial_text"},
         {thumbnails(20, 4), "x"},
     };
-    // A JPEG 2000 image is placed without its pixels, and one whose colours are a profile's
-    // without them, which nothing here needs. Poppler takes the profile's alternate colours where
-    // it cannot read the profile, as here.
-    const std::string profiled = pdf_stream(
-        "/Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased 5 0 R] /BitsPerComponent 8",
-        std::string(3, '\0'));
-    const std::vector<std::string> images[] = {
-        {pdf_image(1, 1)},
-        {jpeg2000_pixel()},
-        {profiled, pdf_stream("/N 3", "no profile")},
-        {profiled, pdf_stream("/N 3 /Alternate /DeviceRGB", "no profile")},
-    };
-    for (const std::vector<std::string>& objects : images) {
+    // A JPEG 2000 image is placed without its pixels, which nothing here needs.
+    for (const std::string& image : {pdf_image(1, 1), jpeg2000_pixel()}) {
         for (const auto& [content, expected] : cases) {
-            EXPECT_EQ(read({{content}, objects, "/XObject << /Image 4 0 R >>"}), expected)
-                << objects.back().substr(0, objects.back().find('>'));
+            EXPECT_EQ(read({{content}, {image}, "/XObject << /Image 4 0 R >>"}), expected)
+                << image.substr(0, image.find('>'));
         }
-    }
-}
-
-TEST(PdfText, ImagesWhoseColoursAreAProfilesAreRefusedAsPopplerRefusesThem) {
-    // A profile whose alternate colours have another number of components is refused with its
-    // image, and so is an image whose soft mask is not plain grey.
-    const std::string page = show(20, 100, "x") + "300 0 0 200 0 0 cm /Image Do";
-    const std::string gray_profile = pdf_stream("/N 1", "no profile");
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{pdf_stream("/Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased 5 0 R] "
-                     "/BitsPerComponent 8",
-                     std::string(3, '\0')),
-          pdf_stream("/N 3 /Alternate /DeviceGray", "no profile")},
-         "x"},
-        {{pdf_stream("/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                     "/BitsPerComponent 8 /SMask 5 0 R",
-                     std::string(1, '\0')),
-          pdf_stream("/Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased 6 0 R] "
-                     "/BitsPerComponent 8",
-                     std::string(1, '\0')),
-          gray_profile},
-         "x"},
-        {{pdf_stream("/Subtype /Image /Width 1 /Height 1 /ColorSpace [/ICCBased 5 0 R] "
-                     "/BitsPerComponent 8 /SMask 6 0 R",
-                     std::string(1, '\0')),
-          gray_profile, pdf_image(1, 1)},
-         "x !pdf_partial_text"},
-    };
-    for (const auto& [objects, expected] : cases) {
-        EXPECT_EQ(read({{page}, objects, "/XObject << /Image 4 0 R >>"}), expected)
-            << objects.front();
     }
 }
 
