@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "base/numeric.hpp"
 #include "core/render/fine_raster.hpp"
@@ -24,6 +25,13 @@ constexpr float kShiftReach = 2;
 /// What is taller than a row is written no smaller than this share of its height to keep to one.
 constexpr float kLeastRowScale = 0.6f;
 constexpr float kRowScaleStep = 1.0f / 128;
+/// Coverage from which a row of a glyph counts as inked where a rule would pass through it.
+constexpr std::uint8_t kFaintInk = 32;
+/// Rows on either side of a rule's middle that its stroke darkens.
+constexpr int kRuleReach = 1;
+/// Pixels by which the hand may turn each end of a formula that rules pass beside, twice that
+/// over its width.
+constexpr float kTurnReach = 2;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
 
@@ -294,6 +302,96 @@ bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
     return false;
 }
 
+/// Whether a piece is drawn with strokes across its whole height, which every rule must cross: a
+/// table, a circuit or a framed box.
+bool is_drawing(const PlacedGlyph& placed) {
+    return placed.plain_table || placed.circuit || placed.lined_structure;
+}
+
+/// Lifts a line that spans rows by less than a row more where a rule would run through the ink of
+/// a formula taller than a row, such as the digits of a fraction whose parts hold fractions, so
+/// that every rule passes through rows that it leaves blank: a student writes the numerator and
+/// its bar on the line and lets the denominator hang into the row below. Such a formula that
+/// leaves no blank rows a row apart keeps its place, as does a drawing, whose strokes cross every
+/// rule anyway.
+void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int pitch = floor_to<int>(metrics.pitch);
+    // Rows from the line's ink top down to its foot, and a gap either side, that a rule must miss.
+    const int first = metrics.ink_top - gap;
+    const int end = metrics.foot + gap;
+    if (pitch < 1 || end <= first) return;
+    std::vector<bool> barred(static_cast<std::size_t>(end - first), false);
+    const auto bar = [&](int from, int to) {
+        for (int row = std::max(from, first); row < std::min(to, end); ++row) {
+            barred[static_cast<std::size_t>(row - first)] = true;
+        }
+    };
+    bar(first, metrics.ink_top);
+    const auto spans_rows = [&](const PlacedGlyph& placed) {
+        return placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() > pitch;
+    };
+    bool spans = false;
+    for (const PlacedGlyph& placed : glyphs) {
+        if (!spans_rows(placed)) continue;
+        if (is_drawing(placed)) return;
+        spans = true;
+        const InkCoverage& bitmap = placed.glyph.bitmap;
+        for (std::int64_t row = 0; row < bitmap.height; ++row) {
+            bool inked = false;
+            for (std::int64_t column = 0; column < bitmap.width && !inked; ++column) {
+                inked = bitmap.at(column, row) >= kFaintInk;
+            }
+            if (!inked) continue;
+            const int at = placed.ink_top() + static_cast<int>(row);
+            bar(at - kRuleReach, at + kRuleReach + 1);
+        }
+    }
+    if (!spans) return;
+    // Rules lie at whole pitches above the baseline; lifting the line brings them lower in it.
+    const auto clear = [&](int lift) {
+        for (int index = 1;; ++index) {
+            const int rule = lift - round_to<int>(static_cast<float>(index) * metrics.pitch);
+            if (rule < first) return true;
+            if (rule < end && barred[static_cast<std::size_t>(rule - first)]) return false;
+        }
+    };
+    // Of the lifts that clear the rules, the one that leaves the pieces no taller than a row, such
+    // as "x =", nearest a rule to stand on, so that they keep their place beside the formula.
+    const int band = pitch - 3 * gap;
+    int small_foot = std::numeric_limits<int>::min();
+    for (const PlacedGlyph& placed : glyphs) {
+        const int foot = foot_row(placed, metrics.gap);
+        if (placed.glyph.inked && foot - placed.ink_top() <= band) {
+            small_foot = std::max(small_foot, foot);
+        }
+    }
+    const auto stray = [&](int lift) {
+        if (small_foot == std::numeric_limits<int>::min()) return 0;
+        const int below = small_foot + gap - lift;
+        const int above = floor_to<int>(static_cast<float>(-below) / metrics.pitch);
+        const int rule = -round_to<int>(static_cast<float>(above) * metrics.pitch);
+        const int next = -round_to<int>(static_cast<float>(above + 1) * metrics.pitch);
+        return std::min(std::abs(rule - below), std::abs(below - next));
+    };
+    std::optional<int> best;
+    for (int lift = 0; lift < pitch; ++lift) {
+        if (clear(lift) && (!best || stray(lift) < stray(*best))) best = lift;
+    }
+    if (best) {
+        const int lift = *best;
+        for (PlacedGlyph& placed : glyphs) {
+            placed.y -= lift;
+            // Turned, a wide formula's ends would reach the rules that pass beside its parts.
+            if (spans_rows(placed)) {
+                placed.max_turn =
+                    std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
+            }
+        }
+        measure(metrics, glyphs);
+    }
+}
+
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
 /// fills whole rows above that rule.
 void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
@@ -302,6 +400,7 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
         placed.y -= lift;
     }
     measure(metrics, glyphs);
+    lift_rules_into_gaps(metrics, glyphs);
     stand_small_pieces_on_rule(metrics, glyphs);
     centre_row_high_pieces(metrics, glyphs);
 }

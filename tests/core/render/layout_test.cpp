@@ -423,6 +423,106 @@ TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
     }
 }
 
+/// A piece of ink whose pixels touch: its box on the page, and the mean row of its first columns.
+struct InkPiece {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    int left_end_row = 0;
+};
+
+std::vector<InkPiece> ink_pieces(const FineGlyphImage& glyph) {
+    constexpr std::uint8_t kVisible = 64;
+    constexpr int kEnd = 8;
+    const InkCoverage& ink = glyph.coverage;
+    const auto width = static_cast<int>(ink.width);
+    const auto height = static_cast<int>(ink.height);
+    std::vector<int> number(ink.pixels.size(), -1);
+    std::vector<InkPiece> pieces;
+    for (int start = 0; start < width * height; ++start) {
+        if (number[start] >= 0 || ink.pixels[start] < kVisible) continue;
+        const int index = static_cast<int>(pieces.size());
+        InkPiece piece{width, 0, height, 0};
+        std::vector<int> todo{start}, pixels;
+        number[start] = index;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            pixels.push_back(at);
+            piece = {std::min(piece.left, at % width), std::max(piece.right, at % width),
+                     std::min(piece.top, at / width), std::max(piece.bottom, at / width)};
+            for (const int dy : {-1, 0, 1}) {
+                for (const int dx : {-1, 0, 1}) {
+                    const int x = at % width + dx, y = at / width + dy;
+                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                    if (number[y * width + x] >= 0 || ink.pixels[y * width + x] < kVisible)
+                        continue;
+                    number[y * width + x] = index;
+                    todo.push_back(y * width + x);
+                }
+            }
+        }
+        int rows = 0, count = 0;
+        for (const int at : pixels) {
+            if (at % width >= piece.left + kEnd) continue;
+            rows += at / width;
+            ++count;
+        }
+        pieces.push_back({piece.left + glyph.x, piece.right + glyph.x, piece.top + glyph.y,
+                          piece.bottom + glyph.y, rows / std::max(count, 1) + glyph.y});
+    }
+    return pieces;
+}
+
+TEST(Lines, ACompoundFractionInHomeworkLetsTheRulesPassBetweenItsParts) {
+    // A fraction whose parts hold fractions is nearly two rows high in homework's rows: written
+    // across two, the rule between them runs through the gap under its bar, and "=" stays beside
+    // the bar, as they are one group.
+    const std::string text = "解：原式 = (1/2 + 1/3)/(1 − 1/6) = 1";
+    const text::ItemList items = text::parse_with_literals(text);
+    Parameters params = test::assistant_homework();
+    params.underlined = true;
+    const auto pitch = static_cast<int>(params.line_spacing);
+    const int beside = round_to<int>(0.2f * params.font_size);
+    const int stroke = round_to<int>(0.2f * params.font_size);
+    for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
+        for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
+            params.seed = seed;
+            const std::string where = std::string(hand) + ", seed " + std::to_string(seed);
+            const Glyphs page = page_glyphs(text, params, hand).at(0);
+            const auto group = std::ranges::find_if(page, [&](const FineGlyphImage& glyph) {
+                return items.at(glyph.id).character() == U'=' &&
+                       static_cast<int>(glyph.coverage.height) > pitch;
+            });
+            ASSERT_NE(group, page.end()) << where;
+            const std::vector<InkPiece> pieces = ink_pieces(*group);
+            const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
+            int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
+            const InkPiece* bar = nullptr;
+            int cut = 0;
+            for (const InkPiece& piece : pieces) {
+                if (piece.left <= left + stroke) {
+                    sign_top = std::min(sign_top, piece.top);
+                    sign_bottom = std::max(sign_bottom, piece.bottom);
+                } else if (!bar || piece.right - piece.left > bar->right - bar->left) {
+                    bar = &piece;
+                }
+                // Strokes of the signs and bars lie flat; the rest are digits.
+                if (piece.bottom - piece.top < stroke) continue;
+                for (int rule = group->baseline; rule > piece.top; rule -= pitch) {
+                    if (rule < piece.bottom) {
+                        cut = std::max(cut, std::min(rule - piece.top, piece.bottom - rule));
+                    }
+                }
+            }
+            EXPECT_EQ(cut, 0) << where << ": a rule runs into a digit";
+            ASSERT_NE(bar, nullptr) << where;
+            EXPECT_NEAR((sign_top + sign_bottom) / 2, bar->left_end_row, beside) << where;
+        }
+    }
+}
+
 /// The desktop's hand on plain paper.
 Parameters desktop_page() {
     Parameters params = test::application_defaults();
