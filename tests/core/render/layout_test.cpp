@@ -432,7 +432,13 @@ struct InkPiece {
     int left_end_row = 0;
 };
 
-std::vector<InkPiece> ink_pieces(const FineGlyphImage& glyph) {
+/// The pieces of a glyph's ink, and the piece of each pixel of its coverage, or -1 for paper.
+struct InkPieces {
+    std::vector<InkPiece> pieces;
+    std::vector<int> number;
+};
+
+InkPieces ink_pieces(const FineGlyphImage& glyph) {
     constexpr std::uint8_t kVisible = 64;
     constexpr int kEnd = 8;
     const InkCoverage& ink = glyph.coverage;
@@ -472,7 +478,7 @@ std::vector<InkPiece> ink_pieces(const FineGlyphImage& glyph) {
         pieces.push_back({piece.left + glyph.x, piece.right + glyph.x, piece.top + glyph.y,
                           piece.bottom + glyph.y, rows / std::max(count, 1) + glyph.y});
     }
-    return pieces;
+    return {std::move(pieces), std::move(number)};
 }
 
 TEST(Lines, ACompoundFractionInHomeworkLetsTheRulesPassBetweenItsParts) {
@@ -496,7 +502,7 @@ TEST(Lines, ACompoundFractionInHomeworkLetsTheRulesPassBetweenItsParts) {
                        static_cast<int>(glyph.coverage.height) > pitch;
             });
             ASSERT_NE(group, page.end()) << where;
-            const std::vector<InkPiece> pieces = ink_pieces(*group);
+            const std::vector<InkPiece> pieces = ink_pieces(*group).pieces;
             const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
             int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
             const InkPiece* bar = nullptr;
@@ -651,45 +657,20 @@ TEST(Lines, AStructureEndsAboveTheNextLine) {
 /// How many of a circuit's labels and current arrows meet a rule: its pieces of ink apart from the
 /// wires that are no larger than letters.
 int marks_on_rules(const FineGlyphImage& drawing, const Parameters& params) {
-    constexpr std::uint8_t kVisible = 64;
     // A rule and the pen's soft edge on either side of it.
     constexpr int kRuleReach = 2;
     const InkCoverage& ink = drawing.coverage;
     const auto width = static_cast<int>(ink.width);
     const auto height = static_cast<int>(ink.height);
-    // Numbers the pieces of ink that touch, and notes whether each is as small as a label or an
-    // arrow: the pieces of wire, which the plates of a battery or a capacitor part, span whole
-    // units, and dots and rings sit on the wires.
-    std::vector<int> piece(ink.pixels.size(), -1);
-    std::vector<bool> small;
+    // Notes whether each piece of ink is as small as a label or an arrow: the pieces of wire,
+    // which the plates of a battery or a capacitor part, span whole units, and dots and rings sit
+    // on the wires.
+    const auto [pieces, piece] = ink_pieces(drawing);
     const int largest_mark = round_to<int>(1.2f * params.font_size);
     const int least_mark = round_to<int>(0.25f * params.font_size);
-    for (int start = 0; start < width * height; ++start) {
-        if (piece[start] >= 0 || ink.pixels[start] < kVisible) continue;
-        const int number = static_cast<int>(small.size());
-        int left = width, right = 0, top = height, bottom = 0;
-        std::vector<int> todo{start};
-        piece[start] = number;
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            left = std::min(left, at % width);
-            right = std::max(right, at % width);
-            top = std::min(top, at / width);
-            bottom = std::max(bottom, at / width);
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int x = at % width + dx;
-                    const int y = at / width + dy;
-                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
-                    const int next = y * width + x;
-                    if (piece[next] >= 0 || ink.pixels[next] < kVisible) continue;
-                    piece[next] = number;
-                    todo.push_back(next);
-                }
-            }
-        }
-        const int size = std::max(right - left, bottom - top);
+    std::vector<bool> small;
+    for (const InkPiece& mark : pieces) {
+        const int size = std::max(mark.right - mark.left, mark.bottom - mark.top);
         small.push_back(size < largest_mark && size >= least_mark);
     }
     std::vector<bool> met(small.size(), false);
