@@ -154,21 +154,34 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
 /// Moves the pieces no taller than a row of a line that spans rows, such as "A =" beside a matrix,
 /// onto the nearer of the two rules around their foot: centred on the matrix they would lie across
 /// the rule between the rows that it spans. They go no higher than the line's ink, so that the line
-/// fills the same rows.
+/// fills the same rows. Subscripts or superscripts among them may take them a little beyond the
+/// band, as they take a line beyond its row: then they are squeezed into it as such a line is.
 void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int band = floor_to<int>(metrics.pitch) - 3 * gap;
-    const auto is_small = [&](const PlacedGlyph& placed) {
-        return placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() <= band;
-    };
+    std::vector<bool> small(glyphs.size());
     int top = std::numeric_limits<int>::max();
     int foot = std::numeric_limits<int>::min();
-    for (const PlacedGlyph& placed : glyphs) {
-        if (!is_small(placed)) continue;
+    bool scripted = false;
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PlacedGlyph& placed = glyphs[index];
+        small[index] =
+            placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() <= band;
+        if (!small[index]) continue;
         top = std::min(top, placed.ink_top());
         foot = std::max(foot, foot_row(placed, metrics.gap));
+        scripted = scripted || placed.scripted;
     }
-    if (top > foot || foot - top > band) return;
+    if (top > foot) return;
+    if (foot - top > band) {
+        const auto height = static_cast<float>(foot - top);
+        if (!scripted || height > kMaxSqueeze * static_cast<float>(band)) return;
+        // About their middle, so that they keep to the rule that they were nearer.
+        const int squeezed_top = top + (foot - top - band) / 2;
+        squeeze(glyphs, small, top, foot - top, band, squeezed_top, metrics.hard);
+        top = squeezed_top;
+        foot = squeezed_top + band;
+    }
     // Rules lie at whole pitches above the baseline; the first is at or below the body's foot.
     const auto rule = [&](int index) {
         return -round_to<int>(static_cast<float>(index) * metrics.pitch);
@@ -180,8 +193,8 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
     const int up = foot + gap - above;
     const int down = below - (foot + gap);
     const int shift = up <= down && top - up >= metrics.ink_top ? -up : down;
-    for (PlacedGlyph& placed : glyphs) {
-        if (is_small(placed)) placed.y += shift;
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        if (small[index]) glyphs[index].y += shift;
     }
 }
 

@@ -295,6 +295,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .break_after = is_homework() && homework::breaks_after(unit) &&
                        !units::separates_digits(text_.units, index),
         .foot = foot_of(unit),
+        .scripted = std::ranges::any_of(unit.items, &text::TextItem::is<text::Scripts>),
     };
 }
 

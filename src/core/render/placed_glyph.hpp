@@ -60,6 +60,8 @@ struct PlacedGlyph {
     /// Homework only: a good place to break the line.
     bool break_after = false;
     Foot foot = Foot::ink;
+    /// The unit carries sub- or superscripts, which reach below or above its letters.
+    bool scripted = false;
 
     /// The bitmap's first column on the page, and its rows relative to the baseline.
     int ink_left() const { return x + glyph.left; }

@@ -569,6 +569,56 @@ TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
     }
 }
 
+TEST(Lines, SubscriptsEndAboveTheRuleUnderThem) {
+    // In prose, alone, and beside a matrix or a compound fraction, which the line's other pieces
+    // are written beside in one of the rows that it spans.
+    const std::string lines[] = {
+        "水的化学式是H₂O，二氧化碳是CO₂。",
+        "x₁ + x₂ = 3，a_{n} = 2n + 1",
+        "2H₂ + O₂ = 2H₂O",
+        "设矩阵 A_{1} = ⟦ pmatrix: 1 ; 2 ; 3 ⟧，其中 a_{1} = 1，H₂O",
+        "x₁ = ((1/2) + (1/3))/(1/6)，所以 a_{n} = 6",
+    };
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+        const auto pitch = static_cast<int>(params.line_spacing);
+        // Clear of the rule's stroke.
+        const int clear = ceil_to<int>(0.02f * params.line_spacing);
+        for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
+            for (const std::uint64_t seed : {1, 2, 3, 4}) {
+                params.seed = seed;
+                for (const std::string& line : lines) {
+                    const text::ItemList items = text::parse_with_literals(line);
+                    const Glyphs page = page_glyphs(line, params, hand).at(0);
+                    for (std::size_t index = 0; index < page.size(); ++index) {
+                        // A glyph holds the items up to the next one's, which in homework may be
+                        // a group such as "2H₂".
+                        const FineGlyphImage& glyph = page[index];
+                        const std::size_t end =
+                            index + 1 < page.size() ? page[index + 1].id : items.size();
+                        const bool subscripted = std::any_of(
+                            items.begin() + glyph.id, items.begin() + end, [](const auto& item) {
+                                const auto* scripts = item.template as<text::Scripts>();
+                                return scripts && !scripts->subscript.empty();
+                            });
+                        if (!subscripted) continue;
+                        const InkRows ink = ink_rows({glyph}).at(0);
+                        // The rules lie at whole rows above the baseline; the first at or below
+                        // the top of the ink is the one that it stands on.
+                        const int rule = ink.baseline - (ink.baseline - ink.top) / pitch * pitch;
+                        EXPECT_GE(rule - ink.bottom, clear)
+                            << pitch << ", " << hand << ", seed " << seed << ": " << line
+                            << ", glyph " << glyph.id;
+                    }
+                }
+            }
+        }
+    }
+}
+
 /// How far the ink of a line of prose lies outside its row, in line spacings: below the ruling
 /// under it or above the ruling over it. The worst of the page.
 struct RowReach {
