@@ -536,6 +536,15 @@ Parameters desktop_page() {
     return params;
 }
 
+/// The lined pages of the defaults: the desktop's, and the assistant's ruled and homework pages.
+std::array<Parameters, 3> lined_defaults() {
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    return {test::application_defaults(), ruled, homework};
+}
+
 TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
     const std::string formulas[] = {
         "小明把模型缩小到原物的1/10大小",
@@ -579,11 +588,7 @@ TEST(Lines, SubscriptsEndAboveTheRuleUnderThem) {
         "设矩阵 A_{1} = ⟦ pmatrix: 1 ; 2 ; 3 ⟧，其中 a_{1} = 1，H₂O",
         "x₁ = ((1/2) + (1/3))/(1/6)，所以 a_{n} = 6",
     };
-    Parameters ruled = test::assistant_style();
-    ruled.underlined = true;
-    Parameters homework = test::assistant_homework();
-    homework.underlined = true;
-    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+    for (Parameters params : lined_defaults()) {
         const auto pitch = static_cast<int>(params.line_spacing);
         // Clear of the rule's stroke.
         const int clear = ceil_to<int>(0.02f * params.line_spacing);
@@ -747,11 +752,7 @@ TEST(Lines, ACircuitOnLinedPaperWritesItsLabelsAndArrowsBetweenTheRules) {
             R"((0,0) to[R=$R_1$, i>^=$I_1$] (0,3) -- (4,3) to[R=$R_2$, i>_=$I_2$] (4,0) -- (0,0))"),
     };
     // The desktop's page and the assistant's, whose rows are not much taller than a label.
-    Parameters ruled = test::assistant_style();
-    ruled.underlined = true;
-    Parameters homework = test::assistant_homework();
-    homework.underlined = true;
-    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+    for (Parameters params : lined_defaults()) {
         int met = 0;
         for (const std::string& drawn : circuits) {
             for (const std::uint64_t seed : {1, 2, 3, 4}) {
@@ -780,11 +781,7 @@ TEST(Lines, EveryWrittenLineOfAMixedPageIsWholeRowsFromTheOneAbove) {
         "\n求电流 I 的大小，并写出过程。\n"
         "x = (−b ± √(b^{2} − 4ac))/(2a)\n"
         "最后一行。";
-    Parameters ruled = test::assistant_style();
-    ruled.underlined = true;
-    Parameters homework = test::assistant_homework();
-    homework.underlined = true;
-    for (Parameters params : {test::application_defaults(), ruled, homework}) {
+    for (Parameters params : lined_defaults()) {
         const int spacing = round_to<int>(params.line_spacing);
         // What the hand's jitter and the pen's soft edge leave of a line's foot.
         const int tolerance = ceil_to<int>(0.06f * params.line_spacing);
