@@ -198,13 +198,15 @@ struct UnitRaster {
                  InkCoverage& coverage) const {
         resize_blank(canvas, glyph.width() + 2 * border, glyph.height() + 2 * border);
         if (unit.rigid) {
-            const ink::RigidStroke stroke{.coverage = glyph.bitmap,
-                                          .x = border,
-                                          .y = border,
-                                          .upright = unit.lined_structure,
-                                          .bridging = unit.circuit,
-                                          .max_shift_x = unit.max_shift_x,
-                                          .max_turn = unit.max_turn};
+            const ink::RigidStroke stroke{
+                .coverage = glyph.bitmap,
+                .x = border,
+                .y = border,
+                .upright = unit.lined_structure,
+                .bridging = unit.circuit,
+                .max_shift_x = unit.max_shift_x,
+                .max_turn = unit.max_turn,
+                .max_shift_y = unit.on_rulings ? 0 : std::numeric_limits<float>::infinity()};
             const auto draw = hard ? ink::draw_rigid_stroke_nearest : ink::draw_rigid_stroke;
             return draw(canvas, stroke, pen, rng, cancel);
         }

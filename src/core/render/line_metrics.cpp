@@ -406,9 +406,13 @@ void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
 }
 
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
-/// fills whole rows above that rule.
+/// fills whole rows above that rule; a table drawn on the rulings stands with its lowest rule on
+/// that rule.
 void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
-    const int lift = std::max(metrics.foot + saturate_cast<int>(metrics.gap), 0);
+    const auto table = std::ranges::find_if(glyphs, &PlacedGlyph::on_rulings);
+    const int lift = table != glyphs.end()
+                         ? table->y
+                         : std::max(metrics.foot + saturate_cast<int>(metrics.gap), 0);
     for (PlacedGlyph& placed : glyphs) {
         placed.y -= lift;
     }
@@ -424,6 +428,8 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
 /// its top closer to the rule above than a formula's pen may come, or across it; so does a line a
 /// little taller than that.
 void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above, int reach) {
+    if (std::ranges::any_of(glyphs, &PlacedGlyph::on_rulings))
+        return stand_on_rule(metrics, glyphs);
     const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
     if (fit_into_row(metrics, glyphs, above)) return;
     if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity(), metrics.pitch)) {

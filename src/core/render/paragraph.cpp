@@ -12,6 +12,7 @@
 #include "core/render/glyph/layout.hpp"
 #include "core/render/homework.hpp"
 #include "core/render/line_breaking.hpp"
+#include "core/render/line_metrics.hpp"
 
 namespace talvine::render {
 namespace {
@@ -173,7 +174,10 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         page_.line.back().break_after = true;
     }
     glyph::Glyph& glyph = composed.glyph;
+    const int drawn_height = glyph.height();
     glyph.fit_within(right_limit_ - continuation_x_, page_.writing_height(), page_.hard_edged());
+    // Written smaller to fit the line, a table drawn on the rulings no longer fits them.
+    const bool kept_size = glyph.height() == drawn_height;
     const bool in_cell = fit_cell(glyph, unit);
 
     // A character on the grid wobbles within its square and does not push the next one along.
@@ -209,6 +213,7 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     PlacedGlyph& placed = page_.line.emplace_back(line_entry(index, std::move(composed), in_cell));
     placed.x = round_to<int>(*x);
     placed.y = saturate_cast<int>(clamp_to(rise, -max_rise, max_rise));
+    placed.on_rulings = placed.on_rulings && kept_size;
     return {};
 }
 
@@ -284,6 +289,8 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .circuit = circuit,
         .rigid = in_cell || composed.structure || pen_greek,
         .lined_structure = (table || circuit || box) && lined,
+        .on_rulings = table && table->kind == text::TableKind::Plain && unit.items.size() == 1 &&
+                      line::standing_rows(config_).pitch > 0,
         .max_shift_x = steady                 ? 0
                        : by_separator         ? kSeparatorShiftShare * config_.font_size
                        : is_spaced_word(unit) ? kMaxLetterShiftShare * config_.font_size

@@ -53,6 +53,9 @@ struct PlacedGlyph {
     bool rigid = false;
     /// A table, a circuit or a box on lined paper, which must not be turned against the lines.
     bool lined_structure = false;
+    /// A table whose rows are whole rows of lined paper, with its lowest rule on its baseline: its
+    /// rules lie on the rulings, and the hand does not shift it off them.
+    bool on_rulings = false;
     /// How far, in pixels, inking may shift each piece of the glyph sideways.
     float max_shift_x = std::numeric_limits<float>::infinity();
     /// How far, in radians, inking may turn each piece.

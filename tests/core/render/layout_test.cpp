@@ -769,6 +769,110 @@ TEST(Lines, ACircuitOnLinedPaperWritesItsLabelsAndArrowsBetweenTheRules) {
     }
 }
 
+/// How a table lies on the paper's rulings: how deep a ruling runs into the ink of its cells, the
+/// deepest in pixels and how many pieces of ink, and how far each of its rules lies from the
+/// ruling nearest to it.
+struct TableOnRulings {
+    int deepest_cut = 0;
+    int pieces_cut = 0;
+    std::vector<float> rule_offsets;
+};
+
+TableOnRulings table_on_rulings(const FineGlyphImage& table, const Parameters& params) {
+    constexpr std::uint8_t kVisible = 64;
+    const InkCoverage& ink = table.coverage;
+    const auto width = static_cast<int>(ink.width);
+    const int pitch = round_to<int>(params.line_spacing);
+    // A ruling is printed a few pixels thick about its row; a half row keeps the odd widths exact.
+    const int stroke =
+        std::max(ceil_to<int>(static_cast<float>(params.width.value_or(0)) / 600), 1);
+    std::vector<int> rulings;
+    const int bottom = table.y + static_cast<int>(ink.height);
+    for (int rule = table.baseline + (bottom - table.baseline) / pitch * pitch + pitch;
+         rule >= table.y - pitch; rule -= pitch) {
+        rulings.push_back(rule);
+    }
+    const auto doubled_middle = [&](int rule) { return 2 * (rule - stroke / 2) + stroke - 1; };
+
+    TableOnRulings found;
+    // The table's rules are the rows whose ink runs across nearly its whole width.
+    std::vector<bool> across(ink.height);
+    for (std::int64_t row = 0; row < ink.height; ++row) {
+        int inked = 0;
+        for (std::int64_t column = 0; column < ink.width; ++column) {
+            inked += ink.at(column, row) >= kVisible;
+        }
+        across[row] = 10 * inked >= 9 * (width - 2 * fine::kImageMargin);
+    }
+    for (std::int64_t row = 0; row < ink.height; ++row) {
+        if (!across[row] || (row > 0 && across[row - 1])) continue;
+        std::int64_t last = row;
+        while (last + 1 < ink.height && across[last + 1])
+            ++last;
+        const auto middle = static_cast<int>(2 * table.y + row + last);
+        const int nearest = *std::ranges::min_element(
+            rulings, {}, [&](int rule) { return std::abs(doubled_middle(rule) - middle); });
+        found.rule_offsets.push_back(static_cast<float>(middle - doubled_middle(nearest)) / 2);
+    }
+    // The cells' ink is every piece but the grid, which spans the table.
+    for (const InkPiece& piece : ink_pieces(table).pieces) {
+        if (2 * (piece.right - piece.left) >= width) continue;
+        int cut = 0;
+        for (const int rule : rulings) {
+            const int first = rule - stroke / 2;
+            const int last = first + stroke - 1;
+            cut = std::max(cut, std::min(piece.bottom, last) - std::max(piece.top, first) + 1);
+        }
+        found.deepest_cut = std::max(found.deepest_cut, cut);
+        found.pieces_cut += cut > 0;
+    }
+    return found;
+}
+
+TEST(Lines, ATableOnLinedPaperDrawsItsRulesOnTheRulingsAndWritesItsCellsBetweenThem) {
+    // A student gives each row of a table whole rows of the paper, draws the table's rules on the
+    // rulings and writes each cell between two of them, as prose stands on its ruling; a rule a
+    // hair beside a ruling looks drawn twice.
+    const std::string tables[] = {
+        "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧",
+        "⟦ ── ; | 时间 | 1/2 | 3/4 | ; ── ; | 路程 | 5/6 | 7/8 | ; ── ⟧",
+    };
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    const std::pair<std::string, Parameters> papers[] = {
+        {"desk", test::application_defaults()}, {"assistant", ruled}, {"homework", homework}};
+    for (auto [paper, params] : papers) {
+        for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
+            for (const std::string& table : tables) {
+                for (const std::uint64_t seed : {1, 2, 5}) {
+                    params.seed = seed;
+                    const Glyphs page =
+                        page_glyphs("如图：\n" + table + "\n求速度。", params, hand).at(0);
+                    const auto drawn = std::ranges::find_if(page, &FineGlyphImage::plain_table);
+                    ASSERT_NE(drawn, page.end()) << table;
+                    const TableOnRulings found = table_on_rulings(*drawn, params);
+                    std::string offsets;
+                    for (const float offset : found.rule_offsets) {
+                        offsets += " " + std::to_string(offset).substr(0, 4);
+                    }
+                    const std::string where = paper + ", " + std::string(hand) + ", seed " +
+                                              std::to_string(seed) + ", " + table +
+                                              ": rules from the rulings" + offsets + "; " +
+                                              std::to_string(found.pieces_cut) + " pieces cut, " +
+                                              std::to_string(found.deepest_cut) + " px";
+                    EXPECT_EQ(found.pieces_cut, 0) << where;
+                    EXPECT_EQ(found.rule_offsets.size(), 3) << where;
+                    for (const float offset : found.rule_offsets) {
+                        EXPECT_LE(std::abs(offset), 1.0f) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Lines, EveryWrittenLineOfAMixedPageIsWholeRowsFromTheOneAbove) {
     const std::string text =
         "在溶液中，溶质的质量分数是1/10，其中半径 r = 3/4 米。\n"
@@ -787,15 +891,26 @@ TEST(Lines, EveryWrittenLineOfAMixedPageIsWholeRowsFromTheOneAbove) {
         const int tolerance = ceil_to<int>(0.06f * params.line_spacing);
         for (const std::uint64_t seed : {1, 2, 3}) {
             params.seed = seed;
-            const auto lines = ink_rows(page_glyphs(text, params).at(0));
+            const Glyphs page = page_glyphs(text, params).at(0);
+            const auto lines = ink_rows(page);
             ASSERT_EQ(lines.size(), 10) << spacing;
+            // The table's lowest rule lies on its ruling; every other line stands above its own.
+            const auto table = std::ranges::find_if(page, &FineGlyphImage::plain_table);
+            ASSERT_NE(table, page.end());
+            std::optional<InkRows> standing;
             for (std::size_t i = 1; i < lines.size(); ++i) {
                 const std::string where = std::to_string(spacing) + ", seed " +
                                           std::to_string(seed) + ", line " + std::to_string(i);
                 EXPECT_EQ((lines[i].baseline - lines[i - 1].baseline) % spacing, 0) << where;
+                if (lines[i - 1].baseline != table->baseline) standing = lines[i - 1];
+                // Its top rule may lie on the ruling of the line above, below that line's ink.
+                if (lines[i].baseline == table->baseline) {
+                    EXPECT_GT(lines[i].top, lines[i - 1].bottom) << where;
+                    continue;
+                }
                 EXPECT_GT(lines[i].top, lines[i - 1].baseline) << where;
                 EXPECT_NEAR(lines[i].bottom - lines[i].baseline,
-                            lines[i - 1].bottom - lines[i - 1].baseline, tolerance)
+                            standing->bottom - standing->baseline, tolerance)
                     << where;
             }
         }

@@ -166,8 +166,9 @@ RigidPlacement place_rigid_stroke(const RigidStroke& stroke, std::uint32_t page_
     const float dx = std::clamp(normal_sample(rng, parameters.perturb_x_sigma), -stroke.max_shift_x,
                                 stroke.max_shift_x);
     placement.dx = limit_shift(dx, left - x - placement.min_x, right - x - placement.max_x);
-    placement.dy = limit_shift(normal_sample(rng, parameters.perturb_y_sigma),
-                               top - y - placement.min_y, bottom - y - placement.max_y);
+    const float dy = std::clamp(normal_sample(rng, parameters.perturb_y_sigma), -stroke.max_shift_y,
+                                stroke.max_shift_y);
+    placement.dy = limit_shift(dy, top - y - placement.min_y, bottom - y - placement.max_y);
     placement.color = draw_shade(parameters, rng);
     return placement;
 }

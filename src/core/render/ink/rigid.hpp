@@ -27,6 +27,8 @@ struct RigidStroke {
     /// there.
     float max_shift_x = std::numeric_limits<float>::infinity();
     float max_turn = std::numeric_limits<float>::infinity();
+    /// How far, in pixels, it may be shifted up or down.
+    float max_shift_y = std::numeric_limits<float>::infinity();
 };
 
 /// Where chance puts a rigid stroke, relative to its own top-left pixel.

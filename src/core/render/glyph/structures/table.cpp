@@ -1,6 +1,8 @@
 #include "core/render/glyph/structures/table.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "core/fonts/raster_budget.hpp"
 #include "core/render/glyph/budget.hpp"
@@ -18,6 +20,10 @@ using text::TableKind;
 constexpr std::size_t kMaxRowsOrColumns = 32;
 /// Room for the rules around the body, in the raster budget.
 constexpr int kBorderAllowance = 4;
+/// On lined paper a cell may take this share of a row's height above the paper that it keeps from
+/// the rules, beyond which it is written smaller; no smaller than this share of its own height.
+constexpr float kRowBandGaps = 3;
+constexpr float kLeastRowScale = 0.6F;
 
 /// The drawn cells, in rows of equal height and columns as wide as their widest cell.
 struct TableLayout {
@@ -27,6 +33,9 @@ struct TableLayout {
     int row_pitch = 0;
     /// The margin inside a cell, on each side.
     int pad = 0;
+    /// On lined paper, the paper that each cell keeps above the rule under it, as prose does above
+    /// its ruling; elsewhere none, and cells are centred in their rows.
+    std::optional<int> standing_gap;
 
     int width() const { return column_x.back(); }
     int height() const { return static_cast<int>(cells.size()) * row_pitch; }
@@ -42,21 +51,42 @@ bool has_valid_shape(const text::Table& table) {
            std::ranges::all_of(table.rows, [&](const auto& row) { return row.size() == columns; });
 }
 
+/// Whether a table is drawn on the rulings of lined paper, as a student draws one into an exercise
+/// book: a plain table that stands on a line of its own, not one inside a formula or a cell.
+bool on_rulings(const GlyphContext& context, const text::Table& table, int depth) {
+    return context.row_pitch > 0 && table.kind == TableKind::Plain && depth == 0;
+}
+
+/// Writes a cell that is a little too tall for a row of lined paper smaller, so that it fits
+/// between two rulings, as a student writes a fraction into a row.
+void fit_cell_into_row(Glyph& cell, const GlyphContext& context) {
+    const float band = std::floor(context.row_pitch) - kRowBandGaps * context.row_gap;
+    const auto height = static_cast<float>(cell.height());
+    if (band < 1 || height <= band || band < kLeastRowScale * height) return;
+    const float scale = band / height;
+    const int width = std::max(round_to<int>(static_cast<float>(cell.width()) * scale), 1);
+    cell.resample(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(band),
+                  context.fine_below_2());
+}
+
 Result<TableLayout> layout_table(GlyphContext& context, const text::Table& table, float size,
-                                 int depth) {
+                                 int depth, bool ruled) {
     if (!has_valid_shape(table)) return fail("invalid_layout", "表格行列结构无效");
 
     TableLayout layout{.pad = std::max(3, round_to<int>(0.26F * size))};
     std::vector<int> widths(table.column_rules.size() - 1, round_to<int>(0.35F * size));
     int row_height = round_to<int>(0.77F * size);
+    int tallest = 0;
     ChildBudget budget;
     for (const auto& row : table.rows) {
         std::vector<Glyph>& drawn = layout.cells.emplace_back();
         for (const text::ItemList& items : row) {
             Glyph cell = TRY(render_run(context, items, size, depth + 1));
+            if (ruled) fit_cell_into_row(cell, context);
             if (!budget.add(cell)) return fail("invalid_layout", "表格子结构超过内存预算");
             widths[drawn.size()] = std::max(widths[drawn.size()], cell.width());
             row_height = std::max(row_height, cell.height());
+            tallest = std::max(tallest, cell.height());
             drawn.push_back(std::move(cell));
         }
     }
@@ -66,6 +96,15 @@ Result<TableLayout> layout_table(GlyphContext& context, const text::Table& table
         layout.column_x.push_back(layout.width() + 2 * layout.pad + width);
     }
     layout.row_pitch = 2 * layout.pad + row_height;
+    if (ruled) {
+        // Whole rows of the paper, enough for the tallest cell and the paper it keeps from the
+        // rules.
+        const float pitch = context.row_pitch;
+        const float needed = static_cast<float>(tallest) + kRowBandGaps * context.row_gap;
+        const float rows = std::max(1.0F, std::ceil(needed / std::floor(pitch)));
+        layout.row_pitch = round_to<int>(rows * pitch);
+        layout.standing_gap = round_to<int>(context.row_gap);
+    }
     return layout;
 }
 
@@ -80,7 +119,10 @@ std::vector<PlacedGlyph> place_cells(TableLayout layout, TableKind kind, PixelPo
                                   ? left + layout.pad
                                   : (left + layout.column_x[column + 1] - cell.width()) / 2;
             const int x = origin.x + ink_x - cell.left;
-            const int y = row_top + (layout.row_pitch - cell.height()) / 2 - cell.top;
+            const int ink_y = layout.standing_gap
+                                  ? layout.row_pitch - *layout.standing_gap - cell.height()
+                                  : (layout.row_pitch - cell.height()) / 2;
+            const int y = row_top + ink_y - cell.top;
             placed.push_back({std::move(cell), x, y});
         }
         row_top += layout.row_pitch;
@@ -157,7 +199,8 @@ int doubled_middle(const Glyph& glyph) {
 
 Result<Glyph> draw_table_item(GlyphContext& context, const text::Table& table, float size,
                               int depth) {
-    TableLayout layout = TRY(layout_table(context, table, size, depth + 1));
+    const bool ruled = on_rulings(context, table, depth);
+    TableLayout layout = TRY(layout_table(context, table, size, depth + 1, ruled));
     const int width = layout.width();
     const int height = layout.height();
     TRY(check_raster_budget(width + kBorderAllowance, height + kBorderAllowance));
@@ -168,7 +211,8 @@ Result<Glyph> draw_table_item(GlyphContext& context, const text::Table& table, f
         context.fine_selected_19
             ? TRY(matrix::draw_matrix(context, table.kind, width, height, size))
             : matrix::delimiter_strokes(table.kind, width, height, size);
-    const PixelPoint origin{delimiters.offset, axis - height / 2};
+    // On the rulings the lowest rule lies on the baseline, which the line puts on a ruling.
+    const PixelPoint origin{delimiters.offset, ruled ? -height : axis - height / 2};
 
     const int pen_width = matrix::rule_width(size);
     std::vector<PenStroke> strokes = rule_strokes(layout, table, origin, size, pen_width);
