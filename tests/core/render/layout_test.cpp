@@ -383,23 +383,30 @@ int bar_row(const FineGlyphImage& fraction) {
     return fraction.y + static_cast<int>(count > 0 ? rows / count : 0);
 }
 
-TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
-    // The fraction is about a row high, and so is the box, whose subscripts take it lower than the
-    // fraction: together they reach over more than a row. A student writes both inside one row,
-    // with "x =" beside the fraction's bar, rather than over the rule between two rows.
+/// The lined pages of the defaults: the desktop's, and the assistant's ruled and homework pages.
+std::array<Parameters, 3> lined_defaults() {
+    Parameters ruled = test::assistant_style();
+    ruled.underlined = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    return {test::application_defaults(), ruled, homework};
+}
+
+/// Checks that a fraction beside a box is written inside its row on the lined paper of `params`,
+/// with the middle of "=" no further from the bar than `beside_share` of the font size.
+void expect_fraction_and_box_inside_their_row(Parameters params, float beside_share) {
     const std::string text = "x = (3 ± √(9 − 8))/2，得 ⟦box: x₁ = 1，x₂ = 2⟧";
     const text::ItemList items = text::parse_with_literals(text);
-    Parameters params = test::application_defaults();
     const auto pitch = static_cast<int>(params.line_spacing);
     const int clear = round_to<int>(0.04f * params.line_spacing);
-    const int beside = round_to<int>(0.15f * params.font_size);
+    const int beside = round_to<int>(beside_share * params.font_size);
     for (const std::uint64_t seed : {0, 1, 2, 3, 4, 5}) {
         params.seed = seed;
         const Glyphs page = page_glyphs(text, params).at(0);
         const auto find = [&](const auto& is) {
             const auto found = std::ranges::find_if(
                 page, [&](const FineGlyphImage& glyph) { return is(items.at(glyph.id)); });
-            EXPECT_NE(found, page.end()) << "seed " << seed;
+            EXPECT_NE(found, page.end()) << "spacing " << pitch << ", seed " << seed;
             return found == page.end() ? std::optional<FineGlyphImage>() : *found;
         };
         const auto box = find([](const text::TextItem& item) { return item.is<text::Box>(); });
@@ -415,12 +422,25 @@ TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
             const InkRows rows = ink_rows({glyph}).at(0);
             const int rule_below =
                 glyph.baseline - (glyph.baseline - (rows.top + rows.bottom) / 2) / pitch * pitch;
-            EXPECT_GE(rows.top, rule_below - pitch + clear) << name << ", seed " << seed;
-            EXPECT_LE(rows.bottom, rule_below - clear) << name << ", seed " << seed;
+            EXPECT_GE(rows.top, rule_below - pitch + clear)
+                << name << ", spacing " << pitch << ", seed " << seed;
+            EXPECT_LE(rows.bottom, rule_below - clear)
+                << name << ", spacing " << pitch << ", seed " << seed;
         }
         const InkRows sign = ink_rows({*equals}).at(0);
-        EXPECT_NEAR((sign.top + sign.bottom) / 2, bar_row(*fraction), beside) << "seed " << seed;
+        EXPECT_NEAR((sign.top + sign.bottom) / 2, bar_row(*fraction), beside)
+            << "spacing " << pitch << ", seed " << seed;
     }
+}
+
+TEST(Lines, ABoxBesideAFractionIsWrittenInsideItsRow) {
+    // The fraction is about a row high, and so is the box, whose subscripts take it lower than the
+    // fraction: together they reach over more than a row. A student writes both inside one row,
+    // with "x =" beside the fraction's bar, rather than over the rule between two rows.
+    const auto [desk, ruled, homework] = lined_defaults();
+    expect_fraction_and_box_inside_their_row(desk, 0.15f);
+    // The assistant's small hand writes "=" up to 0.3 of its size below the bar on plain paper too.
+    expect_fraction_and_box_inside_their_row(ruled, 0.35f);
 }
 
 /// A piece of ink whose pixels touch: its box on the page, and the mean row of its first columns.
@@ -534,15 +554,6 @@ Parameters desktop_page() {
     Parameters params = test::application_defaults();
     params.underlined = false;
     return params;
-}
-
-/// The lined pages of the defaults: the desktop's, and the assistant's ruled and homework pages.
-std::array<Parameters, 3> lined_defaults() {
-    Parameters ruled = test::assistant_style();
-    ruled.underlined = true;
-    Parameters homework = test::assistant_homework();
-    homework.underlined = true;
-    return {test::application_defaults(), ruled, homework};
 }
 
 TEST(Lines, FormulasStayAboveTheRuleBelowThemAndInTheirRow) {
