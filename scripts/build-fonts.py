@@ -65,6 +65,11 @@ class Recipe:
     # Whether the hand's 8 is open or joined with a tail at its upper loop, so that it reads as 3,
     # and needs two closed loops.
     school_eight: bool = False
+    # Whether the hand's round point is so small beside its heavy digits that a reader loses it
+    # ("31.75" read "3175"), and so needs to be a dab of the pen.
+    point_dab: bool = False
+    # Whether the hand's point floats above the line, so that it reads as a dash ("15-625").
+    point_above_line: bool = False
 
 
 def fontsource(name):
@@ -106,10 +111,10 @@ RECIPES = [
            school_nine=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
            latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
-           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True),
+           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_dab=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
            latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, four_bar=True,
-           short_flag=True, school_nine=True),
+           short_flag=True, school_nine=True, point_above_line=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
            capital_bars=True, school_nine=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
@@ -499,13 +504,45 @@ def school_nine(font):
     draw_in_box(font, name, strokes)
 
 
+# How tall a dabbed point is, in pens of the hand's 0: about as much taller than wide as print's.
+POINT_DAB_HEIGHT = 1.45
+
+
+def dab_point(font):
+    """Redraws a round point that a reader loses beside heavy digits as a short dab of the pen
+    down onto the line, as wide as the old point and on the same foot, so that only its top
+    rises and nothing beside it moves."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord(".")]
+    old, advance = outlines[name], font["hmtx"][name][0]
+    radius = (old.xMax - old.xMin) / 2
+    height = max(old.yMax - old.yMin, POINT_DAB_HEIGHT * stem(outlines[names[ord("0")]], outlines))
+    x = (old.xMin + old.xMax) / 2
+    with_strokes(font, name, False,
+                 [((x, old.yMin + radius), (x, old.yMin + height - radius), 2 * radius)])
+    drawn = outlines[name]
+    drawn.coordinates.translate((old.xMin - drawn.xMin, 0))
+    drawn.recalcBounds(outlines)
+    font["hmtx"][name] = (advance, drawn.xMin)
+
+
+def lower_point(font):
+    """Brings a point that floats above the line, and so reads as a dash, halfway down to it: on
+    the line it stands under the bar of a leaning 7 before it, which then reads as % or #."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    glyph = outlines[names[ord(".")]]
+    glyph.coordinates.translate((0, -(glyph.yMin // 2)))
+    glyph.recalcBounds(outlines)
+
+
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
                ("digit_strokes", (bar_five, cross_four)),
                ("four_bar", (partial(cross_four, keep_box=True),)),
                ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
-               ("school_nine", (school_nine,))]
+               ("school_nine", (school_nine,)), ("point_dab", (dab_point,)),
+               ("point_above_line", (lower_point,))]
 
 
 def lift_glyphs(font, thousandths):

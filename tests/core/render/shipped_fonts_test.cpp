@@ -157,9 +157,10 @@ bool can_read(std::string_view language) {
     }
 }
 
-/// How many numbers of `read` have a point between their digits.
+/// How many points of `read` stand between two characters, as a point inside a number does; one
+/// beside a misread digit still counts.
 int points_read(const std::string& read) {
-    static const std::regex kPoint(R"(\d\.\d)");
+    static const std::regex kPoint(R"(\S\.\S)");
     return static_cast<int>(std::distance(std::sregex_iterator(read.begin(), read.end(), kPoint),
                                           std::sregex_iterator()));
 }
@@ -222,6 +223,46 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
             reads += read;
         }
         EXPECT_LE(lost, kMaxPointsLost) << font << ": " << reads;
+    }
+}
+
+TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
+    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    constexpr std::string_view kNumbers = "6.875 30.5 1.25 31.75 0.5 7.1 15.625\n";
+    constexpr int kPoints = 7, kLines = 8;
+    struct Hand {
+        std::string_view font;
+        int most_lost;  // Of the 112 points of two pages.
+    };
+    // Typed print, written through the same route, loses none. The hurried hand's point, high
+    // above the line, read as a dash ("15-625": 4 lost). The bold hand's round point, no wider
+    // than its pen, was lost 7 times, mostly between a 1 and a 7 ("3175"); as a dab it is lost
+    // less often, but the foot of the leaning 7 after it still comes near. The default hand's
+    // point, drawn as a dab too, read as a comma.
+    constexpr std::array kHandsRead = {Hand{fonts::kDefaultFont, 5}, Hand{fonts::kHomeworkFont, 1},
+                                       Hand{fonts::kBoldRegularScriptFont, 5},
+                                       Hand{fonts::kHurriedFont, 1},
+                                       Hand{fonts::kWideCoverageFont, 1}};
+    std::string text;
+    for (int line = 0; line < kLines; ++line)
+        text += kNumbers;
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    for (const Hand& hand : kHandsRead) {
+        int lost = 0;
+        std::string reads;
+        for (const std::uint64_t seed : {1, 2}) {
+            params.seed = seed;
+            const auto pages = test::page_images(test::sample_job(text, params, hand.font));
+            const std::string read =
+                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
+                               test::must(exporting::encode_png(pages.front())));
+            lost += std::max(0, kLines * kPoints - points_read(read));
+            reads += read;
+        }
+        EXPECT_LE(lost, hand.most_lost) << hand.font << ": " << reads;
     }
 }
 
