@@ -50,6 +50,9 @@ class Recipe:
     one_foot_reach: float = 0.15
     # Whether the hand's capital I is a bare stroke, read as l or 1, and so needs its bars.
     capital_bars: bool = False
+    # Whether the hand's capital I has bars so long on a stem so steep that it reads as T or LT, and
+    # so needs the narrow I of a school hand.
+    school_capital: bool = False
     # Whether the hand's l is a bare stroke, read as I, 1 or a slash, and so needs a turned foot.
     ell_foot: bool = False
     # Whether the hand's 4 and 5 are open or flowing where a reader looks for a corner, reading as
@@ -113,8 +116,8 @@ RECIPES = [
            latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
            ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_dab=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, ell_foot=True, four_bar=True,
-           short_flag=True, school_nine=True, point_above_line=True),
+           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, school_capital=True, ell_foot=True,
+           four_bar=True, short_flag=True, school_nine=True, point_above_line=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
            capital_bars=True, school_nine=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
@@ -321,6 +324,33 @@ def bar_capital(font):
     width = stem(outlines[names[ord("l")]], outlines)
     for edge in (1, -1):
         bar(font, "I", edge, width)
+
+
+def school_capital(font):
+    """Redraws a capital I whose bars run far out to either side of a steep stem, and so reads as T
+    or LT, as a school hand writes it: a stem at the lean of the hand's l with a short bar across
+    each end. It stands against the right side of the old ink, by which the characters after it
+    are set, and keeps its advance."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    name = names[ord("I")]
+    glyph, ell, advance = outlines[name], outlines[names[ord("l")]], font["hmtx"][name][0]
+    width = stem(ell, outlines)
+    tops = [x for x, y in ell.coordinates if y >= ell.yMax - width]
+    feet = [x for x, y in ell.coordinates if y <= ell.yMin + width]
+    lean = (sum(tops) / len(tops) - sum(feet) / len(feet)) / (ell.yMax - ell.yMin - width)
+    # Half the lean of the l: an I as steep as the hand's l still reads as T.
+    lean = min(0.3, max(0.0, lean)) / 2
+    top, foot = glyph.yMax - width / 2, glyph.yMin + width / 2
+    rise, reach = lean * (top - foot) / 2, 0.14 * (glyph.yMax - glyph.yMin)
+    middle = glyph.xMax - width / 2 - rise - reach
+    with_strokes(font, name, False, [
+        ((middle - rise, foot), (middle + rise, top), width),
+        ((middle + rise - reach, top), (middle + rise + reach, top), width),
+        ((middle - rise - reach, foot), (middle - rise + reach, foot), width)])
+    drawn = outlines[name]
+    drawn.coordinates.translate((glyph.xMax - drawn.xMax, 0))
+    drawn.recalcBounds(outlines)
+    font["hmtx"][name] = (advance, drawn.xMin)
 
 
 def turn_foot(font):
@@ -537,7 +567,8 @@ def lower_point(font):
 
 # The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
-SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("ell_foot", (turn_foot,)),
+SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("school_capital", (school_capital,)),
+               ("ell_foot", (turn_foot,)),
                ("digit_strokes", (bar_five, cross_four)),
                ("four_bar", (partial(cross_four, keep_box=True),)),
                ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),

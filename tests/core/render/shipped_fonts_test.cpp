@@ -6,6 +6,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -165,10 +166,11 @@ int points_read(const std::string& read) {
                                           std::sregex_iterator()));
 }
 
-/// The share of the characters of `typed` that `read` has in the same order.
-double share_read(const std::u32string& typed, const std::u32string& read) {
+/// The share of the characters, or words, of `typed` that `read` has in the same order.
+template <typename Text>
+double share_read(const Text& typed, const Text& read) {
     std::vector<std::size_t> row(read.size() + 1, 0);
-    for (const char32_t c : typed) {
+    for (const auto& c : typed) {
         std::size_t diagonal = 0;
         for (std::size_t j = 1; j <= read.size(); ++j) {
             const std::size_t above = row[j];
@@ -263,6 +265,61 @@ TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
             reads += read;
         }
         EXPECT_LE(lost, hand.most_lost) << hand.font << ": " << reads;
+    }
+}
+
+/// The words of `text` between blanks, without the marks that close a word.
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> result;
+    std::istringstream stream{std::string(text)};
+    for (std::string word; stream >> word;) {
+        while (!word.empty() && std::string_view(".,").find(word.back()) != std::string_view::npos)
+            word.pop_back();
+        result.push_back(word);
+    }
+    return result;
+}
+
+TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
+    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    // The hurried hand's I, whose bars ran far out to either side of a steep stem, read as T, LT
+    // or [ ("T like", "LT lit", "Tllinois") on every seed: 0.82 of these words were read, against
+    // 0.95-0.98 in the other hands. Serif print set through the same page reads about 0.95 of
+    // them, and its lone "I l 1" as "I11" or "Il1".
+    constexpr std::string_view kTyped =
+        "Ill. I like all the lilac.\n"
+        "I will tell Bill a little tale.\n"
+        "I lit the lamp. Ill, I will.\n"
+        "I l 1";
+    constexpr double kLeastRead = 0.88;
+    // tesseract still reads the lone I of two barred hands as T now and then, beside an l.
+    constexpr int kLeastLoneRead = 1;
+    const std::vector<std::string> typed = words(kTyped.substr(0, kTyped.rfind('\n')));
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    for (const std::string_view font : kHands) {
+        std::vector<std::string> all_typed, all_read;
+        std::string reads;
+        int lone_read = 0;
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const auto pages =
+                test::page_images(test::sample_job(std::string(kTyped), params, font));
+            std::string read =
+                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
+                               test::must(exporting::encode_png(pages.front())));
+            read.erase(read.find_last_not_of(" \n") + 1);
+            // The lone I is read as I, as in print, not as T, [ or 1.
+            lone_read += read.substr(read.rfind('\n') + 1).starts_with("I");
+            std::ranges::copy(typed, std::back_inserter(all_typed));
+            std::ranges::copy(words(read), std::back_inserter(all_read));
+            reads += read + " / ";
+        }
+        const double share = share_read(all_typed, all_read);
+        EXPECT_GE(share, kLeastRead) << font << ": " << share << ", " << reads;
+        EXPECT_GE(lone_read, kLeastLoneRead) << font << ": " << reads;
     }
 }
 
