@@ -321,33 +321,38 @@ bool is_drawing(const PlacedGlyph& placed) {
     return placed.plain_table || placed.circuit || placed.lined_structure;
 }
 
-/// Lifts a line that spans rows by less than a row more where a rule would run through the ink of
-/// a formula taller than a row, such as the digits of a fraction whose parts hold fractions, so
-/// that every rule passes through rows that it leaves blank: a student writes the numerator and
-/// its bar on the line and lets the denominator hang into the row below. Such a formula that
-/// leaves no blank rows a row apart keeps its place, as does a drawing, whose strokes cross every
-/// rule anyway.
-void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
-    const int gap = saturate_cast<int>(metrics.gap);
-    const int pitch = floor_to<int>(metrics.pitch);
-    // Rows from the line's ink top down to its foot, and a gap either side, that a rule must miss.
-    const int first = metrics.ink_top - gap;
-    const int end = metrics.foot + gap;
-    if (pitch < 1 || end <= first) return;
-    std::vector<bool> barred(static_cast<std::size_t>(end - first), false);
-    const auto bar = [&](int from, int to) {
-        for (int row = std::max(from, first); row < std::min(to, end); ++row) {
+bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
+    return placed.glyph.inked &&
+           foot_row(placed, metrics.gap) - placed.ink_top() > floor_to<int>(metrics.pitch);
+}
+
+/// The rows from a line's ink top down to its foot, and a gap either side, that no rule may pass
+/// through: the gap above the line and those of a formula taller than a row that hold ink.
+struct BarredRows {
+    int first = 0;
+    std::vector<bool> barred;
+
+    int end() const { return first + static_cast<int>(barred.size()); }
+    void bar(int from, int to) {
+        for (int row = std::max(from, first); row < std::min(to, end()); ++row) {
             barred[static_cast<std::size_t>(row - first)] = true;
         }
-    };
-    bar(first, metrics.ink_top);
-    const auto spans_rows = [&](const PlacedGlyph& placed) {
-        return placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() > pitch;
-    };
+    }
+};
+
+/// The rows that the rules must miss, or none when nothing of the line spans rows, or a drawing
+/// does.
+std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& glyphs) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int first = metrics.ink_top - gap;
+    const int end = metrics.foot + gap;
+    if (floor_to<int>(metrics.pitch) < 1 || end <= first) return std::nullopt;
+    BarredRows rows{first, std::vector<bool>(static_cast<std::size_t>(end - first), false)};
+    rows.bar(first, metrics.ink_top);
     bool spans = false;
     for (const PlacedGlyph& placed : glyphs) {
-        if (!spans_rows(placed)) continue;
-        if (is_drawing(placed)) return;
+        if (!spans_rows(metrics, placed)) continue;
+        if (is_drawing(placed)) return std::nullopt;
         spans = true;
         const InkCoverage& bitmap = placed.glyph.bitmap;
         for (std::int64_t row = 0; row < bitmap.height; ++row) {
@@ -357,20 +362,32 @@ void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
             }
             if (!inked) continue;
             const int at = placed.ink_top() + static_cast<int>(row);
-            bar(at - kRuleReach, at + kRuleReach + 1);
+            rows.bar(at - kRuleReach, at + kRuleReach + 1);
         }
     }
-    if (!spans) return;
-    // Rules lie at whole pitches above the baseline; lifting the line brings them lower in it.
-    const auto clear = [&](int lift) {
-        for (int index = 1;; ++index) {
-            const int rule = lift - round_to<int>(static_cast<float>(index) * metrics.pitch);
-            if (rule < first) return true;
-            if (rule < end && barred[static_cast<std::size_t>(rule - first)]) return false;
+    if (!spans) return std::nullopt;
+    return rows;
+}
+
+/// Whether every rule misses the barred rows once the line is lifted by `lift`. Rules lie at whole
+/// pitches above the baseline; lifting the line brings them lower in it.
+bool clears(const LineMetrics& metrics, const BarredRows& rows, int lift) {
+    for (int index = 1;; ++index) {
+        const int rule = lift - round_to<int>(static_cast<float>(index) * metrics.pitch);
+        if (rule < rows.first) return true;
+        if (rule < rows.end() && rows.barred[static_cast<std::size_t>(rule - rows.first)]) {
+            return false;
         }
-    };
-    // Of the lifts that clear the rules, the one that leaves the pieces no taller than a row, such
-    // as "x =", nearest a rule to stand on, so that they keep their place beside the formula.
+    }
+}
+
+/// Of the lifts below a row that clear the rules, the one that leaves the pieces no taller than a
+/// row, such as "x =", nearest a rule to stand on, so that they keep their place beside the
+/// formula; the least of those that are as near.
+std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
+                               const BarredRows& rows) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int pitch = floor_to<int>(metrics.pitch);
     const int band = pitch - 3 * gap;
     int small_foot = std::numeric_limits<int>::min();
     for (const PlacedGlyph& placed : glyphs) {
@@ -389,20 +406,31 @@ void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
     };
     std::optional<int> best;
     for (int lift = 0; lift < pitch; ++lift) {
-        if (clear(lift) && (!best || stray(lift) < stray(*best))) best = lift;
+        if (clears(metrics, rows, lift) && (!best || stray(lift) < stray(*best))) best = lift;
     }
-    if (best) {
-        const int lift = *best;
-        for (PlacedGlyph& placed : glyphs) {
-            placed.y -= lift;
-            // Turned, a wide formula's ends would reach the rules that pass beside its parts.
-            if (spans_rows(placed)) {
-                placed.max_turn =
-                    std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
-            }
+    return best;
+}
+
+/// Lifts a line that spans rows by less than a row more where a rule would run through the ink of
+/// a formula taller than a row, such as the digits of a fraction whose parts hold fractions, so
+/// that every rule passes through rows that it leaves blank: a student writes the numerator and
+/// its bar on the line and lets the denominator hang into the row below. Such a formula that
+/// leaves no blank rows a row apart keeps its place, as does a drawing, whose strokes cross every
+/// rule anyway.
+void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
+    const std::optional<BarredRows> rows = barred_rows(metrics, glyphs);
+    if (!rows) return;
+    const std::optional<int> lift = chosen_lift(metrics, glyphs, *rows);
+    if (!lift) return;
+    for (PlacedGlyph& placed : glyphs) {
+        placed.y -= *lift;
+        // Turned, a wide formula's ends would reach the rules that pass beside its parts.
+        if (spans_rows(metrics, placed)) {
+            placed.max_turn =
+                std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
         }
-        measure(metrics, glyphs);
     }
+    measure(metrics, glyphs);
 }
 
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
