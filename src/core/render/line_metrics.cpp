@@ -155,8 +155,10 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
 /// onto the nearer of the two rules around their foot: centred on the matrix they would lie across
 /// the rule between the rows that it spans. They go no higher than the line's ink, so that the line
 /// fills the same rows. Subscripts or superscripts among them may take them a little beyond the
-/// band, as they take a line beyond its row: then they are squeezed into it as such a line is.
-void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
+/// band, as they take a line beyond its row: then they are squeezed into it as such a line is. The
+/// pieces that `beside` marks keep their place beside the formula.
+void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
+                                const std::vector<bool>& beside) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int band = floor_to<int>(metrics.pitch) - 3 * gap;
     std::vector<bool> small(glyphs.size());
@@ -165,8 +167,8 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs) {
     bool scripted = false;
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
-        small[index] =
-            placed.glyph.inked && foot_row(placed, metrics.gap) - placed.ink_top() <= band;
+        small[index] = !beside[index] && placed.glyph.inked &&
+                       foot_row(placed, metrics.gap) - placed.ink_top() <= band;
         if (!small[index]) continue;
         top = std::min(top, placed.ink_top());
         foot = std::max(foot, foot_row(placed, metrics.gap));
@@ -326,6 +328,38 @@ bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
            foot_row(placed, metrics.gap) - placed.ink_top() > floor_to<int>(metrics.pitch);
 }
 
+/// The relation signs right before a formula taller than a row, such as the "=" before a fraction
+/// whose parts hold fractions, which stand beside its bar while the words before them stand on
+/// their rule.
+std::vector<bool> leading_signs(const LineMetrics& metrics, const Line& glyphs) {
+    std::vector<bool> signs(glyphs.size(), false);
+    bool spans_after = false;
+    for (std::size_t index = glyphs.size(); index-- > 0;) {
+        const PlacedGlyph& placed = glyphs[index];
+        if (!placed.glyph.inked) continue;
+        signs[index] = placed.relation && spans_after;
+        spans_after = spans_rows(metrics, placed);
+    }
+    return signs;
+}
+
+/// Moves a piece off a rule that would run through its ink, to the nearer side, as the rules keep
+/// off the ink of the formula beside it.
+void step_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
+    const int top = placed.ink_top() - kRuleReach;
+    const int bottom = placed.ink_bottom() - 1 + kRuleReach;
+    for (int index = std::max(floor_to<int>(static_cast<float>(-bottom) / metrics.pitch), 0);;
+         ++index) {
+        const int rule = -round_to<int>(static_cast<float>(index) * metrics.pitch);
+        if (rule < top) return;
+        if (rule > bottom) continue;
+        const int up = bottom - rule + 1;
+        const int down = rule - top + 1;
+        placed.y += up <= down ? -up : down;
+        return;
+    }
+}
+
 /// The rows from a line's ink top down to its foot, and a gap either side, that no rule may pass
 /// through: the gap above the line and those of a formula taller than a row that hold ink.
 struct BarredRows {
@@ -340,9 +374,9 @@ struct BarredRows {
     }
 };
 
-/// The rows that the rules must miss, or none when nothing of the line spans rows, or a drawing
-/// does.
-std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& glyphs) {
+/// The rows that the rules must miss, `reach` either side of the ink, or none when nothing of the
+/// line spans rows, or a drawing does.
+std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& glyphs, int reach) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int first = metrics.ink_top - gap;
     const int end = metrics.foot + gap;
@@ -362,7 +396,7 @@ std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& gl
             }
             if (!inked) continue;
             const int at = placed.ink_top() + static_cast<int>(row);
-            rows.bar(at - kRuleReach, at + kRuleReach + 1);
+            rows.bar(at - reach, at + reach + 1);
         }
     }
     if (!spans) return std::nullopt;
@@ -385,14 +419,15 @@ bool clears(const LineMetrics& metrics, const BarredRows& rows, int lift) {
 /// row, such as "x =", nearest a rule to stand on, so that they keep their place beside the
 /// formula; the least of those that are as near.
 std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
-                               const BarredRows& rows) {
+                               const std::vector<bool>& signs, const BarredRows& rows) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int pitch = floor_to<int>(metrics.pitch);
     const int band = pitch - 3 * gap;
     int small_foot = std::numeric_limits<int>::min();
-    for (const PlacedGlyph& placed : glyphs) {
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PlacedGlyph& placed = glyphs[index];
         const int foot = foot_row(placed, metrics.gap);
-        if (placed.glyph.inked && foot - placed.ink_top() <= band) {
+        if (placed.glyph.inked && !signs[index] && foot - placed.ink_top() <= band) {
             small_foot = std::max(small_foot, foot);
         }
     }
@@ -416,14 +451,21 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
 /// that every rule passes through rows that it leaves blank: a student writes the numerator and
 /// its bar on the line and lets the denominator hang into the row below. Such a formula that
 /// leaves no blank rows a row apart keeps its place, as does a drawing, whose strokes cross every
-/// rule anyway.
-void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
-    const std::optional<BarredRows> rows = barred_rows(metrics, glyphs);
-    if (!rows) return;
-    const std::optional<int> lift = chosen_lift(metrics, glyphs, *rows);
-    if (!lift) return;
-    for (PlacedGlyph& placed : glyphs) {
+/// rule anyway. The rules keep as much as they can of `shift`, by which the hand shifts strokes,
+/// from the ink. The relation sign before such a formula keeps its place beside the formula, off
+/// the rules: the result marks those signs.
+std::vector<bool> lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs, int shift) {
+    std::vector<bool> signs = leading_signs(metrics, glyphs);
+    std::optional<int> lift;
+    for (int reach = kRuleReach + shift; reach >= kRuleReach && !lift; --reach) {
+        const std::optional<BarredRows> rows = barred_rows(metrics, glyphs, reach);
+        if (rows) lift = chosen_lift(metrics, glyphs, signs, *rows);
+    }
+    if (!lift) return std::vector<bool>(glyphs.size(), false);
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        PlacedGlyph& placed = glyphs[index];
         placed.y -= *lift;
+        if (signs[index]) step_off_rule(metrics, placed);
         // Turned, a wide formula's ends would reach the rules that pass beside its parts.
         if (spans_rows(metrics, placed)) {
             placed.max_turn =
@@ -431,12 +473,13 @@ void lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs) {
         }
     }
     measure(metrics, glyphs);
+    return signs;
 }
 
 /// Lifts a line taller than a row until its body ends the gap above the rule below it, so that it
 /// fills whole rows above that rule; a table drawn on the rulings stands with its lowest rule on
-/// that rule.
-void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
+/// that rule. `reach` is how far the hand may shift a stroke.
+void stand_on_rule(LineMetrics& metrics, Line& glyphs, int reach) {
     const auto table = std::ranges::find_if(glyphs, &PlacedGlyph::on_rulings);
     const int lift = table != glyphs.end()
                          ? table->y
@@ -445,8 +488,8 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
         placed.y -= lift;
     }
     measure(metrics, glyphs);
-    lift_rules_into_gaps(metrics, glyphs);
-    stand_small_pieces_on_rule(metrics, glyphs);
+    const std::vector<bool> signs = lift_rules_into_gaps(metrics, glyphs, reach);
+    stand_small_pieces_on_rule(metrics, glyphs, signs);
     centre_row_high_pieces(metrics, glyphs);
 }
 
@@ -457,14 +500,14 @@ void stand_on_rule(LineMetrics& metrics, Line& glyphs) {
 /// little taller than that.
 void fit_into_rows(LineMetrics& metrics, Line& glyphs, const LineAbove& line_above, int reach) {
     if (std::ranges::any_of(glyphs, &PlacedGlyph::on_rulings))
-        return stand_on_rule(metrics, glyphs);
+        return stand_on_rule(metrics, glyphs, reach);
     const float above = line_above.ink_bottom - metrics.snapped(line_above.baseline) + metrics.gap;
     if (fit_into_row(metrics, glyphs, above)) return;
     if (fit_into_row(metrics, glyphs, -std::numeric_limits<float>::infinity(), metrics.pitch)) {
         return;
     }
     if (fit_pieces_into_row(metrics, glyphs, reach)) return;
-    stand_on_rule(metrics, glyphs);
+    stand_on_rule(metrics, glyphs, reach);
 }
 
 /// How far the line must shrink to fit the page with this baseline; 1 for not at all.

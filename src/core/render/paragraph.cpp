@@ -301,6 +301,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
                                            : kUnbounded,
         .break_after = is_homework() && homework::breaks_after(unit) &&
                        !units::separates_digits(text_.units, index),
+        .relation = homework::relation_start(unit),
         .foot = foot_of(unit),
         .scripted = std::ranges::any_of(unit.items, &text::TextItem::is<text::Scripts>),
     };

@@ -62,6 +62,9 @@ struct PlacedGlyph {
     float max_turn = std::numeric_limits<float>::infinity();
     /// Homework only: a good place to break the line.
     bool break_after = false;
+    /// A relation or operator sign such as "=" or "+", which stands beside the bar of a fraction
+    /// that follows it.
+    bool relation = false;
     Foot foot = Foot::ink;
     /// The unit carries sub- or superscripts, which reach below or above its letters.
     bool scripted = false;
