@@ -156,7 +156,9 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
 /// the rule between the rows that it spans. They go no higher than the line's ink, so that the line
 /// fills the same rows. Subscripts or superscripts among them may take them a little beyond the
 /// band, as they take a line beyond its row: then they are squeezed into it as such a line is. The
-/// pieces that `beside` marks keep their place beside the formula.
+/// signs that `beside` marks keep their place beside the formula, and the rest stand on the rule
+/// under them, as "x =" stands at a fraction's bar; unless that would take them above the row in
+/// which the line's ink starts, when the signs go with them.
 void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
                                 const std::vector<bool>& beside) {
     const int gap = saturate_cast<int>(metrics.gap);
@@ -165,8 +167,10 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
     int top = std::numeric_limits<int>::max();
     int foot = std::numeric_limits<int>::min();
     bool scripted = false;
+    int sign_foot = std::numeric_limits<int>::min();
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
+        if (beside[index]) sign_foot = std::max(sign_foot, placed.ink_bottom());
         small[index] = !beside[index] && placed.glyph.inked &&
                        foot_row(placed, metrics.gap) - placed.ink_top() <= band;
         if (!small[index]) continue;
@@ -188,6 +192,22 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
     const auto rule = [&](int index) {
         return -round_to<int>(static_cast<float>(index) * metrics.pitch);
     };
+    if (sign_foot != std::numeric_limits<int>::min()) {
+        const int under = rule(floor_to<int>(static_cast<float>(-sign_foot) / metrics.pitch));
+        const int shift = under - (foot + gap);
+        // Within the row that the line's ink starts in, twice the gap below its rule.
+        const int row_top =
+            rule(ceil_to<int>(static_cast<float>(-metrics.ink_top) / metrics.pitch)) + 2 * gap;
+        if (top + shift >= std::min(metrics.ink_top, row_top)) {
+            for (std::size_t index = 0; index < glyphs.size(); ++index) {
+                if (small[index]) glyphs[index].y += shift;
+            }
+            return;
+        }
+        for (std::size_t index = 0; index < glyphs.size(); ++index) {
+            small[index] = small[index] || beside[index];
+        }
+    }
     const int index = floor_to<int>(static_cast<float>(-(foot + gap)) / metrics.pitch);
     const int below = rule(index);
     const int above = rule(index + 1);
@@ -343,8 +363,8 @@ std::vector<bool> leading_signs(const LineMetrics& metrics, const Line& glyphs) 
     return signs;
 }
 
-/// Moves a piece off a rule that would run through its ink, to the nearer side, as the rules keep
-/// off the ink of the formula beside it.
+/// Moves a piece up off a rule that would run through its ink, as the rules keep off the ink of the
+/// formula beside it: the numerator and the bar stand on the rule.
 void step_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
     const int top = placed.ink_top() - kRuleReach;
     const int bottom = placed.ink_bottom() - 1 + kRuleReach;
@@ -353,9 +373,7 @@ void step_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
         const int rule = -round_to<int>(static_cast<float>(index) * metrics.pitch);
         if (rule < top) return;
         if (rule > bottom) continue;
-        const int up = bottom - rule + 1;
-        const int down = rule - top + 1;
-        placed.y += up <= down ? -up : down;
+        placed.y -= bottom - rule + 1;
         return;
     }
 }

@@ -504,86 +504,100 @@ InkPieces ink_pieces(const FineGlyphImage& glyph) {
 TEST(Lines, ACompoundFractionLetsTheRulesPassBetweenItsParts) {
     // A fraction whose parts hold fractions is nearly two rows high on the assistant's paper:
     // written across two, the rule between them runs through the gap under its bar, and "=" stands
-    // beside the bar, as in print, while the words before it stand on their rule. In homework "="
-    // and the fraction are one group; otherwise they are written apart.
-    const std::string text = "解：原式 = (1/2 + 1/3)/(1 − 1/6) = 1";
-    const text::ItemList items = text::parse_with_literals(text);
+    // beside the bar, as in print, while the words around it stand on the rule under it. In
+    // homework "=" and the fraction are one group; otherwise they are written apart.
+    struct Case {
+        std::string text;
+        /// How far the middle of "=" may lie from the bar, in font sizes: where the gap under the
+        /// bar is narrow, "=" keeps off the rule above it.
+        float beside = 0;
+        bool homework = true;
+    };
+    const Case cases[] = {
+        {"解：原式 = (1/2 + 1/3)/(1 − 1/6) = 1", 0.2f},
+        // In homework "x₁ =" and the comma after the fraction take other groups.
+        {"x₁ = ((1/2) + (1/3))/(1/6)，所以 a_{n} = 6", 0.4f, false},
+    };
     for (Parameters params : lined_defaults()) {
-        const std::string paper =
-            "spacing " + std::to_string(round_to<int>(params.line_spacing)) +
-            (params.layout_style == LayoutStyle::homework ? ", homework" : "");
         const auto pitch = static_cast<int>(params.line_spacing);
-        const int beside = round_to<int>(0.2f * params.font_size);
         const int stroke = round_to<int>(0.2f * params.font_size);
         // The desk's hand shifts its strokes by a few pixels, which may bring the soft edge of a
         // digit a pixel onto the rule where the gap under the bar is narrow.
         const int edge = floor_to<int>(0.005f * params.line_spacing);
         const int below = floor_to<int>(0.04f * params.line_spacing);
-        for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
-            for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
-                params.seed = seed;
-                const std::string where =
-                    paper + ", " + std::string(hand) + ", seed " + std::to_string(seed);
-                const Glyphs page = page_glyphs(text, params, hand).at(0);
-                // The fraction, or the group that holds it, is the tallest piece of the line.
-                const auto fraction = std::ranges::max_element(
-                    page, {}, [](const FineGlyphImage& glyph) { return glyph.coverage.height; });
-                ASSERT_NE(fraction, page.end()) << where;
-                const bool grouped = items.at(fraction->id).character() == U'=';
-                std::vector<InkPiece> pieces = ink_pieces(*fraction).pieces;
-                const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
-                int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
-                if (!grouped) {
-                    // The "=" before the fraction.
-                    const FineGlyphImage* sign = nullptr;
+        const std::string paper =
+            "spacing " + std::to_string(pitch) +
+            (params.layout_style == LayoutStyle::homework ? ", homework" : "");
+        for (const auto& [text, share, in_homework] : cases) {
+            if (params.layout_style == LayoutStyle::homework && !in_homework) continue;
+            const text::ItemList items = text::parse_with_literals(text);
+            const int beside = round_to<int>(share * params.font_size);
+            for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
+                for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
+                    params.seed = seed;
+                    const std::string where = paper + ", " + std::string(hand) + ", seed " +
+                                              std::to_string(seed) + ": " + text;
+                    const Glyphs page = page_glyphs(text, params, hand).at(0);
+                    // The fraction, or the group that holds it, is the tallest piece of the line.
+                    const auto fraction = std::ranges::max_element(
+                        page, {},
+                        [](const FineGlyphImage& glyph) { return glyph.coverage.height; });
+                    ASSERT_NE(fraction, page.end()) << where;
+                    const bool grouped = items.at(fraction->id).character() == U'=';
+                    std::vector<InkPiece> pieces = ink_pieces(*fraction).pieces;
+                    const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
+                    int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
+                    if (!grouped) {
+                        // The "=" before the fraction.
+                        const FineGlyphImage* sign = nullptr;
+                        for (const FineGlyphImage& glyph : page) {
+                            if (items.at(glyph.id).character() == U'=' && glyph.x < fraction->x &&
+                                (!sign || glyph.x > sign->x)) {
+                                sign = &glyph;
+                            }
+                        }
+                        ASSERT_NE(sign, nullptr) << where;
+                        const InkRows rows = ink_rows({*sign}).at(0);
+                        sign_top = rows.top;
+                        sign_bottom = rows.bottom;
+                    }
+                    const InkPiece* bar = nullptr;
+                    int cut = 0;
+                    for (const InkPiece& piece : pieces) {
+                        if (grouped && piece.left <= left + stroke) {
+                            sign_top = std::min(sign_top, piece.top);
+                            sign_bottom = std::max(sign_bottom, piece.bottom);
+                        } else if (!bar || piece.right - piece.left > bar->right - bar->left) {
+                            bar = &piece;
+                        }
+                        // Strokes of the signs and bars lie flat; the rest are digits.
+                        if (piece.bottom - piece.top < stroke) continue;
+                        for (int rule = fraction->baseline; rule > piece.top; rule -= pitch) {
+                            if (rule < piece.bottom) {
+                                cut =
+                                    std::max(cut, std::min(rule - piece.top, piece.bottom - rule));
+                            }
+                        }
+                    }
+                    ASSERT_NE(bar, nullptr) << where;
+                    const int off = (sign_top + sign_bottom) / 2 - bar->left_end_row;
+                    EXPECT_LE(cut, edge) << where << ": a rule runs " << cut << " px into a digit";
+                    EXPECT_NEAR(off, 0, beside)
+                        << where << ": the middle of \"=\" lies " << off << " px below the bar";
+                    // The words stand on the rule under "=": their foot lies in the row above it,
+                    // or hardly below it.
+                    const int under =
+                        fraction->baseline -
+                        (fraction->baseline - (sign_top + sign_bottom) / 2) / pitch * pitch;
                     for (const FineGlyphImage& glyph : page) {
-                        if (items.at(glyph.id).character() == U'=' && glyph.x < fraction->x &&
-                            (!sign || glyph.x > sign->x)) {
-                            sign = &glyph;
-                        }
-                    }
-                    ASSERT_NE(sign, nullptr) << where;
-                    const InkRows rows = ink_rows({*sign}).at(0);
-                    sign_top = rows.top;
-                    sign_bottom = rows.bottom;
-                }
-                const InkPiece* bar = nullptr;
-                int cut = 0;
-                for (const InkPiece& piece : pieces) {
-                    if (grouped && piece.left <= left + stroke) {
-                        sign_top = std::min(sign_top, piece.top);
-                        sign_bottom = std::max(sign_bottom, piece.bottom);
-                    } else if (!bar || piece.right - piece.left > bar->right - bar->left) {
-                        bar = &piece;
-                    }
-                    // Strokes of the signs and bars lie flat; the rest are digits.
-                    if (piece.bottom - piece.top < stroke) continue;
-                    for (int rule = fraction->baseline; rule > piece.top; rule -= pitch) {
-                        if (rule < piece.bottom) {
-                            cut = std::max(cut, std::min(rule - piece.top, piece.bottom - rule));
-                        }
+                        const char32_t character = items.at(glyph.id).character().value_or(0);
+                        if (!is_ideographic(character)) continue;
+                        const int stands = under - ink_rows({glyph}).at(0).bottom;
+                        EXPECT_LT(stands, pitch / 2)
+                            << where << ": a word stands a row above \"=\"";
+                        EXPECT_GE(stands, -below) << where << ": a word crosses its rule";
                     }
                 }
-                // The words before the formula stand on a rule: their foot lies a little above the
-                // nearest rule, or hardly below it.
-                int highest = std::numeric_limits<int>::min(), lowest = 0;
-                for (const FineGlyphImage& glyph : page) {
-                    const char32_t character = items.at(glyph.id).character().value_or(0);
-                    if (!is_ideographic(character)) continue;
-                    const int bottom = ink_rows({glyph}).at(0).bottom;
-                    const int rows = round_to<int>(static_cast<float>(glyph.baseline - bottom) /
-                                                   static_cast<float>(pitch));
-                    const int stands = glyph.baseline - rows * pitch - bottom;
-                    highest = std::max(highest, stands);
-                    lowest = std::min(lowest, stands);
-                }
-                ASSERT_NE(bar, nullptr) << where;
-                const int off = (sign_top + sign_bottom) / 2 - bar->left_end_row;
-                EXPECT_LE(cut, edge) << where << ": a rule runs " << cut << " px into a digit";
-                EXPECT_NEAR(off, 0, beside)
-                    << where << ": \"=\" stands " << -off << " px above the bar";
-                EXPECT_LT(highest, pitch / 4) << where << ": the words hang above their rule";
-                EXPECT_GE(lowest, -below) << where << ": the words cross their rule";
             }
         }
     }
