@@ -284,6 +284,15 @@ def with_strokes(font, name, keep, strokes):
     metrics[name] = (round(max(width + overhang, drawn.xMax + right_bearing)), drawn.xMin)
 
 
+def lean_of(glyph, width):
+    """How far a glyph drawn by a pen of `width` leans, x over y: from the middle of its foot to the
+    middle of its top, between upright and 0.3."""
+    tops = [x for x, y in glyph.coordinates if y >= glyph.yMax - width]
+    feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
+    lean = (sum(tops) / len(tops) - sum(feet) / len(feet)) / (glyph.yMax - glyph.yMin - width)
+    return min(0.3, max(0.0, lean))
+
+
 def bar(font, char, edge, width, reach=0.2):
     """Draws a bar of the pen's `width` across the top (`edge` 1) or the foot (-1) of the stem of
     glyph `char`, reaching a share of its height to either side."""
@@ -335,11 +344,8 @@ def school_capital(font):
     name = names[ord("I")]
     glyph, ell, advance = outlines[name], outlines[names[ord("l")]], font["hmtx"][name][0]
     width = stem(ell, outlines)
-    tops = [x for x, y in ell.coordinates if y >= ell.yMax - width]
-    feet = [x for x, y in ell.coordinates if y <= ell.yMin + width]
-    lean = (sum(tops) / len(tops) - sum(feet) / len(feet)) / (ell.yMax - ell.yMin - width)
     # Half the lean of the l: an I as steep as the hand's l still reads as T.
-    lean = min(0.3, max(0.0, lean)) / 2
+    lean = lean_of(ell, width) / 2
     top, foot = glyph.yMax - width / 2, glyph.yMin + width / 2
     rise, reach = lean * (top - foot) / 2, 0.14 * (glyph.yMax - glyph.yMin)
     middle = glyph.xMax - width / 2 - rise - reach
@@ -490,10 +496,7 @@ def school_eight(font):
     name = names[ord("8")]
     glyph = outlines[name]
     width, height = stem(outlines[names[ord("0")]], outlines), glyph.yMax - glyph.yMin
-    tops = [x for x, y in glyph.coordinates if y >= glyph.yMax - width]
-    feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
-    lean = (sum(tops) / len(tops) - sum(feet) / len(feet)) / (height - width)
-    lean = min(0.3, max(0.0, lean))
+    lean = lean_of(glyph, width)
     waist = glyph.yMin + 0.55 * height - width / 2
     low_ry = (waist - glyph.yMin - width / 2) / 2
     high_ry = (glyph.yMax - width / 2 - waist) / 2
