@@ -284,22 +284,30 @@ TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
     if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // The hurried hand's I, whose bars ran far out to either side of a steep stem, read as T, LT
     // or [ ("T like", "LT lit", "Tllinois") on every seed: 0.82 of these words were read, against
-    // 0.95-0.98 in the other hands. Serif print set through the same page reads about 0.95 of
-    // them, and its lone "I l 1" as "I11" or "Il1".
+    // 0.95-0.98 in the other hands. Serif print set through the same page reads 0.92 of them,
+    // and its lone "I l 1" as I on one seed of three ("111", "I11").
     constexpr std::string_view kTyped =
         "Ill. I like all the lilac.\n"
         "I will tell Bill a little tale.\n"
         "I lit the lamp. Ill, I will.\n"
         "I l 1";
-    constexpr double kLeastRead = 0.88;
-    // tesseract still reads the lone I of two barred hands as T now and then, beside an l.
-    constexpr int kLeastLoneRead = 1;
+    constexpr double kLeastRead = 0.92;
+    struct Hand {
+        std::string_view font;
+        int least_lone_read;  // Of three seeds.
+    };
+    // tesseract still reads the lone I of two barred hands as T now and then, beside an l ("Tl1",
+    // "Tl]"). The hurried hand's wide I read as T on one seed ("Tlf").
+    constexpr std::array kHandsRead = {Hand{fonts::kDefaultFont, 3}, Hand{fonts::kHomeworkFont, 2},
+                                       Hand{fonts::kBoldRegularScriptFont, 3},
+                                       Hand{fonts::kHurriedFont, 3},
+                                       Hand{fonts::kWideCoverageFont, 1}};
     const std::vector<std::string> typed = words(kTyped.substr(0, kTyped.rfind('\n')));
     Parameters params;
     params.strikethrough_probability = 0;
     params.width = 2481;
     params.height = 3507;
-    for (const std::string_view font : kHands) {
+    for (const auto& [font, least_lone_read] : kHandsRead) {
         std::vector<std::string> all_typed, all_read;
         std::string reads;
         int lone_read = 0;
@@ -311,15 +319,17 @@ TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
                 test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
                                test::must(exporting::encode_png(pages.front())));
             read.erase(read.find_last_not_of(" \n") + 1);
-            // The lone I is read as I, as in print, not as T, [ or 1.
-            lone_read += read.substr(read.rfind('\n') + 1).starts_with("I");
+            // The lone I is read as I, as in print, not as T, [ or 1; a reading that lost the
+            // line ends with the words before it.
+            const std::string lone = read.substr(read.rfind('\n') + 1);
+            lone_read += words(lone).size() <= 3 && lone.starts_with("I");
             std::ranges::copy(typed, std::back_inserter(all_typed));
             std::ranges::copy(words(read), std::back_inserter(all_read));
             reads += read + " / ";
         }
         const double share = share_read(all_typed, all_read);
         EXPECT_GE(share, kLeastRead) << font << ": " << share << ", " << reads;
-        EXPECT_GE(lone_read, kLeastLoneRead) << font << ": " << reads;
+        EXPECT_GE(lone_read, least_lone_read) << font << ": " << reads;
     }
 }
 
