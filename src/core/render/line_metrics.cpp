@@ -7,9 +7,13 @@
 
 #include "base/numeric.hpp"
 #include "core/render/fine_raster.hpp"
+#include "core/render/glyph/context.hpp"
 
 namespace talvine::render::line {
 namespace {
+
+using glyph::kLeastRowScale;
+using glyph::row_band;
 
 // Shares of the font size.
 constexpr float kGapShare = 0.12f;
@@ -22,8 +26,6 @@ constexpr float kMaxSqueeze = 1.2f;
 constexpr float kCommaTailShare = 0.5f;
 /// How many standard deviations of the hand's shift a drawing's labels keep from a rule.
 constexpr float kShiftReach = 2;
-/// What is taller than a row is written no smaller than this share of its height to keep to one.
-constexpr float kLeastRowScale = 0.6f;
 constexpr float kRowScaleStep = 1.0f / 128;
 /// Coverage from which a row of a glyph counts as inked where a rule would pass through it.
 constexpr std::uint8_t kFaintInk = 32;
@@ -162,7 +164,7 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
 void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
                                 const std::vector<bool>& beside) {
     const int gap = saturate_cast<int>(metrics.gap);
-    const int band = floor_to<int>(metrics.pitch) - 3 * gap;
+    const int band = row_band(metrics.pitch, metrics.gap);
     std::vector<bool> small(glyphs.size());
     int top = std::numeric_limits<int>::max();
     int foot = std::numeric_limits<int>::min();
@@ -228,7 +230,7 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
 void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int pitch = floor_to<int>(metrics.pitch);
-    const int band = pitch - 3 * gap;
+    const int band = row_band(metrics.pitch, metrics.gap);
     const int row = pitch - 2 * gap;
     const auto rule = [&](int index) {
         return -round_to<int>(static_cast<float>(index) * metrics.pitch);
@@ -281,8 +283,7 @@ void shrink_piece(Line& glyphs, std::size_t index, float scale, int top, bool ha
 /// would have to shrink below `kLeastRowScale` of its height: a matrix or a drawing spans rows.
 bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
     const int gap = saturate_cast<int>(metrics.gap);
-    const int pitch = floor_to<int>(metrics.pitch);
-    const int band = pitch - 3 * gap;
+    const int band = row_band(metrics.pitch, metrics.gap);
     const int bottom = -gap;
     const int band_top = bottom - band;
     struct Piece {
@@ -440,7 +441,7 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
                                const std::vector<bool>& signs, const BarredRows& rows) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int pitch = floor_to<int>(metrics.pitch);
-    const int band = pitch - 3 * gap;
+    const int band = row_band(metrics.pitch, metrics.gap);
     int small_foot = std::numeric_limits<int>::min();
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];

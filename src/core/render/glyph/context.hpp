@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/numeric.hpp"
 #include "core/fonts/font_set.hpp"
 #include "core/imaging/image.hpp"
 #include "core/render/glyph/geometry.hpp"
@@ -16,6 +17,16 @@ namespace talvine::render::glyph {
 inline constexpr float kProbeSize = 96;
 /// No pen is thinner, in pixels.
 inline constexpr float kMinPenWidth = 0.75F;
+/// What is taller than a row of lined paper is written no smaller than this share of its height to
+/// keep to one.
+inline constexpr float kLeastRowScale = 0.6F;
+
+/// The rows of a row of lined paper `pitch` apart that writing fills: all but the gap `gap` above
+/// the rule under it and twice that under the rule over it, as a formula's pen strokes spread
+/// further.
+inline int row_band(float pitch, float gap) {
+    return floor_to<int>(pitch) - 3 * saturate_cast<int>(gap);
+}
 
 /// The radical sign in a unit box, y downwards: left end, tick, bottom, upstroke, top end.
 using RadicalTemplate = std::array<Point, 5>;

@@ -20,10 +20,6 @@ using text::TableKind;
 constexpr std::size_t kMaxRowsOrColumns = 32;
 /// Room for the rules around the body, in the raster budget.
 constexpr int kBorderAllowance = 4;
-/// On lined paper a cell may take this share of a row's height above the paper that it keeps from
-/// the rules, beyond which it is written smaller; no smaller than this share of its own height.
-constexpr float kRowBandGaps = 3;
-constexpr float kLeastRowScale = 0.6F;
 
 /// The drawn cells, in rows of equal height and columns as wide as their widest cell.
 struct TableLayout {
@@ -57,10 +53,11 @@ bool on_rulings(const GlyphContext& context, const text::Table& table, int depth
     return context.row_pitch > 0 && table.kind == TableKind::Plain && depth == 0;
 }
 
-/// Writes a cell that is a little too tall for a row of lined paper smaller, so that it fits
-/// between two rulings, as a student writes a fraction into a row.
+/// Writes a cell that is a little too tall for a row of lined paper smaller, down to
+/// `kLeastRowScale` of its height, so that it fits between two rulings, as a student writes a
+/// fraction into a row.
 void fit_cell_into_row(Glyph& cell, const GlyphContext& context) {
-    const float band = std::floor(context.row_pitch) - kRowBandGaps * context.row_gap;
+    const auto band = static_cast<float>(row_band(context.row_pitch, context.row_gap));
     const auto height = static_cast<float>(cell.height());
     if (band < 1 || height <= band || band < kLeastRowScale * height) return;
     const float scale = band / height;
@@ -100,8 +97,9 @@ Result<TableLayout> layout_table(GlyphContext& context, const text::Table& table
         // Whole rows of the paper, enough for the tallest cell and the paper it keeps from the
         // rules.
         const float pitch = context.row_pitch;
-        const float needed = static_cast<float>(tallest) + kRowBandGaps * context.row_gap;
-        const float rows = std::max(1.0F, std::ceil(needed / std::floor(pitch)));
+        const int beyond = tallest - row_band(pitch, context.row_gap);
+        const float rows =
+            std::max(1.0F, std::ceil(static_cast<float>(beyond) / std::floor(pitch)) + 1);
         layout.row_pitch = round_to<int>(rows * pitch);
         layout.standing_gap = round_to<int>(context.row_gap);
     }
