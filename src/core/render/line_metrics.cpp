@@ -465,6 +465,24 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
     return best;
 }
 
+/// Keeps the hand from turning a rigid piece by more than moves its ends `kTurnReach` up or down.
+void steady_turn(PlacedGlyph& placed) {
+    placed.max_turn = std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
+}
+
+/// Steadies the turn of the formulas that fill the band of their row, such as "= fraction" in
+/// homework, which the hand writes as one piece: turned whole, a wide one would reach the rule
+/// above or below it, where the band leaves room only for the hand's shift.
+void steady_filling_pieces(const LineMetrics& metrics, Line& glyphs) {
+    const int band = row_band(metrics.pitch, metrics.gap);
+    for (PlacedGlyph& placed : glyphs) {
+        if (placed.glyph.inked && placed.rigid &&
+            foot_row(placed, metrics.gap) - placed.ink_top() >= band) {
+            steady_turn(placed);
+        }
+    }
+}
+
 /// Lifts a line that spans rows by less than a row more where a rule would run through the ink of
 /// a formula taller than a row, such as the digits of a fraction whose parts hold fractions, so
 /// that every rule passes through rows that it leaves blank: a student writes the numerator and
@@ -486,10 +504,7 @@ std::vector<bool> lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs, int s
         placed.y -= *lift;
         if (signs[index]) step_off_rule(metrics, placed);
         // Turned, a wide formula's ends would reach the rules that pass beside its parts.
-        if (spans_rows(metrics, placed)) {
-            placed.max_turn =
-                std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
-        }
+        if (spans_rows(metrics, placed)) steady_turn(placed);
     }
     measure(metrics, glyphs);
     return signs;
@@ -607,6 +622,7 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
         lift_above_rule(metrics, glyphs, config.font_size);
     } else if (metrics.ruled || config.guided_rows) {
         fit_into_rows(metrics, glyphs, above, ceil_to<int>(kShiftReach * config.perturb_y_sigma));
+        if (metrics.ruled) steady_filling_pieces(metrics, glyphs);
     }
     measure(metrics, glyphs);
     // On guided rows the whole ink stands above the rule, descenders too.
