@@ -277,10 +277,12 @@ void shrink_piece(Line& glyphs, std::size_t index, float scale, int top, bool ha
 /// Writes a line that reaches over more than a row inside one row, as a student writes a fraction
 /// or a box that is a little taller than a row smaller, or both when they stand at other heights,
 /// such as a fraction beside a box with subscripts. What is taller than the band is written smaller
-/// about the line, and the rest keeps its size and the place of its middle among the others, so
-/// that "x =" stays beside a fraction's bar; it keeps `reach` more from the rule above, as the hand
-/// shifts its strokes. False, with nothing moved, when nothing is taller than the band or the line
-/// would have to shrink below `kLeastRowScale` of its height: a matrix or a drawing spans rows.
+/// about the line, and keeps `reach` more from the rule above, as the hand shifts its strokes. The
+/// rest keeps its size: the relation sign before it the place of its middle among the others, so
+/// that "=" stays beside a fraction's bar, and the words and letters stand on the rule, which they
+/// would otherwise leave as far as the fraction's denominator hangs below them. False, with nothing
+/// moved, when nothing is taller than the band or the line would have to shrink below
+/// `kLeastRowScale` of its height: a matrix or a drawing spans rows.
 bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
     const int gap = saturate_cast<int>(metrics.gap);
     const int band = row_band(metrics.pitch, metrics.gap);
@@ -301,6 +303,14 @@ bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
         pieces.push_back({index, top, height, height > band});
     }
     if (std::ranges::none_of(pieces, &Piece::tall)) return false;
+    // The relation signs right before a tall piece keep their place beside it; the other pieces no
+    // taller than the band stand on its foot.
+    std::vector<bool> standing(glyphs.size(), false);
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
+        const bool sign =
+            glyphs[pieces[at].index].relation && at + 1 < pieces.size() && pieces[at + 1].tall;
+        standing[pieces[at].index] = !pieces[at].tall && !sign;
+    }
 
     // Each piece's top at the scale, from the line's.
     const auto origin = static_cast<float>(metrics.ink_top);
@@ -330,6 +340,15 @@ bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
             } else {
                 glyphs[piece.index].y += top - piece.top;
             }
+        }
+        int foot = std::numeric_limits<int>::min();
+        for (const Piece& piece : pieces) {
+            if (standing[piece.index]) {
+                foot = std::max(foot, foot_row(glyphs[piece.index], metrics.gap));
+            }
+        }
+        for (std::size_t index = 0; index < glyphs.size() && foot < bottom; ++index) {
+            if (standing[index]) glyphs[index].y += bottom - foot;
         }
         measure(metrics, glyphs);
         metrics.guided = true;
