@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "base/numeric.hpp"
 #include "core/render/fine_raster.hpp"
@@ -153,6 +154,64 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
     return metrics.guided;
 }
 
+bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
+    return placed.glyph.inked &&
+           foot_row(placed, metrics.gap) - placed.ink_top() > floor_to<int>(metrics.pitch);
+}
+
+/// The columns of the longest run of ink in a row of a glyph, if it reaches across half the glyph:
+/// in a group such as "= fraction，" the fraction's bar, over and under which its parts lie, while
+/// the sign before it and the comma after it stand beside it.
+std::optional<std::pair<std::int64_t, std::int64_t>> bar_columns(const InkCoverage& bitmap) {
+    std::pair<std::int64_t, std::int64_t> longest;
+    for (std::int64_t row = 0; row < bitmap.height; ++row) {
+        std::int64_t start = 0;
+        for (std::int64_t column = 0; column <= bitmap.width; ++column) {
+            if (column < bitmap.width && bitmap.at(column, row) >= kFaintInk) continue;
+            if (column - start > longest.second - longest.first) longest = {start, column};
+            start = column + 1;
+        }
+    }
+    if (2 * (longest.second - longest.first) < bitmap.width) return std::nullopt;
+    return longest;
+}
+
+/// The sign that leads a group taller than a row, such as "= fraction" in homework: the columns of
+/// its ink, up to the paper that parts it from what follows or the fraction's bar, and the rows of
+/// the glyph that they ink; and the column after the bar, beyond which only such marks as a comma
+/// stand.
+struct GroupSign {
+    std::int64_t end = 0;
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    std::int64_t bar_end = 0;
+};
+
+std::optional<GroupSign> group_sign(const LineMetrics& metrics, const PlacedGlyph& placed) {
+    if (!placed.relation || !spans_rows(metrics, placed)) return std::nullopt;
+    const InkCoverage& bitmap = placed.glyph.bitmap;
+    const auto bar = bar_columns(bitmap);
+    if (!bar) return std::nullopt;
+    const auto inked = [&](std::int64_t column, std::int64_t row) {
+        return bitmap.at(column, row) >= kFaintInk;
+    };
+    GroupSign sign{.top = bitmap.height, .bottom = 0, .bar_end = bar->second};
+    bool started = false;
+    for (; sign.end < bar->first; ++sign.end) {
+        bool any = false;
+        for (std::int64_t row = 0; row < bitmap.height; ++row) {
+            if (!inked(sign.end, row)) continue;
+            any = true;
+            sign.top = std::min(sign.top, row);
+            sign.bottom = std::max(sign.bottom, row + 1);
+        }
+        if (started && !any) break;
+        started = started || any;
+    }
+    if (sign.top >= sign.bottom) return std::nullopt;
+    return sign;
+}
+
 /// Moves the pieces no taller than a row of a line that spans rows, such as "A =" beside a matrix,
 /// onto the nearer of the two rules around their foot: centred on the matrix they would lie across
 /// the rule between the rows that it spans. They go no higher than the line's ink, so that the line
@@ -173,6 +232,9 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
         if (beside[index]) sign_foot = std::max(sign_foot, placed.ink_bottom());
+        if (const std::optional<GroupSign> sign = group_sign(metrics, placed)) {
+            sign_foot = std::max(sign_foot, placed.ink_top() + static_cast<int>(sign->bottom));
+        }
         small[index] = !beside[index] && placed.glyph.inked &&
                        foot_row(placed, metrics.gap) - placed.ink_top() <= band;
         if (!small[index]) continue;
@@ -363,11 +425,6 @@ bool is_drawing(const PlacedGlyph& placed) {
     return placed.plain_table || placed.circuit || placed.lined_structure;
 }
 
-bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
-    return placed.glyph.inked &&
-           foot_row(placed, metrics.gap) - placed.ink_top() > floor_to<int>(metrics.pitch);
-}
-
 /// The relation signs right before a formula taller than a row, such as the "=" before a fraction
 /// whose parts hold fractions, which stand beside its bar while the words before them stand on
 /// their rule.
@@ -383,18 +440,39 @@ std::vector<bool> leading_signs(const LineMetrics& metrics, const Line& glyphs) 
     return signs;
 }
 
-/// Moves a piece up off a rule that would run through its ink, as the rules keep off the ink of the
-/// formula beside it: the numerator and the bar stand on the rule.
-void step_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
-    const int top = placed.ink_top() - kRuleReach;
-    const int bottom = placed.ink_bottom() - 1 + kRuleReach;
+/// How far ink from row `top` down to before `bottom` must move up to take it off a rule that would
+/// run through it, or 0.
+int rise_off_rule(const LineMetrics& metrics, int top, int bottom) {
+    top -= kRuleReach;
+    bottom += kRuleReach - 1;
     for (int index = std::max(floor_to<int>(static_cast<float>(-bottom) / metrics.pitch), 0);;
          ++index) {
         const int rule = -round_to<int>(static_cast<float>(index) * metrics.pitch);
-        if (rule < top) return;
-        if (rule > bottom) continue;
-        placed.y -= bottom - rule + 1;
-        return;
+        if (rule < top) return 0;
+        if (rule <= bottom) return bottom - rule + 1;
+    }
+}
+
+/// Moves a piece up off a rule that would run through its ink, as the rules keep off the ink of the
+/// formula beside it: the numerator and the bar stand on the rule.
+void step_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
+    placed.y -= rise_off_rule(metrics, placed.ink_top(), placed.ink_bottom());
+}
+
+/// Moves the sign that leads a group taller than a row up off a rule that would run through it,
+/// within the group's glyph, as a sign apart steps off it.
+void step_sign_off_rule(const LineMetrics& metrics, PlacedGlyph& placed) {
+    const std::optional<GroupSign> sign = group_sign(metrics, placed);
+    if (!sign) return;
+    const int top = placed.ink_top();
+    const int rise = rise_off_rule(metrics, top + static_cast<int>(sign->top),
+                                   top + static_cast<int>(sign->bottom));
+    if (rise == 0 || rise > sign->top) return;
+    InkCoverage& bitmap = placed.glyph.bitmap;
+    for (std::int64_t row = sign->top; row < sign->bottom; ++row) {
+        for (std::int64_t column = 0; column < sign->end; ++column) {
+            bitmap.at(column, row - rise) = std::exchange(bitmap.at(column, row), 0);
+        }
     }
 }
 
@@ -427,9 +505,14 @@ std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& gl
         if (is_drawing(placed)) return std::nullopt;
         spans = true;
         const InkCoverage& bitmap = placed.glyph.bitmap;
+        // The sign that leads a group keeps off the rules by itself, as a sign apart does, and a
+        // comma after it may cross them.
+        const std::optional<GroupSign> sign = group_sign(metrics, placed);
+        const std::int64_t from = sign ? sign->end : 0;
+        const std::int64_t to = sign ? sign->bar_end : bitmap.width;
         for (std::int64_t row = 0; row < bitmap.height; ++row) {
             bool inked = false;
-            for (std::int64_t column = 0; column < bitmap.width && !inked; ++column) {
+            for (std::int64_t column = from; column < to && !inked; ++column) {
                 inked = bitmap.at(column, row) >= kFaintInk;
             }
             if (!inked) continue;
@@ -522,6 +605,7 @@ std::vector<bool> lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs, int s
         PlacedGlyph& placed = glyphs[index];
         placed.y -= *lift;
         if (signs[index]) step_off_rule(metrics, placed);
+        step_sign_off_rule(metrics, placed);
         // Turned, a wide formula's ends would reach the rules that pass beside its parts.
         if (spans_rows(metrics, placed)) steady_turn(placed);
     }

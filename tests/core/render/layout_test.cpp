@@ -501,102 +501,177 @@ InkPieces ink_pieces(const FineGlyphImage& glyph) {
     return {std::move(pieces), std::move(number)};
 }
 
+/// Where the fractions of a line lie among the rules, the worst of the line: how far a rule runs
+/// into a digit, how far the middle of the "=" before a fraction lies from its bar, how near the
+/// ink comes to the rule above it, and how far above the rule under "=" the words stand.
+struct FormulaRows {
+    int cut = 0;
+    int off = 0;
+    int above = std::numeric_limits<int>::max();
+    /// How far the foot of the words stands above the rule under "=", and the lowest word's.
+    int foot_above = std::numeric_limits<int>::min();
+    int word_foot = std::numeric_limits<int>::max();
+};
+
+FormulaRows formula_rows(const std::string& text, const Parameters& params, std::string_view hand) {
+    const text::ItemList items = text::parse_with_literals(text);
+    const auto pitch = static_cast<int>(params.line_spacing);
+    const int stroke = round_to<int>(0.2f * params.font_size);
+    const Glyphs page = page_glyphs(text, params, hand).at(0);
+    FormulaRows found;
+    const int baseline = page.at(0).baseline;
+    // Rules lie at whole pitches above the baseline: the first at or below a row.
+    const auto rule_under = [&](int row) {
+        return baseline - floor_to<int>(static_cast<float>(baseline - row) / pitch) * pitch;
+    };
+    // The items that a glyph holds, up to the next one's: in homework a group such as "= 1/2，".
+    const auto holds = [&](std::size_t index, const auto& is) {
+        const std::size_t end = index + 1 < page.size() ? page[index + 1].id : items.size();
+        return std::any_of(items.begin() + page[index].id, items.begin() + end, is);
+    };
+    const auto fraction = [](const text::TextItem& item) { return item.is<text::Fraction>(); };
+    std::optional<int> under;
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const FineGlyphImage& formula = page[index];
+        EXPECT_EQ(formula.baseline, baseline) << "the line is broken";
+        const InkRows ink = ink_rows({formula}).at(0);
+        if (ink.top > ink.bottom) continue;
+        const int over = rule_under(ink.top) > ink.top ? rule_under(ink.top) - pitch : ink.top;
+        found.above = std::min(found.above, ink.top - over);
+        if (!holds(index, fraction)) continue;
+        // In homework "=" and the fraction after it are one group; otherwise "=" is the last
+        // before it.
+        const bool grouped = items.at(formula.id).character() == U'=';
+        const std::vector<InkPiece> pieces = ink_pieces(formula).pieces;
+        const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
+        int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
+        if (!grouped) {
+            const FineGlyphImage* sign = nullptr;
+            for (const FineGlyphImage& glyph : page) {
+                if (items.at(glyph.id).character() == U'=' && glyph.x < formula.x &&
+                    (!sign || glyph.x > sign->x)) {
+                    sign = &glyph;
+                }
+            }
+            if (!sign) {
+                ADD_FAILURE() << "no \"=\" before the formula";
+                continue;
+            }
+            const InkRows rows = ink_rows({*sign}).at(0);
+            sign_top = rows.top;
+            sign_bottom = rows.bottom;
+        }
+        const auto signs = [&](const InkPiece& piece) {
+            return grouped && piece.left <= left + stroke;
+        };
+        const InkPiece* bar = nullptr;
+        for (const InkPiece& piece : pieces) {
+            if (signs(piece)) {
+                sign_top = std::min(sign_top, piece.top);
+                sign_bottom = std::max(sign_bottom, piece.bottom);
+            } else if (!bar || piece.right - piece.left > bar->right - bar->left) {
+                bar = &piece;
+            }
+        }
+        if (!bar) continue;
+        for (const InkPiece& piece : pieces) {
+            // Strokes of the signs and bars lie flat; the rest are digits and letters, but for a
+            // comma after the bar, whose tail may cross the rule as in prose.
+            if (signs(piece) || piece.bottom - piece.top < stroke || piece.left > bar->right) {
+                continue;
+            }
+            for (int rule = rule_under(piece.bottom); rule > piece.top; rule -= pitch) {
+                found.cut = std::max(found.cut, std::min(rule - piece.top, piece.bottom - rule));
+            }
+        }
+        const int middle = (sign_top + sign_bottom) / 2;
+        const int off = middle - bar->left_end_row;
+        if (std::abs(off) > std::abs(found.off)) found.off = off;
+        if (!under) under = rule_under(middle);
+    }
+    if (!under) {
+        ADD_FAILURE() << "no fraction";
+        return found;
+    }
+    // The words, and the letters before "=", stand on the rule under "=": none in the row below
+    // it. The foot of the words, or of the subscripts that hang below them, keeps the gap above it
+    // as prose does; letters may stand higher, beside "=" at a fraction's bar.
+    int foot = std::numeric_limits<int>::min();
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const FineGlyphImage& glyph = page[index];
+        const char32_t character = items.at(glyph.id).character().value_or(0);
+        const InkRows ink = ink_rows({glyph}).at(0);
+        if (holds(index, fraction)) continue;
+        const bool subscripted = holds(index, [](const text::TextItem& item) {
+            const auto* scripts = item.as<text::Scripts>();
+            return (scripts && !scripts->subscript.empty()) ||
+                   is_among(item.character().value_or(0), U"₀₁₂₃₄₅₆₇₈₉");
+        });
+        if (is_ideographic(character) || subscripted) foot = std::max(foot, ink.bottom);
+        if (is_ideographic(character) || character == U'x') {
+            found.word_foot = std::min(found.word_foot, *under - ink.bottom);
+        }
+    }
+    if (foot != std::numeric_limits<int>::min()) found.foot_above = *under - foot;
+    return found;
+}
+
 TEST(Lines, ACompoundFractionLetsTheRulesPassBetweenItsParts) {
     // A fraction whose parts hold fractions is nearly two rows high on the assistant's paper:
     // written across two, the rule between them runs through the gap under its bar, and "=" stands
-    // beside the bar, as in print, while the words around it stand on the rule under it. In
-    // homework "=" and the fraction are one group; otherwise they are written apart.
+    // beside the bar, as in print, while the words around it stand on the rule under it. Nothing
+    // of it comes near the rule above it, however the hand turns it. On the desktop's paper it is
+    // written smaller in one row, with the words on their rule all the same.
     struct Case {
         std::string text;
         /// How far the middle of "=" may lie from the bar, in font sizes: where the gap under the
         /// bar is narrow, "=" keeps off the rule above it.
         float beside = 0;
-        bool homework = true;
     };
     const Case cases[] = {
         {"解：原式 = (1/2 + 1/3)/(1 − 1/6) = 1", 0.2f},
-        // In homework "x₁ =" and the comma after the fraction take other groups.
-        {"x₁ = ((1/2) + (1/3))/(1/6)，所以 a_{n} = 6", 0.4f, false},
+        {"x₁ = ((1/2) + (1/3))/(1/6)，所以 a_{n} = 6", 0.4f},
+        {"x = (−b ± √(b^{2} − 4ac))/(2a)", 0.4f},
+        {"x = (a + b/c)/(d + e) 与 y = 1/(1 + 1/x)", 0.4f},
     };
+    const std::string_view hands[] = {fonts::kDefaultFont, fonts::kHomeworkFont,
+                                      fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
+                                      fonts::kWideCoverageFont};
     for (Parameters params : lined_defaults()) {
         const auto pitch = static_cast<int>(params.line_spacing);
-        const int stroke = round_to<int>(0.2f * params.font_size);
-        // The desk's hand shifts its strokes by a few pixels, which may bring the soft edge of a
-        // digit a pixel onto the rule where the gap under the bar is narrow.
-        const int edge = floor_to<int>(0.005f * params.line_spacing);
+        // The desk's hand shifts a fraction by a few pixels, which may bring the soft edge of a
+        // digit a pixel or two onto the rule where the gaps under two bars leave little room.
+        const int edge = floor_to<int>(0.01f * params.line_spacing);
         const int below = floor_to<int>(0.04f * params.line_spacing);
+        // The gap that a line of prose keeps from its rule, and what the hand's shift, the pen's
+        // soft edge and a Latin letter's baseline, which some hands set below the foot of their
+        // Chinese, add to it.
+        const int stands =
+            round_to<int>(0.12f * params.font_size) + ceil_to<int>(0.1f * params.line_spacing);
+        // Off the stroke of the rule above, a row of paper between.
+        constexpr int kClear = 3;
         const std::string paper =
             "spacing " + std::to_string(pitch) +
             (params.layout_style == LayoutStyle::homework ? ", homework" : "");
-        for (const auto& [text, share, in_homework] : cases) {
-            if (params.layout_style == LayoutStyle::homework && !in_homework) continue;
-            const text::ItemList items = text::parse_with_literals(text);
+        for (const auto& [text, share] : cases) {
             const int beside = round_to<int>(share * params.font_size);
-            for (const std::string_view hand : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
-                for (const std::uint64_t seed : {1, 2, 3, 4, 5}) {
+            for (const std::string_view hand : hands) {
+                for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
                     params.seed = seed;
                     const std::string where = paper + ", " + std::string(hand) + ", seed " +
                                               std::to_string(seed) + ": " + text;
-                    const Glyphs page = page_glyphs(text, params, hand).at(0);
-                    // The fraction, or the group that holds it, is the tallest piece of the line.
-                    const auto fraction = std::ranges::max_element(
-                        page, {},
-                        [](const FineGlyphImage& glyph) { return glyph.coverage.height; });
-                    ASSERT_NE(fraction, page.end()) << where;
-                    const bool grouped = items.at(fraction->id).character() == U'=';
-                    std::vector<InkPiece> pieces = ink_pieces(*fraction).pieces;
-                    const int left = std::ranges::min(pieces, {}, &InkPiece::left).left;
-                    int sign_top = std::numeric_limits<int>::max(), sign_bottom = 0;
-                    if (!grouped) {
-                        // The "=" before the fraction.
-                        const FineGlyphImage* sign = nullptr;
-                        for (const FineGlyphImage& glyph : page) {
-                            if (items.at(glyph.id).character() == U'=' && glyph.x < fraction->x &&
-                                (!sign || glyph.x > sign->x)) {
-                                sign = &glyph;
-                            }
-                        }
-                        ASSERT_NE(sign, nullptr) << where;
-                        const InkRows rows = ink_rows({*sign}).at(0);
-                        sign_top = rows.top;
-                        sign_bottom = rows.bottom;
-                    }
-                    const InkPiece* bar = nullptr;
-                    int cut = 0;
-                    for (const InkPiece& piece : pieces) {
-                        if (grouped && piece.left <= left + stroke) {
-                            sign_top = std::min(sign_top, piece.top);
-                            sign_bottom = std::max(sign_bottom, piece.bottom);
-                        } else if (!bar || piece.right - piece.left > bar->right - bar->left) {
-                            bar = &piece;
-                        }
-                        // Strokes of the signs and bars lie flat; the rest are digits.
-                        if (piece.bottom - piece.top < stroke) continue;
-                        for (int rule = fraction->baseline; rule > piece.top; rule -= pitch) {
-                            if (rule < piece.bottom) {
-                                cut =
-                                    std::max(cut, std::min(rule - piece.top, piece.bottom - rule));
-                            }
-                        }
-                    }
-                    ASSERT_NE(bar, nullptr) << where;
-                    const int off = (sign_top + sign_bottom) / 2 - bar->left_end_row;
-                    EXPECT_LE(cut, edge) << where << ": a rule runs " << cut << " px into a digit";
-                    EXPECT_NEAR(off, 0, beside)
-                        << where << ": the middle of \"=\" lies " << off << " px below the bar";
-                    // The words stand on the rule under "=": their foot lies in the row above it,
-                    // or hardly below it.
-                    const int under =
-                        fraction->baseline -
-                        (fraction->baseline - (sign_top + sign_bottom) / 2) / pitch * pitch;
-                    for (const FineGlyphImage& glyph : page) {
-                        const char32_t character = items.at(glyph.id).character().value_or(0);
-                        if (!is_ideographic(character)) continue;
-                        const int stands = under - ink_rows({glyph}).at(0).bottom;
-                        EXPECT_LT(stands, pitch / 2)
-                            << where << ": a word stands a row above \"=\"";
-                        EXPECT_GE(stands, -below) << where << ": a word crosses its rule";
-                    }
+                    const FormulaRows found = formula_rows(text, params, hand);
+                    EXPECT_LE(found.cut, edge)
+                        << where << ": a rule runs " << found.cut << " px into a digit";
+                    EXPECT_NEAR(found.off, 0, beside) << where << ": the middle of \"=\" lies "
+                                                      << found.off << " px below the bar";
+                    EXPECT_GE(found.above, kClear)
+                        << where << ": the ink comes " << found.above << " px below the rule above";
+                    EXPECT_LE(found.foot_above, stands)
+                        << where << ": the words stand " << found.foot_above
+                        << " px above the rule under \"=\"";
+                    EXPECT_GE(found.word_foot, -below)
+                        << where << ": a word crosses its rule by " << -found.word_foot << " px";
                 }
             }
         }
