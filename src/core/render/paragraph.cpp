@@ -47,17 +47,44 @@ constexpr float kWordGapInkShifts = 6;
 constexpr float kMaxLetterShiftShare = 0.015f;
 constexpr float kMaxLetterTurn = 0.03f;
 /// A decimal point, or a comma between digits, is small beside the digits around it, and lost when
-/// their ink covers it. It and they barely move when inked, by these shares of the size and this
-/// turn in radians, and clear paper, a share of the size but some pixels at least, stays on both
-/// of its sides beyond what they still may.
+/// their ink covers it or comes near it. It and they barely move when inked, by these shares of the
+/// size and this turn in radians. At the line, clear paper, a share of the size but some pixels at
+/// least, stays on both of its sides beyond what they still may; it is measured in the lowest rows
+/// of the digits, a share of the size high, as a slanted 1 reaches furthest right at its top and a
+/// leaning 7 furthest left at its foot. Homework writes the digits of a number at the font's own
+/// spacing, where more paper beside a point reads as a blank: there nothing beside the point moves
+/// when inked, and the paper is the least number of pixels.
 constexpr float kSeparatorShiftShare = 0.015f;
 constexpr float kSeparatorMaxTurn = 0.04f;
-constexpr float kSeparatorClearShare = 0.06f;
+constexpr float kSeparatorClearShare = 0.12f;
 constexpr float kMinSeparatorClear = 3;
-/// Homework writes the digits of a number at the font's own spacing, as a group, where paper kept
-/// clear beside a point reads as a blank; there the point and the digits beside it do not move
-/// when inked, and keep this much paper between them, but for rounding.
+constexpr float kNearLineShare = 0.2f;
+/// Above the line, the point keeps this much paper from the whole ink of the digit before it,
+/// beyond what they may move, so that it never stands under the digit's flag or bar.
 constexpr float kSteadySeparatorClear = 1.5f;
+
+/// Columns from the pen, the last one excluded.
+struct InkColumns {
+    int left;
+    int right;
+};
+
+/// The columns that a glyph inks from `top` down, in pixels from the baseline; its whole ink where
+/// it has none there.
+InkColumns ink_columns_from(const glyph::Glyph& glyph, int top) {
+    InkColumns ink{glyph.right(), glyph.left};
+    const auto inked = [](std::uint8_t value) { return value > 0; };
+    for (int row = std::max(0, top - glyph.top); row < glyph.height(); ++row) {
+        const auto pixels = glyph.bitmap.row(static_cast<std::size_t>(row));
+        const auto first = std::ranges::find_if(pixels, inked);
+        if (first == pixels.end()) continue;
+        const auto last = std::ranges::find_if(pixels | std::views::reverse, inked);
+        ink.left = std::min(ink.left, glyph.left + static_cast<int>(first - pixels.begin()));
+        ink.right = std::max(ink.right, glyph.right() - static_cast<int>(last - pixels.rbegin()));
+    }
+    if (ink.left >= ink.right) return {glyph.left, glyph.right()};
+    return ink;
+}
 
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
@@ -189,7 +216,12 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         .ink_right = ink_right,
         .reach = in_cell ? glyph.advance : ink_right,
     };
-    if (!in_cell) page_.x = std::max({page_.x, word_start(index), separator_start(index, glyph)});
+    if (!in_cell) {
+        // Beside a decimal point the paper at the line sets the place, not the advance.
+        const float separator = separator_start(index, glyph);
+        if (std::isfinite(separator)) page_.x = separator;
+        page_.x = std::max(page_.x, word_start(index));
+    }
     const std::optional<float> x = TRY(place_unit(index, footprint));
     if (!x) return {};
 
@@ -246,23 +278,38 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
     const std::span<const Unit> units = text_.units;
     const bool follows_separator = index > 0 && units::separates_digits(units, index - 1);
     if (!units::separates_digits(units, index) && !follows_separator) return kAnywhere;
-    if (page_.line.empty() || page_.line.back().text_index != units[index - 1].first) {
-        return kAnywhere;
-    }
-    const PlacedGlyph& before = page_.line.back();
-    // A turned piece reaches sideways by half its height times the sine of the turn.
+    const Line& line = page_.line;
+    if (line.empty() || line.back().text_index != units[index - 1].first) return kAnywhere;
+    const PlacedGlyph& before = line.back();
+    // A turned piece reaches sideways by half its height times the sine of the turn; in homework
+    // nothing beside the point moves.
     const auto reach = [&](const glyph::Glyph& ink) {
+        if (is_homework()) return 0.0f;
         return kSeparatorShiftShare * config_.font_size +
                0.5f * static_cast<float>(ink.height()) * std::sin(kSeparatorMaxTurn);
     };
-    // In homework nothing beside the point moves, and a column of paper is enough.
-    if (is_homework()) {
-        return static_cast<float>(before.x + before.glyph.right()) + kSteadySeparatorClear -
-               static_cast<float>(glyph.left);
+    const int line_top = -round_to<int>(kNearLineShare * config_.font_size);
+    const auto at_line = [&](const PlacedGlyph& placed) {
+        const InkColumns ink = ink_columns_from(placed.glyph, line_top);
+        return InkColumns{placed.x + ink.left, placed.x + ink.right};
+    };
+    const float clear =
+        is_homework() ? kMinSeparatorClear
+                      : std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
+    float gap = reach(before.glyph) + clear + reach(glyph);
+    // The digit after the point stands as far from it as the digit before it, where that is
+    // further, but never a word's gap away.
+    if (follows_separator && line.size() >= 2 &&
+        line[line.size() - 2].text_index == units[index - 2].first) {
+        const int kept = at_line(before).left - at_line(line[line.size() - 2]).right;
+        gap = std::max(gap,
+                       std::min(static_cast<float>(kept), kLeastWordGapShare * config_.font_size));
     }
-    const float clear = std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
-    return static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) + clear +
-           reach(glyph) - static_cast<float>(glyph.left);
+    const float by_line = static_cast<float>(at_line(before).right) + gap -
+                          static_cast<float>(ink_columns_from(glyph, line_top).left);
+    const float by_ink = static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) +
+                         kSteadySeparatorClear + reach(glyph) - static_cast<float>(glyph.left);
+    return std::max(by_line, by_ink);
 }
 
 PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed,

@@ -55,8 +55,9 @@ private:
     /// Where a word that begins with this unit may start at the earliest, after the blanks that
     /// part it from the word before.
     float word_start(std::size_t index) const;
-    /// Where a decimal point or a comma between digits, or the digit after it, may start at the
-    /// earliest, so that the ink on either side of the mark cannot reach it.
+    /// Where a decimal point or a comma between digits, or the digit after it, starts: as far from
+    /// the ink before it at the line as the mark should stand, whatever the advance, and clear of
+    /// that ink above the line. Anywhere for other units.
     float separator_start(std::size_t index, const glyph::Glyph& glyph) const;
     float wanted_x(const Footprint& footprint) const;
     bool overflows(const Footprint& footprint) const;

@@ -17,6 +17,7 @@
 #include "core/render/fixture.hpp"
 #include "core/render/glyph/font_glyph.hpp"
 #include "support/paths.hpp"
+#include "support/render/styles.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
 
@@ -228,43 +229,56 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     }
 }
 
-TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
-    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    constexpr std::string_view kNumbers = "6.875 30.5 1.25 31.75 0.5 7.1 15.625\n";
-    constexpr int kPoints = 7, kLines = 8;
-    struct Hand {
-        std::string_view font;
-        int most_lost;  // Of the 112 points of two pages.
-    };
-    // Typed print, written through the same route, loses none. The hurried hand's point, high
-    // above the line, read as a dash ("15-625": 4 lost). The bold hand's round point, no wider
-    // than its pen, was lost 7 times, mostly between a 1 and a 7 ("3175"); as a dab it is lost
-    // less often, but the foot of the leaning 7 after it still comes near. The default hand's
-    // point, drawn as a dab too, read as a comma.
-    constexpr std::array kHandsRead = {Hand{fonts::kDefaultFont, 5}, Hand{fonts::kHomeworkFont, 1},
-                                       Hand{fonts::kBoldRegularScriptFont, 5},
-                                       Hand{fonts::kHurriedFont, 1},
-                                       Hand{fonts::kWideCoverageFont, 1}};
-    std::string text;
-    for (int line = 0; line < kLines; ++line)
-        text += kNumbers;
+/// A page of the desktop's size on plain paper.
+Parameters desktop_page() {
     Parameters params;
     params.strikethrough_probability = 0;
     params.width = 2481;
     params.height = 3507;
-    for (const Hand& hand : kHandsRead) {
-        int lost = 0;
-        std::string reads;
-        for (const std::uint64_t seed : {1, 2}) {
-            params.seed = seed;
-            const auto pages = test::page_images(test::sample_job(text, params, hand.font));
-            const std::string read =
-                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
-                               test::must(exporting::encode_png(pages.front())));
-            lost += std::max(0, kLines * kPoints - points_read(read));
-            reads += read;
+    return params;
+}
+
+TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
+    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    constexpr std::string_view kNumbers = "6.875 30.5 1.25 31.75 0.5 7.1 15.625\n";
+    constexpr int kPoints = 7, kLines = 8;
+    constexpr std::array kSeeds = {1, 2, 3};
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    struct Page {
+        std::string_view name;
+        Parameters params;
+        // Of the 168 points of three pages, in the order of `kHands`.
+        std::array<int, kHands.size()> most_lost;
+    };
+    // Typed print, written through the same route, loses at most two points in three hundred on
+    // either page. Where the room beside a point was measured from the boxes of the digits, the
+    // point stood far from the foot of a slanted 1 and close to the foot of a leaning 7: here the
+    // default hand lost 7 and the bold one 9 on the desktop's page, and 27, 23 and the wide hand 8
+    // in homework, mostly in "31.75" and "1.25". The hurried hand's point still reads as a dash now
+    // and then in homework ("15-625").
+    const std::array kPages = {Page{"desktop", desktop_page(), {1, 1, 2, 3, 1}},
+                               Page{"homework", homework, {2, 2, 6, 9, 4}}};
+    std::string text;
+    for (int line = 0; line < kLines; ++line)
+        text += kNumbers;
+    for (const Page& page : kPages) {
+        for (std::size_t hand = 0; hand < kHands.size(); ++hand) {
+            int lost = 0;
+            std::string reads;
+            for (const int seed : kSeeds) {
+                Parameters params = page.params;
+                params.seed = static_cast<std::uint64_t>(seed);
+                const auto pages = test::page_images(test::sample_job(text, params, kHands[hand]));
+                const std::string read =
+                    test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
+                                   test::must(exporting::encode_png(pages.front())));
+                lost += std::max(0, kLines * kPoints - points_read(read));
+                reads += read;
+            }
+            EXPECT_LE(lost, page.most_lost[hand])
+                << page.name << ", " << kHands[hand] << ": " << reads;
         }
-        EXPECT_LE(lost, hand.most_lost) << hand.font << ": " << reads;
     }
 }
 
