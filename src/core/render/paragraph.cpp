@@ -48,19 +48,21 @@ constexpr float kMaxLetterShiftShare = 0.015f;
 constexpr float kMaxLetterTurn = 0.03f;
 /// A decimal point, or a comma between digits, is small beside the digits around it, and lost when
 /// their ink covers it or comes near it. It and they barely move when inked, by these shares of the
-/// size and this turn in radians. At the line, clear paper, a share of the size but some pixels at
-/// least, stays on both of its sides beyond what they still may; it is measured in the lowest rows
-/// of the digits, a share of the size high, as a slanted 1 reaches furthest right at its top and a
-/// leaning 7 furthest left at its foot. Homework writes the digits of a number at the font's own
-/// spacing, where more paper beside a point reads as a blank: there nothing beside the point moves
-/// when inked, and the paper is the least number of pixels.
+/// size and this turn in radians, and beyond what they still may, clear paper stays on both of its
+/// sides: a share of the size but some pixels at least at the line, measured in the lowest rows of
+/// the digits, a share of the size high, as a slanted 1 reaches furthest right at its top and a
+/// leaning 7 furthest left at its foot; and some pixels from their whole ink, so that the point
+/// never stands under a digit's flag or bar.
 constexpr float kSeparatorShiftShare = 0.015f;
 constexpr float kSeparatorMaxTurn = 0.04f;
 constexpr float kSeparatorClearShare = 0.12f;
 constexpr float kMinSeparatorClear = 3;
 constexpr float kNearLineShare = 0.2f;
-/// Above the line, the point keeps this much paper from the whole ink of the digit before it,
-/// beyond what they may move, so that it never stands under the digit's flag or bar.
+constexpr float kSeparatorInkClear = 2.5f;
+/// Homework writes the digits of a number at the font's own spacing, as a group, where paper kept
+/// clear beside a point reads as a blank; there the point and the digits beside it do not move
+/// when inked, keep the least paper at the line, and this much between their whole inks, but for
+/// rounding.
 constexpr float kSteadySeparatorClear = 1.5f;
 
 /// Columns from the pen, the last one excluded.
@@ -307,8 +309,9 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
     }
     const float by_line = static_cast<float>(at_line(before).right) + gap -
                           static_cast<float>(ink_columns_from(glyph, line_top).left);
+    const float apart = is_homework() ? kSteadySeparatorClear : kSeparatorInkClear;
     const float by_ink = static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) +
-                         kSteadySeparatorClear + reach(glyph) - static_cast<float>(glyph.left);
+                         apart + reach(glyph) - static_cast<float>(glyph.left);
     return std::max(by_line, by_ink);
 }
 
