@@ -32,8 +32,8 @@ constexpr float kRowScaleStep = 1.0f / 128;
 constexpr std::uint8_t kFaintInk = 32;
 /// Rows on either side of a rule's middle that its stroke darkens.
 constexpr int kRuleReach = 1;
-/// Pixels by which the hand may turn each end of a formula that rules pass beside, twice that
-/// over its width.
+/// Pixels by which the hand's turn may raise one end of a formula above the other, where rules
+/// pass close by: turned about its middle, each end moves half of it.
 constexpr float kTurnReach = 2;
 /// Keeps a baseline that is on a rule, but for rounding, from moving to the next.
 constexpr float kSnapTolerance = 0.00001f;
@@ -567,7 +567,8 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
     return best;
 }
 
-/// Keeps the hand from turning a rigid piece by more than moves its ends `kTurnReach` up or down.
+/// Keeps the hand from turning a rigid piece by more than raises one end `kTurnReach` above the
+/// other, each moving about half of it, as the piece turns about its middle.
 void steady_turn(PlacedGlyph& placed) {
     placed.max_turn = std::min(placed.max_turn, kTurnReach / std::max(placed.glyph.width(), 1));
 }
