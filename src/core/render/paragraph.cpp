@@ -295,6 +295,7 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
         const InkColumns ink = ink_columns_from(placed.glyph, line_top);
         return InkColumns{placed.x + ink.left, placed.x + ink.right};
     };
+    const InkColumns before_at_line = at_line(before);
     const float clear =
         is_homework() ? kMinSeparatorClear
                       : std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
@@ -303,11 +304,11 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
     // further, but never a word's gap away.
     if (follows_separator && line.size() >= 2 &&
         line[line.size() - 2].text_index == units[index - 2].first) {
-        const int kept = at_line(before).left - at_line(line[line.size() - 2]).right;
+        const int kept = before_at_line.left - at_line(line[line.size() - 2]).right;
         gap = std::max(gap,
                        std::min(static_cast<float>(kept), kLeastWordGapShare * config_.font_size));
     }
-    const float by_line = static_cast<float>(at_line(before).right) + gap -
+    const float by_line = static_cast<float>(before_at_line.right) + gap -
                           static_cast<float>(ink_columns_from(glyph, line_top).left);
     const float apart = is_homework() ? kSteadySeparatorClear : kSeparatorInkClear;
     const float by_ink = static_cast<float>(before.x + before.glyph.right()) + reach(before.glyph) +
