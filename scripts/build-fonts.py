@@ -68,9 +68,9 @@ class Recipe:
     # Whether the hand's 8 is open or joined with a tail at its upper loop, so that it reads as 3,
     # and needs two closed loops.
     school_eight: bool = False
-    # Whether the hand's round point is so small beside its heavy digits that a reader loses it
-    # ("31.75" read "3175"), and so needs to be a dab of the pen.
-    point_dab: bool = False
+    # For a hand whose point is so small beside its heavy digits that a reader loses it ("31.75"
+    # read "3175"), the width of the firm round dot of the pen that it needs, in pens of its 0.
+    point_pens: float = 0
     # Whether the hand's point floats above the line, so that it reads as a dash ("15-625").
     point_above_line: bool = False
 
@@ -108,13 +108,13 @@ RECIPES = [
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
            latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
-           school_eight=True, school_nine=True),
+           school_eight=True, school_nine=True, point_pens=1.35),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
            latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
            school_nine=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
            latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
-           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_dab=True),
+           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_pens=1.5),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
            latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, school_capital=True, ell_foot=True,
            four_bar=True, short_flag=True, school_nine=True, point_above_line=True),
@@ -537,26 +537,17 @@ def school_nine(font):
     draw_in_box(font, name, strokes)
 
 
-# How tall a dabbed point is, in pens of the hand's 0: about as much taller than wide as print's.
-POINT_DAB_HEIGHT = 1.45
-
-
-def dab_point(font):
-    """Redraws a round point that a reader loses beside heavy digits as a short dab of the pen
-    down onto the line, as wide as the old point and on the same foot, so that only its top
-    rises and nothing beside it moves."""
+def firm_point(font, pens):
+    """Redraws a point that a reader loses beside heavy digits as a firm round dot of the pen,
+    `pens` times as wide as the pen of the hand's 0, on the foot and the middle of the old point;
+    it keeps its advance."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord(".")]
     old, advance = outlines[name], font["hmtx"][name][0]
-    radius = (old.xMax - old.xMin) / 2
-    height = max(old.yMax - old.yMin, POINT_DAB_HEIGHT * stem(outlines[names[ord("0")]], outlines))
-    x = (old.xMin + old.xMax) / 2
-    with_strokes(font, name, False,
-                 [((x, old.yMin + radius), (x, old.yMin + height - radius), 2 * radius)])
-    drawn = outlines[name]
-    drawn.coordinates.translate((old.xMin - drawn.xMin, 0))
-    drawn.recalcBounds(outlines)
-    font["hmtx"][name] = (advance, drawn.xMin)
+    radius = max(old.xMax - old.xMin, pens * stem(outlines[names[ord("0")]], outlines)) / 2
+    centre = ((old.xMin + old.xMax) / 2, old.yMin + radius)
+    with_strokes(font, name, False, [(centre, centre, 2 * radius)])
+    font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
 def lower_point(font):
@@ -575,8 +566,7 @@ SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("school_capital", (school_capi
                ("digit_strokes", (bar_five, cross_four)),
                ("four_bar", (partial(cross_four, keep_box=True),)),
                ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
-               ("school_nine", (school_nine,)), ("point_dab", (dab_point,)),
-               ("point_above_line", (lower_point,))]
+               ("school_nine", (school_nine,)), ("point_above_line", (lower_point,))]
 
 
 def lift_glyphs(font, thousandths):
@@ -693,6 +683,8 @@ def build(recipe, modules, output):
         if getattr(recipe, flag):
             for mend in mends:
                 mend(font)
+    if recipe.point_pens:
+        firm_point(font, recipe.point_pens)
     if recipe.em_punctuation:
         widen_punctuation(font)
     if recipe.borrowed:

@@ -199,12 +199,14 @@ std::u32string digits(std::string_view text) {
     return only(text, [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
+/// A question of an exercise, with its number and the points of its numbers.
+constexpr std::string_view kQuestion = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75";
+constexpr int kQuestionPoints = 4;
+
 TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands; a 1
     // whose foot ran into the point after it made "31.75" read "3175".
-    constexpr std::string_view kTyped = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75";
-    constexpr int kPoints = 4;
     // tesseract drops a point now and then even in print; in one hand it dropped 5 of 12.
     constexpr int kMaxPointsLost = 2;
     Parameters params;
@@ -217,12 +219,12 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
         for (const std::uint64_t seed : {1, 2, 3}) {
             params.seed = seed;
             const auto pages =
-                test::page_images(test::sample_job(std::string(kTyped), params, font));
+                test::page_images(test::sample_job(std::string(kQuestion), params, font));
             const std::string read =
                 test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
                                test::must(exporting::encode_png(pages.front())));
             EXPECT_TRUE(read.starts_with("(1)")) << font << ", seed " << seed << ": " << read;
-            lost += std::max(0, kPoints - points_read(read));
+            lost += std::max(0, kQuestionPoints - points_read(read));
             reads += read;
         }
         EXPECT_LE(lost, kMaxPointsLost) << font << ": " << reads;
@@ -245,23 +247,39 @@ TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
     constexpr std::array kSeeds = {1, 2, 3};
     Parameters homework = test::assistant_homework();
     homework.underlined = true;
+    std::string numbers;
+    for (int line = 0; line < kLines; ++line)
+        numbers += kNumbers;
     struct Page {
         std::string_view name;
         Parameters params;
-        // Of the 168 points of three pages, in the order of `kHands`.
+        std::string text;
+        int points;
+        // tesseract reads a page as one block of text, but now and then reads next to nothing of
+        // a ruled page with little on it ("eS"); read as sparse text, it finds every word there.
+        std::string_view psm;
+        // Of the points of three pages, in the order of `kHands`.
         std::array<int, kHands.size()> most_lost;
     };
     // Typed print, written through the same route, loses at most two points in three hundred on
-    // either page. Where the room beside a point was measured from the boxes of the digits, the
-    // point stood far from the foot of a slanted 1 and close to the foot of a leaning 7: here the
-    // default hand lost 7 and the bold one 9 on the desktop's page, and 27, 23 and the wide hand 8
-    // in homework, mostly in "31.75" and "1.25". The hurried hand's point still reads as a dash now
-    // and then in homework ("15-625").
-    const std::array kPages = {Page{"desktop", desktop_page(), {1, 1, 2, 3, 1}},
-                               Page{"homework", homework, {2, 2, 6, 9, 4}}};
-    std::string text;
-    for (int line = 0; line < kLines; ++line)
-        text += kNumbers;
+    // either page, and none of the question's twelve. Where the room beside a point was measured
+    // from the boxes of the digits, the point stood far from the foot of a slanted 1 and close to
+    // the foot of a leaning 7: here the default hand lost 7 and the bold one 9 on the desktop's
+    // page, and 27, 23 and the wide hand 8 in homework, mostly in "31.75" and "1.25". The hurried
+    // hand's point still reads as a dash now and then in homework ("15-625"). At the homework size
+    // the default and the bold hands' points, little wider than their pen and no larger than
+    // print's beside heavier digits, were still lost in the question, 4 and 5 of its 12 ("3175",
+    // "1116875"), and the bold hand's 5 of the page's 168. The wide hand loses as many in the
+    // question ("1116875", "125").
+    const std::array kPages = {
+        Page{"desktop", desktop_page(), numbers, kLines * kPoints, "6", {1, 1, 2, 3, 1}},
+        Page{"homework", homework, numbers, kLines * kPoints, "6", {2, 2, 2, 9, 4}},
+        Page{"a question in homework",
+             homework,
+             std::string(kQuestion),
+             kQuestionPoints,
+             "11",
+             {1, 1, 3, 1, 4}}};
     for (const Page& page : kPages) {
         for (std::size_t hand = 0; hand < kHands.size(); ++hand) {
             int lost = 0;
@@ -269,11 +287,12 @@ TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
             for (const int seed : kSeeds) {
                 Parameters params = page.params;
                 params.seed = static_cast<std::uint64_t>(seed);
-                const auto pages = test::page_images(test::sample_job(text, params, kHands[hand]));
-                const std::string read =
-                    test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
-                                   test::must(exporting::encode_png(pages.front())));
-                lost += std::max(0, kLines * kPoints - points_read(read));
+                const auto pages =
+                    test::page_images(test::sample_job(page.text, params, kHands[hand]));
+                const std::string read = test::run_tool(
+                    {"tesseract", "stdin", "stdout", "-l", "eng", "--psm", std::string(page.psm)},
+                    test::must(exporting::encode_png(pages.front())));
+                lost += std::max(0, page.points - points_read(read));
                 reads += read;
             }
             EXPECT_LE(lost, page.most_lost[hand])
