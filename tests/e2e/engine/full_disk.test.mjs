@@ -25,6 +25,18 @@ function smallDisk(t) {
   return { dir };
 }
 
+/** Opens `file` for reading if it is still a file: a running task may have renamed or deleted it. */
+function openIfStillAFile(file) {
+  try {
+    const open = fs.openSync(file, "r");
+    if (fs.fstatSync(open).isFile()) return open;
+    fs.closeSync(open);
+  } catch (error) {
+    if (error.code !== "ENOENT") throw error;
+  }
+  return undefined;
+}
+
 /**
  * Takes whatever room the disk has, and keeps it taken until `free()`: the files there are held
  * open, so that what the engine deletes frees nothing that another task could write into before
@@ -44,8 +56,9 @@ function fillDisk(t, dir) {
   take();
   const held = fs.readdirSync(dir, { recursive: true })
     .map((name) => path.join(dir, name))
-    .filter((file) => file !== filler && fs.statSync(file).isFile())
-    .map((file) => fs.openSync(file, "r"));
+    .filter((file) => file !== filler)
+    .map(openIfStillAFile)
+    .filter((open) => open !== undefined);
   const timer = setInterval(take, 5);
   let taking = true;
   const free = () => {
