@@ -438,5 +438,32 @@ TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
     }
 }
 
+TEST(Lines, AreReadOnUnderlinedPaperAsOnPlainPaper) {
+    if (!can_read("chi_sim"))
+        GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
+    // Lines that hung across their rulings were read at 45-52 % on these seeds, against 86-88 %
+    // on plain paper. A full page in the default hand: on a short ruled page, or in a loose hand,
+    // tesseract now and then misses a whole line that stands clear between two rulings.
+    const auto share = [](const Parameters& params) {
+        std::string read;
+        for (const RgbaImage& page :
+             test::page_images(test::sample_job(std::string(test::kFullPage), params))) {
+            read += test::run_tool({"tesseract", "stdin", "stdout", "-l", "chi_sim", "--psm", "6"},
+                                   test::must(exporting::encode_png(page)));
+        }
+        return share_read(ideographs(test::kFullPage), ideographs(read));
+    };
+    Parameters underlined = test::application_defaults();
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        underlined.seed = seed;
+        Parameters plain = underlined;
+        plain.underlined = false;
+        const double on_rulings = share(underlined);
+        const double on_paper = share(plain);
+        EXPECT_GE(on_rulings, on_paper - 0.05)
+            << "seed " << seed << ": " << on_rulings << " underlined, " << on_paper << " plain";
+    }
+}
+
 }  // namespace
 }  // namespace talvine::render
