@@ -76,19 +76,19 @@ std::optional<std::array<float, 4>> ink_box(const Glyph& glyph) {
                       static_cast<float>(glyph.top + bottom)};
 }
 
-/// Lengthens the stroke from `from` to `to` along its own line, where it ends inside the ink of
-/// `decoy`, until it reaches `margin` past that ink at both ends: a strike that ends within a
-/// dense character runs along its strokes and reads as one of them.
-void reach_past_ink(glyph::Point& from, glyph::Point& to, const Glyph& decoy, float margin) {
-    const auto box = ink_box(decoy);
+/// Lengthens the stroke from `from` to `to` along its own line, where it ends inside the ink
+/// `box`, until it reaches `margin` past that ink at both ends: a strike that ends within a dense
+/// character runs along its strokes and reads as one of them.
+void reach_past_ink(glyph::Point& from, glyph::Point& to, const std::array<float, 4>& box,
+                    float margin) {
     const float length = std::hypot(to.x - from.x, to.y - from.y);
-    if (!box || length == 0) return;
+    if (length == 0) return;
     const std::array direction{(to.x - from.x) / length, (to.y - from.y) / length};
     const std::array start{from.x, from.y};
     // Where the stroke's line enters the ink box and where it leaves it.
     float enter = -kMaxStrokeLength, leave = kMaxStrokeLength;
     for (std::size_t axis = 0; axis < 2; ++axis) {
-        const float low = (*box)[axis], high = (*box)[axis + 2];
+        const float low = box[axis], high = box[axis + 2];
         if (direction[axis] == 0) {
             if (start[axis] < low || start[axis] > high) return;
             continue;
@@ -104,8 +104,9 @@ void reach_past_ink(glyph::Point& from, glyph::Point& to, const Glyph& decoy, fl
     from = {from.x + direction[0] * first, from.y + direction[1] * first};
 }
 
-/// A stroke over the middle five sevenths of a character's diagonal, falling to the right, never
-/// thinner than the hand's own strokes of the character and reaching past its ink at both ends.
+/// A stroke over five sevenths of a character's diagonal, falling to the right through the middle
+/// of its ink, never thinner than the hand's own strokes of the character and reaching past its
+/// ink at both ends.
 glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     const Parameters& config = page.config;
     const float length_jitter = normal_sample(page.rng, config.strikethrough_length_sigma);
@@ -119,15 +120,18 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
                   max_of(config.font_size * std::numbers::sqrt2_v<float> + length_jitter, 0)});
     const float angle = (kStrokeDegrees + angle_jitter) * kRadiansPerDegree;
     const float inset = diagonal / 7;
-    const auto y = static_cast<float>(decoy.top);
-    glyph::Point from{inset, y + inset};
-    glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset,
-                    std::sin(angle) * diagonal * 5 / 7 + y + inset};
+    const float drop = std::sin(angle) * diagonal * 5 / 7;
+    // Drawn down from the top of a short character such as 一, the stroke would hang below it.
+    const auto box = ink_box(decoy);
+    const float y =
+        box ? ((*box)[1] + (*box)[3] - drop) / 2 : static_cast<float>(decoy.top) + inset;
+    glyph::Point from{inset, y};
+    glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset, y + drop};
 
     const float width =
         std::min({page_width, page_height, kMaxStrokeWidth,
                   std::max({config.strikethrough_width + width_jitter, hand_width(decoy), 1.0F})});
-    reach_past_ink(from, to, decoy, std::max(width, config.font_size / kStrikeOverhang));
+    if (box) reach_past_ink(from, to, *box, std::max(width, config.font_size / kStrikeOverhang));
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
 }
 

@@ -35,8 +35,9 @@ struct Writer {
     text::ItemList items;
     std::vector<Unit> units;
 
-    Writer(std::string text, std::string_view font, std::uint64_t seed)
-        : job(sample_job(std::move(text), slipping(seed), font)),
+    Writer(std::string text, std::string_view font, std::uint64_t seed,
+           float size = Parameters{}.font_size)
+        : job(sample_job(std::move(text), slipping(seed, size), font)),
           canvas(RgbaImage(*job.params.width, *job.params.height), job, job.params, options, sink,
                  cancel),
           page(canvas, job.params, fine_edit::select_fine_level(job.text, job.params), kAllPages,
@@ -47,8 +48,9 @@ struct Writer {
                                  text::ParseMode::ScriptsInDenominator)),
           units(units::layout_units(items)) {}
 
-    static Parameters slipping(std::uint64_t seed) {
+    static Parameters slipping(std::uint64_t seed, float size) {
         Parameters params;
+        params.font_size = size;
         params.width = 2481;
         params.height = 3507;
         params.strikethrough_probability = 1;
@@ -136,6 +138,27 @@ TEST(Slips, AreStruckPastTheInkOfADenseCharacter) {
                 const std::string where = std::string(hand) + ", seed " + std::to_string(seed);
                 EXPECT_GE(std::max(left - struck_left, top - struck_top), 6) << where;
                 EXPECT_GE(std::max(struck_right - right, struck_bottom - bottom), 6) << where;
+            }
+        }
+    }
+}
+
+TEST(Slips, AreStruckAcrossTheMiddleOfAShortCharacter) {
+    // A strike drawn down from the top of 一 or 口 hangs below it, crossing the rule under the
+    // line, and reads as a tail of the character rather than as a strike.
+    for (const std::string_view hand : kHands) {
+        for (const float size : {35.0f, 124.0f}) {
+            Writer writer("一二口心", hand, 1, size);
+            for (const char32_t c : std::u32string_view(U"一二口心")) {
+                const Glyph decoy = must(glyph::render_char(writer.glyphs, c, size));
+                const Glyph struck = must(writer.composer.strike_through(decoy, Glyph::blank(0)));
+                const auto [left, top, right, bottom] = ink_box(decoy);
+                const auto [struck_left, struck_top, struck_right, struck_bottom] = ink_box(struck);
+                const float middle = 0.5F * static_cast<float>(top + bottom);
+                const float struck_middle = 0.5F * static_cast<float>(struck_top + struck_bottom);
+                EXPECT_LE(std::abs(struck_middle - middle), 0.05F * size + 1)
+                    << hand << " at size " << size << ", U+" << std::hex
+                    << static_cast<std::uint32_t>(c);
             }
         }
     }
