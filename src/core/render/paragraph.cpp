@@ -301,8 +301,10 @@ float ParagraphLayout::separator_start(std::size_t index, const glyph::Glyph& gl
                       : std::max(kMinSeparatorClear, kSeparatorClearShare * config_.font_size);
     float gap = reach(before.glyph) + clear + reach(glyph);
     // The digit after the point stands as far from it as the digit before it, where that is
-    // further, but never a word's gap away.
-    if (follows_separator && line.size() >= 2 &&
+    // further, but never a word's gap away. Not in homework: there the digit before stands further
+    // off at the line only where its bar or arm reaches over the point, and as much paper after
+    // the point would read as a blank.
+    if (!is_homework() && follows_separator && line.size() >= 2 &&
         line[line.size() - 2].text_index == units[index - 2].first) {
         const int kept = before_at_line.left - at_line(line[line.size() - 2]).right;
         gap = std::max(gap,

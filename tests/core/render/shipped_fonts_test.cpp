@@ -270,10 +270,14 @@ TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
     // the default and the bold hands' points, little wider than their pen and no larger than
     // print's beside heavier digits, were still lost in the question, 4 and 5 of its 12 ("3175",
     // "1116875"), and the bold hand's 5 of the page's 168. The wide hand loses as many in the
-    // question ("1116875", "125").
+    // question ("1116875", "125"). In homework the digit after a point stood as far from it as a
+    // bar or an arm of the digit before kept the point ("15. 625"), and the default and the bold
+    // hands lost 2 here. Written closer, they lose 4 and 3, now and then reading the point as a
+    // comma; on forty seeds 28 and 45 of 2,240, where they lost 45 and 34, and print 25 where it
+    // lost 22.
     const std::array kPages = {
         Page{"desktop", desktop_page(), numbers, kLines * kPoints, "6", {1, 1, 2, 3, 1}},
-        Page{"homework", homework, numbers, kLines * kPoints, "6", {2, 2, 2, 9, 4}},
+        Page{"homework", homework, numbers, kLines * kPoints, "6", {4, 2, 3, 9, 4}},
         Page{"a question in homework",
              homework,
              std::string(kQuestion),

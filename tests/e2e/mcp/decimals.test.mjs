@@ -10,6 +10,13 @@ import { startServer } from './server.mjs';
 
 const CALCULATION = '计算 15.625 + 23.125 = 38.75，由 $v = 30.0$ 得 $s = 6.875$';
 const NUMBERS = ['15.625', '23.125', '38.75', '30.0', '6.875'];
+/**
+ * The assistant's homework hand, which it writes unless it is given another, and the others, on
+ * three seeds each: their digits and points are shaped apart.
+ */
+const CASES = ['松风手写体.ttf', '晴川手书.ttf', '浓墨楷书.ttf', '疾风行书.ttf', '霞鹜文楷.ttf'].flatMap(
+  (font) => [1, 2, 3].map((seed) => ({ font, seed })),
+);
 /** The least share of a column's height that a digit inks, which a point does not reach. */
 const POINT_HEIGHT_SHARE = 0.4;
 
@@ -43,11 +50,11 @@ function around(glyphs) {
 
 test('homework on a photographed sheet writes a point as close as the digits', async (t) => {
   const server = await startServer(t);
-  for (const seed of [1, 2, 3]) {
+  for (const { font, seed } of CASES) {
     const draft = await previewedDraft(server, CALCULATION, {
       paper_path: ruledPhoto({ degrees: 0 }),
       paper_scene: 'photographed',
-      style: { homework: true, seed },
+      style: { homework: true, seed, font },
     });
     const zip = await server.ok('export_handwriting', { draft_id: draft.draft_id, format: 'zip' });
     const rows = pixelRows(execFileSync('unzip', ['-p', zip.path, '0.png']));
@@ -68,14 +75,18 @@ test('homework on a photographed sheet writes a point as close as the digits', a
       const runs = inked.filter(
         (run) => isPoint(run) || run.high - run.low + 1 >= POINT_HEIGHT_SHARE * tallest,
       );
+      // A short, low sign just before the number, as one hand writes its "=", is not its point.
+      while (runs.length > 0 && isPoint(runs[0])) runs.shift();
       const point = runs.findIndex(isPoint);
-      const where = `${number}, seed ${seed}`;
+      const where = `${font}, ${number}, seed ${seed}`;
       assert.ok(point > 0 && point < runs.length - 1, `${where}: ${JSON.stringify(runs)}`);
       const gaps = runs.slice(1).map((run, i) => run.left - runs[i].right - 1);
       const [beside, between] = [gaps.slice(point - 1, point + 1), gaps.toSpliced(point - 1, 2)];
-      // Digits that touch leave no gap between them. A blank would be a third of the size; the
-      // point keeps a column or two of paper more than the font gives the digits, and no more.
-      const widest = Math.max(2, ...between);
+      // Digits that touch leave no gap between them, while the point keeps three columns from
+      // their faintest ink, however close the font sets them. A blank would be a third of the
+      // size; the point keeps a column or two of paper more than the font gives the digits, and no
+      // more.
+      const widest = Math.max(3, ...between);
       assert.ok(
         Math.max(...beside) <= widest + 2,
         `${where}: ${beside} beside the point, ${between} between digits`,
