@@ -51,6 +51,16 @@ TEST(ShippedFonts, AreFiveDifferentHands) {
     EXPECT_EQ(hands.size(), 5U);
 }
 
+/// A page of the desktop's size and defaults on plain paper, where no character is struck out: a
+/// struck-out character is not meant to be read.
+Parameters desktop_page() {
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    return params;
+}
+
 /// The width of the strokes of a page: twice the area of its ink over the ink's outline.
 double stroke_width(const RgbaImage& page) {
     const auto ink = [&](std::int64_t x, std::int64_t y) {
@@ -73,10 +83,7 @@ TEST(ShippedFonts, WriteChineseAndLatinWithOnePen) {
     constexpr std::string_view kLatin =
         "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
         "12 + 35 = 47, 6.875 x 8 = 55, 1024 / 16 = 64, 30.0 - 9.5 = 20.5";
-    Parameters params;  // The desktop's defaults, on plain paper.
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
+    const Parameters params = desktop_page();
     for (const std::string_view font : kHands) {
         const auto width = [&](std::string_view text) {
             const auto pages = test::page_images(test::sample_job(std::string(text), params, font));
@@ -209,10 +216,7 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
     // whose foot ran into the point after it made "31.75" read "3175".
     // tesseract drops a point now and then even in print; in one hand it dropped 5 of 12.
     constexpr int kMaxPointsLost = 2;
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
+    Parameters params = desktop_page();
     for (const std::string_view font : kHands) {
         int lost = 0;
         std::string reads;
@@ -229,15 +233,6 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
         }
         EXPECT_LE(lost, kMaxPointsLost) << font << ": " << reads;
     }
-}
-
-/// A page of the desktop's size on plain paper.
-Parameters desktop_page() {
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
-    return params;
 }
 
 TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
@@ -340,10 +335,7 @@ TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
                                        Hand{fonts::kHurriedFont, 3},
                                        Hand{fonts::kWideCoverageFont, 1}};
     const std::vector<std::string> typed = words(kTyped.substr(0, kTyped.rfind('\n')));
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
+    Parameters params = desktop_page();
     for (const auto& [font, least_lone_read] : kHandsRead) {
         std::vector<std::string> all_typed, all_read;
         std::string reads;
@@ -388,10 +380,7 @@ TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
         Hand{fonts::kDefaultFont, 0.97}, Hand{fonts::kHomeworkFont, 0.98},
         Hand{fonts::kBoldRegularScriptFont, 0.98}, Hand{fonts::kHurriedFont, 0.97},
         Hand{fonts::kWideCoverageFont, 0.98}};
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
+    Parameters params = desktop_page();
     for (const Hand& hand : kHandsRead) {
         std::u32string typed, read;
         std::string reads;
@@ -421,10 +410,7 @@ TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
         "火车开动以后，窗外的田野一片金黄，农民们正在收割稻子。过了两个小时，天渐渐暗下来，远处的"
         "村庄亮起了灯。我想起妈妈说过的话：出门在外，要学会照顾自己。所以我把书包放在腿上，一直没有"
         "睡着。到站的时候，外婆已经在出口等我了。";
-    Parameters params;
-    params.strikethrough_probability = 0;  // A struck-out character is not meant to be read.
-    params.width = 2481;
-    params.height = 3507;
+    Parameters params = desktop_page();
     // The hand that wrote 时 as 時 and 以 as "v<" was read at 64-72% on these seeds, these at
     // 86-95%.
     for (const std::string_view font : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
