@@ -135,6 +135,26 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
 }
 
+/// The rows from the baseline that the ink of the wrong character and the written unit spans.
+std::optional<std::array<float, 2>> character_rows(const Glyph& decoy, const Glyph& written) {
+    std::optional<std::array<float, 2>> rows;
+    for (const Glyph* glyph : {&decoy, &written}) {
+        const auto box = ink_box(*glyph);
+        if (!box) continue;
+        rows = rows ? std::array{std::min((*rows)[0], (*box)[1]), std::max((*rows)[1], (*box)[3])}
+                    : std::array{(*box)[1], (*box)[3]};
+    }
+    return rows;
+}
+
+/// How far the strike of a struck glyph reaches past the rows that its characters ink.
+StrikeReach strike_reach(const Glyph& struck, const std::optional<std::array<float, 2>>& rows) {
+    if (!rows || !struck.inked) return {};
+    const auto height = static_cast<float>(struck.height());
+    return {.above = max_of((*rows)[0] - static_cast<float>(struck.top), 0) / height,
+            .below = max_of(static_cast<float>(struck.bottom()) - (*rows)[1], 0) / height};
+}
+
 }  // namespace
 
 Result<ComposedUnit> Composer::compose_unit(const Unit& unit, std::size_t unit_index) {
@@ -144,7 +164,9 @@ Result<ComposedUnit> Composer::compose_unit(const Unit& unit, std::size_t unit_i
 
     if (const auto wrong = choose_decoy(unit)) {
         Glyph decoy = TRY(glyph::render_char(glyphs_, *wrong, size));
+        const auto rows = character_rows(decoy, composed.glyph);
         composed.glyph = TRY(strike_through(std::move(decoy), std::move(composed.glyph)));
+        composed.strike = strike_reach(composed.glyph, rows);
         composed.pieces.reset();
         composed.structure = true;
     }

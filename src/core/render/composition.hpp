@@ -17,6 +17,7 @@ struct ComposedUnit {
     std::optional<FinePieces> pieces = {};
     /// More than one plain character: it is inked as a whole, and the pen moves past all of it.
     bool structure = false;
+    StrikeReach strike = {};
 };
 
 /// Turns units into glyphs as a hand does: each a little different in size, and now and then after

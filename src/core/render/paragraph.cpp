@@ -357,6 +357,7 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
         .relation = homework::relation_start(unit),
         .foot = foot_of(unit),
         .scripted = std::ranges::any_of(unit.items, &text::TextItem::is<text::Scripts>),
+        .strike = composed.strike,
     };
 }
 

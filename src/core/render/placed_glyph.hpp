@@ -33,6 +33,14 @@ enum class Foot : std::uint8_t {
     middle,
 };
 
+/// How far a strike through a slip reaches past the ink of the characters, above and below them,
+/// in shares of the glyph's height; nothing for a unit written without a slip. On lined paper the
+/// strike may cross the rules, as a comma's tail does.
+struct StrikeReach {
+    float above = 0;
+    float below = 0;
+};
+
 /// One unit on the line under construction.
 struct PlacedGlyph {
     glyph::Glyph glyph;
@@ -68,6 +76,7 @@ struct PlacedGlyph {
     Foot foot = Foot::ink;
     /// The unit carries sub- or superscripts, which reach below or above its letters.
     bool scripted = false;
+    StrikeReach strike;
 
     /// The bitmap's first column on the page, and its rows relative to the baseline.
     int ink_left() const { return x + glyph.left; }
