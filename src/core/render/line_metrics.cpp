@@ -47,30 +47,56 @@ int body_height(const LineMetrics& metrics) {
     return metrics.foot - metrics.ink_top;
 }
 
+/// The rows of a glyph that only a strike through a slip inks, above its characters and below them.
+std::pair<int, int> strike_rows(const PlacedGlyph& placed) {
+    const auto height = static_cast<float>(placed.glyph.height());
+    return {round_to<int>(placed.strike.above * height),
+            round_to<int>(placed.strike.below * height)};
+}
+
+/// The first row of a glyph's characters, which a strike through a slip may reach above.
+int head_row(const PlacedGlyph& placed) {
+    return placed.ink_top() + strike_rows(placed).first;
+}
+
+/// The row below the ink of a glyph's characters, which a strike through a slip may reach below.
+int bottom_row(const PlacedGlyph& placed) {
+    return placed.ink_bottom() - strike_rows(placed).second;
+}
+
 int foot_row(const PlacedGlyph& placed, float gap) {
+    const int bottom = bottom_row(placed);
     switch (placed.foot) {
-        case Foot::baseline: return std::min(placed.ink_bottom(), placed.y);
-        case Foot::middle:
-            return std::max(placed.ink_top() + placed.glyph.height() / 2,
-                            placed.ink_bottom() - floor_to<int>(kCommaTailShare * gap));
+        case Foot::baseline: return std::min(bottom, placed.y);
+        case Foot::middle: {
+            const int top = head_row(placed);
+            return std::max(top + (bottom - top) / 2,
+                            bottom - floor_to<int>(kCommaTailShare * gap));
+        }
         case Foot::ink: break;
     }
-    return placed.ink_bottom();
+    return bottom;
 }
 
 void measure(LineMetrics& metrics, const Line& glyphs) {
     bool first = true;
     metrics.ink_top = metrics.ink_bottom = metrics.foot = 0;
+    int drawn_top = 0;
+    int drawn_bottom = 0;
     for (const PlacedGlyph& placed : glyphs) {
         if (!placed.glyph.inked) continue;
+        const int top = metrics.ruled ? head_row(placed) : placed.ink_top();
+        const int bottom = metrics.ruled ? bottom_row(placed) : placed.ink_bottom();
         const int foot = foot_row(placed, metrics.gap);
-        if (first || placed.ink_top() < metrics.ink_top) metrics.ink_top = placed.ink_top();
-        if (first || placed.ink_bottom() > metrics.ink_bottom) {
-            metrics.ink_bottom = placed.ink_bottom();
-        }
+        if (first || top < metrics.ink_top) metrics.ink_top = top;
+        if (first || bottom > metrics.ink_bottom) metrics.ink_bottom = bottom;
+        if (first || placed.ink_top() < drawn_top) drawn_top = placed.ink_top();
+        if (first || placed.ink_bottom() > drawn_bottom) drawn_bottom = placed.ink_bottom();
         if (first || foot > metrics.foot) metrics.foot = foot;
         first = false;
     }
+    metrics.strike_above = metrics.ink_top - drawn_top;
+    metrics.strike_below = drawn_bottom - metrics.ink_bottom;
 }
 
 /// Scales a glyph and puts its first row at `top`, from the baseline.
@@ -156,7 +182,7 @@ bool fit_into_row(LineMetrics& metrics, Line& glyphs, float above, float tallest
 
 bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
     return placed.glyph.inked &&
-           foot_row(placed, metrics.gap) - placed.ink_top() > floor_to<int>(metrics.pitch);
+           foot_row(placed, metrics.gap) - head_row(placed) > floor_to<int>(metrics.pitch);
 }
 
 /// The columns of the longest run of ink in a row of a glyph, if it reaches across half the glyph:
@@ -236,9 +262,9 @@ void stand_small_pieces_on_rule(const LineMetrics& metrics, Line& glyphs,
             sign_foot = std::max(sign_foot, placed.ink_top() + static_cast<int>(sign->bottom));
         }
         small[index] = !beside[index] && placed.glyph.inked &&
-                       foot_row(placed, metrics.gap) - placed.ink_top() <= band;
+                       foot_row(placed, metrics.gap) - head_row(placed) <= band;
         if (!small[index]) continue;
-        top = std::min(top, placed.ink_top());
+        top = std::min(top, head_row(placed));
         foot = std::max(foot, foot_row(placed, metrics.gap));
         scripted = scripted || placed.scripted;
     }
@@ -299,7 +325,7 @@ void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
     };
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         PlacedGlyph& placed = glyphs[index];
-        const int top = placed.ink_top();
+        const int top = head_row(placed);
         const int foot = foot_row(placed, metrics.gap);
         const int height = foot - top;
         if (!placed.glyph.inked || height <= band || height > pitch || top <= metrics.ink_top) {
@@ -318,8 +344,8 @@ void centre_row_high_pieces(const LineMetrics& metrics, Line& glyphs) {
     }
 }
 
-/// Writes a glyph smaller by `scale` with its first row at `top`, keeping its left edge, and brings
-/// what follows it on the line nearer by the width that it gave up.
+/// Writes a glyph smaller by `scale` with the first row of its characters at `top`, keeping its
+/// left edge, and brings what follows it on the line nearer by the width that it gave up.
 void shrink_piece(Line& glyphs, std::size_t index, float scale, int top, bool hard) {
     glyph::Glyph& glyph = glyphs[index].glyph;
     const auto scaled = [&](int side) {
@@ -330,7 +356,7 @@ void shrink_piece(Line& glyphs, std::size_t index, float scale, int top, bool ha
     glyph.resample(static_cast<std::uint32_t>(width),
                    static_cast<std::uint32_t>(scaled(glyph.height())), hard);
     glyph.advance = std::max(glyph.advance - static_cast<float>(narrower), 1.0f);
-    glyphs[index].y = top - glyph.top;
+    glyphs[index].y = top - glyph.top - strike_rows(glyphs[index]).first;
     for (std::size_t after = index + 1; after < glyphs.size(); ++after) {
         glyphs[after].x -= narrower;
     }
@@ -360,7 +386,7 @@ bool fit_pieces_into_row(LineMetrics& metrics, Line& glyphs, int reach) {
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
         if (!placed.glyph.inked) continue;
-        const int top = placed.ink_top();
+        const int top = head_row(placed);
         const int height = foot_row(placed, metrics.gap) - top;
         pieces.push_back({index, top, height, height > band});
     }
@@ -548,7 +574,7 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs,
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
         const int foot = foot_row(placed, metrics.gap);
-        if (placed.glyph.inked && !signs[index] && foot - placed.ink_top() <= band) {
+        if (placed.glyph.inked && !signs[index] && foot - head_row(placed) <= band) {
             small_foot = std::max(small_foot, foot);
         }
     }
@@ -580,7 +606,7 @@ void steady_filling_pieces(const LineMetrics& metrics, Line& glyphs) {
     const int band = row_band(metrics.pitch, metrics.gap);
     for (PlacedGlyph& placed : glyphs) {
         if (placed.glyph.inked && placed.rigid &&
-            foot_row(placed, metrics.gap) - placed.ink_top() >= band) {
+            foot_row(placed, metrics.gap) - head_row(placed) >= band) {
             steady_turn(placed);
         }
     }
@@ -776,8 +802,9 @@ void fit_guided_band(const LineMetrics& metrics, std::span<fine_edit::FineGlyphI
         ink_top = std::min(ink_top, image.y + fine::kImageMargin);
         ink_bottom = std::max(ink_bottom, bottom - fine::kImageMargin);
     }
-    const int need = ceil_to<int>(baseline - metrics.pitch + metrics.gap) - ink_top;
-    const int hang = metrics.ink_bottom - metrics.foot;
+    const int need =
+        ceil_to<int>(baseline - metrics.pitch + metrics.gap) - (ink_top + metrics.strike_above);
+    const int hang = metrics.ink_bottom + metrics.strike_below - metrics.foot;
     const int room = floor_to<int>(baseline - metrics.gap) - (ink_bottom - hang);
     const int shift = std::min(std::max(need, 0), room);
     for (fine_edit::FineGlyphImage& image : images) {

@@ -17,10 +17,14 @@ struct LineMetrics {
     /// The least distance between the ink of two lines.
     float gap = 0;
     float pitch = 0;
-    /// The extent of the ink, from the baseline; both 0 for a blank line.
+    /// The extent of the ink, from the baseline; both 0 for a blank line. On ruled paper it leaves
+    /// out the ends of a strike through a slip, which may cross the rules as a comma's tail does.
     int ink_top = 0;
     int ink_bottom = 0;
-    /// The lowest row of the line's body; descenders and commas' tails may reach lower.
+    /// How far those ends reach above and below it.
+    int strike_above = 0;
+    int strike_below = 0;
+    /// The lowest row of the line's body; descenders, commas' tails and strikes may reach lower.
     int foot = 0;
     /// Baselines sit on the paper's rules.
     bool ruled = false;

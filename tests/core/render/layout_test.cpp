@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ranges>
 
 #include "base/lookup.hpp"
@@ -304,6 +305,36 @@ TEST(Lines, OnlyDescendersAndCommasCrossTheRule) {
             const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
             EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), extent)
                 << paper << ", " << static_cast<int>(foot);
+        }
+    }
+}
+
+TEST(Lines, AStruckSlipStandsInItsRowByItsCharacters) {
+    // A slip 30 high whose strike reaches past it by `reach` above and below, alone or beside a
+    // formula 70 high that is written smaller to fit the band from 50 above the baseline to 5
+    // above it: the characters stand on the band's foot at their size, and the strike crosses.
+    const std::array<int, 3> cases[] = {// reach, beside a formula, then the top of the strike
+                                        {10, 0, -45},
+                                        {20, 0, -55},
+                                        {20, 1, -55}};
+    for (const auto& [paper, params] : lined_papers(steady_page())) {
+        for (const auto& [reach, beside, strike_top] : cases) {
+            const int height = 30 + 2 * reach;
+            Line glyphs = block_line(static_cast<std::uint32_t>(height), -reach - 30);
+            glyphs[0].strike = StrikeReach{.above = static_cast<float>(reach) / height,
+                                           .below = static_cast<float>(reach) / height};
+            if (beside) glyphs.push_back(block_line(70, -50).front());
+            const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+            const std::string where =
+                paper + ", " + std::to_string(reach) + (beside ? ", beside a formula" : "");
+            EXPECT_EQ(glyphs[0].glyph.height(), height) << where;
+            EXPECT_EQ(std::pair(glyphs[0].ink_top(), glyphs[0].ink_bottom()),
+                      std::pair(strike_top, strike_top + height))
+                << where;
+            if (!beside) {
+                EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom), std::pair(-35, -5))
+                    << where;
+            }
         }
     }
 }
@@ -815,6 +846,74 @@ TEST(Lines, ChineseProseStandsOnItsRulingInEveryHand) {
                 EXPECT_LE(reach.below, 0.04f) << where;
                 EXPECT_LT(reach.above, 0.0f) << where;
             }
+        }
+    }
+}
+
+TEST(Lines, ALineWithASlipKeepsItsRowAndItsSize) {
+    // A slip's strike reaches past the wrong character's ink, higher and lower than the line's
+    // characters; only the characters stand in the row, and the strike may cross its rulings.
+    Parameters sheet = test::application_defaults();
+    // As the desktop writes on a photographed sheet ruled 48 apart.
+    sheet.width = 1400;
+    sheet.height = 1900;
+    sheet.font_size = 35;
+    sheet.line_spacing = 48;
+    sheet.left_margin = sheet.right_margin = 220;
+    sheet.top_margin = 222;
+    // As the assistant writes on it, on guided rows.
+    Parameters guided = sheet;
+    guided.underlined = false;
+    guided.background_ruled = guided.guided_rows = true;
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    const std::string text(test::kFullPage);
+    const std::pair<std::string, Parameters> papers[] = {
+        {"sheet", sheet}, {"guided rows", guided}, {"homework", homework}};
+    for (auto [paper, params] : papers) {
+        const auto spacing = static_cast<int>(params.line_spacing);
+        const int clear = round_to<int>(0.04f * params.line_spacing);
+        // Each glyph inks as it would without slips once its size no longer varies.
+        params.font_size_sigma = 0;
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            params.strikethrough_probability = 0;
+            std::map<std::uint32_t, InkCoverage> unslipped;
+            for (const Glyphs& page : page_glyphs(text, params)) {
+                for (const FineGlyphImage& glyph : page) {
+                    unslipped.emplace(glyph.id, glyph.coverage);
+                }
+            }
+            params.strikethrough_probability = 0.3f;
+            int slips = 0;
+            for (const Glyphs& page : page_glyphs(text, params)) {
+                for (const FineGlyphImage& glyph : page) {
+                    const std::string where = paper + ", seed " + std::to_string(seed) +
+                                              ", glyph " + std::to_string(glyph.id);
+                    const int row = static_cast<int>(&glyph - page.data());
+                    if (row > 0 && glyph.baseline != page[row - 1].baseline) {
+                        EXPECT_EQ(glyph.baseline - page[row - 1].baseline, spacing) << where;
+                    }
+                    // A struck unit is wider by the wrong character before it. What is written
+                    // after the strike is measured by its right three quarters, clear of it.
+                    const InkCoverage& alone = unslipped.at(glyph.id);
+                    const bool struck = glyph.coverage.width > alone.width + params.font_size / 2;
+                    FineGlyphImage written = glyph;
+                    if (struck) {
+                        ++slips;
+                        const auto width = (alone.width - 2 * fine::kImageMargin) * 3 / 4;
+                        written.coverage =
+                            glyph.coverage.crop(glyph.coverage.width - fine::kImageMargin - width,
+                                                0, width, glyph.coverage.height);
+                    } else {
+                        EXPECT_EQ(glyph.coverage.height, alone.height) << where;
+                    }
+                    const InkRows ink = ink_rows({written}).at(0);
+                    EXPECT_LE(ink.bottom - glyph.baseline, clear) << where;
+                    EXPECT_GT(ink.top, glyph.baseline - spacing) << where;
+                }
+            }
+            EXPECT_GT(slips, 20) << paper << ", seed " << seed;
         }
     }
 }

@@ -202,7 +202,7 @@ TEST(WordSpacing, ChinesePagesAreWrittenAsBefore) {
          "6d9457ca28fb0a05967b8cf394f4165da80dc9f345450d09fb02745f1a6b0efd"},
         {assistant_style(), "9f30115cbb9b3c3f7bb3384747c30fb76b73027a06215506ef72eb49473317c7"},
         {grid, "f5eaf5f7265464caf867db325119e1f523d8b076cfc4e7d142b59d2762496ad4"},
-        {indented, "c65b81bd788a13c9f4dc235023f51a44cbe119461a29238f0af33345b2bdb1ee"},
+        {indented, "2f4834179f58780823fd365e707dddb064de68a91412744e7b7138443d321247"},
         {homework, "95553f9a4ea7b6ae864bb523c8a47cdeba6a7d48220776546c97a99e6c2149ed"},
     };
     for (const auto& [params, digest] : cases) {
