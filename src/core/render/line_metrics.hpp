@@ -18,7 +18,7 @@ struct LineMetrics {
     float gap = 0;
     float pitch = 0;
     /// The extent of the ink, from the baseline; both 0 for a blank line. On ruled paper it leaves
-    /// out the ends of a strike through a slip, which may cross the rules as a comma's tail does.
+    /// out the ends of a strike through a slip, which may cross the rules as descenders do.
     int ink_top = 0;
     int ink_bottom = 0;
     /// How far those ends reach above and below it.

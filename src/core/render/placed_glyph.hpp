@@ -35,7 +35,7 @@ enum class Foot : std::uint8_t {
 
 /// How far a strike through a slip reaches past the ink of the characters, above and below them,
 /// in shares of the glyph's height; nothing for a unit written without a slip. On lined paper the
-/// strike may cross the rules, as a comma's tail does.
+/// strike may cross the rules, as a descender does.
 struct StrikeReach {
     float above = 0;
     float below = 0;
