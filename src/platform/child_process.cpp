@@ -267,20 +267,25 @@ OsResult<RunOutput> run(Command command, ByteSpan input, const RunLimits& limits
     TRY(system_call([&] { return ::fcntl(child.input().descriptor(), F_SETFL, O_NONBLOCK); }));
 
     Bytes output;
-    while (child.output().is_open()) {
+    Bytes errors;
+    while (child.output().is_open() || child.errors().is_open()) {
         // `poll` skips the negative descriptor of a closed pipe.
         std::array watched{pollfd{child.input().descriptor(), POLLOUT, 0},
-                           pollfd{child.output().descriptor(), POLLIN, 0}};
+                           pollfd{child.output().descriptor(), POLLIN, 0},
+                           pollfd{child.errors().descriptor(), POLLIN, 0}};
         const bool ready = TRY(poll_until(watched, deadline));
         if (!ready || Clock::now() > deadline) return os_error(std::errc::timed_out);
         if (watched[0].revents != 0) feed(child.input(), input);
         if (watched[1].revents != 0) TRY(collect(child.output(), output));
-        if (output.size() > limits.max_output_bytes) return os_error(std::errc::file_too_large);
+        if (watched[2].revents != 0) TRY(collect(child.errors(), errors));
+        if (std::max(output.size(), errors.size()) > limits.max_output_bytes) {
+            return os_error(std::errc::file_too_large);
+        }
     }
     child.input().close();
     const auto status = TRY(child.wait_for(time_until(deadline)));
     if (!status) return os_error(std::errc::timed_out);
-    return RunOutput{*status, std::move(output)};
+    return RunOutput{*status, std::move(output), std::move(errors)};
 }
 
 }  // namespace talvine::platform

@@ -98,10 +98,13 @@ struct RunLimits {
 struct RunOutput {
     ExitStatus status;
     Bytes output;
+    /// Its standard error, when the command made that a pipe.
+    Bytes errors{};
 };
 
-/// Runs a program to its end, feeding it `input` while collecting its standard output. Beyond a
-/// limit it is killed, and the error is `std::errc::timed_out` or `std::errc::file_too_large`.
+/// Runs a program to its end, feeding it `input` while collecting its standard output, and its
+/// standard error when that is a pipe. Beyond a limit it is killed, and the error is
+/// `std::errc::timed_out` or `std::errc::file_too_large`; the output limit holds for each stream.
 OsResult<RunOutput> run(Command command, ByteSpan input, const RunLimits& limits);
 
 }  // namespace talvine::platform

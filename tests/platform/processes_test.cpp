@@ -30,6 +30,17 @@ TEST(Run, ExchangesMoreThanAPipeHolds) {
     EXPECT_EQ(run(shell("exit 3"), input, {20s})->status.code, 3) << "the input is never read";
 }
 
+TEST(Run, CollectsStandardErrorWhenItIsAPipe) {
+    // More than a pipe holds, written before anything on standard output.
+    Command command = shell("head -c 300000 /dev/zero | tr '\\0' e >&2; echo out");
+    command.errors = Stream::Pipe;
+    const RunOutput ran = run(command, {}, {20s}).value();
+    EXPECT_EQ(as_text(ran.output), "out\n");
+    EXPECT_EQ(ran.errors, Bytes(300000, 'e'));
+    command.errors = Stream::Null;
+    EXPECT_TRUE(run(command, {}, {20s}).value().errors.empty());
+}
+
 TEST(Run, ReportsWhyItStopped) {
     EXPECT_TRUE(run({.program = "/no/such/program"}, {}, {20s}).error().not_found());
     EXPECT_TRUE(run(shell("exec sleep 60"), {}, {50ms}).error().is(std::errc::timed_out));

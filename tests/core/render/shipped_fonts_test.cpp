@@ -7,7 +7,6 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -158,14 +157,6 @@ TEST(ShippedFonts, TellOneCapitalIAndLAndThePointApart) {
     }
 }
 
-bool can_read(std::string_view language) {
-    try {
-        return test::run_tool({"tesseract", "--list-langs"}).find(language) != std::string::npos;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
-
 /// How many points of `read` stand between two characters, as a point inside a number does; one
 /// beside a misread digit still counts.
 int points_read(const std::string& read) {
@@ -211,7 +202,8 @@ constexpr std::string_view kQuestion = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75
 constexpr int kQuestionPoints = 4;
 
 TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
-    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    if (!test::can_read("eng"))
+        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands; a 1
     // whose foot ran into the point after it made "31.75" read "3175".
     // tesseract drops a point now and then even in print; in one hand it dropped 5 of 12.
@@ -225,8 +217,7 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
             const auto pages =
                 test::page_images(test::sample_job(std::string(kQuestion), params, font));
             const std::string read =
-                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
-                               test::must(exporting::encode_png(pages.front())));
+                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
             EXPECT_TRUE(read.starts_with("(1)")) << font << ", seed " << seed << ": " << read;
             lost += std::max(0, kQuestionPoints - points_read(read));
             reads += read;
@@ -236,7 +227,8 @@ TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
 }
 
 TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
-    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    if (!test::can_read("eng"))
+        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     constexpr std::string_view kNumbers = "6.875 30.5 1.25 31.75 0.5 7.1 15.625\n";
     constexpr int kPoints = 7, kLines = 8;
     constexpr std::array kSeeds = {1, 2, 3};
@@ -288,9 +280,8 @@ TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
                 params.seed = static_cast<std::uint64_t>(seed);
                 const auto pages =
                     test::page_images(test::sample_job(page.text, params, kHands[hand]));
-                const std::string read = test::run_tool(
-                    {"tesseract", "stdin", "stdout", "-l", "eng", "--psm", std::string(page.psm)},
-                    test::must(exporting::encode_png(pages.front())));
+                const std::string read = test::read_text(
+                    test::must(exporting::encode_png(pages.front())), "eng", page.psm);
                 lost += std::max(0, page.points - points_read(read));
                 reads += read;
             }
@@ -313,7 +304,8 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
-    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    if (!test::can_read("eng"))
+        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // The hurried hand's I, whose bars ran far out to either side of a steep stem, read as T, LT
     // or [ ("T like", "LT lit", "Tllinois") on every seed: 0.82 of these words were read, against
     // 0.95-0.98 in the other hands. Serif print set through the same page reads 0.92 of them,
@@ -345,8 +337,7 @@ TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
             const auto pages =
                 test::page_images(test::sample_job(std::string(kTyped), params, font));
             std::string read =
-                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
-                               test::must(exporting::encode_png(pages.front())));
+                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
             read.erase(read.find_last_not_of(" \n") + 1);
             // The lone I is read as I, as in print, not as T, [ or 1; a reading that lost the
             // line ends with the words before it.
@@ -363,7 +354,8 @@ TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
 }
 
 TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
-    if (!can_read("eng")) GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
+    if (!test::can_read("eng"))
+        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
     // A 5 whose bar flowed into a curved stem read as S or 8 ("30.8", "$9"), a 4 whose bar stopped
     // at its stem as 9, and an 8 whose upper loop was open as 3; in the two hands that wrote them
     // a third of the 5s were misread. A 9 with an open or pointed bowl read as 4 ("40") and one
@@ -389,8 +381,7 @@ TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
             const auto pages =
                 test::page_images(test::sample_job(std::string(kTyped), params, hand.font));
             const std::string line =
-                test::run_tool({"tesseract", "stdin", "stdout", "-l", "eng", "--psm", "6"},
-                               test::must(exporting::encode_png(pages.front())));
+                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
             EXPECT_NE(line.find("30.5"), std::string::npos)
                 << hand.font << ", seed " << seed << ": " << line;
             typed += digits(kTyped);
@@ -403,7 +394,7 @@ TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
 }
 
 TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
-    if (!can_read("chi_sim"))
+    if (!test::can_read("chi_sim"))
         GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
     constexpr std::string_view kProse =
         "那年秋天，我第一次一个人坐火车去外婆家。车站里人很多，我紧紧抓着票，生怕走错了站台。"
@@ -420,8 +411,7 @@ TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
                 test::page_images(test::sample_job(std::string(kProse), params, font));
             ASSERT_EQ(pages.size(), 1U);
             const std::string read =
-                test::run_tool({"tesseract", "stdin", "stdout", "-l", "chi_sim", "--psm", "6"},
-                               test::must(exporting::encode_png(pages.front())));
+                test::read_text(test::must(exporting::encode_png(pages.front())), "chi_sim");
             EXPECT_GE(share_read(ideographs(kProse), ideographs(read)), 0.8)
                 << font << ", seed " << seed << ": " << read;
         }
@@ -429,7 +419,7 @@ TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
 }
 
 TEST(Lines, AreReadOnUnderlinedPaperAsOnPlainPaper) {
-    if (!can_read("chi_sim"))
+    if (!test::can_read("chi_sim"))
         GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
     // Lines that hung across their rulings were read at 45-52 % on these seeds, against 86-88 %
     // on plain paper. A full page in the default hand: on a short ruled page, or in a loose hand,
@@ -438,8 +428,7 @@ TEST(Lines, AreReadOnUnderlinedPaperAsOnPlainPaper) {
         std::string read;
         for (const RgbaImage& page :
              test::page_images(test::sample_job(std::string(test::kFullPage), params))) {
-            read += test::run_tool({"tesseract", "stdin", "stdout", "-l", "chi_sim", "--psm", "6"},
-                                   test::must(exporting::encode_png(page)));
+            read += test::read_text(test::must(exporting::encode_png(page)), "chi_sim");
         }
         return share_read(ideographs(test::kFullPage), ideographs(read));
     };
