@@ -54,6 +54,7 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
       width_(blank.width),
       height_(blank.height),
       paint_look_(paint_look(job.params)),
+      paper_(paper_parameters(job.params, width_, height_)),
       page_(std::move(blank)) {
     const bool is_picture = !options.transparent && !job.params.width;
     if (is_picture && options.page_target > 1) paper_template_ = page_;
@@ -107,9 +108,9 @@ void Canvas::start_next_page() {
     } else if (intact) {
         // Drawn again as fast as a template would be copied, and in the memory of the page
         // before: a job holds one page at a time, however many it has.
-        ink::repaint_paper_page(page_, job_.params);
+        ink::repaint_paper_page(page_, paper_);
     } else {
-        page_ = ink::new_paper_page(width_, height_, job_.params);
+        page_ = ink::new_paper_page(width_, height_, paper_);
     }
 }
 

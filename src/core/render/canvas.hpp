@@ -68,6 +68,8 @@ private:
     std::uint64_t page_count_ = 0;
     /// The job's parameters as glyphs are painted with them.
     Parameters paint_look_;
+    /// And as its paper is printed.
+    Parameters paper_;
 
     /// What further pages start from when the paper is a picture.
     std::optional<RgbaImage> paper_template_;

@@ -725,6 +725,13 @@ Rows standing_rows(const Parameters& config) {
             .clearance = gap + std::ceil(kShiftReach * config.perturb_y_sigma)};
 }
 
+bool LineMetrics::overflows(float baseline) const {
+    if (!ruled) return static_cast<float>(ink_bottom) + baseline > bottom_limit;
+    const auto lowest = static_cast<float>(ink_bottom + strike_below);
+    return !(baseline < bottom_limit) || static_cast<float>(foot) + baseline > bottom_limit ||
+           lowest + baseline > hang_limit;
+}
+
 float LineMetrics::snapped(float baseline) const {
     if (!ruled) return baseline;
     const float rule = std::ceil((baseline - top_limit) / pitch - kSnapTolerance);
@@ -736,6 +743,8 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
     LineMetrics metrics{
         .top_limit = config.top_margin,
         .bottom_limit = bottom_limit,
+        .hang_limit =
+            bottom_limit + config.bottom_margin - std::ceil(kShiftReach * config.perturb_y_sigma),
         .gap = foot_gap(config),
         .pitch = config.line_spacing,
         .ruled = is_ruled(config),

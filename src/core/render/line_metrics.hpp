@@ -14,6 +14,9 @@ namespace talvine::render::line {
 struct LineMetrics {
     float top_limit = 0;
     float bottom_limit = 0;
+    /// How low what hangs below the body of a line on the last rule may reach, descenders and
+    /// strikes: to the sheet's edge, less what the hand may still shift it by.
+    float hang_limit = 0;
     /// The least distance between the ink of two lines.
     float gap = 0;
     float pitch = 0;
@@ -34,9 +37,9 @@ struct LineMetrics {
 
     /// The highest baseline that keeps the ink below `limit`.
     float baseline_below(float limit) const { return limit - static_cast<float>(ink_top); }
-    bool overflows(float baseline) const {
-        return static_cast<float>(ink_bottom) + baseline > bottom_limit;
-    }
+    /// On ruled paper a line stands on a rule above the bottom margin, and what hangs below its
+    /// body may reach into the margin; elsewhere the whole ink stays above it.
+    bool overflows(float baseline) const;
     /// On ruled paper the first rule at or below `baseline`, else `baseline` itself.
     float snapped(float baseline) const;
 };

@@ -137,10 +137,19 @@ RenderOptions options_for(OutputKind kind, const Parameters& params) {
     return options;
 }
 
+Parameters paper_parameters(const Parameters& params, std::uint32_t width, std::uint32_t height) {
+    if (params.layout_style != LayoutStyle::homework) return params;
+    const Parameters layout = homework::layout_config(params, width, height);
+    Parameters paper = params;
+    paper.top_margin = layout.top_margin;
+    paper.bottom_margin = layout.bottom_margin;
+    return paper;
+}
+
 Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Parameters& params,
                              const ResourceLimits& limits) {
     TRY(validate_settings(params, width, height, limits));
-    return ink::new_paper_page(width, height, params);
+    return ink::new_paper_page(width, height, paper_parameters(params, width, height));
 }
 
 Result<RenderedPages> render_pages(const RenderJob& job, const CancelFlag& cancel,

@@ -91,6 +91,10 @@ enum class OutputKind : std::uint8_t { Png, Layered, Pdf, Zip };
 /// and a PDF is never transparent.
 RenderOptions options_for(OutputKind kind, const Parameters& params);
 
+/// The settings as the paper of a page of that size is printed: homework leaves a row's margin
+/// above and below its writing, where the paper then has no rules or squares.
+Parameters paper_parameters(const Parameters& params, std::uint32_t width, std::uint32_t height);
+
 /// An empty sheet of generated paper, if the settings suit a page of that size.
 Result<RgbaImage> ink_canvas(std::uint32_t width, std::uint32_t height, const Parameters& params,
                              const ResourceLimits& limits);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/render/fine_raster.hpp"
+#include "core/render/fixture.hpp"
+#include "support/render/styles.hpp"
+
+namespace talvine::render {
+namespace {
+
+using namespace test;
+using fine_edit::FineGlyphImage;
+
+constexpr std::array kHands = {fonts::kDefaultFont, fonts::kHomeworkFont,
+                               fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
+                               fonts::kWideCoverageFont};
+
+std::string repeated(std::string_view text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+        result += ' ';
+    }
+    return result;
+}
+
+/// The baselines that a page writes on.
+std::set<int> written_rows(const Glyphs& page) {
+    std::set<int> rows;
+    for (const FineGlyphImage& glyph : page) {
+        rows.insert(glyph.baseline);
+    }
+    return rows;
+}
+
+/// The rows of the underlines of an empty sheet, each from its first pixel to its last, seen in
+/// the middle of the page.
+std::vector<std::pair<int, int>> underlines(const Parameters& params) {
+    const RgbaImage sheet = page_images(sample_job("", params)).at(0);
+    std::vector<std::pair<int, int>> lines;
+    bool on_line = false;
+    for (std::uint32_t y = 0; y < sheet.height; ++y) {
+        const bool black = sheet.at(sheet.width / 2, y) == kOpaqueBlack;
+        if (black && !on_line) lines.emplace_back(y, y);
+        if (black) lines.back().second = static_cast<int>(y);
+        on_line = black;
+    }
+    return lines;
+}
+
+struct Sheet {
+    std::string name;
+    Parameters params;
+};
+
+std::vector<Sheet> lined_sheets() {
+    const Parameters desktop = application_defaults();
+    Parameters desktop_ruled = desktop;
+    desktop_ruled.underlined = false;
+    desktop_ruled.background_ruled = true;
+    Parameters desktop_grid = desktop;
+    desktop_grid.paper_pattern = PaperPattern::grid;
+    Parameters desktop_homework = desktop;
+    desktop_homework.layout_style = LayoutStyle::homework;
+    Parameters assistant = assistant_style();
+    assistant.underlined = true;
+    Parameters homework = assistant_homework();
+    homework.underlined = true;
+    return {{"desktop, underlined", desktop},     {"desktop, ruled", desktop_ruled},
+            {"desktop, grid", desktop_grid},      {"desktop homework", desktop_homework},
+            {"assistant, underlined", assistant}, {"assistant's homework", homework}};
+}
+
+TEST(PageEnds, EveryPageButTheLastWritesOnEveryRuledRowAndNoInkLeavesTheSheet) {
+    const std::string english = repeated(kFullEnglishPage, 3);
+    const std::string chinese = repeated(kFullPage, 3);
+    const std::string mixed = repeated(std::string(kFullEnglishPage) + std::string(kFullPage), 2);
+    for (const auto& [sheet, params] : lined_sheets()) {
+        const auto rulings =
+            params.underlined ? underlines(params) : std::vector<std::pair<int, int>>{};
+        for (const std::string_view hand : kHands) {
+            for (const std::string* text : {&english, &chinese, &mixed}) {
+                const std::string where =
+                    sheet + ", " + std::string(hand) + ", " + text->substr(0, 12);
+                const std::vector<Glyphs> pages = page_glyphs(*text, params, hand);
+                ASSERT_GE(pages.size(), 2) << where;
+                std::size_t fullest = 0;
+                for (const Glyphs& page : pages) {
+                    fullest = std::max(fullest, written_rows(page).size());
+                    for (const FineGlyphImage& glyph : page) {
+                        const int bottom =
+                            glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
+                        EXPECT_LE(bottom, static_cast<int>(*params.height)) << where;
+                    }
+                }
+                for (std::size_t index = 0; index + 1 < pages.size(); ++index) {
+                    const std::set<int> rows = written_rows(pages[index]);
+                    EXPECT_EQ(rows.size(), fullest) << where << ", page " << index + 1;
+                    if (rulings.empty()) continue;
+                    // Each ruling of the sheet is written on, and nothing else.
+                    ASSERT_EQ(rows.size(), rulings.size()) << where << ", page " << index + 1;
+                    auto ruling = rulings.begin();
+                    for (const int row : rows) {
+                        EXPECT_GE(row, ruling->first) << where;
+                        EXPECT_LE(row, ruling->second) << where;
+                        ++ruling;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talvine::render
