@@ -79,6 +79,14 @@ Result<> Canvas::push_item(fine_edit::FineGlyphImage item) {
     return {};
 }
 
+void Canvas::drop_items(std::size_t first) {
+    if (first >= items_.size()) return;
+    for (auto item = items_.begin() + std::ptrdiff_t(first); item != items_.end(); ++item) {
+        ink_used_ -= item->coverage.pixels.size();
+    }
+    items_.erase(items_.begin() + std::ptrdiff_t(first), items_.end());
+}
+
 std::uint64_t Canvas::ink_budget_left() const {
     return kPageInkBudgetBytes - ink_used_;
 }

@@ -38,6 +38,8 @@ public:
     /// Keeps a glyph until the page is complete, within the page's ink budget.
     Result<> push_item(fine_edit::FineGlyphImage item);
     std::span<fine_edit::FineGlyphImage> items() { return items_; }
+    /// Takes back the glyphs kept from `first` on.
+    void drop_items(std::size_t first);
     /// The bytes of coverage that `push_item` still accepts.
     std::uint64_t ink_budget_left() const;
 

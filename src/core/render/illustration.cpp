@@ -1,6 +1,8 @@
 #include "core/render/illustration.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/base64.hpp"
 #include "base/numeric.hpp"
@@ -45,6 +47,7 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
                             std::size_t unit_index) {
     TRY(draw_line(page));
     if (page.stopped) return {};
+    std::optional<PageState::LeadIn> lead_in = std::exchange(page.lead_in, std::nullopt);
 
     const Parameters& config = page.config;
     const text::Image& image = *unit.lead().as<text::Image>();
@@ -58,9 +61,8 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
     const auto height = static_cast<float>(sized.height);
     float y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     if (y + height > page.bottom_limit()) {
-        TRY(page.finish_page(false));
-        if (page.stopped) return {};
-        y = config.top_margin;
+        if (!TRY(turn_page(page, std::move(lead_in)))) return {};
+        y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     }
     const float spare = line_width - static_cast<float>(sized.width);
     const float x = config.left_margin + std::max(0.0f, spare * 0.5f);

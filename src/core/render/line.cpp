@@ -1,6 +1,7 @@
 #include "core/render/line.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/numeric.hpp"
@@ -77,17 +78,21 @@ Result<float> collect_fine_glyphs(PageState& page, const Line& glyphs, const Lin
 
 }  // namespace
 
-Result<> draw_line(PageState& page) {
+Result<> draw_line(PageState& page, bool leads_in) {
     Line glyphs = std::exchange(page.line, {});
     if (glyphs.empty() || page.stopped) return {};
+    std::optional<PageState::LeadIn> lead_in = std::exchange(page.lead_in, std::nullopt);
+    // Alone on its page, a lead-in would gain nothing by going to the next.
+    if (leads_in && page.has_content) {
+        page.lead_in = {.glyphs = glyphs, .first_item = page.canvas.items().size()};
+    }
 
     const line::LineAbove above{.ink_bottom = page.line_top, .baseline = page.baseline};
     LineMetrics metrics =
         line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), above);
     float baseline = choose_baseline(page, metrics, glyphs);
     if (metrics.overflows(baseline) && page.has_content) {
-        TRY(page.finish_page(false));
-        if (page.stopped) return {};
+        if (!TRY(turn_page(page, std::move(lead_in)))) return {};
         baseline = choose_baseline(page, metrics, glyphs);
     }
     if (metrics.overflows(baseline)) baseline = line::fit_line_to_page(metrics, glyphs);
@@ -97,6 +102,7 @@ Result<> draw_line(PageState& page) {
     const float ink_bottom = TRY(collect_fine_glyphs(page, glyphs, metrics, baseline));
 
     ++page.line_count;
+    ++page.lines_drawn;
     page.line_top = ink_bottom;
     page.baseline = baseline + page.config.line_spacing;
     page.x = page.config.left_margin;
@@ -104,8 +110,18 @@ Result<> draw_line(PageState& page) {
     return {};
 }
 
-Result<> line_break(PageState& page) {
-    if (!page.line.empty()) return draw_line(page);
+Result<bool> turn_page(PageState& page, std::optional<PageState::LeadIn> lead_in) {
+    if (lead_in) page.canvas.drop_items(lead_in->first_item);
+    TRY(page.finish_page(false));
+    if (page.stopped) return false;
+    if (!lead_in) return true;
+    page.line = std::move(lead_in->glyphs);
+    TRY(draw_line(page));
+    return !page.stopped;
+}
+
+Result<> line_break(PageState& page, bool leads_in) {
+    if (!page.line.empty()) return draw_line(page, leads_in);
     page.baseline += page.config.line_spacing;
     page.x = page.config.left_margin;
     return {};

@@ -46,6 +46,7 @@ void PageState::move_to_top() {
     line_count = 0;
     column_profile.clear();
     has_content = false;
+    lead_in.reset();
 }
 
 }  // namespace talvine::render

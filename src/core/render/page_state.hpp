@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/fine_edit/level.hpp"
@@ -25,6 +26,17 @@ struct PageState {
     Rng rng;
 
     Line line;
+    /// A line that introduces the block after it, such as a heading over a table, as it was before
+    /// it was drawn: it goes to the next page along with that block's first line, rather than stand
+    /// alone at the foot of this one. Only the next line drawn, or the next picture, may take it.
+    struct LeadIn {
+        Line glyphs;
+        /// Where its images begin among the page's items.
+        std::size_t first_item = 0;
+    };
+    std::optional<LeadIn> lead_in;
+    /// Of the whole job.
+    std::uint64_t lines_drawn = 0;
     float x = 0;
     float baseline = 0;
     /// The lowest ink of what was drawn last, which the next line must stay below.

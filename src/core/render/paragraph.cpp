@@ -120,6 +120,26 @@ const Unit* next_visible(std::span<const Unit> units, std::size_t index) {
     return nullptr;
 }
 
+/// Whether the paragraph that begins with this unit is a table, a drawing or a picture, or a
+/// formula without words of Chinese, which is set apart from the text around it.
+bool starts_block(std::span<const Unit> units, std::size_t first) {
+    if (first >= units.size()) return false;
+    if (units[first].lead().is<text::Table, text::Circuit, text::Image>()) return true;
+    bool formula = false;
+    for (std::size_t index = first; index < units.size() && !units[index].ends_paragraph();
+         ++index) {
+        for (const text::TextItem& item : units[index].items) {
+            const auto c = item.character();
+            if (!c) {
+                formula = true;
+            } else if (!glyph::is_letter_spaced(*c) && is_alphabetic(*c)) {
+                return false;
+            }
+        }
+    }
+    return formula;
+}
+
 }  // namespace
 
 ParagraphLayout::ParagraphLayout(PageState& page, const PageText& text, Composer& composer)
@@ -135,6 +155,7 @@ Result<> ParagraphLayout::begin_paragraph(std::size_t index) {
     if (unit.ends_paragraph() || (index > 0 && !text_.units[index - 1].ends_paragraph())) return {};
 
     right_aligned_ = false;
+    lines_before_paragraph_ = page_.lines_drawn;
     const bool indent = config_.first_line_indent && !unit.lead().is<text::RightAlign>() &&
                         !is_among(unit.lead().character().value_or(0), U"\t \u3000");
     if (is_homework()) return begin_homework_paragraph(index, indent);
@@ -187,6 +208,15 @@ Result<> ParagraphLayout::align_right(std::size_t index) {
     page_.x = max_of(right_limit_ - extent, config_.left_margin);
     right_aligned_ = true;
     return {};
+}
+
+bool ParagraphLayout::leads_into_block(std::size_t index) const {
+    const Line& line = page_.line;
+    if (line.empty() || page_.lines_drawn != lines_before_paragraph_) return false;
+    const auto is_drawing = [](const PlacedGlyph& placed) {
+        return placed.plain_table || placed.circuit;
+    };
+    return std::ranges::none_of(line, is_drawing) && starts_block(text_.units, index + 1);
 }
 
 bool ParagraphLayout::fit_cell(glyph::Glyph& glyph, const Unit& unit) const {

@@ -33,6 +33,10 @@ public:
     /// Moves the pen so that the units after this one end at the right limit.
     Result<> align_right(std::size_t index);
 
+    /// Whether the line that this line feed ends is a paragraph of its own that introduces a table,
+    /// a drawing, a picture or a formula written on its own lines, which begins right after it.
+    bool leads_into_block(std::size_t index) const;
+
     /// Composes a text unit and appends it to the line, drawing the line first if it is full.
     Result<> place_text(std::size_t index);
 
@@ -83,6 +87,8 @@ private:
     float continuation_x_;
     std::size_t break_opportunity_ = 0;
     std::uint64_t last_question_line_ = 0;
+    /// The lines of the job drawn before the current paragraph began.
+    std::uint64_t lines_before_paragraph_ = 0;
     bool right_aligned_ = false;
 };
 

@@ -1182,7 +1182,8 @@ TEST(FineGlyphs, KnowTheirPlaceInTheSourceText) {
 
 TEST(Illustrations, AreCentredAndMoveToTheNextPageWhole) {
     const std::string picture = inline_picture(labelled_frame());
-    const auto pages = page_glyphs("一\n二\n三\n四\n" + picture, steady_page());
+    // Set apart by a blank line, the line before it does not lead into it and stays.
+    const auto pages = page_glyphs("一\n二\n三\n四\n\n" + picture, steady_page());
     ASSERT_EQ(pages.size(), 2U);
     const FineGlyphImage& drawing = pages[1].at(0);
     EXPECT_EQ(drawing.illustration, drawing.id);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/utf.hpp"
 #include "core/render/fine_raster.hpp"
 #include "core/render/fixture.hpp"
+#include "core/render/homework.hpp"
+#include "core/text/parse.hpp"
 #include "support/render/styles.hpp"
 
 namespace talvine::render {
@@ -111,6 +114,89 @@ TEST(PageEnds, EveryPageButTheLastWritesOnEveryRuledRowAndNoInkLeavesTheSheet) {
                         ++ruling;
                     }
                 }
+            }
+        }
+    }
+}
+
+/// The first rule of a page, as the layout style sets the margins.
+int first_rule(const Parameters& params) {
+    const Parameters config = params.layout_style == LayoutStyle::homework
+                                  ? homework::layout_config(params, *params.width, *params.height)
+                                  : params;
+    return round_to<int>(config.top_margin + config.line_spacing);
+}
+
+std::size_t item_of(const std::string& text, char32_t c) {
+    const text::ItemList items = text::parse_with_literals(text);
+    const auto found = std::ranges::find_if(
+        items, [&](const text::TextItem& item) { return item.character() == c; });
+    return static_cast<std::size_t>(found - items.begin());
+}
+
+struct Block {
+    std::string name;
+    std::string text;
+};
+
+TEST(PageEnds, AHeadingGoesOverleafWithWhatItHeadsAndEveryPageStartsOnItsFirstRow) {
+    const Block blocks[] = {
+        {"table", "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧"},
+        {"formula", "x = (−b ± √(b^{2} − 4ac))/(2a)"},
+        {"picture", inline_picture(labelled_frame())},
+    };
+    const std::string headings[] = {"三、表格", "如图所示："};
+    Parameters homework = application_defaults();
+    homework.layout_style = LayoutStyle::homework;
+    const std::pair<std::string, Parameters> papers[] = {
+        {"desktop", application_defaults()},
+        {"desktop homework", homework},
+        {"assistant", assistant_style()},
+        {"assistant's homework", assistant_homework()},
+    };
+    for (const auto& [paper, params] : papers) {
+        for (const Block& block : blocks) {
+            for (const std::string& heading : headings) {
+                bool heading_turned = false;
+                for (int lines = 8; lines <= 18; ++lines) {
+                    std::string text;
+                    for (int line = 0; line < lines; ++line) {
+                        text += "这是第" + std::to_string(line + 1) + "行字。\n";
+                    }
+                    text += heading + "\n" + block.text + "\n后文。";
+                    const std::size_t heading_item = item_of(text, to_utf32(heading).front());
+                    const std::size_t block_item = heading_item + to_utf32(heading).size() + 1;
+                    const std::size_t after = item_of(text, U'后');
+                    const std::string where =
+                        paper + ", " + block.name + ", " + heading + ", " + std::to_string(lines);
+                    const std::vector<Glyphs> pages = page_glyphs(text, params);
+                    std::optional<std::size_t> heading_page;
+                    std::optional<std::size_t> block_page;
+                    for (std::size_t index = 0; index < pages.size(); ++index) {
+                        if (index > 0) {
+                            int top = std::numeric_limits<int>::max();
+                            for (const FineGlyphImage& glyph : pages[index]) {
+                                top = std::min(top, glyph.y + fine::kImageMargin);
+                            }
+                            EXPECT_LT(top, first_rule(params))
+                                << where << ": page " << index + 1 << " starts below its first row";
+                        }
+                        for (const FineGlyphImage& glyph : pages[index]) {
+                            const std::size_t item = glyph.illustration.value_or(glyph.id);
+                            if (item == heading_item) heading_page = heading_page.value_or(index);
+                            if (item >= block_item && item < after && !block_page) {
+                                block_page = index;
+                            }
+                        }
+                    }
+                    ASSERT_TRUE(heading_page && block_page) << where;
+                    EXPECT_EQ(*heading_page, *block_page) << where;
+                    heading_turned =
+                        heading_turned ||
+                        (*heading_page > 0 && pages[*heading_page].front().id == heading_item);
+                }
+                // Some count of lines before it brought the heading to the foot of the page.
+                EXPECT_TRUE(heading_turned) << paper << ", " << block.name << ", " << heading;
             }
         }
     }
