@@ -11,6 +11,7 @@
 #include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/layout.hpp"
 #include "core/render/homework.hpp"
+#include "core/render/kept_whole.hpp"
 #include "core/render/line_breaking.hpp"
 #include "core/render/line_metrics.hpp"
 
@@ -148,6 +149,7 @@ ParagraphLayout::ParagraphLayout(PageState& page, const PageText& text, Composer
       text_(text),
       composer_(composer),
       right_limit_(page.right_limit()),
+      kept_whole_(paragraph::kept_whole(text.items)),
       continuation_x_(page.config.left_margin) {}
 
 Result<> ParagraphLayout::begin_paragraph(std::size_t index) {
@@ -229,7 +231,8 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     const Unit& unit = text_.units[index];
     if (unit.is_invisible()) return {};
     ComposedUnit composed = TRY(composer_.compose_unit(unit, index));
-    if (is_homework() && homework::relation_start(unit) && !page_.line.empty()) {
+    if (is_homework() && homework::relation_start(unit) && !page_.line.empty() &&
+        !kept_whole_[unit.first]) {
         page_.line.back().break_after = true;
     }
     glyph::Glyph& glyph = composed.glyph;
@@ -382,8 +385,10 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
                     : by_separator         ? kSeparatorMaxTurn
                     : is_spaced_word(unit) ? kMaxLetterTurn
                                            : kUnbounded,
-        .break_after = is_homework() && homework::breaks_after(unit) &&
-                       !units::separates_digits(text_.units, index),
+        .break_after =
+            is_homework() && homework::breaks_after(unit) &&
+            !units::separates_digits(text_.units, index) &&
+            !(index + 1 < text_.units.size() && kept_whole_[text_.units[index + 1].first]),
         .relation = homework::relation_start(unit),
         .foot = foot_of(unit),
         .scripted = std::ranges::any_of(unit.items, &text::TextItem::is<text::Scripts>),
@@ -406,7 +411,8 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
         return std::max(std::min(x, right_limit_ - footprint.ink_right),
                         config_.left_margin - footprint.ink_left);
     };
-    if (page_.line.empty() || paragraph::can_break_before(text_.units, index)) {
+    if (page_.line.empty() ||
+        (paragraph::can_break_before(text_.units, index) && !kept_whole_[unit.first])) {
         break_opportunity_ = page_.line.size();
     }
     // A right-aligned line was measured without the jitter that it is written with.
@@ -423,7 +429,7 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
         page_.x = right_limit_;
         return std::nullopt;
     } else {
-        TRY(break_standard(unit, footprint));
+        TRY(break_standard(index, footprint));
     }
     right_aligned_ = false;
     if (page_.stopped) return std::nullopt;
@@ -477,6 +483,21 @@ std::optional<std::size_t> ParagraphLayout::whole_number(std::optional<std::size
     return start;
 }
 
+std::optional<std::size_t> ParagraphLayout::whole_run(std::optional<std::size_t> carried,
+                                                      std::size_t index) const {
+    const Line& line = page_.line;
+    const auto item_at = [&](std::size_t place) -> std::size_t {
+        return place == line.size() ? text_.units[index].first : line[place].text_index;
+    };
+    std::size_t start = carried.value_or(line.size());
+    while (start > 0 && kept_whole_[item_at(start)]) {
+        --start;
+    }
+    // A run that starts the line is longer than a line, and breaks where it overflows.
+    if (start == 0 || start == carried.value_or(line.size())) return carried;
+    return start;
+}
+
 std::optional<char32_t> ParagraphLayout::character_before(const Unit& unit) const {
     return unit.first > 0 ? text_.items[unit.first - 1].character() : std::nullopt;
 }
@@ -485,11 +506,13 @@ bool ParagraphLayout::is_closing(const Unit& unit) const {
     return unit.character() && paragraph::is_closing(unit.lead(), character_before(unit));
 }
 
-Result<> ParagraphLayout::break_standard(const Unit& unit, const Footprint& footprint) {
-    const auto carried = paragraph::find_break(page_, text_.items,
-                                               {.opportunity = std::exchange(break_opportunity_, 0),
-                                                .need = wanted_x(footprint) + footprint.reach,
-                                                .closing_punctuation = is_closing(unit)});
+Result<> ParagraphLayout::break_standard(std::size_t index, const Footprint& footprint) {
+    const Unit& unit = text_.units[index];
+    const auto found = paragraph::find_break(page_, text_.items,
+                                             {.opportunity = std::exchange(break_opportunity_, 0),
+                                              .need = wanted_x(footprint) + footprint.reach,
+                                              .closing_punctuation = is_closing(unit)});
+    const auto carried = whole_run(found, index);
     const int overhang = carried ? std::min(0, page_.line[*carried].glyph.left) : 0;
     return paragraph::break_line(page_, carried,
                                  config_.left_margin - static_cast<float>(overhang));
@@ -498,7 +521,8 @@ Result<> ParagraphLayout::break_standard(const Unit& unit, const Footprint& foot
 Result<> ParagraphLayout::break_homework(std::size_t index, const Footprint& footprint) {
     const auto carried =
         paragraph::find_homework_break(page_, text_.items, is_closing(text_.units[index]));
-    TRY(paragraph::break_line(page_, whole_number(carried, index), continuation_x_));
+    TRY(paragraph::break_line(page_, whole_run(whole_number(carried, index), index),
+                              continuation_x_));
     if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};
     return paragraph::break_line(page_, std::nullopt, continuation_x_);
 }

@@ -67,12 +67,15 @@ private:
     bool overflows(const Footprint& footprint) const;
     void shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
-    Result<> break_standard(const Unit& unit, const Footprint& footprint);
+    Result<> break_standard(std::size_t index, const Footprint& footprint);
     Result<> break_homework(std::size_t index, const Footprint& footprint);
     /// Where the line breaks so as not to part a number at a decimal point or a comma between
     /// digits, given where it would break (nothing for before the overflowing unit at `index`).
     std::optional<std::size_t> whole_number(std::optional<std::size_t> carried,
                                             std::size_t index) const;
+    /// The same for an address, a number with its sign or unit, or an inline formula.
+    std::optional<std::size_t> whole_run(std::optional<std::size_t> carried,
+                                         std::size_t index) const;
     std::optional<char32_t> character_before(const Unit& unit) const;
     /// Whether the unit is a mark that must not start a line.
     bool is_closing(const Unit& unit) const;
@@ -83,6 +86,8 @@ private:
     const PageText& text_;
     Composer& composer_;
     const float right_limit_;
+    /// For each item, whether the line may not break before it.
+    const std::vector<bool> kept_whole_;
     /// Where a line starts after a break; homework hangs lines under the text of their question.
     float continuation_x_;
     std::size_t break_opportunity_ = 0;
