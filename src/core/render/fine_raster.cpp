@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "base/numeric.hpp"
+#include "base/scope_exit.hpp"
 #include "core/render/ink/effects.hpp"
 #include "core/render/ink/rigid.hpp"
 #include "core/render/ink/text_ink.hpp"
@@ -72,6 +74,12 @@ constexpr std::size_t kMostScratchKept = std::size_t{1} << 20;
 Scratch& thread_scratch() {
     thread_local Scratch scratch;
     return scratch;
+}
+
+[[maybe_unused]] bool is_blank(const Scratch& scratch) {
+    const auto zero = [](auto pixel) { return pixel == decltype(pixel){}; };
+    return std::ranges::all_of(scratch.canvas.pixels, zero) &&
+           std::ranges::all_of(scratch.coverage.pixels, zero);
 }
 
 /// Gives blank `image` the size of `width` × `height`: its pixels are all 0 and stay so.
@@ -228,14 +236,17 @@ struct UnitRaster {
         const int border = border_for(glyph, pen);
         Rng rng(id * kIdSpread ^ seed);
         Scratch& scratch = thread_scratch();
-        const Result<> inked = ink(glyph, border, rng, scratch.canvas, scratch.coverage);
-        if (!inked) {
-            scratch = {};
-            return inked;
-        }
+        assert(is_blank(scratch) && "the last glyph of this thread left its scratch blank");
+        // Whatever ends this glyph, a failure or an exception among them, the next one of this
+        // thread starts on a blank canvas: one left with ink is given back.
+        bool left_blank = false;
+        const ScopeExit keep_blank([&] {
+            if (!left_blank || scratch.canvas.pixels.size() > kMostScratchKept) scratch = {};
+        });
+        TRY(ink(glyph, border, rng, scratch.canvas, scratch.coverage));
         std::optional<FineGlyphImage> image = take_ink(
             scratch.canvas, unit.ink_left() + dx - border, baseline + unit.ink_top() + dy - border);
-        if (scratch.canvas.pixels.size() > kMostScratchKept) scratch = {};
+        left_blank = true;
         if (!image) return {};
 
         image->id = id;

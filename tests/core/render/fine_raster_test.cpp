@@ -3,11 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <thread>
 
 #include "support/images.hpp"
 #include "support/results.hpp"
+
+namespace {
+
+/// Counts down the allocations of this thread, and fails the one that reaches zero.
+thread_local int allocations_before_failure = -1;
+
+}  // namespace
+
+// Every allocation of this program passes here; it fails only where a test arms the count. The
+// forms that free are replaced too, so that a checked build sees them paired.
+void* operator new(std::size_t size) {
+    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) {
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace talvine::render::fine {
 namespace {
@@ -106,6 +141,34 @@ TEST(FineRaster, AGlyphIsInkedAsItIsAloneWhateverWasInkedBeforeIt) {
         for (const auto& [name, raster] : before) {
             raster();
             expect_same(rastered(glyph, hard), alone, name + (hard ? ", hard" : ""));
+        }
+    }
+}
+
+TEST(FineRaster, AGlyphAfterOneThatRanOutOfMemoryIsInkedAsOnAFreshThread) {
+    const PlacedGlyph glyph = ring(40);
+    for (const PlacedGlyph& failing : {ring(130), rigid(ring(130))}) {
+        for (const bool hard : {false, true}) {
+            std::vector<FineGlyphImage> alone;
+            std::thread([&] { alone = rastered(glyph, hard); }).join();
+            // Each allocation in turn fails, from the first of the inking to the last.
+            std::thread([&] {
+                for (int failure = 0;; ++failure) {
+                    allocations_before_failure = failure;
+                    bool failed = false;
+                    try {
+                        (void)render_fine_unit(failing, kBaseline, wavering(), hard, {});
+                    } catch (const std::bad_alloc&) {
+                        failed = true;
+                    }
+                    allocations_before_failure = -1;
+                    if (!failed) break;
+                    expect_same(rastered(glyph, hard), alone,
+                                "allocation " + std::to_string(failure) +
+                                    (failing.rigid ? " of a rigid glyph" : "") +
+                                    (hard ? ", hard" : ""));
+                }
+            }).join();
         }
     }
 }
