@@ -17,20 +17,31 @@ bool is_id(const json::Value& value) {
     return value.is_string() || value.is_number_integer();
 }
 
-/// The id in the text of one member of an object; null for any other member.
-json::Value id_of_member(std::string_view member) {
-    if (!trim_start(member).starts_with("\"id\"")) return nullptr;
+/// The value in the text of one member of an object if it is `key`; null for any other member.
+json::Value value_of_member(std::string_view member, std::string_view key) {
+    if (!trim_start(member).starts_with(fmt::format("\"{}\"", key))) return nullptr;
     const auto object = json::parse("{" + std::string(member) + "}", kMaxValues);
-    return object ? json::member(*object, "id") : json::Value();
+    return object ? json::member(*object, key) : json::Value();
 }
 
-/// Finds the id of an object that does not parse as a whole, say because it is nested too deep or
-/// holds half a surrogate pair, by looking only at its brackets, commas and quotes.
-json::Value salvage_id(std::string_view line) {
+/// What can be told of an object that does not parse as a whole.
+struct Salvaged {
+    /// The first id among its members; null when none is one.
+    json::Value id;
+    bool has_id = false;
+    bool has_method = false;
+    /// The object ends within the line.
+    bool closed = false;
+};
+
+/// Reads the members of an object that does not parse as a whole, say because it is nested too
+/// deep or holds half a surrogate pair, by looking only at its brackets, commas and quotes.
+Salvaged salvage(std::string_view line) {
+    Salvaged found;
     int depth = 0;
     bool quoted = false;
     std::size_t member_start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = 0; i < line.size() && !found.closed; ++i) {
         const char c = line[i];
         if (quoted) {
             if (c == '\\') ++i;
@@ -38,19 +49,35 @@ json::Value salvage_id(std::string_view line) {
             continue;
         }
         if (depth == 1 && (c == ',' || c == '}')) {
-            json::Value id = id_of_member(line.substr(member_start, i - member_start));
-            if (is_id(id)) return id;
+            const std::string_view member = line.substr(member_start, i - member_start);
+            json::Value id = value_of_member(member, "id");
+            found.has_id = found.has_id || !id.is_null();
+            found.has_method = found.has_method || !value_of_member(member, "method").is_null();
+            if (found.id.is_null() && is_id(id)) found.id = std::move(id);
             member_start = i + 1;
         }
         quoted = c == '"';
         if ((c == '{' || c == '[') && ++depth == 1) member_start = i + 1;
-        if (c == '}' || c == ']') --depth;
+        if (c == '}' || c == ']') found.closed = --depth == 0;
     }
-    return nullptr;
+    return found;
 }
 
+/// A line that cannot be read is answered under the id found in it, or under null when it holds
+/// none, unless it is plainly a notification: a whole object with a method and no id.
+Message unreadable(std::string_view line, std::string message) {
+    Salvaged found = salvage(line);
+    if (found.closed && found.has_method && !found.has_id) return Ignored{};
+    return Malformed{std::move(found.id), {ErrorCode::ParseError, std::move(message)}};
+}
+
+/// A request that cannot be served is answered under its id, or under null when it names none:
+/// its sender may be waiting. Only a notification's own errors go unanswered.
 Message malformed(json::Value id, ErrorCode code, std::string message) {
-    if (!is_id(id)) return Ignored{};
+    if (!is_id(id)) {
+        if (code != ErrorCode::ParseError && code != ErrorCode::InvalidRequest) return Ignored{};
+        id = nullptr;
+    }
     return Malformed{std::move(id), {code, std::move(message)}};
 }
 
@@ -58,18 +85,20 @@ Message malformed(json::Value id, ErrorCode code, std::string message) {
 
 Message decode(const Line& line) {
     if (line.cut) {
-        return malformed(salvage_id(line.text), ErrorCode::ParseError,
-                         fmt::format("Parse error: line longer than {} bytes", kMaxLineBytes));
+        return unreadable(line.text,
+                          fmt::format("Parse error: line longer than {} bytes", kMaxLineBytes));
     }
+    if (trim(line.text).empty()) return Ignored{};
     auto parsed = json::parse(line.text, kMaxValues);
-    if (!parsed) {
-        return malformed(salvage_id(line.text), ErrorCode::ParseError,
-                         "Parse error: " + parsed.error().message);
-    }
+    if (!parsed) return unreadable(line.text, "Parse error: " + parsed.error().message);
     json::Value& message = *parsed;
-    if (!message.is_object() || message.contains("result") || message.contains("error")) {
-        return Ignored{};
+    if (message.is_array()) {
+        return malformed(nullptr, ErrorCode::InvalidRequest,
+                         "Invalid request: batches are not supported");
     }
+    if (!message.is_object())
+        return malformed(nullptr, ErrorCode::InvalidRequest, "Invalid request");
+    if (message.contains("result") || message.contains("error")) return Ignored{};
     json::Value id = std::move(message["id"]);
     json::Value params = std::move(message["params"]);
     const auto method = json::as_string(message["method"]);

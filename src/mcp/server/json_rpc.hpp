@@ -38,13 +38,15 @@ struct Notification {
     json::Value params;
 };
 
-/// A request that cannot be served, but whose sender waits for an answer.
+/// A request that cannot be served, but whose sender waits for an answer: under its id, or null
+/// when none can be read from it.
 struct Malformed {
     json::Value id;
     Error error;
 };
 
-/// A line that nobody waits for an answer to: a blank, a response, or noise without an id.
+/// A line that nobody waits for an answer to: a blank, a response, or a notification that cannot
+/// be served.
 struct Ignored {};
 
 using Message = std::variant<Request, Notification, Malformed, Ignored>;

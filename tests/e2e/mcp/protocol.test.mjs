@@ -76,7 +76,8 @@ test('every request is answered, however broken, and calls finish after the inpu
     request(8, 'ping') + '\r',
     request(9, 'tools/call', { name: 'list_tex_packages' }),
   ]);
-  assert.deepEqual([status, stderr, replies.size], [0, '', 10]);
+  // Ten ids, and the null of the line that is not JSON.
+  assert.deepEqual([status, stderr, replies.size], [0, '', 11]);
   assert.deepEqual(replies.get(1).error, { code: -32601, message: 'prompts/list' });
   assert.deepEqual(replies.get(2).error, { code: -32602, message: 'tool not found' });
   assert.deepEqual(
@@ -85,6 +86,24 @@ test('every request is answered, however broken, and calls finish after the inpu
   );
   assert.deepEqual(replies.get(8).result, {});
   assert.equal(replies.get(9).result.isError, false);
+});
+
+test('a line that is no request is answered under a null id, and the next is served', () => {
+  const { status, stdout, replies } = converse([
+    initialize(),
+    'not JSON',
+    '{}',
+    '[]',
+    `[${request(1, 'ping')}]`,
+    '{"jsonrpc":"2.0","method":"notifications/initialized"',
+    '{"jsonrpc":"2.0","method":"notifications/initialized","params":[]}',
+    request(2, 'ping'),
+  ]);
+  assert.equal(status, 0);
+  const unnamed = stdout.split('\n').filter(Boolean).map(JSON.parse).filter((m) => m.id === null);
+  assert.deepEqual(unnamed.map((m) => m.error.code), [-32700, -32600, -32600, -32600, -32700]);
+  assert.deepEqual(replies.get(2).result, {});
+  assert.equal(replies.has(1), false);
 });
 
 test('a line too long is refused under the id found before the cut, and the next is served', () => {

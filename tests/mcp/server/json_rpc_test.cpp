@@ -4,7 +4,9 @@
 
 #include <fmt/core.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace talvine::mcp::json_rpc {
 namespace {
@@ -66,6 +68,45 @@ TEST(JsonRpcDecode, ALineUpToTheCountOfValuesOrWithLongStringsIsServed) {
     const auto* request = std::get_if<Request>(&message);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->params["arguments"]["pad"], image);
+}
+
+TEST(JsonRpcDecode, ALineThatIsNoRequestIsAnsweredUnderNullUnlessItIsANotification) {
+    struct Case {
+        std::string_view line;
+        std::optional<ErrorCode> answer;  // Under id null; none when nobody waits for one.
+    };
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string deep_notification =
+        R"({"jsonrpc":"2.0","method":"x","params":{"deep":)" + deep + "}}";
+    const std::string deep_request = R"({"jsonrpc":"2.0","deep":)" + deep + "}";
+    const std::vector<Case> cases = {
+        {"not JSON", ErrorCode::ParseError},
+        {R"({"jsonrpc":"2.0","method":"ping","id":)", ErrorCode::ParseError},
+        {deep_request, ErrorCode::ParseError},
+        {"{}", ErrorCode::InvalidRequest},
+        {"[]", ErrorCode::InvalidRequest},
+        {R"([{"jsonrpc":"2.0","method":"ping","id":1}])", ErrorCode::InvalidRequest},
+        {"5", ErrorCode::InvalidRequest},
+        {R"({"jsonrpc":"1.0","method":"ping"})", ErrorCode::InvalidRequest},
+        {R"({"jsonrpc":"2.0","method":"ping","id":[1]})", ErrorCode::InvalidRequest},
+        {"", std::nullopt},
+        {" \r", std::nullopt},
+        {deep_notification, std::nullopt},
+        {R"({"jsonrpc":"2.0","id":3,"result":{}})", std::nullopt},
+        {R"({"jsonrpc":"2.0","method":"x","params":[1]})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string_view shown = c.line.substr(0, 48);
+        const Message message = decode({std::string(c.line)});
+        if (!c.answer) {
+            EXPECT_TRUE(std::holds_alternative<Ignored>(message)) << shown;
+            continue;
+        }
+        const auto* refused = std::get_if<Malformed>(&message);
+        ASSERT_NE(refused, nullptr) << shown;
+        EXPECT_TRUE(refused->id.is_null()) << shown;
+        EXPECT_EQ(refused->error.code, *c.answer) << shown;
+    }
 }
 
 }  // namespace
