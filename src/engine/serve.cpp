@@ -20,9 +20,10 @@ namespace {
 
 constexpr std::chrono::seconds kCleanupInterval{30};
 
+/// Colours only for a terminal: in a file or a pipe their codes are noise in every line.
 void install_logger() {
     const auto colours = platform::non_empty_env("NO_COLOR") ? spdlog::color_mode::never
-                                                             : spdlog::color_mode::always;
+                                                             : spdlog::color_mode::automatic;
     spdlog::set_default_logger(spdlog::stdout_color_mt("talvine-engine", colours));
     spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%eZ %^%l%$ %n: %v", spdlog::pattern_time_type::utc);
 }

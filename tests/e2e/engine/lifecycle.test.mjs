@@ -174,3 +174,27 @@ test("a second engine on a busy data directory leaves it alone", async (t) => {
   await engine.exit;
   assert.equal((await (await startEngine(t, settings)).status(running)).task_status, "completed");
 });
+
+test("the log is coloured on a terminal only, and never with NO_COLOR", async (t) => {
+  const program = path.join(BACKEND_DIR, "talvine-engine");
+  /** What the engine writes up to its ready line, run as `command` and `args` around it. */
+  const startLog = async (env, command, args) => {
+    const settings = { HANDWRITING_LISTEN_ADDR: "127.0.0.1:0", HANDWRITING_DATA_DIR: tempDir() };
+    const child = spawn(command, args, { env: { ...settings, ...env } });
+    t.after(() => child.kill("SIGKILL"));
+    let log = "";
+    for await (const chunk of child.stdout) {
+      log += chunk;
+      if (log.includes("HANDWRITING_READY ")) break;
+    }
+    child.kill("SIGKILL");
+    assert.match(log, /服务地址：http:\/\//);
+    return log;
+  };
+  // `script` gives the engine a terminal, with its own output relayed through a pipe.
+  const onTerminal = (env) => startLog({ TERM: "xterm", ...env }, "script", ["-qfc", program, "/dev/null"]);
+  const colour = /\x1b\[/;
+  assert.doesNotMatch(await startLog({ TERM: "xterm" }, program, []), colour, "to a pipe");
+  assert.match(await onTerminal({}), colour, "to a terminal");
+  assert.doesNotMatch(await onTerminal({ NO_COLOR: "1" }), colour, "to a terminal, with NO_COLOR");
+});
