@@ -25,6 +25,10 @@ constexpr std::string_view kEnglish =
 constexpr std::string_view kMath =
     "设 f(x) = (a+b)/(c+d) + x^{2}，则 a/b_{1} 与 1/f(x) f(x)/2 相等。";
 
+constexpr std::string_view kTallMath =
+    "解：x = ((3 + (1)/(2))/(5 − (2)/(3)))/4，所以 y = (((2)/(5))/((7)/(9)))/((1)/(3)) 成立。\n"
+    "又 z = ((a)/(b + (c)/(d + (e)/(f))))/(g)，w = ((m + (n)/(p))/(q))/((r)/(s))。";
+
 Parameters small(std::uint64_t seed) {
     Parameters params;
     params.width = 900;
@@ -124,6 +128,13 @@ std::vector<Case> cases() {
          small(19),
          fonts::kDefaultFont,
          {.transparent = true}});
+    // Formulas taller than a row, which the rules pass between, with strikes at their usual size.
+    Parameters ruled = test::application_defaults();
+    ruled.strikethrough_probability = 0.3f;
+    add({"ruled_tall_math", std::string(kTallMath), ruled});
+    Parameters homework = test::assistant_homework();
+    homework.underlined = true;
+    add({"homework_tall_math", std::string(kTallMath), homework, fonts::kHomeworkFont});
     return result;
 }
 
