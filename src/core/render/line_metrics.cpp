@@ -516,15 +516,14 @@ struct BarredRows {
     }
 };
 
-/// The rows that the rules must miss, `reach` either side of the ink, or none when nothing of the
-/// line spans rows, or a drawing does.
-std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& glyphs, int reach) {
+/// The rows of the ink of the pieces of a line that span rows, which the rules must miss; none
+/// when nothing of the line spans rows, or a drawing does.
+std::optional<std::vector<int>> spanning_ink_rows(const LineMetrics& metrics, const Line& glyphs) {
     const int gap = saturate_cast<int>(metrics.gap);
-    const int first = metrics.ink_top - gap;
-    const int end = metrics.foot + gap;
-    if (floor_to<int>(metrics.pitch) < 1 || end <= first) return std::nullopt;
-    BarredRows rows{first, std::vector<bool>(static_cast<std::size_t>(end - first), false)};
-    rows.bar(first, metrics.ink_top);
+    if (floor_to<int>(metrics.pitch) < 1 || metrics.foot + gap <= metrics.ink_top - gap) {
+        return std::nullopt;
+    }
+    std::vector<int> ink;
     bool spans = false;
     for (const PlacedGlyph& placed : glyphs) {
         if (!spans_rows(metrics, placed)) continue;
@@ -541,12 +540,34 @@ std::optional<BarredRows> barred_rows(const LineMetrics& metrics, const Line& gl
             for (std::int64_t column = from; column < to && !inked; ++column) {
                 inked = bitmap.at(column, row) >= kFaintInk;
             }
-            if (!inked) continue;
-            const int at = placed.ink_top() + static_cast<int>(row);
-            rows.bar(at - reach, at + reach + 1);
+            if (inked) ink.push_back(placed.ink_top() + static_cast<int>(row));
         }
     }
     if (!spans) return std::nullopt;
+    return ink;
+}
+
+/// The rows that the rules must miss: the gap above the line, and `reach` either side of `ink`.
+BarredRows barred_rows(const LineMetrics& metrics, const std::vector<int>& ink, int reach) {
+    const int gap = saturate_cast<int>(metrics.gap);
+    const int first = metrics.ink_top - gap;
+    const int end = metrics.foot + gap;
+    BarredRows rows{first, std::vector<bool>(static_cast<std::size_t>(end - first), false)};
+    rows.bar(first, metrics.ink_top);
+    // How many of the rows of ink reach each row, counted where their reach starts and ends.
+    std::vector<int> reaching(rows.barred.size() + 1, 0);
+    for (const int at : ink) {
+        const int from = std::max(at - reach, first);
+        const int to = std::min(at + reach + 1, end);
+        if (from >= to) continue;
+        ++reaching[static_cast<std::size_t>(from - first)];
+        --reaching[static_cast<std::size_t>(to - first)];
+    }
+    int count = 0;
+    for (std::size_t row = 0; row < rows.barred.size(); ++row) {
+        count += reaching[row];
+        if (count > 0) rows.barred[row] = true;
+    }
     return rows;
 }
 
@@ -623,9 +644,12 @@ void steady_filling_pieces(const LineMetrics& metrics, Line& glyphs) {
 std::vector<bool> lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs, int shift) {
     std::vector<bool> signs = leading_signs(metrics, glyphs);
     std::optional<int> lift;
-    for (int reach = kRuleReach + shift; reach >= kRuleReach && !lift; --reach) {
-        const std::optional<BarredRows> rows = barred_rows(metrics, glyphs, reach);
-        if (rows) lift = chosen_lift(metrics, glyphs, signs, *rows);
+    // A rule can keep no more than half a row from the ink on either side of it: a larger shift
+    // would cost a pass each for nothing.
+    const int most = std::min(shift, floor_to<int>(metrics.pitch / 2));
+    const std::optional<std::vector<int>> ink = spanning_ink_rows(metrics, glyphs);
+    for (int reach = kRuleReach + most; ink && reach >= kRuleReach && !lift; --reach) {
+        lift = chosen_lift(metrics, glyphs, signs, barred_rows(metrics, *ink, reach));
     }
     if (!lift) return std::vector<bool>(glyphs.size(), false);
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
