@@ -30,6 +30,12 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kStrokeClearance = 2;
 /// A strike reaches past the ink that it crosses out by the size over this, or by its own width.
 constexpr float kStrikeOverhang = 10;
+/// A strike is at most this many times as long as a character's diagonal, and as wide as this
+/// share of its size or `kLeastWidestStrike`: beyond them it crosses out more than the character,
+/// and its size alone, not the page, would set what the page costs.
+constexpr float kLongestStrikeShare = 2;
+constexpr float kWidestStrikeShare = 0.5f;
+constexpr float kLeastWidestStrike = 16;
 
 bool is_sentence_end(char32_t c) {
     return is_white_space(c) || is_among(c, U"，。！？,.!?");
@@ -115,9 +121,10 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
 
     const auto page_width = static_cast<float>(page.canvas.width());
     const auto page_height = static_cast<float>(page.canvas.height());
+    const float usual_diagonal = config.font_size * std::numbers::sqrt2_v<float>;
     const float diagonal =
-        std::min({page_width + page_height, kMaxStrokeLength,
-                  max_of(config.font_size * std::numbers::sqrt2_v<float> + length_jitter, 0)});
+        std::min({page_width + page_height, kMaxStrokeLength, kLongestStrikeShare * usual_diagonal,
+                  max_of(usual_diagonal + length_jitter, 0)});
     const float angle = (kStrokeDegrees + angle_jitter) * kRadiansPerDegree;
     const float inset = diagonal / 7;
     const float drop = std::sin(angle) * diagonal * 5 / 7;
@@ -128,8 +135,9 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     glyph::Point from{inset, y};
     glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset, y + drop};
 
+    const float widest = std::max(kWidestStrikeShare * config.font_size, kLeastWidestStrike);
     const float width =
-        std::min({page_width, page_height, kMaxStrokeWidth,
+        std::min({page_width, page_height, kMaxStrokeWidth, widest,
                   std::max({config.strikethrough_width + width_jitter, hand_width(decoy), 1.0F})});
     if (box) reach_past_ink(from, to, *box, std::max(width, config.font_size / kStrikeOverhang));
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
