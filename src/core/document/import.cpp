@@ -67,6 +67,7 @@ Result<ImportedDocument> import_docx(ByteSpan bytes, const ResourceLimits& limit
 
     ImportedDocument document{std::move(body.text), word_media::media_warnings(media)};
     if (body.unsupported_content) document.warnings.emplace_back("unsupported_word_content");
+    if (body.table_as_lines) document.warnings.emplace_back("unsupported_word_table");
     return document;
 }
 

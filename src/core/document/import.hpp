@@ -15,8 +15,8 @@ namespace talvine::document {
 struct ImportedDocument {
     /// Pictures of a Word document stand in it as inline images.
     std::string text;
-    /// "unsupported_word_image", "unsupported_word_content" or "pdf_partial_text", each at most
-    /// once.
+    /// "unsupported_word_image", "unsupported_word_content", "unsupported_word_table" (a table
+    /// written a line a row) or "pdf_partial_text", each at most once.
     std::vector<std::string> warnings;
 };
 

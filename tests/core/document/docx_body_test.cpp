@@ -2,10 +2,12 @@
 #include <zlib.h>
 
 #include "base/base64.hpp"
+#include "base/unicode.hpp"
 #include "core/document/fixtures.hpp"
 #include "core/document/word/media.hpp"
 #include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
+#include "core/text/parse.hpp"
 #include "support/images.hpp"
 #include "support/render/sample_job.hpp"
 #include "support/results.hpp"
@@ -95,14 +97,61 @@ TEST(DocxBody, AParagraphShowsWhatWordShows) {
     }
 }
 
-TEST(DocxBody, MergedCellsRepeatTheirText) {
+Package table_of(const std::vector<std::string>& rows) {
+    std::string content;
+    for (const std::string& row : rows)
+        content += tag("w:tr", row);
+    return word_package(tag("w:tbl", content));
+}
+
+TEST(DocxBody, ATableIsWrittenAsTheNotationsRuledTable) {
+    // A span and a merge keep their text in the first cell that they cover; a row is filled out
+    // to the widest, and a cell that the notation would read otherwise is quoted.
+    const std::string text = read_docx(table_of(
+        {cell("a", val("w:gridSpan", "2")) + cell("b", val("w:vMerge", "restart")),
+         tag("w:trPr", val("w:gridBefore", "1")) + cell("1 | 2; 3") + cell("lost", "<w:vMerge/>"),
+         cell("x/y") + tag("w:tc", paragraph(run("two")) + paragraph(run("lines")))}));
+    EXPECT_EQ(text,
+              "⟦ ── ; | a | \"\" | b | ; ── ; | \"\" | \"1 | 2; 3\" | \"\" | ; ── ; | "
+              "x\u2063\u2060/\u2063\u2064y | two lines | \"\" | ; ── ⟧");
+
+    const text::ItemList items = text::parse_with_literals(text);
+    ASSERT_EQ(items.size(), 1u);
+    const auto* table = items[0].as<text::Table>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows.size(), 3u);
+    EXPECT_EQ(table->rows[1][1].size(), std::string_view("1 | 2; 3").size());
+    EXPECT_EQ(table->rows[2][0].size(), 3u) << "The slash is no fraction";
+}
+
+TEST(DocxBody, ATableTheNotationCannotHoldKeepsALineARow) {
     const std::string nested = tag("w:tc", tag("w:tbl", tag("w:tr", cell("x") + cell("y"))));
-    const std::string table =
-        tag("w:tr", cell(" a ", val("w:gridSpan", "2")) + cell("b", val("w:vMerge", "restart"))) +
-        tag("w:sdt", tag("w:tr", tag("w:trPr", val("w:gridBefore", "1")) +
-                                     repeated(cell("lost", "<w:vMerge/>"), 3))) +
-        tag("w:tr", cell("", "<w:vMerge/>") + nested);
-    EXPECT_EQ(read_docx(word_package(tag("w:tbl", table))), "a\ta\tb\n\ta\tb\t\n\tx\ty");
+    const std::string many_rows = repeated(tag("w:tr", cell("r")), 33);
+    const std::pair<std::string, std::string> cases[] = {
+        // A single row, which a plain table of the notation cannot be, and a nested one.
+        {tag("w:tbl", tag("w:tr", cell(" a ", val("w:gridSpan", "2")) + cell("b"))), "a\ta\tb"},
+        {tag("w:tbl", tag("w:tr", cell("a") + nested) + tag("w:tr", cell("b") + cell("c"))),
+         "⟦ ── ; | a | x y | ; ── ; | b | c | ; ── ⟧"},
+        {tag("w:tbl", many_rows), "r" + repeated("\nr", 32)},
+        {tag("w:tbl", tag("w:tr", cell("a", val("w:gridSpan", "33"))) + tag("w:tr", cell("b"))),
+         "a" + repeated("\ta", 32) + "\nb"},
+        // Merged cells repeat their text.
+        {tag("w:tbl", tag("w:tr", cell("a", val("w:gridSpan", "2")) +
+                                      cell("b", val("w:vMerge", "restart"))) +
+                          tag("w:sdt", tag("w:tr", tag("w:trPr", val("w:gridBefore", "1")) +
+                                                       repeated(cell("lost", "<w:vMerge/>"), 3))) +
+                          tag("w:tr", cell("", val("w:gridSpan", "40")))),
+         "a\ta\tb\n\ta\tb\t\n" + std::string(39, '\t')},
+    };
+    for (const auto& [table, lines] : cases) {
+        EXPECT_EQ(read_docx(word_package(table)), lines + " !unsupported_word_table") << table;
+    }
+
+    const Package picture_in_cell = with_picture(
+        tag("w:tbl", tag("w:tr", tag("w:tc", paragraph(picture("1")))) + tag("w:tr", cell("b"))),
+        kPng);
+    EXPECT_EQ(read_docx(picture_in_cell),
+              std::string(trim(kPngText)) + "\nb !unsupported_word_table");
 }
 
 TEST(DocxBody, SpansCannotMultiplyTextBeyondTheLimits) {
@@ -110,7 +159,7 @@ TEST(DocxBody, SpansCannotMultiplyTextBeyondTheLimits) {
         return read_docx(word_package(tag("w:tbl", tag("w:tr", cells))));
     };
     const std::string wide = val("w:gridSpan", "2000");
-    EXPECT_EQ(row(cell("", wide)), std::string(1023, '\t'));
+    EXPECT_EQ(row(cell("", wide)), std::string(1023, '\t') + " !unsupported_word_table");
     EXPECT_EQ(row(cell(std::string(40, 'x'), wide)), "text_limit: 表格文本过长");
     EXPECT_EQ(row(repeated(cell("", wide), 20'000)), "text_limit: 提取文本过长");
 }
@@ -223,7 +272,9 @@ TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
     Package package = with_picture(
         item("0", run("题目") + run("答案", "<w:vanish/>") + reference("footnote", "1")) +
             item("1", tag("w:del", run("旧")) + tag("m:oMath", half)) + paragraph("") +
-            tag("w:tbl", tag("w:tr", cell("表", val("w:gridSpan", "2")))) + paragraph(picture("1")),
+            tag("w:tbl", tag("w:tr", cell("表", val("w:gridSpan", "2"))) +
+                             tag("w:tr", cell("甲") + cell("乙"))) +
+            paragraph(picture("1")),
         kPng);
     package["word/numbering.xml"] = word_part(
         "numbering", tag("w:abstractNum w:abstractNumId='0'",
@@ -233,7 +284,9 @@ TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
         word_part("footnotes", tag("w:footnote w:id='1'", paragraph(run("注"))));
 
     const std::string text = read_docx(package);
-    EXPECT_EQ(text, "1.\t题目[1]\n1.a)\t(1)/(2)\n\n表\t表\n" + kPngText + "\n[1] 注");
+    EXPECT_EQ(text,
+              "1.\t题目[1]\n1.a)\t(1)/(2)\n\n⟦ ── ; | 表 | \"\" | ; ── ; | 甲 | 乙 | ; ── ⟧\n" +
+                  kPngText + "\n[1] 注");
     Parameters a4;
     a4.width = 2481;
     a4.height = 3507;

@@ -18,6 +18,7 @@
 #include "core/document/prose.hpp"
 #include "core/document/word/equation.hpp"
 #include "core/document/word/numbering.hpp"
+#include "core/document/word/table_notation.hpp"
 #include "core/document/word/xml_reader.hpp"
 
 namespace talvine::document::word_xml {
@@ -93,6 +94,8 @@ struct WordReadContext {
     /// How many of those flags are false.
     std::size_t open_instructions = 0;
     bool unsupported_content = false;
+    /// Whether a table that the notation cannot hold was written a line a row.
+    bool table_as_lines = false;
 };
 
 Result<std::string> read_blocks(WordReadContext& context, const XmlElement& element);
@@ -245,35 +248,73 @@ std::vector<const XmlElement*> table_members(const XmlElement& parent, std::stri
     return members;
 }
 
-/// A cell that continues a vertical merge repeats the one above it.
-Result<std::string> read_cell(WordReadContext& context, const XmlElement& cell,
-                              std::uint64_t column, const RowCells& above) {
+/// What a cell holds, and whether it only continues the vertical merge of the cell above it,
+/// whose text it then repeats.
+struct CellText {
+    std::string text;
+    bool continues_merge = false;
+};
+
+Result<CellText> read_cell(WordReadContext& context, const XmlElement& cell, std::uint64_t column,
+                           const RowCells& above) {
     const XmlElement* properties = cell.child("tcPr");
     const XmlElement* merge = (properties ? *properties : cell).child("vMerge");
     if (merge && merge->attribute("val") != "restart") {
         const auto covering = above.upper_bound(column);
-        return covering == above.end() ? std::string() : covering->second;
+        return CellText{covering == above.end() ? std::string() : covering->second, true};
     }
     const std::string text = TRY(read_blocks(context, cell));
-    return std::string(trim(text));
+    return CellText{std::string(trim(text))};
 }
 
+/// Adds `count` cells to the grid, the first holding `text`; a grid grown past what the notation
+/// holds is dropped.
+void add_grid_cells(std::optional<TableGrid>& grid, std::string_view text, std::uint64_t count) {
+    if (!grid) return;
+    auto& row = grid->back();
+    if (count > kMaxNotationTableSide - std::min(kMaxNotationTableSide, row.size())) {
+        grid.reset();
+        return;
+    }
+    for (std::uint64_t done = 0; done < count; ++done)
+        row.emplace_back(done == 0 ? text : std::string_view());
+}
+
+/// A table is written as the notation's table where the notation can hold it, and otherwise as a
+/// line a row, its cells a tab apart, a spanned or merged cell's text repeated in every column it
+/// covers.
 Result<> add_table(WordReadContext& context, const XmlElement& table, JoinedText& blocks) {
+    std::vector<std::string> lines;
+    // What the rows would make of the blocks, which may hold no more than the limit.
+    std::uint64_t bytes = blocks.text().size();
+    std::optional<TableGrid> grid(std::in_place);
     RowCells above;
     for (const XmlElement* row : table_members(table, "tr")) {
         const auto skipped =
             parse_integer<std::uint64_t>(child_val(row->child("trPr"), "gridBefore"));
         JoinedText line('\t', context.byte_limit);
         TRY(line.add("", std::min(skipped.value_or(0), kMaxGridSpan)));
+        if (grid && grid->size() == kMaxNotationTableSide) grid.reset();
+        if (grid) grid->emplace_back();
+        add_grid_cells(grid, "", line.count());
         RowCells cells{{line.count(), ""}};
         for (const XmlElement* cell : table_members(*row, "tc")) {
-            std::string text = TRY(read_cell(context, *cell, line.count(), above));
-            TRY(line.add(text, grid_span(*cell)));
-            cells.emplace(line.count(), std::move(text));
+            CellText read = TRY(read_cell(context, *cell, line.count(), above));
+            const std::uint64_t span = grid_span(*cell);
+            TRY(line.add(read.text, span));
+            add_grid_cells(grid, read.continues_merge ? "" : read.text, span);
+            cells.emplace(line.count(), std::move(read.text));
         }
-        TRY(blocks.add(line.text()));
+        bytes = saturating_add(bytes, line.text().size() + 1);
+        if (bytes > context.byte_limit + 1) return text_too_long();
+        lines.push_back(std::move(line.text()));
         above = std::move(cells);
     }
+    if (lines.empty()) return {};
+    if (auto notation = grid ? table_notation(*grid) : std::nullopt) return blocks.add(*notation);
+    context.table_as_lines = true;
+    for (const std::string& line : lines)
+        TRY(blocks.add(line));
     return {};
 }
 
@@ -368,7 +409,7 @@ Result<Body> read_parts(const Parts& parts, word_media::WordMedia& media) {
     TRY(add_notes(context, blocks));
     std::string text =
         TRY(word_media::check_image_references(media, keep_prose_as_written(blocks.text())));
-    return Body{std::move(text), context.unsupported_content};
+    return Body{std::move(text), context.unsupported_content, context.table_as_lines};
 }
 
 }  // namespace talvine::document::word_xml

@@ -22,6 +22,8 @@ struct Body {
     std::string text;
     /// Whether something other than a picture was left out.
     bool unsupported_content = false;
+    /// Whether a table that the notation cannot hold was written a line a row.
+    bool table_as_lines = false;
 };
 
 /// The document as writing text, under the limits of `media`: a line for each paragraph and table

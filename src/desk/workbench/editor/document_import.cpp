@@ -45,6 +45,13 @@ Task<> writeOnPdf(const WorkbenchState& state, const Upload& file, PdfImportMode
 
 Task<bool> askAboutMissingContent(QWidget* screen, const QStringList& warnings) {
     const bool onlyImages = warnings.count("unsupported_word_image") == warnings.size();
+    const bool onlyTables = warnings.count("unsupported_word_table") == warnings.size();
+    if (onlyTables) {
+        return confirmDocumentImport(screen, {"Import available content", "导入可用内容"},
+                                     Icon::TableChart,
+                                     {"Some tables could not be drawn and are written row by row",
+                                      "部分表格无法画成表格，将逐行写出"});
+    }
     return confirmDocumentImport(
         screen, {"Import available content", "导入可用内容"}, Icon::ImageNotSupported,
         onlyImages ? Text{"Some illustrations could not be imported", "部分插图无法导入"}
