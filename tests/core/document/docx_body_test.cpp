@@ -122,17 +122,21 @@ TEST(DocxBody, ATableIsWrittenAsTheNotationsRuledTable) {
     EXPECT_EQ(table->rows.size(), 3u);
     EXPECT_EQ(table->rows[1][1].size(), std::string_view("1 | 2; 3").size());
     EXPECT_EQ(table->rows[2][0].size(), 3u) << "The slash is no fraction";
+
+    // A single row is a matrix with all its rules, within a cell as well.
+    const std::string nested = tag("w:tc", tag("w:tbl", tag("w:tr", cell("x") + cell("y"))));
+    EXPECT_EQ(read_docx(table_of({cell("a") + nested, cell("b") + cell("c")})),
+              "⟦ ── ; | a | \"⟦ matrix: ── ; | x | y | ; ── ⟧\" | ; ── ; | b | c | ; ── ⟧");
 }
 
 TEST(DocxBody, ATableTheNotationCannotHoldKeepsALineARow) {
-    const std::string nested = tag("w:tc", tag("w:tbl", tag("w:tr", cell("x") + cell("y"))));
     const std::string many_rows = repeated(tag("w:tr", cell("r")), 33);
     const std::pair<std::string, std::string> cases[] = {
-        // A single row, which a plain table of the notation cannot be, and a nested one.
-        {tag("w:tbl", tag("w:tr", cell(" a ", val("w:gridSpan", "2")) + cell("b"))), "a\ta\tb"},
-        {tag("w:tbl", tag("w:tr", cell("a") + nested) + tag("w:tr", cell("b") + cell("c"))),
-         "⟦ ── ; | a | x y | ; ── ; | b | c | ; ── ⟧"},
         {tag("w:tbl", many_rows), "r" + repeated("\nr", 32)},
+        // Cells too long to be read in a table that does not wrap them.
+        {tag("w:tbl", tag("w:tr", cell(std::string(60, 'x')) + cell(repeated("字", 19))) +
+                          tag("w:tr", cell("a") + cell("b"))),
+         std::string(60, 'x') + "\t" + repeated("字", 19) + "\na\tb"},
         {tag("w:tbl", tag("w:tr", cell("a", val("w:gridSpan", "33"))) + tag("w:tr", cell("b"))),
          "a" + repeated("\ta", 32) + "\nb"},
         // Merged cells repeat their text.

@@ -16,6 +16,12 @@ namespace {
 constexpr std::string_view kRuleRow = "──";
 constexpr std::string_view kAsciiSeparators = ";|\"\\";
 constexpr std::string_view kWideSeparators[] = {"┆", "⟦", "⟧"};
+/// A table of cells that do not wrap is drawn smaller where it is wider than the line, which holds
+/// some twenty characters at the usual sizes; one much wider would be too small to read, and its
+/// text reads better as lines.
+constexpr double kMaxTableWidthInCharacters = 48;
+/// Where the scripts whose characters are as wide as they are high begin (CJK radicals).
+constexpr char32_t kFirstWideCharacter = U'\u2E80';
 /// What a cell that begins with them would be read as: a rule row or the kind of a matrix.
 constexpr std::string_view kReadAsStructure[] = {
     "──", "╌╌", "matrix:", "pmatrix:", "bmatrix:", "Bmatrix:", "vmatrix:", "Vmatrix:", "cases:"};
@@ -51,9 +57,20 @@ bool needs_quotes(std::string_view cell) {
 }
 
 /// The cell as the notation writes it; a quoted cell is a JSON string.
-std::string written_cell(std::string_view marked) {
-    std::string cell = keep_prose_as_written(one_line(marked));
+std::string written_cell(std::string_view line) {
+    std::string cell = keep_prose_as_written(line);
     return needs_quotes(cell) ? json::dump(json::Value(std::move(cell))) : cell;
+}
+
+/// About how many characters of the font size a line of text takes: a Chinese character one,
+/// a Latin letter half of one. Marks and other format characters take none.
+double width_in_characters(std::string_view line) {
+    double width = 0;
+    for (const char32_t c : CodePoints(line)) {
+        if (c == U'\uFFFE' || c == U'\uFFFF' || (c >= U'\u2060' && c <= U'\u2064')) continue;
+        width += c >= kFirstWideCharacter ? 1.0 : 0.5;
+    }
+    return width;
 }
 
 }  // namespace
@@ -62,23 +79,33 @@ std::optional<std::string> table_notation(const TableGrid& rows) {
     std::size_t columns = 0;
     for (const auto& row : rows)
         columns = std::max(columns, row.size());
-    if (rows.size() < 2 || rows.size() > kMaxNotationTableSide || columns == 0 ||
+    if (rows.empty() || rows.size() > kMaxNotationTableSide || columns == 0 ||
         columns > kMaxNotationTableSide) {
         return std::nullopt;
     }
 
-    std::string content = " ";
+    // A plain table of the notation has two rows at least; a single row is a matrix whose rules
+    // are all drawn, which looks the same.
+    std::string content = rows.size() == 1 ? " matrix: " : " ";
     content += kRuleRow;
+    std::vector<double> widths(columns, 0);
     for (const auto& row : rows) {
         content += " ; |";
         for (std::size_t column = 0; column < columns; ++column) {
+            const std::string line =
+                one_line(column < row.size() ? row[column] : std::string_view());
+            widths[column] = std::max(widths[column], width_in_characters(line));
             content += ' ';
-            content += written_cell(column < row.size() ? row[column] : std::string_view());
+            content += written_cell(line);
             content += " |";
         }
         content += " ; ";
         content += kRuleRow;
     }
+    double width = 0;
+    for (const double column : widths)
+        width += column;
+    if (width > kMaxTableWidthInCharacters) return std::nullopt;
     content += ' ';
     // The notation is the judge of what it holds: the length of the whole, and what the cells
     // hold, pictures among them.

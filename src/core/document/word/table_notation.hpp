@@ -15,8 +15,9 @@ inline constexpr std::size_t kMaxNotationTableSide = 32;
 using TableGrid = std::vector<std::vector<std::string>>;
 
 /// The table as one line of the notation, marked as notation, with a rule around every cell and
-/// short rows filled with empty cells. Nothing when the notation cannot hold it: too many rows or
-/// columns, a single row, too much text, or a picture in a cell.
+/// short rows filled with empty cells. Nothing when the notation cannot hold it (too many rows or
+/// columns, too much text, a picture in a cell) or when its cells are too long for a table on a
+/// page.
 std::optional<std::string> table_notation(const TableGrid& rows);
 
 }  // namespace talvine::document::word_xml
