@@ -289,7 +289,7 @@ TEST(DocxImport, AWholeDocumentBecomesTextThatRenders) {
 
     const std::string text = read_docx(package);
     EXPECT_EQ(text,
-              "1.\t题目[1]\n1.a)\t(1)/(2)\n\n⟦ ── ; | 表 | \"\" | ; ── ; | 甲 | 乙 | ; ── ⟧\n" +
+              "1.\t题目[1]\n    1.a)\t(1)/(2)\n\n⟦ ── ; | 表 | \"\" | ; ── ; | 甲 | 乙 | ; ── ⟧\n" +
                   kPngText + "\n[1] 注");
     Parameters a4;
     a4.width = 2481;

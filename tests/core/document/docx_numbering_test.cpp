@@ -41,16 +41,17 @@ std::string labels(const std::string& body, const std::string& lists,
     return text;
 }
 
+/// An item of a deeper level stands four spaces further in for each level.
 TEST(DocxNumbering, LevelsCountAndRestart) {
     const std::string top = level(0, "upperRoman", "%1.");
     const std::pair<std::string, std::string> cases[] = {
-        {level(1, "lowerLetter", "%1.%2"), "I.|I.a|I.b|II.|II.a"},
-        {level(1, "lowerLetter", "%2", val("w:lvlRestart", "0")), "I.|a|b|II.|c"},
+        {level(1, "lowerLetter", "%1.%2"), "I.|    I.a|    I.b|II.|    II.a"},
+        {level(1, "lowerLetter", "%2", val("w:lvlRestart", "0")), "I.|    a|    b|II.|    c"},
         {level(1, "lowerLetter", "%2", val("w:lvlRestart", "1") + val("w:start", "3")),
-         "I.|c|d|II.|c"},
-        {level(1, "lowerLetter", "%1.%2%3", "<w:isLgl/>"), "I.|1.1%3|1.2%3|II.|2.1%3"},
-        {level(1, "bullet", "o", val("w:suff", "space")), "I.|• |• |II.|• "},
-        {level(1, "none", "%2"), "I.|||II.|"},
+         "I.|    c|    d|II.|    c"},
+        {level(1, "lowerLetter", "%1.%2%3", "<w:isLgl/>"), "I.|    1.1%3|    1.2%3|II.|    2.1%3"},
+        {level(1, "bullet", "o", val("w:suff", "space")), "I.|    • |    • |II.|    • "},
+        {level(1, "none", "%2"), "I.|    |    |II.|    "},
         {"", "I.|||II.|"},
     };
     for (const auto& [second, expected] : cases) {
@@ -65,7 +66,7 @@ TEST(DocxNumbering, OverridesChangeOnlyTheirOwnList) {
                  tag("w:lvlOverride w:ilvl='1'", level(1, "upperLetter", "(%2)"))) +
         tag("w:num w:numId='2'", val("w:abstractNumId", "1"));
     EXPECT_EQ(labels(items("01") + paragraph("", in_list("2")) + items("09"), lists),
-              "5.|(A)|1.|6.|deep");
+              "5.|    (A)|1.|6.|" + std::string(32, ' ') + "deep");
 }
 
 TEST(DocxNumbering, StylesNameListsAndLevels) {
@@ -80,7 +81,7 @@ TEST(DocxNumbering, StylesNameListsAndLevels) {
         tag("w:style w:styleId='Loop' w:type='numbering'", tag("w:pPr", in_list("3")));
     const std::pair<std::string, std::string> cases[] = {
         {val("w:pStyle", "H1"), "1"},
-        {val("w:pStyle", "H2"), "1.1"},
+        {val("w:pStyle", "H2"), "    1.1"},
         {val("w:pStyle", "Self"), ""},
         {val("w:pStyle", "H1") + in_list("0"), ""},
         {in_list("2"), "1"},

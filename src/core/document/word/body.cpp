@@ -36,6 +36,8 @@ constexpr std::pair<std::string_view, std::string_view> kFixedTexts[] = {
 constexpr std::pair<std::string_view, std::string_view> kScriptOpeners[] = {{"superscript", "^{"},
                                                                             {"subscript", "_{"}};
 constexpr std::string_view kGraphics[] = {"pict", "object", "drawing"};
+/// A space takes about a quarter of a character on the page.
+constexpr std::size_t kListIndentSpaces = 4;
 
 /// Fonts whose codes are Unicode; those of a symbol font mean other characters.
 constexpr std::string_view kTextFonts[] = {"arial",        "aptos",          "calibri",
@@ -320,6 +322,14 @@ Result<> add_table(WordReadContext& context, const XmlElement& table, JoinedText
 
 // Blocks
 
+/// The label of a list item, and in front of an item of a deeper level as many spaces as take it
+/// a character or so further right than the level above, which the page keeps.
+std::string list_item_start(WordReadContext& context, const XmlElement& paragraph) {
+    const word_numbering::ListLabel label =
+        word_numbering::format_label(context.numbering, paragraph);
+    return std::string(label.level * kListIndentSpaces, ' ') + label.text;
+}
+
 Result<> add_blocks(WordReadContext& context, const XmlElement& element, JoinedText& blocks) {
     for (const XmlElement& child : element.effective_children()) {
         if (child.is_ignored()) continue;
@@ -332,7 +342,7 @@ Result<> add_blocks(WordReadContext& context, const XmlElement& element, JoinedT
             const std::string equation = TRY(read_equation(context, child, blocks.text().size()));
             TRY(blocks.add(equation));
         } else if (child.is_word("p")) {
-            std::string paragraph = word_numbering::format_label(context.numbering, child);
+            std::string paragraph = list_item_start(context, child);
             paragraph += TRY(read_runs(context, child));
             TRY(blocks.add(paragraph));
         } else {

@@ -277,7 +277,7 @@ NumberingModel build_numbering(const XmlElement& numbering, const XmlElement& st
     return model;
 }
 
-std::string format_label(NumberingModel& model, const XmlElement& paragraph) {
+ListLabel format_label(NumberingModel& model, const XmlElement& paragraph) {
     const XmlElement* properties = paragraph.child("pPr");
     const auto chain = style_chain(model.styles, child_val(properties, "pStyle"));
     const StyleNumbering own = read_num_pr(properties);
@@ -295,7 +295,7 @@ std::string format_label(NumberingModel& model, const XmlElement& paragraph) {
     if (!levels[index]) return {};
     Counters& counters = model.counters[definition->first];
     count_item(levels, index, counters);
-    return label_text(levels, *levels[index], counters);
+    return {label_text(levels, *levels[index], counters), index};
 }
 
 std::string format_number(std::int64_t number, std::string_view format) {

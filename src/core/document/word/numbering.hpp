@@ -53,8 +53,15 @@ struct NumberingModel {
 NumberingModel build_numbering(const word_xml::XmlElement& numbering,
                                const word_xml::XmlElement& styles);
 
-/// Counts a paragraph and gives its label with the suffix; empty when it is no list item.
-std::string format_label(NumberingModel& model, const word_xml::XmlElement& paragraph);
+struct ListLabel {
+    /// With the suffix; empty when the paragraph is no list item.
+    std::string text;
+    /// The level of the item within its list, from 0; 0 for a paragraph that is no item.
+    std::size_t level = 0;
+};
+
+/// Counts a paragraph and gives its label.
+ListLabel format_label(NumberingModel& model, const word_xml::XmlElement& paragraph);
 
 /// A number in one of Word's formats; decimal for those that we lack.
 std::string format_number(std::int64_t number, std::string_view format);
