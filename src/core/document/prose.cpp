@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,8 @@ constexpr std::u32string_view kRightAlign = U">>>";
 constexpr std::u32string_view kCircuitOpening = U"\\begin{circuitikz}";
 constexpr std::u32string_view kSquareRoot = U"sqrt";
 constexpr std::string_view kScriptOpeners[] = {"^{", "_{"};
+/// The first two bytes of both marks.
+constexpr std::string_view kMarkLead = "\xEF\xBF";
 
 /// One flag a code point.
 using Flags = std::vector<char>;
@@ -214,12 +217,33 @@ bool may_need_quotes(std::string_view line) {
                                [&](std::string_view sign) { return line.find(sign) != line.npos; });
 }
 
+/// Whether the prose of a line, what lies outside notation, may hold something to quote. This is
+/// told from the marks and the bytes alone, for a picture beside a few words makes a line of
+/// megabytes. `notation` says whether the line starts within notation, and is left as it ends.
+bool prose_may_need_quotes(std::string_view line, bool& notation) {
+    // Where the text since the last mark starts, and where to look for the next mark.
+    std::size_t run = 0;
+    std::size_t from = 0;
+    bool may = false;
+    for (std::size_t at = line.find(kMarkLead); at != line.npos; at = line.find(kMarkLead, from)) {
+        const std::string_view mark = line.substr(at, kNotationStart.size());
+        from = at + 1;
+        if (mark != kNotationStart && mark != kNotationEnd) continue;
+        if (!notation) may = may || may_need_quotes(line.substr(run, at - run));
+        notation = mark == kNotationStart;
+        run = from = at + mark.size();
+    }
+    return may || (!notation && may_need_quotes(line.substr(run)));
+}
+
 /// Appends a line, its marks left out and whatever the notation would read quoted; `notation`
 /// says whether it starts within notation, and is left as it ends.
 void write_line(std::string_view marked, bool& notation, std::string& written) {
-    if (!may_need_quotes(marked)) {
+    bool ends_in_notation = notation;
+    if (!prose_may_need_quotes(marked, ends_in_notation)) {
         if (auto plain = copy_quoted(marked, {})) {
             written += *plain;
+            notation = ends_in_notation;
             return;
         }
     }
@@ -227,9 +251,12 @@ void write_line(std::string_view marked, bool& notation, std::string& written) {
     const std::u32string_view text = line.text;
     Flags quote(text.size(), 0);
     quote_line_start(text, line.prose, quote);
-    // Most lines hold none of the signs, and walking them as the parser does costs more than
-    // all the rest.
-    if (text.find_first_of(kNotationSigns) != text.npos) {
+    // Most lines hold none of the signs in their prose, and walking them as the parser does costs
+    // more than all the rest; a picture's base64 beside a few words holds many.
+    const auto prose_sign = [&](std::size_t at) {
+        return line.prose[at] && kNotationSigns.find(text[at]) != kNotationSigns.npos;
+    };
+    if (std::ranges::any_of(std::views::iota(std::size_t{0}, text.size()), prose_sign)) {
         quote_inline_marks(text, line.prose, quote);
         quote_circuit_openings(text, line.prose, quote);
     }

@@ -118,6 +118,20 @@ TEST(DocumentProse, MalformedBytesAreWrittenAsReplacementCharacters) {
               fmt::format("a{}b\uFFFD", kSlash));
 }
 
+TEST(DocumentProse, NotationRunsOverLinesAndAroundProse) {
+    constexpr std::string_view kSlash = "\u2063\u2060/\u2063\u2064";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\uFFFEa/b\uFFFF", "a/b"},
+        {"\uFFFEa/b\nc/d\uFFFF\ne/f", fmt::format("a/b\nc/d\ne{}f", kSlash)},
+        {"x/y \uFFFEa/b\uFFFF", fmt::format("x{}y a/b", kSlash)},
+        {"\uFFFEa/b\uFFFF\uFFFD c/d", fmt::format("a/b\uFFFD c{}d", kSlash)},
+        {"\uFFFE\uFFFD/b\uFFFF\uFFFEc\uFFFF", "\uFFFD/bc"},
+    };
+    for (const auto& [marked, expected] : cases) {
+        EXPECT_EQ(document::keep_prose_as_written(marked), expected) << marked;
+    }
+}
+
 TEST(DocumentProse, TypedTextKeepsTheNotation) {
     EXPECT_EQ(written("主/从 IDE/ATA"), "<fraction> <fraction>");
 }
