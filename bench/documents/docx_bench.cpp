@@ -2,7 +2,8 @@
 // decoding of that picture (`per_decode` is the import over the decoding). A picture is decoded
 // once to be checked, however often it stands: each further place adds only its text, which is
 // read and held to the limits, and no decoding. The corpus documents with pictures give the
-// import's time on real files.
+// import's time on real files, and every corpus document is read beside docx2txt, called as the
+// engine calls the import (TALVINE_DOCX_FOLDER names another folder of Word files to read).
 
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
@@ -17,7 +18,9 @@
 #include "core/export/png.hpp"
 #include "core/imaging/decode.hpp"
 #include "engine/config.hpp"
+#include "platform/environment.hpp"
 #include "platform/file.hpp"
+#include "support/beside_tool.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
 #include "support/stopwatch.hpp"
@@ -110,6 +113,23 @@ void corpus_docx_with_pictures(benchmark::State& state) {
     }
 }
 BENCHMARK(corpus_docx_with_pictures)->Unit(benchmark::kMillisecond);
+
+constexpr auto kDocx2txt = "/usr/bin/docx2txt";
+
+std::filesystem::path docx_folder() {
+    if (const auto folder = platform::non_empty_env("TALVINE_DOCX_FOLDER")) return *folder;
+    return test::corpus_dir() / "documents";
+}
+
+[[maybe_unused]] const bool registered = [] {
+    test::register_beside_tool(
+        "docx_import_beside_docx2txt", test::files_of(docx_folder(), ".docx"),
+        [](const test::ToolFile& file) {
+            benchmark::DoNotOptimize(import_text("upload.docx", file.bytes, kDefaultLimits));
+        },
+        test::tool_reading(kDocx2txt), "docx2txt_ms");
+    return true;
+}();
 
 }  // namespace
 }  // namespace talvine::document
