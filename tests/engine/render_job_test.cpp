@@ -1,6 +1,13 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "engine/render_job/job_fonts.hpp"
 #include "engine/render_job/result_writer.hpp"
@@ -9,6 +16,28 @@
 #include "support/render/sample_job.hpp"
 #include "support/results.hpp"
 #include "support/temp_dir.hpp"
+
+/// Holds a sync of a directory while `held` is set, as a slow disk would.
+namespace stalled_sync {
+std::mutex mutex;
+std::condition_variable changed;
+bool held = false;
+bool reached = false;
+}  // namespace stalled_sync
+
+/// Every sync of this program passes here; a file's goes on at once.
+extern "C" int fsync(int descriptor) {
+    struct stat about {};
+    if (::fstat(descriptor, &about) == 0 && S_ISDIR(about.st_mode)) {
+        std::unique_lock lock(stalled_sync::mutex);
+        if (stalled_sync::held) {
+            stalled_sync::reached = true;
+            stalled_sync::changed.notify_all();
+            stalled_sync::changed.wait(lock, [] { return !stalled_sync::held; });
+        }
+    }
+    return static_cast<int>(::syscall(SYS_fsync, descriptor));
+}
 
 namespace talvine::engine {
 namespace {
@@ -52,6 +81,37 @@ TEST_F(Jobs, ExceptionFailsTheTaskAndLeavesNoFileOrTakenPermit) {
               "task_failed: The work ended unexpectedly: out of ink");
     EXPECT_TRUE(std::filesystem::is_empty(manager->results_dir()));
     EXPECT_TRUE(state->render_permits.try_enter());
+}
+
+TEST_F(Jobs, PollsAreAnsweredWhileAResultWaitsForTheDisk) {
+    {
+        const std::scoped_lock lock(stalled_sync::mutex);
+        stalled_sync::held = true;
+    }
+    const auto release = [] {
+        const std::scoped_lock lock(stalled_sync::mutex);
+        stalled_sync::held = false;
+        stalled_sync::changed.notify_all();
+    };
+    {
+        const FormFields fields{{"text", "一"}, {"width", "300"}, {"height", "300"}};
+        must(submit_and_run(*state, *state->tasks.lock(), "a", {fields, {}}));
+    }
+    {
+        std::unique_lock lock(stalled_sync::mutex);
+        stalled_sync::changed.wait(lock, [] { return stalled_sync::reached; });
+    }
+    auto poll =
+        std::async(std::launch::async, [&] { return state->tasks.lock()->status_json("a"); });
+    const bool answered = poll.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release();
+    EXPECT_TRUE(answered) << "a poll waited for the disk";
+    EXPECT_THAT(poll.get().value_or(""), testing::HasSubstr(R"("task_status":"processing")"));
+
+    const auto ended = [&] { return !state->tasks.lock()->find("a")->is_active(); };
+    for (int wait = 0; wait < 3000 && !ended(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(state->tasks.lock()->find("a")->task_status, "completed");
 }
 
 TEST_F(Jobs, AResultThatItsFileCannotTakeIsAStorageFailure) {

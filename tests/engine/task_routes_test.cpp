@@ -48,5 +48,25 @@ TEST(TaskRoutes, FullDiskStillAnswersForWhatMemoryHolds) {
     EXPECT_TRUE(std::holds_alternative<http::FileBody>(answer(task_result, "done").body));
 }
 
+TEST(TaskRoutes, CancellationsOfUnknownIdsAreBoundedAsTasksAre) {
+    const test::TempDir dir;
+    Config config;
+    config.data_dir = dir.path();
+    config.font_dir = test::font_assets_dir();
+    config.allowed_origins = {"http://localhost"};
+    config.max_active = 2;
+    const auto state = must(AppState::create(config));
+    const http::Request request;
+    const auto cancel = [&](const char* id) {
+        return test::outcome(cancel_task({*state, request, id}));
+    };
+    EXPECT_EQ(cancel("00000000-0000-4000-8000-000000000001"), "ok");
+    EXPECT_EQ(cancel("00000000-0000-4000-8000-000000000002"), "ok");
+    EXPECT_EQ(cancel("00000000-0000-4000-8000-000000000003"),
+              "queue_full: 当前服务器队列已满，请稍后再试");
+    // A known one is cancelled as before.
+    EXPECT_EQ(cancel("00000000-0000-4000-8000-000000000001"), "ok");
+}
+
 }  // namespace
 }  // namespace talvine::engine::routes

@@ -50,15 +50,17 @@ ResultKind choose_result(const Parameters& params) {
     return params.full_preview ? ResultKind::Images : ResultKind::Png;
 }
 
-/// One lock covers all four steps: a cancellation either prevents them or finds the task
-/// completed.
+/// The disk is waited on before the lock is taken, so that polls, submissions and cancellations
+/// do not wait with it. A cancellation meanwhile finds the task running, and the run then leaves
+/// no file: under the lock, a task either completes or is found cancelled.
 Result<> commit(const TaskContext& task, const fs::path& partial, const fs::path& final,
                 ResultKind kind) {
-    const auto manager = task.state.tasks.lock();
     TRY(check_cancelled(task.cancel));
     TRY(platform::move_replacing(partial, final));
     // A task answered as completed must find its file after a power cut.
     TRY(platform::sync_directory(final.parent_path()));
+    const auto manager = task.state.tasks.lock();
+    TRY(check_cancelled(task.cancel));
     return manager->complete(task.id, final, kind);
 }
 

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <limits>
-
 #include "core/text/inline_document.hpp"
 #include "engine/forms/form_settings.hpp"
 #include "engine/render_job/task_run.hpp"
@@ -12,8 +10,6 @@
 
 namespace talvine::engine::routes {
 namespace {
-
-constexpr std::uint64_t kNoTaskLimit = std::numeric_limits<std::uint64_t>::max();
 
 /// A client that chooses the id can repeat a submission whose answer it never got; nothing
 /// is chosen for an id that the engine makes.
@@ -27,7 +23,7 @@ Result<std::optional<std::string>> chosen_id(const http::Request& request) {
 bool is_known_task(AppState& state, const std::string& id) {
     const auto manager = state.tasks.lock();
     manager->purge_expired();
-    return manager->find(id) != nullptr;
+    return manager->meet_submission(id);
 }
 
 /// Refuses at once what would only make a task fail later.
@@ -60,7 +56,7 @@ Result<std::optional<tasks::TaskStatusView>> status_after_cancel(AppState& state
     if (manager->find(id) == nullptr) {
         if (!tasks::is_canonical_task_id(id)) return tasks::task_not_found();
         // A cancellation can overtake its submission, which then finds this placeholder.
-        TRY(manager->submit(id, kNoTaskLimit));
+        TRY(manager->cancel_before_submission(id, state.config.max_active));
     }
     if (manager->find(id)->is_active()) TRY(manager->cancel(id));
     return manager->status(id);
@@ -101,7 +97,7 @@ Reply generate_handwriting(const Call& call) {
 
     const auto manager = state.tasks.lock();
     // A submission with the same id may have won the race since the first look.
-    if (manager->find(id) == nullptr) TRY(submit_and_run(state, *manager, id, std::move(form)));
+    if (!manager->meet_submission(id)) TRY(submit_and_run(state, *manager, id, std::move(form)));
     return accepted_reply(id);
 }
 

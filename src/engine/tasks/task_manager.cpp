@@ -84,7 +84,13 @@ TaskManager::TaskManager(TaskStore store, std::filesystem::path results_dir,
       now_(std::move(now)) {}
 
 TaskManager::~TaskManager() {
-    if (!deferred_.empty()) (void)store_deferred();
+    if (deferred_.empty()) return;
+    // What cannot be stored now a restart finds interrupted, as it would after a kill.
+    try {
+        (void)store_deferred();
+    } catch (const std::exception& failure) {
+        spdlog::error("任务状态无法保存：{}", failure.what());
+    }
 }
 
 Result<TaskManager> TaskManager::open(const std::filesystem::path& data_dir,
@@ -148,6 +154,7 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
 }
 
 void TaskManager::erase(std::unordered_map<std::string, TaskEntry>::iterator entry) {
+    awaiting_submission_ -= entry->second.awaits_submission ? 1 : 0;
     unsaved_.erase(entry->first);
     held_back_.erase(entry->first);
     deferred_.erase(entry->first);
@@ -199,44 +206,46 @@ void TaskManager::replace(TaskEntry& entry, Task task) {
 Result<> TaskManager::store_deferred(const Task* submitted) {
     // Whether the older records could be written or not, these may be.
     (void)catch_up();
-    if (deferred_.empty()) {
-        if (submitted != nullptr) TRY(store_.persist(*submitted));
-        return {};
+    if (!deferred_.empty() && !write_together()) {
+        // One record that the store refuses must not take the others with it: each is tried alone,
+        // and only what it still refuses ends unstored.
+        for (const auto& [id, before] : deferred_) {
+            if (const Result<> stored = store_.persist(tasks_.at(id).task); !stored) {
+                end_unstored(id, before, stored.error());
+            }
+        }
     }
-    Result<> stored = write_together(submitted);
-    if (!stored) end_unstored(stored.error());
     deferred_.clear();
-    return stored;
+    // On its own: a submission that cannot be stored is refused, and takes no ending with it.
+    if (submitted != nullptr) TRY(store_.persist(*submitted));
+    return {};
 }
 
 void TaskManager::store_before_answering(const std::string& id) {
     if (deferred_.contains(id)) (void)store_deferred();
 }
 
-Result<> TaskManager::write_together(const Task* submitted) {
+Result<> TaskManager::write_together() {
     auto transaction = TRY(store_.begin());
     for (const auto& [id, before] : deferred_)
         TRY(store_.persist(tasks_.at(id).task));
-    if (submitted != nullptr) TRY(store_.persist(*submitted));
     return transaction.commit();
 }
 
-void TaskManager::end_unstored(const CoreError& error) {
-    for (const auto& [id, before] : deferred_) {
-        unsaved_.insert(id);
-        if (!before.is_active()) continue;
-        TaskEntry& entry = tasks_.at(id);
-        entry.cancel.request_cancel();
-        spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(error));
-        std::optional<Task> ended = ending_without_store(before, entry.task, error);
-        if (!ended) continue;
-        // No task names the result of a completion that could not be stored.
-        if (entry.task.result_file && !ended->result_file) {
-            (void)platform::remove_file(*entry.task.result_file);
-        }
-        replace(entry, std::move(*ended));
-        settle(entry);
+void TaskManager::end_unstored(const std::string& id, const Task& before, const CoreError& error) {
+    unsaved_.insert(id);
+    if (!before.is_active()) return;
+    TaskEntry& entry = tasks_.at(id);
+    entry.cancel.request_cancel();
+    spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(error));
+    std::optional<Task> ended = ending_without_store(before, entry.task, error);
+    if (!ended) return;
+    // No task names the result of a completion that could not be stored.
+    if (entry.task.result_file && !ended->result_file) {
+        (void)platform::remove_file(*entry.task.result_file);
     }
+    replace(entry, std::move(*ended));
+    settle(entry);
 }
 
 Result<> TaskManager::catch_up() {
@@ -369,6 +378,25 @@ Result<> TaskManager::cancel(const std::string& id) {
 
 Result<> TaskManager::cancel_for_shutdown(const std::string& id) {
     return request_stop(id, kShutdownMessage, kShutdownMessage);
+}
+
+Result<> TaskManager::cancel_before_submission(const std::string& id, std::uint64_t max_waiting) {
+    purge_expired();
+    if (awaiting_submission_ >= max_waiting) {
+        return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
+    }
+    TRY(submit(id, std::numeric_limits<std::uint64_t>::max()));
+    TaskEntry& entry = tasks_.at(id);
+    entry.awaits_submission = true;
+    ++awaiting_submission_;
+    return cancel(id);
+}
+
+bool TaskManager::meet_submission(const std::string& id) {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end()) return false;
+    if (std::exchange(found->second.awaits_submission, false)) --awaiting_submission_;
+    return true;
 }
 
 std::vector<std::string> TaskManager::active_task_ids() const {

@@ -103,9 +103,9 @@ public:
     static Result<TaskManager> open(const std::filesystem::path& data_dir, double task_ttl_seconds,
                                     Clock now = unix_now);
     TaskManager(TaskManager&&) = default;
-    /// What the replaced manager had not stored is lost, as a kill would lose it.
-    TaskManager& operator=(TaskManager&&) = default;
-    /// Stores what waits for an answer.
+    /// Replacing a manager would drop what it has not stored yet.
+    TaskManager& operator=(TaskManager&&) = delete;
+    /// Stores what waits for an answer, as far as the store takes it; never throws.
     ~TaskManager();
 
     const std::filesystem::path& results_dir() const { return results_dir_; }
@@ -131,6 +131,12 @@ public:
     /// task then ends in memory.
     Result<> cancel(const std::string& id);
     Result<> cancel_for_shutdown(const std::string& id);
+    /// Cancels an id that no task has yet, whose submission a cancellation overtook: the cancelled
+    /// task waits for it. At most `max_waiting` wait at once, as at most so many tasks are
+    /// active; beyond that the cancellation is refused with `queue_full`.
+    Result<> cancel_before_submission(const std::string& id, std::uint64_t max_waiting);
+    /// Whether a task has the id. The submission that a cancelled task waited for has then come.
+    bool meet_submission(const std::string& id);
     std::vector<std::string> active_task_ids() const;
     /// Cancels every active task, and every task still to come, for shutdown.
     void stop_all();
@@ -163,6 +169,8 @@ private:
         std::weak_ptr<void> upload_in_use{};
         /// Of an active task, made by the first poll after a change.
         mutable std::shared_ptr<const TaskReply> reply{};
+        /// Cancelled before its submission came.
+        bool awaits_submission = false;
     };
 
     enum class Write : std::uint8_t {
@@ -190,13 +198,13 @@ private:
     /// wakes the subscribers.
     void settle(TaskEntry& entry);
     Result<> catch_up();
-    /// Stores the deferred changes, and `submitted` with them, in one transaction. When the store
-    /// refuses them, memory keeps them for the store to catch up with, but an active task that
-    /// they did not fail or cancel fails with the store's error, so that nothing waits on a full
-    /// disk.
+    /// Stores the deferred changes, in one transaction when the store takes them all, and then
+    /// `submitted` on its own, whose failure is the result. A change that the store refuses stays
+    /// in memory for the store to catch up with, but an active task that it did not fail or
+    /// cancel fails with the store's error, so that nothing waits on a full disk.
     Result<> store_deferred(const Task* submitted = nullptr);
-    Result<> write_together(const Task* submitted);
-    void end_unstored(const CoreError& error);
+    Result<> write_together();
+    void end_unstored(const std::string& id, const Task& before, const CoreError& error);
     /// What a reply tells of a task is stored before it is told.
     void store_before_answering(const std::string& id);
     /// Stores, in one transaction, every record that memory holds and the store lacks.
@@ -226,6 +234,8 @@ private:
     std::map<std::string, std::optional<std::filesystem::path>> unremoved_;
     /// The uploads that runs still hold for tasks that have ended.
     std::vector<std::weak_ptr<void>> uploads_after_end_;
+    /// The tasks that await their submission.
+    std::uint64_t awaiting_submission_ = 0;
     bool shutting_down_ = false;
 };
 
