@@ -84,10 +84,13 @@ TaskManager::TaskManager(TaskStore store, std::filesystem::path results_dir,
       now_(std::move(now)) {}
 
 TaskManager::~TaskManager() {
-    if (deferred_.empty()) return;
+    const bool answered_unstored = std::ranges::any_of(unstored_, [this](const std::string& id) {
+        return tasks_.at(id).row == Row::kBeforeAnswer;
+    });
+    if (!answered_unstored) return;
     // What cannot be stored now a restart finds interrupted, as it would after a kill.
     try {
-        (void)store_deferred();
+        (void)flush(Due::kAnswer);
     } catch (const std::exception& failure) {
         spdlog::error("任务状态无法保存：{}", failure.what());
     }
@@ -118,16 +121,10 @@ Result<> TaskManager::recover_stored_tasks() {
             task.error_message = "服务重启，任务已中断，请重新生成";
             task.updated_at = now_();
         }
-        put(std::move(task));
+        const std::string id = task.task_id;
+        set_row(id, put(std::move(task)), Row::kWithNextWrite);
     }
-    std::vector<std::string> ids;
-    for (const auto& [id, entry] : tasks_)
-        ids.push_back(id);
-    std::ranges::sort(ids);
-    for (const std::string& id : ids) {
-        TRY(store_.persist(tasks_.at(id).task));
-    }
-    return {};
+    return flush(Due::kAnswer);
 }
 
 Result<> TaskManager::remove_stray_results() const {
@@ -146,7 +143,7 @@ Result<> TaskManager::remove_stray_results() const {
 TaskManager::TaskEntry& TaskManager::put(Task task) {
     if (const auto found = tasks_.find(task.task_id); found != tasks_.end()) erase(found);
     // Its row now holds the new task, and a file left over is swept at the next start.
-    unremoved_.erase(task.task_id);
+    leftovers_.erase(task.task_id);
     std::string id = task.task_id;
     TaskEntry& entry = tasks_.try_emplace(std::move(id), TaskEntry{std::move(task)}).first->second;
     index_.add(entry.task);
@@ -155,11 +152,19 @@ TaskManager::TaskEntry& TaskManager::put(Task task) {
 
 void TaskManager::erase(std::unordered_map<std::string, TaskEntry>::iterator entry) {
     awaiting_submission_ -= entry->second.awaits_submission ? 1 : 0;
-    unsaved_.erase(entry->first);
-    held_back_.erase(entry->first);
-    deferred_.erase(entry->first);
+    unstored_.erase(entry->first);
     index_.remove(entry->second.task);
     tasks_.erase(entry);
+}
+
+void TaskManager::set_row(const std::string& id, TaskEntry& entry, Row row) {
+    entry.row = row;
+    if (row != Row::kBeforeAnswer) entry.before.reset();
+    if (row == Row::kStored) {
+        unstored_.erase(id);
+    } else {
+        unstored_.insert(id);
+    }
 }
 
 const Task* TaskManager::find(const std::string& id) const {
@@ -174,10 +179,10 @@ Result<> TaskManager::change(const std::string& id, const std::function<void(Tas
     TaskEntry& entry = found->second;
     // Progress comes often, and is changed in place; an ending keeps the record it replaces.
     if (write == Write::kAtTick && entry.task.is_active()) {
-        held_back_.insert(id);
-    } else {
-        deferred_.try_emplace(id, entry.task);
-        held_back_.erase(id);
+        if (entry.row == Row::kStored) set_row(id, entry, Row::kAtTick);
+    } else if (entry.row != Row::kBeforeAnswer) {
+        entry.before = entry.task;
+        set_row(id, entry, Row::kBeforeAnswer);
     }
     entry.reply.reset();
     index_.remove(entry.task);
@@ -203,41 +208,82 @@ void TaskManager::replace(TaskEntry& entry, Task task) {
     index_.add(entry.task);
 }
 
-Result<> TaskManager::store_deferred(const Task* submitted) {
-    // Whether the older records could be written or not, these may be.
-    (void)catch_up();
-    if (!deferred_.empty() && !write_together()) {
-        // One record that the store refuses must not take the others with it: each is tried alone,
-        // and only what it still refuses ends unstored.
-        for (const auto& [id, before] : deferred_) {
-            if (const Result<> stored = store_.persist(tasks_.at(id).task); !stored) {
-                end_unstored(id, before, stored.error());
-            }
+Result<> TaskManager::flush(Due due, const Task* submitted) {
+    const Row least = due == Due::kTick ? Row::kAtTick : Row::kWithNextWrite;
+    std::vector<std::string> rows;
+    if (due != Due::kRemovals) {
+        for (const std::string& id : unstored_) {
+            if (tasks_.at(id).row >= least) rows.push_back(id);
         }
     }
-    deferred_.clear();
+    Result<> outcome = write_rows(rows);
+    if (const Result<> removed = remove_rows(due); !removed && outcome) outcome = removed;
     // On its own: a submission that cannot be stored is refused, and takes no ending with it.
-    if (submitted != nullptr) TRY(store_.persist(*submitted));
-    return {};
+    if (submitted != nullptr) return store_.persist(*submitted);
+    return outcome;
 }
 
-void TaskManager::store_before_answering(const std::string& id) {
-    if (deferred_.contains(id)) (void)store_deferred();
+Result<> TaskManager::write_rows(const std::vector<std::string>& ids) {
+    if (ids.empty()) return {};
+    const auto together = [&]() -> Result<> {
+        auto transaction = TRY(store_.begin());
+        for (const std::string& id : ids)
+            TRY(store_.persist(tasks_.at(id).task));
+        return transaction.commit();
+    };
+    if (together()) {
+        for (const std::string& id : ids)
+            set_row(id, tasks_.at(id), Row::kStored);
+        return {};
+    }
+    // One record that the store refuses must not take the others with it.
+    Result<> outcome;
+    for (const std::string& id : ids) {
+        TaskEntry& entry = tasks_.at(id);
+        const Result<> stored = store_.persist(entry.task);
+        if (stored) {
+            set_row(id, entry, Row::kStored);
+            continue;
+        }
+        if (outcome) outcome = stored;
+        if (entry.row == Row::kBeforeAnswer) end_unstored(entry, stored.error());
+        if (entry.row != Row::kAtTick) set_row(id, entry, Row::kWithNextWrite);
+    }
+    return outcome;
 }
 
-Result<> TaskManager::write_together() {
-    auto transaction = TRY(store_.begin());
-    for (const auto& [id, before] : deferred_)
-        TRY(store_.persist(tasks_.at(id).task));
-    return transaction.commit();
+Result<> TaskManager::remove_rows(Due due) {
+    Result<> outcome;
+    bool new_refusal = false;
+    for (auto item = leftovers_.begin(); item != leftovers_.end();) {
+        auto& [id, leftover] = *item;
+        if (leftover.refused && due != Due::kTick) {
+            ++item;
+            continue;
+        }
+        if (const Result<> removed = remove_expired(store_, id, leftover.file); !removed) {
+            if (outcome) outcome = removed;
+            new_refusal = new_refusal || !leftover.refused;
+            leftover.refused = true;
+            ++item;
+        } else {
+            item = leftovers_.erase(item);
+        }
+    }
+    // Logged once a task: what is left is tried again quietly, once a tick.
+    if (new_refusal) spdlog::error("过期任务暂时无法删除：{}", to_string(outcome.error()));
+    return outcome;
 }
 
-void TaskManager::end_unstored(const std::string& id, const Task& before, const CoreError& error) {
-    unsaved_.insert(id);
+void TaskManager::store_before_answering(const TaskEntry& entry) {
+    if (entry.row == Row::kBeforeAnswer) (void)flush(Due::kAnswer);
+}
+
+void TaskManager::end_unstored(TaskEntry& entry, const CoreError& error) {
+    const Task before = std::move(*entry.before);
     if (!before.is_active()) return;
-    TaskEntry& entry = tasks_.at(id);
     entry.cancel.request_cancel();
-    spdlog::error("任务 {} 的状态无法保存，已结束：{}", id, to_string(error));
+    spdlog::error("任务 {} 的状态无法保存，已结束：{}", entry.task.task_id, to_string(error));
     std::optional<Task> ended = ending_without_store(before, entry.task, error);
     if (!ended) return;
     // No task names the result of a completion that could not be stored.
@@ -246,27 +292,6 @@ void TaskManager::end_unstored(const std::string& id, const Task& before, const 
     }
     replace(entry, std::move(*ended));
     settle(entry);
-}
-
-Result<> TaskManager::catch_up() {
-    while (!unsaved_.empty()) {
-        TRY(store_.persist(tasks_.at(*unsaved_.begin()).task));
-        unsaved_.erase(unsaved_.begin());
-    }
-    return {};
-}
-
-Result<> TaskManager::write_back() {
-    if (unsaved_.empty() && held_back_.empty()) return {};
-    auto transaction = TRY(store_.begin());
-    for (const std::set<std::string>* ids : {&unsaved_, &held_back_}) {
-        for (const std::string& id : *ids)
-            TRY(store_.persist(tasks_.at(id).task));
-    }
-    TRY(transaction.commit());
-    unsaved_.clear();
-    held_back_.clear();
-    return {};
 }
 
 Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active,
@@ -282,8 +307,8 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     task.task_stage = TaskStage::kQueued;
     task.task_message = "任务排队中";
     task.created_at = task.updated_at = now_();
-    // Stored before it is answered, with the changes that wait for an answer.
-    TRY(store_deferred(&task));
+    // Stored before it is answered, after the changes that wait for an answer.
+    TRY(flush(Due::kAnswer, &task));
     TaskEntry& entry = put(std::move(task));
     entry.upload_in_use = upload;
     entry.upload = std::move(upload);
@@ -415,65 +440,40 @@ void TaskManager::stop_all() {
             spdlog::error("取消任务失败：{}", to_string(cancelled.error()));
         }
     }
-    (void)store_deferred();
+    (void)flush(Due::kAnswer);
 }
 
 void TaskManager::purge_expired() {
     const double now = now_();
     // Every status poll purges, so what costs a write is done once a tick. A clock set back
-    // starts a tick at once.
-    const bool tick = !(now >= last_tick_ && now < last_tick_ + kStoreTickSeconds);
-    if (tick) {
+    // starts a tick at once. Even when nothing else is written: while the disk stays full, the
+    // status of a task is still answered.
+    if (!(now >= last_tick_ && now < last_tick_ + kStoreTickSeconds)) {
         last_tick_ = now;
-        // Even when nothing else is written; while the disk stays full, the status of a task is
-        // still answered.
-        (void)store_deferred();
-        (void)write_back();
+        (void)flush(Due::kTick);
     }
     // Costs what it removes, plus the expired tasks that downloads hold back.
     std::vector<std::string> expired = index_.finished_before(now - task_ttl_seconds_);
     std::erase_if(expired, [this](const std::string& id) { return *tasks_.at(id).readers != 0; });
+    if (expired.empty()) return;
     std::ranges::sort(expired);
     for (const std::string& id : expired) {
         const auto item = tasks_.find(id);
         const TaskEntry& entry = item->second;
-        // Gone from memory at once: what the disk cannot delete yet is tried again at each purge,
+        // Gone from memory at once: what the disk cannot delete yet is tried again at each tick,
         // and a restart finds it expired again.
-        unremoved_.emplace(id, entry.task.result_file);
+        leftovers_.emplace(id, Leftover{entry.task.result_file});
         entry.changes.publish();
         erase(item);
     }
-    const bool expired_now = !expired.empty();
-    if (tick) {
-        expired.clear();
-        for (const auto& [id, file] : unremoved_)
-            expired.push_back(id);
-    }
-    // Logged once a task: what is left is tried again quietly, once a tick.
-    if (const auto removed = remove_from_disk(expired); !removed && expired_now) {
-        spdlog::error("过期任务暂时无法删除：{}", to_string(removed.error()));
-    }
-}
-
-Result<> TaskManager::remove_from_disk(const std::vector<std::string>& ids) {
-    Result<> outcome;
-    for (const std::string& id : ids) {
-        const auto item = unremoved_.find(id);
-        if (item == unremoved_.end()) continue;
-        if (const Result<> removed = remove_expired(store_, item->first, item->second); !removed) {
-            if (outcome) outcome = removed;
-        } else {
-            unremoved_.erase(item);
-        }
-    }
-    return outcome;
+    (void)flush(Due::kRemovals);
 }
 
 std::optional<TaskStatusView> TaskManager::status(const std::string& id) {
     const auto found = tasks_.find(id);
     if (found == tasks_.end()) return std::nullopt;
-    store_before_answering(id);
     const TaskEntry& entry = found->second;
+    store_before_answering(entry);
     std::shared_ptr<const TaskReply> reply = entry.reply;
     if (!reply) {
         reply = std::make_shared<const TaskReply>(reply_of(entry.task));
@@ -521,9 +521,10 @@ std::string status_json(const TaskStatusView& view) {
 
 Result<LeasedResult> TaskManager::result(const std::string& id) {
     purge_expired();
-    store_before_answering(id);
-    const Task* task = find(id);
-    if (task == nullptr) return task_not_found();
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end()) return task_not_found();
+    store_before_answering(found->second);
+    const Task* task = &found->second.task;
     if (task->is_active()) return talvine::fail("task_running", "任务仍在运行");
     if (task->task_status == TaskStatus::kFailed) {
         return talvine::fail("task_failed", task->error_message.value_or(""));
@@ -531,7 +532,7 @@ Result<LeasedResult> TaskManager::result(const std::string& id) {
     if (task->task_status == TaskStatus::kCancelled) {
         return talvine::fail(kCancelledCode, std::string(kCancelledMessage));
     }
-    return LeasedResult{*task, std::make_unique<ResultLease>(tasks_.at(id).readers)};
+    return LeasedResult{*task, std::make_unique<ResultLease>(found->second.readers)};
 }
 
 std::shared_ptr<Subscription> TaskManager::subscribe(const std::string& id) {

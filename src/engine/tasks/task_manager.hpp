@@ -157,6 +157,20 @@ public:
     std::shared_ptr<Subscription> subscribe(const std::string& id);
 
 private:
+    /// How the store stands to a task's record in memory, from what it lacks least urgently to
+    /// most.
+    enum class Row : std::uint8_t {
+        kStored,
+        /// Progress of an active task, stored at the tick: a restart fails the task whatever its
+        /// progress.
+        kAtTick,
+        /// Stored with the next write: what the store refused before, and what it has yet to take
+        /// at open.
+        kWithNextWrite,
+        /// An ending, stored before it is answered.
+        kBeforeAnswer,
+    };
+
     struct TaskEntry {
         Task task;
         CancelFlag cancel{};
@@ -171,12 +185,32 @@ private:
         mutable std::shared_ptr<const TaskReply> reply{};
         /// Cancelled before its submission came.
         bool awaits_submission = false;
+        Row row = Row::kStored;
+        /// Of an ending that waits to be stored: the record that it replaced.
+        std::optional<Task> before{};
+    };
+
+    /// A row of an expired task, gone from memory, that is still on disk with perhaps its file.
+    struct Leftover {
+        std::optional<std::filesystem::path> file;
+        /// Whether its removal failed before: it is then retried at the tick, quietly.
+        bool refused = false;
+    };
+
+    /// What `flush` writes, each including those before it.
+    enum class Due : std::uint8_t {
+        /// The removals of tasks that have just expired.
+        kRemovals,
+        /// What a reply is about to tell, and what the store refused before.
+        kAnswer,
+        /// Everything: progress, and the removals that the store refused.
+        kTick,
     };
 
     enum class Write : std::uint8_t {
-        /// Stored before the change is made or answered.
+        /// Stored before the change is answered.
         kNow,
-        /// Of a task that stays active: stored at the next tick.
+        /// Of a task that stays active: stored at the tick.
         kAtTick,
     };
 
@@ -186,31 +220,32 @@ private:
     /// Every record that enters or leaves `tasks_` passes through these two.
     TaskEntry& put(Task task);
     void erase(std::unordered_map<std::string, TaskEntry>::iterator entry);
+    /// Keeps `unstored_` in step with the entry's row.
+    void set_row(const std::string& id, TaskEntry& entry, Row row);
     Result<> recover_stored_tasks();
     Result<> remove_stray_results() const;
-    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. The change
-    /// is stored before it is answered (`store_deferred`). An edit of an active task at the tick
-    /// leaves it active.
+    /// Even an `edit` that changes nothing moves `updated_at` and wakes the subscribers. An edit
+    /// of an active task at the tick leaves it active.
     Result<> change(const std::string& id, const std::function<void(Task&)>& edit,
                     Write write = Write::kNow);
     void replace(TaskEntry& entry, Task task);
     /// After a change of the record: lets go of the upload of a task that has left the queue, and
     /// wakes the subscribers.
     void settle(TaskEntry& entry);
-    Result<> catch_up();
-    /// Stores the deferred changes, in one transaction when the store takes them all, and then
-    /// `submitted` on its own, whose failure is the result. A change that the store refuses stays
-    /// in memory for the store to catch up with, but an active task that it did not fail or
-    /// cancel fails with the store's error, so that nothing waits on a full disk.
-    Result<> store_deferred(const Task* submitted = nullptr);
-    Result<> write_together();
-    void end_unstored(const std::string& id, const Task& before, const CoreError& error);
+    /// The one writer of the store. Writes the records that are due, in one transaction when the
+    /// store takes them all and else each alone, then removes the rows of expired tasks that are
+    /// due, and then stores `submitted` on its own. The result is the error of `submitted`, or
+    /// without it the first that the store gave. A record that the store refuses stays in memory
+    /// for a later write, but an active task that its ending did not fail or cancel fails with the
+    /// store's error, so that nothing waits on a full disk.
+    Result<> flush(Due due, const Task* submitted = nullptr);
+    /// Stores the records of `ids`, each alone once the store has refused them together; the
+    /// first error.
+    Result<> write_rows(const std::vector<std::string>& ids);
+    Result<> remove_rows(Due due);
+    void end_unstored(TaskEntry& entry, const CoreError& error);
     /// What a reply tells of a task is stored before it is told.
-    void store_before_answering(const std::string& id);
-    /// Stores, in one transaction, every record that memory holds and the store lacks.
-    Result<> write_back();
-    /// Deletes what these expired tasks left on disk; the first error, once every one was tried.
-    Result<> remove_from_disk(const std::vector<std::string>& ids);
+    void store_before_answering(const TaskEntry& entry);
     Result<> request_stop(const std::string& id, std::string_view pending_message,
                           std::string_view running_message);
 
@@ -222,16 +257,11 @@ private:
     std::unordered_map<std::string, TaskEntry> tasks_;
     /// Of the records in `tasks_`.
     TaskIndex index_;
-    /// The tasks whose record in memory the store lacks, all of them terminal.
-    std::set<std::string> unsaved_;
-    /// Active tasks whose progress waits for the tick.
-    std::set<std::string> held_back_;
-    /// Changes stored together before they are answered, with the record each task had before.
-    std::map<std::string, Task> deferred_;
+    /// The tasks whose row is not `kStored`.
+    std::set<std::string> unstored_;
     /// When the purge last did the work of a tick; never, at first.
     double last_tick_ = -std::numeric_limits<double>::infinity();
-    /// Expired tasks, gone from memory, whose row, and perhaps result file, are still on disk.
-    std::map<std::string, std::optional<std::filesystem::path>> unremoved_;
+    std::map<std::string, Leftover> leftovers_;
     /// The uploads that runs still hold for tasks that have ended.
     std::vector<std::weak_ptr<void>> uploads_after_end_;
     /// The tasks that await their submission.
