@@ -1,6 +1,7 @@
-// Tasks a second through the staged engine as clients multiply, each polling its task's status like
-// the application does, and as finished tasks pile up. Every task must complete and download: a
-// lost one fails the run. Bounded in time, and on loopback only.
+// Tasks a second through the staged engine on one processor as clients multiply, each polling its
+// task's status like the application does and submitting again when the queue is full, and as
+// finished tasks pile up. Every task must complete and download: a lost one fails the run. Bounded
+// in time, and on loopback only.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -32,9 +33,11 @@ namespace beast = boost::beast;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kPermits = 4;
-constexpr std::uint64_t kMaxActive = 1024;
-constexpr milliseconds kPollInterval{50};
+constexpr int kPermits = 1;
+/// Short enough that 16 clients keep the processor busy.
+constexpr milliseconds kPollInterval{10};
+/// Before a submission that the full queue refused is made again.
+constexpr milliseconds kRetryInterval{50};
 /// Clients submit for this long, then finish what they have.
 constexpr std::chrono::seconds kSubmitting{12};
 /// A task that takes longer counts as lost.
@@ -86,6 +89,7 @@ std::string member(std::string_view json, std::string_view key) {
 
 struct Tally {
     std::atomic<std::uint64_t> completed{0};
+    std::atomic<std::uint64_t> refused{0};
     std::atomic<std::uint64_t> lost{0};
     std::mutex mutex;
     std::vector<double> status_ms;
@@ -107,6 +111,11 @@ void run_tasks(const StagedEngine& engine, Clock::time_point stop_submitting, Ta
     while (Clock::now() < stop_submitting) {
         const auto [code, accepted] =
             client.request(beast::http::verb::post, "/api/generate_handwriting", kForm);
+        if (code == 503 && member(accepted, "error_code") == "queue_full") {
+            ++tally.refused;
+            std::this_thread::sleep_for(kRetryInterval);
+            continue;
+        }
         const std::string id = member(accepted, "task_id");
         if (code != 200 || id.empty()) throw std::runtime_error("refused: " + accepted);
         const auto deadline = Clock::now() + kTaskDeadline;
@@ -166,9 +175,10 @@ void throughput(benchmark::State& state) {
     const int kept = static_cast<int>(state.range(1));
     for (auto _ : state) {
         const StagedEngine engine(
-            {.permits = kPermits, .max_active = kMaxActive, .prepare = [&](const auto& dir) {
+            {.permits = kPermits, .one_core = true, .prepare = [&](const auto& dir) {
                  keep_finished_tasks(dir, kept);
              }});
+        const double cpu_before = engine.cpu_seconds();
         Tally tally;
         const auto start = Clock::now();
         std::vector<std::jthread> threads;
@@ -178,7 +188,10 @@ void throughput(benchmark::State& state) {
         }
         threads.clear();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.counters["tasks_per_s"] = static_cast<double>(tally.completed) / seconds;
+        const double completed = static_cast<double>(tally.completed);
+        state.counters["tasks_per_s"] = completed / seconds;
+        state.counters["cpu_ms_per_task"] = 1e3 * (engine.cpu_seconds() - cpu_before) / completed;
+        state.counters["refused_per_task"] = static_cast<double>(tally.refused) / completed;
         state.counters["lost"] = static_cast<double>(tally.lost);
         state.counters["status_p50_ms"] = percentile(tally.status_ms, 0.5);
         state.counters["status_p99_ms"] = percentile(tally.status_ms, 0.99);
@@ -188,10 +201,11 @@ void throughput(benchmark::State& state) {
 
 BENCHMARK(throughput)
     ->ArgNames({"clients", "kept"})
-    ->Args({8, 0})
+    ->Args({1, 0})
+    ->Args({16, 0})
     ->Args({64, 0})
     ->Args({256, 0})
-    ->Args({8, 10000})
+    ->Args({16, 10000})
     ->Args({256, 10000})
     ->Iterations(1)
     ->UseRealTime()

@@ -2,12 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <array>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "base/strings.hpp"
 #include "platform/environment.hpp"
@@ -37,11 +42,24 @@ platform::ChildProcess launch(const EngineSettings& settings,
     const std::filesystem::path program =
         platform::non_empty_env("TALVINE_BENCH_ENGINE")
             .value_or(test::stage_dir() / "backend" / "talvine-engine");
-    return platform::ChildProcess::spawn({.program = program,
-                                          .environment = std::move(environment),
-                                          .input = platform::Stream::Pipe,
-                                          .output = platform::Stream::Pipe})
-        .value();
+    // The child, and every thread it starts, keeps the processors of the thread that made it.
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    if (settings.one_core) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_getaffinity(0, sizeof before, &before) != 0 ||
+            sched_setaffinity(0, sizeof one, &one) != 0) {
+            throw std::runtime_error("the engine cannot be kept to one processor");
+        }
+    }
+    auto child = platform::ChildProcess::spawn({.program = program,
+                                                .environment = std::move(environment),
+                                                .input = platform::Stream::Pipe,
+                                                .output = platform::Stream::Pipe});
+    if (settings.one_core) sched_setaffinity(0, sizeof before, &before);
+    return std::move(child).value();
 }
 
 std::string_view after(std::string_view text, std::string_view marker) {
@@ -103,6 +121,21 @@ std::string StagedEngine::result(const std::string& id) const {
         "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\n",
         id, port_, kToken));
     return request("GET", fmt::format("/api/generate_handwriting/task/{}/result", id));
+}
+
+double StagedEngine::cpu_seconds() const {
+    std::ifstream stat(fmt::format("/proc/{}/stat", process_.pid()));
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // After the name in parentheses, which may hold spaces: the state is the third field, the user
+    // and system times the 14th and 15th, in clock ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 3; skipped < 14; ++skipped)
+        fields >> field;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double StagedEngine::peak_memory_mib() const {

@@ -15,6 +15,8 @@ namespace talvine::bench {
 struct EngineSettings {
     int permits = 1;
     std::optional<std::uint64_t> max_active{};
+    /// Runs the engine on one processor, that of the thread that starts it.
+    bool one_core = false;
     /// Fills the data directory before the engine starts.
     std::function<void(const std::filesystem::path&)> prepare{};
 };
@@ -41,6 +43,8 @@ public:
 
     /// The most memory the engine has held at once, in MiB.
     double peak_memory_mib() const;
+    /// The processor time that the engine has used so far, user and system.
+    double cpu_seconds() const;
 
 private:
     /// Sends `message` and returns everything that arrives until the engine hangs up.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace talvine::engine {
@@ -18,8 +19,10 @@ public:
     private:
         friend class Guarded;
         explicit Lock(Guarded& owner) : lock_(owner.mutex_), value_(owner.value_) {}
+        Lock(Guarded& owner, std::try_to_lock_t)
+            : lock_(owner.mutex_, std::try_to_lock), value_(owner.value_) {}
 
-        std::lock_guard<std::mutex> lock_;
+        std::unique_lock<std::mutex> lock_;
         T& value_;
     };
 
@@ -27,6 +30,12 @@ public:
     explicit Guarded(T value) : value_(std::move(value)) {}
 
     [[nodiscard]] Lock lock() { return Lock(*this); }
+    /// Nothing when the mutex is held: for a thread that must not wait.
+    [[nodiscard]] std::optional<Lock> try_lock() {
+        Lock attempt(*this, std::try_to_lock);
+        if (!attempt.lock_.owns_lock()) return std::nullopt;
+        return attempt;
+    }
 
 private:
     std::mutex mutex_;

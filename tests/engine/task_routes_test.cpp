@@ -68,5 +68,37 @@ TEST(TaskRoutes, CancellationsOfUnknownIdsAreBoundedAsTasksAre) {
     EXPECT_EQ(cancel("00000000-0000-4000-8000-000000000001"), "ok");
 }
 
+/// A refusal for want of room costs neither the reading of the form nor its checks, and a client
+/// that repeats a known submission is still answered as accepted.
+TEST(TaskRoutes, FullQueueRefusesBeforeTheFormIsRead) {
+    const test::TempDir dir;
+    Config config;
+    config.data_dir = dir.path();
+    config.font_dir = test::font_assets_dir();
+    config.allowed_origins = {"http://localhost"};
+    config.concurrency = 1;
+    config.max_active = 1;
+    const auto state = must(AppState::create(config));
+    const std::string known = "00000000-0000-4000-8000-000000000001";
+    must(state->tasks.lock()->submit(known, config.max_active));
+
+    const auto submit = [&](std::string body, const std::string& id) {
+        http::Request request{.method = "POST", .path = "/api/generate_handwriting"};
+        request.headers.add("content-type", "application/x-www-form-urlencoded");
+        if (!id.empty()) request.headers.add("x-talvine-task-id", id);
+        request.body.bytes = std::move(body);
+        const Reply reply = generate_handwriting({*state, request, ""});
+        return reply ? std::get<std::string>(reply->body) : test::outcome(reply);
+    };
+    const std::string full = "queue_full: 当前服务器队列已满，请稍后再试";
+    EXPECT_EQ(submit("text=%E4%B8%80&width=400&height=300", ""), full);
+    EXPECT_EQ(submit("text=%E4%B8%80&font_size=big", ""), full);
+    EXPECT_EQ(submit("text=%E4%B8%80", "00000000-0000-4000-8000-000000000002"), full);
+    EXPECT_EQ(submit("font_size=big", known),
+              R"({"status":"accepted","task_id":"00000000-0000-4000-8000-000000000001"})");
+    EXPECT_EQ(submit("text=%E4%B8%80", "not an id"), "invalid_parameter: 任务 ID 无效");
+    EXPECT_EQ(state->tasks.lock()->active_task_ids(), std::vector<std::string>{known});
+}
+
 }  // namespace
 }  // namespace talvine::engine::routes

@@ -118,6 +118,11 @@ public:
         Response response;
         if (screening.answer) {
             response = std::move(*screening.answer);
+            if (screening.drop_small_body &&
+                parser.content_length().value_or(kReadStep + 1) <= kReadStep) {
+                BodyBudget::Share share(context_.bodies());
+                if (!co_await read_body(parser, kReadStep, share)) co_return false;
+            }
         } else {
             BodyBudget::Share share(context_.bodies());
             if (screening.body_limit > 0) {

@@ -129,6 +129,9 @@ struct Screening {
     std::optional<Response> answer;
     /// Otherwise, how many bytes of the body the handler wants at most; 0 for none.
     std::uint64_t body_limit = 0;
+    /// For an answer that holds whatever the body says: a small body is read and dropped, so that
+    /// the connection can carry the next request.
+    bool drop_small_body = false;
 };
 
 /// What a server runs. A request that waits for its body, or for a pool thread, holds no thread.

@@ -135,6 +135,12 @@ http::Screening screen(AppState& state, const http::Request& request) {
         return {.answer = handle(state, request)};
     }
     const Route* route = found ? found->first : nullptr;
+    if (route != nullptr && route->handle == routes::generate_handwriting) {
+        if (auto refused = routes::refuse_submission_early(state, request)) {
+            access::finish(*refused, request);
+            return {.answer = std::move(refused), .drop_small_body = true};
+        }
+    }
     return {.body_limit = route && route->body ? route->body(request, state.config) : 0};
 }
 

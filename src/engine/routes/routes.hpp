@@ -35,6 +35,10 @@ Reply image_file_process(const Call& call);
 Reply pdf_page_process(const Call& call);
 
 // task_routes.cpp
+/// The refusal of a submission that would find the queue full, from its head alone; nothing when
+/// the handler must decide, or when the task lock is taken, which this never waits for.
+std::optional<http::Response> refuse_submission_early(AppState& state,
+                                                      const http::Request& request);
 Reply generate_handwriting(const Call& call);
 Reply task_status(const Call& call);
 Reply cancel_task(const Call& call);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/text/inline_document.hpp"
+#include "engine/api_error.hpp"
 #include "engine/forms/form_settings.hpp"
 #include "engine/render_job/task_run.hpp"
 #include "engine/routes/routes.hpp"
@@ -20,10 +21,22 @@ Result<std::optional<std::string>> chosen_id(const http::Request& request) {
     return std::string(*chosen);
 }
 
-bool is_known_task(AppState& state, const std::string& id) {
+http::Response accepted_reply(const std::string& id) {
+    return http::json_response(fmt::format(R"({{"status":"accepted","task_id":"{}"}})", id));
+}
+
+/// Whether a submission is answered before its form is read: a repeated one is accepted, and one
+/// that would find no room is refused, having cost neither the reading of its form nor a write.
+/// A valid form is answered as it would be after its checks.
+std::optional<Reply> answer_before_form(AppState& state, const std::optional<std::string>& chosen) {
     const auto manager = state.tasks.lock();
     manager->purge_expired();
-    return manager->meet_submission(id);
+    // An id made here is new: only a chosen one can have been submitted before.
+    if (chosen && manager->meet_submission(*chosen)) return accepted_reply(*chosen);
+    if (auto room = manager->check_room(state.config.max_active); !room) {
+        return tl::unexpected(std::move(room.error()));
+    }
+    return std::nullopt;
 }
 
 /// Refuses at once what would only make a task fail later.
@@ -32,10 +45,6 @@ Result<> check_submission(const FormFields& fields, const ResourceLimits& limits
     const auto text = fields.find("text");
     if (text == fields.end()) return missing_text();
     return inline_document::validate_text(text->second, limits);
-}
-
-http::Response accepted_reply(const std::string& id) {
-    return http::json_response(fmt::format(R"({{"status":"accepted","task_id":"{}"}})", id));
 }
 
 /// Written out after the task lock is released.
@@ -86,14 +95,27 @@ private:
 
 }  // namespace
 
+std::optional<http::Response> refuse_submission_early(AppState& state,
+                                                      const http::Request& request) {
+    const auto chosen = chosen_id(request);
+    const auto manager = state.tasks.try_lock();
+    // The handler answers a malformed id, and accepts a repeated submission.
+    if (!chosen || !manager || (*chosen && (*manager)->find(**chosen) != nullptr)) {
+        return std::nullopt;
+    }
+    // Expired tasks are terminal, so the purge that the handler runs first gives no room.
+    const Result<> room = (*manager)->check_room(state.config.max_active);
+    if (room) return std::nullopt;
+    return error_response(room.error());
+}
+
 Reply generate_handwriting(const Call& call) {
     AppState& state = call.state;
-    UploadForm form = TRY(read_upload_form(call.request, state.config));
     const std::optional<std::string> chosen = TRY(chosen_id(call.request));
-    // An id made here is new: only a chosen one can have been submitted before.
-    if (chosen && is_known_task(state, *chosen)) return accepted_reply(*chosen);
-    const std::string id = chosen ? *chosen : platform::random_uuid().simple();
+    if (auto answer = answer_before_form(state, chosen)) return std::move(*answer);
+    UploadForm form = TRY(read_upload_form(call.request, state.config));
     TRY(check_submission(form.fields, state.config.limits));
+    const std::string id = chosen ? *chosen : platform::random_uuid().simple();
 
     const auto manager = state.tasks.lock();
     // A submission with the same id may have won the race since the first look.

@@ -297,10 +297,7 @@ void TaskManager::end_unstored(TaskEntry& entry, const CoreError& error) {
 Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_active,
                                        std::shared_ptr<void> upload) {
     purge_expired();
-    std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
-    const std::uint64_t taken =
-        index_.pending_count() + index_.running_count() + uploads_after_end_.size();
-    if (taken >= max_active) return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
+    TRY(check_room(max_active));
     Task task;
     task.task_id = id;
     task.task_status = TaskStatus::kPending;
@@ -315,6 +312,14 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
     // A request that was still open when shutdown began must not hold up the exit.
     if (shutting_down_) TRY(cancel_for_shutdown(id));
     return entry.cancel;
+}
+
+Result<> TaskManager::check_room(std::uint64_t max_active) {
+    std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
+    const std::uint64_t taken =
+        index_.pending_count() + index_.running_count() + uploads_after_end_.size();
+    if (taken >= max_active) return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
+    return {};
 }
 
 Result<> TaskManager::start_processing(const std::string& id) {

@@ -117,6 +117,8 @@ public:
     /// task ends first; the task keeps its place among the active ones until the upload is gone.
     Result<CancelFlag> submit(const std::string& id, std::uint64_t max_active,
                               std::shared_ptr<void> upload = {});
+    /// Fails with `queue_full` when a submission would be refused for want of room.
+    Result<> check_room(std::uint64_t max_active);
     Result<> start_processing(const std::string& id);
     /// These two only change a task that is processing.
     Result<> begin_rendering(const std::string& id);

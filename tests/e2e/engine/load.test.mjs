@@ -4,11 +4,12 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { once } from "node:events";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
 import test from "node:test";
 
-import { ENDLESS, GENERATE, QUICK, multipart, startEngine } from "./engine.mjs";
+import { ENDLESS, GENERATE, QUICK, assertError, collect, multipart, startEngine } from "./engine.mjs";
 import {
   fresh, isSanitized, openHeads, openUploads, pourUploads, refusedSenders, settleThreads,
   submitAndPoll, usage, watchUsage,
@@ -205,4 +206,36 @@ test("a cancelled task that waits its turn holds no upload", { timeout: 120000 }
   // The upload in flight is held twice, as the body read and as the form made of it, and the
   // allocator keeps some of what is freed; thirty uploads held to the end would be 900 MiB.
   if (!isSanitized(engine)) assert.ok(peak.rssMiB < before + 200, `${before} -> ${peak.rssMiB} MiB`);
+});
+
+test("a full queue refuses a submission from its head and keeps the connection", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1", HANDWRITING_MAX_ACTIVE: "1" });
+  const busy = await engine.submit(ENDLESS);
+  await engine.rendering(busy);
+
+  // A large upload is refused before its body is sent.
+  const upload = engine.open("POST", GENERATE, {
+    "content-type": "multipart/form-data; boundary=x", "content-length": String(30 << 20),
+  });
+  upload.flushHeaders();
+  const [response] = await once(upload, "response");
+  assertError(await collect(response), 503, "queue_full");
+  upload.destroy();
+
+  // Small ones are read and dropped, and the connection carries the next request.
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  t.after(() => agent.destroy());
+  const sockets = new Set();
+  const form = new URLSearchParams(QUICK).toString();
+  for (let n = 0; n < 3; n++) {
+    const request = http.request(engine.base, {
+      agent, method: "POST", path: GENERATE,
+      headers: { ...engine.credentials, "content-type": "application/x-www-form-urlencoded" },
+    });
+    request.on("socket", (socket) => sockets.add(socket));
+    const [reply] = await once(request.end(form), "response");
+    assertError(await collect(reply), 503, "queue_full");
+  }
+  assert.equal(sockets.size, 1);
+  await engine.cancel(busy);
 });
