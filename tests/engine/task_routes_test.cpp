@@ -12,13 +12,20 @@ namespace {
 using test::must;
 using testing::HasSubstr;
 
-TEST(TaskRoutes, FullDiskStillAnswersForWhatMemoryHolds) {
-    const test::TempDir dir;
+/// An engine on one render permit that keeps its tasks in `dir`.
+auto create_state(const test::TempDir& dir, std::uint64_t max_active = 8) {
     Config config;
     config.data_dir = dir.path();
     config.font_dir = test::font_assets_dir();
     config.allowed_origins = {"http://localhost"};
-    const auto state = must(AppState::create(config));
+    config.concurrency = 1;
+    config.max_active = max_active;
+    return must(AppState::create(config));
+}
+
+TEST(TaskRoutes, FullDiskStillAnswersForWhatMemoryHolds) {
+    const test::TempDir dir;
+    const auto state = create_state(dir);
     {
         const auto manager = state->tasks.lock();
         for (const char* id : {"running", "waiting", "done"})
@@ -50,12 +57,7 @@ TEST(TaskRoutes, FullDiskStillAnswersForWhatMemoryHolds) {
 
 TEST(TaskRoutes, CancellationsOfUnknownIdsAreBoundedAsTasksAre) {
     const test::TempDir dir;
-    Config config;
-    config.data_dir = dir.path();
-    config.font_dir = test::font_assets_dir();
-    config.allowed_origins = {"http://localhost"};
-    config.max_active = 2;
-    const auto state = must(AppState::create(config));
+    const auto state = create_state(dir, 2);
     const http::Request request;
     const auto cancel = [&](const char* id) {
         return test::outcome(cancel_task({*state, request, id}));
@@ -72,15 +74,9 @@ TEST(TaskRoutes, CancellationsOfUnknownIdsAreBoundedAsTasksAre) {
 /// that repeats a known submission is still answered as accepted.
 TEST(TaskRoutes, FullQueueRefusesBeforeTheFormIsRead) {
     const test::TempDir dir;
-    Config config;
-    config.data_dir = dir.path();
-    config.font_dir = test::font_assets_dir();
-    config.allowed_origins = {"http://localhost"};
-    config.concurrency = 1;
-    config.max_active = 1;
-    const auto state = must(AppState::create(config));
+    const auto state = create_state(dir, 1);
     const std::string known = "00000000-0000-4000-8000-000000000001";
-    must(state->tasks.lock()->submit(known, config.max_active));
+    must(state->tasks.lock()->submit(known, 1));
 
     const auto submit = [&](std::string body, const std::string& id) {
         http::Request request{.method = "POST", .path = "/api/generate_handwriting"};
