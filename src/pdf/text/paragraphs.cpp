@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -279,6 +280,15 @@ bool ends_in_leader(std::string_view text) {
     });
 }
 
+// The names of rules that are also told apart elsewhere.
+constexpr std::string_view kNoRunningText = "no running text";
+constexpr std::string_view kRoomLeft = "room for the next word";
+constexpr std::string_view kSentenceGoesOn = "sentence goes on";
+constexpr std::string_view kKeptAtEnd = "short line after a sentence";
+constexpr std::string_view kIntoNextStretch = "into the next column";
+constexpr std::string_view kEndOfStretch = "end of a column";
+constexpr std::string_view kFurniture = "running head or footer";
+
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
 public:
@@ -312,63 +322,57 @@ public:
             full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
     }
 
-    /// Whether the line at `index` runs on into the next one.
-    [[nodiscard]] bool runs_on(std::size_t index) const {
+    /// Whether the line at `index` runs on into the next one, and the rule that decided it.
+    [[nodiscard]] BreakDecision decide(std::size_t index) const {
+        const Break facts = break_after(index);
+        for (const BreakRule& rule : break_rules()) {
+            if (const std::optional<bool> joined = rule.decide(*this, facts))
+                return {*joined, rule.name};
+        }
+        return {false, kKeptAtEnd};
+    }
+
+    [[nodiscard]] bool runs_on(std::size_t index) const { return decide(index).joined; }
+
+    /// What the rules ask of the break after a line: the line, the next one, and what the two
+    /// show together.
+    struct Break {
+        std::size_t index;
+        const PrintedLine& line;
+        const PrintedLine& next;
+        /// How much further in the next line starts, in page units.
+        double indent;
+        bool next_lowercase;
+        /// Whether the line ends a sentence with a full stop, a question or an exclamation mark.
+        bool sentence_ends;
+        /// Whether it ends one with a colon or a semicolon too.
+        bool clause_ends;
+        bool goes_on;
+        /// Whether the next line lies within the width of this one.
+        bool under_line;
+    };
+
+    [[nodiscard]] Break break_after(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
-        // Amounts, dates, formulas and numbers of forms fill the lines of a sentence that goes
-        // on as well, from a word of small letters or into one.
-        const bool broken_address = ends_in_broken_address(line.text);
-        const bool running = line.running || (line.plain && broken_address) ||
-                             (line.wordy && (goes_on(line, next) || ends_in_small_word(line.text) ||
-                                             (ends_in_clause(line.text) && next.running)));
-        // A line may stop short before a word too long to fit after it, as a web address.
-        const double width = line.box.x1 - line.box.x0;
-        const bool wide =
-            width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
-            (goes_on(line, next) && next.first_word >= width);
-        if (!running || leaders_[index] || !next.plain || !same_size(line, next) ||
-            starts_item_at(index + 1) || !in_step(index) || !wide || !is_full(index) ||
-            !(goes_on(line, next) || among_full_lines(index))) {
-            return false;
-        }
-        // A sentence that runs on may run from an indented first line, or the first line of an
-        // item, to lines further out, and from a line hanging out, as that of an entry of a list
-        // of references, to lines further in. After a full stop, a line further in starts a
-        // paragraph or an item, and one further out after an item is none of it.
-        const double size = line.size;
-        // A word broken at a hyphen goes on wherever the next line starts, as where the lines
-        // of a paragraph run around a picture.
-        const double indent = next.box.x0 - line.box.x0;
-        // The text of an item may hang under a word after its mark, as under "Multiply" in
-        // "❏ No. Stop. Multiply"; a reference alone on its line may be set under the middle of
-        // a centred line.
-        const bool lowercase = is_lowercase(decode_at(next.text, 0).code_point);
-        const bool under_line = next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1;
-        const bool hangs = indent > 0 && (starts_item(line.text) || starts_with_box(line.text)) &&
-                           lowercase && indent <= kMaxItemHang * size && under_line;
-        const bool reference = is_lone_reference(next.text) && under_line;
-        if (std::abs(indent) > kMaxIndent * size && !breaks_word(line, next) && !hangs &&
-            !reference) {
-            return false;
-        }
-        if (is_centred(index) && !lowercase && !reference) return false;
-        const bool sentence_ends = ends_sentence(line.text, /*clauses=*/false);
-        // After a colon too, as the entries of an index under their heading.
-        if (ends_sentence(line.text) && indent > kStartTolerance * size) return false;
-        if (sentence_ends && -indent > kStartTolerance * size && starts_item(line.text))
-            return false;
-        // A line set apart above that ends a sentence, before one that starts another, is a
-        // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.
-        const bool set_apart =
-            index == 0 || !in_step(index - 1) || !same_size(lines_[index - 1], line);
-        if (sentence_ends && set_apart && !is_lowercase(decode_at(next.text, 0).code_point))
-            return false;
-        // A short line with no full stop after a sentence is a heading.
-        const bool next_is_full = index + 2 < lines_.size() && in_step(index + 1) &&
-                                  same_size(next, lines_[index + 2]) && is_full(index + 1);
-        return !sentence_ends || next_is_full || ends_sentence(next.text);
+        return {.index = index,
+                .line = line,
+                .next = next,
+                .indent = next.box.x0 - line.box.x0,
+                .next_lowercase = is_lowercase(decode_at(next.text, 0).code_point),
+                .sentence_ends = ends_sentence(line.text, /*clauses=*/false),
+                .clause_ends = ends_sentence(line.text),
+                .goes_on = goes_on(line, next),
+                .under_line = next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1};
     }
+
+    /// One question asked of a break, in the order of `break_rules`: whether the line runs on
+    /// (true), stays apart (false), or whether the rules after it decide.
+    struct BreakRule {
+        std::string_view name;
+        std::optional<bool> (*decide)(const Paragraphs&, const Break&);
+    };
+    static std::span<const BreakRule> break_rules();
 
     /// Whether the line at `index` runs on into `next`, the first line of text that is read
     /// after the lines from it on, as a sentence runs on from the foot of one column or page to
@@ -552,6 +556,146 @@ private:
     std::vector<bool> leaders_;
 };
 
+/// The questions asked of a break between two lines of a stretch, in order: the first that
+/// answers decides. Each says what printed page asks for it.
+std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
+    using Rule = BreakRule;
+    static constexpr Rule kRules[] = {
+        // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
+        // numbers of forms fill the lines of a sentence that goes on as well, from a word of
+        // small letters or into one.
+        {kNoRunningText,
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             const PrintedLine& line = b.line;
+             const bool running = line.running ||
+                                  (line.plain && ends_in_broken_address(line.text)) ||
+                                  (line.wordy && (b.goes_on || ends_in_small_word(line.text) ||
+                                                  (ends_in_clause(line.text) && b.next.running)));
+             return running ? std::nullopt : std::optional(false);
+         }},
+        // The line of a worksheet reaches out to its box, and an entry of an index to its page.
+        {"leader",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             return p.leaders_[b.index] ? std::optional(false) : std::nullopt;
+         }},
+        // Code in a typewriter face and the cells of a table keep their lines.
+        {"next line code or cells",
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             return b.next.plain ? std::nullopt : std::optional(false);
+         }},
+        // A heading in larger type, or a note in smaller.
+        {"another size",
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             return same_size(b.line, b.next) ? std::nullopt : std::optional(false);
+         }},
+        {"next line an item",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             return p.starts_item_at(b.index + 1) ? std::optional(false) : std::nullopt;
+         }},
+        // Space between paragraphs, or between a heading and its text.
+        {"wider space",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             return p.in_step(b.index) ? std::nullopt : std::optional(false);
+         }},
+        // A line of an address or a label; a line may also stop short before a word too long
+        // to fit after it, as a web address.
+        {"short line",
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             const PrintedLine& line = b.line;
+             const double width = line.box.x1 - line.box.x0;
+             const bool wide =
+                 width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
+                 (b.goes_on && b.next.first_word >= width);
+             return wide ? std::nullopt : std::optional(false);
+         }},
+        // The first word of the next line would have fitted: the line was ended on purpose.
+        {kRoomLeft,
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             return p.is_full(b.index) ? std::nullopt : std::optional(false);
+         }},
+        // Verse, whose longest lines are full while most are not.
+        {"among short lines",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             return b.goes_on || p.among_full_lines(b.index) ? std::nullopt : std::optional(false);
+         }},
+        // A sentence that runs on may run from an indented first line, or the first line of an
+        // item, to lines further out, and from a line hanging out, as that of an entry of a list
+        // of references, to lines further in; a word broken at a hyphen goes on wherever the
+        // next line starts, as where the lines of a paragraph run around a picture. The text of
+        // an item may hang under a word after its mark, as under "Multiply" in "❏ No. Stop.
+        // Multiply"; a reference alone on its line may be set under the middle of a centred
+        // line.
+        {"starts elsewhere",
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             const PrintedLine& line = b.line;
+             const double size = line.size;
+             const bool hangs = b.indent > 0 &&
+                                (starts_item(line.text) || starts_with_box(line.text)) &&
+                                b.next_lowercase && b.indent <= kMaxItemHang * size && b.under_line;
+             const bool reference = is_lone_reference(b.next.text) && b.under_line;
+             return std::abs(b.indent) > kMaxIndent * size && !breaks_word(line, b.next) &&
+                            !hangs && !reference
+                        ? std::optional(false)
+                        : std::nullopt;
+         }},
+        // The lines of an address under a title, each of its own width.
+        {"centred",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             const bool reference = is_lone_reference(b.next.text) && b.under_line;
+             return p.is_centred(b.index) && !b.next_lowercase && !reference ? std::optional(false)
+                                                                             : std::nullopt;
+         }},
+        // After a full stop, a line further in starts a paragraph or an item; after a colon
+        // too, as the entries of an index under their heading.
+        {"indented after a sentence",
+         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+             return b.clause_ends && b.indent > kStartTolerance * b.line.size ? std::optional(false)
+                                                                              : std::nullopt;
+         }},
+        // After an item that ends its sentence, a line further out is none of it.
+        {"out of an item",
+         [](const Paragraphs&, const Break& b) -> std::
+                                                   optional<bool> {
+                                                       return b.sentence_ends &&
+                                                                      -b.indent > kStartTolerance *
+                                                                                      b.line.size &&
+                                                                      starts_item(b.line.text)
+                                                                  ? std::optional(false)
+                                                                  : std::nullopt;
+                                                   }},
+        // A line set apart above that ends a sentence, before one that starts another, is a
+        // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.
+        {"heading with a full stop",
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             const std::size_t index = b.index;
+             const bool set_apart =
+                 index == 0 || !p.in_step(index - 1) || !same_size(p.lines_[index - 1], b.line);
+             return b.sentence_ends && set_apart && !b.next_lowercase ? std::optional(false)
+                                                                      : std::nullopt;
+         }},
+        {kSentenceGoesOn,
+         [](const Paragraphs&, const Break& b)
+             -> std::optional<
+                 bool> { return b.sentence_ends ? std::nullopt : std::optional(true); }},
+        // A full line that ends a sentence runs on where the paragraph does: the next line is
+        // full too, or ends a sentence itself; a short one after it is a heading.
+        {"paragraph goes on",
+         [](const Paragraphs& p,
+            const Break& b) -> std::
+                                optional<bool> {
+                                    const std::size_t index = b.index;
+                                    const bool next_is_full =
+                                        index + 2 < p.lines_.size() && p.in_step(index + 1) &&
+                                        same_size(b.next, p.lines_[index + 2]) &&
+                                        p.is_full(index + 1);
+                                    return next_is_full || ends_sentence(b.next.text)
+                                               ? std::optional(true)
+                                               : std::nullopt;
+                                }},
+    };
+    return kRules;
+}
+
 /// Appends `line` to text that ends with a line that runs on into it, as one word where the
 /// line before ends in a hyphen after a letter and this one starts with a letter.
 void run_on(JoinedText& joined, std::string_view line) {
@@ -664,7 +808,7 @@ std::uint64_t PageLines::least_characters() const {
     return characters;
 }
 
-JoinedText join_paragraphs(std::span<const PageLines> pages) {
+JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
     // number it, that stand there on other pages too, or that hold no running text, as the
     // catalogue number of a form or the filing codes under a page.
@@ -716,7 +860,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages) {
         held.clear();
         held_in_paragraph = false;
     };
-    // The last line written that is no furniture.
+    // The last line written, and the last that is no furniture.
+    const std::string* last_written = nullptr;
     const Paragraphs* before = nullptr;
     std::size_t before_index = 0;
     for (std::size_t page = 0; page < pages.size(); ++page) {
@@ -747,11 +892,20 @@ JoinedText join_paragraphs(std::span<const PageLines> pages) {
                 const std::string& text = lines[index].text;
                 if (index < lead || index >= trail) {
                     held.push_back({separator, text});
+                    if (log && last_written)
+                        log->push_back({*last_written, text, {false, kFurniture}});
+                    last_written = &text;
                     continue;
                 }
-                const bool runs_on =
-                    index > lead ? paragraphs.runs_on(index - 1)
-                                 : before && before->runs_on_into(before_index, lines[index]);
+                BreakDecision decision{false, kEndOfStretch};
+                if (index > lead) {
+                    decision = paragraphs.decide(index - 1);
+                } else if (before && before->runs_on_into(before_index, lines[index])) {
+                    decision = {true, kIntoNextStretch};
+                }
+                if (log && last_written) log->push_back({*last_written, text, decision});
+                last_written = &text;
+                const bool runs_on = decision.joined;
                 if (runs_on) {
                     held_in_paragraph = held_in_paragraph || !held.empty();
                     run_on(joined, text);

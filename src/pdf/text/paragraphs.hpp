@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/text/stretch.hpp"
@@ -32,6 +33,19 @@ namespace talvine::pdf::layout {
 
 struct StretchLines;
 
+/// Whether a printed line runs on into the next, and the rule that decided it.
+struct BreakDecision {
+    bool joined = false;
+    std::string_view rule;
+};
+
+/// A break between two printed lines as the paragraphs were joined.
+struct LoggedBreak {
+    std::string line;
+    std::string next;
+    BreakDecision decision;
+};
+
 /// The printed lines of a page, stretch by stretch, as they are read one after the other, before
 /// they are joined into paragraphs.
 class PageLines {
@@ -50,7 +64,8 @@ public:
     [[nodiscard]] std::uint64_t least_characters() const;
 
 private:
-    friend JoinedText join_paragraphs(std::span<const PageLines> pages);
+    friend JoinedText join_paragraphs(std::span<const PageLines> pages,
+                                      std::vector<LoggedBreak>* log);
     std::vector<StretchLines> stretches_;
 };
 
@@ -62,6 +77,9 @@ private:
 /// stretch into the next where a sentence does, as from the foot of a column or a page to the
 /// head of the next, over the running heads, footers and page numbers between them: those are
 /// written after the paragraph, as lines of their own.
-JoinedText join_paragraphs(std::span<const PageLines> pages);
+/// Where `log` is given, it receives each break between printed lines that are written one after
+/// the other, with the rule that joined or kept it.
+JoinedText join_paragraphs(std::span<const PageLines> pages,
+                           std::vector<LoggedBreak>* log = nullptr);
 
 }  // namespace talvine::pdf::layout
