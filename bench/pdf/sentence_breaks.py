@@ -2,10 +2,11 @@
 """Counts the line breaks of running prose that fall inside a sentence in the text that the PDF
 import gives for each PDF of a folder, the shared corpus by default.
 
-    bench/pdf/sentence_breaks.py [TALVINE_PDF [DOCUMENTS [TEXTS]]]
+    bench/pdf/sentence_breaks.py [--rules] [TALVINE_PDF [DOCUMENTS [TEXTS]]]
 
 TALVINE_PDF is the reader to run (build/bin/talvine-pdf by default), DOCUMENTS the folder of the
-PDFs; TEXTS, when given, also receives each file's text.
+PDFs; TEXTS, when given, also receives each file's text. With --rules, build/bin/pdf_breaks tells
+for each break inside a sentence the rule of the import that kept it, and the rules are counted.
 
 A line of prose holds at least five words, mostly of letters, a Chinese or Japanese character
 counting as a word. Its break falls inside a sentence where it ends in no mark that ends a
@@ -135,6 +136,7 @@ def breaks(text):
     repeated = {line for line, count in repeats.items() if count >= REPEATS and not is_prose(line)}
     prose = [index for index, line in enumerate(lines) if is_prose(line)]
     counted = inside = 0
+    kept = []
     for index, line in enumerate(lines[:-1]):
         if not is_prose(line) or index == prose[-1]:
             continue
@@ -145,14 +147,34 @@ def breaks(text):
         # after a full line, as long as the longest around it, unlike verse.
         around = lines[max(0, index - 3):index + 4]
         full = len(line) >= 15 and len(line) >= 0.9 * max(len(other) for other in around)
-        inside += inside_sentence(line, ahead, full, after, repeated)
-    return counted, inside
+        if inside_sentence(line, ahead, full, after, repeated):
+            inside += 1
+            kept.append((line, lines[index + 1]))
+    return counted, inside, kept
+
+
+def rules_of(pdf, kept):
+    """The rule that kept each break of `kept`, as the import logs its breaks."""
+    run = subprocess.run([ROOT / "build/bin/pdf_breaks", pdf], capture_output=True, check=True)
+    logged = [row.split("\t") for row in run.stdout.decode().split("\n") if row.count("\t") == 3]
+    logged = [(rule, line.strip(), following.strip())
+              for joined, rule, line, following in logged if joined == "kept"]
+    found = []
+    for line, following in kept:
+        rule = next((rule for rule, end, start in logged
+                     if end and start and line.endswith(end) and following.startswith(start)),
+                    "(not logged)")
+        found.append(rule)
+    return found
 
 
 def main():
-    reader = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "build/bin/talvine-pdf"
-    documents = Path(sys.argv[2]) if len(sys.argv) > 2 else CORPUS
-    folder = Path(sys.argv[3]) if len(sys.argv) > 3 else None
+    arguments = [argument for argument in sys.argv[1:] if argument != "--rules"]
+    with_rules = len(arguments) < len(sys.argv) - 1
+    reader = Path(arguments[0]) if arguments else ROOT / "build/bin/talvine-pdf"
+    documents = Path(arguments[1]) if len(arguments) > 1 else CORPUS
+    folder = Path(arguments[2]) if len(arguments) > 2 else None
+    rules = {}
     if not documents.is_dir():
         sys.exit(f"{documents} is missing")
     total_counted = total_inside = 0
@@ -163,13 +185,18 @@ def main():
         text = value["text"] if value else ""
         if folder:
             (folder / f"{pdf.stem}.txt").write_text(text)
-        counted, inside = breaks(text)
+        counted, inside, kept = breaks(text)
+        if with_rules:
+            for rule in rules_of(pdf, kept):
+                rules[rule] = rules.get(rule, 0) + 1
         total_counted += counted
         total_inside += inside
         if counted:
             print(f"{pdf.name:40} {inside:4} of {counted:4}  {100 * inside / counted:5.1f} %")
     print(f"{'all':40} {total_inside:4} of {total_counted:4}  "
           f"{100 * total_inside / max(total_counted, 1):5.1f} %")
+    for rule, count in sorted(rules.items(), key=lambda item: -item[1]):
+        print(f"  kept by {rule:36} {count:4}")
 
 
 if __name__ == "__main__":

@@ -147,6 +147,53 @@ std::size_t count_baselines(std::vector<PdfGlyph> glyphs, std::int32_t angle) {
     return find_baselines(glyphs, Baseline::Level).starts.size() - 1;
 }
 
+/// Whether `glyph` is a letter of a word of `line` that is set a little off its baseline, as the
+/// lowered "E" of the TeX logo: of the size of the letters on either side, touching both, and
+/// nearer their baseline than a line is to the next.
+bool sits_within_word(const Group& line, const PdfGlyph& glyph) {
+    const auto after = std::ranges::upper_bound(line, glyph.along, {}, &PdfGlyph::along);
+    if (after == line.begin() || after == line.end()) return false;
+    const PdfGlyph& before = *std::prev(after);
+    const auto touches = [&](const PdfGlyph& letter, double gap) {
+        return letter.angle == glyph.angle &&
+               std::abs(letter.size - glyph.size) <= kSizeToleranceInScript * letter.size &&
+               std::abs(letter.across - glyph.across) <= kMaxBaselineSpread * letter.size &&
+               gap >= -kMaxKern * letter.size && gap <= kWordGap * letter.size;
+    };
+    return touches(before, glyph.along - before.end()) &&
+           touches(*after, after->along - glyph.end());
+}
+
+/// Moves the glyphs of a baseline of a few glyphs, each a letter of a word of the baseline before
+/// or after it, into that word.
+void join_letters_off_baseline(std::vector<Group>& groups) {
+    const auto within = [](const Group& line, const Group& letters) {
+        return !line.empty() && std::ranges::all_of(letters, [&](const PdfGlyph& glyph) {
+            return sits_within_word(line, glyph);
+        });
+    };
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        Group& letters = groups[group];
+        if (letters.empty() || letters.size() > static_cast<std::size_t>(kGlyphReach)) continue;
+        Group* line = nullptr;
+        if (group > 0 && within(groups[group - 1], letters)) {
+            line = &groups[group - 1];
+        } else if (group + 1 < groups.size() && within(groups[group + 1], letters)) {
+            line = &groups[group + 1];
+        }
+        if (!line) continue;
+        // Each stands on the baseline of its word, so that the line's extent is that of its
+        // text.
+        for (PdfGlyph& glyph : letters) {
+            const auto at = std::ranges::upper_bound(*line, glyph.along, {}, &PdfGlyph::along);
+            glyph.across = std::prev(at)->across;
+            line->insert(at, std::move(glyph));
+        }
+        letters.clear();
+    }
+    std::erase_if(groups, [](const Group& group) { return group.empty(); });
+}
+
 }  // namespace
 
 std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs) {
@@ -162,6 +209,7 @@ std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs) {
         for (const Place& place : members)
             groups[group].push_back(glyphs[place.index]);
     }
+    join_letters_off_baseline(groups);
     return groups;
 }
 

@@ -35,7 +35,8 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
 
 }  // namespace
 
-Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits) {
+Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits,
+                                             std::vector<layout::LoggedBreak>* breaks) {
     const Document file = TRY(Document::open(bytes, limits.max_pages, "PDF 需要解密后再导入"));
     FormWalk forms(limits.max_archive_bytes);
     std::vector<layout::PageLines> pages;
@@ -53,7 +54,7 @@ Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimit
         if (chars > limits.max_text_chars) return document::text_too_long();
         pages.push_back(std::move(lines));
     }
-    JoinedText joined = layout::join_paragraphs(pages);
+    JoinedText joined = layout::join_paragraphs(pages, breaks);
     if (count_code_points(joined.text) > limits.max_text_chars) return document::text_too_long();
     if (is_blank(joined.text)) {
         return fail("no_document_text",

@@ -94,6 +94,9 @@ inline constexpr double kShiftWeight = 0.1;
 
 /// The widest gap between the letters of a word: a wider one is a word space.
 inline constexpr double kWordGap = 0.15;
+/// How far a letter may be kerned under the one before it or after it: the lowered "E" of the TeX
+/// logo reaches a sixth of an em under its "T".
+inline constexpr double kMaxKern = 0.2;
 /// The widest gap between glyphs of one segment: a wider one parts a line into segments whatever
 /// lies above and below it, as the cells of a table.
 inline constexpr double kColumnGap = 1.5;

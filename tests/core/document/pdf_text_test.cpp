@@ -68,6 +68,11 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
         {show(25, 100, "\\256"), "xfi"},
         {show(26, 100, "y") + show(25, 94, "1", 7), "xy\n1"},
         {show(10, 100, "ab", 5) + show(25, 104, "23", 7), "ab x^{23}"},
+        // The TeX logo lowers its "E" between letters that touch it, after a raised "A".
+        {show(24, 102, "A", 7) + show(28.5, 100, "T") + show(33.5, 97.85, "E") + show(39, 100, "X"),
+         "xATEX"},
+        {show(24, 102, "A", 7) + show(28.5, 100, "T") + show(37, 97.85, "E") + show(44, 100, "X"),
+         "xAT X\nE"},
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
