@@ -106,6 +106,11 @@ struct PrintedLine {
     bool running = false;
     /// How wide its first word is, from its share of the line's characters.
     double first_word = 0;
+    /// Where its second segment starts, where its first is a single word and it has two: the
+    /// text after a label or a mark that stands apart, as "R-help" before its description.
+    double label_end = 0;
+    /// Whether its segments are set in a face whose letters take their own widths.
+    bool proportional = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -175,10 +180,13 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // hang apart from its text; a label after text is a cell of a table.
             const bool label = !line.cells && line.text.find(' ') == std::string::npos &&
                                starts_item(line.text + ' ' + std::string(words));
+            line.label_end =
+                !line.cells && line.text.find(' ') == std::string::npos ? segment.box.x0 : 0;
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
-            line.cells = !label;
+            line.cells = line.cells || !label;
+            line.proportional = line.proportional && segment.pitch == 0;
         } else {
             lines.push_back({.text = std::string(words),
                              .box = segment.box,
@@ -186,12 +194,26 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                              .start_size = segment.size,
                              .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
                              .baseline = segment.box.y1 - kDescent * segment.size,
-                             .plain = segment.pitch == 0});
+                             .plain = segment.pitch == 0,
+                             .proportional = segment.pitch == 0});
         }
         previous = &segment;
     }
+    // A single word apart before the text of a line whose next line starts under that text is
+    // the mark or the label of an item that hangs, whatever the word: its lines are those of a
+    // paragraph, not the cells of a table.
+    for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+        PrintedLine& line = lines[index];
+        const PrintedLine& next = lines[index + 1];
+        const double step = next.baseline - line.baseline;
+        if (line.cells && line.label_end > 0 && line.proportional &&
+            std::abs(next.box.x0 - line.label_end) <= kStartTolerance * line.size && step > 0 &&
+            step <= kMaxLineStep * line.size) {
+            line.cells = false;
+        }
+    }
     for (PrintedLine& line : lines) {
-        line.plain = line.plain && !line.cells;
+        line.plain = line.proportional && !line.cells;
         const LineWords words = words_of(line.text);
         line.wordy = line.plain && words.wordy;
         line.running = line.plain && words.running;

@@ -96,6 +96,17 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
         {"items of a list", lines_at(20, 180, items),
          "- The first item of a list, which is long enough to fill its line and run on into the "
          "next one.\n- The second item of the list."},
+        // A mark that no list names, as a bullet of a symbol font that reads "!", stands apart
+        // before text whose next line hangs under it; a label before a line further out is a
+        // cell.
+        {"an item under a mark of any kind",
+         show(20, 180, "!") + lines_at(40, 180, {kParagraph[0]}) +
+             lines_at(40, 180 - kLineStep, {kParagraph[1], kParagraph[2]}),
+         "! " + kJoined},
+        {"a label before lines further out",
+         show(20, 180, "!") + lines_at(40, 180, {kParagraph[0]}) +
+             lines_at(20, 180 - kLineStep, {kParagraph[1], kParagraph[2]}),
+         "! " + kParagraph[0] + "\n" + kParagraph[1] + " " + kParagraph[2]},
         {"rows of a table", table_rows,
          "Total of the income from all the sources\n1,234\nTotal of the deductions that may be "
          "taken\n567"},
