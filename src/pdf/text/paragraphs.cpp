@@ -193,7 +193,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                              .size = std::max(segment.size, segment.end_size),
                              .start_size = segment.size,
                              .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
-                             .baseline = segment.box.y1 - kDescent * segment.size,
+                             .baseline = std::isnan(segment.baseline)
+                                             ? segment.box.y1 - kDescent * segment.size
+                                             : segment.baseline,
                              .plain = segment.pitch == 0,
                              .proportional = segment.pitch == 0});
         }

@@ -73,6 +73,7 @@ public:
             reach_ = glyph.end();
             text_size_ = 0;
             small_since_ = 0;
+            baseline_size_ = 0;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
             segments_.back().text += ' ';
@@ -89,6 +90,10 @@ public:
                 small_since_ = 0;
             }
             if (!speck) add_pitch(segment, glyph);
+            if (!speck && !(glyph.size <= baseline_size_)) {
+                segment.baseline = glyph.across;
+                baseline_size_ = glyph.size;
+            }
             segment.end_size = glyph.size;
             Box& box = speck ? speck_boxes_.back() : segment.box;
             box.include({glyph.along, glyph.across - kAscent * glyph.size});
@@ -151,6 +156,9 @@ private:
     /// followed it, if any.
     double text_size_ = 0;
     double small_since_ = 0;
+    /// The size of the glyph whose place across the line the open segment keeps as its
+    /// baseline.
+    double baseline_size_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct TextSegment {
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;
+    /// Across the line, where the first of its largest glyphs stands: a letter set a little
+    /// lower, as the "E" of the TeX logo, or a smaller mark raised, reaches past its box's
+    /// bounds. NaN until a glyph with ink is added.
+    double baseline = std::numeric_limits<double>::quiet_NaN();
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }

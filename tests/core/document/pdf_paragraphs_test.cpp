@@ -107,6 +107,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
          show(20, 180, "!") + lines_at(40, 180, {kParagraph[0]}) +
              lines_at(20, 180 - kLineStep, {kParagraph[1], kParagraph[2]}),
          "! " + kParagraph[0] + "\n" + kParagraph[1] + " " + kParagraph[2]},
+        // The lowered "E" of the TeX logo reaches below the line, which still follows in step.
+        {"a letter set lower",
+         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
+             "BT /F 10 Tf 20 156 Td (at another width T) Tj -2.5 Ts (E) Tj 0 Ts "
+             "(X can wrap them anew where it needs) Tj ET\n" +
+             show(20, 144, "to, and then it ends."),
+         kParagraph[0] + " " + kParagraph[1] +
+             " at another width TEX can wrap them anew where it needs to, and then it ends."},
         {"rows of a table", table_rows,
          "Total of the income from all the sources\n1,234\nTotal of the deductions that may be "
          "taken\n567"},
