@@ -106,9 +106,11 @@ struct PrintedLine {
     bool running = false;
     /// How wide its first word is, from its share of the line's characters.
     double first_word = 0;
-    /// Where its second segment starts, where its first is a single word and it has two: the
-    /// text after a label or a mark that stands apart, as "R-help" before its description.
+    /// Where its second word starts, 0 where it has one: the text after a mark or a label, as
+    /// "R-help" before its description, under which the lines of an item hang.
     double label_end = 0;
+    /// Whether its first segment holds that word alone, apart from the text after it.
+    bool label_apart = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
 };
@@ -180,8 +182,10 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // hang apart from its text; a label after text is a cell of a table.
             const bool label = !line.cells && line.text.find(' ') == std::string::npos &&
                                starts_item(line.text + ' ' + std::string(words));
-            line.label_end =
-                !line.cells && line.text.find(' ') == std::string::npos ? segment.box.x0 : 0;
+            if (!line.cells && line.text.find(' ') == std::string::npos) {
+                line.label_end = segment.box.x0;
+                line.label_apart = true;
+            }
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
@@ -197,6 +201,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                                              ? segment.box.y1 - kDescent * segment.size
                                              : segment.baseline,
                              .plain = segment.pitch == 0,
+                             .label_end = std::isnan(segment.second_word) ? 0 : segment.second_word,
                              .proportional = segment.pitch == 0});
         }
         previous = &segment;
@@ -208,7 +213,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         PrintedLine& line = lines[index];
         const PrintedLine& next = lines[index + 1];
         const double step = next.baseline - line.baseline;
-        if (line.cells && line.label_end > 0 && line.proportional &&
+        if (line.cells && line.label_apart && line.proportional &&
             std::abs(next.box.x0 - line.label_end) <= kStartTolerance * line.size && step > 0 &&
             step <= kMaxLineStep * line.size) {
             line.cells = false;
@@ -486,6 +491,34 @@ private:
                !in_step(index) || !same_size(line, after) || !is_full(index);
     }
 
+    /// Whether the line after that at `index` follows it in step and starts under the text
+    /// after the line's first word, as the lines of an item hang under the text after its mark
+    /// or its label.
+    [[nodiscard]] bool hangs_under_label(std::size_t index) const {
+        if (index + 1 >= lines_.size() || !in_step(index) ||
+            !same_size(lines_[index], lines_[index + 1])) {
+            return false;
+        }
+        const PrintedLine& line = lines_[index];
+        const double hang = line.label_end - line.box.x0;
+        const double tolerance = kStartTolerance * line.size;
+        return line.label_end > 0 && hang > tolerance && hang <= kMaxItemHang * line.size &&
+               std::abs(lines_[index + 1].box.x0 - line.label_end) <= tolerance;
+    }
+
+    /// Whether the line at `index` starts where the line before it does, or where one of the
+    /// lines of its block before that starts, as the mark of an item stands under that of the
+    /// item before it: a word out in the margin beside a paragraph, as "TIP", marks no item.
+    [[nodiscard]] bool marks_column(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const Stretch block = block_around(index);
+        for (std::size_t other = index; other > block.begin; --other) {
+            if (std::abs(lines_[other - 1].box.x0 - line.box.x0) <= kStartTolerance * line.size)
+                return true;
+        }
+        return false;
+    }
+
     /// Whether the line after that at `index` follows it as lines of one paragraph do.
     [[nodiscard]] bool in_step(std::size_t index) const {
         const double step = step_after(index);
@@ -612,9 +645,18 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs&, const Break& b) -> std::optional<bool> {
              return same_size(b.line, b.next) ? std::nullopt : std::optional(false);
          }},
+        // An item starts with a mark of a list, or with any word before text that runs on
+        // into a line hanging under it, no further in than this line: the last line of a
+        // paragraph is short, or ends a sentence, where the first word of one may end just
+        // where the indented first line of the next starts.
         {"next line an item",
          [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             return p.starts_item_at(b.index + 1) ? std::optional(false) : std::nullopt;
+             const std::size_t next = b.index + 1;
+             const bool hanging_item =
+                 p.hangs_under_label(next) && p.is_full(next) && !ends_sentence(b.next.text) &&
+                 b.indent <= kStartTolerance * b.line.size && p.marks_column(next);
+             return p.starts_item_at(b.index + 1) || hanging_item ? std::optional(false)
+                                                                  : std::nullopt;
          }},
         // Space between paragraphs, or between a heading and its text.
         {"wider space",
@@ -650,12 +692,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // Multiply"; a reference alone on its line may be set under the middle of a centred
         // line.
         {"starts elsewhere",
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
              const PrintedLine& line = b.line;
              const double size = line.size;
-             const bool hangs = b.indent > 0 &&
-                                (starts_item(line.text) || starts_with_box(line.text)) &&
-                                b.next_lowercase && b.indent <= kMaxItemHang * size && b.under_line;
+             const bool hangs =
+                 p.hangs_under_label(b.index) ||
+                 (b.indent > 0 && (starts_item(line.text) || starts_with_box(line.text)) &&
+                  b.next_lowercase && b.indent <= kMaxItemHang * size && b.under_line);
              const bool reference = is_lone_reference(b.next.text) && b.under_line;
              return std::abs(b.indent) > kMaxIndent * size && !breaks_word(line, b.next) &&
                             !hangs && !reference
@@ -671,11 +714,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          }},
         // After a full stop, a line further in starts a paragraph or an item; after a colon
         // too, as the entries of an index under their heading.
-        {"indented after a sentence",
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
-             return b.clause_ends && b.indent > kStartTolerance * b.line.size ? std::optional(false)
-                                                                              : std::nullopt;
-         }},
+        {
+            "indented after a sentence",
+            [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+                return b.clause_ends && b.indent > kStartTolerance * b.line.size
+                           ? std::optional(false)
+                           : std::nullopt;
+            }},
         // After an item that ends its sentence, a line further out is none of it.
         {"out of an item",
          [](const Paragraphs&, const Break& b) -> std::

@@ -79,6 +79,10 @@ public:
             segments_.back().text += ' ';
         }
         TextSegment& segment = segments_.back();
+        if (!blank && !speck && inked_ && std::isnan(segment.second_word) &&
+            is_white_space(last_character(segment.text))) {
+            segment.second_word = glyph.along;
+        }
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
         if (!blank) {

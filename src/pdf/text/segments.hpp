@@ -35,6 +35,9 @@ struct TextSegment {
     /// lower, as the "E" of the TeX logo, or a smaller mark raised, reaches past its box's
     /// bounds. NaN until a glyph with ink is added.
     double baseline = std::numeric_limits<double>::quiet_NaN();
+    /// Where its second word starts along the line, NaN while it has one word: the text after a
+    /// mark or a label, under which the lines of an item may hang.
+    double second_word = std::numeric_limits<double>::quiet_NaN();
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }

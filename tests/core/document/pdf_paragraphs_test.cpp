@@ -103,6 +103,13 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
          show(20, 180, "!") + lines_at(40, 180, {kParagraph[0]}) +
              lines_at(40, 180 - kLineStep, {kParagraph[1], kParagraph[2]}),
          "! " + kJoined},
+        // A term set with its text, whose lines hang under the text after it, as in a list of
+        // descriptions: "tools " is 19.12 units wide at 8 points.
+        {"items that hang under a word of any kind",
+         show(20, 180, "tools " + kParagraph[0], 8) + show(39.12, 168, kParagraph[1], 8) +
+             show(20, 156, "tools " + kParagraph[0], 8) + show(39.12, 144, kParagraph[2], 8),
+         "tools " + kParagraph[0] + " " + kParagraph[1] + "\ntools " + kParagraph[0] + " " +
+             kParagraph[2]},
         {"a label before lines further out",
          show(20, 180, "!") + lines_at(40, 180, {kParagraph[0]}) +
              lines_at(20, 180 - kLineStep, {kParagraph[1], kParagraph[2]}),
