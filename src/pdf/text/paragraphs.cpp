@@ -182,7 +182,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // hang apart from its text; a label after text is a cell of a table.
             const bool label = !line.cells && line.text.find(' ') == std::string::npos &&
                                starts_item(line.text + ' ' + std::string(words));
-            if (!line.cells && line.text.find(' ') == std::string::npos) {
+            const bool after_word =
+                !line.cells && !line.label_apart && line.text.find(' ') == std::string::npos;
+            if (after_word) {
                 line.label_end = segment.box.x0;
                 line.label_apart = true;
             }
@@ -190,7 +192,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             line.text += words;
             include_box(line.box, segment.box);
             line.cells = line.cells || !label;
-            line.proportional = line.proportional && segment.pitch == 0;
+            // A label may be set in another face, as a term in a typewriter face before its
+            // description.
+            line.proportional = (after_word || line.proportional) && segment.pitch == 0;
         } else {
             lines.push_back({.text = std::string(words),
                              .box = segment.box,

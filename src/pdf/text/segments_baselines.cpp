@@ -164,32 +164,27 @@ bool sits_within_word(const Group& line, const PdfGlyph& glyph) {
            touches(*after, after->along - glyph.end());
 }
 
-/// Moves the glyphs of a baseline of a few glyphs, each a letter of a word of the baseline before
-/// or after it, into that word.
+/// Moves each glyph that is a letter of a word of a baseline just before or after its own into
+/// that word, on that baseline, so that the line's extent is that of its text. The lines of a
+/// column beside it may lie between them.
 void join_letters_off_baseline(std::vector<Group>& groups) {
-    const auto within = [](const Group& line, const Group& letters) {
-        return !line.empty() && std::ranges::all_of(letters, [&](const PdfGlyph& glyph) {
-            return sits_within_word(line, glyph);
-        });
-    };
     for (std::size_t group = 0; group < groups.size(); ++group) {
-        Group& letters = groups[group];
-        if (letters.empty() || letters.size() > static_cast<std::size_t>(kGlyphReach)) continue;
-        Group* line = nullptr;
-        if (group > 0 && within(groups[group - 1], letters)) {
-            line = &groups[group - 1];
-        } else if (group + 1 < groups.size() && within(groups[group + 1], letters)) {
-            line = &groups[group + 1];
-        }
-        if (!line) continue;
-        // Each stands on the baseline of its word, so that the line's extent is that of its
-        // text.
-        for (PdfGlyph& glyph : letters) {
-            const auto at = std::ranges::upper_bound(*line, glyph.along, {}, &PdfGlyph::along);
-            glyph.across = std::prev(at)->across;
-            line->insert(at, std::move(glyph));
-        }
-        letters.clear();
+        const auto moved = [&](PdfGlyph& glyph) {
+            for (std::size_t reach = 1; reach <= kBaselineReach; ++reach) {
+                for (const std::size_t other : {group - reach, group + reach}) {
+                    // Past either end, `other` wraps round to beyond the last group.
+                    if (other >= groups.size() || !sits_within_word(groups[other], glyph)) continue;
+                    Group& line = groups[other];
+                    const auto at =
+                        std::ranges::upper_bound(line, glyph.along, {}, &PdfGlyph::along);
+                    glyph.across = std::prev(at)->across;
+                    line.insert(at, std::move(glyph));
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::erase_if(groups[group], moved);
     }
     std::erase_if(groups, [](const Group& group) { return group.empty(); });
 }
