@@ -506,7 +506,8 @@ private:
         const PrintedLine& line = lines_[index];
         const double hang = line.label_end - line.box.x0;
         const double tolerance = kStartTolerance * line.size;
-        return line.label_end > 0 && hang > tolerance && hang <= kMaxItemHang * line.size &&
+        const double width = line.box.x1 - line.box.x0;
+        return line.label_end > 0 && hang > tolerance && hang <= kMaxLabelShare * width &&
                std::abs(lines_[index + 1].box.x0 - line.label_end) <= tolerance;
     }
 

@@ -232,6 +232,10 @@ inline constexpr double kMaxIndent = 4;
 /// How far the text of an item may hang under the words after its mark, as under the third word
 /// of "❏ No. Stop. Multiply" in a worksheet.
 inline constexpr double kMaxItemHang = 8;
+/// The largest share of its line that the mark or the label of an item takes, up to the text that
+/// the item's next lines hang under: the name of a command described beside its text may be
+/// long.
+inline constexpr double kMaxLabelShare = 0.5;
 /// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
 inline constexpr double kSizeToleranceInParagraph = 0.1;
 /// The fewest words of a line of running text, a Chinese or Japanese character counting as one:
