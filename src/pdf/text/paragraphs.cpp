@@ -1,6 +1,7 @@
 #include "pdf/text/paragraphs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -109,6 +110,9 @@ struct PrintedLine {
     /// Where its second word starts, 0 where it has one: the text after a mark or a label, as
     /// "R-help" before its description, under which the lines of an item hang.
     double label_end = 0;
+    /// Where its first words after the first start, NaN past the last: the lines of an item may
+    /// also hang under a word after its mark, as under "Multiply" in "❏ No. Stop. Multiply".
+    std::array<double, kHangingWords> word_starts = TextSegment::no_word_starts();
     /// Whether its first segment holds that word alone, apart from the text after it.
     bool label_apart = false;
     /// Whether its segments are set in a face whose letters take their own widths.
@@ -187,6 +191,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (after_word) {
                 line.label_end = segment.box.x0;
                 line.label_apart = true;
+                line.word_starts[0] = segment.box.x0;
+                std::copy_n(segment.word_starts.begin(), kHangingWords - 1,
+                            line.word_starts.begin() + 1);
             }
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
@@ -196,17 +203,18 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
         } else {
-            lines.push_back({.text = std::string(words),
-                             .box = segment.box,
-                             .size = std::max(segment.size, segment.end_size),
-                             .start_size = segment.size,
-                             .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
-                             .baseline = std::isnan(segment.baseline)
-                                             ? segment.box.y1 - kDescent * segment.size
-                                             : segment.baseline,
-                             .plain = segment.pitch == 0,
-                             .label_end = std::isnan(segment.second_word) ? 0 : segment.second_word,
-                             .proportional = segment.pitch == 0});
+            lines.push_back(
+                {.text = std::string(words),
+                 .box = segment.box,
+                 .size = std::max(segment.size, segment.end_size),
+                 .start_size = segment.size,
+                 .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
+                 .baseline = std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
+                                                          : segment.baseline,
+                 .plain = segment.pitch == 0,
+                 .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
+                 .word_starts = segment.word_starts,
+                 .proportional = segment.pitch == 0});
         }
         previous = &segment;
     }
@@ -234,12 +242,6 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                               : 0;
     }
     return lines;
-}
-
-/// Whether a line starts with a box to tick, as the answers "❏ Yes." and "❏ No." of a worksheet
-/// do.
-bool starts_with_box(std::string_view text) {
-    return text.starts_with("\u274F ") || text.starts_with("\u2610 ");
 }
 
 /// Whether a text ends in a web address broken after a slash, as "https://" or
@@ -496,19 +498,21 @@ private:
     }
 
     /// Whether the line after that at `index` follows it in step and starts under the text
-    /// after the line's first word, as the lines of an item hang under the text after its mark
-    /// or its label.
+    /// after the line's first word, or one of the few after it, as the lines of an item hang
+    /// under the text after its mark or its label.
     [[nodiscard]] bool hangs_under_label(std::size_t index) const {
         if (index + 1 >= lines_.size() || !in_step(index) ||
             !same_size(lines_[index], lines_[index + 1])) {
             return false;
         }
         const PrintedLine& line = lines_[index];
-        const double hang = line.label_end - line.box.x0;
         const double tolerance = kStartTolerance * line.size;
         const double width = line.box.x1 - line.box.x0;
-        return line.label_end > 0 && hang > tolerance && hang <= kMaxLabelShare * width &&
-               std::abs(lines_[index + 1].box.x0 - line.label_end) <= tolerance;
+        return std::ranges::any_of(line.word_starts, [&](double start) {
+            const double hang = start - line.box.x0;
+            return hang > tolerance && hang <= kMaxLabelShare * width &&
+                   std::abs(lines_[index + 1].box.x0 - start) <= tolerance;
+        });
     }
 
     /// Whether the line at `index` starts where the line before it does, or where one of the
@@ -700,10 +704,7 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
              const PrintedLine& line = b.line;
              const double size = line.size;
-             const bool hangs =
-                 p.hangs_under_label(b.index) ||
-                 (b.indent > 0 && (starts_item(line.text) || starts_with_box(line.text)) &&
-                  b.next_lowercase && b.indent <= kMaxItemHang * size && b.under_line);
+             const bool hangs = p.hangs_under_label(b.index);
              const bool reference = is_lone_reference(b.next.text) && b.under_line;
              return std::abs(b.indent) > kMaxIndent * size && !breaks_word(line, b.next) &&
                             !hangs && !reference

@@ -74,14 +74,15 @@ public:
             text_size_ = 0;
             small_since_ = 0;
             baseline_size_ = 0;
+            words_started_ = 0;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
             segments_.back().text += ' ';
         }
         TextSegment& segment = segments_.back();
-        if (!blank && !speck && inked_ && std::isnan(segment.second_word) &&
+        if (!blank && !speck && inked_ && words_started_ < kHangingWords &&
             is_white_space(last_character(segment.text))) {
-            segment.second_word = glyph.along;
+            segment.word_starts[words_started_++] = glyph.along;
         }
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
@@ -163,6 +164,8 @@ private:
     /// The size of the glyph whose place across the line the open segment keeps as its
     /// baseline.
     double baseline_size_ = 0;
+    /// How many of its `word_starts` the open segment has.
+    std::size_t words_started_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -35,9 +36,16 @@ struct TextSegment {
     /// lower, as the "E" of the TeX logo, or a smaller mark raised, reaches past its box's
     /// bounds. NaN until a glyph with ink is added.
     double baseline = std::numeric_limits<double>::quiet_NaN();
-    /// Where its second word starts along the line, NaN while it has one word: the text after a
-    /// mark or a label, under which the lines of an item may hang.
-    double second_word = std::numeric_limits<double>::quiet_NaN();
+    /// Where its words after the first start along the line, up to `kHangingWords` of them,
+    /// NaN past its last: the text after a mark or a label, as after "❏ No. Stop.", under which
+    /// the lines of an item may hang.
+    std::array<double, kHangingWords> word_starts = no_word_starts();
+
+    static constexpr std::array<double, kHangingWords> no_word_starts() {
+        std::array<double, kHangingWords> starts{};
+        starts.fill(std::numeric_limits<double>::quiet_NaN());
+        return starts;
+    }
 
     /// Whether it is long enough to be a line of a column rather than a label or a number.
     [[nodiscard]] bool is_substantial() const { return weight >= kSubstantialWeight; }

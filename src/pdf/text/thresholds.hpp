@@ -232,6 +232,9 @@ inline constexpr double kMaxIndent = 4;
 /// How far the text of an item may hang under the words after its mark, as under the third word
 /// of "❏ No. Stop. Multiply" in a worksheet.
 inline constexpr double kMaxItemHang = 8;
+/// Under how many of the first words after the first of a line the next line may hang, as the
+/// lines of an item under "Multiply" in "❏ No. Stop. Multiply".
+inline constexpr std::size_t kHangingWords = 3;
 /// The largest share of its line that the mark or the label of an item takes, up to the text that
 /// the item's next lines hang under: the name of a command described beside its text may be
 /// long.
