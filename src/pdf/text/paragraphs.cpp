@@ -667,8 +667,9 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return p.starts_item_at(b.index + 1) || hanging_item ? std::optional(false)
                                                                   : std::nullopt;
          }},
-        // Space between paragraphs, or between a heading and its text.
-        {"wider space",
+        // Space between paragraphs, or between a heading and its text, or a cell beside this
+        // one on its baseline.
+        {"out of step",
          [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
              return p.in_step(b.index) ? std::nullopt : std::optional(false);
          }},

@@ -1,4 +1,5 @@
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "base/strings.hpp"
 #include "core/document/fixtures.hpp"
+#include "pdf/text/text_import.hpp"
 
 namespace talvine::test {
 namespace {
@@ -132,6 +134,50 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
                   expected)
             << name;
     }
+}
+
+TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
+    const auto decided = [](const std::string& content) {
+        std::vector<pdf::layout::LoggedBreak> breaks;
+        EXPECT_TRUE(pdf::read_text(TestPdf{.pages = {content}}.bytes(), kDocumentLimits, &breaks));
+        std::vector<std::string> rules;
+        for (const pdf::layout::LoggedBreak& logged : breaks) {
+            rules.push_back(fmt::format("{} {}", logged.decision.joined ? "joined" : "kept",
+                                        logged.decision.rule));
+        }
+        return rules;
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {"a running paragraph",
+         lines_at(20, 180, kParagraph),
+         {"joined sentence goes on", "joined sentence goes on"}},
+        {"a heading over it",
+         show(20, 196, "A Heading in Larger Type", 14) + lines_at(20, 180, kParagraph),
+         {"kept another size", "joined sentence goes on", "joined sentence goes on"}},
+        {"verse",
+         lines_at(20, 180,
+                  {"The woods are lovely, dark and deep,", "But I have promises to keep,",
+                   "And miles to go before I sleep,", "And miles to go before I sleep."}),
+         {"kept among short lines", "kept room for the next word", "kept room for the next word"}},
+        {"rows of a table",
+         show(20, 180, "Total of the income from all the sources") + show(240, 180, "1,234") +
+             show(20, 168, "Total of the deductions that may be taken") + show(240, 168, "567"),
+         {"kept out of step", "kept no running text", "kept running head or footer"}},
+        {"a wider space before the next paragraph",
+         lines_at(20, 180, kParagraph) + lines_at(20, 136, {kParagraph[0]}),
+         {"joined sentence goes on", "joined sentence goes on", "kept out of step"}},
+        {"items",
+         lines_at(20, 180,
+                  {"- The first item of a list, which is long enough to fill",
+                   "its line and run on into the next one.", "- The second item."}),
+         {"joined sentence goes on", "kept next line an item"}},
+    };
+    for (const auto& [name, content, rules] : cases)
+        EXPECT_EQ(decided(content), rules) << name;
 }
 
 TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
