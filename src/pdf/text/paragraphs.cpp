@@ -95,6 +95,8 @@ struct PrintedLine {
     double size = 0;
     double start_size = 0;
     double end_size = 0;
+    /// The size of most of the glyphs of its first segment.
+    double body_size = 0;
     double baseline = 0;
     /// Whether it holds more than one segment, as the row of a table does.
     bool cells = false;
@@ -209,6 +211,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .size = std::max(segment.size, segment.end_size),
                  .start_size = segment.size,
                  .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
+                 .body_size = segment.body_size,
                  .baseline = std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
                                                           : segment.baseline,
                  .plain = segment.pitch == 0,
@@ -448,13 +451,15 @@ public:
 
 private:
     /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
-    /// that starts or ends one of them is a bullet, a mark or a word in another face.
+    /// that starts or ends one of them is a bullet, a mark or a word in another face: their
+    /// ends, or most of their glyphs.
     static bool same_size(const PrintedLine& upper, const PrintedLine& lower) {
         const auto close = [](double a, double b) {
             return std::abs(a - b) <= kSizeToleranceInParagraph * std::max(a, b);
         };
         return close(upper.start_size, lower.start_size) || close(upper.end_size, lower.end_size) ||
-               close(upper.end_size, lower.start_size);
+               close(upper.end_size, lower.start_size) ||
+               (upper.body_size > 0 && close(upper.body_size, lower.body_size));
     }
 
     /// From the baseline of the line at `index` to that of the next, in its font sizes.

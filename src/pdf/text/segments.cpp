@@ -75,6 +75,7 @@ public:
             small_since_ = 0;
             baseline_size_ = 0;
             words_started_ = 0;
+            sizes_.clear();
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
             segments_.back().text += ' ';
@@ -95,6 +96,7 @@ public:
                 small_since_ = 0;
             }
             if (!speck) add_pitch(segment, glyph);
+            if (!speck) count_size(segment, glyph.size);
             if (!speck && !(glyph.size <= baseline_size_)) {
                 segment.baseline = glyph.across;
                 baseline_size_ = glyph.size;
@@ -138,6 +140,15 @@ public:
 private:
     [[nodiscard]] const std::string& text() const { return segments_.back().text; }
 
+    /// Counts a glyph of `size` in the open segment, whose body size is the size counted most.
+    void count_size(TextSegment& segment, double size) {
+        auto found = std::ranges::find(sizes_, size, &SizeCount::size);
+        if (found == sizes_.end()) found = sizes_.insert(found, {size, 0});
+        ++found->count;
+        const auto most = std::ranges::max_element(sizes_, {}, &SizeCount::count);
+        segment.body_size = most->size;
+    }
+
     /// Keeps the pitch of the open segment while its glyphs with ink all advance alike.
     void add_pitch(TextSegment& segment, const PdfGlyph& glyph) {
         uneven_ =
@@ -166,6 +177,12 @@ private:
     double baseline_size_ = 0;
     /// How many of its `word_starts` the open segment has.
     std::size_t words_started_ = 0;
+    /// How many glyphs with ink of each size the open segment has, in the order first seen.
+    struct SizeCount {
+        double size;
+        std::size_t count;
+    };
+    std::vector<SizeCount> sizes_;
 };
 
 }  // namespace

@@ -36,6 +36,9 @@ struct TextSegment {
     /// lower, as the "E" of the TeX logo, or a smaller mark raised, reaches past its box's
     /// bounds. NaN until a glyph with ink is added.
     double baseline = std::numeric_limits<double>::quiet_NaN();
+    /// The size of most of its glyphs with ink: a word at either end may be set in another
+    /// face, as a command in a typewriter face that is scaled to the text.
+    double body_size = 0;
     /// Where its words after the first start along the line, up to `kHangingWords` of them,
     /// NaN past its last: the text after a mark or a label, as after "❏ No. Stop.", under which
     /// the lines of an item may hang.

@@ -124,6 +124,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(20, 144, "to, and then it ends."),
          kParagraph[0] + " " + kParagraph[1] +
              " at another width TEX can wrap them anew where it needs to, and then it ends."},
+        // Words in a typewriter face that is set smaller start and end a line of the text.
+        {"a line between words in another face",
+         lines_at(20, 180, {kParagraph[0]}) +
+             "BT /C 8.5 Tf 20 168 Td (hoffset) Tj /F 10 Tf ( runs on into one another, so "
+             "that a hand that) Tj /C 8.5 Tf ( hbox) Tj ET\n" +
+             lines_at(20, 156, {kParagraph[2]}),
+         kParagraph[0] + " hoffset runs on into one another, so that a hand that hbox " +
+             kParagraph[2]},
         {"rows of a table", table_rows,
          "Total of the income from all the sources\n1,234\nTotal of the deductions that may be "
          "taken\n567"},
