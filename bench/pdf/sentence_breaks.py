@@ -155,6 +155,8 @@ def breaks(text):
 
 def rules_of(pdf, kept):
     """The rule that kept each break of `kept`, as the import logs its breaks."""
+    if not kept:
+        return []
     run = subprocess.run([ROOT / "build/bin/pdf_breaks", pdf], capture_output=True, check=True)
     logged = [row.split("\t") for row in run.stdout.decode().split("\n") if row.count("\t") == 3]
     logged = [(rule, line.strip(), following.strip())

@@ -229,9 +229,6 @@ inline constexpr double kStartTolerance = 0.5;
 /// How deep the first line of a paragraph, or the text after the marker of a list item, may be
 /// indented from the lines that follow it.
 inline constexpr double kMaxIndent = 4;
-/// How far the text of an item may hang under the words after its mark, as under the third word
-/// of "❏ No. Stop. Multiply" in a worksheet.
-inline constexpr double kMaxItemHang = 8;
 /// Under how many of the first words after the first of a line the next line may hang, as the
 /// lines of an item under "Multiply" in "❏ No. Stop. Multiply".
 inline constexpr std::size_t kHangingWords = 3;
