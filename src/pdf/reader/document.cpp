@@ -16,6 +16,7 @@
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
 #include "pdf/reader/annotations.hpp"
+#include "pdf/reader/char_maps.hpp"
 #include "pdf/reader/device_adapter.hpp"
 #include "pdf/reader/drawing_count.hpp"
 #include "pdf/reader/field_tree.hpp"
@@ -79,10 +80,19 @@ constexpr std::size_t kTileDrawings = 10;
 
 class BoundedSplash final : public SplashOutputDev {
 public:
-    explicit BoundedSplash(SplashColorPtr paper)
-        : SplashOutputDev(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper) {}
+    /// `pixels` are those of the page.
+    BoundedSplash(SplashColorPtr paper, std::uint64_t pixels)
+        : SplashOutputDev(splashModeRGB8, /*bitmapRowPadA=*/1, /*reverseVideoA=*/false, paper),
+          pixels_(pixels) {}
 
     DrawingCount drawings;
+    /// Whether a pattern fill had more tiles than the page has pixels.
+    bool tiled_too_finely = false;
+
+    [[nodiscard]] bool drew_too_much() const { return drawings.too_many() || tiled_too_finely; }
+    static bool stop(void* output) {
+        return static_cast<const BoundedSplash*>(output)->drew_too_much();
+    }
 
     void beginForm(Ref) override { ++drawings; }
     bool useDrawForm() override { return drawings.too_many(); }
@@ -93,8 +103,16 @@ public:
     bool tilingPatternFill(GfxState* state, Gfx* interpreter, Catalog* catalog,
                            GfxTilingPattern* pattern, const double* matrix, int x0, int y0, int x1,
                            int y1, double x_step, double y_step) override {
+        // Tiles are drawn one by one, by the interpreter or into a bitmap as wide as they all are
+        // together: more of them than pixels are each too small to be seen.
         drawings.add(kTileDrawings);
-        return drawings.too_many() ||
+        const auto span = [](int from, int to) {
+            return std::max<std::int64_t>(0, std::int64_t{to} - from);
+        };
+        tiled_too_finely |=
+            static_cast<std::uint64_t>(span(x0, x1)) * static_cast<std::uint64_t>(span(y0, y1)) >
+            pixels_;
+        return drew_too_much() ||
                SplashOutputDev::tilingPatternFill(state, interpreter, catalog, pattern, matrix, x0,
                                                   y0, x1, y1, x_step, y_step);
     }
@@ -135,6 +153,9 @@ public:
                                              mask, mask_width, mask_height, mask_colours,
                                              mask_interpolate);
     }
+
+private:
+    std::uint64_t pixels_;
 };
 
 /// The top left of a bitmap of three bytes a pixel.
@@ -299,17 +320,17 @@ Result<> Page::interpret_as_shown(std::string_view content, float scale, Device&
 
 Result<Rendering> Page::render(std::string_view content, float scale) const {
     SplashColor paper{kOpaqueWhite.r, kOpaqueWhite.g, kOpaqueWhite.b};
-    BoundedSplash output(paper);
+    const Box box = pixel_box(scale);
+    BoundedSplash output(paper, saturate_cast<std::uint64_t>(box.area()));
     output.startDoc(page_->getDoc());
     const std::size_t errors_before = reported_errors;
-    auto interpreter =
-        run_content(*page_, content, scale, output, {&DrawingCount::stop, &output.drawings});
+    auto interpreter = run_content(*page_, content, scale, output, {&BoundedSplash::stop, &output});
     // What the annotations draw, which no count before has seen whole, counts with the page.
-    draw_annotations(*page_, *interpreter, [&] { return output.drawings.too_many(); });
+    draw_annotations(*page_, *interpreter, [&] { return output.drew_too_much(); });
     interpreter.reset();
+    if (output.tiled_too_finely) return fail("pixel_limit", "PDF 图案平铺超过像素限制");
     TRY(drawn_within_limits(output.drawings.too_many()));
-    return Rendering{copy_pixels(*output.getBitmap(), pixel_box(scale)),
-                     reported_errors != errors_before};
+    return Rendering{copy_pixels(*output.getBitmap(), box), reported_errors != errors_before};
 }
 
 Document::Document(std::shared_ptr<::PDFDoc> file)
@@ -332,6 +353,7 @@ Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
     if (opened.page_count() > max_pages) return fail("page_limit", "PDF 页数超过限制");
     if (!finds_its_pages(file)) return document::unreadable_pdf();
     if (form_is_too_costly(*file.getXRef())) return fail("archive_limit", "PDF 表单域过多");
+    if (maps_too_many_codes(*file.getXRef())) return fail("archive_limit", "PDF 字符映射过大");
     return opened;
 }
 

@@ -316,6 +316,87 @@ TEST(HostilePdf, WhatATileOfAPatternDrawsIsBoundedWhereItIsDrawn) {
     }
 }
 
+/// A page that shows "x" and fills itself with a pattern of square tiles `step` wide, which draw
+/// with the pattern itself where it `names_itself`.
+TestPdf tiled(std::string_view step, bool names_itself) {
+    const std::string resources = "/Pattern << /P 4 0 R >>";
+    const std::string tile = fmt::format("0 0 {0} {0} re f", step);
+    return {{show(20, 100, "x") + "/Pattern cs /P scn 0 0 300 200 re f"},
+            {pdf_stream(fmt::format("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 {0} {0}] "
+                                    "/XStep {0} /YStep {0} /Resources << {1} >>",
+                                    step, names_itself ? resources : ""),
+                        names_itself ? "/Pattern cs /P scn " + tile : tile)},
+            resources};
+}
+
+/// A page that shows "x" in Helvetica and "A" in a font whose text map has `ranges` ranges from the
+/// code 0 to `last`, each mapping its first code to `text` and the others to what follows it.
+TestPdf mapped(std::size_t ranges, std::string_view last = "FFFF", std::string_view text = "0041") {
+    constexpr std::size_t kBlock = 100;
+    std::string map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    for (std::size_t done = 0; done < ranges; done += kBlock) {
+        const std::size_t block = std::min(kBlock, ranges - done);
+        map += fmt::format("{} beginbfrange\n{}endbfrange\n", block,
+                           repeated(fmt::format("<0000> <{}> <{}>\n", last, text), block));
+    }
+    map += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    return {.pages = {show(20, 100, "x") + "BT /U 10 Tf 20 150 Td <0041> Tj ET"},
+            .objects = {pdf_stream("/Filter /FlateDecode", deflated(map))},
+            .fonts =
+                "/U << /Type /Font /Subtype /Type0 /BaseFont /Mapped /Encoding /Identity-H "
+                "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Mapped "
+                "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                "/FontDescriptor << /Type /FontDescriptor /FontName /Mapped /Flags 4 "
+                "/FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+                "/CapHeight 700 /StemV 80 >> >>] /ToUnicode 4 0 R >>"};
+}
+
+TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
+    // Each of these files is a few kilobytes, but for the largest map, of 130. Tiles that are
+    // smaller than a pixel are drawn one by one; the ranges of a text map are written out code by
+    // code as the font is loaded, and the codes that map to several units are each looked up in
+    // a list of all of them as the page is drawn.
+    const struct {
+        const char* name;
+        TestPdf pdf;
+        const char* text;
+        const char* page;
+    } cases[] = {
+        {"tiles of 2 units", tiled("2", false), "ok", "ok"},
+        {"tiles of 0.0001 units", tiled("0.0001", false), "ok",
+         "pixel_limit: PDF 图案平铺超过像素限制"},
+        {"tiles of 0.00001 units", tiled("0.00001", false), "ok",
+         "pixel_limit: PDF 图案平铺超过像素限制"},
+        {"tiles of 2 units filled with themselves", tiled("2", true), "ok", "ok"},
+        {"tiles of 0.001 units filled with themselves", tiled("0.001", true), "ok",
+         "pixel_limit: PDF 图案平铺超过像素限制"},
+        {"tiles of 0.0001 units filled with themselves", tiled("0.0001", true), "ok",
+         "pixel_limit: PDF 图案平铺超过像素限制"},
+        {"a text map of 60 ranges", mapped(60), "ok", "ok"},
+        {"a text map of 1,100 ranges", mapped(1'100), "archive_limit: PDF 字符映射过大",
+         "archive_limit: PDF 字符映射过大"},
+        {"a text map of 11,000 ranges", mapped(11'000), "archive_limit: PDF 字符映射过大",
+         "archive_limit: PDF 字符映射过大"},
+        {"a text map of 200,000 ranges", mapped(200'000), "archive_limit: PDF 字符映射过大",
+         "archive_limit: PDF 字符映射过大"},
+        {"a text map of 2,000,000 ranges", mapped(2'000'000), "archive_limit: PDF 字符映射过大",
+         "archive_limit: PDF 字符映射过大"},
+        {"8,192 codes mapped to two units", mapped(1, "1FFF", "00410042"), "ok", "ok"},
+        {"8,193 codes mapped to two units", mapped(1, "2000", "00410042"),
+         "archive_limit: PDF 字符映射过大", "archive_limit: PDF 字符映射过大"},
+        {"65,536 codes mapped to two units", mapped(1, "FFFF", "00410042"),
+         "archive_limit: PDF 字符映射过大", "archive_limit: PDF 字符映射过大"},
+    };
+    for (const auto& [name, pdf, text, page] : cases) {
+        SCOPED_TRACE(name);
+        const Bytes file = pdf.bytes();
+        EXPECT_EQ(text_outcome(file), text);
+        EXPECT_EQ(page_outcome(file), page);
+    }
+}
+
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
     expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
                 "archive_limit: PDF 页面内容流过大");
