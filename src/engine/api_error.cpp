@@ -18,7 +18,7 @@ constexpr std::pair<std::string_view, Status> kStatusOfCode[] = {
     {"storage_failed", Status::InternalError}, {"text_limit", Status::PayloadTooLarge},
     {"page_limit", Status::PayloadTooLarge},   {"image_limit", Status::PayloadTooLarge},
     {"upload_limit", Status::PayloadTooLarge}, {"archive_limit", Status::PayloadTooLarge},
-    {"header_limit", Status::HeadTooLarge},
+    {"header_limit", Status::HeadTooLarge},    {"pdf_reader_failed", Status::InternalError},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "core/document/pdf_process.hpp"
 #include "pdf/empty_icu_data.hpp"
@@ -33,16 +34,35 @@ void keep_freed_memory() {
     mallopt(M_TRIM_THRESHOLD, kFreeTopKept);
 }
 
+/// The reply to `read`, which may run out of the memory that the reader may map.
+template <typename T, typename Read>
+std::string reply_to(const Read& read) {
+    try {
+        return document::pdf::write_reply(read());
+    } catch (const std::bad_alloc&) {
+        // What was taken is given back as the exception leaves it.
+        return document::pdf::write_reply(
+            Result<T>(fail("archive_limit", "PDF 读取所需内存超过限制")));
+    }
+}
+
 std::string answer(const document::pdf::Request& request, ByteSpan file) {
-    using document::pdf::write_reply;
-    if (request.page) return write_reply(read_page(file, *request.page, request));
-    return write_reply(read_text(file, request));
+    if (request.page) {
+        return reply_to<pdf_page::ImportedPdfPage>(
+            [&] { return read_page(file, *request.page, request); });
+    }
+    return reply_to<document::ImportedDocument>([&] { return read_text(file, request); });
 }
 
 Result<> serve(std::string_view argument) {
-#ifndef TALVINE_SANITIZED
+#ifdef TALVINE_SANITIZED
+    // A sanitized reader takes several times as long.
+    constexpr int kSlowdown = 4;
+    platform::limit_processor_time(kSlowdown * document::pdf::kMaxReaderProcessorTime);
+#else
     // A sanitizer reserves terabytes of addresses as the program starts.
     platform::limit_address_space(document::pdf::kMaxReaderAddressSpace);
+    platform::limit_processor_time(document::pdf::kMaxReaderProcessorTime);
 #endif
     keep_freed_memory();
     const auto request = TRY(document::pdf::read_request(argument));

@@ -103,6 +103,15 @@ void limit_address_space(std::uint64_t bytes) {
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
+void limit_processor_time(std::chrono::seconds limit) {
+    rlimit current{};
+    if (::getrlimit(RLIMIT_CPU, &current) != 0) return;
+    const auto seconds = static_cast<rlim_t>(std::max<std::chrono::seconds::rep>(limit.count(), 1));
+    current.rlim_cur = std::min(current.rlim_cur, seconds);
+    current.rlim_max = std::min(current.rlim_max, seconds + 1);
+    ::setrlimit(RLIMIT_CPU, &current);
+}
+
 std::uint64_t descriptor_limit() {
     rlimit limit{};
     return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : kCommonDescriptorLimit;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,6 +44,9 @@ void raise_descriptor_limit();
 
 /// Lowers the limit on the memory that the process may map to `bytes`, where it is higher.
 void limit_address_space(std::uint64_t bytes);
+/// Lowers the limit on the processor time that the process may use to `limit`, where it is
+/// higher. Past it the process gets SIGXCPU, which ends it, and a second later SIGKILL.
+void limit_processor_time(std::chrono::seconds limit);
 
 /// Reads and discards standard input until it ends or fails.
 void drain_standard_input();

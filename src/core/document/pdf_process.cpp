@@ -1,7 +1,10 @@
 #include "core/document/pdf_process.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <utility>
 
 #include "base/json/record.hpp"
@@ -67,18 +70,38 @@ std::string reply_text(Result<T> result) {
                                   .error_message = result.error().message});
 }
 
-template <typename T>
-Result<T> ask_reader(const Request& request, ByteSpan file) {
+constexpr std::string_view kOutOfTime = "PDF 内容过于复杂，读取超时";
+
+Result<platform::RunOutput> stopped_for_time() {
+    return fail("archive_limit", std::string(kOutOfTime));
+}
+
+/// The reader's run, or why it gave no answer.
+Result<platform::RunOutput> run_reader(const Request& request, ByteSpan file) {
     const auto folder = platform::executable_dir();
     if (!folder) return unreadable_pdf();
-    const auto run = platform::run({.program = *folder / kProgramName,
-                                    .arguments = {json::to_text(request)},
-                                    .errors = platform::Stream::Null,
-                                    .max_address_space_bytes = kMaxAddressSpace},
-                                   file, kRunLimits);
-    if (!run || !run->status.success()) return unreadable_pdf();
+    auto run = platform::run({.program = *folder / kProgramName,
+                              .arguments = {json::to_text(request)},
+                              .errors = platform::Stream::Null,
+                              .max_address_space_bytes = kMaxAddressSpace},
+                             file, kRunLimits);
+    if (!run && run.error().is(std::errc::timed_out)) return stopped_for_time();
+    if (!run) return unreadable_pdf();
+    // The reader's own limit on processor time ends it so.
+    if (run->status.signal == SIGXCPU) return stopped_for_time();
+    if (run->status.signal) {
+        return fail(kReaderFailed,
+                    fmt::format("PDF 读取程序被信号 {} 终止，请稍后重试", *run->status.signal));
+    }
+    if (!run->status.success()) return unreadable_pdf();
+    return std::move(*run);
+}
 
-    auto reply = json::read_text<Reply<T>>(as_text(run->output));
+template <typename T>
+Result<T> ask_reader(const Request& request, ByteSpan file) {
+    const auto run = TRY(run_reader(request, file));
+
+    auto reply = json::read_text<Reply<T>>(as_text(run.output));
     if (!reply) return unreadable_pdf();
     if (reply->value) return std::move(*reply->value);
     const auto* code = std::ranges::find(kErrorCodes, reply->error_code);
@@ -95,6 +118,11 @@ Result<ImportedDocument> import_pdf_text(ByteSpan bytes, const ResourceLimits& l
 Result<pdf_page::ImportedPdfPage> import_page(ByteSpan bytes, const PageRequest& page,
                                               const ResourceLimits& limits) {
     return ask_reader<pdf_page::ImportedPdfPage>({limits, page}, bytes);
+}
+
+bool reader_stopped(const CoreError& error) {
+    return error.code == kReaderFailed ||
+           (error.code == "archive_limit" && error.message == kOutOfTime);
 }
 
 Result<Request> read_request(std::string_view argument) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ namespace talvine::document::pdf {
 /// The most memory that the reader may map. It sets this limit itself, where no sanitizer runs, so
 /// that it is bounded also where it runs alone.
 inline constexpr std::uint64_t kMaxReaderAddressSpace = std::uint64_t{2} << 30;
+/// The most processor time that the reader may use, which it also sets itself. No file that it is
+/// meant to read comes near it; what costs more is refused as too complex.
+inline constexpr std::chrono::seconds kMaxReaderProcessorTime{3};
+
+/// The code of a reader killed by a signal: the fault of the machine or of the reader, not of the
+/// file.
+inline constexpr std::string_view kReaderFailed = "pdf_reader_failed";
 
 struct PageRequest {
     std::uint64_t index = 0;
@@ -23,10 +31,15 @@ struct PageRequest {
     bool keep_text = false;
 };
 
-/// Both fail with `invalid_document` when the reader dies or exceeds a limit.
+/// Both fail with `invalid_document` when the reader refuses the file or cannot answer, with
+/// `archive_limit` when it runs out of time and with `kReaderFailed` when it is killed. The last
+/// two are worth a line in the log: `reader_stopped` tells them.
 Result<ImportedDocument> import_pdf_text(ByteSpan bytes, const ResourceLimits& limits);
 Result<pdf_page::ImportedPdfPage> import_page(ByteSpan bytes, const PageRequest& page,
                                               const ResourceLimits& limits);
+
+/// Whether `error` says that the reader was stopped before it answered, by a signal or for time.
+[[nodiscard]] bool reader_stopped(const CoreError& error);
 
 // The other end of the exchange.
 

@@ -1,11 +1,15 @@
 // The routes that turn an uploaded file into data at once, without a task.
 
+#include <spdlog/spdlog.h>
+
 #include "base/json/record.hpp"
 #include "base/json/value.hpp"
 #include "core/document/import.hpp"
 #include "core/document/pdf_page.hpp"
+#include "core/document/pdf_process.hpp"
 #include "core/imaging/decode.hpp"
 #include "core/imaging/paper/analysis.hpp"
+#include "engine/api_error.hpp"
 #include "engine/forms/upload_form.hpp"
 #include "engine/routes/routes.hpp"
 
@@ -26,7 +30,11 @@ Reply process_file(const Call& call, Result<std::string> (*import)(const Upload&
     if (file == form.files.end()) return fail("invalid_upload", "缺少 file");
     const auto permit = call.state.render_permits.try_enter();
     if (!permit) return fail("queue_full", "工作线程繁忙，请稍后重试");
-    return http::json_response(TRY(import({file->second, form.fields, call.state.config.limits})));
+    auto reply = import({file->second, form.fields, call.state.config.limits});
+    if (!reply && document::pdf::reader_stopped(reply.error())) {
+        spdlog::warn("PDF 读取程序未能作答：{}", to_string(reply.error()));
+    }
+    return http::json_response(TRY(std::move(reply)));
 }
 
 Result<std::string> analyze_paper(const Upload& upload) {

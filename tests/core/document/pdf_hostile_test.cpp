@@ -402,7 +402,7 @@ TEST(HostilePdf, AContentBombStopsAtTheLimit) {
                 "archive_limit: PDF 页面内容流过大");
 }
 
-TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
+TEST(HostilePdf, AFontBombStopsTheReaderAtItsLimitOnMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "The reader's memory is not limited under a sanitizer.";
 #endif
@@ -411,7 +411,7 @@ TEST(HostilePdf, AFontBombKillsOnlyTheReader) {
                       .fonts =
                           "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
                           "/FontDescriptor << /FontName /Bomb /FontFile 4 0 R >> >>"};
-    EXPECT_EQ(page_outcome(pdf.bytes()), "invalid_document: 无法读取 PDF");
+    EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 读取所需内存超过限制");
 }
 
 TEST(HostilePdf, ContentCostsWhatItHoldsHoweverOftenItIsNamedAndWhateverLengthItClaims) {
