@@ -14,6 +14,10 @@ if(TALVINE_SANITIZE MATCHES undefined)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+add_library(sanitizer-suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizers/suppressions.cpp)
+link_libraries(
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:sanitizer-suppressions>>")
+
 if(TALVINE_LIBFUZZER)
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer-no-link>")
     return()

@@ -16,12 +16,3 @@ TALVINE_HOOK __ubsan_default_options() {
 TALVINE_HOOK __tsan_default_options() {
     return TALVINE_LOG_OPTIONS;
 }
-
-TALVINE_HOOK __lsan_default_suppressions() {
-    return
-        // Fontconfig links its settings by offsets, which the leak checker cannot follow.
-        "leak:libfontconfig\n"
-        // Qt loses some fallback font engines, and a D-Bus string when it finds no session bus.
-        "leak:QFontconfigDatabase::fontEngineMulti\n"
-        "leak:libdbus-1\n";
-}
