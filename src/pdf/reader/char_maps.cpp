@@ -21,6 +21,9 @@ constexpr std::uint64_t kMaxMappedCodes = std::uint64_t{1} << 22;
 /// Codes that map to text of several units are each looked up in a list of all of them as the page
 /// is drawn, so they cost as their number squared.
 constexpr std::uint64_t kMaxCodesToSeveral = std::uint64_t{1} << 13;
+/// A font of one byte a code has 256 codes, and Poppler reports an error for each code of its map
+/// beyond them, which costs this many times as much as a code that it maps.
+constexpr std::uint64_t kSimpleFontCost = 16;
 /// A map longer than this counts as mapping too many codes.
 constexpr std::uint64_t kMaxMapBytes = 4 << 20;
 /// Direct objects nest no deeper in any file that is meant to be read.
@@ -39,6 +42,10 @@ struct Codes {
     static constexpr Codes too_many() { return {kMaxMappedCodes + 1, 0}; }
     [[nodiscard]] bool are_too_many() const {
         return all > kMaxMappedCodes || to_several > kMaxCodesToSeveral;
+    }
+    /// For codes that cost `cost` times as much to load.
+    [[nodiscard]] Codes times(std::uint64_t cost) const {
+        return {std::min(all, kMaxMappedCodes + 1) * cost, to_several};
     }
     Codes& operator+=(const Codes& other) {
         all = std::min(all + other.all, kMaxMappedCodes + 1);
@@ -166,6 +173,11 @@ Codes count_codes(std::string_view map) {
     return count;
 }
 
+/// Whether `font` takes a byte for a code, as Poppler takes every font but a composite one.
+bool is_simple_font(Dict& font) {
+    return !font.lookup("Subtype").isName("Type0");
+}
+
 class CodeCount {
 public:
     explicit CodeCount(XRef& xref) : xref_(xref) {}
@@ -188,7 +200,7 @@ public:
             const std::string_view key = entries->getKey(index);
             const Object& value = entries->getValNF(index);
             if (key == "ToUnicode" || key == "Encoding") {
-                total_ += codes_of(value, 0);
+                total_ += codes_of(value, 0).times(is_simple_font(*entries) ? kSimpleFontCost : 1);
             } else {
                 walk(value, depth + 1);
             }

@@ -353,6 +353,14 @@ TestPdf mapped(std::size_t ranges, std::string_view last = "FFFF", std::string_v
                 "/CapHeight 700 /StemV 80 >> >>] /ToUnicode 4 0 R >>"};
 }
 
+/// The file with its composite font taken for one of a byte a code, which is what a font without a
+/// type is taken for.
+TestPdf of_one_byte(TestPdf pdf) {
+    pdf.fonts.replace(pdf.fonts.find("/Subtype /Type0"), std::string_view("/Subtype /Type0").size(),
+                      "");
+    return pdf;
+}
+
 TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
     // Each of these files is a few kilobytes, but for the largest map, of 130. Tiles that are
     // smaller than a pixel are drawn one by one; the ranges of a text map are written out code by
@@ -375,6 +383,9 @@ TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
         {"tiles of 0.0001 units filled with themselves", tiled("0.0001", true), "ok",
          "pixel_limit: PDF 图案平铺超过像素限制"},
         {"a text map of 60 ranges", mapped(60), "ok", "ok"},
+        // Poppler reports each code that a font of one byte cannot have.
+        {"a text map of 60 ranges in a font of one byte a code", of_one_byte(mapped(60)),
+         "archive_limit: PDF 字符映射过大", "archive_limit: PDF 字符映射过大"},
         {"a text map of 1,100 ranges", mapped(1'100), "archive_limit: PDF 字符映射过大",
          "archive_limit: PDF 字符映射过大"},
         {"a text map of 11,000 ranges", mapped(11'000), "archive_limit: PDF 字符映射过大",
