@@ -1,13 +1,12 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/gate.hpp"
-#include "core/fonts/font_face.hpp"
+#include "core/fonts/font_cache.hpp"
 #include "core/fonts/local_fonts.hpp"
 #include "engine/access/rate_table.hpp"
 #include "engine/config.hpp"
@@ -39,7 +38,7 @@ public:
     /// A render job or an import works only while it holds one.
     Gate render_permits;
     Guarded<engine::tasks::TaskManager> tasks;
-    Guarded<std::map<std::string, talvine::fonts::FontRef>> font_cache;
+    Guarded<talvine::fonts::FontCache> font_cache;
     Guarded<access::RateTable> rate_limits;
     /// The runs of the tasks, a thread for each render permit: a run waits its turn in the pool's
     /// queue, in the order in which the tasks lined up for permits. Last, so that the runs end

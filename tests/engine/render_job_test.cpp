@@ -142,16 +142,20 @@ TEST_F(Jobs, AResultThatItsFileCannotTakeIsAStorageFailure) {
     }
 }
 
-TEST_F(Jobs, FourthNamedFontEmptiesTheCache) {
-    const auto load = [&](std::size_t index) {
-        return must(render_job::named_font(*state, state->fonts.at(index)));
+TEST_F(Jobs, NamedFontsAreParsedOnceWhileTheyFitTheCache) {
+    const auto load = [&](const std::string& name) {
+        return must(render_job::named_font(*state, name));
     };
-    const fonts::FontRef first = load(0);
-    load(1);
-    load(2);
-    EXPECT_EQ(load(0), first);
-    load(3);
-    EXPECT_NE(load(0), first);
+    std::vector<fonts::FontRef> first;
+    for (const std::string& name : state->fonts) {
+        first.push_back(load(name));
+    }
+    // The fallbacks of a page and its own font, used in turns.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t index = 0; index < state->fonts.size(); ++index) {
+            EXPECT_EQ(load(state->fonts[index]), first[index]) << state->fonts[index];
+        }
+    }
 }
 
 }  // namespace

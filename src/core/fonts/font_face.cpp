@@ -75,6 +75,7 @@ Result<FontRef> parse_font(ByteSpan bytes) {
     const OutlineReaderPool::Lease reader = TRY(font->readers_->borrow());
     font->character_map_ = reader->character_map();
     font->file_hash_ = hash_file(bytes);
+    font->held_bytes_ = bytes.size() + font->character_map_.size() * sizeof(CharacterMapping);
     return font;
 }
 

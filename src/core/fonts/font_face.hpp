@@ -63,6 +63,8 @@ public:
 
     /// Identifies the font file. Not cryptographic.
     std::uint64_t file_hash() const { return file_hash_; }
+    /// The memory that the font keeps for as long as it lives: its file and its character map.
+    std::uint64_t held_bytes() const { return held_bytes_; }
 
 private:
     friend Result<FontRef> parse_font(ByteSpan bytes);
@@ -73,6 +75,7 @@ private:
     /// Sorted by code point.
     std::vector<CharacterMapping> character_map_;
     std::uint64_t file_hash_ = 0;
+    std::uint64_t held_bytes_ = 0;
 };
 
 /// Parses a TrueType or OpenType file, or the first face of a collection, keeping a copy of the

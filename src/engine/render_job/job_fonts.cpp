@@ -5,23 +5,16 @@
 #include "platform/file.hpp"
 
 namespace talvine::engine::render_job {
-namespace {
-
-constexpr std::size_t kMaxCachedFonts = 3;
-
-}  // namespace
-
 Result<fonts::FontRef> named_font(AppState& state, const std::string& name) {
     // The name comes from a client: no path is formed from one that is not in the list.
     if (!is_one_of(name, state.fonts)) return fail("invalid_font", "字体不存在");
 
     // Held while parsing, so that two jobs never parse the same file.
     const auto cache = state.font_cache.lock();
-    if (const auto cached = cache->find(name); cached != cache->end()) return cached->second;
+    if (fonts::FontRef cached = cache->find(name)) return cached;
     const Bytes file = TRY(platform::read_file(state.config.font_dir / name));
     fonts::FontRef font = TRY(fonts::parse_font(file));
-    if (cache->size() >= kMaxCachedFonts) cache->clear();
-    cache->emplace(name, font);
+    cache->insert(name, font);
     return font;
 }
 

@@ -9,18 +9,13 @@
 namespace talvine::mcp::engine {
 namespace {
 
-/// A parsed CJK font takes tens of megabytes.
-constexpr std::size_t kMaxCachedFonts = 4;
-
 Result<fonts::FontRef> load_uploaded_font(EngineState& state, const drafts::DraftSettings& settings,
                                           const std::string& value) {
     const std::string key = settings.draft_id + ':' + value;
-    if (const auto cached = state.font_cache.find(key); cached != state.font_cache.end()) {
-        return cached->second;
-    }
+    if (fonts::FontRef cached = state.font_cache.find(key)) return cached;
     const Bytes bytes = TRY(drafts::font_bytes(settings, value));
     fonts::FontRef font = TRY(fonts::parse_font(bytes));
-    state.font_cache.emplace(key, font);
+    state.font_cache.insert(key, font);
     return font;
 }
 
@@ -41,14 +36,11 @@ Result<fonts::FontRef> load_draft_font(EngineState& state, const drafts::DraftSe
 }
 
 Result<fonts::FontRef> load_font_file(EngineState& state, const std::string& file_name) {
-    if (const auto cached = state.font_cache.find(file_name); cached != state.font_cache.end()) {
-        return cached->second;
-    }
+    if (fonts::FontRef cached = state.font_cache.find(file_name)) return cached;
     const auto bytes = platform::read_file(state.font_dir / file_name);
     if (!bytes) return fail("invalid_font", bytes.error().message());
     fonts::FontRef font = TRY(fonts::parse_font(*bytes));
-    if (state.font_cache.size() >= kMaxCachedFonts) state.font_cache.clear();
-    state.font_cache.emplace(file_name, font);
+    state.font_cache.insert(file_name, font);
     return font;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "core/fonts/font_face.hpp"
+#include "core/fonts/font_cache.hpp"
 
 namespace talvine::mcp::engine {
 
@@ -41,7 +41,7 @@ struct EngineState {
     /// The last few pages, oldest first.
     std::deque<CachedPage> render_cache;
     /// Emptied after each rendering call.
-    std::map<std::string, fonts::FontRef> font_cache;
+    fonts::FontCache font_cache;
 };
 
 /// Lists the TrueType and OpenType files of the font directory, of which there must be one.

@@ -7,6 +7,7 @@
 
 #include "base/utf.hpp"
 #include "core/fonts/fallback_chain.hpp"
+#include "core/fonts/font_cache.hpp"
 #include "core/fonts/name_table.hpp"
 #include "core/fonts/sfnt.hpp"
 #include "core/fonts/shipped_fonts.hpp"
@@ -140,6 +141,35 @@ TEST(FontSet, TakesTheFirstFontThatDrawsACharacter) {
     EXPECT_EQ(&fonts.font_for_char(U'a'), first.get());
     EXPECT_EQ(&fonts.font_for_char(U'b'), second.get());
     EXPECT_EQ(&fonts.font_for_char(U'z'), first.get());
+}
+
+TEST(FontCache, LetsGoOfTheLeastRecentlyUsedUntilTheRestFit) {
+    const FontRef a = font_with(U"a");
+    const FontRef b = font_with(U"ab");
+    const FontRef c = font_with(U"abc");
+    FontCache cache(a->held_bytes() + b->held_bytes() + c->held_bytes() - 1);
+    cache.insert("a", a);
+    cache.insert("b", b);
+    EXPECT_EQ(cache.find("a"), a);  // Now b is the oldest.
+    cache.insert("c", c);
+    EXPECT_EQ(cache.find("b"), nullptr);
+    EXPECT_EQ(cache.find("a"), a);
+    EXPECT_EQ(cache.find("c"), c);
+    EXPECT_EQ(cache.bytes(), a->held_bytes() + c->held_bytes());
+
+    // The same name again takes the place of the font it had.
+    cache.insert("a", b);
+    EXPECT_EQ(cache.find("a"), b);
+    EXPECT_EQ(cache.size(), 2U);
+    EXPECT_EQ(cache.bytes(), b->held_bytes() + c->held_bytes());
+
+    // A font over the bound alone is still kept, in place of all the others.
+    FontCache small(1);
+    small.insert("a", a);
+    small.insert("b", b);
+    EXPECT_EQ(small.find("a"), nullptr);
+    EXPECT_EQ(small.find("b"), b);
+    EXPECT_EQ(small.size(), 1U);
 }
 
 TEST(BuiltinFonts, EachLatinFontIsShownByTheNameItsFileGivesIt) {
