@@ -7,6 +7,7 @@
 #include "core/export/png.hpp"
 #include "core/fine_edit/apply.hpp"
 #include "core/imaging/blend.hpp"
+#include "core/imaging/page_memory.hpp"
 #include "core/imaging/paper/photo_look.hpp"
 #include "core/render/ink/effects.hpp"
 #include "core/render/ink/paper_page.hpp"
@@ -59,11 +60,17 @@ Canvas::Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
     const bool is_picture = !options.transparent && !job.params.width;
     if (is_picture && options.page_target > 1) paper_template_ = page_;
     if (!job.params.fine_edit) {
-        if (job.params.ink_layers) ink_layer_.emplace(width_, height_);
+        if (job.params.ink_layers) ink_layer_ = imaging::reused_image(width_, height_, Rgba{});
         return;
     }
     fine_keys_ = fine_edit::fine_layout_key(job.text, job.params);
     edits_by_glyph_ = edits_by_glyph(fine_keys_.key, job);
+}
+
+Canvas::~Canvas() {
+    imaging::keep_page_memory(std::move(page_));
+    if (ink_layer_) imaging::keep_page_memory(std::move(*ink_layer_));
+    if (paper_template_) imaging::keep_page_memory(std::move(*paper_template_));
 }
 
 bool Canvas::is_kept() const {
@@ -112,7 +119,7 @@ void Canvas::start_next_page() {
     } else if (options_.transparent && intact) {
         std::ranges::fill(page_.pixels, Rgba{});
     } else if (options_.transparent) {
-        page_ = RgbaImage(width_, height_);
+        page_ = imaging::reused_image(width_, height_, Rgba{});
     } else if (intact) {
         // Drawn again as fast as a template would be copied, and in the memory of the page
         // before: a job holds one page at a time, however many it has.

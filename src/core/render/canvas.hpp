@@ -27,6 +27,10 @@ public:
     /// `blank` is the paper, or a transparent image. The other arguments must outlive the canvas.
     Canvas(RgbaImage blank, const RenderJob& job, const Parameters& config,
            const RenderOptions& options, const Sink& sink, const CancelFlag& cancel);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    /// Leaves its pages' memory to the thread's next job.
+    ~Canvas();
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }

@@ -5,6 +5,7 @@
 #include "core/fine_edit/level.hpp"
 #include "core/imaging/decode.hpp"
 #include "core/imaging/operations.hpp"
+#include "core/imaging/page_memory.hpp"
 #include "core/render/canvas.hpp"
 #include "core/render/glyph/pen/sample.hpp"
 #include "core/render/homework.hpp"
@@ -53,7 +54,7 @@ Result<RgbaImage> blank_page(const RenderJob& job, bool transparent) {
     if (params.width && params.height) {
         if (!transparent) return ink_canvas(*params.width, *params.height, params, job.limits);
         TRY(validate_settings(params, *params.width, *params.height, job.limits));
-        return RgbaImage(*params.width, *params.height);
+        return imaging::reused_image(*params.width, *params.height, Rgba{});
     }
     RgbaImage picture = TRY(imaging::decode_image_limited(*job.background, job.limits));
     TRY(validate_settings(params, picture.width, picture.height, job.limits));

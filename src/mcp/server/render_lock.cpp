@@ -1,5 +1,6 @@
 #include "mcp/server/render_lock.hpp"
 
+#include "core/imaging/page_memory.hpp"
 #include "mcp/error.hpp"
 
 namespace talvine::mcp {
@@ -10,8 +11,9 @@ Result<> RenderLock::run(const std::function<void(engine::EngineState&)>& body) 
     poisoned_ = true;  // Stays so if the body throws.
     body(state_);
     poisoned_ = false;
-    // Parsed fonts are large, and the server is idle most of the time.
+    // Parsed fonts and pages are large, and the server is idle most of the time.
     state_.font_cache.clear();
+    imaging::release_page_memory();
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/numeric.hpp"
+#include "core/imaging/page_memory.hpp"
 
 namespace talvine::render::ink {
 namespace {
@@ -140,7 +141,7 @@ void draw_pattern(RgbaImage& page, const Parameters& parameters) {
 }  // namespace
 
 RgbaImage new_paper_page(std::uint32_t width, std::uint32_t height, const Parameters& parameters) {
-    RgbaImage page(width, height, kOpaqueWhite);
+    RgbaImage page = imaging::reused_image(width, height, kOpaqueWhite);
     draw_pattern(page, parameters);
     return page;
 }
