@@ -1,5 +1,5 @@
-// The SHA-256 of the pixels of seeded jobs, as each benchmark's label. A change meant to keep every
-// page as it was shows none when the labels of two builds are the same:
+// The SHA-256 of the pixels that the PNGs of seeded jobs decode to, as each benchmark's label. A
+// change meant to keep every page as it was shows none when the labels of two builds are the same:
 //   pages_bench --benchmark_filter=page_digest > before.txt   (and so after, then compare)
 
 #include <benchmark/benchmark.h>
@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "base/sha256.hpp"
+#include "core/export/png.hpp"
 #include "core/fine_edit/level.hpp"
 #include "core/fonts/shipped_fonts.hpp"
+#include "core/imaging/decode.hpp"
+#include "support/images.hpp"
 #include "support/render/sample_job.hpp"
 #include "support/render/styles.hpp"
 #include "support/results.hpp"
@@ -143,8 +146,8 @@ void page_digest(benchmark::State& state, const Case& item) {
     for (auto _ : state) {
         Sha256 digest;
         const auto hash = [&](std::uint64_t, RgbaImage&& page) -> Result<> {
-            digest.update(ByteSpan(reinterpret_cast<const std::uint8_t*>(page.pixels.data()),
-                                   page.pixels.size() * sizeof(Rgba)));
+            const Bytes png = TRY(exporting::encode_png(page));
+            digest.update(TRY(imaging::decode_image_limited(png, test::kImageLimits)).bytes());
             return {};
         };
         const auto pages = test::must(render_pages(job, {}, item.options, PageSink{hash})).count;

@@ -6,7 +6,8 @@
 
 namespace talvine::exporting {
 
-/// An 8-bit RGBA PNG that decodes to exactly these pixels. Fails with `encode_failed`.
+/// An 8-bit PNG that decodes to exactly these pixels: RGB when every pixel is opaque, else RGBA.
+/// Fails with `encode_failed`.
 Result<Bytes> encode_png(const RgbaImage& image);
 
 /// The same, with an `eXIf` chunk right after the header unless `exif` is empty.

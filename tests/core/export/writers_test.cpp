@@ -44,12 +44,30 @@ std::string checked_pdf(const test::TempDir& directory, const Bytes& pdf) {
     return path;
 }
 
-TEST(Png, DecodesToTheExactPixels) {
-    for (const RgbaImage& image :
-         {noise(1, 1), noise(700, 500), RgbaImage(300, 200, kOpaqueWhite)}) {
+/// Noise whose every pixel is opaque.
+RgbaImage opaque_noise(std::uint32_t width, std::uint32_t height) {
+    RgbaImage image = noise(width, height);
+    for (Rgba& pixel : image.pixels)
+        pixel.a = 255;
+    return image;
+}
+
+TEST(Png, DecodesToTheExactPixelsWithoutAlphaWhereAllAreOpaque) {
+    RgbaImage last_pixel_translucent = opaque_noise(300, 200);
+    last_pixel_translucent.pixels.back().a = 254;
+    const std::vector<std::pair<RgbaImage, std::string>> cases{
+        {noise(1, 1), "RGB+alpha"},
+        {noise(700, 500), "RGB+alpha"},
+        {RgbaImage(300, 200), "RGB+alpha"},
+        {last_pixel_translucent, "RGB+alpha"},
+        {opaque_noise(1, 1), "24-bit RGB"},
+        {opaque_noise(700, 500), "24-bit RGB"},
+        {RgbaImage(300, 200, kOpaqueWhite), "24-bit RGB"}};
+    for (const auto& [image, colours] : cases) {
         const Bytes png = must(encode_png(image));
         EXPECT_THAT(run_tool({"pngcheck", "-v"}, png),
-                    AllOf(HasSubstr("No errors"), Not(HasSubstr("eXIf"))));
+                    AllOf(HasSubstr("No errors"), HasSubstr(colours), Not(HasSubstr("eXIf"))))
+            << image.width << "x" << image.height;
         EXPECT_EQ(must(imaging::decode_image_limited(png, test::kImageLimits)), image);
     }
     EXPECT_EQ(encode_png({}).error().code, "encode_failed");
