@@ -29,6 +29,7 @@ public:
     explicit StagedEngine(const EngineSettings& settings);
 
     unsigned short port() const { return port_; }
+    int pid() const { return process_.pid(); }
     /// For the `Authorization` header.
     const std::string& token() const;
 

@@ -1,12 +1,13 @@
 // The CPU time of a default page, text to PNG, beside its floor in the same run: FreeType rendering
-// the page's characters at the page's size and blending them onto a freshly filled page, which is
-// then encoded as PNG by our encoder.
+// the page's characters at the page's size and blending them onto a page filled afresh in the
+// memory of the one before, which is then encoded as PNG by our encoder.
 //   pages_bench --benchmark_filter=page_beside_floor
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -98,13 +99,14 @@ void page_beside_floor(benchmark::State& state, std::string_view text) {
         benchmark::DoNotOptimize(TRY(exporting::encode_png(page)));
         return {};
     }};
+    RgbaImage page(kWidth, kHeight);
     double page_ms = 0;
     double floor_ms = 0;
     for (auto _ : state) {
         const double start = cpu_ms();
         const std::uint64_t pages = test::must(render_pages(job, {}, {}, encode)).count;
         const double rendered = cpu_ms();
-        RgbaImage page(kWidth, kHeight, kOpaqueWhite);
+        std::ranges::fill(page.pixels, kOpaqueWhite);
         face.write(page, text);
         benchmark::DoNotOptimize(test::must(exporting::encode_png(page)));
         const double floored = cpu_ms();

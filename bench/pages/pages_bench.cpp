@@ -6,15 +6,10 @@
 #include <fmt/format.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "core/export/png.hpp"
-#include "core/fonts/shipped_fonts.hpp"
-#include "support/paths.hpp"
+#include "support/render/pango_view.hpp"
 #include "support/render/sample_job.hpp"
 #include "support/results.hpp"
-#include "support/temp_dir.hpp"
 
 namespace talvine::render {
 namespace {
@@ -58,18 +53,9 @@ void count_pages(benchmark::State& state) {
 }
 
 void pango_view(benchmark::State& state) {
-    // With the default font as the only one that fontconfig knows, pango has to use it.
-    const test::TempDir folder;
-    std::filesystem::copy(test::font_assets_dir() / fonts::kDefaultFont, folder.path());
-    std::ofstream(folder.path() / "fonts.conf") << fmt::format(
-        "<fontconfig><dir>{0}</dir><cachedir>{0}</cachedir></fontconfig>", folder.path().string());
-    std::ofstream(folder.path() / "page.txt") << test::kFullPage;
-    const std::string command = fmt::format(
-        "cd '{}' && FONTCONFIG_FILE=$PWD/fonts.conf pango-view -q --dpi=72 --font=124 --margin=50 "
-        "--width=2381 --line-spacing=1.3 --wrap=char --output=page.png page.txt",
-        folder.path().string());
+    const test::PangoView pango(test::kFullPage);
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("pango-view failed");
+        if (!pango.run()) state.SkipWithError("pango-view failed");
     }
 }
 
