@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "base/numeric.hpp"
 
 namespace talvine::desk {
@@ -168,13 +170,16 @@ Task<Outcome<bool>> GenerationViewModel::run(OperationPtr operation) {
 
 Task<Outcome<bool>> GenerationViewModel::follow(OperationPtr operation, QString id) {
     const Clock::time_point deadline = Clock::now() + timing_.deadline;
-    const auto interval = sampling() ? timing_.samplePollInterval : timing_.pollInterval;
+    const bool sample = sampling();
+    auto pause = sample ? timing_.samplePollInterval
+                        : std::min(timing_.firstPollInterval, timing_.pollInterval);
     while (operation->current()) {
         CO_TRY(const EngineTask task, co_await operation->gateway.status(id));
         if (!operation->current()) break;
         CO_TRY(const bool completed, publishStatus(task, deadline));
         if (completed) co_return true;
-        co_await delay(interval);
+        co_await delay(pause);
+        if (!sample) pause = std::min(2 * pause, timing_.pollInterval);
     }
     co_return false;
 }

@@ -27,9 +27,14 @@ struct GenerateOptions {
 };
 
 struct GenerationTiming {
+    /// The pause between status requests once a task has run for a while.
     std::chrono::milliseconds pollInterval{2000};
     std::chrono::milliseconds samplePollInterval{100};
     std::chrono::milliseconds deadline = std::chrono::seconds(1740);
+    /// The first pause, doubled after each request up to `pollInterval`: most pages are written in
+    /// a fraction of a second, and a task that runs long soon costs the engine no more requests
+    /// than the steady pace.
+    std::chrono::milliseconds firstPollInterval{100};
 };
 
 /// The state of the engine's work, and the run that leads from a request to pages or a file.

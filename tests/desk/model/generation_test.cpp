@@ -188,6 +188,26 @@ TEST_F(Generation, ATaskThatNeverEndsTimesOut) {
     EXPECT_EQ(engine->count("cancel"), 1u);
 }
 
+TEST_F(Generation, StatusRequestsComeQuicklyAtFirstAndThenAtTheSteadyPace) {
+    engine->taskStatus = "processing";
+    std::vector<std::chrono::steady_clock::time_point> asked;
+    engine->on("status", [&](const HttpRequest&) {
+        // The stop after the time-out waits for the task to end.
+        if (engine->count("cancel") > 0) return jsonReply(R"({"task_status":"cancelled"})");
+        asked.push_back(std::chrono::steady_clock::now());
+        return jsonReply(R"({"task_status":"processing"})");
+    });
+    GenerationViewModel model({.pollInterval = 80ms, .deadline = 700ms, .firstPollInterval = 10ms});
+    EXPECT_FALSE(finish(model.generate({}, ApiEngineGateway(workspace->api()))));
+    ASSERT_GE(asked.size(), 7u);
+    const std::vector<std::chrono::milliseconds> least{10ms, 20ms, 40ms, 80ms, 80ms, 80ms};
+    for (std::size_t gap = 0; gap < least.size(); ++gap) {
+        EXPECT_GE(asked[gap + 1] - asked[gap], least[gap]) << gap;
+    }
+    // Well before the steady pace would have asked a second time.
+    EXPECT_LT(asked[1] - asked[0], 80ms);
+}
+
 TEST_F(Generation, ClosingMidRunCancelsTheTaskBeforeTheClientCloses) {
     Task<bool> task = startUpTo("generate_handwriting");
     workspace.reset();
