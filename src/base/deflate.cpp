@@ -15,6 +15,9 @@ namespace talvine {
 namespace {
 
 constexpr std::size_t kOutputStep = 64 * 1024;
+/// Reserved for the output at most. Memory that is reserved and never written costs nothing, where
+/// growing a buffer of megabytes step by step touches fresh memory at every step.
+constexpr std::uint64_t kMaxReservedOutput = std::uint64_t{32} << 20;
 
 /// The two bytes before the deflate data: the method, a window of at most 32 KiB, no preset
 /// dictionary, and a check that makes them a multiple of 31.
@@ -114,6 +117,9 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
     stream->level_buf_size = static_cast<std::uint32_t>(level_memory.size());
 
     Bytes compressed;
+    // As much as the input, when the pieces are alike in size: rarely more is needed.
+    compressed.reserve(static_cast<std::size_t>(
+        std::min(kMaxReservedOutput, std::uint64_t{first.size()} * count + kOutputStep)));
     Bytes step(kOutputStep);
     for (std::size_t next = 0; stream->internal_state.state != ZSTATE_END;) {
         if (stream->avail_in == 0 && next < count) {

@@ -101,10 +101,16 @@ Result<Bytes> encode_page_png(ByteSpan exif, const RgbaImage& image) {
     big_endian::append_u32(header, image.height);
     append(header, opaque ? kRgbFormat : kRgbaFormat);
 
-    Bytes file = to_bytes(kSignature);
+    constexpr std::size_t kChunkFraming = 12;
+    const ByteSpan data = *compressed;
+    const std::size_t data_chunks = (data.size() + kMaxChunkBytes - 1) / kMaxChunkBytes;
+    Bytes file;
+    // IHDR, eXIf and IEND besides the data.
+    file.reserve(kSignature.size() + (3 + data_chunks) * kChunkFraming + header.size() +
+                 exif.size() + data.size());
+    append(file, as_bytes(kSignature));
     append_chunk(file, "IHDR", header);
     if (!exif.empty()) append_chunk(file, "eXIf", exif);
-    const ByteSpan data = *compressed;
     for (std::size_t at = 0; at < data.size(); at += kMaxChunkBytes) {
         append_chunk(file, "IDAT", data.subspan(at, std::min(kMaxChunkBytes, data.size() - at)));
     }
