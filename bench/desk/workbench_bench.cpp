@@ -36,7 +36,8 @@ void Launch(benchmark::State& state) {
 }
 
 /// From a key press until the new page is painted, with the timing that the application ships.
-/// Of that, `waiting_ms` is deliberate: the quiet moment, and one pause between status requests.
+/// Of that, `waiting_ms` is deliberate: the quiet moment, and the first pause between status
+/// requests.
 void KeyToLivePreview(benchmark::State& state) {
     startQt();
     const FakeHost host;
@@ -63,7 +64,7 @@ void KeyToLivePreview(benchmark::State& state) {
         window.press(Qt::Key_A);
         waitForPreview();
     }
-    const auto waiting = LivePreviewDelays().currentPage + GenerationTiming().pollInterval;
+    const auto waiting = LivePreviewDelays().currentPage + GenerationTiming().firstPollInterval;
     state.counters["waiting_ms"] = static_cast<double>(waiting.count());
     finish(bootstrap.prepareToExit());
 }
