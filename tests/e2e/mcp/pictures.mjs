@@ -62,7 +62,10 @@ export function ruledPhoto({
   });
 }
 
-/** The RGBA rows of one of the server's PNG files, all of which are filtered by the row above. */
+/**
+ * The RGBA rows of one of the server's PNG files, all of which are filtered by the row above. An
+ * opaque page comes as RGB, and its rows are given an opaque alpha.
+ */
 export function pixelRows(png) {
   const chunks = [];
   for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at)) {
@@ -70,14 +73,22 @@ export function pixelRows(png) {
     chunks.push(png.subarray(at + 8, at + 8 + png.readUInt32BE(at)));
   }
   const filtered = inflateSync(Buffer.concat(chunks));
-  const stride = 1 + 4 * png.readUInt32BE(16);
+  const width = png.readUInt32BE(16);
+  const channels = { 2: 3, 6: 4 }[png[25]];
+  assert.ok(channels, `colour type ${png[25]}`);
+  const stride = 1 + channels * width;
   const rows = [];
   for (let at = 0; at < filtered.length; at += stride) {
     assert.equal(filtered[at], 2);
     const above = rows.at(-1);
     rows.push(filtered.subarray(at + 1, at + stride).map((byte, index) => byte + (above?.[index] ?? 0)));
   }
-  return rows;
+  if (channels === 4) return rows;
+  return rows.map((row) => {
+    const rgba = new Uint8Array(4 * width).fill(255);
+    for (let x = 0; x < width; x += 1) rgba.set(row.subarray(3 * x, 3 * x + 3), 4 * x);
+    return rgba;
+  });
 }
 
 /** The `region` argument for a rectangle. */
