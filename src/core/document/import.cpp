@@ -5,11 +5,13 @@
 #include "base/json/record.hpp"
 #include "base/numeric.hpp"
 #include "base/strings.hpp"
+#include "base/text_decoding.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/errors.hpp"
 #include "core/document/pdf_process.hpp"
 #include "core/document/prose.hpp"
+#include "core/document/rtf.hpp"
 #include "core/document/word/archive.hpp"
 #include "core/document/word/body.hpp"
 #include "core/document/word/media.hpp"
@@ -26,11 +28,21 @@ std::string extension_of(std::string_view file_name) {
 }
 
 Result<ImportedDocument> import_plain_text(std::string_view bytes, const ResourceLimits& limits) {
-    while (const auto rest = strip_prefix(bytes, "\uFEFF"))
-        bytes = *rest;
-    std::string text = to_valid_utf8(bytes);
+    std::string decoded = decode_text_file(bytes);
+    std::string_view rest = decoded;
+    while (const auto after = strip_prefix(rest, "\uFEFF"))
+        rest = *after;
+    if (count_code_points(rest) > limits.max_text_chars) return text_too_long();
+    return ImportedDocument{std::string(rest), {}};
+}
+
+/// A word processor's document, whose prose is written as it stands, as a Word document's is.
+/// A file named so that is no RTF is read as the text it is.
+Result<ImportedDocument> import_rtf(std::string_view bytes, const ResourceLimits& limits) {
+    if (!is_rtf(bytes)) return import_plain_text(bytes, limits);
+    const std::string text = TRY(read_rtf(bytes));
     if (count_code_points(text) > limits.max_text_chars) return text_too_long();
-    return ImportedDocument{std::move(text), {}};
+    return ImportedDocument{keep_prose_as_written(text), {}};
 }
 
 /// Judges a package by what its directory declares, before anything is unpacked.
@@ -84,7 +96,8 @@ Result<ImportedDocument> import_text(std::string_view file_name, ByteSpan bytes,
     if (bytes.size() > limits.max_file_bytes) return fail("upload_limit", "文档文件过大");
     const std::string extension = extension_of(file_name);
     if (extension == "pdf") return import_pdf(bytes, limits);
-    if (extension == "txt" || extension == "rtf") return import_plain_text(as_text(bytes), limits);
+    if (extension == "txt") return import_plain_text(as_text(bytes), limits);
+    if (extension == "rtf") return import_rtf(as_text(bytes), limits);
     if (extension == "docx") return import_docx(bytes, limits);
     if (extension == "doc") return fail("unsupported_document", "doc 暂不支持，请转换为 docx");
     return fail("unsupported_document", "不支持的文档格式");

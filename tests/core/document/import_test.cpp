@@ -16,13 +16,21 @@ std::string read(std::string_view name, std::string_view content,
 
 TEST(DocumentImport, TheExtensionAloneChoosesTheFormat) {
     EXPECT_EQ(read("a.b.TXT", "\uFEFF\uFEFFa\uFEFF\xFF\r\n"), "a\uFEFF\uFFFD\r\n");
-    EXPECT_EQ(read("rtf", "{\\rtf1 x}"), "{\\rtf1 x}");
+    EXPECT_EQ(read("rtf", "{\\rtf1 x}"), "x");
     EXPECT_EQ(read("a.doc", ""), "unsupported_document: doc 暂不支持，请转换为 docx");
     for (const char* name : {"a.md", "a.txt.", "notes"}) {
         EXPECT_EQ(read(name, "x"), "unsupported_document: 不支持的文档格式") << name;
     }
     EXPECT_THAT(read("a.DOCX", "plain text"), StartsWith("invalid_document: "));
     EXPECT_THAT(read("a.docx", ""), StartsWith("invalid_document: "));
+}
+
+TEST(DocumentImport, TextFilesAreReadInTheirEncoding) {
+    using namespace std::string_view_literals;
+    // The byte-order mark of UTF-16 goes, as one of UTF-8 does, and the text has no U+0000.
+    EXPECT_EQ(read("a.txt", "\xFF\xFE\xFF\xFE\x60\x4F\x7D\x59\x0A\x00"sv), "你好\n");
+    EXPECT_EQ(read("a.txt", "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7\xA1\xA3"), "你好，世界。");
+    EXPECT_EQ(read("a.rtf", "\xD6\xD0\xCE\xC4"), "中文");
 }
 
 TEST(DocumentImport, LimitsTheFileInBytesAndTheTextInCharacters) {
