@@ -184,7 +184,8 @@ def main():
         run = subprocess.run([reader, json.dumps(LIMITS)], input=pdf.read_bytes(),
                              capture_output=True, check=True)
         value = json.loads(run.stdout).get("value")
-        text = value["text"] if value else ""
+        # The reader marks the scripts that it writes, which the import then drops.
+        text = re.sub("[\ufffe\uffff]", "", value["text"]) if value else ""
         if folder:
             (folder / f"{pdf.stem}.txt").write_text(text)
         counted, inside, kept = breaks(text)

@@ -85,7 +85,7 @@ Result<ImportedDocument> import_docx(ByteSpan bytes, const ResourceLimits& limit
 
 Result<ImportedDocument> import_pdf(ByteSpan bytes, const ResourceLimits& limits) {
     ImportedDocument document = TRY(pdf::import_pdf_text(bytes, limits));
-    document.text = keep_pdf_prose_as_written(document.text);
+    document.text = keep_prose_as_written(document.text);
     return document;
 }
 

@@ -23,7 +23,6 @@ constexpr std::size_t kMinLineRun = 3;
 constexpr std::u32string_view kRightAlign = U">>>";
 constexpr std::u32string_view kCircuitOpening = U"\\begin{circuitikz}";
 constexpr std::u32string_view kSquareRoot = U"sqrt";
-constexpr std::string_view kScriptOpeners[] = {"^{", "_{"};
 /// The first two bytes of both marks.
 constexpr std::string_view kMarkLead = "\xEF\xBF";
 
@@ -186,26 +185,6 @@ std::optional<std::string> copy_quoted(std::string_view marked, std::span<const 
     return written;
 }
 
-/// The closer of the group that opens at `open`, on the same line.
-std::size_t group_end(std::string_view text, std::size_t open) {
-    int depth = 0;
-    for (std::size_t at = open; at < text.size() && text[at] != '\n'; ++at) {
-        if (text[at] == '{') ++depth;
-        if (text[at] == '}' && --depth == 0) return at;
-    }
-    return std::string_view::npos;
-}
-
-std::string without_marks(std::string_view text) {
-    if (auto plain = copy_quoted(text, {})) return std::move(*plain);
-    std::string plain;
-    plain.reserve(text.size());
-    for (const char32_t c : CodePoints(text)) {
-        if (c != kStart && c != kEnd) append_utf8(plain, c);
-    }
-    return plain;
-}
-
 /// Whether a line may hold something to quote or a mark: a sign of the notation, a character
 /// that may begin a fence, a page break or a right-aligned line, or a mark. The bytes of the
 /// ASCII ones cannot stand within other characters.
@@ -269,6 +248,11 @@ void write_line(std::string_view marked, bool& notation, std::string& written) {
 
 }  // namespace
 
+std::size_t count_marked_characters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(CodePoints(text), [](char32_t c) { return !is_notation_mark(c); }));
+}
+
 std::string as_notation(std::string_view text) {
     const std::string_view core = trim(text);
     if (core.empty()) return std::string(text);
@@ -293,27 +277,6 @@ std::string keep_prose_as_written(std::string_view text) {
         start = end + 1;
     }
     return written;
-}
-
-std::string keep_pdf_prose_as_written(std::string_view text) {
-    const std::string plain = without_marks(text);
-    std::string marked;
-    marked.reserve(plain.size());
-    std::size_t copied = 0;
-    for (std::size_t at = 0; at + 1 < plain.size(); ++at) {
-        const std::string_view opener(plain.data() + at, 2);
-        if (std::ranges::find(kScriptOpeners, opener) == std::end(kScriptOpeners)) continue;
-        const std::size_t close = group_end(plain, at + 1);
-        if (close == std::string_view::npos) continue;
-        marked.append(plain, copied, at - copied);
-        marked += as_notation(opener);
-        marked.append(plain, at + 2, close - at - 2);
-        marked += as_notation("}");
-        copied = close + 1;
-        at = close;
-    }
-    marked.append(plain, copied);
-    return keep_prose_as_written(marked);
 }
 
 }  // namespace talvine::document

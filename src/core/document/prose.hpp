@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,17 @@
 /// notation in the rest is then kept as written with a literal span of its own.
 namespace talvine::document {
 
-/// U+FFFE and U+FFFF, which XML has no place for, so that no Word document holds them.
+/// U+FFFE and U+FFFF, which XML has no place for, so that no Word document holds them; the PDF
+/// and RTF imports leave them out of a document's text.
 inline constexpr std::string_view kNotationStart = "\uFFFE";
 inline constexpr std::string_view kNotationEnd = "\uFFFF";
+
+constexpr bool is_notation_mark(char32_t c) {
+    return c == U'\uFFFE' || c == U'\uFFFF';
+}
+
+/// The characters of a text that is marked, the marks left out.
+std::size_t count_marked_characters(std::string_view text);
 
 /// Marks a piece of text that the import wrote in the notation. White space at its ends stays
 /// outside the marks, so that trimming the text around it works as before.
@@ -19,9 +28,5 @@ std::string as_notation(std::string_view text);
 
 /// The text without its marks, each mark of the notation outside them in a literal span.
 std::string keep_prose_as_written(std::string_view text);
-
-/// The same for the text of a PDF, in which the raised and lowered runs, `^{…}` and `_{…}`, are
-/// the import's notation.
-std::string keep_pdf_prose_as_written(std::string_view text);
 
 }  // namespace talvine::document

@@ -11,6 +11,7 @@
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/text/thresholds.hpp"
 #include "pdf/text/union_area.hpp"
 
@@ -77,7 +78,8 @@ void add_readable_part(std::string_view text, std::string& kept) {
         return;
     }
     for (const char32_t c : CodePoints(text)) {
-        if (!is_control(c) && c != kReplacementCharacter) append_utf8(kept, across_form(c));
+        if (!is_control(c) && c != kReplacementCharacter && !document::is_notation_mark(c))
+            append_utf8(kept, across_form(c));
     }
 }
 

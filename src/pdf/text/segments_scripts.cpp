@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/unicode.hpp"
+#include "core/document/prose.hpp"
 
 namespace talvine::pdf::segment_steps {
 namespace {
@@ -157,13 +158,15 @@ double leading_script_start(const PdfGlyph& text, std::span<const PdfGlyph> run)
                     std::nextafter(text.along, -std::numeric_limits<double>::infinity()));
 }
 
-/// A run as one glyph on the baseline of `base`, from `along` to the run's end.
+/// A run as one glyph on the baseline of `base`, from `along` to the run's end. Its braces and
+/// the mark before them are the import's notation; what it holds is the document's, written as
+/// it stands.
 PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double along) {
     PdfGlyph script = base;
-    script.text = base.across > run.front().across ? "^{" : "_{";
+    script.text = document::as_notation(base.across > run.front().across ? "^{" : "_{");
     for (const PdfGlyph& glyph : run)
         script.text += glyph.text;
-    script.text += '}';
+    script.text += document::as_notation("}");
     script.along = along;
     script.advance = std::max(0.0, run.back().end() - along);
     return script;

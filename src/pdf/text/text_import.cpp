@@ -3,6 +3,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/errors.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/form_walk.hpp"
 #include "pdf/text/layout.hpp"
 
@@ -55,7 +56,9 @@ Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimit
         pages.push_back(std::move(lines));
     }
     JoinedText joined = layout::join_paragraphs(pages, breaks);
-    if (count_code_points(joined.text) > limits.max_text_chars) return document::text_too_long();
+    if (document::count_marked_characters(joined.text) > limits.max_text_chars) {
+        return document::text_too_long();
+    }
     if (is_blank(joined.text)) {
         return fail("no_document_text",
                     "PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");

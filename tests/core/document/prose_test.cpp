@@ -104,18 +104,22 @@ TEST(DocumentProse, PdfProseIsWrittenAsItStands) {
     EXPECT_EQ(written(pdf_text(U"主/从设备切换跳线，接口为IDE/ATA。")),
               "主/从设备切换跳线，接口为IDE/ATA。");
     EXPECT_EQ(written(pdf_text(U"hiring/firing input/output")), "hiring/firing input/output");
-    // The import writes raised and lowered runs as scripts; what they hold is prose.
-    EXPECT_EQ(written(document::keep_pdf_prose_as_written("x^{2} a/b_{c/d} ^{")),
-              "x<scripts> a/b<scripts> ^{");
+    // Carets and braces that the document prints are characters, within a raised run too.
+    EXPECT_EQ(written(pdf_text(U"x^{2} a_{i} ^{")), "x^{2} a_{i} ^{");
+    const auto page_text = [](std::string content) {
+        const TestPdf pdf{.pages = {std::move(content)}};
+        return written(must(document::import_text("a.pdf", pdf.bytes(), kDocumentLimits)).text);
+    };
+    EXPECT_EQ(page_text(show(20, 100, "x") + show(25, 104, "2", 7) + show(40, 100, "a/b")),
+              "x<scripts> a/b");
+    EXPECT_EQ(page_text(show(20, 100, "x") + show(25, 104, "^{n}", 7)), "x<scripts>");
 }
 
 TEST(DocumentProse, MalformedBytesAreWrittenAsReplacementCharacters) {
     constexpr std::string_view kSlash = "\u2063\u2060/\u2063\u2064";
     EXPECT_EQ(document::keep_prose_as_written("IDE/ATA \xFF"),
               fmt::format("IDE{}ATA \uFFFD", kSlash));
-    EXPECT_EQ(document::keep_pdf_prose_as_written("\xC3 x^{2}"), "\uFFFD x^{2}");
-    EXPECT_EQ(document::keep_pdf_prose_as_written("a/b\xE4\xB8"),
-              fmt::format("a{}b\uFFFD", kSlash));
+    EXPECT_EQ(document::keep_prose_as_written("a/b\xE4\xB8"), fmt::format("a{}b\uFFFD", kSlash));
 }
 
 TEST(DocumentProse, NotationRunsOverLinesAndAroundProse) {
