@@ -13,6 +13,7 @@
 
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/text/line_marks.hpp"
 
 namespace talvine::pdf {
@@ -884,7 +885,7 @@ std::uint64_t PageLines::least_characters() const {
     std::uint64_t characters = 0;
     for (const StretchLines& stretch : stretches_) {
         for (const PrintedLine& line : stretch.lines.lines())
-            characters += count_code_points(line.text);
+            characters += document::count_marked_characters(line.text);
     }
     return characters;
 }
