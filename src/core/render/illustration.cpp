@@ -61,6 +61,12 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
     const auto height = static_cast<float>(sized.height);
     float y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     if (y + height > page.bottom_limit()) {
+        // Above a picture that nearly fills a page, the line that leads into it would push it
+        // off the next one: it stays at the foot of this page.
+        if (lead_in &&
+            lead_in->bottom_at_top + config.line_spacing + height > page.bottom_limit()) {
+            lead_in.reset();
+        }
         if (!TRY(turn_page(page, std::move(lead_in)))) return {};
         y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     }

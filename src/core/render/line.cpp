@@ -56,6 +56,17 @@ float structure_bottom(std::span<const FineGlyphImage> images, float none) {
     return bottom;
 }
 
+/// The row below the ink of a line of text written first on a fresh page.
+float bottom_at_top(const PageState& page, Line glyphs) {
+    const float first = page.config.top_margin + page.config.line_spacing;
+    const line::LineAbove none{.ink_bottom = page.config.top_margin, .baseline = first};
+    const LineMetrics metrics =
+        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), none);
+    const float baseline =
+        metrics.snapped(std::max(first, metrics.baseline_below(metrics.top_limit)));
+    return baseline + static_cast<float>(metrics.ink_bottom);
+}
+
 /// Draws the line's glyphs as images, and returns the row below its lowest ink.
 Result<float> collect_fine_glyphs(PageState& page, const Line& glyphs, const LineMetrics& metrics,
                                   float baseline) {
@@ -84,7 +95,9 @@ Result<> draw_line(PageState& page, bool leads_in) {
     std::optional<PageState::LeadIn> lead_in = std::exchange(page.lead_in, std::nullopt);
     // Alone on its page, a lead-in would gain nothing by going to the next.
     if (leads_in && page.has_content) {
-        page.lead_in = {.glyphs = glyphs, .first_item = page.canvas.items().size()};
+        page.lead_in = {.glyphs = glyphs,
+                        .first_item = page.canvas.items().size(),
+                        .bottom_at_top = bottom_at_top(page, glyphs)};
     }
 
     const line::LineAbove above{.ink_bottom = page.line_top, .baseline = page.baseline};

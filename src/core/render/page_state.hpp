@@ -33,6 +33,8 @@ struct PageState {
         Line glyphs;
         /// Where its images begin among the page's items.
         std::size_t first_item = 0;
+        /// The row below its ink, were it written first on the next page.
+        float bottom_at_top = 0;
     };
     std::optional<LeadIn> lead_in;
     /// Of the whole job.

@@ -202,5 +202,25 @@ TEST(PageEnds, AHeadingGoesOverleafWithWhatItHeadsAndEveryPageStartsOnItsFirstRo
     }
 }
 
+TEST(PageEnds, AHeadingStaysAboveAPictureThatFillsTheNextPage) {
+    RgbaImage tall(100, 4000, kOpaqueBlack);
+    fill_box(tall, 3, 3, 94, 3994, kOpaqueWhite);
+    const std::string text = "一\n二\n如图所示：\n" + inline_picture(tall) + "\n后文。";
+    const std::size_t heading = item_of(text, U'如');
+    for (const Parameters& params : {assistant_style(), assistant_homework()}) {
+        const std::vector<Glyphs> pages = page_glyphs(text, params);
+        ASSERT_EQ(pages.size(), 3);
+        const Glyphs& first = pages[0];
+        EXPECT_TRUE(std::ranges::any_of(first, [&](const auto& glyph) {
+            return glyph.id == heading;
+        })) << "the heading went overleaf";
+        for (const FineGlyphImage& glyph : pages[1]) {
+            const int bottom =
+                glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
+            EXPECT_LE(bottom, static_cast<int>(*params.height - params.bottom_margin));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvine::render
