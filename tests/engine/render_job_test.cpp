@@ -3,11 +3,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/render_job/job_fonts.hpp"
 #include "engine/render_job/result_writer.hpp"
@@ -43,6 +48,7 @@ namespace talvine::engine {
 namespace {
 
 using test::must;
+namespace fs = std::filesystem;
 
 class Jobs : public testing::Test {
 protected:
@@ -83,35 +89,62 @@ TEST_F(Jobs, ExceptionFailsTheTaskAndLeavesNoFileOrTakenPermit) {
     EXPECT_TRUE(state->render_permits.try_enter());
 }
 
-TEST_F(Jobs, PollsAreAnsweredWhileAResultWaitsForTheDisk) {
-    {
-        const std::scoped_lock lock(stalled_sync::mutex);
-        stalled_sync::held = true;
-    }
-    const auto release = [] {
-        const std::scoped_lock lock(stalled_sync::mutex);
-        stalled_sync::held = false;
-        stalled_sync::changed.notify_all();
+TEST_F(Jobs, PollsAndCancellationsAreAnsweredWhileAResultWaitsForTheDisk) {
+    struct Case {
+        std::string id;
+        /// Asked under the tasks' lock while the folder's sync stalls; what it answered.
+        std::function<std::string(tasks::TaskManager&)> ask;
+        std::string_view answer;
+        /// How the task ends once the disk goes on.
+        std::string_view ending;
     };
-    {
-        const FormFields fields{{"text", "一"}, {"width", "300"}, {"height", "300"}};
-        must(submit_and_run(*state, *state->tasks.lock(), "a", {fields, {}}));
-    }
-    {
-        std::unique_lock lock(stalled_sync::mutex);
-        stalled_sync::changed.wait(lock, [] { return stalled_sync::reached; });
-    }
-    auto poll =
-        std::async(std::launch::async, [&] { return state->tasks.lock()->status_json("a"); });
-    const bool answered = poll.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    release();
-    EXPECT_TRUE(answered) << "a poll waited for the disk";
-    EXPECT_THAT(poll.get().value_or(""), testing::HasSubstr(R"("task_status":"processing")"));
+    const std::vector<Case> cases = {
+        {"poll",
+         [](tasks::TaskManager& manager) { return manager.status_json("poll").value_or(""); },
+         R"("task_status":"processing")", "completed"},
+        // The run has put its file in place, and takes it away again.
+        {"cancellation",
+         [](tasks::TaskManager& manager) {
+             must(manager.cancel("cancellation"));
+             return manager.status_json("cancellation").value_or("");
+         },
+         R"("task_status":"cancelling")", "cancelled"},
+    };
+    for (const Case& c : cases) {
+        {
+            const std::scoped_lock lock(stalled_sync::mutex);
+            stalled_sync::held = true;
+            stalled_sync::reached = false;
+        }
+        const auto release = [] {
+            const std::scoped_lock lock(stalled_sync::mutex);
+            stalled_sync::held = false;
+            stalled_sync::changed.notify_all();
+        };
+        {
+            const FormFields fields{{"text", "一"}, {"width", "300"}, {"height", "300"}};
+            must(submit_and_run(*state, *state->tasks.lock(), c.id, {fields, {}}));
+        }
+        {
+            std::unique_lock lock(stalled_sync::mutex);
+            stalled_sync::changed.wait(lock, [] { return stalled_sync::reached; });
+        }
+        auto asked = std::async(std::launch::async, [&] { return c.ask(*state->tasks.lock()); });
+        const bool answered = asked.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        release();
+        EXPECT_TRUE(answered) << "a " << c.id << " waited for the disk";
+        EXPECT_THAT(asked.get(), testing::HasSubstr(c.answer)) << c.id;
 
-    const auto ended = [&] { return !state->tasks.lock()->find("a")->is_active(); };
-    for (int wait = 0; wait < 3000 && !ended(); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(state->tasks.lock()->find("a")->task_status, "completed");
+        const auto ended = [&] { return !state->tasks.lock()->find(c.id)->is_active(); };
+        for (int wait = 0; wait < 3000 && !ended(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto manager = state->tasks.lock();
+        EXPECT_EQ(manager->find(c.id)->task_status, c.ending) << c.id;
+        const auto files = fs::directory_iterator(manager->results_dir());
+        const bool kept = std::ranges::any_of(
+            files, [&](const fs::directory_entry& file) { return file.path().stem() == c.id; });
+        EXPECT_EQ(kept, c.ending == "completed") << c.id;
+    }
 }
 
 TEST_F(Jobs, AResultThatItsFileCannotTakeIsAStorageFailure) {
