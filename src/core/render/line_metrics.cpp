@@ -644,8 +644,9 @@ void steady_filling_pieces(const LineMetrics& metrics, Line& glyphs) {
 std::vector<bool> lift_rules_into_gaps(LineMetrics& metrics, Line& glyphs, int shift) {
     std::vector<bool> signs = leading_signs(metrics, glyphs);
     std::optional<int> lift;
-    // A rule can keep no more than half a row from the ink on either side of it: a larger shift
-    // would cost a pass each for nothing.
+    // Half a row either side of a row of ink is a whole row, which holds a rule unless the ink
+    // leaves a gap taller than a row: a larger reach would cost a pass each, all but always for
+    // nothing, and the shift would set the cost of the line.
     const int most = std::min(shift, floor_to<int>(metrics.pitch / 2));
     const std::optional<std::vector<int>> ink = spanning_ink_rows(metrics, glyphs);
     for (int reach = kRuleReach + most; ink && reach >= kRuleReach && !lift; --reach) {
