@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sstream>
 #include <thread>
@@ -132,9 +133,14 @@ TEST_F(FileRoutes, AReaderKilledByASignalIsTheEnginesFailure) {
 }
 
 TEST_F(FileRoutes, AReaderThatStopsAnsweringIsStoppedAtTheTimeout) {
-    // A stopped reader uses no processor time, and is killed after a minute.
+    // A stopped reader uses no processor time, and is killed after a minute. The page's render
+    // takes the reader seconds before its own limit, so the watch stops it in time on a busy
+    // machine too, where the text route may answer first; the time taken tells the minute from
+    // that limit, which is answered alike.
     const ReaderWatch watch(SIGSTOP);
-    const auto [status, body] = answer(text_file_process, costly_page());
+    const auto start = std::chrono::steady_clock::now();
+    const auto [status, body] = answer(pdf_page_process, costly_page());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30s);
     EXPECT_EQ(status, http::Status::PayloadTooLarge);
     EXPECT_EQ(
         body,
