@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
+
 namespace talvine {
 namespace {
 
@@ -10,6 +12,22 @@ constexpr float kMaxAmount = 10000;
 constexpr float kMinFontSize = 1;
 constexpr float kMaxFontSize = 2048;
 constexpr std::uint8_t kMaxPhotoInkLight = 100;
+
+/// The spread, in pixels, that the ink of a character gets from ending on whole pixels at its top
+/// and at its foot, whatever its size: each edge rounds by up to half a pixel.
+const float kRoundingSpread = std::sqrt(1.0F / 6);
+
+/// The desktop's size, as a share of which a smaller one is given.
+float size_share(float font_size) {
+    static const float desktop_size = Parameters{}.font_size;
+    return std::min(1.0F, font_size / desktop_size);
+}
+
+/// The variance that ending on whole pixels adds at a size beyond what it adds, in proportion, at
+/// the desktop's size: the jitter of the size leaves that much out.
+float rounding_excess(float share) {
+    return kRoundingSpread * kRoundingSpread * (1 - share * share);
+}
 
 bool amounts_in_range(const Parameters& p) {
     const std::array amounts{
@@ -48,6 +66,19 @@ bool one_character_fits(const Parameters& p, float width, float height) {
 }
 
 }  // namespace
+
+float size_jitter(const Parameters& parameters) {
+    const float share = size_share(parameters.font_size);
+    if (share == 1) return parameters.font_size_sigma;
+    const float proportional = parameters.font_size_sigma * share;
+    return std::sqrt(max_of(proportional * proportional - rounding_excess(share), 0));
+}
+
+float font_size_sigma_for(float pixels, float font_size) {
+    const float share = size_share(font_size);
+    if (share == 1) return pixels;
+    return std::sqrt(pixels * pixels + rounding_excess(share)) / share;
+}
 
 Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,
                            const ResourceLimits& limits) {

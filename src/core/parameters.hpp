@@ -110,6 +110,14 @@ json::Enumeration<PaperPattern> describe(json::Tag<PaperPattern>);
 json::Enumeration<LatinFont> describe(json::Tag<LatinFont>);
 json::Record<Parameters> describe(json::Tag<Parameters>);
 
+/// The spread of the size of the characters, in pixels, at the size that `parameters` writes at.
+/// `font_size_sigma` is given at the desktop's size, the default one. A smaller hand varies as much
+/// in proportion to its size, as the same hand made smaller does, counting what ending on whole
+/// pixels already varies it by; a larger one varies as much as at the desktop's size.
+float size_jitter(const Parameters& parameters);
+/// The `font_size_sigma` whose spread at `font_size` is `pixels`.
+float font_size_sigma_for(float pixels, float font_size);
+
 /// Checks the ranges of the settings, and that a character fits on a page of the given size.
 Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,
                            const ResourceLimits& limits);

@@ -10,6 +10,7 @@
 #include "base/numeric.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "core/parameters.hpp"
 #include "core/render/glyph/char_class.hpp"
 #include "core/render/glyph/character.hpp"
 #include "core/render/glyph/compose.hpp"
@@ -166,7 +167,11 @@ StrikeReach strike_reach(const Glyph& struck, const std::optional<std::array<flo
 }  // namespace
 
 Result<ComposedUnit> Composer::compose_unit(const Unit& unit, std::size_t unit_index) {
-    const float jitter = normal_sample(page_.rng, page_.config.font_size_sigma);
+    // One draw for every unit unless the setting is 0, also where the spread vanishes at a small
+    // size: the draws after it stay where stored edits expect them.
+    const float jitter = page_.config.font_size_sigma == 0
+                             ? 0
+                             : size_jitter(page_.config) * normal_sample(page_.rng, 1);
     const float size = clamp_to(page_.config.font_size + jitter, 1, kMaxGlyphSize);
     ComposedUnit composed = TRY(draw(unit, unit_index, size));
 

@@ -1,5 +1,6 @@
 #include "mcp/engine/render_job.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/numeric.hpp"
@@ -19,6 +20,15 @@ Result<render::RenderJob> saved_job(EngineState& state, const drafts::DraftSetti
     std::optional<Bytes> background;
     if (paper_projection(settings) == nullptr) background = TRY(drafts::paper_image(settings));
     return render_input(state, settings, section, std::move(background), std::move(edits));
+}
+
+/// The size that a draft was given, by its style or a tuned control, before the rulings of its
+/// paper chose one.
+float given_size(const drafts::DraftSettings& settings) {
+    const json::Value& controls = settings.controls;
+    const auto tuned =
+        controls.contains("font_size") ? json::as_f64(controls["font_size"]) : std::nullopt;
+    return std::max(1.0F, tuned ? static_cast<float>(*tuned) : settings.style.font_size);
 }
 
 }  // namespace
@@ -73,6 +83,10 @@ Result<render::RenderJob> build_render_job(EngineState& state,
     fonts::FontSet fonts = TRY(check_font(std::move(primary), section.prepared, state));
     Parameters params =
         TRY(controls::effective_parameters(settings, section.number, settings.controls));
+    // A draft's spread of sizes is in pixels at the size that it was given, where the library's is
+    // at the desktop's: at that size the hand varies as it was tuned to, and where the rulings of
+    // the paper choose a smaller size, it varies in proportion.
+    params.font_size_sigma = font_size_sigma_for(params.font_size_sigma, given_size(settings));
     params.fine_edits = edits ? std::optional(std::move(edits->adjustments)) : std::nullopt;
     // Every page is drawn as its glyph layout describes it, with or without edits, so that a first
     // edit changes only the glyphs that it names, also on a half-transparent sheet of paper.

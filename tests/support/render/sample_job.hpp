@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ inline constexpr std::string_view kFullEnglishPage =
     "from the west, the roof would creak and the wheel would shiver, as if it remembered the "
     "water that once ran through it. My grandmother said that a house keeps the voices of "
     "those who lived in it, and that a patient listener may hear them on a quiet evening.";
+
+/// The five hands that ship with the application.
+inline constexpr std::array kShippedHands = {fonts::kDefaultFont, fonts::kHomeworkFont,
+                                             fonts::kBoldRegularScriptFont, fonts::kHurriedFont,
+                                             fonts::kWideCoverageFont};
 
 /// A job in a shipped font, the default unless named, with its fallbacks, under generous limits.
 render::RenderJob sample_job(std::string text, Parameters params,
