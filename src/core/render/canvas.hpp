@@ -34,6 +34,8 @@ public:
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
+    /// The job's parameters as its paper is printed.
+    const Parameters& paper() const { return paper_; }
     /// Whether the sink wants the current page.
     bool is_kept() const;
     /// How many pages have been handed on or skipped.

@@ -68,24 +68,27 @@ std::size_t raw_length(Units units) {
     return std::max<std::size_t>(word_end - window.begin(), 1);
 }
 
-std::size_t punctuated_length(Units units) {
+/// In squares, a full-width mark takes a square of its own, and stays out of the group before it.
+std::size_t punctuated_length(Units units, bool in_squares) {
     if (stands_alone(units.front())) return 1;
     std::size_t length = raw_length(units);
     while (length < units.size() &&
            joined(units.first(length)).items.size() < kMaxPunctuatedItems &&
            is_among(units[length].character().value_or(0), kTrailingPunctuation) &&
-           !units::separates_digits(units, length)) {
+           !units::separates_digits(units, length) &&
+           !(in_squares && units::is_wide_unit(units[length]))) {
         ++length;
     }
     return length;
 }
 
 /// A relation sign takes the blanks after it and then its right-hand side.
-std::size_t group_length(Units units) {
-    std::size_t length = punctuated_length(units);
+std::size_t group_length(Units units, bool in_squares) {
+    std::size_t length = punctuated_length(units, in_squares);
     if (!relation_start(units.front())) return length;
     while (length < units.size() && !stands_alone(units[length])) {
-        const Units next = units.subspan(length, punctuated_length(units.subspan(length)));
+        const Units next =
+            units.subspan(length, punctuated_length(units.subspan(length), in_squares));
         length += next.size();
         if (!std::ranges::all_of(next, &Unit::starts_blank)) break;
     }
@@ -150,11 +153,11 @@ Parameters layout_config(Parameters parameters, std::uint32_t page_width,
     return parameters;
 }
 
-std::vector<Unit> split_units(text::ItemSpan items) {
+std::vector<Unit> split_units(text::ItemSpan items, bool in_squares) {
     const std::vector<Unit> units = units::layout_units(items);
     std::vector<Unit> groups;
     for (Units rest = units; !rest.empty();) {
-        const std::size_t length = group_length(rest);
+        const std::size_t length = group_length(rest, in_squares);
         groups.push_back(joined(rest.first(length)));
         rest = rest.subspan(length);
     }

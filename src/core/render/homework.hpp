@@ -17,8 +17,9 @@ Parameters layout_config(Parameters parameters, std::uint32_t page_width,
 
 /// Regroups the layout units so that numbers, words, short brackets and steps such as "= 5" are
 /// each one unit, together with the punctuation after them. A decimal point or a comma between
-/// digits stands by itself, so that the digits around it may be kept clear of it.
-std::vector<Unit> split_units(text::ItemSpan items);
+/// digits stands by itself, so that the digits around it may be kept clear of it. `in_squares`:
+/// each Chinese character and full-width mark stands in a square of grid paper of its own.
+std::vector<Unit> split_units(text::ItemSpan items, bool in_squares);
 
 /// Whether a line may well break after the group: it ends in a blank or a sentence mark.
 bool breaks_after(const Unit& group);

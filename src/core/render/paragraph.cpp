@@ -149,6 +149,7 @@ ParagraphLayout::ParagraphLayout(PageState& page, const PageText& text, Composer
       text_(text),
       composer_(composer),
       right_limit_(page.right_limit()),
+      squares_(GridSquares::of(page.canvas.paper(), page.config)),
       kept_whole_(paragraph::kept_whole(text.items)),
       continuation_x_(page.config.left_margin) {}
 
@@ -164,6 +165,13 @@ Result<> ParagraphLayout::begin_paragraph(std::size_t index) {
     if (indent) {
         page_.x = std::min(kIndentChars * config_.font_size + config_.left_margin,
                            right_limit_ - config_.font_size);
+    }
+    // On grid paper the indent is as many squares as characters.
+    if (indent && !squares_.empty()) {
+        page_.x = config_.left_margin;
+        for (float square = 0; square < kIndentChars; ++square) {
+            if (const auto span = squares_.from(page_.x, 0)) page_.x = squares_.after(*span);
+        }
     }
     return {};
 }
@@ -244,13 +252,19 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
 
     // A character on the grid wobbles within its square and does not push the next one along.
     const bool on_grid = config_.grid_layout && units::is_wide_unit(unit);
-    const auto ink_right = static_cast<float>(glyph.right());
+    const bool in_square = on_grid && !in_cell && !squares_.empty();
+    const InkColumns ink =
+        in_square ? ink_columns_from(glyph, glyph.top) : InkColumns{glyph.left, glyph.right()};
+    const auto ink_right = static_cast<float>(ink.right);
     const Footprint footprint{
         .jitter = on_grid && !in_cell ? normal_sample(page_.rng, config_.word_spacing_sigma) : 0,
-        .ink_left = static_cast<float>(glyph.left),
+        .ink_left = static_cast<float>(ink.left),
         .ink_right = ink_right,
         .reach = in_cell ? glyph.advance : ink_right,
+        .in_square = in_square,
     };
+    // On grid paper nothing starts on the wall of a square.
+    if (!in_square) page_.x = inside_squares(page_.x);
     if (!in_cell) {
         // Beside a decimal point the paper at the line sets the place, not the advance.
         const float separator = separator_start(index, glyph);
@@ -275,10 +289,14 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
          (index + 1 < text_.units.size() && units::separates_digits(text_.units, index + 1)))) {
         extra = -config_.word_spacing;
     }
-    page_.x = *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
+    const auto square = in_square ? square_for(footprint) : std::nullopt;
+    page_.x = square
+                  ? squares_.after(*square)
+                  : *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
 
     PlacedGlyph& placed = page_.line.emplace_back(line_entry(index, std::move(composed), in_cell));
     placed.x = round_to<int>(*x);
+    placed.in_square = in_square;
     placed.y = saturate_cast<int>(clamp_to(rise, -max_rise, max_rise));
     placed.on_rulings = placed.on_rulings && kept_size;
     return {};
@@ -396,12 +414,31 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
     };
 }
 
+std::optional<GridSquares::Span> ParagraphLayout::square_for(const Footprint& footprint) const {
+    const float width = footprint.ink_right - footprint.ink_left;
+    const auto span = squares_.from(page_.x, width);
+    if (!span || span->end - span->start < width || span->end > right_limit_) return std::nullopt;
+    return span;
+}
+
 float ParagraphLayout::wanted_x(const Footprint& footprint) const {
+    const float width = footprint.ink_right - footprint.ink_left;
+    const auto span = footprint.in_square ? squares_.from(page_.x, width) : std::nullopt;
+    if (span) {
+        const float centred = (span->start + span->end - width) / 2 - footprint.ink_left;
+        // It wobbles within its square, never onto a wall.
+        const float lowest = std::ceil(span->start - footprint.ink_left);
+        const float highest = std::floor(span->end - footprint.ink_right);
+        if (lowest > highest) return std::round(centred);
+        return std::clamp(std::round(centred + footprint.jitter), lowest, highest);
+    }
     return max_of(std::round(page_.x + footprint.jitter), config_.left_margin - footprint.ink_left);
 }
 
 bool ParagraphLayout::overflows(const Footprint& footprint) const {
-    return !page_.line.empty() && wanted_x(footprint) + footprint.reach > right_limit_;
+    if (page_.line.empty()) return false;
+    if (footprint.in_square) return !square_for(footprint);
+    return wanted_x(footprint) + footprint.reach > right_limit_;
 }
 
 Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
@@ -423,7 +460,7 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
 
     if (is_homework()) {
         TRY(break_homework(index, footprint));
-    } else if (fits_after_last_ink(index, footprint)) {
+    } else if (!footprint.in_square && fits_after_last_ink(index, footprint)) {
         return within_limits(right_limit_ - footprint.reach);
     } else if (is_among(unit.character().value_or(0), U" \t")) {
         page_.x = right_limit_;
@@ -514,17 +551,42 @@ Result<> ParagraphLayout::break_standard(std::size_t index, const Footprint& foo
                                               .closing_punctuation = is_closing(unit)});
     const auto carried = whole_run(found, index);
     const int overhang = carried ? std::min(0, page_.line[*carried].glyph.left) : 0;
-    return paragraph::break_line(page_, carried,
-                                 config_.left_margin - static_cast<float>(overhang));
+    return paragraph::break_line(
+        page_, carried, carried_start(carried, config_.left_margin - static_cast<float>(overhang)));
 }
 
 Result<> ParagraphLayout::break_homework(std::size_t index, const Footprint& footprint) {
-    const auto carried =
+    const auto found =
         paragraph::find_homework_break(page_, text_.items, is_closing(text_.units[index]));
-    TRY(paragraph::break_line(page_, whole_run(whole_number(carried, index), index),
-                              continuation_x_));
+    const auto carried = whole_run(whole_number(found, index), index);
+    TRY(paragraph::break_line(page_, carried, carried_start(carried, continuation_x_)));
     if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};
     return paragraph::break_line(page_, std::nullopt, continuation_x_);
+}
+
+float ParagraphLayout::inside_squares(float x) const {
+    const auto first = squares_.from(config_.left_margin, 0);
+    return first ? std::max(x, first->start) : x;
+}
+
+float ParagraphLayout::carried_start(std::optional<std::size_t> carried, float x) const {
+    if (!carried) return x;
+    const Line& line = page_.line;
+    const auto squared = std::ranges::find_if(line.begin() + std::ptrdiff_t(*carried), line.end(),
+                                              &PlacedGlyph::in_square);
+    const float start = inside_squares(x);
+    if (squared == line.end()) return start;
+    // The characters of the grid among the carried glyphs move by whole squares, and whatever
+    // comes before them as near to the start of the line as that lets it.
+    const auto middle = static_cast<float>(squared->x) +
+                        static_cast<float>(squared->glyph.left + squared->glyph.right()) / 2;
+    const auto from = squares_.holding(middle);
+    if (!from) return start;
+    const auto first_x = static_cast<float>(line[*carried].x);
+    const float wanted =
+        squared == line.begin() + std::ptrdiff_t(*carried) ? start - from->start : start - first_x;
+    const auto to = squares_.from(from->start + wanted, 0);
+    return to ? first_x + to->start - from->start : start;
 }
 
 }  // namespace talvine::render

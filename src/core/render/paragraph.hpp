@@ -8,6 +8,7 @@
 
 #include "base/result.hpp"
 #include "core/render/composition.hpp"
+#include "core/render/grid_squares.hpp"
 #include "core/render/page_state.hpp"
 #include "core/render/units.hpp"
 
@@ -48,6 +49,9 @@ private:
         float ink_right;
         /// How far it reaches when breaking lines: the end of its cell or of its ink.
         float reach;
+        /// A character of the grid, which stands in the middle of a square of grid paper; its
+        /// ink's columns from the pen are then those of its written strokes.
+        bool in_square = false;
     };
 
     bool is_homework() const { return config_.layout_style == LayoutStyle::homework; }
@@ -64,6 +68,13 @@ private:
     /// that ink above the line. Anywhere for other units.
     float separator_start(std::size_t index, const glyph::Glyph& glyph) const;
     float wanted_x(const Footprint& footprint) const;
+    /// The squares that a character of the grid takes from the pen on, if they fit on the line.
+    std::optional<GridSquares::Span> square_for(const Footprint& footprint) const;
+    /// Where a line that starts at `x` after a break begins the glyphs that it carries over: a
+    /// character of the grid moves by whole squares.
+    float carried_start(std::optional<std::size_t> carried, float x) const;
+    /// The pen moved off the wall before the first square of a line, on grid paper.
+    float inside_squares(float x) const;
     bool overflows(const Footprint& footprint) const;
     void shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
@@ -86,6 +97,7 @@ private:
     const PageText& text_;
     Composer& composer_;
     const float right_limit_;
+    const GridSquares squares_;
     /// For each item, whether the line may not break before it.
     const std::vector<bool> kept_whole_;
     /// Where a line starts after a break; homework hangs lines under the text of their question.

@@ -68,6 +68,8 @@ struct PlacedGlyph {
     float max_shift_x = std::numeric_limits<float>::infinity();
     /// How far, in radians, inking may turn each piece.
     float max_turn = std::numeric_limits<float>::infinity();
+    /// A character of the grid, standing in its own square of grid paper.
+    bool in_square = false;
     /// Homework only: a good place to break the line.
     bool break_after = false;
     /// A relation or operator sign such as "=" or "+", which stands beside the bar of a fraction

@@ -8,6 +8,7 @@
 #include "core/imaging/page_memory.hpp"
 #include "core/render/canvas.hpp"
 #include "core/render/glyph/pen/sample.hpp"
+#include "core/render/grid_squares.hpp"
 #include "core/render/homework.hpp"
 #include "core/render/illustration.hpp"
 #include "core/render/ink/paper_page.hpp"
@@ -96,7 +97,7 @@ PageText read_text(std::string_view source, const Parameters& config, FineLevel 
     PageText result;
     result.items = parse(prepared, notation, mode);
     result.units = config.layout_style == LayoutStyle::homework
-                       ? homework::split_units(result.items)
+                       ? homework::split_units(result.items, GridSquares::apply_to(config))
                        : units::layout_units(result.items);
     result.source_map = source_map(source, prepared, result.items, literal_spans);
     return result;

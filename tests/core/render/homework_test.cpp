@@ -12,7 +12,7 @@ namespace {
 std::string grouped(std::string_view source) {
     const text::ItemList items = text::parse_with_literals(source);
     std::string result;
-    for (const Unit& group : split_units(items)) {
+    for (const Unit& group : split_units(items, false)) {
         if (group.first > 0) result += '|';
         for (const text::TextItem& item : group.items) {
             append_utf8(result, item.character().value_or(U'□'));

@@ -17,8 +17,24 @@ constexpr std::uint32_t kWidthPerStrokePixel = 600;
 /// Pixel positions are 32-bit values held in 64 bits, so that their sums cannot overflow.
 using Coordinate = std::int64_t;
 
+Coordinate stroke(std::uint32_t width) {
+    return std::max(div_ceil(width, kWidthPerStrokePixel), 1u);
+}
+
 Coordinate to_pixel(float value) {
     return saturate_cast<std::int32_t>(value);
+}
+
+/// The columns of the grid's lines or dots, from the left margin; `right` is the area's last.
+std::vector<Coordinate> columns(std::uint32_t width, const Parameters& parameters,
+                                Coordinate right) {
+    std::vector<Coordinate> columns;
+    for (std::uint32_t i = 0; i <= width; ++i) {
+        const float x = parameters.left_margin + static_cast<float>(i) * parameters.line_spacing;
+        if (!(x <= static_cast<float>(right))) break;
+        columns.push_back(to_pixel(x));
+    }
+    return columns;
 }
 
 /// Where a pattern is printed, in pixels.
@@ -41,7 +57,7 @@ PatternArea pattern_area(const RgbaImage& page, const Parameters& parameters) {
         .right = to_pixel(static_cast<float>(page.width) - parameters.right_margin),
         .top = to_pixel(parameters.top_margin),
         .bottom = to_pixel(std::ceil(bottom)),
-        .stroke = std::max(div_ceil(page.width, kWidthPerStrokePixel), 1u),
+        .stroke = stroke(page.width),
     };
     // Lines are at least a pixel apart, so the page's size bounds their number.
     for (std::uint32_t i = 1; i <= page.height; ++i) {
@@ -49,11 +65,7 @@ PatternArea pattern_area(const RgbaImage& page, const Parameters& parameters) {
         if (!(y < bottom)) break;
         area.rows.push_back(to_pixel(y));
     }
-    for (std::uint32_t i = 0; i <= page.width; ++i) {
-        const float x = parameters.left_margin + static_cast<float>(i) * parameters.line_spacing;
-        if (!(x <= static_cast<float>(area.right))) break;
-        area.columns.push_back(to_pixel(x));
-    }
+    area.columns = columns(page.width, parameters, area.right);
     return area;
 }
 
@@ -144,6 +156,13 @@ RgbaImage new_paper_page(std::uint32_t width, std::uint32_t height, const Parame
     RgbaImage page = imaging::reused_image(width, height, kOpaqueWhite);
     draw_pattern(page, parameters);
     return page;
+}
+
+GridWalls grid_walls(std::uint32_t width, const Parameters& parameters) {
+    const Coordinate right = to_pixel(static_cast<float>(width) - parameters.right_margin);
+    GridWalls walls{.columns = columns(width, parameters, right), .stroke = stroke(width)};
+    if (walls.columns.empty() || walls.columns.back() != right) walls.columns.push_back(right);
+    return walls;
 }
 
 void repaint_paper_page(RgbaImage& page, const Parameters& parameters) {
