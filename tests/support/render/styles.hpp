@@ -6,7 +6,8 @@
 
 namespace talvine::test {
 
-/// A style that an assistant gets when it names none.
+/// A style that an assistant gets when it names none, with its spread of sizes in pixels at its
+/// size, as the assistant's drafts give it.
 inline Parameters assistant_style() {
     return {
         .font_size = 34,
@@ -15,7 +16,7 @@ inline Parameters assistant_style() {
         .right_margin = 65,
         .top_margin = 62,
         .bottom_margin = 55,
-        .font_size_sigma = 1,
+        .font_size_sigma = font_size_sigma_for(1, 34),
         .word_spacing_sigma = 2,
         .perturb_x_sigma = 1,
         .perturb_y_sigma = 1,
@@ -31,7 +32,7 @@ inline Parameters assistant_style() {
 inline Parameters assistant_homework() {
     Parameters params = assistant_style();
     params.layout_style = LayoutStyle::homework;
-    params.font_size_sigma = 1.5f;
+    params.font_size_sigma = font_size_sigma_for(1.5f, params.font_size);
     params.perturb_theta_sigma = 0.07f;
     return params;
 }
