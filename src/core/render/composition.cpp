@@ -37,6 +37,12 @@ constexpr float kStrikeOverhang = 10;
 constexpr float kLongestStrikeShare = 2;
 constexpr float kWidestStrikeShare = 0.5f;
 constexpr float kLeastWidestStrike = 16;
+/// A strike starts one of `kStrikeParts` parts of its diagonal in from the character's left edge
+/// and runs over `kStrikeSpanParts` of them: it crosses the body of the character and stops short
+/// of its corners, which would carry it into the characters beside it; `reach_past_ink` then takes
+/// its ends just past the ink that it covers.
+constexpr float kStrikeParts = 7;
+constexpr float kStrikeSpanParts = 5;
 
 bool is_sentence_end(char32_t c) {
     return is_white_space(c) || is_among(c, U"，。！？,.!?");
@@ -127,14 +133,14 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
         std::min({page_width + page_height, kMaxStrokeLength, kLongestStrikeShare * usual_diagonal,
                   max_of(usual_diagonal + length_jitter, 0)});
     const float angle = (kStrokeDegrees + angle_jitter) * kRadiansPerDegree;
-    const float inset = diagonal / 7;
-    const float drop = std::sin(angle) * diagonal * 5 / 7;
+    const float inset = diagonal / kStrikeParts;
+    const float drop = std::sin(angle) * diagonal * kStrikeSpanParts / kStrikeParts;
     // Drawn down from the top of a short character such as 一, the stroke would hang below it.
     const auto box = ink_box(decoy);
     const float y =
         box ? ((*box)[1] + (*box)[3] - drop) / 2 : static_cast<float>(decoy.top) + inset;
     glyph::Point from{inset, y};
-    glyph::Point to{std::cos(angle) * diagonal * 5 / 7 + inset, y + drop};
+    glyph::Point to{std::cos(angle) * diagonal * kStrikeSpanParts / kStrikeParts + inset, y + drop};
 
     const float widest = std::max(kWidestStrikeShare * config.font_size, kLeastWidestStrike);
     const float width =

@@ -31,6 +31,9 @@ constexpr std::size_t kParenthesisedLabelChars = 8;
 
 constexpr float kSideMarginShare = 0.06f;
 constexpr float kMinCharsPerLine = 4;
+/// The two sides share the width beyond `kMinCharsPerLine` characters, so that the margins they
+/// gain leave a line room for that many.
+constexpr float kSpareWidthPerSide = 0.5f;
 constexpr float kMinLinesForTallMargins = 6;
 
 /// Items that the page loop acts on by themselves, which no group may swallow or extend.
@@ -140,7 +143,8 @@ Parameters layout_config(Parameters parameters, std::uint32_t page_width,
 
     const float width =
         static_cast<float>(page_width) - p.left_margin - p.right_margin + 2 * p.word_spacing;
-    const float spare = std::max(0.0f, (width - kMinCharsPerLine * p.font_size) * 0.5f);
+    const float spare =
+        std::max(0.0f, (width - kMinCharsPerLine * p.font_size) * kSpareWidthPerSide);
     const float side = std::min(kSideMarginShare * width, spare);
     p.left_margin += side;
     p.right_margin += side;

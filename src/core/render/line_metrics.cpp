@@ -21,6 +21,11 @@ constexpr float kGapShare = 0.12f;
 constexpr float kGuidedGapShare = 0.18f;
 
 constexpr float kMinGap = 2;
+/// On guided rows a line keeps this share of the paper that its row leaves beside its ink between
+/// its ink and the rule below, at most `kGuidedGapShare` of the size: it stands just clear of the
+/// rule, as a student writes on a line, and the rest of the row stays above it, between it and the
+/// line above.
+constexpr float kGuidedClearanceShare = 0.25f;
 /// Ink taller than this many bands is a structure that may span several rows.
 constexpr float kMaxSqueeze = 1.2f;
 /// A comma's tail may come this share of the gap nearer the rule than the body of the line.
@@ -120,8 +125,8 @@ void shrink_to_page(LineMetrics& metrics, Line& glyphs) {
 
 void lift_above_rule(LineMetrics& metrics, Line& glyphs, float font_size) {
     const float spare = metrics.pitch - static_cast<float>(ink_height(metrics));
-    const float clearance =
-        std::min(std::floor(spare * 0.25f), std::round(kGuidedGapShare * font_size));
+    const float clearance = std::min(std::floor(spare * kGuidedClearanceShare),
+                                     std::round(kGuidedGapShare * font_size));
     metrics.gap = std::max(metrics.gap, clearance);
     metrics.guided = true;
     const int lift = std::max(metrics.ink_bottom + saturate_cast<int>(metrics.gap), 0);
