@@ -11,6 +11,7 @@
 #include "core/render/fixture.hpp"
 #include "core/render/homework.hpp"
 #include "core/text/parse.hpp"
+#include "support/render/ink_measures.hpp"
 #include "support/render/styles.hpp"
 
 namespace talvine::render {
@@ -96,9 +97,7 @@ TEST(PageEnds, EveryPageButTheLastWritesOnEveryRuledRowAndNoInkLeavesTheSheet) {
                 for (const Glyphs& page : pages) {
                     fullest = std::max(fullest, written_rows(page).size());
                     for (const FineGlyphImage& glyph : page) {
-                        const int bottom =
-                            glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
-                        EXPECT_LE(bottom, static_cast<int>(*params.height)) << where;
+                        EXPECT_LE(ink_bottom(glyph), static_cast<int>(*params.height)) << where;
                     }
                 }
                 for (std::size_t index = 0; index + 1 < pages.size(); ++index) {

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "base/utf.hpp"
-#include "core/render/fine_raster.hpp"
 #include "core/render/fixture.hpp"
 #include "core/render/homework.hpp"
 #include "core/render/right_limit.hpp"
 #include "core/text/parse.hpp"
+#include "support/render/ink_measures.hpp"
 #include "support/render/styles.hpp"
 
 namespace talvine::render {
@@ -47,8 +47,8 @@ std::map<std::size_t, Placed> placed_items(const std::string& text, const Parame
             placed[glyph.id] = {
                 .page = page,
                 .baseline = glyph.baseline,
-                .left = glyph.x + fine::kImageMargin,
-                .right = glyph.x + static_cast<int>(glyph.coverage.width) - fine::kImageMargin,
+                .left = ink_left(glyph),
+                .right = ink_right(glyph),
                 .starts_line = starts,
             };
         }
