@@ -73,6 +73,13 @@ class Recipe:
     point_pens: float = 0
     # Whether the hand's point floats above the line, so that it reads as a dash ("15-625").
     point_above_line: bool = False
+    # Whether the hand's dash is short and low, so that "——" reads as two dashes with a gap.
+    long_dash: bool = False
+    # Whether the hand crowds the three dots of its ellipsis together, or on the baseline, so that
+    # "……" does not fill the room of two characters, or reads as a row of full stops.
+    centred_ellipsis: bool = False
+    # Whether the hand's quotation marks are straight ticks, so that “ and ” look alike.
+    curled_quotes: bool = False
 
 
 def fontsource(name):
@@ -108,18 +115,21 @@ RECIPES = [
            credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
            em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
            latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
-           school_eight=True, school_nine=True, point_pens=1.35),
+           school_eight=True, school_nine=True, point_pens=1.35, long_dash=True,
+           centred_ellipsis=True),
     Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
            latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
-           school_nine=True),
+           school_nine=True, long_dash=True, centred_ellipsis=True, curled_quotes=True),
     Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
            latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
-           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_pens=1.5),
+           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_pens=1.5,
+           centred_ellipsis=True),
     Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
            latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, school_capital=True, ell_foot=True,
-           four_bar=True, short_flag=True, school_nine=True, point_above_line=True),
+           four_bar=True, short_flag=True, school_nine=True, point_above_line=True,
+           centred_ellipsis=True),
     Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
-           capital_bars=True, school_nine=True),
+           capital_bars=True, school_nine=True, centred_ellipsis=True),
     Recipe("builtin/handlee.ttf", HANDLEE),
     Recipe("builtin/caveat.ttf", CAVEAT),
     Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
@@ -559,14 +569,112 @@ def lower_point(font):
     glyph.recalcBounds(outlines)
 
 
-# The reshaped letters and digits, drawn in this order: the pen of the 1 is measured on the l
+# Characters whose middles make the middle of a line of the hand, where its dashes and ellipses
+# stand.
+MIDDLE_PROBES = "中国口的人我"
+
+
+def line_middle(font):
+    """The height of the middle of a line of the hand's characters."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    glyphs = [outlines[names[ord(c)]] for c in MIDDLE_PROBES]
+    for glyph in glyphs:
+        glyph.recalcBounds(outlines)
+    return sum((glyph.yMin + glyph.yMax) / 2 for glyph in glyphs) / len(glyphs)
+
+
+def full_width(font, name, advance):
+    """Sets glyph `name`, redrawn, in a box at least one em wide, as a full-width mark of the
+    characters around it is."""
+    font["hmtx"][name] = (max(advance, font["head"].unitsPerEm), font["glyf"][name].xMin)
+
+
+def long_dash(font):
+    """Redraws a dash that the hand writes short and low, so that "——" reads as two dashes with a
+    gap, as one line of its own pen across the box of one em at the middle of the line: two of
+    them make one line over two characters' room."""
+    outlines, names, em = font["glyf"], font.getBestCmap(), font["head"].unitsPerEm
+    name = names[ord("—")]
+    width, advance, middle = stem(outlines[name], outlines), font["hmtx"][name][0], line_middle(font)
+    with_strokes(font, name, False, [((width / 2, middle), (em - width / 2, middle), width)])
+    full_width(font, name, advance)
+
+
+# The share of its box that the ellipsis's dots span. A mark that is not a Chinese character is set
+# by its ink, close after the one before, so two of them take nearly the room of two characters,
+# and the dots where they meet stand about half as far apart as the others.
+ELLIPSIS_REACH = 0.875
+
+
+def centred_ellipsis(font):
+    """Redraws an ellipsis whose three dots the hand crowds together, or sets on the baseline, so
+    that "……" takes too little room or reads as a row of full stops, as dots of the same size
+    spread evenly over most of a box of one em at the middle of the line: two of them make six dots
+    over two characters' room."""
+    outlines, names, em = font["glyf"], font.getBestCmap(), font["head"].unitsPerEm
+    name = names[ord("…")]
+    # Some hands make it of three full stops: its outline is measured as one of its own.
+    recording, pen = DecomposingRecordingPen(font.getGlyphSet()), TTGlyphPen(None)
+    font.getGlyphSet()[name].draw(recording)
+    recording.replay(pen)
+    outlines[name] = pen.glyph()
+    area = AreaPen()
+    outlines[name].draw(area, outlines)
+    size = math.sqrt(4 * abs(area.value) / (3 * math.pi))  # The width of one of its three dots.
+    advance, middle = font["hmtx"][name][0], line_middle(font)
+    first = (em * (1 - ELLIPSIS_REACH) + size) / 2
+    last = (em * (1 + ELLIPSIS_REACH) - size) / 2
+    with_strokes(font, name, False, [((x, middle), (x, middle), size)
+                                     for x in (first, (first + last) / 2, last)])
+    full_width(font, name, advance)
+
+
+def curl(box, width, turned):
+    """The pen strokes of a quotation mark's tick in `box`: a round head at the top right with a
+    tail curving down to the bottom left, like a 9; `turned` half a turn, like a 6."""
+    x0, y0, x1, y1 = box
+    head = min(x1 - x0, (y1 - y0) / 2)
+    centre = (x1 - head / 2, y1 - head / 2)
+    start, bend, end = ((x1 - width / 2, centre[1]), (x1 - width / 2, y0 + 0.3 * (y1 - y0)),
+                        (x0 + width / 2, y0 + width / 2))
+    tail = [tuple((1 - t) ** 2 * a + 2 * (1 - t) * t * b + t * t * c
+                  for a, b, c in zip(start, bend, end)) for t in (k / 6 for k in range(7))]
+    strokes = [(centre, centre, head)] + [(a, b, width) for a, b in zip(tail, tail[1:])]
+    if turned:
+        strokes = [tuple((x0 + x1 - x, y0 + y1 - y) for x, y in (a, b)) + (w,)
+                   for a, b, w in strokes]
+    return strokes
+
+
+def curled_quotes(font):
+    """Redraws quotation marks that the hand writes as straight ticks, so that an opening mark looks
+    like a closing one, as a school hand writes them: each tick of a closing mark a round head with
+    a tail below it, and of an opening mark the same turned upside down. The marks keep their ink
+    boxes and advances."""
+    outlines, names = font["glyf"], font.getBestCmap()
+    width = stem(outlines[names[ord("l")]], outlines)
+    for char, turned in (("’", False), ("”", False), ("‘", True), ("“", True)):
+        name = names[ord(char)]
+        glyph, advance = outlines[name], font["hmtx"][name][0]
+        strokes, start = [], 0
+        for end in glyph.endPtsOfContours:
+            xs, ys = zip(*glyph.coordinates[start:end + 1])
+            strokes += curl((min(xs), min(ys), max(xs), max(ys)), width, turned)
+            start = end + 1
+        with_strokes(font, name, False, strokes)
+        font["hmtx"][name] = (advance, outlines[name].xMin)
+
+
+# The reshaped letters, digits and marks, drawn in this order: the pen of the 1 is measured on the l
 # once the l has its foot.
 SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("school_capital", (school_capital,)),
                ("ell_foot", (turn_foot,)),
                ("digit_strokes", (bar_five, cross_four)),
                ("four_bar", (partial(cross_four, keep_box=True),)),
                ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
-               ("school_nine", (school_nine,)), ("point_above_line", (lower_point,))]
+               ("school_nine", (school_nine,)), ("point_above_line", (lower_point,)),
+               ("long_dash", (long_dash,)), ("centred_ellipsis", (centred_ellipsis,)),
+               ("curled_quotes", (curled_quotes,))]
 
 
 def lift_glyphs(font, thousandths):

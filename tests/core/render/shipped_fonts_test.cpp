@@ -157,6 +157,147 @@ TEST(ShippedFonts, TellOneCapitalIAndLAndThePointApart) {
     }
 }
 
+/// The ink of a glyph on the page: its pixels and their box.
+struct WrittenInk {
+    char32_t c = 0;
+    int left = 0, right = -1, top = 0, bottom = -1;
+    std::set<std::pair<int, int>> pixels;
+
+    [[nodiscard]] double middle() const { return (top + bottom) / 2.0; }
+};
+
+/// The ink of each glyph of a text of one line without blanks, in the order of its characters.
+std::vector<WrittenInk> written_ink(std::string_view text, const Parameters& params,
+                                    std::string_view font) {
+    constexpr std::uint8_t kInk = 128;
+    const std::vector<test::Glyphs> pages = test::page_glyphs(std::string(text), params, font);
+    const std::u32string characters = to_utf32(text);
+    EXPECT_EQ(pages.size(), 1U);
+    EXPECT_EQ(pages.front().size(), characters.size()) << font;
+    std::vector<WrittenInk> written;
+    for (std::size_t i = 0; i < pages.front().size() && i < characters.size(); ++i) {
+        const fine_edit::FineGlyphImage& glyph = pages.front()[i];
+        const InkCoverage& coverage = glyph.coverage;
+        WrittenInk ink{.c = characters[i], .left = INT32_MAX, .top = INT32_MAX};
+        for (std::uint32_t y = 0; y < coverage.height; ++y) {
+            for (std::uint32_t x = 0; x < coverage.width; ++x) {
+                if (coverage.pixels[y * coverage.width + x] < kInk) continue;
+                const int page_x = glyph.x + static_cast<int>(x);
+                const int page_y = glyph.y + static_cast<int>(y);
+                ink.pixels.emplace(page_x, page_y);
+                ink.left = std::min(ink.left, page_x);
+                ink.right = std::max(ink.right, page_x);
+                ink.top = std::min(ink.top, page_y);
+                ink.bottom = std::max(ink.bottom, page_y);
+            }
+        }
+        written.push_back(std::move(ink));
+    }
+    return written;
+}
+
+/// What the glyphs of one mark written twice, as "——", cover together, in cells of the font size.
+struct PairedMark {
+    double span = 0;
+    double widest_gap = 0;
+    double middle = 0;  ///< From the middle of the glyphs beside it, down.
+};
+
+PairedMark paired_mark(const std::vector<WrittenInk>& written, char32_t mark, float size) {
+    const auto first = std::ranges::find(written, mark, &WrittenInk::c);
+    if (first == written.end() || first == written.begin() || first + 2 >= written.end() ||
+        first[1].c != mark) {
+        ADD_FAILURE() << "no pair of " << to_utf8({&mark, 1}) << " between other characters";
+        return {};
+    }
+    const int left = std::min(first[0].left, first[1].left);
+    const int right = std::max(first[0].right, first[1].right);
+    std::set<int> columns;
+    for (const WrittenInk& glyph : {first[0], first[1]}) {
+        for (const auto& [x, y] : glyph.pixels)
+            columns.insert(x);
+    }
+    int widest = 0;
+    for (auto x = columns.begin(); std::next(x) != columns.end(); ++x)
+        widest = std::max(widest, *std::next(x) - *x - 1);
+    const double middle =
+        (std::min(first[0].top, first[1].top) + std::max(first[0].bottom, first[1].bottom)) / 2.0;
+    const double beside = (first[-1].middle() + first[2].middle()) / 2;
+    return {(right - left + 1) / size, widest / size, (middle - beside) / size};
+}
+
+/// How much of the ink of `a` and `b` overlaps where they stand at one place, with `b` as it is or
+/// turned by half a turn: the share of their ink that they have in common where their boxes stand
+/// at the same place, or a few pixels apart if that is more.
+double overlap(const WrittenInk& a, const WrittenInk& b, bool turned) {
+    constexpr int kShift = 2;
+    std::size_t most = 0;
+    for (int sx = -kShift; sx <= kShift; ++sx) {
+        for (int sy = -kShift; sy <= kShift; ++sy) {
+            std::size_t shared = 0;
+            for (const auto& [x, y] : b.pixels) {
+                const int dx = turned ? b.right - x : x - b.left;
+                const int dy = turned ? b.bottom - y : y - b.top;
+                shared += a.pixels.contains({a.left + dx + sx, a.top + dy + sy});
+            }
+            most = std::max(most, shared);
+        }
+    }
+    return static_cast<double>(most) /
+           static_cast<double>(a.pixels.size() + b.pixels.size() - most);
+}
+
+/// The first tick of a quotation mark: the ink left of the middle of its box.
+WrittenInk first_tick(const WrittenInk& mark) {
+    WrittenInk tick{.c = mark.c, .left = INT32_MAX, .top = INT32_MAX};
+    for (const auto& [x, y] : mark.pixels) {
+        if (2 * x > mark.left + mark.right) continue;
+        tick.pixels.emplace(x, y);
+        tick.left = std::min(tick.left, x);
+        tick.right = std::max(tick.right, x);
+        tick.top = std::min(tick.top, y);
+        tick.bottom = std::max(tick.bottom, y);
+    }
+    return tick;
+}
+
+TEST(ShippedFonts, WriteChineseDashesEllipsesAndQuotesAsAChinesePageShowsThem) {
+    // Two hands wrote "——" as two short dashes with a gap, three crowded the six dots of "……" into
+    // one character's room on the line, and one wrote “ and ” alike.
+    constexpr std::string_view kText = "他说——是的……她问“好吗”又说‘对’了";
+    constexpr double kLeastSpan = 1.7, kWidestGap = 0.1, kFarthestFromMiddle = 0.2;
+    // How much more a closing mark has in common with the opening one turned upside down, as a 9
+    // is a 6 turned, than with the opening one as it stands. Straight ticks, the same both ways up,
+    // had nothing more; the other hands have 0.4-0.6, and the round ticks that mend them 0.16-0.25.
+    constexpr double kLeastTurn = 0.1;
+    Parameters params = desktop_page();
+    for (const std::string_view font : kHands) {
+        for (const std::uint64_t seed : {1, 2, 3}) {
+            params.seed = seed;
+            const std::vector<WrittenInk> written = written_ink(kText, params, font);
+            const auto where = [&] { return std::string(font) + ", seed " + std::to_string(seed); };
+            const PairedMark dash = paired_mark(written, U'—', params.font_size);
+            EXPECT_GE(dash.span, kLeastSpan) << where();
+            EXPECT_LE(dash.widest_gap, kWidestGap) << where();
+            const PairedMark ellipsis = paired_mark(written, U'…', params.font_size);
+            EXPECT_GE(ellipsis.span, kLeastSpan) << where();
+            EXPECT_LE(std::abs(ellipsis.middle), kFarthestFromMiddle) << where();
+            // A double mark is compared by its first ticks, which a half turn does not swap.
+            const auto turn = [&](char32_t opening, char32_t closing, bool doubled) {
+                WrittenInk open = *std::ranges::find(written, opening, &WrittenInk::c);
+                WrittenInk close = *std::ranges::find(written, closing, &WrittenInk::c);
+                if (doubled) {
+                    open = first_tick(open);
+                    close = first_tick(close);
+                }
+                return overlap(close, open, true) - overlap(close, open, false);
+            };
+            EXPECT_GE(turn(U'“', U'”', true), kLeastTurn) << where();
+            EXPECT_GE(turn(U'‘', U'’', false), kLeastTurn) << where();
+        }
+    }
+}
+
 /// How many points of `read` stand between two characters, as a point inside a number does; one
 /// beside a misread digit still counts.
 int points_read(const std::string& read) {
