@@ -35,51 +35,23 @@ class Recipe:
     only: str = ""  # The characters to keep; empty keeps all.
     license_file: str = ""  # Empty for the SIL Open Font License.
     credit: str = ""  # Who made the source, where its own name table does not say.
-    em_punctuation: bool = False  # Whether its full-width punctuation needs the em box it lacks.
     lift: int = 0  # Thousandths of an em by which the source's glyphs rise to sit as the others do.
     # Thousandths of an em by which the strokes of the Latin characters grow, so that they are
     # written with the pen of the Chinese ones.
     latin_bolden: int = 0
-    # Whether the Latin hand writes 1, I and l alike and its full stop as a tick, and so needs a
-    # flag on its 1, bars on its I and a round dot.
-    latin_marks: bool = False
-    # Whether the 1 of the Latin hand has a flag so long that it reads as 7, and so needs a foot.
-    latin_one_foot: bool = False
-    # The share of the 1's height by which its foot reaches to either side: against a longer foot
-    # the point after a 1 of a heavy pen is not seen ("31.75" read "3175").
-    one_foot_reach: float = 0.15
-    # Whether the hand's capital I is a bare stroke, read as l or 1, and so needs its bars.
-    capital_bars: bool = False
-    # Whether the hand's capital I has bars so long on a stem so steep that it reads as T or LT, and
-    # so needs the narrow I of a school hand.
-    school_capital: bool = False
-    # Whether the hand's l is a bare stroke, read as I, 1 or a slash, and so needs a turned foot.
-    ell_foot: bool = False
-    # Whether the hand's 4 and 5 are open or flowing where a reader looks for a corner, reading as
-    # 9 and S, and so need the strokes that a school hand gives them.
-    digit_strokes: bool = False
-    # Whether only the hand's 4 is open, its bar stopping at its stem, so that it reads as 9, 7 or 1.
-    four_bar: bool = False
-    # Whether the flag of the hand's 1 reaches so far down that the 1 reads as 2 or 4.
-    short_flag: bool = False
-    # Whether the hand's 9 has an open, pointed or small bowl beside a curved stem, and so reads as
-    # 4, 7 or Y.
-    school_nine: bool = False
-    # Whether the hand's 8 is open or joined with a tail at its upper loop, so that it reads as 3,
-    # and needs two closed loops.
-    school_eight: bool = False
-    # For a hand whose point is so small beside its heavy digits that a reader loses it ("31.75"
-    # read "3175"), the width of the firm round dot of the pen that it needs, in pens of its 0.
-    point_pens: float = 0
-    # Whether the hand's point floats above the line, so that it reads as a dash ("15-625").
-    point_above_line: bool = False
-    # Whether the hand's dash is short and low, so that "——" reads as two dashes with a gap.
-    long_dash: bool = False
-    # Whether the hand crowds the three dots of its ellipsis together, or on the baseline, so that
-    # "……" does not fill the room of two characters, or reads as a row of full stops.
-    centred_ellipsis: bool = False
-    # Whether the hand's quotation marks are straight ticks, so that “ and ” look alike.
-    curled_quotes: bool = False
+    # What the hand needs redrawn, in the order drawn: each mend is called with the font and the
+    # hand's `Pen`.
+    mends: tuple = ()
+
+
+@dataclass(frozen=True)
+class Pen:
+    """The hand's pen, measured once on the font that its mends start from, so that no mend draws
+    with a pen measured on a glyph that another mend has changed. A mend that carries on a stroke
+    of the glyph that it redraws measures that stroke instead."""
+    letters: float  # The width of the stroke of its l.
+    lean: float  # How far its l leans, x over y.
+    digits: float  # The width of the stroke of its 0, a ring whose width the measure takes well.
 
 
 def fontsource(name):
@@ -106,41 +78,6 @@ def between(first, last):
 # markers' own ⟦ and ⟧.
 FORMULA_SYMBOLS = ("ϵϰϱℶℷℸ℘ℜℑ⁗◊⌈⌉⌊⌋⌢⌣"
                    + between("←", "⋿") + between("⟨", "⟿") + between("⨀", "⫿"))
-
-RECIPES = [
-    # The Chinese fonts' own Latin is easily misread (f as F, I as 9, ÷ as −), hence the merging.
-    # Each Latin hand has the weight, or is thickened, to match the strokes of its Chinese one.
-    Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan", latin_from=KALAM,
-           license_file="@chinese-fonts/jxzk/LICENSE",
-           credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
-           em_punctuation=True, lift=50, latin_bolden=16, latin_marks=True,
-           latin_one_foot=True, capital_bars=True, ell_foot=True, digit_strokes=True,
-           school_eight=True, school_nine=True, point_pens=1.35, long_dash=True,
-           centred_ellipsis=True),
-    Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
-           latin_from=HANDLEE, latin_bolden=40, latin_one_foot=True, capital_bars=True,
-           school_nine=True, long_dash=True, centred_ellipsis=True, curled_quotes=True),
-    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
-           latin_marks=True, latin_one_foot=True, one_foot_reach=0.1, capital_bars=True,
-           ell_foot=True, digit_strokes=True, school_eight=True, school_nine=True, point_pens=1.5,
-           centred_ellipsis=True),
-    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
-           latin_from=CAVEAT_SEMIBOLD, latin_one_foot=True, school_capital=True, ell_foot=True,
-           four_bar=True, short_flag=True, school_nine=True, point_above_line=True,
-           centred_ellipsis=True),
-    Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
-           capital_bars=True, school_nine=True, centred_ellipsis=True),
-    Recipe("builtin/handlee.ttf", HANDLEE),
-    Recipe("builtin/caveat.ttf", CAVEAT),
-    Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
-    Recipe("builtin/kalam.ttf", KALAM),
-    Recipe("builtin/shadows_into_light.ttf",
-           f"{GOOGLE}/shadows-into-light/400Regular/ShadowsIntoLight_400Regular.ttf"),
-    Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
-           only="𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵", license_file=MATH_LICENSE),
-    Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol", borrowed="⇠⇢",
-           only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ" + FORMULA_SYMBOLS, license_file=MATH_LICENSE),
-]
 
 # What stands among Latin letters must come from the same hand: ASCII, accented letters, quotation
 # marks and arithmetic. Greek letters, ≤ and √ are left out, so that the simulated pen draws them.
@@ -303,6 +240,13 @@ def lean_of(glyph, width):
     return min(0.3, max(0.0, lean))
 
 
+def measure_pen(font):
+    outlines, names = font["glyf"], font.getBestCmap()
+    ell, zero = (outlines[names[ord(c)]] for c in "l0")
+    letters = stem(ell, outlines)
+    return Pen(letters, lean_of(ell, letters), stem(zero, outlines))
+
+
 def bar(font, char, edge, width, reach=0.2):
     """Draws a bar of the pen's `width` across the top (`edge` 1) or the foot (-1) of the stem of
     glyph `char`, reaching a share of its height to either side."""
@@ -316,12 +260,12 @@ def bar(font, char, edge, width, reach=0.2):
                  [((x - reach * height, y), (x + reach * height, y), width)])
 
 
-def mark_latin(font):
-    """Gives a hand whose 1 is a bare stroke a flag on its 1, and makes its full stop, which it
+def mark_latin(font, pen):
+    """Gives a hand whose 1, I and l are alike a flag on its 1, and makes its full stop, which it
     writes as a slanted tick that reads as a comma, a dot."""
     outlines, names = font["glyf"], font.getBestCmap()
     one, point = (outlines[names[ord(c)]] for c in "1.")
-    width = stem(outlines[names[ord("l")]], outlines)
+    width = pen.letters
 
     height = one.yMax - one.yMin
     tops = [x for x, y in one.coordinates if y >= one.yMax - width]
@@ -337,25 +281,22 @@ def mark_latin(font):
     font["hmtx"][names[ord(".")]] = (round(advance + 2 * radius), lsb)
 
 
-def bar_capital(font):
-    """Gives a capital I that is a bare stroke its bars, in the pen width of the hand's l."""
-    outlines, names = font["glyf"], font.getBestCmap()
-    width = stem(outlines[names[ord("l")]], outlines)
+def bar_capital(font, pen):
+    """Gives a capital I that is a bare stroke, and so reads as l or 1, its bars."""
     for edge in (1, -1):
-        bar(font, "I", edge, width)
+        bar(font, "I", edge, pen.letters)
 
 
-def school_capital(font):
+def school_capital(font, pen):
     """Redraws a capital I whose bars run far out to either side of a steep stem, and so reads as T
     or LT, as a school hand writes it: a stem at the lean of the hand's l with a short bar across
     each end. It stands against the right side of the old ink, by which the characters after it
     are set, and keeps its advance."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("I")]
-    glyph, ell, advance = outlines[name], outlines[names[ord("l")]], font["hmtx"][name][0]
-    width = stem(ell, outlines)
+    glyph, advance, width = outlines[name], font["hmtx"][name][0], pen.letters
     # Half the lean of the l: an I as steep as the hand's l still reads as T.
-    lean = lean_of(ell, width) / 2
+    lean = pen.lean / 2
     top, foot = glyph.yMax - width / 2, glyph.yMin + width / 2
     rise, reach = lean * (top - foot) / 2, 0.14 * (glyph.yMax - glyph.yMin)
     middle = glyph.xMax - width / 2 - rise - reach
@@ -369,13 +310,12 @@ def school_capital(font):
     font["hmtx"][name] = (advance, drawn.xMin)
 
 
-def turn_foot(font):
+def turn_foot(font, pen):
     """Turns the foot of an l that is a bare stroke to the right, as a school hand writes it, so
     that it reads neither as I or 1 nor, where it leans, as a slash."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("l")]
-    glyph = outlines[name]
-    width = stem(glyph, outlines)
+    glyph, width = outlines[name], pen.letters
     height = glyph.yMax - glyph.yMin
     feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
     x, y, radius = sum(feet) / len(feet), glyph.yMin + width / 2, 0.12 * height
@@ -386,11 +326,11 @@ def turn_foot(font):
     with_strokes(font, name, True, [(a, b, width) for a, b in zip(turn, turn[1:])])
 
 
-def foot_one(font, reach):
-    """Stands the 1 of a hand whose long flag makes it read as 7 on a foot, short enough that a
-    point after it is not read as part of it."""
-    outlines, names = font["glyf"], font.getBestCmap()
-    bar(font, "1", -1, stem(outlines[names[ord("l")]], outlines), reach=reach)
+def foot_one(font, pen, reach=0.15):
+    """Stands the 1 of a hand whose long flag makes it read as 7 on a foot, reaching a share of its
+    height to either side: against a longer foot the point after a 1 of a heavy pen is not seen
+    ("31.75" read "3175")."""
+    bar(font, "1", -1, pen.letters, reach=reach)
 
 
 def drop_points(glyph, inside):
@@ -408,7 +348,7 @@ def drop_points(glyph, inside):
     glyph.endPtsOfContours, glyph.numberOfContours = ends, len(ends)
 
 
-def bar_five(font):
+def bar_five(font, pen):
     """Redraws a 5 whose bar flows into a stem that curves into the bowl, and so reads as S or 8,
     as a school hand writes it: a straight stem down to the bowl, and the bar a stroke of its own
     from the top of the stem."""
@@ -431,7 +371,7 @@ def bar_five(font):
     font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
-def cross_four(font, keep_box=False):
+def cross_four(font, pen, keep_box=False):
     """Carries the bar of a 4 that stops at its stem, and so reads as 9, across the stem; with
     `keep_box` no farther than the 4's ink and advance reach, by which the characters after it
     are set."""
@@ -450,13 +390,13 @@ def cross_four(font, keep_box=False):
         font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
-def shorten_flag(font):
+def shorten_flag(font, pen):
     """Redraws the flag of a 1 that reaches so far down its stem that the 1 reads as 2 or 4 as a
     short stroke from the top of the stem."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("1")]
     glyph = outlines[name]
-    width, height = stem(outlines[names[ord("l")]], outlines), glyph.yMax - glyph.yMin
+    width, height = pen.letters, glyph.yMax - glyph.yMin
     top = [x for x, y in glyph.coordinates if y > glyph.yMax - width]
     low = glyph.yMin + 0.25 * height
     foot = [x for x, y in glyph.coordinates if low - width < y < low]
@@ -499,13 +439,13 @@ def draw_in_box(font, name, strokes_for):
     metrics[name] = (advance, drawn.xMin)
 
 
-def school_eight(font):
+def school_eight(font, pen):
     """Redraws an 8 whose upper loop the hand leaves open or joins with a tail, and so reads as 3,
     as two closed loops, the upper one the smaller, leaning as the hand's 8 does."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("8")]
     glyph = outlines[name]
-    width, height = stem(outlines[names[ord("0")]], outlines), glyph.yMax - glyph.yMin
+    width, height = pen.digits, glyph.yMax - glyph.yMin
     lean = lean_of(glyph, width)
     waist = glyph.yMin + 0.55 * height - width / 2
     low_ry = (waist - glyph.yMin - width / 2) / 2
@@ -519,15 +459,14 @@ def school_eight(font):
                (0.75 * (low_rx + widening), high_ry), lean, width)))
 
 
-def school_nine(font):
+def school_nine(font, pen):
     """Redraws a 9 whose bowl is open, pointed or small beside a curved stem, and so reads as 4, 7
     or Y, as a school hand writes it: a round closed bowl in the upper half, and from its right
     side a straight stem down to the line, leaning as the hand's own stem does."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord("9")]
     glyph = outlines[name]
-    # The pen of the hand's 0, a ring whose width the measure takes well.
-    width, height = stem(outlines[names[ord("0")]], outlines), glyph.yMax - glyph.yMin
+    width, height = pen.digits, glyph.yMax - glyph.yMin
     feet = [x for x, y in glyph.coordinates if y <= glyph.yMin + width]
     upper = max((p for p in glyph.coordinates if p[1] > glyph.yMin + 0.5 * height),
                 key=lambda p: p[0])
@@ -547,20 +486,20 @@ def school_nine(font):
     draw_in_box(font, name, strokes)
 
 
-def firm_point(font, pens):
+def firm_point(font, pen, pens):
     """Redraws a point that a reader loses beside heavy digits as a firm round dot of the pen,
     `pens` times as wide as the pen of the hand's 0, on the foot and the middle of the old point;
     it keeps its advance."""
     outlines, names = font["glyf"], font.getBestCmap()
     name = names[ord(".")]
     old, advance = outlines[name], font["hmtx"][name][0]
-    radius = max(old.xMax - old.xMin, pens * stem(outlines[names[ord("0")]], outlines)) / 2
+    radius = max(old.xMax - old.xMin, pens * pen.digits) / 2
     centre = ((old.xMin + old.xMax) / 2, old.yMin + radius)
     with_strokes(font, name, False, [(centre, centre, 2 * radius)])
     font["hmtx"][name] = (advance, outlines[name].xMin)
 
 
-def lower_point(font):
+def lower_point(font, pen):
     """Brings a point that floats above the line, and so reads as a dash, halfway down to it: on
     the line it stands under the bar of a leaning 7 before it, which then reads as % or #."""
     outlines, names = font["glyf"], font.getBestCmap()
@@ -589,7 +528,7 @@ def full_width(font, name, advance):
     font["hmtx"][name] = (max(advance, font["head"].unitsPerEm), font["glyf"][name].xMin)
 
 
-def long_dash(font):
+def long_dash(font, pen):
     """Redraws a dash that the hand writes short and low, so that "——" reads as two dashes with a
     gap, as one line of its own pen across the box of one em at the middle of the line: two of
     them make one line over two characters' room."""
@@ -606,7 +545,7 @@ def long_dash(font):
 ELLIPSIS_REACH = 0.875
 
 
-def centred_ellipsis(font):
+def centred_ellipsis(font, pen):
     """Redraws an ellipsis whose three dots the hand crowds together, or sets on the baseline, so
     that "……" takes too little room or reads as a row of full stops, as dots of the same size
     spread evenly over most of a box of one em at the middle of the line: two of them make six dots
@@ -614,10 +553,10 @@ def centred_ellipsis(font):
     outlines, names, em = font["glyf"], font.getBestCmap(), font["head"].unitsPerEm
     name = names[ord("…")]
     # Some hands make it of three full stops: its outline is measured as one of its own.
-    recording, pen = DecomposingRecordingPen(font.getGlyphSet()), TTGlyphPen(None)
+    recording, outline = DecomposingRecordingPen(font.getGlyphSet()), TTGlyphPen(None)
     font.getGlyphSet()[name].draw(recording)
-    recording.replay(pen)
-    outlines[name] = pen.glyph()
+    recording.replay(outline)
+    outlines[name] = outline.glyph()
     area = AreaPen()
     outlines[name].draw(area, outlines)
     size = math.sqrt(4 * abs(area.value) / (3 * math.pi))  # The width of one of its three dots.
@@ -646,35 +585,22 @@ def curl(box, width, turned):
     return strokes
 
 
-def curled_quotes(font):
+def curled_quotes(font, pen):
     """Redraws quotation marks that the hand writes as straight ticks, so that an opening mark looks
     like a closing one, as a school hand writes them: each tick of a closing mark a round head with
     a tail below it, and of an opening mark the same turned upside down. The marks keep their ink
     boxes and advances."""
     outlines, names = font["glyf"], font.getBestCmap()
-    width = stem(outlines[names[ord("l")]], outlines)
     for char, turned in (("’", False), ("”", False), ("‘", True), ("“", True)):
         name = names[ord(char)]
         glyph, advance = outlines[name], font["hmtx"][name][0]
         strokes, start = [], 0
         for end in glyph.endPtsOfContours:
             xs, ys = zip(*glyph.coordinates[start:end + 1])
-            strokes += curl((min(xs), min(ys), max(xs), max(ys)), width, turned)
+            strokes += curl((min(xs), min(ys), max(xs), max(ys)), pen.letters, turned)
             start = end + 1
         with_strokes(font, name, False, strokes)
         font["hmtx"][name] = (advance, outlines[name].xMin)
-
-
-# The reshaped letters, digits and marks, drawn in this order: the pen of the 1 is measured on the l
-# once the l has its foot.
-SHAPE_MENDS = [("capital_bars", (bar_capital,)), ("school_capital", (school_capital,)),
-               ("ell_foot", (turn_foot,)),
-               ("digit_strokes", (bar_five, cross_four)),
-               ("four_bar", (partial(cross_four, keep_box=True),)),
-               ("short_flag", (shorten_flag,)), ("school_eight", (school_eight,)),
-               ("school_nine", (school_nine,)), ("point_above_line", (lower_point,)),
-               ("long_dash", (long_dash,)), ("centred_ellipsis", (centred_ellipsis,)),
-               ("curled_quotes", (curled_quotes,))]
 
 
 def lift_glyphs(font, thousandths):
@@ -688,7 +614,7 @@ def lift_glyphs(font, thousandths):
             glyph.recalcBounds(outlines)
 
 
-def widen_punctuation(font):
+def widen_punctuation(font, pen):
     """Sets full-width marks drawn in narrow boxes in a box of one em, as the characters around
     them are, against the side of the character that they belong to."""
     em = font["head"].unitsPerEm
@@ -766,6 +692,42 @@ def load(path):
     return font
 
 
+RECIPES = [
+    # The Chinese fonts' own Latin is easily misread (f as F, I as 9, ÷ as −), hence the merging.
+    # Each Latin hand has the weight, or is thickened, to match the strokes of its Chinese one.
+    Recipe("font_assets/晴川手书.ttf", JIANGXI_ZHUOKAI, "Talvine Qingchuan", latin_from=KALAM,
+           license_file="@chinese-fonts/jxzk/LICENSE",
+           credit="Jiangxi Zhuokai (江西拙楷), a handwritten regular script by Huang Yuchen.",
+           lift=50, latin_bolden=16,
+           mends=(mark_latin, foot_one, bar_capital, turn_foot, bar_five, cross_four, school_eight,
+                  school_nine, long_dash, centred_ellipsis, partial(firm_point, pens=1.35),
+                  widen_punctuation)),
+    Recipe("font_assets/松风手写体.ttf", fontsource("zcool-kuaile"), "Talvine Songfeng",
+           latin_from=HANDLEE, latin_bolden=40,
+           mends=(foot_one, bar_capital, school_nine, long_dash, centred_ellipsis, curled_quotes)),
+    Recipe("font_assets/浓墨楷书.ttf", fontsource("ma-shan-zheng"), "Talvine Nongmo", latin_from=KALAM,
+           mends=(mark_latin, partial(foot_one, reach=0.1), bar_capital, turn_foot, bar_five,
+                  cross_four, school_eight, school_nine, centred_ellipsis,
+                  partial(firm_point, pens=1.5))),
+    Recipe("font_assets/疾风行书.ttf", fontsource("zhi-mang-xing"), "Talvine Jifeng",
+           latin_from=CAVEAT_SEMIBOLD,
+           mends=(foot_one, school_capital, turn_foot, partial(cross_four, keep_box=True),
+                  shorten_flag, school_nine, lower_point, centred_ellipsis)),
+    Recipe("font_assets/霞鹜文楷.ttf", "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf",
+           mends=(bar_capital, school_nine, centred_ellipsis)),
+    Recipe("builtin/handlee.ttf", HANDLEE),
+    Recipe("builtin/caveat.ttf", CAVEAT),
+    Recipe("builtin/indie_flower.ttf", f"{GOOGLE}/indie-flower/400Regular/IndieFlower_400Regular.ttf"),
+    Recipe("builtin/kalam.ttf", KALAM),
+    Recipe("builtin/shadows_into_light.ttf",
+           f"{GOOGLE}/shadows-into-light/400Regular/ShadowsIntoLight_400Regular.ttf"),
+    Recipe("builtin/math_script.ttf", MATH, "Talvine Math Script",
+           only="𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵", license_file=MATH_LICENSE),
+    Recipe("builtin/math_symbol.ttf", MATH, "Talvine Math Symbol", borrowed="⇠⇢",
+           only="𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ" + FORMULA_SYMBOLS, license_file=MATH_LICENSE),
+]
+
+
 def build(recipe, modules, output):
     donor = SPARE_SYMBOLS if recipe.borrowed else recipe.latin_from
     sources = [load(modules / path) for path in (recipe.source, donor) if path]
@@ -782,19 +744,11 @@ def build(recipe, modules, output):
         latin = merge(font, sources[1], LATIN)
         if recipe.latin_bolden:
             bolden(font, latin, recipe.latin_bolden)
-        if recipe.latin_marks:
-            mark_latin(font)
-        if recipe.latin_one_foot:
-            foot_one(font, recipe.one_foot_reach)
         ensure_missing_glyph(font)
-    for flag, mends in SHAPE_MENDS:
-        if getattr(recipe, flag):
-            for mend in mends:
-                mend(font)
-    if recipe.point_pens:
-        firm_point(font, recipe.point_pens)
-    if recipe.em_punctuation:
-        widen_punctuation(font)
+    if recipe.mends:
+        pen = measure_pen(font)
+        for mend in recipe.mends:
+            mend(font, pen)
     if recipe.borrowed:
         merge(font, sources[1], set(map(ord, recipe.borrowed)))
     if recipe.only:
