@@ -257,15 +257,22 @@ private:
         } else if (word.name == "chftn") {
             // A note's own number is written before it at the end.
             if (!in_note()) add_text(fmt::format("[{}]", notes_.size() + 1));
+        } else if (word.name == "trowd") {
+            cell_start_ = output_size();
+        } else if (word.name == "intbl") {
+            if (!cell_start_) cell_start_ = output_size();
         } else if (word.name == "cell" || word.name == "nestcell") {
-            // A cell's last paragraph ends with the cell.
-            while (drop_last('\n')) {
+            // A cell's last paragraph ends with the cell; the break before the cell is another
+            // paragraph's, or the row's before it.
+            while (output_size() > cell_start_.value_or(output_size()) && drop_last('\n')) {
             }
             add_text("\t");
+            cell_start_ = output_size();
         } else if (word.name == "row" || word.name == "nestrow") {
             // The tab after the row's last cell ends the row.
             drop_last('\t');
             add_text("\n");
+            cell_start_.reset();
         } else if (const auto text = look_up(kCharacterWords, word.name)) {
             add_text(*text);
         }
@@ -277,6 +284,11 @@ private:
         if (text == nullptr || !text->ends_with(c)) return false;
         text->pop_back();
         return true;
+    }
+
+    std::size_t output_size() {
+        const std::string* text = output();
+        return text == nullptr ? 0 : text->size();
     }
 
     Destination footnote_destination() {
@@ -380,6 +392,9 @@ private:
     std::int32_t table_font_ = 0;
     std::map<std::int32_t, std::uint32_t> font_code_pages_;
     std::uint32_t fallback_left_ = 0;
+    /// Where the text of the table cell being read begins, once a row or a paragraph in a table
+    /// has begun.
+    std::optional<std::size_t> cell_start_;
     /// The first unit of a pair, while the second is awaited.
     std::optional<char32_t> high_surrogate_;
     std::string pending_;

@@ -52,6 +52,13 @@ TEST(RtfImport, WritesBreaksTabsCellsAndSpecialCharacters) {
         {"{\\rtf1 a\\cell b\\cell\\row c\\cell d\\cell\\row}", "a\tb\nc\td"},
         // Paragraphs end in a cell as pandoc writes them; an empty last cell stays.
         {"{\\rtf1 {\\pard\\intbl a\\par\\cell}{\\pard\\intbl\\par\\cell}\\row x}", "a\t\nx"},
+        // An empty first cell keeps the break before its row, the paragraph's or the row's.
+        {"{\\rtf1 \\pard Before\\par\n"
+         "\\trowd\\cellx1\\cellx2\\pard\\intbl\\cell\\pard\\intbl b\\cell\\row\n"
+         "\\trowd\\cellx1\\cellx2\\pard\\intbl c\\par\\cell\\pard\\intbl\\cell\\row\n"
+         "\\trowd\\cellx1\\cellx2\\pard\\intbl\\cell\\pard\\intbl f\\cell\\row\n"
+         "\\pard After\\par}",
+         "Before\n\tb\nc\t\n\tf\nAfter"},
         {"{\\rtf1 \\ldblquote x\\rdblquote\\~\\emdash\\-y\\_z \\{\\}\\\\}",
          "\u201Cx\u201D\u00A0\u2014y\u2011z {}\\"},
         // A line end in the file is no break; a backslash before one is.
