@@ -7,12 +7,17 @@
 #include <limits>
 #include <optional>
 
+#include "base/unicode.hpp"
 #include "base/utf.hpp"
 
 namespace talvine {
 namespace {
 
 constexpr std::uint32_t kLatinCodePage = 1252;
+constexpr unsigned char kFirstNonAscii = 0x80;
+/// A Chinese text in GB18030 has few pairs whose second byte is ASCII, well under one in four;
+/// Big5 read as GB18030 has some two in five, Latin-1 nearly all.
+constexpr std::size_t kPairsBeyondAsciiForEachWithin = 3;
 
 enum class ByteOrder { Big, Little };
 
@@ -128,9 +133,34 @@ bool is_mostly_utf8(std::string_view bytes) {
     return well_formed > malformed;
 }
 
+/// Whether bytes that read as GB18030 are a Chinese text rather than one of Latin-1 or Big5,
+/// which often read so too: the common characters of GB18030 take two bytes beyond ASCII, where
+/// a letter of Latin-1 read as the first byte of a pair takes the ASCII letter after it along.
+bool reads_as_gb18030_text(std::string_view bytes) {
+    std::size_t beyond = 0;
+    std::size_t within = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < kFirstNonAscii || at + 1 == bytes.size()) {
+            ++at;
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        if (is_ascii_digit(second)) {
+            // A character of four bytes, beyond the common ones.
+            at += 4;
+            continue;
+        }
+        ++(second >= kFirstNonAscii ? beyond : within);
+        at += 2;
+    }
+    return beyond > kPairsBeyondAsciiForEachWithin * within;
+}
+
 std::string decode_unmarked(std::string_view bytes) {
     if (is_valid_utf8(bytes) || is_mostly_utf8(bytes)) return to_valid_utf8(bytes);
-    if (auto text = strict_gb18030(bytes)) return std::move(*text);
+    if (auto text = strict_gb18030(bytes); text && reads_as_gb18030_text(bytes))
+        return std::move(*text);
     return to_valid_utf8(bytes);
 }
 

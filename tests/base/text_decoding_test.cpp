@@ -22,8 +22,17 @@ TEST(TextFile, IsReadInTheEncodingThatItsBytesShow) {
          "你好，世界。 ok 😀é"},
         // UTF-8 with a damaged byte is not read as GB18030, though it would read so.
         {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xFF"sv, "中文中文\uFFFD"},
+        // A rarer character whose second byte is ASCII among common ones is still Chinese.
+        {"\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7\xA1\xA3\x81\x40"sv, "你好，世界。丂"},
         // Neither: each bad byte as U+FFFD, as before.
         {"caf\xE9 au lait"sv, "caf\uFFFD au lait"},
+        // Latin-1 whose letters all read as GB18030 pairs, each with the ASCII letter after it:
+        // read as Chinese, the letters after them would be lost.
+        {"Stra\xDF"
+         "e M\xFCller, \xC4pfel"sv,
+         "Stra\uFFFDe M\uFFFDller, \uFFFDpfel"},
+        // Big5, which a GB18030 reader takes for other characters.
+        {"\xA7\x41\xA6\x6E"sv, "\uFFFDA\uFFFDn"},
         {"a\0b"sv, "ab"},
         {"\xFF\xFE\x61\x00\x00\x00\x62\x00"sv, "ab"},
     };
