@@ -15,6 +15,7 @@
 #include "core/render/glyph/character.hpp"
 #include "core/render/glyph/compose.hpp"
 #include "core/render/glyph/layout.hpp"
+#include "core/render/grid_squares.hpp"
 
 namespace talvine::render {
 namespace {
@@ -150,6 +151,21 @@ glyph::PenStroke diagonal_stroke(PageState& page, const Glyph& decoy) {
     return {{glyph::nearest_pixel(from), glyph::nearest_pixel(to)}, saturate_cast<int>(width)};
 }
 
+/// The middles of the inks of a slip, from the pen: of the crossed-out character with its strike,
+/// and of the written character, before it is moved after them.
+std::array<float, 2> slip_middles(const Glyph& decoy, const glyph::PenStroke& strike,
+                                  const Glyph& written) {
+    const auto& [points, width] = strike;
+    auto left = static_cast<float>(std::min(points[0].x, points[1].x) - width / 2);
+    auto right = static_cast<float>(std::max(points[0].x, points[1].x) + width / 2);
+    if (const auto struck = ink_box(decoy)) {
+        left = std::min(left, (*struck)[0]);
+        right = std::max(right, (*struck)[2]);
+    }
+    const auto ink = ink_box(written);
+    return {(left + right) / 2, ink ? ((*ink)[0] + (*ink)[2]) / 2 : written.advance / 2};
+}
+
 /// The rows from the baseline that the ink of the wrong character and the written unit spans.
 std::optional<std::array<float, 2>> character_rows(const Glyph& decoy, const Glyph& written) {
     std::optional<std::array<float, 2>> rows;
@@ -184,7 +200,9 @@ Result<ComposedUnit> Composer::compose_unit(const Unit& unit, std::size_t unit_i
     if (const auto wrong = choose_decoy(unit)) {
         Glyph decoy = TRY(glyph::render_char(glyphs_, *wrong, size));
         const auto rows = character_rows(decoy, composed.glyph);
-        composed.glyph = TRY(strike_through(std::move(decoy), std::move(composed.glyph)));
+        CrossedOut crossed = TRY(cross_out(std::move(decoy), std::move(composed.glyph)));
+        composed.glyph = std::move(crossed.glyph);
+        composed.slip_middles = crossed.middles;
         composed.strike = strike_reach(composed.glyph, rows);
         composed.pieces.reset();
         composed.structure = true;
@@ -233,16 +251,29 @@ std::optional<char32_t> Composer::choose_decoy(const Unit& unit) {
 }
 
 Result<Glyph> Composer::strike_through(Glyph decoy, Glyph written) {
+    CrossedOut crossed = TRY(cross_out(std::move(decoy), std::move(written)));
+    return std::move(crossed.glyph);
+}
+
+Result<Composer::CrossedOut> Composer::cross_out(Glyph decoy, Glyph written) {
     const std::array strokes{diagonal_stroke(page_, decoy)};
     const auto& [points, width] = strokes.front();
     const int stroke_right = std::max(points[0].x, points[1].x) + width / 2 + kStrokeClearance;
-    const int offset = std::max(
-        {round_to<int>(decoy.advance + page_.config.word_spacing), decoy.right(), stroke_right});
+    // On grid paper the crossed-out character fills a square and the written one the next.
+    const bool in_squares = GridSquares::apply_to(page_.config);
+    const auto middles = slip_middles(decoy, strokes.front(), written);
+    const int after =
+        in_squares ? round_to<int>(middles[0] + page_.canvas.paper().line_spacing - middles[1])
+                   : round_to<int>(decoy.advance + page_.config.word_spacing);
+    const int offset = std::max({after, decoy.right(), stroke_right});
 
     const float advance = static_cast<float>(offset) + written.advance;
     const std::array<glyph::PlacedGlyph, 2> glyphs{
         {{std::move(decoy), 0, 0}, {std::move(written), offset, 0}}};
-    return glyph::rasterize(advance, glyphs, strokes, page_.hard_edged());
+    CrossedOut crossed{.glyph =
+                           TRY(glyph::rasterize(advance, glyphs, strokes, page_.hard_edged()))};
+    if (in_squares) crossed.middles = {middles[0], static_cast<float>(offset) + middles[1]};
+    return crossed;
 }
 
 }  // namespace talvine::render

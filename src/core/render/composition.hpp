@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct ComposedUnit {
     /// More than one plain character: it is inked as a whole, and the pen moves past all of it.
     bool structure = false;
     StrikeReach strike = {};
+    /// After a slip on grid paper, how far from the pen the middles of the crossed-out character
+    /// and of the written one stand, a square apart.
+    std::optional<std::array<float, 2>> slip_middles = {};
 };
 
 /// Turns units into glyphs as a hand does: each a little different in size, and now and then after
@@ -39,6 +43,11 @@ public:
     Result<glyph::Glyph> strike_through(glyph::Glyph decoy, glyph::Glyph written);
 
 private:
+    struct CrossedOut {
+        glyph::Glyph glyph;
+        std::optional<std::array<float, 2>> middles = {};
+    };
+    Result<CrossedOut> cross_out(glyph::Glyph decoy, glyph::Glyph written);
     Result<ComposedUnit> draw(const Unit& unit, std::size_t unit_index, float size);
 
     PageState& page_;

@@ -1,6 +1,7 @@
 #include "core/render/grid_squares.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/render/ink/paper_page.hpp"
 
@@ -39,6 +40,13 @@ std::optional<GridSquares::Span> GridSquares::from(float x, float width) const {
     while (last->end - first->start < width && last + 1 != squares_.end())
         ++last;
     return Span{first->start, last->end};
+}
+
+float GridSquares::inside() const {
+    float narrowest = std::numeric_limits<float>::infinity();
+    for (const Span& square : squares_)
+        narrowest = std::min(narrowest, square.end - square.start);
+    return squares_.empty() ? 0 : narrowest;
 }
 
 std::optional<GridSquares::Span> GridSquares::holding(float x) const {

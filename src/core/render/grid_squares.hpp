@@ -33,6 +33,11 @@ public:
     std::optional<Span> holding(float x) const;
     /// Where the pen goes after a span: inside the wall that ends it.
     float after(const Span& span) const { return span.end + stroke_; }
+    /// From one square to the next; none without two squares.
+    float pitch() const { return squares_.size() < 2 ? 0 : squares_[1].start - squares_[0].start; }
+    /// The width inside the walls of the narrowest square, which rounding may make a pixel
+    /// narrower than the others.
+    float inside() const;
 
 private:
     std::vector<Span> squares_;

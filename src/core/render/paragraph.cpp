@@ -89,6 +89,22 @@ InkColumns ink_columns_from(const glyph::Glyph& glyph, int top) {
     return ink;
 }
 
+/// The columns that a character of the grid takes from the pen: those of its ink, or after a slip,
+/// as many on either side of the middles of the crossed-out and the written character, so that
+/// each stands in the middle of its square; no more than half of `square`, less the pixel that
+/// rounding out adds, on either side, so that a strike wider than a square still leaves the
+/// written character the next one.
+InkColumns square_ink(const glyph::Glyph& glyph, const std::optional<std::array<float, 2>>& slip,
+                      float square) {
+    const InkColumns ink = ink_columns_from(glyph, glyph.top);
+    if (!slip) return ink;
+    const auto [struck, written] = *slip;
+    const float half = std::min(
+        std::max(struck - static_cast<float>(ink.left), static_cast<float>(ink.right) - written),
+        square / 2 - 1);
+    return {floor_to<int>(struck - half), ceil_to<int>(written + half)};
+}
+
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
     const auto c = item.character();
@@ -206,18 +222,50 @@ Result<> ParagraphLayout::begin_homework_paragraph(std::size_t index, bool inden
 Result<> ParagraphLayout::align_right(std::size_t index) {
     float pen = 0;
     float extent = 0;
+    std::vector<MeasuredUnit> measured;
     while (++index < text_.units.size() && !text_.units[index].ends_paragraph()) {
         TRY(check_cancelled(page_.cancel));
         const Unit& unit = text_.units[index];
         if (unit.is_invisible()) continue;
         glyph::Glyph glyph = TRY(composer_.sample(unit.items, index));
-        fit_cell(glyph, unit);
+        const bool in_cell = fit_cell(glyph, unit);
+        const float advance = glyph::unit_advance(glyph, unit.items, config_, 0, !unit.character());
+        if (!squares_.empty()) {
+            const InkColumns ink = ink_columns_from(glyph, glyph.top);
+            measured.push_back({.in_square = units::is_wide_unit(unit) && !in_cell,
+                                .ink_width = static_cast<float>(ink.right - ink.left),
+                                .right = static_cast<float>(glyph.right()),
+                                .advance = advance});
+        }
         extent = std::max(extent, pen + static_cast<float>(glyph.right()));
-        pen += glyph::unit_advance(glyph, unit.items, config_, 0, !unit.character());
+        pen += advance;
     }
-    page_.x = max_of(right_limit_ - extent, config_.left_margin);
+    page_.x = squares_.empty() ? max_of(right_limit_ - extent, config_.left_margin)
+                               : right_aligned_start(measured);
     right_aligned_ = true;
     return {};
+}
+
+float ParagraphLayout::right_aligned_start(std::span<const MeasuredUnit> line) const {
+    const auto fits_from = [&](float pen) {
+        for (const MeasuredUnit& unit : line) {
+            if (unit.in_square) {
+                const auto square = square_for(pen, unit.ink_width);
+                if (!square) return false;
+                pen = squares_.after(*square);
+            } else {
+                if (pen + unit.right > right_limit_) return false;
+                pen += unit.advance;
+            }
+        }
+        return true;
+    };
+    // The line moves right square by square while it fits; one too long starts in the first.
+    auto square = squares_.from(config_.left_margin, 0);
+    float start = square ? square->start : config_.left_margin;
+    for (; square && fits_from(square->start); square = squares_.from(squares_.after(*square), 0))
+        start = square->start;
+    return start;
 }
 
 bool ParagraphLayout::leads_into_block(std::size_t index) const {
@@ -253,8 +301,8 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
     // A character on the grid wobbles within its square and does not push the next one along.
     const bool on_grid = config_.grid_layout && units::is_wide_unit(unit);
     const bool in_square = on_grid && !in_cell && !squares_.empty();
-    const InkColumns ink =
-        in_square ? ink_columns_from(glyph, glyph.top) : InkColumns{glyph.left, glyph.right()};
+    const InkColumns ink = in_square ? square_ink(glyph, composed.slip_middles, squares_.inside())
+                                     : InkColumns{glyph.left, glyph.right()};
     const auto ink_right = static_cast<float>(ink.right);
     const Footprint footprint{
         .jitter = on_grid && !in_cell ? normal_sample(page_.rng, config_.word_spacing_sigma) : 0,
@@ -289,7 +337,8 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
          (index + 1 < text_.units.size() && units::separates_digits(text_.units, index + 1)))) {
         extra = -config_.word_spacing;
     }
-    const auto square = in_square ? square_for(footprint) : std::nullopt;
+    const auto square =
+        in_square ? square_for(page_.x, footprint.ink_right - footprint.ink_left) : std::nullopt;
     page_.x = square
                   ? squares_.after(*square)
                   : *x + glyph::unit_advance(glyph, unit.items, config_, extra, composed.structure);
@@ -414,9 +463,8 @@ PlacedGlyph ParagraphLayout::line_entry(std::size_t index, ComposedUnit composed
     };
 }
 
-std::optional<GridSquares::Span> ParagraphLayout::square_for(const Footprint& footprint) const {
-    const float width = footprint.ink_right - footprint.ink_left;
-    const auto span = squares_.from(page_.x, width);
+std::optional<GridSquares::Span> ParagraphLayout::square_for(float pen, float width) const {
+    const auto span = squares_.from(pen, width);
     if (!span || span->end - span->start < width || span->end > right_limit_) return std::nullopt;
     return span;
 }
@@ -437,7 +485,7 @@ float ParagraphLayout::wanted_x(const Footprint& footprint) const {
 
 bool ParagraphLayout::overflows(const Footprint& footprint) const {
     if (page_.line.empty()) return false;
-    if (footprint.in_square) return !square_for(footprint);
+    if (footprint.in_square) return !square_for(page_.x, footprint.ink_right - footprint.ink_left);
     return wanted_x(footprint) + footprint.reach > right_limit_;
 }
 
@@ -452,9 +500,12 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
         (paragraph::can_break_before(text_.units, index) && !kept_whole_[unit.first])) {
         break_opportunity_ = page_.line.size();
     }
-    // A right-aligned line was measured without the jitter that it is written with.
+    // A right-aligned line was measured without the jitter, and the slips, that it is written
+    // with. On grid paper it moves by as many squares as the unit needs.
     if (right_aligned_ && overflows(footprint)) {
-        shift_line_left(wanted_x(footprint) + footprint.reach - right_limit_);
+        while (shift_line_left(wanted_x(footprint) + footprint.reach - right_limit_) &&
+               !squares_.empty() && overflows(footprint)) {
+        }
     }
     if (!overflows(footprint)) return within_limits(wanted_x(footprint));
 
@@ -473,14 +524,19 @@ Result<std::optional<float>> ParagraphLayout::place_unit(std::size_t index,
     return within_limits(wanted_x(footprint));
 }
 
-void ParagraphLayout::shift_line_left(float distance) {
+bool ParagraphLayout::shift_line_left(float distance) {
     const int left = std::ranges::min(page_.line | std::views::transform(&PlacedGlyph::ink_left));
     const int room = floor_to<int>(static_cast<float>(left) - config_.left_margin);
-    const int shift = std::max(std::min(ceil_to<int>(distance), room), 0);
+    int shift = std::max(std::min(ceil_to<int>(distance), room), 0);
+    // On grid paper the line moves by a whole square, or not at all.
+    if (const float pitch = squares_.pitch(); pitch > 0) {
+        shift = static_cast<float>(room) >= pitch ? round_to<int>(pitch) : 0;
+    }
     for (PlacedGlyph& placed : page_.line) {
         placed.x -= shift;
     }
     page_.x -= static_cast<float>(shift);
+    return shift > 0;
 }
 
 /// Closing punctuation after a blank may take the blank's place at the end of the line.

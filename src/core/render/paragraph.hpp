@@ -53,6 +53,13 @@ private:
         /// ink's columns from the pen are then those of its written strokes.
         bool in_square = false;
     };
+    /// A unit of a right-aligned line on grid paper, measured before it is written.
+    struct MeasuredUnit {
+        bool in_square;
+        float ink_width;
+        float right;
+        float advance;
+    };
 
     bool is_homework() const { return config_.layout_style == LayoutStyle::homework; }
     Result<> begin_homework_paragraph(std::size_t index, bool indent);
@@ -68,15 +75,21 @@ private:
     /// that ink above the line. Anywhere for other units.
     float separator_start(std::size_t index, const glyph::Glyph& glyph) const;
     float wanted_x(const Footprint& footprint) const;
-    /// The squares that a character of the grid takes from the pen on, if they fit on the line.
-    std::optional<GridSquares::Span> square_for(const Footprint& footprint) const;
+    /// The squares that a character of the grid with ink `width` wide takes from the pen on, if
+    /// they fit on the line.
+    std::optional<GridSquares::Span> square_for(float pen, float width) const;
+    /// Where a right-aligned line starts on grid paper, in a square, so that it ends as near the
+    /// right limit as its squares let it.
+    float right_aligned_start(std::span<const MeasuredUnit> line) const;
     /// Where a line that starts at `x` after a break begins the glyphs that it carries over: a
     /// character of the grid moves by whole squares.
     float carried_start(std::optional<std::size_t> carried, float x) const;
     /// The pen moved off the wall before the first square of a line, on grid paper.
     float inside_squares(float x) const;
     bool overflows(const Footprint& footprint) const;
-    void shift_line_left(float distance);
+    /// Moves the line left by `distance`, or on grid paper by a square, as far as the margin lets
+    /// it; whether it moved.
+    bool shift_line_left(float distance);
     bool fits_after_last_ink(std::size_t index, const Footprint& footprint) const;
     Result<> break_standard(std::size_t index, const Footprint& footprint);
     Result<> break_homework(std::size_t index, const Footprint& footprint);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <ranges>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +48,16 @@ struct Grid {
         return {between(walls.columns, x), between(rows, y)};
     }
 
+    /// The upright wall that a column lies on, -1 for none.
+    int upright(std::int64_t x) const {
+        for (std::size_t wall = 0; wall < walls.columns.size(); ++wall) {
+            if (x >= walls.columns[wall] && x < walls.columns[wall] + walls.stroke) {
+                return static_cast<int>(wall);
+            }
+        }
+        return -1;
+    }
+
 private:
     int between(const std::vector<std::int64_t>& walls_at, std::int64_t at) const {
         for (std::size_t wall = 0; wall + 1 < walls_at.size(); ++wall) {
@@ -66,6 +80,57 @@ Grid grid_of(const Parameters& params) {
     return grid;
 }
 
+/// Where the solid ink of a written glyph lies on the grid.
+struct Written {
+    /// The first character that it writes, where the text maps to the page character by character.
+    std::optional<std::size_t> source;
+    /// The squares, by column and row, that hold some of its ink.
+    std::set<std::pair<int, int>> squares;
+    /// Whether some of its ink lies on a wall or outside the grid.
+    bool on_wall = false;
+    /// The upright walls, counted from the left, that some of its ink lies on.
+    std::set<int> uprights;
+    /// The row of squares that holds most of its ink.
+    int row = -1;
+};
+
+/// The written glyphs of a text that hold ink, page by page.
+std::vector<std::vector<Written>> written_squares(std::string_view text, const Parameters& params,
+                                                  std::string_view font) {
+    const Grid grid = grid_of(params);
+    std::vector<std::vector<Written>> pages;
+    for (const auto& page : test::page_glyphs(std::string(text), params, font)) {
+        std::vector<Written>& written = pages.emplace_back();
+        for (const FineGlyphImage& image : page) {
+            Written glyph;
+            if (image.source_range) glyph.source = (*image.source_range)[0];
+            std::map<int, int> ink_by_row;
+            for (std::uint32_t row = 0; row < image.coverage.height; ++row) {
+                for (std::uint32_t column = 0; column < image.coverage.width; ++column) {
+                    if (image.coverage.at(column, row) < InkCoverage::kSolid) continue;
+                    const auto at = grid.square(image.x + column, image.y + row);
+                    if (at.first < 0 || at.second < 0) {
+                        glyph.on_wall = true;
+                        if (const int wall = grid.upright(image.x + column); wall >= 0) {
+                            glyph.uprights.insert(wall);
+                        }
+                    } else {
+                        glyph.squares.insert(at);
+                        ++ink_by_row[at.second];
+                    }
+                }
+            }
+            if (!ink_by_row.empty()) {
+                glyph.row = std::ranges::max_element(ink_by_row, {}, [](const auto& row) {
+                                return row.second;
+                            })->first;
+            }
+            if (!glyph.squares.empty() || glyph.on_wall) written.push_back(std::move(glyph));
+        }
+    }
+    return pages;
+}
+
 struct Squares {
     /// Written characters whose solid ink lies in more than one square, or on a wall.
     int crossing = 0;
@@ -74,35 +139,31 @@ struct Squares {
     int characters = 0;
 };
 
-/// How the Chinese characters and marks of a text stand in the squares of the grid, page by page.
+/// How the Chinese characters and marks of a text stand in the squares of the grid. Where the hand
+/// slips, the character crossed out and the one written after it are one glyph, which takes two
+/// squares side by side, a character in each; its strike may run over the walls around them, but
+/// nothing stands on the wall between them.
 Squares count_squares(std::string_view text, const Parameters& params, std::string_view font) {
-    const Grid grid = grid_of(params);
-    Squares squares;
     // The texts are of the Basic Multilingual Plane, where a UTF-16 unit is a character.
     std::u32string characters;
     for (const char32_t c : CodePoints(text))
         characters += c;
-    for (const auto& page : test::page_glyphs(std::string(text), params, font)) {
+    const bool slips = params.strikethrough_probability > 0;
+    Squares squares;
+    for (const auto& page : written_squares(text, params, font)) {
         std::map<std::pair<int, int>, int> held;
-        for (const FineGlyphImage& image : page) {
-            if (!image.source_range ||
-                glyph::is_letter_spaced(characters.at((*image.source_range)[0]))) {
-                continue;
-            }
-            std::optional<std::pair<int, int>> first;
-            bool crosses = false;
-            for (std::uint32_t row = 0; row < image.coverage.height; ++row) {
-                for (std::uint32_t column = 0; column < image.coverage.width; ++column) {
-                    if (image.coverage.at(column, row) < InkCoverage::kSolid) continue;
-                    const auto at = grid.square(image.x + column, image.y + row);
-                    if (!first) first = at;
-                    crosses = crosses || at != *first || at.first < 0 || at.second < 0;
-                }
-            }
-            if (!first) continue;
+        for (const Written& glyph : page) {
+            if (!glyph.source || glyph::is_letter_spaced(characters.at(*glyph.source))) continue;
             ++squares.characters;
-            if (crosses) ++squares.crossing;
-            if (++held[*first] == 2) ++squares.shared;
+            const auto& [first, last] = std::pair{*glyph.squares.begin(), *glyph.squares.rbegin()};
+            const bool side_by_side = glyph.squares.size() == 2 && first.second == last.second &&
+                                      last.first == first.first + 1;
+            const bool crossing = slips && side_by_side ? glyph.uprights.contains(last.first)
+                                                        : glyph.on_wall || glyph.squares.size() > 1;
+            if (crossing) ++squares.crossing;
+            for (const auto& square : glyph.squares) {
+                if (++held[square] == 2) ++squares.shared;
+            }
         }
     }
     return squares;
@@ -112,8 +173,11 @@ TEST(GridPaper, HoldsOneCharacterInTheMiddleOfEachSquare) {
     Parameters desktop;
     desktop.width = 2481;
     desktop.height = 3507;
+    Parameters slipping = on_grid(desktop);
+    slipping.strikethrough_probability = 0.1f;
     const std::vector<std::pair<std::string_view, Parameters>> pages = {
         {"desktop", on_grid(desktop)},
+        {"desktop with slips", slipping},
         {"assistant", on_grid(test::assistant_style())},
         {"assistant homework", on_grid(test::assistant_homework())},
     };
@@ -127,6 +191,47 @@ TEST(GridPaper, HoldsOneCharacterInTheMiddleOfEachSquare) {
                 EXPECT_EQ(squares.crossing, 0) << page;
                 EXPECT_EQ(squares.shared, 0) << page;
             }
+        }
+    }
+}
+
+TEST(GridPaper, WritesARightAlignedLineWholeToTheLastSquare) {
+    Parameters desktop;
+    desktop.width = 2481;
+    desktop.height = 3507;
+    // A line of four characters, then one of eleven squares of the twelve, or one with a Latin
+    // run, whose letters keep their own advance across the walls, or one where every character
+    // is written after a slip, which takes a square of its own and whose strike may cross a wall.
+    constexpr std::string_view kBefore = "荷塘月色\n>>>";
+    constexpr std::size_t kCharactersBefore = 4;
+    struct Case {
+        std::string_view line;
+        bool in_squares;
+        float slips;
+    };
+    const std::vector<Case> lines = {
+        {"二〇二六年十二月三十日", true, 0},
+        {"李华 2026年12月", false, 0},
+        {"三十日", false, 1},
+    };
+    for (const auto& [line, in_squares, slips] : lines) {
+        for (Parameters params : {on_grid(desktop), on_grid(test::assistant_style())}) {
+            params.strikethrough_probability = slips;
+            const std::string text = std::string(kBefore) + std::string(line);
+            const std::string where = std::string(line) + " at " + std::to_string(params.font_size);
+            const Grid grid = grid_of(params);
+            const auto pages = written_squares(text, params, fonts::kDefaultFont);
+            ASSERT_EQ(pages.size(), 1U);
+            std::set<int> rows;
+            int last_column = -1;
+            for (const Written& glyph : pages.front() | std::views::drop(kCharactersBefore)) {
+                EXPECT_FALSE(in_squares && glyph.on_wall) << where;
+                rows.insert(glyph.row);
+                for (const auto& [column, row] : glyph.squares)
+                    last_column = std::max(last_column, column);
+            }
+            EXPECT_EQ(rows.size(), 1U) << where;
+            EXPECT_EQ(last_column, static_cast<int>(grid.walls.columns.size()) - 2) << where;
         }
     }
 }
