@@ -540,8 +540,8 @@ def long_dash(font, pen):
 
 
 # The share of its box that the ellipsis's dots span. A mark that is not a Chinese character is set
-# by its ink, close after the one before, so two of them take nearly the room of two characters,
-# and the dots where they meet stand about half as far apart as the others.
+# by its ink, close after the one before, so two of them take nearly the room of two characters;
+# the second of "……" follows the first at the gap between its dots, so that the six stand evenly.
 ELLIPSIS_REACH = 0.875
 
 

@@ -105,6 +105,31 @@ InkColumns square_ink(const glyph::Glyph& glyph, const std::optional<std::array<
     return {floor_to<int>(struck - half), ceil_to<int>(written + half)};
 }
 
+/// "——" and "……" are each one mark over the room of two characters, written as two.
+constexpr std::u32string_view kDoubledMarks = U"—…";
+
+/// Whether the unit is the first half of "——" or "……".
+bool starts_doubled_mark(const Unit& unit, const Unit* next) {
+    const auto c = unit.character();
+    return c && next && is_among(*c, kDoubledMarks) && next->character() == c;
+}
+
+/// The widest run of columns without ink between the first inked column of a glyph and its last:
+/// between the dots of "…", none in "—".
+int widest_inner_gap(const glyph::Glyph& glyph) {
+    int widest = 0;
+    std::optional<int> last_inked;
+    for (int column = 0; column < glyph.width(); ++column) {
+        bool inked = false;
+        for (int row = 0; row < glyph.height() && !inked; ++row)
+            inked = glyph.bitmap.at(column, row) > 0;
+        if (!inked) continue;
+        if (last_inked) widest = std::max(widest, column - *last_inked - 1);
+        last_inked = column;
+    }
+    return widest;
+}
+
 /// A character written at the even gap of letters, as Latin text is; a blank is none.
 bool is_spaced_letter(const text::TextItem& item) {
     const auto c = item.character();
@@ -329,6 +354,12 @@ Result<> ParagraphLayout::place_text(std::size_t index) {
         next && is_spaced_word(unit) && is_spaced_word(*next)) {
         const float bound = kMaxLetterJitterShare * config_.font_size;
         extra = std::clamp(extra, -bound, bound);
+    }
+    // The second half of "——" or "……" follows the first at the gap inside it, so that the dash is
+    // one line and the six dots stand evenly.
+    if (starts_doubled_mark(unit, next_visible(text_.units, index))) {
+        extra = static_cast<float>(glyph.right() + widest_inner_gap(glyph)) - glyph.advance -
+                config_.word_spacing;
     }
     // In homework a number's point and the digits beside it follow at the font's advance, as the
     // digits of a group do, with neither word spacing nor jitter between them.

@@ -200,6 +200,8 @@ std::vector<WrittenInk> written_ink(std::string_view text, const Parameters& par
 struct PairedMark {
     double span = 0;
     double widest_gap = 0;
+    /// The narrowest gap between its inked columns over the widest: 1 where dots stand evenly.
+    double evenness = 0;
     double middle = 0;  ///< From the middle of the glyphs beside it, down.
 };
 
@@ -218,12 +220,17 @@ PairedMark paired_mark(const std::vector<WrittenInk>& written, char32_t mark, fl
             columns.insert(x);
     }
     int widest = 0;
-    for (auto x = columns.begin(); std::next(x) != columns.end(); ++x)
-        widest = std::max(widest, *std::next(x) - *x - 1);
+    int narrowest = INT32_MAX;
+    for (auto x = columns.begin(); std::next(x) != columns.end(); ++x) {
+        const int gap = *std::next(x) - *x - 1;
+        widest = std::max(widest, gap);
+        if (gap > 0) narrowest = std::min(narrowest, gap);
+    }
+    const double evenness = widest > 0 ? static_cast<double>(narrowest) / widest : 1;
     const double middle =
         (std::min(first[0].top, first[1].top) + std::max(first[0].bottom, first[1].bottom)) / 2.0;
     const double beside = (first[-1].middle() + first[2].middle()) / 2;
-    return {(right - left + 1) / size, widest / size, (middle - beside) / size};
+    return {(right - left + 1) / size, widest / size, evenness, (middle - beside) / size};
 }
 
 /// How much of the ink of `a` and `b` overlaps where they stand at one place, with `b` as it is or
@@ -263,37 +270,56 @@ WrittenInk first_tick(const WrittenInk& mark) {
 
 TEST(ShippedFonts, WriteChineseDashesEllipsesAndQuotesAsAChinesePageShowsThem) {
     // Two hands wrote "——" as two short dashes with a gap, three crowded the six dots of "……" into
-    // one character's room on the line, and one wrote “ and ” alike.
+    // one character's room on the line, and one wrote “ and ” alike. Set at the gap between
+    // letters, the two halves of "——" stood 0.12-0.15 of a character apart at the assistant's
+    // size, and the middle dots of "……" half as far apart as the others.
     constexpr std::string_view kText = "他说——是的……她问“好吗”又说‘对’了";
     constexpr double kLeastSpan = 1.7, kWidestGap = 0.1, kFarthestFromMiddle = 0.2;
+    constexpr double kLeastEvenness = 0.5;
     // How much more a closing mark has in common with the opening one turned upside down, as a 9
     // is a 6 turned, than with the opening one as it stands. Straight ticks, the same both ways up,
     // had nothing more; the other hands have 0.4-0.6, and the round ticks that mend them 0.16-0.25.
+    // A tick of a few pixels at the assistant's size is too small for the measure.
     constexpr double kLeastTurn = 0.1;
-    Parameters params = desktop_page();
-    for (const std::string_view font : kHands) {
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const std::vector<WrittenInk> written = written_ink(kText, params, font);
-            const auto where = [&] { return std::string(font) + ", seed " + std::to_string(seed); };
-            const PairedMark dash = paired_mark(written, U'—', params.font_size);
-            EXPECT_GE(dash.span, kLeastSpan) << where();
-            EXPECT_LE(dash.widest_gap, kWidestGap) << where();
-            const PairedMark ellipsis = paired_mark(written, U'…', params.font_size);
-            EXPECT_GE(ellipsis.span, kLeastSpan) << where();
-            EXPECT_LE(std::abs(ellipsis.middle), kFarthestFromMiddle) << where();
-            // A double mark is compared by its first ticks, which a half turn does not swap.
-            const auto turn = [&](char32_t opening, char32_t closing, bool doubled) {
-                WrittenInk open = *std::ranges::find(written, opening, &WrittenInk::c);
-                WrittenInk close = *std::ranges::find(written, closing, &WrittenInk::c);
-                if (doubled) {
-                    open = first_tick(open);
-                    close = first_tick(close);
-                }
-                return overlap(close, open, true) - overlap(close, open, false);
-            };
-            EXPECT_GE(turn(U'“', U'”', true), kLeastTurn) << where();
-            EXPECT_GE(turn(U'‘', U'’', false), kLeastTurn) << where();
+    Parameters desktop_homework = desktop_page();
+    desktop_homework.layout_style = LayoutStyle::homework;
+    const std::vector<std::pair<Parameters, bool>> pages = {
+        {desktop_page(), true},
+        {desktop_homework, true},
+        {test::assistant_style(), false},
+        {test::assistant_homework(), false},
+    };
+    for (auto [params, quotes] : pages) {
+        for (const std::string_view font : kHands) {
+            for (const std::uint64_t seed : {1, 2, 3}) {
+                params.seed = seed;
+                const std::vector<WrittenInk> written = written_ink(kText, params, font);
+                const auto where = [&] {
+                    return std::string(font) + " at " + std::to_string(params.font_size) +
+                           (params.layout_style == LayoutStyle::homework ? " homework" : "") +
+                           ", seed " + std::to_string(seed);
+                };
+                const PairedMark dash = paired_mark(written, U'—', params.font_size);
+                EXPECT_GE(dash.span, kLeastSpan) << where();
+                EXPECT_LE(dash.widest_gap, kWidestGap) << where();
+                const PairedMark ellipsis = paired_mark(written, U'…', params.font_size);
+                EXPECT_GE(ellipsis.span, kLeastSpan) << where();
+                EXPECT_GE(ellipsis.evenness, kLeastEvenness) << where();
+                EXPECT_LE(std::abs(ellipsis.middle), kFarthestFromMiddle) << where();
+                if (!quotes) continue;
+                // A double mark is compared by its first ticks, which a half turn does not swap.
+                const auto turn = [&](char32_t opening, char32_t closing, bool doubled) {
+                    WrittenInk open = *std::ranges::find(written, opening, &WrittenInk::c);
+                    WrittenInk close = *std::ranges::find(written, closing, &WrittenInk::c);
+                    if (doubled) {
+                        open = first_tick(open);
+                        close = first_tick(close);
+                    }
+                    return overlap(close, open, true) - overlap(close, open, false);
+                };
+                EXPECT_GE(turn(U'“', U'”', true), kLeastTurn) << where();
+                EXPECT_GE(turn(U'‘', U'’', false), kLeastTurn) << where();
+            }
         }
     }
 }
