@@ -6,7 +6,7 @@
 
 #include "base/numeric.hpp"
 #include "core/render/fine_raster.hpp"
-#include "core/render/line_metrics.hpp"
+#include "core/render/line_fit/line_metrics.hpp"
 
 namespace talvine::render {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/render/homework.hpp"
 #include "core/render/kept_whole.hpp"
 #include "core/render/line_breaking.hpp"
-#include "core/render/line_metrics.hpp"
+#include "core/render/line_fit/line_metrics.hpp"
 
 namespace talvine::render {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/render/illustration.hpp"
 #include "core/render/ink/paper_page.hpp"
 #include "core/render/line.hpp"
-#include "core/render/line_metrics.hpp"
+#include "core/render/line_fit/line_metrics.hpp"
 #include "core/render/paragraph.hpp"
 #include "core/render/source_map.hpp"
 #include "core/text/inline_document.hpp"

@@ -12,7 +12,7 @@
 #include "core/render/fine_raster.hpp"
 #include "core/render/fixture.hpp"
 #include "core/render/illustration_pieces.hpp"
-#include "core/render/line_metrics.hpp"
+#include "core/render/line_fit/line_metrics.hpp"
 #include "core/text/parse.hpp"
 #include "support/render/ink_measures.hpp"
 #include "support/render/styles.hpp"

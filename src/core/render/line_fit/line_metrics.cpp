@@ -1,4 +1,4 @@
-#include "core/render/line_metrics.hpp"
+#include "core/render/line_fit/line_metrics.hpp"
 
 #include <algorithm>
 #include <cmath>
