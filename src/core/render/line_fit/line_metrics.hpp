@@ -8,7 +8,9 @@
 #include "core/parameters.hpp"
 #include "core/render/placed_glyph.hpp"
 
-/// The vertical geometry of one line: how tall it is and how it fits the page and its rules.
+/// The vertical geometry of one line: how tall it is and how it fits the page and its rules. The
+/// fit runs in passes, each of which looks at the line as it stands and says what it would do to
+/// each glyph (`Plan`); the plan is applied and the line measured again before the next pass looks.
 namespace talvine::render::line {
 
 struct LineMetrics {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/render/line_fit/line_metrics.hpp"
+#include "core/render/placed_glyph.hpp"
+
+/// The sign that leads a group taller than a row, such as "= fraction，" in homework, which is one
+/// glyph with the fraction after it.
+namespace talvine::render::line {
+
+/// Coverage from which a row of a glyph counts as inked where a rule would pass through it.
+inline constexpr std::uint8_t kFaintInk = 32;
+
+/// The columns of the sign's ink, up to the paper that parts it from what follows or the
+/// fraction's bar, and the rows of the glyph that they ink; and the column after the bar, beyond
+/// which only such marks as a comma stand.
+struct GroupSign {
+    std::int64_t end = 0;
+    std::int64_t top = 0;
+    std::int64_t bottom = 0;
+    std::int64_t bar_end = 0;
+};
+
+std::optional<GroupSign> group_sign(const LineMetrics& metrics, const PlacedGlyph& placed);
+
+}  // namespace talvine::render::line
