@@ -21,13 +21,6 @@ inline constexpr float kMinPenWidth = 0.75F;
 /// keep to one.
 inline constexpr float kLeastRowScale = 0.6F;
 
-/// The rows of a row of lined paper `pitch` apart that writing fills: all but the gap `gap` above
-/// the rule under it and twice that under the rule over it, as a formula's pen strokes spread
-/// further.
-inline int row_band(float pitch, float gap) {
-    return floor_to<int>(pitch) - 3 * saturate_cast<int>(gap);
-}
-
 /// The radical sign in a unit box, y downwards: left end, tick, bottom, upstroke, top end.
 using RadicalTemplate = std::array<Point, 5>;
 

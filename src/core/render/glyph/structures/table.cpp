@@ -10,6 +10,7 @@
 #include "core/render/glyph/compose.hpp"
 #include "core/render/glyph/layout.hpp"
 #include "core/render/glyph/structures/matrix.hpp"
+#include "core/render/line_fit/row.hpp"
 
 namespace talvine::render::glyph::table {
 namespace {
@@ -57,7 +58,7 @@ bool on_rulings(const GlyphContext& context, const text::Table& table, int depth
 /// `kLeastRowScale` of its height, so that it fits between two rulings, as a student writes a
 /// fraction into a row.
 void fit_cell_into_row(Glyph& cell, const GlyphContext& context) {
-    const auto band = static_cast<float>(row_band(context.row_pitch, context.row_gap));
+    const auto band = static_cast<float>(line::Row(context.row_pitch, context.row_gap).band);
     const auto height = static_cast<float>(cell.height());
     if (band < 1 || height <= band || band < kLeastRowScale * height) return;
     const float scale = band / height;
@@ -97,7 +98,7 @@ Result<TableLayout> layout_table(GlyphContext& context, const text::Table& table
         // Whole rows of the paper, enough for the tallest cell and the paper it keeps from the
         // rules.
         const float pitch = context.row_pitch;
-        const int beyond = tallest - row_band(pitch, context.row_gap);
+        const int beyond = tallest - line::Row(pitch, context.row_gap).band;
         const float rows =
             std::max(1.0F, std::ceil(static_cast<float>(beyond) / std::floor(pitch)) + 1);
         layout.row_pitch = round_to<int>(rows * pitch);
