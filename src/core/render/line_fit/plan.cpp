@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/render/line_fit/measure.hpp"
+
 namespace talvine::render::line {
 namespace {
 
@@ -70,6 +72,11 @@ void apply(const Plan& plan, Line& glyphs, bool hard) {
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         apply(plan[index], glyphs[index], hard);
     }
+}
+
+void follow(LineMetrics& metrics, Line& glyphs, const Plan& plan) {
+    apply(plan, glyphs, metrics.hard);
+    measure(metrics, glyphs);
 }
 
 }  // namespace talvine::render::line

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "core/render/line_fit/line_metrics.hpp"
 #include "core/render/placed_glyph.hpp"
 
 /// What a pass of the line fit would do to the glyphs of a line. A pass looks at the line and
@@ -56,6 +58,22 @@ Plan shift(const Line& glyphs, int rows);
 void squeeze(Plan& plan, const Line& glyphs, const std::vector<bool>& chosen, int top, int height,
              int squeezed, int new_top);
 
+/// Scales every glyph by `scale`, with its first row at the row that `top` gives for it.
+template <typename Top>
+Plan scaled(const Line& glyphs, float scale, Top top) {
+    Plan plan = stay(glyphs);
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const glyph::Glyph& glyph = glyphs[index].glyph;
+        plan[index].within =
+            Move::Bounds{scale * static_cast<float>(glyph.width()),
+                         std::max(scale * static_cast<float>(glyph.height()), 1.0f)};
+        plan[index].top = top(glyphs[index]);
+    }
+    return plan;
+}
+
 void apply(const Plan& plan, Line& glyphs, bool hard);
+/// Applies what a pass decided and measures the line again.
+void follow(LineMetrics& metrics, Line& glyphs, const Plan& plan);
 
 }  // namespace talvine::render::line
