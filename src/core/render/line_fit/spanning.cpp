@@ -166,6 +166,37 @@ std::optional<int> chosen_lift(const LineMetrics& metrics, const Line& glyphs, c
     return best;
 }
 
+/// The pieces no taller than a row of a line that spans rows, but for the signs `beside` the
+/// formula, with the rows of their bodies; and the foot of those signs and of the signs that lead
+/// groups.
+struct SmallPieces {
+    std::vector<bool> chosen;
+    int top = std::numeric_limits<int>::max();
+    int foot = std::numeric_limits<int>::min();
+    bool scripted = false;
+    int sign_foot = std::numeric_limits<int>::min();
+};
+
+SmallPieces small_pieces(const LineMetrics& metrics, const Line& glyphs, const Row& row,
+                         const std::vector<bool>& beside) {
+    SmallPieces small{.chosen = std::vector<bool>(glyphs.size())};
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PlacedGlyph& placed = glyphs[index];
+        if (beside[index]) small.sign_foot = std::max(small.sign_foot, placed.ink_bottom());
+        if (const std::optional<GroupSign> sign = group_sign(metrics, placed)) {
+            small.sign_foot =
+                std::max(small.sign_foot, placed.ink_top() + static_cast<int>(sign->bottom));
+        }
+        small.chosen[index] =
+            !beside[index] && placed.glyph.inked && body_rows(placed, metrics.gap) <= row.band;
+        if (!small.chosen[index]) continue;
+        small.top = std::min(small.top, head_row(placed));
+        small.foot = std::max(small.foot, foot_row(placed, metrics.gap));
+        small.scripted = small.scripted || placed.scripted;
+    }
+    return small;
+}
+
 }  // namespace
 
 Plan stand_on_rule(const LineMetrics& metrics, const Line& glyphs, const Row& row) {
@@ -208,58 +239,43 @@ GapLift lift_rules_into_gaps(const LineMetrics& metrics, const Line& glyphs, con
 Plan stand_small_pieces_on_rule(const LineMetrics& metrics, const Line& glyphs, const Row& row,
                                 const std::vector<bool>& beside) {
     Plan plan = stay(glyphs);
-    std::vector<bool> small(glyphs.size());
-    int top = std::numeric_limits<int>::max();
-    int foot = std::numeric_limits<int>::min();
-    bool scripted = false;
-    int sign_foot = std::numeric_limits<int>::min();
-    for (std::size_t index = 0; index < glyphs.size(); ++index) {
-        const PlacedGlyph& placed = glyphs[index];
-        if (beside[index]) sign_foot = std::max(sign_foot, placed.ink_bottom());
-        if (const std::optional<GroupSign> sign = group_sign(metrics, placed)) {
-            sign_foot = std::max(sign_foot, placed.ink_top() + static_cast<int>(sign->bottom));
-        }
-        small[index] =
-            !beside[index] && placed.glyph.inked && body_rows(placed, metrics.gap) <= row.band;
-        if (!small[index]) continue;
-        top = std::min(top, head_row(placed));
-        foot = std::max(foot, foot_row(placed, metrics.gap));
-        scripted = scripted || placed.scripted;
-    }
-    if (top > foot) return plan;
-    if (foot - top > row.band) {
-        const auto height = static_cast<float>(foot - top);
-        if (!scripted || height > kMaxSqueeze * static_cast<float>(row.band)) return plan;
+    SmallPieces small = small_pieces(metrics, glyphs, row, beside);
+    if (small.top > small.foot) return plan;
+    if (small.foot - small.top > row.band) {
+        const auto height = static_cast<float>(small.foot - small.top);
+        if (!small.scripted || height > kMaxSqueeze * static_cast<float>(row.band)) return plan;
         // About their middle, so that they keep to the rule that they were nearer.
-        const int squeezed_top = top + (foot - top - row.band) / 2;
-        squeeze(plan, glyphs, small, top, foot - top, row.band, squeezed_top);
-        top = squeezed_top;
-        foot = squeezed_top + row.band;
+        const int squeezed_top = small.top + (small.foot - small.top - row.band) / 2;
+        squeeze(plan, glyphs, small.chosen, small.top, small.foot - small.top, row.band,
+                squeezed_top);
+        small.top = squeezed_top;
+        small.foot = squeezed_top + row.band;
     }
     const auto move_small = [&](int rows) {
         for (std::size_t index = 0; index < glyphs.size(); ++index) {
-            if (small[index]) plan[index].down += rows;
+            if (small.chosen[index]) plan[index].down += rows;
         }
         return plan;
     };
-    // The first rule at or below the signs' foot.
-    if (sign_foot != std::numeric_limits<int>::min()) {
-        const int under = row.rule(row.rule_under(sign_foot));
-        const int rows = under - (foot + row.gap);
-        // Within the row that the line's ink starts in, twice the gap below its rule.
+    if (small.sign_foot != std::numeric_limits<int>::min()) {
+        // Onto the first rule at or below the signs' foot, within the row that the line's ink
+        // starts in, twice the gap below its rule.
+        const int under = row.rule(row.rule_under(small.sign_foot));
+        const int rows = under - (small.foot + row.gap);
         const int row_top = row.rule(row.rule_over(metrics.ink_top)) + 2 * row.gap;
-        if (top + rows >= std::min(metrics.ink_top, row_top)) return move_small(rows);
+        if (small.top + rows >= std::min(metrics.ink_top, row_top)) return move_small(rows);
         for (std::size_t index = 0; index < glyphs.size(); ++index) {
-            small[index] = small[index] || beside[index];
+            small.chosen[index] = small.chosen[index] || beside[index];
         }
     }
-    const int index = row.rule_under(foot + row.gap);
+    // Onto the nearer of the rules around their foot.
+    const int index = row.rule_under(small.foot + row.gap);
     const int below = row.rule(index);
     const int above = row.rule(index + 1);
-    if (top > above) return plan;
-    const int up = foot + row.gap - above;
-    const int down = below - (foot + row.gap);
-    return move_small(up <= down && top - up >= metrics.ink_top ? -up : down);
+    if (small.top > above) return plan;
+    const int up = small.foot + row.gap - above;
+    const int down = below - (small.foot + row.gap);
+    return move_small(up <= down && small.top - up >= metrics.ink_top ? -up : down);
 }
 
 Plan centre_row_high_pieces(const LineMetrics& metrics, const Line& glyphs, const Row& row,
