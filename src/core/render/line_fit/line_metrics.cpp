@@ -62,10 +62,7 @@ Plan lift_above_rule(LineMetrics& metrics, const Line& glyphs, float font_size) 
 bool fit_into_row(LineMetrics& metrics, Line& glyphs, const Row& row, float above,
                   float tallest = 0) {
     const Band band = Band::under(row, above);
-    if (const std::optional<Plan> plan = into_band(metrics, glyphs, band, tallest)) {
-        apply(*plan, glyphs, metrics.hard);
-    }
-    measure(metrics, glyphs);
+    follow(metrics, glyphs, into_band(metrics, glyphs, band, tallest).value_or(stay(glyphs)));
     metrics.guided = band.holds(metrics);
     return metrics.guided;
 }
