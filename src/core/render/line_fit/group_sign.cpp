@@ -27,8 +27,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> bar_columns(const InkCovera
 
 }  // namespace
 
-std::optional<GroupSign> group_sign(const LineMetrics& metrics, const PlacedGlyph& placed) {
-    if (!placed.relation || !spans_rows(metrics, placed)) return std::nullopt;
+std::optional<GroupSign> group_sign(const Row& row, const PlacedGlyph& placed) {
+    if (!placed.relation || !spans_rows(row, placed)) return std::nullopt;
     const InkCoverage& bitmap = placed.glyph.bitmap;
     const auto bar = bar_columns(bitmap);
     if (!bar) return std::nullopt;

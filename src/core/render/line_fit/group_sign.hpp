@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/render/line_fit/line_metrics.hpp"
+#include "core/render/line_fit/row.hpp"
 #include "core/render/placed_glyph.hpp"
 
 /// The sign that leads a group taller than a row, such as "= fraction，" in homework, which is one
@@ -23,6 +23,6 @@ struct GroupSign {
     std::int64_t bar_end = 0;
 };
 
-std::optional<GroupSign> group_sign(const LineMetrics& metrics, const PlacedGlyph& placed);
+std::optional<GroupSign> group_sign(const Row& row, const PlacedGlyph& placed);
 
 }  // namespace talvine::render::line

@@ -73,8 +73,8 @@ void measure(LineMetrics& metrics, const Line& glyphs) {
     metrics.strike_below = drawn_bottom - metrics.ink_bottom;
 }
 
-bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed) {
-    return placed.glyph.inked && body_rows(placed, metrics.gap) > floor_to<int>(metrics.pitch);
+bool spans_rows(const Row& row, const PlacedGlyph& placed) {
+    return placed.glyph.inked && body_rows(placed, static_cast<float>(row.gap)) > row.rows;
 }
 
 }  // namespace talvine::render::line

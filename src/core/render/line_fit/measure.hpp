@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/render/line_fit/line_metrics.hpp"
+#include "core/render/line_fit/row.hpp"
 #include "core/render/placed_glyph.hpp"
 
 /// How the ink of a line and of each of its glyphs lies about the baseline, in rows from it.
@@ -27,6 +28,6 @@ int body_height(const LineMetrics& metrics);
 void measure(LineMetrics& metrics, const Line& glyphs);
 
 /// Whether a glyph's body is taller than a row, from one rule across the next.
-bool spans_rows(const LineMetrics& metrics, const PlacedGlyph& placed);
+bool spans_rows(const Row& row, const PlacedGlyph& placed);
 
 }  // namespace talvine::render::line

@@ -25,14 +25,14 @@ bool is_drawing(const PlacedGlyph& placed) {
 /// The relation signs right before a formula taller than a row, such as the "=" before a fraction
 /// whose parts hold fractions, which stand beside its bar while the words before them stand on
 /// their rule.
-std::vector<bool> leading_signs(const LineMetrics& metrics, const Line& glyphs) {
+std::vector<bool> leading_signs(const Row& row, const Line& glyphs) {
     std::vector<bool> signs(glyphs.size(), false);
     bool spans_after = false;
     for (std::size_t index = glyphs.size(); index-- > 0;) {
         const PlacedGlyph& placed = glyphs[index];
         if (!placed.glyph.inked) continue;
         signs[index] = placed.relation && spans_after;
-        spans_after = spans_rows(metrics, placed);
+        spans_after = spans_rows(row, placed);
     }
     return signs;
 }
@@ -52,9 +52,8 @@ int rise_off_rule(const Row& row, int top, int bottom) {
 /// How far the sign that leads a group taller than a row steps up off a rule that would run
 /// through it, within the group's glyph, as a sign apart steps off it; nothing where the glyph
 /// leaves it no room above.
-std::optional<SignStep> sign_step(const LineMetrics& metrics, const Row& row,
-                                  const PlacedGlyph& placed, int ink_top) {
-    const std::optional<GroupSign> sign = group_sign(metrics, placed);
+std::optional<SignStep> sign_step(const Row& row, const PlacedGlyph& placed, int ink_top) {
+    const std::optional<GroupSign> sign = group_sign(row, placed);
     if (!sign) return std::nullopt;
     const int rise = rise_off_rule(row, ink_top + static_cast<int>(sign->top),
                                    ink_top + static_cast<int>(sign->bottom));
@@ -84,13 +83,13 @@ std::optional<std::vector<int>> spanning_ink_rows(const LineMetrics& metrics, co
     std::vector<int> ink;
     bool spans = false;
     for (const PlacedGlyph& placed : glyphs) {
-        if (!spans_rows(metrics, placed)) continue;
+        if (!spans_rows(row, placed)) continue;
         if (is_drawing(placed)) return std::nullopt;
         spans = true;
         const InkCoverage& bitmap = placed.glyph.bitmap;
         // The sign that leads a group keeps off the rules by itself, as a sign apart does, and a
         // comma after it may cross them.
-        const std::optional<GroupSign> sign = group_sign(metrics, placed);
+        const std::optional<GroupSign> sign = group_sign(row, placed);
         const std::int64_t from = sign ? sign->end : 0;
         const std::int64_t to = sign ? sign->bar_end : bitmap.width;
         for (std::int64_t at = 0; at < bitmap.height; ++at) {
@@ -183,7 +182,7 @@ SmallPieces small_pieces(const LineMetrics& metrics, const Line& glyphs, const R
     for (std::size_t index = 0; index < glyphs.size(); ++index) {
         const PlacedGlyph& placed = glyphs[index];
         if (beside[index]) small.sign_foot = std::max(small.sign_foot, placed.ink_bottom());
-        if (const std::optional<GroupSign> sign = group_sign(metrics, placed)) {
+        if (const std::optional<GroupSign> sign = group_sign(row, placed)) {
             small.sign_foot =
                 std::max(small.sign_foot, placed.ink_top() + static_cast<int>(sign->bottom));
         }
@@ -207,7 +206,7 @@ Plan stand_on_rule(const LineMetrics& metrics, const Line& glyphs, const Row& ro
 
 GapLift lift_rules_into_gaps(const LineMetrics& metrics, const Line& glyphs, const Row& row,
                              int shift) {
-    std::vector<bool> signs = leading_signs(metrics, glyphs);
+    std::vector<bool> signs = leading_signs(row, glyphs);
     std::optional<int> lift;
     // Half a row either side of a row of ink is a whole row, which holds a rule unless the ink
     // leaves a gap taller than a row: a larger reach would cost a pass each, all but always for
@@ -229,9 +228,9 @@ GapLift lift_rules_into_gaps(const LineMetrics& metrics, const Line& glyphs, con
             move.down -=
                 rise_off_rule(row, placed.ink_top() + move.down, placed.ink_bottom() + move.down);
         }
-        move.sign = sign_step(metrics, row, placed, placed.ink_top() + move.down);
+        move.sign = sign_step(row, placed, placed.ink_top() + move.down);
         // Turned, a wide formula's ends would reach the rules that pass beside its parts.
-        move.steady = spans_rows(metrics, placed);
+        move.steady = spans_rows(row, placed);
     }
     return {std::move(plan), std::move(signs)};
 }
