@@ -97,6 +97,22 @@ Parameters sheet(std::uint64_t seed) {
     return params;
 }
 
+/// The sheet on the paper of that name.
+Parameters on_paper(std::string_view name, std::uint64_t seed) {
+    Parameters params = sheet(seed);
+    for (const Paper& paper : kPapers) {
+        if (paper.name == name) paper.set(params);
+    }
+    return params;
+}
+
+std::string text_named(std::string_view name) {
+    for (const Text& text : kTexts) {
+        if (text.name == name) return std::string(text.text);
+    }
+    return {};
+}
+
 struct Case {
     std::string name;
     std::string text;
@@ -162,17 +178,10 @@ std::vector<Case> cases() {
     for (const Stretch& stretch : stretches) {
         for (const std::string_view paper : {"underlined", "homework", "guided"}) {
             for (const std::string_view text : {"prose", "fractions", "tables"}) {
-                Parameters params = sheet(++seed);
-                for (const Paper& each : kPapers) {
-                    if (each.name == paper) each.set(params);
-                }
+                Parameters params = on_paper(paper, ++seed);
                 stretch.set(params);
-                std::string body;
-                for (const Text& each : kTexts) {
-                    if (each.name == text) body = each.text;
-                }
-                result.push_back({fmt::format("{}/{}/{}", stretch.name, paper, text), body, params,
-                                  fonts::kDefaultFont});
+                result.push_back({fmt::format("{}/{}/{}", stretch.name, paper, text),
+                                  text_named(text), params, fonts::kDefaultFont});
             }
         }
     }
@@ -201,14 +210,8 @@ std::vector<Case> cases() {
     }
     for (const std::string_view paper : {"underlined", "guided"}) {
         for (const std::string_view text : {"english", "formulas", "fractions"}) {
-            Parameters params = sheet(++seed);
-            for (const Paper& each : kPapers) {
-                if (each.name == paper) each.set(params);
-            }
-            std::string body;
-            for (const Text& each : kTexts) {
-                if (each.name == text) body = each.text;
-            }
+            Parameters params = on_paper(paper, ++seed);
+            const std::string body = text_named(text);
             params.fine_edit = true;
             params.fine_edits = Adjustments{fine_edit::compute_fine_key(body, params, 1), {}};
             result.push_back(
