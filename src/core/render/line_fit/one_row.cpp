@@ -9,8 +9,6 @@
 namespace talvine::render::line {
 namespace {
 
-/// Ink taller than this many bands is a structure that may span several rows.
-constexpr float kMaxSqueeze = 1.2f;
 constexpr float kRowScaleStep = 1.0f / 128;
 
 /// A piece of a line that is taller than the band, or no taller, with its body's rows.

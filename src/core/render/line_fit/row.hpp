@@ -4,6 +4,10 @@
 
 namespace talvine::render::line {
 
+/// Ink taller than this many bands is a structure that may span several rows; a line up to it is
+/// squeezed into one.
+inline constexpr float kMaxSqueeze = 1.2f;
+
 /// A row of lined paper, in rows from the baseline of the line written on the rule under it, which
 /// is at 0: upward is negative. A line's body ends the gap above that rule, and twice the gap stays
 /// under the rule over it, as a formula's pen strokes spread further; the band between is what

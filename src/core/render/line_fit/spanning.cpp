@@ -11,8 +11,6 @@
 namespace talvine::render::line {
 namespace {
 
-/// Ink taller than this many bands is a structure that may span several rows.
-constexpr float kMaxSqueeze = 1.2f;
 /// Rows on either side of a rule's middle that its stroke darkens.
 constexpr int kRuleReach = 1;
 
