@@ -129,7 +129,7 @@ struct LineWords {
     bool wordy = false;
     bool running = false;
     /// Its characters, and those of its first word, in the room that they take: a CJK character,
-    /// which is a word of its own, takes the room of two others.
+    /// which is a word of its own, takes `kWideCharacterRoom`.
     double units = 0;
     double first_word_units = 0;
 };
@@ -156,7 +156,7 @@ LineWords words_of(std::string_view text) {
             in_word = true;
             word_has_letter = word_has_letter || letter;
         }
-        const double width = wide ? 2 : 1;
+        const double width = wide ? kWideCharacterRoom : 1;
         line.units += width;
         if (in_first) {
             if (blank) {

@@ -203,6 +203,10 @@ inline constexpr std::size_t kMinLinesStartingTogether = 2;
 /// would have fitted on the line before: where it would have, as after a line of verse or the
 /// last line of a ragged paragraph, the line was ended on purpose.
 inline constexpr double kWordSpace = 0.25;
+/// The room a Chinese, Japanese or Korean character takes against another character, in telling
+/// a word's width from its share of a line's characters: such a character is set on a square em,
+/// where letters and figures of running text are about half an em wide on average.
+inline constexpr double kWideCharacterRoom = 2;
 /// How much room a line may leave for the next word and still count as full: ragged lines are
 /// set to a width that none of them may reach, and a word's width is told from its share of the
 /// characters of its line. A Chinese or Japanese character has to overhang the edge by half its
