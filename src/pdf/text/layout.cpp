@@ -17,18 +17,21 @@ using layout::Segments;
 using layout::Sheet;
 using layout::Stretch;
 
-/// Adds the stretches of `segments` that are read one after the other to `stretches`.
+/// Adds the stretches of `segments` that are read one after the other to `stretches`. What
+/// follows a block is divided on the level of the block, as a grid of names over the columns of
+/// a paper gives one block a line: only the parts within a part go a level deeper.
 void divide_all(Segments segments, const Sheet& sheet, std::size_t depth,
                 std::vector<Segments>& stretches) {
-    const auto middle = depth <= kMaxDepth ? layout::divide(segments, sheet) : std::nullopt;
-    if (!middle) {
-        stretches.push_back(segments);
-        return;
+    for (std::size_t block = 0; depth <= kMaxDepth && block < kMaxBlocksInRow; ++block) {
+        const auto middle = layout::divide(segments, sheet);
+        if (!middle) break;
+        for (const Segments part : {segments.first(middle->begin), middle->of(segments)}) {
+            if (!part.empty()) divide_all(part, sheet, depth + 1, stretches);
+        }
+        segments = segments.subspan(middle->end);
+        if (segments.empty()) return;
     }
-    for (const Segments part :
-         {segments.first(middle->begin), middle->of(segments), segments.subspan(middle->end)}) {
-        if (!part.empty()) divide_all(part, sheet, depth + 1, stretches);
-    }
+    stretches.push_back(segments);
 }
 
 }  // namespace

@@ -178,6 +178,9 @@ inline constexpr double kMinBandGap = 4;
 inline constexpr double kMinFloatGap = 1.5;
 /// How deep the parts of a page are divided again.
 inline constexpr std::size_t kMaxDepth = 15;
+/// How many blocks one after the other a part of a page is divided into: a grid of names and
+/// addresses over the columns of a paper gives a block or two for each of its lines.
+inline constexpr std::size_t kMaxBlocksInRow = 64;
 /// How many places to divide a page at are tried in each way of dividing it.
 inline constexpr std::size_t kMaxBreaksExamined = 16;
 

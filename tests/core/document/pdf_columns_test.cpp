@@ -965,5 +965,43 @@ TEST(PdfColumns, ARuledTableAtTheHeadOfAPageIsReadByRows) {
     }
 }
 
+TEST(PdfColumns, ColumnsUnderAGridOfNamesAreReadColumnByColumn) {
+    // The head of a paper on a letter page: the authors' names, each over a few lines of its
+    // address, centred in three columns of their own, the middle one across the gutter of the
+    // text's columns: read line by line, they part into a block or two a line. A caption across
+    // the page follows, then the columns.
+    std::string page;
+    const double middles[] = {142, 306, 470};
+    for (int row = 0; row < 3; ++row) {
+        for (int cell = 0; cell < 3; ++cell) {
+            for (int line = 0; line < 4 + (cell + row) % 3; ++line) {
+                const double size = line == 0 ? 11 : 9;
+                std::string text = fmt::format("Name {} {} line {} ", row + 1, cell + 1, line);
+                // The addresses of the first two under the last names are long.
+                const bool long_line = row == 2 && line == 1 && cell < 2;
+                text.resize(
+                    long_line ? 24 : static_cast<std::size_t>(6 + (7 * line + 5 * cell + row) % 9),
+                    'x');
+                const double width = 0.6 * size * static_cast<double>(text.size());
+                page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", size,
+                                    middles[cell] - width / 2, 680 - 80 * row - 12 * line, text);
+            }
+        }
+    }
+    page += "BT /C 8 Tf 210 335 Td (Figure 1: A caption under a picture.) Tj ET\n";
+    std::vector<std::string> columns[2];
+    for (int side = 0; side < 2; ++side) {
+        for (int line = 0; line < 12; ++line) {
+            std::string text = fmt::format("{} column line {}", side == 0 ? "left" : "right", line);
+            text.resize(44, '.');
+            page += fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", side == 0 ? 54 : 318,
+                                310 - 11 * line, text);
+            columns[side].push_back(std::move(text));
+        }
+    }
+    const std::string text = read(page, "/MediaBox [0 0 612 792]");
+    EXPECT_TRUE(text.ends_with(join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"))) << text;
+}
+
 }  // namespace
 }  // namespace talvine::test
