@@ -8,6 +8,7 @@
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "pdf/text/divide.hpp"
+#include "pdf/text/margin_notes.hpp"
 #include "pdf/text/paragraphs.hpp"
 
 namespace talvine::pdf {
@@ -60,9 +61,15 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
     for (const Stretch& run :
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
         const Segments direction = run.of(page);
-        std::vector<Segments> stretches;
+        std::vector<Segments> divided;
         layout::Order order(direction);
-        divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, stretches);
+        divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, divided);
+        std::vector<Segments> stretches;
+        for (const Segments stretch : divided) {
+            const std::size_t notes = layout::move_margin_notes(stretch);
+            if (notes > 0) stretches.push_back(stretch.first(notes));
+            stretches.push_back(stretch.subspan(notes));
+        }
         lines.add_direction(stretches, direction.front().angle);
     }
     return lines;

@@ -96,8 +96,10 @@ struct PrintedLine {
     double size = 0;
     double start_size = 0;
     double end_size = 0;
-    /// The size of most of the glyphs of its first segment.
+    /// The size of most of the glyphs of its widest segment: a note in the margin, or a label,
+    /// before the text of the line may be set in another size.
     double body_size = 0;
+    double body_width = 0;
     double baseline = 0;
     /// Whether it holds more than one segment, as the row of a table does.
     bool cells = false;
@@ -201,6 +203,10 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
+            if (segment.box.x1 - segment.box.x0 > line.body_width) {
+                line.body_size = segment.body_size;
+                line.body_width = segment.box.x1 - segment.box.x0;
+            }
             line.cells = line.cells || !label;
             // A label may be set in another face, as a term in a typewriter face before its
             // description.
@@ -213,6 +219,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .start_size = segment.size,
                  .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
                  .body_size = segment.body_size,
+                 .body_width = segment.box.x1 - segment.box.x0,
                  .baseline = std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
                                                           : segment.baseline,
                  .plain = segment.pitch == 0,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -34,6 +35,8 @@ struct InkSpan {
     double baseline = 0;
     /// Of its largest glyph: a line number in small type does not set the size of its line.
     double size = 0;
+    /// Where the ink of its first word ends.
+    double first_word_end = std::numeric_limits<double>::infinity();
     /// As narrow as a gutter may be, from the left; each ends before the next starts.
     std::vector<Gap> gaps;
     /// Those of `gaps` where a gutter wider than a word space may pass: the wide ones after
@@ -83,6 +86,10 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
         const PdfGlyph& glyph = group[index];
         const bool blank = marks[index].blank && !glyph.invisible;
         const double size = std::min(glyph.size, ink_size);
+        if (ink_end && std::isinf(span.first_word_end) &&
+            (blank || glyph.along - reach > kWordGap * glyph.size)) {
+            span.first_word_end = *ink_end;
+        }
         if (!blank && !ink_end) {
             span.begin = glyph.along;
         } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
@@ -184,6 +191,19 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     if (gap.is_wide() ? shown >= kMinGutterLines && shown > count(Passage::Across)
                       : shown >= 2 * kMinGutterLines && count(Passage::Across) == 0) {
         return shown - count(Passage::Across);
+    }
+    // The edge of the margin beside a note set in it, as the name of a command beside the line
+    // of its description: a word before the gap, the lines around keeping out of the margin,
+    // and some of them starting where the text after the gap does. A label of more words, as
+    // "Pub. 910" before the title that the lines of its item hang under, stays with its line.
+    if (gap.is_wide() && gap.from <= spans[own].first_word_end && count(Passage::Across) == 0) {
+        std::size_t starting = 0;
+        for (std::size_t index = begin; index < end; ++index) {
+            const InkSpan& span = spans[index];
+            starting += index != own && span.angle == spans[own].angle && span.begin > middle &&
+                        std::abs(span.begin - gap.to) <= kAlignedStarts * gap.size;
+        }
+        if (starting >= kMinGutterLines) return starting;
     }
     // Two lines set apart from all else show a gutter to each other where the other's gap lies
     // within this one's, as a short paragraph at the top of each column over a figure across both.

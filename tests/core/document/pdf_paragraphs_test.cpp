@@ -144,6 +144,56 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     }
 }
 
+TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
+    // The text stands 80 units in on a wider page; a word in a typewriter face ends a gutter's
+    // width short of it, on the baseline of a line.
+    const auto shifted = [](double top, const std::vector<std::string>& lines) {
+        return lines_at(100, top, lines);
+    };
+    const auto note = [](double y, std::string_view word) {
+        const double width = 4.8 * static_cast<double>(word.size());
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", 88 - width, y, word);
+    };
+    const std::vector<std::string> items = {
+        "one The first item of a list, with a label of its own.",
+        "two The second item of the list, with its label.",
+        "three The third item of the list, which ends it too.",
+        "four The fourth and last item of the list here.",
+    };
+    std::string labelled;
+    std::vector<std::string> item_lines;
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        const std::size_t space = items[item].find(' ');
+        const double y = 180 - kLineStep * static_cast<double>(item);
+        labelled +=
+            note(y, items[item].substr(0, space)) + show(100, y, items[item].substr(space + 1));
+        item_lines.push_back(items[item]);
+    }
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        // The note is read before the text, whose sentence goes on beside it.
+        {"a note beside a line of a paragraph",
+         shifted(180, kParagraph) + note(168, "frontmatter") + shifted(132, kParagraph),
+         "frontmatter\n\n" + kJoined + "\n" + kJoined},
+        // The label of an item starts a line after the item before ends.
+        {"labels of items", labelled, join(item_lines, "\n")},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {content},
+                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                              .page_entries = "/MediaBox [0 0 400 200]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  expected)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
