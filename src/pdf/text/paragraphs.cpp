@@ -51,6 +51,14 @@ std::string hyphenated_word(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
+void JoinedText::append(JoinedText more, std::string_view separator) {
+    if (!text.empty()) text += separator;
+    const std::size_t offset = text.size();
+    text += more.text;
+    for (const std::size_t hyphen : more.line_end_hyphens)
+        line_end_hyphens.push_back(offset + hyphen);
+}
+
 void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens) {
     // The words that the document writes with a hyphen inside a line.
     std::set<std::string> hyphenated;
@@ -334,6 +342,7 @@ constexpr std::string_view kKeptAtEnd = "short line after a sentence";
 constexpr std::string_view kIntoNextStretch = "into the next column";
 constexpr std::string_view kEndOfStretch = "end of a column";
 constexpr std::string_view kFurniture = "running head or footer";
+constexpr std::string_view kFootNotes = "notes at the foot";
 
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
@@ -445,7 +454,8 @@ public:
         // Ragged lines fall short of their column by as much as a long word.
         const bool within_width = next.box.x1 - next.box.x0 <=
                                   kNextColumnWidth * (edge - left) + kFitTolerance * line.size;
-        const bool starts_column = line.box.x0 <= left + kStartTolerance * line.size;
+        // The first line of a paragraph may be indented.
+        const bool starts_column = line.box.x0 <= left + kMaxIndent * line.size;
         const char32_t first = decode_at(next.text, 0).code_point;
         return measures >= 2 && (!alone || starts_column) && within_width && line.running &&
                next.plain && same_size(line, next) && is_lowercase(first) &&
@@ -897,6 +907,36 @@ std::uint64_t PageLines::least_characters() const {
     return characters;
 }
 
+namespace {
+
+/// Where the notes at the foot of the lines of a stretch from `lead` up to `trail` start: the
+/// last of them, set smaller than most of its running text, after a line of that text which ends
+/// no sentence: it may run on over them into the next column or page, as over a footer. `trail`
+/// where there are none.
+std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, std::size_t trail) {
+    std::vector<double> sizes;
+    for (std::size_t index = lead; index < trail; ++index) {
+        if (lines[index].running) sizes.push_back(lines[index].body_size);
+    }
+    const double text_size = layout::median(std::move(sizes));
+    const auto smaller = [&](const PrintedLine& line) {
+        return line.body_size < (1 - kSizeToleranceInParagraph) * text_size;
+    };
+    std::size_t start = trail;
+    while (start > lead + 1 && smaller(lines[start - 1]))
+        --start;
+    if (start == trail) return trail;
+    // Blank paper sets the notes apart, where the short last line of a paragraph in a smaller
+    // face follows its text in step.
+    const PrintedLine& text = lines[start - 1];
+    const bool in_text_size =
+        std::abs(text.body_size - text_size) <= kSizeToleranceInParagraph * text_size;
+    const bool set_apart = lines[start].baseline - text.baseline > kMaxRunningLineStep * text.size;
+    return in_text_size && set_apart && text.running && !ends_sentence(text.text) ? start : trail;
+}
+
+}  // namespace
+
 JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
     // number it, that stand there on other pages too, or that hold no running text, as the
@@ -936,17 +976,27 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     // Furniture at the end or the start of a stretch waits for the next line of text, which
     // shows whether a paragraph runs on over it; where one does, it waits for the paragraph to
     // end.
+    // Notes at the foot are joined into paragraphs of their own as they wait, in `notes`.
     struct Held {
         std::string_view separator;
         std::string_view text;
+        std::optional<std::size_t> note;
     };
     std::vector<Held> held;
+    std::vector<JoinedText> notes;
     bool held_in_paragraph = false;
     const auto write_held = [&] {
-        for (std::size_t index = 0; index < held.size(); ++index)
-            write(held_in_paragraph && index == 0 ? "\n\n" : held[index].separator,
-                  held[index].text);
+        for (std::size_t index = 0; index < held.size(); ++index) {
+            const std::string_view separator =
+                held_in_paragraph && index == 0 ? "\n\n" : held[index].separator;
+            if (held[index].note) {
+                joined.append(std::move(notes[*held[index].note]), separator);
+            } else {
+                write(separator, held[index].text);
+            }
+        }
         held.clear();
+        notes.clear();
         held_in_paragraph = false;
     };
     // The last line written, and the last that is no furniture.
@@ -971,6 +1021,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             std::size_t trail = lines.size();
             while (trail > lead && held_apart(trail - 1))
                 --trail;
+            const std::size_t foot = foot_notes(lines, lead, trail);
             // A page goes on from the one before in its first direction of text, and the
             // other directions of a page, as a note along the margin, are read on their own.
             const bool new_direction = stretches[stretch].new_direction && stretch > 0;
@@ -979,6 +1030,19 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 // Pages and stretches are parted by a blank line, directions by a line break.
                 const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
+                if (index >= foot && index < trail) {
+                    const BreakDecision decision = index > foot ? paragraphs.decide(index - 1)
+                                                                : BreakDecision{false, kFootNotes};
+                    if (log && last_written) log->push_back({*last_written, text, decision});
+                    last_written = &text;
+                    if (decision.joined) {
+                        run_on(notes.back(), text);
+                    } else {
+                        held.push_back({separator, {}, notes.size()});
+                        notes.push_back({.text = text});
+                    }
+                    continue;
+                }
                 if (index < lead || index >= trail) {
                     held.push_back({separator, text});
                     if (log && last_written)

@@ -374,6 +374,19 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     for (const auto& [name, footer, head, expected] : cases) {
         EXPECT_EQ(read_pages({page(footer, foot), page("2", head)}), expected) << name;
     }
+    // Notes at the foot of the page, in smaller type, are read after the paragraph that runs on
+    // over them.
+    const std::string notes[] = {"1. A note at the foot of the page, set in smaller type.",
+                                 "2. Another note under it, which ends there."};
+    EXPECT_EQ(
+        read_pages({page("- 1 -", foot) + show(20, 40, notes[0], 7) + show(20, 32, notes[1], 7),
+                    page("2", {kParagraph[2]})}),
+        "A Running Head\n" + kJoined + "\n\n" + notes[0] + "\n" + notes[1] +
+            "\n- 1 -\n\nA Running Head\n2");
+    // The indented first line of a paragraph, alone at the foot of the page.
+    EXPECT_EQ(read_pages({page("- 1 -", kParagraph) + show(32, 122, kParagraph[0]),
+                          page("2", {kParagraph[1], kParagraph[2]})}),
+              "A Running Head\n" + kJoined + "\n" + kJoined + "\n\n- 1 -\n\nA Running Head\n2");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
