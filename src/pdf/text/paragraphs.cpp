@@ -593,14 +593,37 @@ private:
         std::size_t together = 0;
         for (std::size_t other = block.begin; other < block.end; ++other)
             together += other != index && measures(other, true);
-        double edge = 0;
+        std::vector<const PrintedLine*> measuring;
         for (std::size_t other = block.begin; other < block.end; ++other) {
             if (measures(other, together >= kMinLinesStartingTogether))
-                edge = std::max(edge, lines_[other].box.x1);
+                measuring.push_back(&lines_[other]);
         }
+        double edge = justified_edge(measuring, kJustifiedEdge * line.size);
         if (edge == 0) edge = line.box.x1;
         if (!leaders_[index]) edge = std::max(edge, line.box.x1);
         return {block, edge};
+    }
+
+    /// How far some lines reach, 0 where there are none: where most of them are lines of running
+    /// text that end together, within `tolerance`, as justified lines do, the edge that they
+    /// share, past which a line that could not be broken, as a long address or a line of code,
+    /// runs over; otherwise the end of the longest. Short lines of code or of a formula may end
+    /// together too.
+    static double justified_edge(const std::vector<const PrintedLine*>& lines, double tolerance) {
+        if (lines.empty()) return 0;
+        std::vector<double> ends;
+        for (const PrintedLine* line : lines)
+            ends.push_back(line->box.x1);
+        const double longest = std::ranges::max(ends);
+        const double middle = median(std::move(ends));
+        double shared = 0;
+        std::size_t together = 0;
+        for (const PrintedLine* line : lines) {
+            if (!line->running || std::abs(line->box.x1 - middle) > tolerance) continue;
+            shared = std::max(shared, line->box.x1);
+            ++together;
+        }
+        return together >= kMinColumnLines && 2 * together > lines.size() ? shared : longest;
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width

@@ -142,6 +142,15 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
                   expected)
             << name;
     }
+    // Justified lines, which all end together, and one that runs over their edge with an
+    // address it could not break.
+    const std::string justified_line = "and the same words run on across the line, and";
+    const std::string overrun = "then at the https://example.org/an/address/too/long/to/break/here";
+    std::vector<std::string> justified(4, justified_line);
+    justified.push_back(overrun);
+    justified.insert(justified.end(), 2, justified_line);
+    justified.push_back("so that it ends.");
+    EXPECT_EQ(read(lines_at(10, 190, justified, 8)), join(justified, " "));
 }
 
 TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
