@@ -1,10 +1,19 @@
 // What the generation route costs when it refuses a submission for want of room, as every client
-// beyond the active tasks meets it on each retry, without the HTTP exchange: from the request's
-// head, as a refusal is made whenever the task lock is free, and in the handler, when it was not.
+// beyond the active tasks meets it on each retry: without the HTTP exchange, from the request's
+// head as a refusal is made whenever the task lock is free and in the handler when it was not; and
+// with it, on the thread of the staged engine that reads and answers every request. Bounded in
+// time, and on loopback only.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
 #include "engine/routes/routes.hpp"
+#include "keep_alive_client.hpp"
+#include "staged_engine.hpp"
 #include "support/paths.hpp"
 #include "support/results.hpp"
 #include "support/temp_dir.hpp"
@@ -60,8 +69,67 @@ void refused_from_head(benchmark::State& state) {
     }
 }
 
+/// Holds the one place of the queue for about a second, the same work each time.
+std::string long_form() {
+    std::string text;
+    for (int line = 0; line < 1000; ++line)
+        text += "%E6%98%A5%E7%9C%A0%E4%B8%8D%E8%A7%89%E6%99%93%20Talvine%20";
+    return "width=1200&height=1600&font_size=40&line_spacing=60&text=" + text;
+}
+
+/// Clients that submit again at once, each on its own connection.
+constexpr int kRefusingClients = 16;
+
+/// The submissions refused until one is accepted, which is when the long page has ended.
+std::uint64_t refuse_until_accepted(const StagedEngine& engine) {
+    std::atomic<std::uint64_t> refused{0};
+    std::atomic<bool> accepted{false};
+    std::vector<std::jthread> clients;
+    for (int client = 0; client < kRefusingClients; ++client) {
+        clients.emplace_back([&] {
+            Client connection(engine.port(), engine.token());
+            while (!accepted) {
+                const auto [code, body] =
+                    connection.request(beast::http::verb::post, "/api/generate_handwriting", kForm);
+                if (code == 503 && member(body, "error_code") == "queue_full") {
+                    ++refused;
+                } else if (code == 200) {
+                    accepted = true;
+                } else {
+                    throw std::runtime_error(body);
+                }
+            }
+        });
+    }
+    clients.clear();
+    return refused;
+}
+
+/// The whole engine on one processor, with the processor time of the long page alone taken away,
+/// and its thread that answers the refusals.
+void refused_over_http(benchmark::State& state) {
+    for (auto _ : state) {
+        const StagedEngine engine({.permits = 1, .max_active = 1, .one_core = true});
+        engine.result(engine.submit(long_form()));  // Loads the fonts.
+        double before = engine.cpu_seconds();
+        engine.result(engine.submit(long_form()));
+        const double alone = engine.cpu_seconds() - before;
+
+        before = engine.cpu_seconds();
+        const double io_before = engine.io_thread_cpu_seconds();
+        engine.submit(long_form());
+        const auto refused = static_cast<double>(refuse_until_accepted(engine));
+        const double beside = engine.cpu_seconds() - before - alone;
+        state.counters["engine_us_per_refusal"] = 1e6 * beside / refused;
+        state.counters["io_thread_us_per_refusal"] =
+            1e6 * (engine.io_thread_cpu_seconds() - io_before) / refused;
+        state.counters["refusals"] = refused;
+    }
+}
+
 BENCHMARK(refused_submission)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refused_from_head)->Unit(benchmark::kMicrosecond);
+BENCHMARK(refused_over_http)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace talvine::bench

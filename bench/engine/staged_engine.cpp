@@ -17,6 +17,7 @@
 #include "base/strings.hpp"
 #include "platform/environment.hpp"
 #include "support/paths.hpp"
+#include "support/render/sample_job.hpp"
 
 namespace talvine::bench {
 namespace {
@@ -77,7 +78,40 @@ unsigned short read_port(platform::File& output) {
     return static_cast<unsigned short>(std::stoi(std::string(after(text, "\"http://127.0.0.1:"))));
 }
 
+/// The user and system time in a `stat` file of /proc, in seconds.
+double cpu_seconds_in(const std::string& stat_file) {
+    std::ifstream stat(stat_file);
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // After the name in parentheses, which may hold spaces: the state is the third field, the user
+    // and system times the 14th and 15th, in clock ticks.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 3; skipped < 14; ++skipped)
+        fields >> field;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+/// The time that a thread has run, from its `schedstat` file of /proc: in nanoseconds, where `stat`
+/// counts clock ticks.
+double run_seconds_in(const std::filesystem::path& schedstat_file) {
+    std::ifstream schedstat(schedstat_file);
+    double nanoseconds = 0;
+    schedstat >> nanoseconds;
+    return nanoseconds / 1e9;
+}
+
 }  // namespace
+
+std::string pages_form(std::int64_t pages, std::string_view output) {
+    std::string text(test::kFullPage);
+    for (std::int64_t page = 1; page < pages; ++page) {
+        text += fmt::format("%0A---%0A{}", test::kFullPage);
+    }
+    return fmt::format("width=2481&height=3507&seed=0&{}&text={}", output, text);
+}
 
 StagedEngine::StagedEngine(const EngineSettings& settings)
     : process_(launch(settings, data_dir_.path())), port_(read_port(process_.output())) {}
@@ -124,18 +158,21 @@ std::string StagedEngine::result(const std::string& id) const {
 }
 
 double StagedEngine::cpu_seconds() const {
-    std::ifstream stat(fmt::format("/proc/{}/stat", process_.pid()));
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // After the name in parentheses, which may hold spaces: the state is the third field, the user
-    // and system times the 14th and 15th, in clock ticks.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    for (int skipped = 3; skipped < 14; ++skipped)
-        fields >> field;
-    double user = 0;
-    double system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return cpu_seconds_in(fmt::format("/proc/{}/stat", process_.pid()));
+}
+
+double StagedEngine::io_thread_cpu_seconds() const {
+    return run_seconds_in(fmt::format("/proc/{0}/task/{0}/schedstat", process_.pid()));
+}
+
+std::map<int, double> StagedEngine::thread_cpu_seconds() const {
+    std::map<int, double> seconds;
+    const auto threads = std::filesystem::path("/proc") / std::to_string(process_.pid()) / "task";
+    for (const auto& thread : std::filesystem::directory_iterator(threads)) {
+        seconds[std::stoi(thread.path().filename().string())] =
+            run_seconds_in(thread.path() / "schedstat");
+    }
+    return seconds;
 }
 
 double StagedEngine::peak_memory_mib() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct EngineSettings {
     /// Fills the data directory before the engine starts.
     std::function<void(const std::filesystem::path&)> prepare{};
 };
+
+/// `pages` full pages, parted by page breaks, as a URL-encoded form with the field `output`.
+std::string pages_form(std::int64_t pages, std::string_view output);
 
 /// The staged talvine-engine, run as the desktop's sidecar so that no rate limit applies, and just
 /// enough of a client to time it. Failures are thrown.
@@ -46,6 +50,11 @@ public:
     double peak_memory_mib() const;
     /// The processor time that the engine has used so far, user and system.
     double cpu_seconds() const;
+    /// The same for the thread that moves every request's bytes, and answers what a request's head
+    /// decides.
+    double io_thread_cpu_seconds() const;
+    /// The processor time of each of the engine's threads so far, by thread id.
+    std::map<int, double> thread_cpu_seconds() const;
 
 private:
     /// Sends `message` and returns everything that arrives until the engine hangs up.
