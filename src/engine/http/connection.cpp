@@ -11,6 +11,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "base/unicode.hpp"
@@ -185,21 +186,25 @@ private:
         }
         Body body;
         body.bytes.reserve(std::min(length.value_or(0), kMaxBodyReservation));
+        // A short body is read in one piece of its size: a piece as large as the step is returned
+        // to the heap at a cost that outweighs reading a small form.
+        const std::size_t step =
+            length ? std::clamp<std::uint64_t>(*length, 1, kReadStep) : kReadStep;
         // Left unset, so that a body that trickles in makes resident only what it fills.
-        const auto piece = std::make_unique_for_overwrite<char[]>(kReadStep);
+        const auto piece = std::make_unique_for_overwrite<char[]>(step);
         const auto start = std::chrono::steady_clock::now();
         std::uint64_t received_in_all = 0;
         while (!parser.is_done() && body.end == Body::End::Complete) {
             auto& room = parser.get().body();
             room.data = piece.get();
-            room.size = kReadStep;
+            room.size = step;
             const std::chrono::seconds earned(received_in_all / kMinBodyBytesPerSecond);
             stream_.expires_at(std::min(std::chrono::steady_clock::now() + kStallTimeout,
                                         start + kBodyGrace + earned));
             const auto [error, count] =
                 co_await wire::async_read_some(stream_, buffer_, parser, kWithError);
             if (error == beast::error::timeout) co_return std::nullopt;
-            const std::uint64_t received = kReadStep - room.size;
+            const std::uint64_t received = step - room.size;
             const std::uint64_t allowed = limit - body.bytes.size();
             const std::uint64_t kept = std::min(received, allowed);
             received_in_all += received;
@@ -224,7 +229,11 @@ private:
     }
 
     asio::awaitable<bool> send(Response& response, const Framing& framing) {
-        const Head head = head_of(response, framing);
+        Head head = head_of(response, framing);
+        if (const auto* text = std::get_if<std::string>(&response.body);
+            text && !framing.head_only) {
+            co_return co_await send_with_text(std::move(head), *text);
+        }
         wire::response_serializer<wire::empty_body> serializer(head);
         stream_.expires_after(kStallTimeout);
         const auto [error, count] =
@@ -234,6 +243,21 @@ private:
             co_return co_await send_file(body->file, head.chunked());
         }
         co_return co_await write_all(std::get<std::string>(response.body));
+    }
+
+    /// The head goes out in the same write as the text, so that a short answer costs one segment
+    /// and wakes its client once.
+    asio::awaitable<bool> send_with_text(Head head, std::string_view text) {
+        using Message = wire::response<wire::span_body<const char>>;
+        const Message message(std::move(head.base()), Message::body_type::value_type(text));
+        wire::response_serializer<Message::body_type> serializer(message);
+        while (!serializer.is_done()) {
+            stream_.expires_after(kStallTimeout);
+            const auto [error, count] =
+                co_await wire::async_write_some(stream_, serializer, kWithError);
+            if (error) co_return false;
+        }
+        co_return true;
     }
 
     /// A read error drops the connection before the final chunk, so the client can tell.
