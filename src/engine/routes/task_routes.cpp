@@ -106,7 +106,16 @@ std::optional<http::Response> refuse_submission_early(AppState& state,
     // Expired tasks are terminal, so the purge that the handler runs first gives no room.
     const Result<> room = (*manager)->check_room(state.config.max_active);
     if (room) return std::nullopt;
-    return error_response(room.error());
+    // Written once: while clients wait for room, each of them meets this refusal several times a
+    // second.
+    static const ApiError first = room.error();
+    static const http::Response written = error_response(first);
+    if (room.error().code != first.code || room.error().message != first.message) {
+        return error_response(room.error());
+    }
+    return http::Response{.status = written.status,
+                          .headers = written.headers,
+                          .body = std::get<std::string>(written.body)};
 }
 
 Reply generate_handwriting(const Call& call) {
