@@ -239,3 +239,30 @@ test("a full queue refuses a submission from its head and keeps the connection",
   assert.equal(sockets.size, 1);
   await engine.cancel(busy);
 });
+
+test("a long reply reaches a client that reads it slowly, and the connection carries the next request", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: String(8 << 20) });
+  // Far more than the sockets' buffers take at once.
+  const text = "永".repeat(8 << 20);
+  const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+  t.after(() => agent.destroy());
+  const sockets = new Set();
+  const send = (method, path, { headers = {}, body } = {}) => {
+    const request = http.request(engine.base, { agent, method, path, headers: { ...engine.credentials, ...headers } });
+    request.on("socket", (socket) => sockets.add(socket));
+    return once(request.end(body), "response");
+  };
+
+  const { headers, body } = await multipart({ file: new File([text], "long.txt") });
+  const [long] = await send("POST", "/api/textfileprocess", { headers, body });
+  long.pause();
+  await sleep(500);
+  long.resume();
+  const reply = await collect(long);
+  assert.equal(reply.status, 200);
+  assert.equal(reply.json.text, text);
+
+  const [health] = await send("GET", "/api/health");
+  assert.equal((await collect(health)).status, 200);
+  assert.equal(sockets.size, 1);
+});
