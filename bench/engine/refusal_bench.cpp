@@ -1,8 +1,8 @@
 // What the generation route costs when it refuses a submission for want of room, as every client
 // beyond the active tasks meets it on each retry: without the HTTP exchange, from the request's
 // head as a refusal is made whenever the task lock is free and in the handler when it was not; and
-// with it, on the thread of the staged engine that reads and answers every request. Bounded in
-// time, and on loopback only.
+// with it, in the whole staged engine and on its thread that reads and answers every request, for
+// as long as one long page holds the queue. On loopback only.
 
 #include <benchmark/benchmark.h>
 
