@@ -47,7 +47,10 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
                             std::size_t unit_index) {
     TRY(draw_line(page));
     if (page.stopped) return {};
-    std::optional<PageState::LeadIn> lead_in = std::exchange(page.lead_in, std::nullopt);
+    PageState::LeadIns lead_ins = std::exchange(page.lead_ins, {});
+    if (!lead_ins.lines.empty() && lead_ins.lines.back().leads_in != PageState::LeadsIn::to_block) {
+        lead_ins = {};
+    }
 
     const Parameters& config = page.config;
     const text::Image& image = *unit.lead().as<text::Image>();
@@ -61,13 +64,12 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
     const auto height = static_cast<float>(sized.height);
     float y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     if (y + height > page.bottom_limit()) {
-        // Above a picture that nearly fills a page, the line that leads into it would push it
-        // off the next one: it stays at the foot of this page.
-        if (lead_in &&
-            lead_in->bottom_at_top + config.line_spacing + height > page.bottom_limit()) {
-            lead_in.reset();
-        }
-        if (!TRY(turn_page(page, std::move(lead_in)))) return {};
+        // Above a picture that nearly fills a page, the lines that lead into it would push it
+        // off the next one: those that do not fit above it stay at the foot of this page.
+        const auto fits = [&](const line::LineAbove& above) {
+            return above.ink_bottom + config.line_spacing + height <= page.bottom_limit();
+        };
+        if (!TRY(turn_page(page, std::move(lead_ins), fits))) return {};
         y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     }
     const float spare = line_width - static_cast<float>(sized.width);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "base/numeric.hpp"
@@ -14,13 +15,23 @@ namespace {
 using fine_edit::FineGlyphImage;
 using line::LineMetrics;
 
+using LeadIn = PageState::LeadIn;
+using LeadsIn = PageState::LeadsIn;
+
+/// The first baseline that keeps a line inside the top margin and clear of the line above it.
+float baseline_below_line(const LineMetrics& metrics, const line::LineAbove& above,
+                          bool first_on_page) {
+    float baseline = std::max(above.baseline, metrics.baseline_below(metrics.top_limit));
+    if (!first_on_page) {
+        baseline = std::max(baseline, metrics.baseline_below(above.ink_bottom + metrics.gap));
+    }
+    return metrics.snapped(baseline);
+}
+
 /// The first baseline that keeps the line inside the top margin and clear of what is above it.
 float choose_baseline(const PageState& page, const LineMetrics& metrics, const Line& glyphs) {
-    float baseline = std::max(page.baseline, metrics.baseline_below(metrics.top_limit));
-    if (page.has_content) {
-        baseline = std::max(baseline, metrics.baseline_below(page.line_top + metrics.gap));
-    }
-    baseline = metrics.snapped(baseline);
+    const line::LineAbove above{.ink_bottom = page.line_top, .baseline = page.baseline};
+    const float baseline = baseline_below_line(metrics, above, !page.has_content);
 
     // Inking turns a table, so one of its corners may hang lower than its line was measured.
     const std::vector<std::uint32_t>& profile = page.column_profile;
@@ -56,15 +67,41 @@ float structure_bottom(std::span<const FineGlyphImage> images, float none) {
     return bottom;
 }
 
-/// The row below the ink of a line of text written first on a fresh page.
-float bottom_at_top(const PageState& page, Line glyphs) {
-    const float first = page.config.top_margin + page.config.line_spacing;
-    const line::LineAbove none{.ink_bottom = page.config.top_margin, .baseline = first};
+/// Where lines of text written one below another at the top of a fresh page leave off.
+line::LineAbove written_at_top(const PageState& page, std::span<const LeadIn> lines) {
+    const Parameters& config = page.config;
+    line::LineAbove above{.ink_bottom = config.top_margin,
+                          .baseline = config.top_margin + config.line_spacing};
+    bool first_on_page = true;
+    for (const LeadIn& lead_in : lines) {
+        Line glyphs = lead_in.glyphs;
+        const LineMetrics metrics =
+            line::line_metrics(glyphs, config, page.bottom_limit(), page.hard_edged(), above);
+        const float baseline = baseline_below_line(metrics, above, first_on_page);
+        above = {.ink_bottom = baseline + static_cast<float>(metrics.ink_bottom),
+                 .baseline = baseline + config.line_spacing};
+        first_on_page = false;
+    }
+    return above;
+}
+
+/// Whether a line fits on the page below lines that leave off at `above`.
+bool fits_below(const PageState& page, Line glyphs, const line::LineAbove& above) {
     const LineMetrics metrics =
-        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), none);
-    const float baseline =
-        metrics.snapped(std::max(first, metrics.baseline_below(metrics.top_limit)));
-    return baseline + static_cast<float>(metrics.ink_bottom);
+        line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), above);
+    return !metrics.overflows(baseline_below_line(metrics, above, false));
+}
+
+/// How many of the last lead-ins go to the next page: as many as fit there above what they
+/// introduce, else the last `least`.
+std::size_t lead_ins_to_carry(const PageState& page, const PageState::LeadIns& lead_ins,
+                              const FitsBelow& fits, std::size_t least) {
+    const std::span<const LeadIn> lines = lead_ins.lines;
+    if (lead_ins.open_page) return 0;
+    for (std::size_t count = lines.size(); count > least; --count) {
+        if (fits(written_at_top(page, lines.last(count)))) return count;
+    }
+    return std::min(least, lines.size());
 }
 
 /// Draws the line's glyphs as images, and returns the row below its lowest ink.
@@ -89,23 +126,37 @@ Result<float> collect_fine_glyphs(PageState& page, const Line& glyphs, const Lin
 
 }  // namespace
 
-Result<> draw_line(PageState& page, bool leads_in) {
+Result<> draw_line(PageState& page, LeadsIn leads_in) {
     Line glyphs = std::exchange(page.line, {});
     if (glyphs.empty() || page.stopped) return {};
-    std::optional<PageState::LeadIn> lead_in = std::exchange(page.lead_in, std::nullopt);
-    // Alone on its page, a lead-in would gain nothing by going to the next.
-    if (leads_in && page.has_content) {
-        page.lead_in = {.glyphs = glyphs,
-                        .first_item = page.canvas.items().size(),
-                        .bottom_at_top = bottom_at_top(page, glyphs)};
+    // This line begins the block that the lines before it lead into, or leads into it in turn;
+    // any other line leaves them where they are.
+    PageState::LeadIns lead_ins = std::exchange(page.lead_ins, {});
+    const auto last_leads_in =
+        lead_ins.lines.empty() ? LeadsIn::no : lead_ins.lines.back().leads_in;
+    const bool begins_block = last_leads_in == LeadsIn::to_block;
+    const bool heads_on = last_leads_in == LeadsIn::to_lead_in && leads_in != LeadsIn::no;
+    if (!begins_block && !heads_on) lead_ins = {};
+    const Line as_placed = lead_ins.lines.empty() ? Line{} : glyphs;
+    std::optional<LeadIn> lead_in;
+    if (leads_in != LeadsIn::no) {
+        lead_in = {
+            .glyphs = glyphs, .first_item = page.canvas.items().size(), .leads_in = leads_in};
     }
+    const bool opens_page = !page.has_content;
 
     const line::LineAbove above{.ink_bottom = page.line_top, .baseline = page.baseline};
     LineMetrics metrics =
         line::line_metrics(glyphs, page.config, page.bottom_limit(), page.hard_edged(), above);
     float baseline = choose_baseline(page, metrics, glyphs);
-    if (metrics.overflows(baseline) && page.has_content) {
-        if (!TRY(turn_page(page, std::move(lead_in)))) return {};
+    const bool turns_page = metrics.overflows(baseline) && page.has_content;
+    if (turns_page) {
+        const auto fits = [&](const line::LineAbove& lines_above) {
+            return fits_below(page, as_placed, lines_above);
+        };
+        // The block's first line goes over with the line just before it, as it always has; a
+        // line that heads it goes along only where it fits.
+        if (!TRY(turn_page(page, std::move(lead_ins), fits, begins_block ? 1 : 0))) return {};
         baseline = choose_baseline(page, metrics, glyphs);
     }
     if (metrics.overflows(baseline)) baseline = line::fit_line_to_page(metrics, glyphs);
@@ -120,20 +171,31 @@ Result<> draw_line(PageState& page, bool leads_in) {
     page.baseline = baseline + page.config.line_spacing;
     page.x = page.config.left_margin;
     page.has_content = true;
+
+    if (lead_in) {
+        if (turns_page || !heads_on) lead_ins = {.open_page = turns_page || opens_page};
+        lead_ins.lines.push_back(std::move(*lead_in));
+        page.lead_ins = std::move(lead_ins);
+    }
     return {};
 }
 
-Result<bool> turn_page(PageState& page, std::optional<PageState::LeadIn> lead_in) {
-    if (lead_in) page.canvas.drop_items(lead_in->first_item);
+Result<bool> turn_page(PageState& page, PageState::LeadIns lead_ins, const FitsBelow& fits,
+                       std::size_t least) {
+    const std::size_t count = lead_ins_to_carry(page, lead_ins, fits, least);
+    const std::span<LeadIn> carried = std::span(lead_ins.lines).last(count);
+    if (!carried.empty()) page.canvas.drop_items(carried.front().first_item);
     TRY(page.finish_page(false));
     if (page.stopped) return false;
-    if (!lead_in) return true;
-    page.line = std::move(lead_in->glyphs);
-    TRY(draw_line(page));
-    return !page.stopped;
+    for (LeadIn& lead_in : carried) {
+        page.line = std::move(lead_in.glyphs);
+        TRY(draw_line(page));
+        if (page.stopped) return false;
+    }
+    return true;
 }
 
-Result<> line_break(PageState& page, bool leads_in) {
+Result<> line_break(PageState& page, PageState::LeadsIn leads_in) {
     if (!page.line.empty()) return draw_line(page, leads_in);
     page.baseline += page.config.line_spacing;
     page.x = page.config.left_margin;

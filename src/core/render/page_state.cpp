@@ -46,7 +46,7 @@ void PageState::move_to_top() {
     line_count = 0;
     column_profile.clear();
     has_content = false;
-    lead_in.reset();
+    lead_ins = {};
 }
 
 }  // namespace talvine::render

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "core/fine_edit/level.hpp"
@@ -26,17 +26,33 @@ struct PageState {
     Rng rng;
 
     Line line;
-    /// A line that introduces the block after it, such as a heading over a table, as it was before
-    /// it was drawn: it goes to the next page along with that block's first line, rather than stand
-    /// alone at the foot of this one. Only the next line drawn, or the next picture, may take it.
+    /// What a line feed that ends a paragraph of one line says of it.
+    enum class LeadsIn {
+        no,
+        /// It introduces the block that begins right after it, such as a heading over a table.
+        to_block,
+        /// It heads the paragraph after it, itself such a line or one of a few in a row.
+        to_lead_in,
+    };
+    /// More such lines in a row read as a list, not as headings over what follows them.
+    static constexpr std::size_t kMostLeadIns = 3;
+    /// A line of text that introduces the block after it, alone or with the lines that head it in
+    /// turn, as it was before it was drawn.
     struct LeadIn {
         Line glyphs;
         /// Where its images begin among the page's items.
         std::size_t first_item = 0;
-        /// The row below its ink, were it written first on the next page.
-        float bottom_at_top = 0;
+        LeadsIn leads_in = LeadsIn::to_block;
     };
-    std::optional<LeadIn> lead_in;
+    /// The last lines drawn, when each leads into the next and the last into the block or line to
+    /// come: they go to the next page along with that block's first line, rather than stand alone
+    /// at the foot of this one. Only the next line drawn, or the next picture, may take them.
+    struct LeadIns {
+        std::vector<LeadIn> lines;
+        /// The first of them began the page, so taking them along would gain nothing.
+        bool open_page = false;
+    };
+    LeadIns lead_ins;
     /// Of the whole job.
     std::uint64_t lines_drawn = 0;
     float x = 0;

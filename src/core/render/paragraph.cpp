@@ -182,6 +182,33 @@ bool starts_block(std::span<const Unit> units, std::size_t first) {
     return formula;
 }
 
+/// The unit that ends the paragraph beginning at `first`: a line feed or a page break, or the end.
+std::size_t paragraph_end(std::span<const Unit> units, std::size_t first) {
+    while (first < units.size() && !units[first].ends_paragraph())
+        ++first;
+    return first;
+}
+
+/// Marks after which a line reads as the end of a sentence, or as part of one, rather than as a
+/// heading; and those that may close a sentence after its mark.
+constexpr std::u32string_view kSentenceMarks = U"。．.！!？?；;，,…";
+constexpr std::u32string_view kClosers = U"”’」』》）)】]\"'";
+
+/// Whether the text of these units reads as a heading: it is not set apart as a block and does
+/// not end a sentence.
+bool reads_as_heading(std::span<const Unit> units, std::size_t first, std::size_t end) {
+    if (starts_block(units, first)) return false;
+    for (std::size_t index = end; index-- > first;) {
+        for (const text::TextItem& item : units[index].items | std::views::reverse) {
+            const auto c = item.character();
+            if (!c) return true;
+            if (is_white_space(*c) || is_among(*c, kClosers)) continue;
+            return !is_among(*c, kSentenceMarks);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ParagraphLayout::ParagraphLayout(PageState& page, const PageText& text, Composer& composer)
@@ -200,6 +227,8 @@ Result<> ParagraphLayout::begin_paragraph(std::size_t index) {
 
     right_aligned_ = false;
     lines_before_paragraph_ = page_.lines_drawn;
+    paragraph_start_ = index;
+    if (index == 0 || !text_.units[index - 1].lead().is<text::Newline>()) headings_in_a_row_ = 0;
     const bool indent = config_.first_line_indent && !unit.lead().is<text::RightAlign>() &&
                         !is_among(unit.lead().character().value_or(0), U"\t \u3000");
     if (is_homework()) return begin_homework_paragraph(index, indent);
@@ -293,13 +322,31 @@ float ParagraphLayout::right_aligned_start(std::span<const MeasuredUnit> line) c
     return start;
 }
 
-bool ParagraphLayout::leads_into_block(std::size_t index) const {
+PageState::LeadsIn ParagraphLayout::line_feed(std::size_t index) {
+    using LeadsIn = PageState::LeadsIn;
+    const std::size_t headings_before = std::exchange(headings_in_a_row_, 0);
     const Line& line = page_.line;
-    if (line.empty() || page_.lines_drawn != lines_before_paragraph_) return false;
+    if (line.empty() || page_.lines_drawn != lines_before_paragraph_) return LeadsIn::no;
     const auto is_drawing = [](const PlacedGlyph& placed) {
         return placed.plain_table || placed.circuit;
     };
-    return std::ranges::none_of(line, is_drawing) && starts_block(text_.units, index + 1);
+    if (std::ranges::any_of(line, is_drawing)) return LeadsIn::no;
+    const std::span<const Unit> units = text_.units;
+    if (starts_block(units, index + 1)) return LeadsIn::to_block;
+
+    // A heading over a heading, or over a line such as "如下表所示：", that leads into a block.
+    if (!reads_as_heading(units, paragraph_start_, index)) return LeadsIn::no;
+    headings_in_a_row_ = headings_before + 1;
+    std::size_t first = index + 1;
+    for (std::size_t lines = headings_in_a_row_ + 1; lines <= PageState::kMostLeadIns; ++lines) {
+        if (first >= units.size() || units[first].ends_paragraph()) return LeadsIn::no;
+        const std::size_t end = paragraph_end(units, first);
+        if (end >= units.size() || !units[end].lead().is<text::Newline>()) return LeadsIn::no;
+        if (starts_block(units, end + 1)) return LeadsIn::to_lead_in;
+        if (!reads_as_heading(units, first, end)) return LeadsIn::no;
+        first = end + 1;
+    }
+    return LeadsIn::no;
 }
 
 bool ParagraphLayout::fit_cell(glyph::Glyph& glyph, const Unit& unit) const {

@@ -35,8 +35,9 @@ public:
     Result<> align_right(std::size_t index);
 
     /// Whether the line that this line feed ends is a paragraph of its own that introduces a table,
-    /// a drawing, a picture or a formula written on its own lines, which begins right after it.
-    bool leads_into_block(std::size_t index) const;
+    /// a drawing, a picture or a formula written on its own lines, which begins right after it; or
+    /// one of a few headings in a row, each a paragraph of one line, over such a paragraph.
+    PageState::LeadsIn line_feed(std::size_t index);
 
     /// Composes a text unit and appends it to the line, drawing the line first if it is full.
     Result<> place_text(std::size_t index);
@@ -119,6 +120,10 @@ private:
     std::uint64_t last_question_line_ = 0;
     /// The lines of the job drawn before the current paragraph began.
     std::uint64_t lines_before_paragraph_ = 0;
+    std::size_t paragraph_start_ = 0;
+    /// The paragraphs of one line that read as headings, each right after the last, up to the
+    /// last line feed.
+    std::size_t headings_in_a_row_ = 0;
     bool right_aligned_ = false;
 };
 

@@ -116,7 +116,7 @@ Result<> write_units(PageState& page, const RenderJob& job, const PageText& page
         } else if (unit.lead().is<text::PageBreak>()) {
             TRY(flush_and_finish(page, false));
         } else if (unit.lead().is<text::Newline>()) {
-            TRY(line_break(page, paragraphs.leads_into_block(index)));
+            TRY(line_break(page, paragraphs.line_feed(index)));
         } else if (unit.lead().is<text::RightAlign>()) {
             TRY(paragraphs.align_right(index));
         } else {

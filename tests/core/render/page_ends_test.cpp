@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,13 +140,19 @@ struct Block {
     std::string text;
 };
 
-TEST(PageEnds, AHeadingGoesOverleafWithWhatItHeadsAndEveryPageStartsOnItsFirstRow) {
+TEST(PageEnds, HeadingsGoOverleafWithWhatTheyHeadAndEveryPageStartsOnItsFirstRow) {
     const Block blocks[] = {
         {"table", "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧"},
         {"formula", "x = (−b ± √(b^{2} − 4ac))/(2a)"},
         {"picture", inline_picture(labelled_frame())},
     };
-    const std::string headings[] = {"三、表格", "如图所示："};
+    // Each a paragraph of its own, directly before the next; the last directly before the block.
+    const std::vector<std::string> chains[] = {
+        {"三、表格"},
+        {"如图所示："},
+        {"三、实验", "（一）数据"},
+        {"三、实验", "（一）数据", "如下所示："},
+    };
     Parameters homework = application_defaults();
     homework.layout_style = LayoutStyle::homework;
     const std::pair<std::string, Parameters> papers[] = {
@@ -155,21 +163,29 @@ TEST(PageEnds, AHeadingGoesOverleafWithWhatItHeadsAndEveryPageStartsOnItsFirstRo
     };
     for (const auto& [paper, params] : papers) {
         for (const Block& block : blocks) {
-            for (const std::string& heading : headings) {
-                bool heading_turned = false;
+            for (const std::vector<std::string>& chain : chains) {
+                bool chain_turned = false;
                 for (int lines = 8; lines <= 18; ++lines) {
+                    // One-line paragraphs that end a sentence, which head nothing.
                     std::string text;
                     for (int line = 0; line < lines; ++line) {
                         text += "这是第" + std::to_string(line + 1) + "行字。\n";
                     }
-                    text += heading + "\n" + block.text + "\n后文。";
-                    const std::size_t heading_item = item_of(text, to_utf32(heading).front());
-                    const std::size_t block_item = heading_item + to_utf32(heading).size() + 1;
+                    std::vector<std::size_t> heading_items;
+                    for (const std::string& heading : chain)
+                        text += heading + "\n";
+                    text += block.text + "\n后文。";
+                    for (const std::string& heading : chain) {
+                        heading_items.push_back(item_of(text, to_utf32(heading).front()));
+                    }
+                    const std::size_t block_item =
+                        heading_items.back() + to_utf32(chain.back()).size() + 1;
                     const std::size_t after = item_of(text, U'后');
-                    const std::string where =
-                        paper + ", " + block.name + ", " + heading + ", " + std::to_string(lines);
+                    const std::string where = paper + ", " + block.name + ", " + chain.front() +
+                                              " and " + std::to_string(chain.size() - 1) +
+                                              " more, " + std::to_string(lines);
                     const std::vector<Glyphs> pages = page_glyphs(text, params);
-                    std::optional<std::size_t> heading_page;
+                    std::vector<std::optional<std::size_t>> heading_pages(chain.size());
                     std::optional<std::size_t> block_page;
                     for (std::size_t index = 0; index < pages.size(); ++index) {
                         if (index > 0) {
@@ -182,41 +198,53 @@ TEST(PageEnds, AHeadingGoesOverleafWithWhatItHeadsAndEveryPageStartsOnItsFirstRo
                         }
                         for (const FineGlyphImage& glyph : pages[index]) {
                             const std::size_t item = glyph.illustration.value_or(glyph.id);
-                            if (item == heading_item) heading_page = heading_page.value_or(index);
+                            for (std::size_t heading = 0; heading < chain.size(); ++heading) {
+                                if (item == heading_items[heading] && !heading_pages[heading]) {
+                                    heading_pages[heading] = index;
+                                }
+                            }
                             if (item >= block_item && item < after && !block_page) {
                                 block_page = index;
                             }
                         }
                     }
-                    ASSERT_TRUE(heading_page && block_page) << where;
-                    EXPECT_EQ(*heading_page, *block_page) << where;
-                    heading_turned =
-                        heading_turned ||
-                        (*heading_page > 0 && pages[*heading_page].front().id == heading_item);
+                    ASSERT_TRUE(block_page) << where;
+                    for (std::size_t heading = 0; heading < chain.size(); ++heading) {
+                        ASSERT_TRUE(heading_pages[heading]) << where;
+                        EXPECT_EQ(*heading_pages[heading], *block_page)
+                            << where << ": " << chain[heading] << " stays behind";
+                    }
+                    const std::size_t first_page = *heading_pages.front();
+                    chain_turned =
+                        chain_turned ||
+                        (first_page > 0 && pages[first_page].front().id == heading_items.front());
                 }
-                // Some count of lines before it brought the heading to the foot of the page.
-                EXPECT_TRUE(heading_turned) << paper << ", " << block.name << ", " << heading;
+                // Some count of lines before them brought the headings to the foot of the page.
+                EXPECT_TRUE(chain_turned) << paper << ", " << block.name << ", " << chain.front()
+                                          << " and " << chain.size() - 1 << " more";
             }
         }
     }
 }
 
-TEST(PageEnds, AHeadingStaysAboveAPictureThatFillsTheNextPage) {
+TEST(PageEnds, HeadingsStayAboveAPictureThatFillsTheNextPage) {
     RgbaImage tall(100, 4000, kOpaqueBlack);
     fill_box(tall, 3, 3, 94, 3994, kOpaqueWhite);
-    const std::string text = "一\n二\n如图所示：\n" + inline_picture(tall) + "\n后文。";
-    const std::size_t heading = item_of(text, U'如');
-    for (const Parameters& params : {assistant_style(), assistant_homework()}) {
-        const std::vector<Glyphs> pages = page_glyphs(text, params);
-        ASSERT_EQ(pages.size(), 3);
-        const Glyphs& first = pages[0];
-        EXPECT_TRUE(std::ranges::any_of(first, [&](const auto& glyph) {
-            return glyph.id == heading;
-        })) << "the heading went overleaf";
-        for (const FineGlyphImage& glyph : pages[1]) {
-            const int bottom =
-                glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
-            EXPECT_LE(bottom, static_cast<int>(*params.height - params.bottom_margin));
+    for (const std::string headings : {"如图所示：\n", "三、实验\n如图所示：\n"}) {
+        const std::string text = "一。\n二。\n" + headings + inline_picture(tall) + "\n后文。";
+        const std::size_t heading = item_of(text, to_utf32(headings).front());
+        for (const Parameters& params : {assistant_style(), assistant_homework()}) {
+            const std::vector<Glyphs> pages = page_glyphs(text, params);
+            ASSERT_EQ(pages.size(), 3) << headings;
+            const Glyphs& first = pages[0];
+            EXPECT_TRUE(
+                std::ranges::any_of(first, [&](const auto& glyph) { return glyph.id == heading; }))
+                << headings << "went overleaf";
+            for (const FineGlyphImage& glyph : pages[1]) {
+                const int bottom =
+                    glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
+                EXPECT_LE(bottom, static_cast<int>(*params.height - params.bottom_margin));
+            }
         }
     }
 }
