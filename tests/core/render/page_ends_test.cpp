@@ -227,6 +227,40 @@ TEST(PageEnds, HeadingsGoOverleafWithWhatTheyHeadAndEveryPageStartsOnItsFirstRow
     }
 }
 
+TEST(PageEnds, AListOfShortLinesBeforeATableTurnsAsSentencesWould) {
+    const std::string table =
+        "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧";
+    const std::u32string items = U"甲乙丙丁";
+    for (const Parameters& params : {application_defaults(), assistant_homework()}) {
+        for (int lines = 8; lines <= 18; ++lines) {
+            // The page of each item of the list, its items ending sentences or not.
+            std::array<std::vector<std::size_t>, 2> item_pages;
+            for (const bool sentences : {false, true}) {
+                std::string text;
+                for (int line = 0; line < lines; ++line) {
+                    text += "这是第" + std::to_string(line + 1) + "行字。\n";
+                }
+                for (const char32_t item : items) {
+                    text += to_utf8(item);
+                    text += sentences && item != items.back() ? "。\n" : "\n";
+                }
+                text += table + "\n后文。";
+                const std::vector<Glyphs> pages = page_glyphs(text, params);
+                for (const char32_t item : items) {
+                    const std::size_t id = item_of(text, item);
+                    for (std::size_t index = 0; index < pages.size(); ++index) {
+                        if (std::ranges::any_of(
+                                pages[index], [&](const auto& glyph) { return glyph.id == id; })) {
+                            item_pages[sentences].push_back(index);
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(item_pages[0], item_pages[1]) << lines << " lines before the list";
+        }
+    }
+}
+
 TEST(PageEnds, HeadingsStayAboveAPictureThatFillsTheNextPage) {
     RgbaImage tall(100, 4000, kOpaqueBlack);
     fill_box(tall, 3, 3, 94, 3994, kOpaqueWhite);
