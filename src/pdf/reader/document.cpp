@@ -20,6 +20,7 @@
 #include "pdf/reader/device_adapter.hpp"
 #include "pdf/reader/drawing_count.hpp"
 #include "pdf/reader/field_tree.hpp"
+#include "pdf/reader/object_claims.hpp"
 #include "pdf/reader/page_tree.hpp"
 #include "pdf/reader/shared_interpreter.hpp"
 #include "pdf/reader/stream_data.hpp"
@@ -341,6 +342,7 @@ Document::Document(std::shared_ptr<::PDFDoc> file)
 Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
                                 std::string_view message_if_encrypted) {
     start_poppler();
+    if (claims_more_objects_than_it_holds(as_text(bytes))) return document::unreadable_pdf();
     Document opened(std::make_shared<PDFDoc>(new_stream(as_text(bytes))));
     if (opened.file_->getErrorCode() == errEncrypted) {
         return fail("encrypted_pdf", std::string(message_if_encrypted));

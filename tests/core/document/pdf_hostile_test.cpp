@@ -408,6 +408,85 @@ TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
     }
 }
 
+/// `file` with `from`, which it holds once, put as `to`.
+Bytes rewritten(const Bytes& file, std::string_view from, std::string_view to) {
+    std::string text(as_text(file));
+    text.replace(text.find(from), from.size(), to);
+    return to_bytes(text);
+}
+
+/// `pdf` with its table and trailer written as a cross-reference stream of these subsections.
+Bytes with_cross_reference_stream(const TestPdf& pdf, std::string_view subsections) {
+    const std::string classic(as_text(pdf.bytes()));
+    std::string file = classic.substr(0, classic.find("xref\n"));
+    // Each row is a type, an offset of four bytes and a generation; object 0 is free.
+    std::string rows(6, '\0');
+    const auto add_row = [&](std::size_t offset) {
+        rows += '\1';
+        for (const int shift : {24, 16, 8, 0})
+            rows += static_cast<char>((offset >> shift) & 0xff);
+        rows += '\0';
+    };
+    int objects = 1;
+    for (std::size_t at = file.find(" 0 obj\n"); at != std::string::npos;
+         at = file.find(" 0 obj\n", at + 1), ++objects) {
+        add_row(file.rfind('\n', at) + 1);
+    }
+    const std::size_t offset = file.size();
+    add_row(offset);
+    file += fmt::format(
+        "{} 0 obj\n<< /Type /XRef /Size {} /Index {} /W [1 4 1] /Root 1 0 R /Length {} >>\n"
+        "stream\n{}\nendstream\nendobj\nstartxref\n{}\n%%EOF\n",
+        objects, objects + 1, subsections, rows.size(), rows, offset);
+    return to_bytes(file);
+}
+
+TEST(HostilePdf, AFileIsRefusedWhenItNumbersFarMoreObjectsThanItHasBytes) {
+    // Poppler makes room for every object that the cross-reference table, the trailer or, in a
+    // file whose table is lost, an object's number claims, and builds the table anew each time
+    // that an object it was told of is missing: a few hundred bytes held the reader for seconds.
+    const TestPdf page{{show(20, 100, "x")}};
+    const Bytes pdf = page.bytes();
+    // The content of the page, numbered anew; the table no longer finds it.
+    const auto renumbered = [&](std::string_view number) {
+        return rewritten(rewritten(pdf, "\n4 0 obj", fmt::format("\n{} 0 obj", number)),
+                         "/Contents 4 0 R", fmt::format("/Contents {} 0 R", number));
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* outcome;
+    } cases[] = {
+        {"a table of 20,000,000 objects", rewritten(pdf, "\n0 6\n", "\n0 20000000\n"),
+         "invalid_document: 无法读取 PDF"},
+        {"a table whose objects are numbered from 19,999,994",
+         rewritten(pdf, "\n0 6\n", "\n19999994 6\n"), "invalid_document: 无法读取 PDF"},
+        {"a trailer that sizes the table at 20,000,000",
+         rewritten(pdf, "/Size 6 ", "/Size 20000000 "), "invalid_document: 无法读取 PDF"},
+        {"an object numbered 20,000,000", renumbered("20000000"), "invalid_document: 无法读取 PDF"},
+        // Poppler reads a key by the letters that its escapes stand for, and a number with a plus.
+        {"a trailer whose key of the size is escaped",
+         rewritten(pdf, "/Size 6 ", "/S#69ze 20000000 "), "invalid_document: 无法读取 PDF"},
+        {"a trailer whose size has a plus sign", rewritten(pdf, "/Size 6 ", "/Size +20000000 "),
+         "invalid_document: 无法读取 PDF"},
+        {"a cross-reference stream of objects numbered from 19,999,993",
+         with_cross_reference_stream(page, "[19999993 7]"), "invalid_document: 无法读取 PDF"},
+        // A table a little larger than its objects is read, and a large file may claim more.
+        {"a trailer that sizes the table at 1,000", rewritten(pdf, "/Size 6 ", "/Size 1000 "),
+         "ok"},
+        {"a trailer of 5,000 objects in a file of 5,000 bytes",
+         rewritten(TestPdf{{show(20, 100, "x")}, {pdf_stream("", std::string(4'400, ' '))}}.bytes(),
+                   "/Size 7 ", "/Size 5000 "),
+         "ok"},
+        {"an object numbered 1,000", renumbered("1000"), "ok"},
+        {"a cross-reference stream", with_cross_reference_stream(page, "[0 7]"), "ok"},
+    };
+    for (const auto& [name, file, expected] : cases) {
+        SCOPED_TRACE(name);
+        expect_both(file, expected);
+    }
+}
+
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
     expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
                 "archive_limit: PDF 页面内容流过大");
