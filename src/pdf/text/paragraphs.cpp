@@ -979,14 +979,41 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             ++pages_with[key];
     }
     for (std::size_t page = 0; page < pages.size(); ++page) {
-        for (std::size_t stretch = 0; stretch < pages[page].stretches_.size(); ++stretch) {
-            const std::vector<PrintedLine>& lines = pages[page].stretches_[stretch].lines.lines();
+        const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        // A book's running head names the chapter or the section of its page beside the page's
+        // number, and a short section's title stands there on a page or two alone; blank paper
+        // sets it apart from the text, unlike the row of a table that ends in a figure.
+        std::vector<double> numbered;
+        std::vector<double> baselines;
+        for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+            const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                baselines.push_back(lines[index].baseline);
+                if (furniture[page][stretch][index] && is_page_number(lines[index].text))
+                    numbered.push_back(lines[index].baseline);
+            }
+        }
+        const auto beside_number = [&](const PrintedLine& line) {
+            const auto near = [&](double baseline, double within) {
+                return std::abs(baseline - line.baseline) <= within;
+            };
+            const bool apart = std::ranges::none_of(baselines, [&](double baseline) {
+                return !near(baseline, kSameBaseline) &&
+                       near(baseline, kMaxRunningLineStep * line.size);
+            });
+            return apart && std::ranges::any_of(numbered, [&](double baseline) {
+                       return near(baseline, kSameBaseline);
+                   });
+        };
+        for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+            const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string& text = lines[index].text;
                 furniture[page][stretch][index] =
                     furniture[page][stretch][index] &&
                     (is_page_number(text) || !lines[index].running ||
-                     pages_with[running_key(text)] >= kMinRunningPages);
+                     pages_with[running_key(text)] >= kMinRunningPages ||
+                     beside_number(lines[index]));
             }
         }
     }

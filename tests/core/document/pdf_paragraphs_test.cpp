@@ -396,6 +396,17 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph) + show(32, 122, kParagraph[0]),
                           page("2", {kParagraph[1], kParagraph[2]})}),
               "A Running Head\n" + kJoined + "\n" + kJoined + "\n\n- 1 -\n\nA Running Head\n2");
+    // A book names the section of each page in its head beside the page's number, and a short
+    // section's title stands on one page alone: it is a running head all the same.
+    const auto section_page = [](std::string_view title, std::string_view number,
+                                 const std::vector<std::string>& lines) {
+        return show(20, 190, title) + show(270, 190, number) + lines_at(20, 170, lines);
+    };
+    EXPECT_EQ(
+        read_pages({section_page("The first section of the preface", "vii", foot),
+                    section_page("Another section of the same preface", "viii", {kParagraph[2]})}),
+        "The first section of the preface\nvii\n" + kJoined +
+            "\n\nAnother section of the same preface\nviii");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
