@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -584,10 +585,14 @@ private:
         // Leaders reach out to the boxes of a worksheet, beyond the lines of its text. Where
         // lines start together with this one, they set its measure: the lines of an entry of a
         // worksheet or of a note in it may be set narrower than an entry or a footnote beside
-        // them that starts elsewhere.
+        // them that starts elsewhere. Words that start past the end of this line stand beside
+        // it, as the caption of a picture that the text runs around, and do not measure it; the
+        // numbers of the lines of verse, in the margin, reach out to where its measure ends.
         const auto measures = [&](std::size_t other, bool together) {
             const double tolerance = kStartTolerance * line.size;
-            return !leaders_[other] &&
+            const bool beside = lines_[other].box.x0 >= line.box.x1 &&
+                                std::ranges::any_of(CodePoints(lines_[other].text), is_alphabetic);
+            return !leaders_[other] && !beside &&
                    (!together || std::abs(lines_[other].box.x0 - line.box.x0) <= tolerance);
         };
         std::size_t together = 0;
@@ -598,22 +603,29 @@ private:
             if (measures(other, together >= kMinLinesStartingTogether))
                 measuring.push_back(&lines_[other]);
         }
-        double edge = justified_edge(measuring, kJustifiedEdge * line.size);
+        double edge = justified_edge(measuring, line.size);
         if (edge == 0) edge = line.box.x1;
         if (!leaders_[index]) edge = std::max(edge, line.box.x1);
         return {block, edge};
     }
 
-    /// How far some lines reach, 0 where there are none: where most of them are lines of running
-    /// text that end together, within `tolerance`, as justified lines do, the edge that they
+    /// How far some lines of text of `size` reach, 0 where there are none: where most of them
+    /// are lines of running text that end together, as justified lines do, the edge that they
     /// share, past which a line that could not be broken, as a long address or a line of code,
     /// runs over; otherwise the end of the longest. Short lines of code or of a formula may end
-    /// together too.
-    static double justified_edge(const std::vector<const PrintedLine*>& lines, double tolerance) {
+    /// together too. Where no more than half of them end together, as where paragraphs or items
+    /// are short, a few lines of running text that end together no further than a word short
+    /// of the longest, as a comma hanging into the margin, still set the edge that it runs
+    /// over.
+    static double justified_edge(const std::vector<const PrintedLine*>& lines, double size) {
         if (lines.empty()) return 0;
+        const double tolerance = kJustifiedEdge * size;
         std::vector<double> ends;
-        for (const PrintedLine* line : lines)
+        std::vector<double> running_ends;
+        for (const PrintedLine* line : lines) {
             ends.push_back(line->box.x1);
+            if (line->running) running_ends.push_back(line->box.x1);
+        }
         const double longest = std::ranges::max(ends);
         const double middle = median(std::move(ends));
         double shared = 0;
@@ -623,7 +635,15 @@ private:
             shared = std::max(shared, line->box.x1);
             ++together;
         }
-        return together >= kMinColumnLines && 2 * together > lines.size() ? shared : longest;
+        if (together >= kMinColumnLines && 2 * together > lines.size()) return shared;
+        std::ranges::sort(running_ends, std::greater<>());
+        for (std::size_t first = 0;
+             first < kMinColumnLines && first + kMinColumnLines <= running_ends.size(); ++first) {
+            const double end = running_ends[first];
+            if (longest - end > kFitTolerance * size) break;
+            if (end - running_ends[first + kMinColumnLines - 1] <= tolerance) return end;
+        }
+        return longest;
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width

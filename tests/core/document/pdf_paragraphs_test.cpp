@@ -95,6 +95,13 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
          "colon, and start further in than the heading does:\nthe entries under it start "
          "further in than it does."},
         {"verse", lines_at(20, 180, verse), join(verse, "\n")},
+        // The text runs around a picture whose caption stands beside it, further out than the
+        // text's lines reach.
+        {"a paragraph beside a caption",
+         show(250, 186, "Figure 1", 8) + show(30, 180, kParagraph[0], 8) +
+             lines_at(20, 180 - kLineStep, {kParagraph[1], kParagraph[2]}, 8) +
+             show(250, 150, "Its caption.", 8),
+         "Figure 1\n" + kJoined + "\nIts caption."},
         {"items of a list", lines_at(20, 180, items),
          "- The first item of a list, which is long enough to fill its line and run on into the "
          "next one.\n- The second item of the list."},
@@ -278,22 +285,35 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
 }
 
 TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
-    const char32_t* const lines[] = {U"一段文字印在纸上时每一行都排到页边为止这样",
-                                     U"手写的时候可以按照新的宽度重新排列。"};
-    std::string content;
-    for (std::size_t line = 0; line < std::size(lines); ++line) {
-        std::string codes;
-        for (const char32_t c : std::u32string_view(lines[line]))
-            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        content += fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n",
-                               180 - 15 * static_cast<double>(line), codes);
-    }
-    EXPECT_EQ(read(content,
-                   "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
-                   "/UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont "
-                   "/STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
-                   "/Supplement 2 >> >>] >>"),
+    // Lines of Chinese at 12 points from x = 20, each character 12 units wide.
+    const auto chinese = [](const std::vector<std::u32string_view>& lines) {
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            std::string codes;
+            for (const char32_t c : lines[line])
+                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+            content += fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n",
+                                   180 - 15 * static_cast<double>(line), codes);
+        }
+        return read(content,
+                    "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
+                    "/UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont "
+                    "/STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
+                    "/Supplement 2 >> >>] >>");
+    };
+    EXPECT_EQ(chinese({U"一段文字印在纸上时每一行都排到页边为止这样",
+                       U"手写的时候可以按照新的宽度重新排列。"}),
               "一段文字印在纸上时每一行都排到页边为止这样手写的时候可以按照新的宽度重新排列。");
+    // Where no more than half of the lines end together, as where paragraphs are short, the
+    // full lines still set the measure, which a comma hanging into the margin runs over.
+    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写",
+                       U"满了第二行以后还要在第三行里再写上几个字", U"才结束。",
+                       U"第二段的文字也排满了一行而且行末标点挂在，", U"边外。",
+                       U"第三段的文字排满一行但是句子还在下一行里",
+                       U"继续下去并且一直写到这一行的末尾才停下来", U"为止。"}),
+              "第一段的文字排满了一行并且在下一行接着写满了第二行以后还要在第三行里再写上几个字才结"
+              "束。\n第二段的文字也排满了一行而且行末标点挂在，边外。\n第三段的文字排满一行但是句子"
+              "还在下一行里继续下去并且一直写到这一行的末尾才停下来为止。");
 }
 
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
