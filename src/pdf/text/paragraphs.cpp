@@ -663,7 +663,7 @@ private:
         const double space = spaced ? kWordSpace * line.size : 0;
         // Ragged lines are set to a width that none of them may fill, and the width of a word
         // is told from its share of the characters of its line.
-        const double slack = (spaced ? -kFitTolerance : kStartTolerance) * line.size;
+        const double slack = (spaced ? -kFitTolerance : kWideFitOverhang) * line.size;
         return line.box.x1 + space + next->first_word > edge + slack;
     }
 

@@ -212,9 +212,12 @@ inline constexpr double kWordSpace = 0.25;
 inline constexpr double kWideCharacterRoom = 2;
 /// How much room a line may leave for the next word and still count as full: ragged lines are
 /// set to a width that none of them may reach, and a word's width is told from its share of the
-/// characters of its line. A Chinese or Japanese character has to overhang the edge by half its
-/// width, as lines of verse end a character short of one another.
+/// characters of its line.
 inline constexpr double kFitTolerance = 1;
+/// How far the next Chinese or Japanese character has to overhang the edge for a line before it
+/// to count as full: lines of verse end a whole character short of one another, while a full
+/// line of justified text may end short of a line that runs over by a comma or a figure.
+inline constexpr double kWideFitOverhang = 0.25;
 /// How much wider than the lines at the foot of a column the first line of the next may be and
 /// still go on with their paragraph: ragged lines fall short of their measure by up to a long
 /// word, while a heading or a caption across the page is twice as wide.

@@ -285,14 +285,17 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
 }
 
 TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
-    // Lines of Chinese at 12 points from x = 20, each character 12 units wide.
-    const auto chinese = [](const std::vector<std::u32string_view>& lines) {
+    // Lines of Chinese at 12 points from x = 20, each character 12 units wide and the first
+    // line's `first_spacing` further apart.
+    const auto chinese = [](const std::vector<std::u32string_view>& lines,
+                            double first_spacing = 0) {
         std::string content;
         for (std::size_t line = 0; line < lines.size(); ++line) {
             std::string codes;
             for (const char32_t c : lines[line])
                 codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-            content += fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n",
+            content += fmt::format("BT /S 12 Tf {} Tc 20 {} Td <{}> Tj ET\n",
+                                   line == 0 ? first_spacing : 0,
                                    180 - 15 * static_cast<double>(line), codes);
         }
         return read(content,
@@ -314,6 +317,13 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "第一段的文字排满了一行并且在下一行接着写满了第二行以后还要在第三行里再写上几个字才结"
               "束。\n第二段的文字也排满了一行而且行末标点挂在，边外。\n第三段的文字排满一行但是句子"
               "还在下一行里继续下去并且一直写到这一行的末尾才停下来为止。");
+    // A full line ends short of one set looser by less than a character.
+    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束。",
+                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
+                       U"第三段的文字排满一行但是句子还在下一行里", U"继续下去。"},
+                      0.4),
+              "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在"
+              "下一行接着写到这里。\n第三段的文字排满一行但是句子还在下一行里继续下去。");
 }
 
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
