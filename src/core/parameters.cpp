@@ -13,9 +13,10 @@ constexpr float kMinFontSize = 1;
 constexpr float kMaxFontSize = 2048;
 constexpr std::uint8_t kMaxPhotoInkLight = 100;
 
-/// The spread, in pixels, that the ink of a character gets from ending on whole pixels at its top
-/// and at its foot, whatever its size: each edge rounds by up to half a pixel.
-const float kRoundingSpread = std::sqrt(1.0F / 6);
+/// The variance, in square pixels, that the height of a character's ink gets from ending on whole
+/// pixels at its top and at its foot, whatever its size: each edge moves by up to half a pixel,
+/// evenly, which is 1/12 of a square pixel.
+constexpr float kRoundingVariance = 1.0F / 6;
 
 /// The desktop's size, as a share of which a smaller one is given.
 float size_share(float font_size) {
@@ -26,7 +27,7 @@ float size_share(float font_size) {
 /// The variance that ending on whole pixels adds at a size beyond what it adds, in proportion, at
 /// the desktop's size: the jitter of the size leaves that much out.
 float rounding_excess(float share) {
-    return kRoundingSpread * kRoundingSpread * (1 - share * share);
+    return kRoundingVariance * (1 - share * share);
 }
 
 bool amounts_in_range(const Parameters& p) {
@@ -77,7 +78,9 @@ float size_jitter(const Parameters& parameters) {
 float font_size_sigma_for(float pixels, float font_size) {
     const float share = size_share(font_size);
     if (share == 1) return pixels;
-    return std::sqrt(pixels * pixels + rounding_excess(share)) / share;
+    // At a size of a pixel or two, a spread that the settings allow could ask for more than they
+    // can hold: such a hand varies as much as they can.
+    return std::min(std::sqrt(pixels * pixels + rounding_excess(share)) / share, kMaxAmount);
 }
 
 Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,

@@ -115,7 +115,8 @@ json::Record<Parameters> describe(json::Tag<Parameters>);
 /// in proportion to its size, as the same hand made smaller does, counting what ending on whole
 /// pixels already varies it by; a larger one varies as much as at the desktop's size.
 float size_jitter(const Parameters& parameters);
-/// The `font_size_sigma` whose spread at `font_size` is `pixels`.
+/// The `font_size_sigma` whose spread at `font_size` is `pixels`, or the largest that the settings
+/// allow where that one would be larger.
 float font_size_sigma_for(float pixels, float font_size);
 
 /// Checks the ranges of the settings, and that a character fits on a page of the given size.

@@ -23,5 +23,29 @@ TEST_F(SizeSpread, IsTheDraftsSettingInPixelsAtTheSizeThatTheDraftWasGiven) {
     }
 }
 
+TEST_F(SizeSpread, ShrinksWithTheSizeThatTheRulingsOfThePaperChoose) {
+    spread({.font_size = 34});
+    drafts::DraftSettings settings = at();
+    // Rows of 34 px take characters of 24 px.
+    settings.paper_layout = PaperLayout{.width = 900,
+                                        .height = 1200,
+                                        .ruled = true,
+                                        .line_spacing = 34,
+                                        .projection = imaging::Rotated{}};
+    const Parameters params = must(page_inputs(state, settings, section())).params;
+    ASSERT_EQ(params.font_size, 24);
+    // In proportion to the size, less what ending on whole pixels already adds there.
+    const float proportional = 24.0F / 34;
+    EXPECT_LT(size_jitter(params), proportional);
+    EXPECT_GT(size_jitter(params), 0.8F * proportional);
+}
+
+TEST_F(SizeSpread, OfTheSmallestSizeStaysWithinTheSettings) {
+    spread({.font_size = 34});
+    drafts::DraftSettings settings = at();
+    settings.controls = must(json::parse(R"({"font_size": 1, "font_size_sigma": 100})"));
+    EXPECT_EQ(must(count_pages(state, settings, section(), {})), 1U);
+}
+
 }  // namespace
 }  // namespace talvine::mcp::engine
