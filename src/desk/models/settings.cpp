@@ -94,7 +94,8 @@ void Settings::smallPreset() {
                   {"left_margin", "150"},
                   {"right_margin", "150"},
                   {"line_spacing_sigma", "1"},
-                  {"font_size_sigma", "1"},
+                  // A pixel at 70 px: the setting is read at the default size, 124.
+                  {"font_size_sigma", "1.87"},
                   {"perturb_x_sigma", "1"},
                   {"perturb_y_sigma", "1"},
                   {kProbabilityKey, "0"}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/parameters.hpp"
 #include "desk/model/json_literal.hpp"
 
 namespace talvine::desk {
@@ -90,6 +91,10 @@ TEST(Settings, SmallPresetResetsTheLayoutAndKeepsTheInk) {
     EXPECT_EQ(settings.values.value("width"), "2481");
     EXPECT_EQ(settings.values.value("font_size"), "70");
     EXPECT_EQ(settings.values.value("ink_thickness"), "-0.5");
+    // Its characters vary in size by the pixel it was made with, at its size.
+    const Parameters small{.font_size = settings.values.value("font_size").toFloat(),
+                           .font_size_sigma = settings.values.value("font_size_sigma").toFloat()};
+    EXPECT_NEAR(size_jitter(small), 1, 0.01);
     EXPECT_EQ(settings.paperStyle(), PaperStyle::ruled);
 
     settings.setStrikethroughEnabled(true);
