@@ -28,16 +28,16 @@ int ink_height(const FineGlyphImage& image) {
     return bottom - top;
 }
 
-/// The spread of the heights of forty copies each of 口 and 田 at a size, written on three pages of
-/// their own, as a share of their mean height, averaged over the two characters. Forty copies
-/// measure a spread to within about a tenth of it, three times forty to within a twentieth.
+/// The spread of the heights of forty copies each of 口 and 田 at a size, written with ten seeds,
+/// as a share of their mean height, averaged over the two characters. Forty copies measure a
+/// spread to within about a tenth of it, ten times forty to within a thirtieth.
 double height_spread(std::string_view font, float size, float sigma) {
     constexpr int kCopies = 40;
     std::string text;
     for (int copy = 0; copy < kCopies; ++copy)
         text += "口田";
     std::array<std::vector<double>, 2> heights;
-    for (const std::uint64_t seed : {1, 2, 3}) {
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
         Parameters params;
         params.strikethrough_probability = 0;
         params.width = 2481;
@@ -74,9 +74,11 @@ TEST(SizeVariation, IsAsLargeAShareOfASmallSizeAsOfTheDesktopSize) {
     for (const std::string_view font : test::kShippedHands) {
         const double at_desktop = height_spread(font, kDesktopSize, sigma);
         for (const float size : {24.0F, 35.0F}) {
-            // The pen's shifts and turns, and the whole pixels that the ink ends on, vary the
-            // heights of a small hand without any jitter of the size: more than the desktop's in
-            // the hurried hand at 24 px. The jitter may add nothing beyond that.
+            // On the pixels of a small size a character is only a few rows high, and its height
+            // takes two or three whole values: the hurried hand's 口 is 9 or 10 rows at 24 px.
+            // That spreads its heights by more than 1.5 times the desktop's spread, as much as
+            // the desktop's own page made that small, and with no jitter of the size. Where it
+            // does, the jitter may add nothing.
             const double without = height_spread(font, size, 0);
             const double small = height_spread(font, size, sigma);
             EXPECT_LE(small, std::max(kMostRatio * at_desktop, without))
