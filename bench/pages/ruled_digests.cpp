@@ -218,6 +218,18 @@ std::vector<Case> cases() {
                 {fmt::format("fine_level1/{}/{}", paper, text), body, params, fonts::kDefaultFont});
         }
     }
+    // Rules a pitch apart that is not whole pixels, which the rounding of a row's band, of the rows
+    // it takes and of where its rules lie each round their own way: below and above the half.
+    for (const float pitch : {56.4f, 56.6f}) {
+        for (const std::string_view paper : {"underlined", "homework", "guided"}) {
+            for (const std::string_view text : {"prose", "signs", "fractions", "tables"}) {
+                Parameters params = on_paper(paper, ++seed);
+                params.line_spacing = pitch;
+                result.push_back({fmt::format("pitch_{}/{}/{}", pitch, paper, text),
+                                  text_named(text), params, fonts::kDefaultFont});
+            }
+        }
+    }
     return result;
 }
 
