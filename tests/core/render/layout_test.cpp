@@ -256,6 +256,27 @@ TEST(Lines, AreMovedInsideTheirRowOnEveryLinedPaper) {
     }
 }
 
+TEST(Lines, OnRulesNotWholePixelsApartGoIntoTheRowThatTheBandsTopFallsIn) {
+    // Rules 60.5 apart: twice the gap below the rule over the row falls inside the row 51 above
+    // the baseline, and a line put into its row may start there, one row above the band of the 60
+    // whole rows between the rules; ink one row taller than that is squeezed into it.
+    Parameters base = steady_page();
+    base.line_spacing = 60.5f;
+    const std::array<int, 4> cases[] = {// height, top, then the extent that results
+                                        {30, -25, -35, -5},
+                                        {46, -40, -51, -5},
+                                        {47, -40, -51, -5}};
+    for (const auto& [paper, params] : lined_papers(base)) {
+        for (const auto& [height, top, ink_top, ink_bottom] : cases) {
+            Line glyphs = block_line(height, top);
+            const line::LineMetrics metrics = line::line_metrics(glyphs, params, 340, false);
+            EXPECT_EQ(std::pair(metrics.ink_top, metrics.ink_bottom),
+                      std::pair(ink_top, ink_bottom))
+                << paper << ", " << height;
+        }
+    }
+}
+
 TEST(Lines, WhatIsNoTallerThanARowBesideWhatSpansRowsStandsOnTheNearerRule) {
     // A matrix 110 high and, centred on it, "A =" 30 high: the line stands on the rule below with
     // the matrix from 115 to 5 above it, and the rows end at 60 and 0 above it, 5 above each rule.

@@ -65,8 +65,11 @@ void shrink_piece(Plan& plan, const Line& glyphs, std::size_t index, float scale
 }  // namespace
 
 Band Band::under(const Row& row, float above) {
-    return {.top = floor_to<int>(std::max(static_cast<float>(2 * row.gap) - row.pitch, above)),
-            .bottom = row.bottom};
+    // The row in which twice the gap below the rule over the row falls. Where the pitch is not
+    // whole pixels that is the row above `Row::top`, which starts wholly below that edge: a line
+    // put into the row it comes to may start in it, as lines on such paper always have.
+    const int edge = floor_to<int>(static_cast<float>(2 * row.gap) - row.pitch);
+    return {.top = std::max(edge, floor_to<int>(above)), .bottom = row.bottom};
 }
 
 std::optional<Plan> into_band(const LineMetrics& metrics, const Line& glyphs, const Band& band,

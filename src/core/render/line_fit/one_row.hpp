@@ -15,8 +15,9 @@ struct Band {
     int top = 0;
     int bottom = 0;
 
-    /// Below `above`, the first row that the line above leaves free, and twice the gap below the
-    /// rule over the row, to the pixel.
+    /// Below `above`, the first row that the line above leaves free, and from the row in which
+    /// twice the gap below the rule over the row falls: a row above the band of `Row` where the
+    /// pitch is not whole.
     static Band under(const Row& row, float above);
     bool holds(const LineMetrics& metrics) const {
         return metrics.ink_top >= top && metrics.foot <= bottom;

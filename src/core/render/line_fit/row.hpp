@@ -20,7 +20,8 @@ struct Row {
     /// The whole rows between two rules.
     int rows = 0;
     int band = 0;
-    /// The band's first row and the row after its last.
+    /// The band's first row, the first whose top lies twice the gap or more below the rule over the
+    /// row, and the row after its last.
     int top = 0;
     int bottom = 0;
 
