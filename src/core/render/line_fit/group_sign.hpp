@@ -7,7 +7,10 @@
 #include "core/render/placed_glyph.hpp"
 
 /// The sign that leads a group taller than a row, such as "= fraction，" in homework, which is one
-/// glyph with the fraction after it.
+/// glyph with the fraction after it. The sign stays inside that glyph: as a glyph of its own it
+/// would draw its own random values and take its own id for fine edits, so every later glyph of
+/// the page would move and the fine edits stored for them would fall on other glyphs. The fit
+/// finds it in the glyph's bitmap instead and moves its rows there.
 namespace talvine::render::line {
 
 /// Coverage from which a row of a glyph counts as inked where a rule would pass through it.

@@ -13,7 +13,8 @@
 namespace talvine::render::line {
 
 /// The ink of a sign that leads its glyph's group, in columns and rows of the glyph's bitmap, and
-/// how many rows it steps up within it.
+/// how many rows it steps up within it: the sign is part of the group's glyph (see `group_sign`),
+/// so it steps off a rule by its rows moving inside the bitmap.
 struct SignStep {
     std::int64_t end = 0;
     std::int64_t top = 0;
