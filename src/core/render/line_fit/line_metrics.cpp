@@ -42,14 +42,17 @@ std::optional<Plan> shrink_to_page(const LineMetrics& metrics, const Line& glyph
     });
 }
 
-/// On guided rows, lifts the whole ink of a line of plain characters clear of the rule, keeping
-/// more paper from it where the row leaves room.
-Plan lift_above_rule(LineMetrics& metrics, const Line& glyphs, float font_size) {
+/// On guided rows, the paper that a line of plain characters keeps below its whole ink: more than
+/// the gap where the row leaves room.
+float guided_gap(const LineMetrics& metrics, float font_size) {
     const float spare = metrics.pitch - static_cast<float>(ink_height(metrics));
     const float clearance = std::min(std::floor(spare * kGuidedClearanceShare),
                                      std::round(kGuidedGapShare * font_size));
-    metrics.gap = std::max(metrics.gap, clearance);
-    metrics.guided = true;
+    return std::max(metrics.gap, clearance);
+}
+
+/// Lifts the whole ink of a line clear of the rule, by the line's gap.
+Plan lift_above_rule(const LineMetrics& metrics, const Line& glyphs) {
     return shift(glyphs, -std::max(metrics.ink_bottom + saturate_cast<int>(metrics.gap), 0));
 }
 
@@ -73,10 +76,11 @@ void stand_across_rows(LineMetrics& metrics, Line& glyphs, const Row& row, int r
     follow(metrics, glyphs, stand_on_rule(metrics, glyphs, row));
     const GapLift lift = lift_rules_into_gaps(metrics, glyphs, row, reach);
     follow(metrics, glyphs, lift.plan);
-    // The rows that the line fills are those that it fills now.
+    // The rows that the line fills are those that it fills now: the small pieces beside it may
+    // then stand a little above its ink, within the row that its ink starts in.
     const int ink_top = metrics.ink_top;
-    apply(stand_small_pieces_on_rule(metrics, glyphs, row, lift.signs), glyphs, metrics.hard);
-    apply(centre_row_high_pieces(metrics, glyphs, row, ink_top), glyphs, metrics.hard);
+    follow(metrics, glyphs, stand_small_pieces_on_rule(metrics, glyphs, row, lift.signs));
+    follow(metrics, glyphs, centre_row_high_pieces(metrics, glyphs, row, ink_top));
 }
 
 /// Fits a line into the row that it comes to, or when the line above leaves too little of that row,
@@ -153,7 +157,11 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
     const bool guidable = std::ranges::all_of(glyphs, &PlacedGlyph::plain_characters) ||
                           (glyphs.size() == 1 && glyphs.front().circuit);
     if (config.guided_rows && guidable) {
-        follow(metrics, glyphs, lift_above_rule(metrics, glyphs, config.font_size));
+        // The line keeps that gap: the page places it and moves its inked images back between
+        // the rules by it too.
+        metrics.gap = guided_gap(metrics, config.font_size);
+        metrics.guided = true;
+        follow(metrics, glyphs, lift_above_rule(metrics, glyphs));
         // On guided rows the whole ink stands above the rule, descenders too.
         metrics.foot = metrics.ink_bottom;
         return metrics;
@@ -161,8 +169,8 @@ LineMetrics line_metrics(Line& glyphs, const Parameters& config, float bottom_li
     if (!metrics.ruled && !config.guided_rows) return metrics;
     const Row row(metrics.pitch, metrics.gap);
     fit_into_rows(metrics, glyphs, row, above, ceil_to<int>(kShiftReach * config.perturb_y_sigma));
+    // Only the turn changes, so the line keeps its measure.
     if (metrics.ruled) apply(steady_filling_pieces(metrics, glyphs, row), glyphs, hard);
-    measure(metrics, glyphs);
     return metrics;
 }
 

@@ -34,7 +34,8 @@ struct LineMetrics {
     /// Baselines sit on the paper's rules.
     bool ruled = false;
     bool hard = false;
-    /// The ink was lifted to stand clear of the rule below it.
+    /// The ink was fitted between the rules of its row, lifted clear of the rule below it or put
+    /// into one row, where the ink's jitter must leave it (`fit_guided_band`).
     bool guided = false;
 
     /// The highest baseline that keeps the ink below `limit`.
