@@ -55,14 +55,18 @@ RgbaImage opaque_noise(std::uint32_t width, std::uint32_t height) {
 TEST(Png, DecodesToTheExactPixelsWithoutAlphaWhereAllAreOpaque) {
     RgbaImage last_pixel_translucent = opaque_noise(300, 200);
     last_pixel_translucent.pixels.back().a = 254;
-    const std::vector<std::pair<RgbaImage, std::string>> cases{
-        {noise(1, 1), "RGB+alpha"},
-        {noise(700, 500), "RGB+alpha"},
-        {RgbaImage(300, 200), "RGB+alpha"},
-        {last_pixel_translucent, "RGB+alpha"},
-        {opaque_noise(1, 1), "24-bit RGB"},
-        {opaque_noise(700, 500), "24-bit RGB"},
-        {RgbaImage(300, 200, kOpaqueWhite), "24-bit RGB"}};
+    std::vector<std::pair<RgbaImage, std::string>> cases{
+        {noise(1, 1), "RGB+alpha"},           {noise(700, 500), "RGB+alpha"},
+        {RgbaImage(300, 200), "RGB+alpha"},   {last_pixel_translucent, "RGB+alpha"},
+        {opaque_noise(1, 1), "24-bit RGB"},   {opaque_noise(700, 500), "24-bit RGB"},
+        {opaque_noise(301, 3), "24-bit RGB"}, {RgbaImage(300, 200, kOpaqueWhite), "24-bit RGB"}};
+    // Pixels are read four at a time, and a row of 301 ends on one alone: one translucent pixel
+    // in each place.
+    for (const std::uint32_t x : {4, 5, 6, 7, 300}) {
+        RgbaImage one_translucent = opaque_noise(301, 3);
+        one_translucent.at(x, 1).a = 0;
+        cases.emplace_back(std::move(one_translucent), "RGB+alpha");
+    }
     for (const auto& [image, colours] : cases) {
         const Bytes png = must(encode_png(image));
         EXPECT_THAT(run_tool({"pngcheck", "-v"}, png),
