@@ -106,7 +106,7 @@ void page_beside_floor(benchmark::State& state, std::string_view text) {
         const double start = cpu_ms();
         const std::uint64_t pages = test::must(render_pages(job, {}, {}, encode)).count;
         const double rendered = cpu_ms();
-        std::ranges::fill(page.pixels, kOpaqueWhite);
+        fill_pixels(page.pixels, kOpaqueWhite);
         face.write(page, text);
         benchmark::DoNotOptimize(test::must(exporting::encode_png(page)));
         const double floored = cpu_ms();

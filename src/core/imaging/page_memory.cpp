@@ -36,7 +36,8 @@ RgbaImage reused_image(std::uint32_t width, std::uint32_t height, Rgba fill) {
     image.pixels = std::move(*best);
     kept.bytes -= bytes_of(image.pixels);
     kept.pixels.erase(best);
-    image.pixels.assign(count, fill);
+    image.pixels.resize(count);
+    fill_pixels(image.pixels, fill);
     return image;
 }
 

@@ -117,7 +117,7 @@ void Canvas::start_next_page() {
     if (paper_template_) {
         page_ = *paper_template_;
     } else if (options_.transparent && intact) {
-        std::ranges::fill(page_.pixels, Rgba{});
+        fill_pixels(page_.pixels, Rgba{});
     } else if (options_.transparent) {
         page_ = imaging::reused_image(width_, height_, Rgba{});
     } else if (intact) {
@@ -142,7 +142,7 @@ Result<> Canvas::paint_items(bool (*wanted)(const fine_edit::FineGlyphImage&)) {
 
 Result<InkCoverage> Canvas::writing_coverage() {
     RgbaImage& layer = *ink_layer_;
-    std::ranges::fill(layer.pixels, Rgba{});
+    fill_pixels(layer.pixels, Rgba{});
     for (const fine_edit::FineGlyphImage& item : items_) {
         if (item.illustration) continue;
         TRY(check_cancelled(cancel_));

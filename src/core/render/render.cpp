@@ -60,7 +60,7 @@ Result<RgbaImage> blank_page(const RenderJob& job, bool transparent) {
     RgbaImage picture = TRY(imaging::decode_image_limited(*job.background, job.limits));
     TRY(validate_settings(params, picture.width, picture.height, job.limits));
     if (transparent) {
-        std::ranges::fill(picture.pixels, Rgba{});
+        fill_pixels(picture.pixels, Rgba{});
     } else if (keeps_ink_apart(params)) {
         picture = imaging::flatten_onto_white(std::move(picture));
     }

@@ -166,7 +166,7 @@ GridWalls grid_walls(std::uint32_t width, const Parameters& parameters) {
 }
 
 void repaint_paper_page(RgbaImage& page, const Parameters& parameters) {
-    std::ranges::fill(page.pixels, kOpaqueWhite);
+    fill_pixels(page.pixels, kOpaqueWhite);
     draw_pattern(page, parameters);
 }
 
