@@ -1,6 +1,7 @@
 #include "core/text/inline_document.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "base/numeric.hpp"
@@ -25,9 +26,25 @@ constexpr char kTextTooLong[] = "文本过长";
 constexpr char kOneImageTooLarge[] = "单张插图超过限制";
 constexpr char kAllImagesTooLarge[] = "插图总数据超过限制";
 
-bool is_base64_digit(char byte) {
-    return is_ascii_alphanumeric(byte) || byte == '+' || byte == '/';
-}
+/// What a byte is to base64.
+enum class Base64Byte : std::uint8_t { kOther, kDigit, kPad, kSpace };
+
+/// By table, for a payload holds megabytes in which letters, figures and signs come in no order
+/// that a test of one kind after another could be guessed by.
+constexpr std::array<Base64Byte, 256> kBase64Bytes = [] {
+    std::array<Base64Byte, 256> kinds{};
+    for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+        const auto c = static_cast<char32_t>(byte);
+        if (is_ascii_alphanumeric(c) || c == '+' || c == '/') {
+            kinds[byte] = Base64Byte::kDigit;
+        } else if (c == '=') {
+            kinds[byte] = Base64Byte::kPad;
+        } else if (is_ascii_white_space(c)) {
+            kinds[byte] = Base64Byte::kSpace;
+        }
+    }
+    return kinds;
+}();
 
 /// The decoded size of canonical, non-empty base64; nothing for anything else. Decodes nothing.
 std::optional<std::uint64_t> decoded_size(std::string_view payload) {
@@ -35,13 +52,15 @@ std::optional<std::uint64_t> decoded_size(std::string_view payload) {
     std::uint64_t pads = 0;
     char last_digit = 0;
     for (const char byte : payload) {
-        if (pads == 0 && is_base64_digit(byte)) {
-            ++digits;
-            last_digit = byte;
-        } else if (byte == '=') {
-            ++pads;
-        } else if (!is_ascii_white_space(byte)) {
-            return std::nullopt;
+        switch (kBase64Bytes[static_cast<unsigned char>(byte)]) {
+            case Base64Byte::kDigit:
+                if (pads > 0) return std::nullopt;
+                ++digits;
+                last_digit = byte;
+                break;
+            case Base64Byte::kPad: ++pads; break;
+            case Base64Byte::kSpace: break;
+            case Base64Byte::kOther: return std::nullopt;
         }
     }
     if (digits == 0 || pads > 2 || (digits + pads) % 4 != 0) return std::nullopt;
