@@ -4,18 +4,17 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <regex>
+#include <ostream>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
-#include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/fonts/shipped_fonts.hpp"
 #include "core/render/fixture.hpp"
 #include "core/render/glyph/font_glyph.hpp"
 #include "support/paths.hpp"
+#include "support/render/readings.hpp"
 #include "support/render/styles.hpp"
 #include "support/run_tool.hpp"
 #include "support/temp_dir.hpp"
@@ -50,16 +49,6 @@ TEST(ShippedFonts, AreFiveDifferentHands) {
     EXPECT_EQ(hands.size(), 5U);
 }
 
-/// A page of the desktop's size and defaults on plain paper, where no character is struck out: a
-/// struck-out character is not meant to be read.
-Parameters desktop_page() {
-    Parameters params;
-    params.strikethrough_probability = 0;
-    params.width = 2481;
-    params.height = 3507;
-    return params;
-}
-
 /// The width of the strokes of a page: twice the area of its ink over the ink's outline.
 double stroke_width(const RgbaImage& page) {
     const auto ink = [&](std::int64_t x, std::int64_t y) {
@@ -82,7 +71,7 @@ TEST(ShippedFonts, WriteChineseAndLatinWithOnePen) {
     constexpr std::string_view kLatin =
         "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. "
         "12 + 35 = 47, 6.875 x 8 = 55, 1024 / 16 = 64, 30.0 - 9.5 = 20.5";
-    const Parameters params = desktop_page();
+    const Parameters params = test::desktop_plain_page();
     for (const std::string_view font : kHands) {
         const auto width = [&](std::string_view text) {
             const auto pages = test::page_images(test::sample_job(std::string(text), params, font));
@@ -281,10 +270,10 @@ TEST(ShippedFonts, WriteChineseDashesEllipsesAndQuotesAsAChinesePageShowsThem) {
     // had nothing more; the other hands have 0.4-0.6, and the round ticks that mend them 0.16-0.25.
     // A tick of a few pixels at the assistant's size is too small for the measure.
     constexpr double kLeastTurn = 0.1;
-    Parameters desktop_homework = desktop_page();
+    Parameters desktop_homework = test::desktop_plain_page();
     desktop_homework.layout_style = LayoutStyle::homework;
     const std::vector<std::pair<Parameters, bool>> pages = {
-        {desktop_page(), true},
+        {test::desktop_plain_page(), true},
         {desktop_homework, true},
         {test::assistant_style(), false},
         {test::assistant_homework(), false},
@@ -324,266 +313,58 @@ TEST(ShippedFonts, WriteChineseDashesEllipsesAndQuotesAsAChinesePageShowsThem) {
     }
 }
 
-/// How many points of `read` stand between two characters, as a point inside a number does; one
-/// beside a misread digit still counts.
-int points_read(const std::string& read) {
-    static const std::regex kPoint(R"(\S\.\S)");
-    return static_cast<int>(std::distance(std::sregex_iterator(read.begin(), read.end(), kPoint),
-                                          std::sregex_iterator()));
+}  // namespace
+}  // namespace talvine::render
+
+namespace talvine::test {
+
+/// Names a reading in the tests' names and messages.
+void PrintTo(const Reading& reading, std::ostream* out) {
+    *out << reading.name;
 }
 
-/// The share of the characters, or words, of `typed` that `read` has in the same order.
-template <typename Text>
-double share_read(const Text& typed, const Text& read) {
-    std::vector<std::size_t> row(read.size() + 1, 0);
-    for (const auto& c : typed) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= read.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = c == read[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
+}  // namespace talvine::test
+
+namespace talvine::render {
+namespace {
+
+/// A text written in each hand that it names, read as well as the same text typed.
+class ReadAsPrint : public testing::TestWithParam<test::Reading> {};
+
+TEST_P(ReadAsPrint, InEveryHand) {
+    const test::Reading& reading = GetParam();
+    if (const auto why = test::cannot_read(reading)) GTEST_SKIP() << *why;
+    // How much less of a measure a hand may read than print over the same seeds. tesseract
+    // misreads print too, and a sound hand now and then more: over 36 seeds (bench/reading), the
+    // lowest run of as many seeds as a reading takes here lies at most 0.15 below print in every
+    // hand that it holds, the homework question's points in the bold hand, and at most 0.09 in
+    // the other readings.
+    constexpr double kMargin = 0.2;
+    const auto mean_shares = [&](std::optional<std::string_view> hand) {
+        std::vector<double> mean(reading.measures.size(), 0);
+        for (int seed = 1; seed <= reading.seeds; ++seed) {
+            const std::vector<double> shares =
+                test::read_right(reading, hand, static_cast<std::uint64_t>(seed));
+            for (std::size_t m = 0; m < mean.size(); ++m)
+                mean[m] += shares[m] / reading.seeds;
         }
-    }
-    return static_cast<double>(row.back()) / static_cast<double>(typed.size());
-}
-
-/// The characters of `text` for which `keep` holds.
-std::u32string only(std::string_view text, bool (*keep)(char32_t)) {
-    std::u32string result;
-    for (const char32_t c : CodePoints(text)) {
-        if (keep(c)) result += c;
-    }
-    return result;
-}
-
-std::u32string ideographs(std::string_view text) {
-    return only(text, is_ideographic);
-}
-
-std::u32string digits(std::string_view text) {
-    return only(text, [](char32_t c) { return c >= U'0' && c <= U'9'; });
-}
-
-/// A question of an exercise, with its number and the points of its numbers.
-constexpr std::string_view kQuestion = "（1）I l 1 6.875 / 30.5 + 1.25 = 31.75";
-constexpr int kQuestionPoints = 4;
-
-TEST(ShippedFonts, WriteAQuestionNumberThatReadsAsTyped) {
-    if (!test::can_read("eng"))
-        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    // A 1 with a long flag and no foot was read as 7 here, "(7)" and "(71)", in three hands; a 1
-    // whose foot ran into the point after it made "31.75" read "3175".
-    // tesseract drops a point now and then even in print; in one hand it dropped 5 of 12.
-    constexpr int kMaxPointsLost = 2;
-    Parameters params = desktop_page();
-    for (const std::string_view font : kHands) {
-        int lost = 0;
-        std::string reads;
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const auto pages =
-                test::page_images(test::sample_job(std::string(kQuestion), params, font));
-            const std::string read =
-                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
-            EXPECT_TRUE(read.starts_with("(1)")) << font << ", seed " << seed << ": " << read;
-            lost += std::max(0, kQuestionPoints - points_read(read));
-            reads += read;
-        }
-        EXPECT_LE(lost, kMaxPointsLost) << font << ": " << reads;
-    }
-}
-
-TEST(ShippedFonts, WriteAPointThatReadsAsTyped) {
-    if (!test::can_read("eng"))
-        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    constexpr std::string_view kNumbers = "6.875 30.5 1.25 31.75 0.5 7.1 15.625\n";
-    constexpr int kPoints = 7, kLines = 8;
-    constexpr std::array kSeeds = {1, 2, 3};
-    Parameters homework = test::assistant_homework();
-    homework.underlined = true;
-    std::string numbers;
-    for (int line = 0; line < kLines; ++line)
-        numbers += kNumbers;
-    struct Page {
-        std::string_view name;
-        Parameters params;
-        std::string text;
-        int points;
-        // tesseract reads a page as one block of text, but now and then reads next to nothing of
-        // a ruled page with little on it ("eS"); read as sparse text, it finds every word there.
-        std::string_view psm;
-        // Of the points of three pages, in the order of `kHands`.
-        std::array<int, kHands.size()> most_lost;
+        return mean;
     };
-    // Typed print, written through the same route, loses at most two points in three hundred on
-    // either page, and none of the question's twelve. Where the room beside a point was measured
-    // from the boxes of the digits, the point stood far from the foot of a slanted 1 and close to
-    // the foot of a leaning 7: here the default hand lost 7 and the bold one 9 on the desktop's
-    // page, and 27, 23 and the wide hand 8 in homework, mostly in "31.75" and "1.25". The hurried
-    // hand's point still reads as a dash now and then in homework ("15-625"). At the homework size
-    // the default and the bold hands' points, little wider than their pen and no larger than
-    // print's beside heavier digits, were still lost in the question, 4 and 5 of its 12 ("3175",
-    // "1116875"), and the bold hand's 5 of the page's 168. The wide hand loses as many in the
-    // question ("1116875", "125"). In homework the digit after a point stood as far from it as a
-    // bar or an arm of the digit before kept the point ("15. 625"), and the default and the bold
-    // hands lost 2 here. Written closer, they lose 4 and 3, now and then reading the point as a
-    // comma; on forty seeds 28 and 45 of 2,240, where they lost 45 and 34, and print 25 where it
-    // lost 22.
-    const std::array kPages = {
-        Page{"desktop", desktop_page(), numbers, kLines * kPoints, "6", {1, 1, 2, 3, 1}},
-        Page{"homework", homework, numbers, kLines * kPoints, "6", {4, 2, 3, 9, 4}},
-        Page{"a question in homework",
-             homework,
-             std::string(kQuestion),
-             kQuestionPoints,
-             "11",
-             {1, 1, 3, 1, 4}}};
-    for (const Page& page : kPages) {
-        for (std::size_t hand = 0; hand < kHands.size(); ++hand) {
-            int lost = 0;
-            std::string reads;
-            for (const int seed : kSeeds) {
-                Parameters params = page.params;
-                params.seed = static_cast<std::uint64_t>(seed);
-                const auto pages =
-                    test::page_images(test::sample_job(page.text, params, kHands[hand]));
-                const std::string read = test::read_text(
-                    test::must(exporting::encode_png(pages.front())), "eng", page.psm);
-                lost += std::max(0, page.points - points_read(read));
-                reads += read;
-            }
-            EXPECT_LE(lost, page.most_lost[hand])
-                << page.name << ", " << kHands[hand] << ": " << reads;
+    const std::vector<double> print = mean_shares(std::nullopt);
+    for (const std::string_view hand : reading.hands) {
+        const std::vector<double> read = mean_shares(hand);
+        for (std::size_t m = 0; m < read.size(); ++m) {
+            EXPECT_GE(read[m], print[m] - kMargin)
+                << hand << ", " << reading.measures[m].name << ": " << read[m] << " against "
+                << print[m] << " in print";
         }
     }
 }
 
-/// The words of `text` between blanks, without the marks that close a word.
-std::vector<std::string> words(std::string_view text) {
-    std::vector<std::string> result;
-    std::istringstream stream{std::string(text)};
-    for (std::string word; stream >> word;) {
-        while (!word.empty() && std::string_view(".,").find(word.back()) != std::string_view::npos)
-            word.pop_back();
-        result.push_back(word);
-    }
-    return result;
-}
-
-TEST(ShippedFonts, WriteCapitalIAndLInWordsThatReadAsTyped) {
-    if (!test::can_read("eng"))
-        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    // The hurried hand's I, whose bars ran far out to either side of a steep stem, read as T, LT
-    // or [ ("T like", "LT lit", "Tllinois") on every seed: 0.82 of these words were read, against
-    // 0.95-0.98 in the other hands. Serif print set through the same page reads 0.92 of them,
-    // and its lone "I l 1" as I on one seed of three ("111", "I11").
-    constexpr std::string_view kTyped =
-        "Ill. I like all the lilac.\n"
-        "I will tell Bill a little tale.\n"
-        "I lit the lamp. Ill, I will.\n"
-        "I l 1";
-    constexpr double kLeastRead = 0.92;
-    struct Hand {
-        std::string_view font;
-        int least_lone_read;  // Of three seeds.
-    };
-    // tesseract still reads the lone I of two barred hands as T now and then, beside an l ("Tl1",
-    // "Tl]"). The hurried hand's wide I read as T on one seed ("Tlf").
-    constexpr std::array kHandsRead = {Hand{fonts::kDefaultFont, 3}, Hand{fonts::kHomeworkFont, 2},
-                                       Hand{fonts::kBoldRegularScriptFont, 3},
-                                       Hand{fonts::kHurriedFont, 3},
-                                       Hand{fonts::kWideCoverageFont, 1}};
-    const std::vector<std::string> typed = words(kTyped.substr(0, kTyped.rfind('\n')));
-    Parameters params = desktop_page();
-    for (const auto& [font, least_lone_read] : kHandsRead) {
-        std::vector<std::string> all_typed, all_read;
-        std::string reads;
-        int lone_read = 0;
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const auto pages =
-                test::page_images(test::sample_job(std::string(kTyped), params, font));
-            std::string read =
-                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
-            read.erase(read.find_last_not_of(" \n") + 1);
-            // The lone I is read as I, as in print, not as T, [ or 1; a reading that lost the
-            // line ends with the words before it.
-            const std::string lone = read.substr(read.rfind('\n') + 1);
-            lone_read += words(lone).size() <= 3 && lone.starts_with("I");
-            std::ranges::copy(typed, std::back_inserter(all_typed));
-            std::ranges::copy(words(read), std::back_inserter(all_read));
-            reads += read + " / ";
-        }
-        const double share = share_read(all_typed, all_read);
-        EXPECT_GE(share, kLeastRead) << font << ": " << share << ", " << reads;
-        EXPECT_GE(lone_read, least_lone_read) << font << ": " << reads;
-    }
-}
-
-TEST(ShippedFonts, WriteDigitsThatReadAsTyped) {
-    if (!test::can_read("eng"))
-        GTEST_SKIP() << "needs tesseract with eng, as scripts/setup installs";
-    // A 5 whose bar flowed into a curved stem read as S or 8 ("30.8", "$9"), a 4 whose bar stopped
-    // at its stem as 9, and an 8 whose upper loop was open as 3; in the two hands that wrote them
-    // a third of the 5s were misread. A 9 with an open or pointed bowl read as 4 ("40") and one
-    // with a small bowl on a long curved stem as 7 ("70"), in the hurried hand 7 of 9.
-    constexpr std::string_view kTyped = "0123456789 2468 1357 90\n30.5 45.25 7.5 59";
-    struct Hand {
-        std::string_view font;
-        double least_read;  // The share of the digits read in order.
-    };
-    // tesseract still misreads a digit of the 93 now and then, another one as the line around it
-    // changes. Before the mends the default hand read 0.81, the bold one 0.77, the hurried one
-    // 0.88.
-    constexpr std::array kHandsRead = {
-        Hand{fonts::kDefaultFont, 0.97}, Hand{fonts::kHomeworkFont, 0.98},
-        Hand{fonts::kBoldRegularScriptFont, 0.98}, Hand{fonts::kHurriedFont, 0.97},
-        Hand{fonts::kWideCoverageFont, 0.98}};
-    Parameters params = desktop_page();
-    for (const Hand& hand : kHandsRead) {
-        std::u32string typed, read;
-        std::string reads;
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const auto pages =
-                test::page_images(test::sample_job(std::string(kTyped), params, hand.font));
-            const std::string line =
-                test::read_text(test::must(exporting::encode_png(pages.front())), "eng");
-            EXPECT_NE(line.find("30.5"), std::string::npos)
-                << hand.font << ", seed " << seed << ": " << line;
-            typed += digits(kTyped);
-            read += digits(line);
-            reads += line;
-        }
-        const double share = share_read(typed, read);
-        EXPECT_GE(share, hand.least_read) << hand.font << ": " << share << ", " << reads;
-    }
-}
-
-TEST(ShippedFonts, TheDefaultHandsAreReadAsTyped) {
-    if (!test::can_read("chi_sim"))
-        GTEST_SKIP() << "needs tesseract with chi_sim, as scripts/setup installs";
-    constexpr std::string_view kProse =
-        "那年秋天，我第一次一个人坐火车去外婆家。车站里人很多，我紧紧抓着票，生怕走错了站台。"
-        "火车开动以后，窗外的田野一片金黄，农民们正在收割稻子。过了两个小时，天渐渐暗下来，远处的"
-        "村庄亮起了灯。我想起妈妈说过的话：出门在外，要学会照顾自己。所以我把书包放在腿上，一直没有"
-        "睡着。到站的时候，外婆已经在出口等我了。";
-    Parameters params = desktop_page();
-    // The hand that wrote 时 as 時 and 以 as "v<" was read at 64-72% on these seeds, these at
-    // 86-95%.
-    for (const std::string_view font : {fonts::kDefaultFont, fonts::kHomeworkFont}) {
-        for (const std::uint64_t seed : {1, 2, 3}) {
-            params.seed = seed;
-            const auto pages =
-                test::page_images(test::sample_job(std::string(kProse), params, font));
-            ASSERT_EQ(pages.size(), 1U);
-            const std::string read =
-                test::read_text(test::must(exporting::encode_png(pages.front())), "chi_sim");
-            EXPECT_GE(share_read(ideographs(kProse), ideographs(read)), 0.8)
-                << font << ", seed " << seed << ": " << read;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(ShippedFonts, ReadAsPrint, testing::ValuesIn(test::readings()),
+                         [](const testing::TestParamInfo<test::Reading>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Lines, AreReadOnUnderlinedPaperAsOnPlainPaper) {
     if (!test::can_read("chi_sim"))
@@ -597,7 +378,7 @@ TEST(Lines, AreReadOnUnderlinedPaperAsOnPlainPaper) {
              test::page_images(test::sample_job(std::string(test::kFullPage), params))) {
             read += test::read_text(test::must(exporting::encode_png(page)), "chi_sim");
         }
-        return share_read(ideographs(test::kFullPage), ideographs(read));
+        return test::share_read(test::ideographs(test::kFullPage), test::ideographs(read));
     };
     Parameters underlined = test::application_defaults();
     for (const std::uint64_t seed : {1, 2, 3}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,10 @@ inline constexpr std::array kShippedHands = {fonts::kDefaultFont, fonts::kHomewo
 /// A job in a shipped font, the default unless named, with its fallbacks, under generous limits.
 render::RenderJob sample_job(std::string text, Parameters params,
                              std::string_view font = fonts::kDefaultFont);
+
+/// The same job typed: set in the system's serif print for Chinese, whose Latin letters and digits
+/// are serif print too, and written through the same page, as unsteadily. What a reader of a hand
+/// is measured against. Empty when the system has no such font.
+std::optional<render::RenderJob> typed_print_job(std::string text, Parameters params);
 
 }  // namespace talvine::test

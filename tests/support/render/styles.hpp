@@ -47,6 +47,16 @@ inline Parameters application_defaults() {
     return params;
 }
 
+/// A page of the desktop's size and defaults on plain paper, where no character is struck out: a
+/// struck-out character is not meant to be read.
+inline Parameters desktop_plain_page() {
+    Parameters params;
+    params.strikethrough_probability = 0;
+    params.width = 2481;
+    params.height = 3507;
+    return params;
+}
+
 /// The application's defaults at a smaller size, as on a photographed sheet whose rules set the
 /// size: the ink still shifts by the default amount, which is large beside such letters.
 inline Parameters application_defaults_at(float font_size) {
