@@ -48,6 +48,10 @@ bool is_malformed_request(const beast::error_code& error) {
            error != wire::error::end_of_stream && error != wire::error::partial_message;
 }
 
+bool expects_continue(const Parser& parser) {
+    return equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue");
+}
+
 /// The path of a target, which may also be a whole URL.
 std::string path_of(std::string_view target) {
     target = target.substr(0, target.find_first_of("?#"));
@@ -119,7 +123,9 @@ public:
         Response response;
         if (screening.answer) {
             response = std::move(*screening.answer);
-            if (screening.drop_small_body &&
+            // A client that waits to be asked for its body is not asked for one that would be
+            // thrown away: it reads the answer, and the connection closes behind it.
+            if (screening.drop_small_body && !expects_continue(parser) &&
                 parser.content_length().value_or(kReadStep + 1) <= kReadStep) {
                 BodyBudget::Share share(context_.bodies());
                 if (!co_await read_body(parser, kReadStep, share)) co_return false;
@@ -181,7 +187,7 @@ private:
         const std::optional<std::uint64_t> length =
             declared ? std::optional<std::uint64_t>(*declared) : std::nullopt;
         if (length > limit) co_return Body{.end = Body::End::OverLimit};
-        if (equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue")) {
+        if (expects_continue(parser)) {
             co_await write_all(kContinueResponse);
         }
         Body body;

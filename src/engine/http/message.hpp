@@ -130,7 +130,7 @@ struct Screening {
     /// Otherwise, how many bytes of the body the handler wants at most; 0 for none.
     std::uint64_t body_limit = 0;
     /// For an answer that holds whatever the body says: a small body is read and dropped, so that
-    /// the connection can carry the next request.
+    /// the connection can carry the next request, unless its client waits to be asked for it.
     bool drop_small_body = false;
 };
 

@@ -6,6 +6,7 @@ import { once } from "node:events";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
+import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import test from "node:test";
 
@@ -237,6 +238,32 @@ test("a full queue refuses a submission from its head and keeps the connection",
     assertError(await collect(reply), 503, "queue_full");
   }
   assert.equal(sockets.size, 1);
+
+  // A client that waits to be asked for its body is answered without being asked.
+  const polite = engine.open("POST", GENERATE, {
+    "content-type": "application/x-www-form-urlencoded", "content-length": String(form.length),
+    expect: "100-continue",
+  });
+  polite.on("continue", () => assert.fail("the body was asked for"));
+  polite.flushHeaders();
+  assertError(await collect((await once(polite, "response"))[0]), 503, "queue_full");
+  polite.destroy();
+
+  // The refusal written once carries each request's own headers, as one written each time does.
+  const origin = `http://localhost:${new URL(engine.base).port}`;
+  const askedFrom = (from) => engine.postForm(GENERATE, QUICK, from && { origin: from });
+  const [fromOrigin, fromElsewhere, fromNowhere] =
+    await Promise.all([origin, origin.replace("localhost", "127.0.0.1"), undefined].map(askedFrom));
+  const builtEachTime = await engine.postForm(GENERATE, QUICK, { origin, "x-talvine-task-id": "bad" });
+  assertError(builtEachTime, 400, "invalid_parameter");
+  const { date, ...expected } = builtEachTime.headers;
+  for (const [refused, from] of [[fromOrigin, origin], [fromElsewhere, origin.replace("localhost", "127.0.0.1")]]) {
+    assertError(refused, 503, "queue_full");
+    const { date: _, ...headers } = refused.headers;
+    assert.deepEqual(headers, { ...expected, "access-control-allow-origin": from,
+      "content-length": String(refused.body.length) });
+  }
+  assert.equal(fromNowhere.headers["access-control-allow-origin"], undefined);
   await engine.cancel(busy);
 });
 
@@ -265,4 +292,34 @@ test("a long reply reaches a client that reads it slowly, and the connection car
   const [health] = await send("GET", "/api/health");
   assert.equal((await collect(health)).status, 200);
   assert.equal(sockets.size, 1);
+});
+
+test("a client that leaves mid-reply takes its connection with it, and the file it was sent", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: String(8 << 20) });
+  const descriptors = () => fs.readdirSync(`/proc/${engine.child.pid}/fd`).length;
+  const id = await engine.submit(QUICK);
+  await engine.finished(id);
+  // Far more than the sockets' buffers take, in the file and in memory.
+  const [result] = fs.readdirSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results"));
+  fs.truncateSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results", result), 48 << 20);
+  const { headers, body } = await multipart({ file: new File(["永".repeat(8 << 20)], "long.txt") });
+  const before = descriptors();
+
+  for (let round = 0; round < 3; round++) {
+    for (const request of [
+      engine.open("GET", `${GENERATE}/task/${id}/result`).end(),
+      engine.open("POST", "/api/textfileprocess", headers).end(body),
+    ]) {
+      const [reply] = await once(request, "response");
+      assert.equal(reply.statusCode, 200);
+      await once(reply, "data");
+      request.destroy();
+    }
+  }
+  for (let waited = 0; descriptors() > before && waited < 50; waited++) await sleep(100);
+  assert.equal(descriptors(), before);
+  const [whole] = await once(engine.open("GET", `${GENERATE}/task/${id}/result`).end(), "response");
+  let received = 0;
+  for await (const chunk of whole) received += chunk.length;
+  assert.equal(received, 48 << 20);
 });
