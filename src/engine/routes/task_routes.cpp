@@ -104,15 +104,10 @@ std::optional<http::Response> refuse_submission_early(AppState& state,
         return std::nullopt;
     }
     // Expired tasks are terminal, so the purge that the handler runs first gives no room.
-    const Result<> room = (*manager)->check_room(state.config.max_active);
-    if (room) return std::nullopt;
+    if ((*manager)->check_room(state.config.max_active)) return std::nullopt;
     // Written once: while clients wait for room, each of them meets this refusal several times a
     // second.
-    static const ApiError first = room.error();
-    static const http::Response written = error_response(first);
-    if (room.error().code != first.code || room.error().message != first.message) {
-        return error_response(room.error());
-    }
+    static const http::Response written = error_response(tasks::queue_full().value());
     return http::Response{.status = written.status,
                           .headers = written.headers,
                           .body = std::get<std::string>(written.body)};

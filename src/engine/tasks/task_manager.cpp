@@ -70,6 +70,10 @@ tl::unexpected<CoreError> task_not_found() {
     return fail("task_not_found", "任务不存在");
 }
 
+tl::unexpected<CoreError> queue_full() {
+    return fail("queue_full", "当前服务器队列已满，请稍后再试");
+}
+
 double unix_now() {
     const std::chrono::duration<double> elapsed =
         std::chrono::system_clock::now().time_since_epoch();
@@ -318,7 +322,7 @@ Result<> TaskManager::check_room(std::uint64_t max_active) {
     std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
     const std::uint64_t taken =
         index_.pending_count() + index_.running_count() + uploads_after_end_.size();
-    if (taken >= max_active) return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
+    if (taken >= max_active) return queue_full();
     return {};
 }
 
@@ -412,9 +416,7 @@ Result<> TaskManager::cancel_for_shutdown(const std::string& id) {
 
 Result<> TaskManager::cancel_before_submission(const std::string& id, std::uint64_t max_waiting) {
     purge_expired();
-    if (awaiting_submission_ >= max_waiting) {
-        return talvine::fail("queue_full", "当前服务器队列已满，请稍后再试");
-    }
+    if (awaiting_submission_ >= max_waiting) return queue_full();
     TRY(submit(id, std::numeric_limits<std::uint64_t>::max()));
     TaskEntry& entry = tasks_.at(id);
     entry.awaits_submission = true;

@@ -75,6 +75,8 @@ std::string status_json(const TaskStatusView& view);
 
 /// The error for an id that no task has.
 tl::unexpected<CoreError> task_not_found();
+/// The error for a task that finds no room.
+tl::unexpected<CoreError> queue_full();
 
 /// The seconds since 1970, or 0 before.
 double unix_now();
