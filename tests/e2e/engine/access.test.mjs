@@ -7,7 +7,9 @@ import path from "node:path";
 import { text as readText } from "node:stream/consumers";
 import test from "node:test";
 
-import { GENERATE, SIDECAR, TOKEN, assertError, collect, startEngine, tempDir } from "./engine.mjs";
+import {
+  GENERATE, QUICK, SIDECAR, TOKEN, assertError, collect, multipart, startEngine, taskPath, tempDir,
+} from "./engine.mjs";
 
 /** Everything the engine answers to these bytes. */
 function exchangeRaw(engine, bytes) {
@@ -174,4 +176,132 @@ test("a web directory is served, and nothing beside it", async (t) => {
     const { status, body, headers } = await engine.get(target);
     assert.deepEqual([status, body.toString(), headers["content-type"]], expected, target);
   }
+});
+
+/**
+ * The replies in `bytes`, read as a client reads them: by their length, their chunks, or to the end
+ * of the connection. `methods` are those of the requests, in order, since a reply to HEAD has no
+ * body whatever its head says.
+ */
+function repliesOf(bytes, methods) {
+  const replies = [];
+  let at = 0;
+  const line = () => {
+    const end = bytes.indexOf("\r\n", at);
+    const text = bytes.subarray(at, end).toString("latin1");
+    at = end + 2;
+    return text;
+  };
+  for (const method of methods) {
+    if (at >= bytes.length) break;
+    let [version, status] = line().split(" ");
+    const headers = {};
+    for (let field = line(); field !== ""; field = line()) {
+      const colon = field.indexOf(":");
+      headers[field.slice(0, colon).toLowerCase()] = field.slice(colon + 1).trim();
+    }
+    if (status === "100") {
+      replies.push({ version, status: 100, headers, body: Buffer.alloc(0) });
+      methods.unshift(method); // The final reply to the same request follows.
+      continue;
+    }
+    let body;
+    if (method === "HEAD" || status === "204") {
+      body = Buffer.alloc(0);
+    } else if (headers["content-length"] !== undefined) {
+      body = bytes.subarray(at, (at += Number(headers["content-length"])));
+    } else if (headers["transfer-encoding"] === "chunked") {
+      const chunks = [];
+      for (let size = parseInt(line(), 16); size > 0; size = parseInt(line(), 16)) {
+        chunks.push(bytes.subarray(at, at + size));
+        at += size + 2;
+      }
+      line();
+      body = Buffer.concat(chunks);
+    } else {
+      body = bytes.subarray(at);
+      at = bytes.length;
+    }
+    replies.push({ version, status: Number(status), headers, body });
+  }
+  assert.equal(at, bytes.length, "bytes after the last reply");
+  return replies;
+}
+
+/** Sends the requests in one write, ends the connection's sending side, and reads every reply. */
+async function pipeline(engine, requests, { wait } = {}) {
+  const { hostname, port } = new URL(engine.base);
+  const socket = net.connect(port, hostname);
+  const received = [];
+  socket.on("data", (data) => received.push(data));
+  const heads = requests.map(({ method, target, version = "1.1", headers = {}, body }) => {
+    const fields = { host: `${hostname}:${port}`, ...engine.credentials, ...headers };
+    if (body !== undefined && fields["transfer-encoding"] === undefined) fields["content-length"] = body.length;
+    const head = `${method} ${target} HTTP/${version}\r\n` +
+      Object.entries(fields).map(([name, value]) => `${name}: ${value}\r\n`).join("") + "\r\n";
+    return Buffer.concat([Buffer.from(head, "latin1"), body ?? Buffer.alloc(0)]);
+  });
+  socket.write(Buffer.concat(heads));
+  if (wait) await wait(socket);
+  socket.end();
+  await once(socket, "close");
+  return repliesOf(Buffer.concat(received), requests.map((request) => request.method));
+}
+
+/** A body of this many bytes as the chunked coding frames it, in pieces of the given size. */
+function chunked(body, piece) {
+  const framed = [];
+  for (let at = 0; at < body.length; at += piece) {
+    const chunk = body.subarray(at, at + piece);
+    framed.push(Buffer.from(`${chunk.length.toString(16)}\r\n`), chunk, Buffer.from("\r\n"));
+  }
+  return Buffer.concat([...framed, Buffer.from("0\r\n\r\n")]);
+}
+
+test("every reply is whole, however it is asked for and framed", async (t) => {
+  const engine = await startEngine(t);
+  // A page of several megabytes: its download takes many reads of the file.
+  const id = await engine.submit({ ...QUICK, text: "永".repeat(400), width: 2000, height: 2800 });
+  assert.equal((await engine.finished(id)).task_status, "completed");
+  const page = (await engine.result(id)).body;
+  assert.ok(page.length > 1 << 20, `${page.length} bytes`);
+  const healthy = (await engine.get("/api/health")).body.toString();
+
+  const text = "永和 Talvine\n".repeat(6000); // Longer than one read of the socket.
+  const { headers: form, body: upload } = await multipart({ file: new File([text], "long.txt") });
+  const health = { method: "GET", target: "/api/health" };
+  const result = { method: "GET", target: taskPath(id, "/result") };
+  const read = { method: "POST", target: "/api/textfileprocess", headers: form, body: upload };
+  const readChunked = { ...read, headers: { ...form, "transfer-encoding": "chunked" } };
+
+  const cases = [
+    ["pipelined, a long upload between downloads", [result, read, { ...health, method: "HEAD" }, health]],
+    ["a chunked upload in small and in large pieces", [
+      { ...readChunked, body: chunked(upload, 1000) }, { ...readChunked, body: chunked(upload, 200000) }]],
+    ["HTTP/1.0, answered and closed", [{ ...result, version: "1.0" }, health]],
+    ["a HEAD of a download, and the download after it", [{ ...result, method: "HEAD" }, result]],
+  ];
+  const expected = (request) => {
+    if (request.method === "HEAD") return "";
+    if (request.target === result.target) return page.toString("base64");
+    if (request.target === health.target) return healthy;
+    return JSON.stringify(text);
+  };
+  for (const [name, requests] of cases) {
+    const replies = await pipeline(engine, requests);
+    const answered = requests.findIndex((request) => request.version === "1.0") + 1 || requests.length;
+    assert.equal(replies.length, answered, name);
+    replies.forEach((reply, n) => {
+      assert.equal(reply.status, 200, `${name}, reply ${n + 1}: ${reply.body.subarray(0, 200)}`);
+      assert.equal(reply.version, `HTTP/${requests[n].version ?? "1.1"}`, name);
+      const body = requests[n].target === result.target ? reply.body.toString("base64")
+        : requests[n].target === read.target ? JSON.stringify(JSON.parse(reply.body).text)
+        : reply.body.toString();
+      assert.ok(body === expected(requests[n]), `${name}, reply ${n + 1}: ${body.length} characters`);
+    });
+  }
+
+  // A client that asks before it sends is asked for its body, once.
+  const replies = await pipeline(engine, [{ ...read, headers: { ...form, expect: "100-continue" } }]);
+  assert.deepEqual(replies.map((reply) => reply.status), [100, 200]);
 });
