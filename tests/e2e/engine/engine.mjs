@@ -6,6 +6,7 @@ import { once } from "node:events";
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
@@ -100,6 +101,85 @@ export async function multipart(items) {
     headers: { "content-type": encoded.headers.get("content-type") },
     body: Buffer.from(await encoded.arrayBuffer()),
   };
+}
+
+/**
+ * The replies in `bytes`, read as a client reads them: by their length, their chunks, or to the end
+ * of the connection. `methods` are those of the requests, in order, since a reply to HEAD has no
+ * body whatever its head says.
+ */
+function repliesOf(bytes, methods) {
+  const replies = [];
+  let at = 0;
+  const line = () => {
+    const end = bytes.indexOf("\r\n", at);
+    const text = bytes.subarray(at, end).toString("latin1");
+    at = end + 2;
+    return text;
+  };
+  for (const method of methods) {
+    if (at >= bytes.length) break;
+    let [version, status] = line().split(" ");
+    const headers = {};
+    for (let field = line(); field !== ""; field = line()) {
+      const colon = field.indexOf(":");
+      headers[field.slice(0, colon).toLowerCase()] = field.slice(colon + 1).trim();
+    }
+    if (status === "100") {
+      replies.push({ version, status: 100, headers, body: Buffer.alloc(0) });
+      methods.unshift(method); // The final reply to the same request follows.
+      continue;
+    }
+    let body;
+    if (method === "HEAD" || status === "204") {
+      body = Buffer.alloc(0);
+    } else if (headers["content-length"] !== undefined) {
+      body = bytes.subarray(at, (at += Number(headers["content-length"])));
+    } else if (headers["transfer-encoding"] === "chunked") {
+      const chunks = [];
+      for (let size = parseInt(line(), 16); size > 0; size = parseInt(line(), 16)) {
+        chunks.push(bytes.subarray(at, at + size));
+        at += size + 2;
+      }
+      line();
+      body = Buffer.concat(chunks);
+    } else {
+      body = bytes.subarray(at);
+      at = bytes.length;
+    }
+    replies.push({ version, status: Number(status), headers, body });
+  }
+  assert.equal(at, bytes.length, "bytes after the last reply");
+  return replies;
+}
+
+/** Sends the requests in one write, ends the connection's sending side, and reads every reply. */
+export async function pipeline(engine, requests) {
+  const { hostname, port } = new URL(engine.base);
+  const socket = net.connect(port, hostname);
+  const received = [];
+  socket.on("data", (data) => received.push(data));
+  const heads = requests.map(({ method, target, version = "1.1", headers = {}, body }) => {
+    const fields = { host: `${hostname}:${port}`, ...engine.credentials, ...headers };
+    if (body !== undefined && fields["transfer-encoding"] === undefined) fields["content-length"] = body.length;
+    const head = `${method} ${target} HTTP/${version}\r\n` +
+      Object.entries(fields).map(([name, value]) => `${name}: ${value}\r\n`).join("") + "\r\n";
+    return Buffer.concat([Buffer.from(head, "latin1"), body ?? Buffer.alloc(0)]);
+  });
+  socket.write(Buffer.concat(heads));
+  socket.end();
+  await once(socket, "close");
+  return repliesOf(Buffer.concat(received), requests.map((request) => request.method));
+}
+
+/** A body as the chunked coding frames it, in pieces of the given size. */
+export function chunked(body, piece) {
+  const framed = [];
+  for (let at = 0; at < body.length; at += piece) {
+    const chunk = body.subarray(at, at + piece);
+    framed.push(Buffer.from(`${chunk.length.toString(16)}\r\n`), chunk, Buffer.from("\r\n"));
+  }
+  return Buffer.concat([...framed, Buffer.from("0\r\n\r\n")]);
 }
 
 export function assertError(reply, status, code, message) {

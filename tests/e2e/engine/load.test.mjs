@@ -10,7 +10,9 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import test from "node:test";
 
-import { ENDLESS, GENERATE, QUICK, assertError, collect, multipart, startEngine } from "./engine.mjs";
+import {
+  ENDLESS, GENERATE, QUICK, assertError, collect, multipart, pipeline, startEngine,
+} from "./engine.mjs";
 import {
   fresh, isSanitized, openHeads, openUploads, pourUploads, refusedSenders, settleThreads,
   submitAndPoll, usage, watchUsage,
@@ -238,6 +240,13 @@ test("a full queue refuses a submission from its head and keeps the connection",
     assertError(await collect(reply), 503, "queue_full");
   }
   assert.equal(sockets.size, 1);
+  const refusedThenAsked = await pipeline(engine, [
+    { method: "POST", target: GENERATE, headers: { "content-type": "application/x-www-form-urlencoded" },
+      body: Buffer.from(form) },
+    { method: "GET", target: "/api/health" },
+  ]);
+  assert.deepEqual(refusedThenAsked.map((reply) => reply.status), [503, 200]);
+  assert.equal(JSON.parse(refusedThenAsked[0].body).error_code, "queue_full");
 
   // A client that waits to be asked for its body is answered without being asked.
   const polite = engine.open("POST", GENERATE, {
