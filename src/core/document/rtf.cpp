@@ -13,6 +13,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/errors.hpp"
+#include "core/document/prose.hpp"
 
 namespace talvine::document {
 namespace {
@@ -354,7 +355,7 @@ private:
 
     /// The import's marks of notation are no characters of a document.
     void add_code_point(char32_t c) {
-        if (c == U'\uFFFE' || c == U'\uFFFF') return;
+        if (is_notation_mark(c)) return;
         std::string text;
         append_utf8(text, c);
         add_text(text);
