@@ -263,13 +263,20 @@ Result<> ParagraphLayout::begin_homework_paragraph(std::size_t index, bool inden
     }
 
     if (!label.starts_question) return {};
-    const bool after_long_answer = page_.line_count > last_question_line_ + kShortAnswerLines;
+    // An answer that runs on over a page turn counts its lines on every page it takes; the line
+    // count of a page starts again at its top.
+    const bool same_page = page_.canvas.page_count() == last_question_page_;
+    const bool after_long_answer =
+        same_page ? page_.line_count > last_question_line_ + kShortAnswerLines
+                  : page_.lines_drawn > last_question_job_line_ + kShortAnswerLines;
     const bool follows_text =
         page_.has_content && index >= 2 && !text_.units[index - 2].ends_paragraph();
     if ((label.question_word || after_long_answer) && follows_text) {
         page_.baseline += config_.line_spacing;
     }
+    last_question_page_ = page_.canvas.page_count();
     last_question_line_ = page_.line_count;
+    last_question_job_line_ = page_.lines_drawn;
     return {};
 }
 

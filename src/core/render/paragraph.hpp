@@ -117,7 +117,10 @@ private:
     /// Where a line starts after a break; homework hangs lines under the text of their question.
     float continuation_x_;
     std::size_t break_opportunity_ = 0;
+    /// Where the last question began: its page, its line of that page and its line of the job.
+    std::uint64_t last_question_page_ = 0;
     std::uint64_t last_question_line_ = 0;
+    std::uint64_t last_question_job_line_ = 0;
     /// The lines of the job drawn before the current paragraph began.
     std::uint64_t lines_before_paragraph_ = 0;
     std::size_t paragraph_start_ = 0;

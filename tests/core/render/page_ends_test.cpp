@@ -227,6 +227,83 @@ TEST(PageEnds, HeadingsGoOverleafWithWhatTheyHeadAndEveryPageStartsOnItsFirstRow
     }
 }
 
+TEST(PageEnds, AQuestionOverleafStandsARowBelowTheAnswerBeforeIt) {
+    const std::u32string labels = U"一二三四五六七八";
+    std::vector<Sheet> sheets;
+    for (const auto& [name, base] : {std::pair{"desktop", application_defaults()},
+                                     std::pair{"assistant", assistant_homework()}}) {
+        Parameters params = base;
+        params.layout_style = LayoutStyle::homework;
+        params.underlined = true;
+        sheets.push_back({std::string(name) + " homework", params});
+        params.underlined = false;
+        params.paper_pattern = PaperPattern::grid;
+        sheets.push_back({std::string(name) + " homework, grid", params});
+    }
+    for (const auto& [sheet, params] : sheets) {
+        const Parameters config = homework::layout_config(params, *params.width, *params.height);
+        bool began_page = false;
+        bool straddled = false;
+        bool under_turned = false;
+        // Lines before the questions bring each ending of an answer to the foot of a page.
+        for (int lines = 0; lines < 8; ++lines) {
+            std::string text;
+            for (int line = 0; line < lines; ++line) {
+                text += "这是第" + std::to_string(line + 1) + "行字。\n";
+            }
+            // Each question and its answer take three rows.
+            for (const char32_t label : labels) {
+                text += to_utf8(label) + "、计算下面的式子。\n解：原式等于九。\n所以答案是九。\n";
+            }
+            const std::vector<Glyphs> pages = page_glyphs(text, params);
+            const std::string where = sheet + ", " + std::to_string(lines) + " lines before";
+            std::optional<std::size_t> last_page;
+            bool last_began_page = false;
+            for (const char32_t label : labels) {
+                const std::size_t id = item_of(text, label);
+                std::optional<std::size_t> page;
+                std::optional<int> row;
+                for (std::size_t index = 0; index < pages.size() && !page; ++index) {
+                    for (const FineGlyphImage& glyph : pages[index]) {
+                        if (glyph.id != id) continue;
+                        page = index;
+                        row = glyph.baseline;
+                    }
+                }
+                ASSERT_TRUE(page) << where << ": question " << to_utf8(label) << " is missing";
+                std::optional<int> row_before;
+                for (const FineGlyphImage& glyph : pages[*page]) {
+                    if (glyph.id < id)
+                        row_before = std::max(row_before.value_or(0), glyph.baseline);
+                }
+                if (label != labels.front()) {
+                    const std::string question = where + ", question " + to_utf8(label);
+                    if (!row_before) {
+                        began_page = true;
+                        EXPECT_LT(*row, first_rule(params) + config.line_spacing / 2)
+                            << question << " starts below its page's first row";
+                    } else {
+                        straddled = straddled || last_page != page;
+                        under_turned = under_turned || last_began_page;
+                        EXPECT_EQ(round_to<int>(static_cast<float>(*row - *row_before) /
+                                                config.line_spacing),
+                                  2)
+                            << question << " on page " << *page + 1
+                            << " is not one blank row below the answer before it";
+                    }
+                }
+                last_page = page;
+                last_began_page = !row_before && *page > 0;
+            }
+        }
+        // Some count of lines brought a question to the head of a page, an answer over a page's
+        // foot, and a question under the answer of one that went overleaf.
+        EXPECT_TRUE(began_page) << sheet;
+        EXPECT_TRUE(straddled) << sheet;
+        EXPECT_TRUE(under_turned) << sheet;
+    }
+}
+
 TEST(PageEnds, AListOfShortLinesBeforeATableTurnsAsSentencesWould) {
     const std::string table =
         "⟦ ── ; | 时间t | 1 | 2 | 3 | 4 | ; ── ; | 路程s | 5 | 20 | 45 | 80 | ; ── ⟧";
