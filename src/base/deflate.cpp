@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -35,13 +37,16 @@ bool is_plain_zlib_header(ByteSpan header) {
 
 // ISA-L's level-1 compressor (2.30, on x86-64) hashes the third byte of a stream from a register
 // that still holds the address of its state (bits 16 to 47), in place of the bytes themselves,
-// and notes position 2 in that bucket. Where that bucket is one of the first three bytes', the
-// output depends on where the state lies: the third byte is found as a match of the second, or the
-// first match looked up in the bucket later on starts 2 bytes off. So a state is placed where the
-// bucket is none of theirs. Anywhere else, what is looked up there later differs from the bytes at
-// position 2 in its first four, since it hashes elsewhere, and makes no match of them. Pieces of a
-// few dozen bytes, such as the rows of an image narrower than 32 pixels, are held in the state
-// until the stream ends, and may still compress to bytes that depend on where it lies.
+// and notes position 2 in that bucket. The output then depends on where the state lies. Where
+// that bucket is one of the first three bytes', the third byte is found as a match of the second,
+// or the first match looked up in the bucket later on starts 2 bytes off: so a state is placed
+// where the bucket is none of theirs. Anywhere else, a bucket holds only the low 16 bits of a
+// position, and 64 KiB on, the 2 left in it reads as a position just behind: a word first looked
+// up there may match the bytes at that position, where a state elsewhere finds none. So the
+// bucket is emptied once the first bytes are compressed, which gives the bytes of a state whose
+// bucket nothing looks up. Pieces of a few dozen bytes, such as the rows of an image narrower
+// than 32 pixels, are held in the state until the stream ends, and may still compress to bytes
+// that depend on where it lies.
 
 /// The hash of a position, from its four bytes as a little-endian word: their CRC-32C from 0 and
 /// without a final inversion, as the processor's instruction gives it.
@@ -64,6 +69,7 @@ bool has_stray_bucket() {
 }
 
 constexpr int kAddressShift = 16;
+constexpr std::uint16_t kStrayPosition = 2;
 
 std::uint32_t stray_bucket(const isal_zstream& stream, std::uint32_t mask) {
     return position_hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&stream) >>
@@ -95,6 +101,55 @@ bool starts_apart(const isal_zstream& stream, ByteSpan first, std::uint32_t mask
     return true;
 }
 
+/// Where the level-1 hash table lies in a level buffer: a stream whose count starts at a known
+/// value first sets every bucket to it.
+std::optional<std::size_t> find_hash_table() {
+    constexpr std::uint16_t kStart = 0x5a5a;
+    constexpr std::uint8_t kFill = 0xee;
+    Bytes level(ISAL_DEF_LVL1_DEFAULT, kFill);
+    Bytes out(kOutputStep);
+    std::uint8_t byte = 0;
+    const auto stream = std::make_unique<isal_zstream>();
+    isal_deflate_init(stream.get());
+    stream->level = 1;
+    stream->level_buf = level.data();
+    stream->level_buf_size = static_cast<std::uint32_t>(level.size());
+    stream->total_in = kStart;
+    // Too little to compress: the buckets are set, and none is filled.
+    stream->next_in = &byte;
+    stream->avail_in = 1;
+    stream->next_out = out.data();
+    stream->avail_out = static_cast<std::uint32_t>(out.size());
+    if (isal_deflate(stream.get()) != COMP_OK) return std::nullopt;
+    constexpr std::size_t kTableBytes = IGZIP_LVL1_HASH_SIZE * sizeof(std::uint16_t);
+    for (std::size_t at = 0; at + kTableBytes <= level.size(); at += sizeof(std::uint16_t)) {
+        std::size_t run = 0;
+        for (; run < kTableBytes; run += sizeof(std::uint16_t)) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, level.data() + at + run, sizeof value);
+            if (value != kStart) break;
+        }
+        if (run == kTableBytes) return at;
+        at += run;
+    }
+    return std::nullopt;
+}
+
+/// Empties the stray bucket, where the first bytes were compressed and it still holds what the
+/// compressor put there in place of the third byte.
+void empty_stray_bucket(const isal_zstream& stream, Bytes& level_memory, std::uint32_t mask) {
+    if (!has_stray_bucket()) return;
+    static const std::optional<std::size_t> table = find_hash_table();
+    if (!table) return;
+    std::uint8_t* bucket = level_memory.data() + *table +
+                           std::size_t{stray_bucket(stream, mask)} * sizeof(std::uint16_t);
+    std::uint16_t value = 0;
+    std::memcpy(&value, bucket, sizeof value);
+    if (value != kStrayPosition) return;
+    value = 0;
+    std::memcpy(bucket, &value, sizeof value);
+}
+
 }  // namespace
 
 Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const PieceSource& piece) {
@@ -121,6 +176,7 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
     compressed.reserve(static_cast<std::size_t>(
         std::min(kMaxReservedOutput, std::uint64_t{first.size()} * count + kOutputStep)));
     Bytes step(kOutputStep);
+    bool started = false;
     for (std::size_t next = 0; stream->internal_state.state != ZSTATE_END;) {
         if (stream->avail_in == 0 && next < count) {
             const ByteSpan bytes = next == 0 ? first : piece(next);
@@ -136,6 +192,10 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
             return fail("encode_failed", fmt::format("Compression failed with status {}", status));
         }
         append(compressed, ByteSpan(step).first(kOutputStep - stream->avail_out));
+        if (!started && stream->internal_state.has_hist != IGZIP_NO_HIST) {
+            empty_stray_bucket(*stream, level_memory, mask);
+            started = true;
+        }
     }
     return compressed;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "support/results.hpp"
@@ -66,6 +67,59 @@ TEST(Deflate, GivesTheSameBytesWhereverItsStateLies) {
         }
         held.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kHeldBytes));
     }
+}
+
+/// Blank rows, and in every 64 KiB a word first seen across the end of one repeat and the start
+/// of the next, at 2 bytes past the multiple of 64 KiB, and shown again soon after: a compressor
+/// that remembers positions by their low 16 bits, and that has a stale 2 in the word's bucket,
+/// finds the copy there.
+Bytes words_past_every_64_kib(std::size_t windows) {
+    constexpr std::size_t kWindow = 64 << 10;
+    constexpr std::size_t kAt = 2;
+    constexpr std::size_t kWordBytes = 4;
+    std::minstd_rand draw(1);
+    const auto put_fresh = [&](std::uint8_t* at, std::size_t count) {
+        for (std::size_t byte = 0; byte < count; ++byte)
+            at[byte] = static_cast<std::uint8_t>(1 + draw() % 255);
+    };
+    Bytes data(kWindow * (windows + 1));
+    for (std::size_t window = 1; window <= windows; ++window) {
+        std::uint8_t* place = data.data() + window * kWindow + kAt;
+        std::uint8_t* head = place - 3000;
+        std::uint8_t* tail = place - 2000;
+        put_fresh(head, kWordBytes);
+        put_fresh(tail, kWordBytes);
+        // Repeats of both, meeting at the place: the word there is in no bucket of its own.
+        std::copy_n(head, kWordBytes, place - 2);
+        std::copy_n(tail, kWordBytes, place + 2);
+        std::copy_n(place, kWordBytes, place + 500);
+        put_fresh(place + 500 + kWordBytes, 1);
+    }
+    return data;
+}
+
+TEST(Deflate, GivesTheSameBytesWhereverItsStateLiesPast64KiB) {
+    // Each round's state lies 64 KiB further on the heap than the last, and so notes the stray
+    // position in another bucket; one of them in every few dozen is a bucket that the fixture
+    // looks up.
+    constexpr int kRounds = 512;
+    constexpr std::size_t kWindows = 256;
+    constexpr std::size_t kRowBytes = 4096;
+    constexpr std::size_t kHeldBytes = 64 << 10;
+    const Bytes data = words_past_every_64_kib(kWindows);
+    const auto deflate = [&] {
+        return must(deflate_pieces(
+            DeflateFormat::Zlib, data.size() / kRowBytes,
+            [&](std::size_t row) { return ByteSpan(data).subspan(row * kRowBytes, kRowBytes); }));
+    };
+    std::vector<std::unique_ptr<std::uint8_t[]>> held;
+    const Bytes first = deflate();
+    int differing = 0;
+    for (int round = 1; round < kRounds; ++round) {
+        held.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kHeldBytes));
+        differing += deflate() != first ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "of " << kRounds - 1 << " rounds";
 }
 
 TEST(Inflate, GivesWhatWasDeflatedUpToTheLimit) {
