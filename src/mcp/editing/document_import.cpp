@@ -20,7 +20,7 @@ constexpr std::pair<std::string_view, std::string_view> kWarningMessages[]{
     {"unsupported_word_content", "Word 中有无法读取的附加正文或专用字体符号。"},
     {"unsupported_word_image", "Word 中有无法转换的插图。"},
     {"unsupported_word_table",
-     "Word 中有表格无法画成表格（超过 32 行或 32 列、格内文字过长或有插图），"
+     "Word 中有表格无法画成表格（超过 32 列、格内文字过长或有插图），"
      "已逐行写出，单元格以制表符分隔。"},
     {"pdf_partial_text", "PDF 的部分页面或区域可能只有扫描图像，导入仅包含可提取的文字。"},
 };

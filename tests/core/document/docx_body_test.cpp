@@ -1,8 +1,11 @@
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "base/base64.hpp"
+#include "base/strings.hpp"
 #include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
 #include "core/document/word/media.hpp"
 #include "core/export/png.hpp"
@@ -129,10 +132,94 @@ TEST(DocxBody, ATableIsWrittenAsTheNotationsRuledTable) {
               "⟦ ── ; | a | \"⟦ matrix: ── ; | x | y | ; ── ⟧\" | ; ── ; | b | c | ; ── ⟧");
 }
 
+/// The text of the first cell of each row of each table, a line holding one table.
+std::vector<std::vector<std::string>> first_cells_of_tables(std::string_view text) {
+    std::vector<std::vector<std::string>> tables;
+    for (const std::string_view line : split_lines(text)) {
+        const text::ItemList items = text::parse_with_literals(line);
+        const auto* table = items.size() == 1 ? items[0].as<text::Table>() : nullptr;
+        if (!table) {
+            ADD_FAILURE() << "Not a table: " << line;
+            return tables;
+        }
+        auto& cells = tables.emplace_back();
+        for (const auto& row : table->rows) {
+            std::u32string cell;
+            for (const text::TextItem& item : row[0])
+                cell += item.as<text::Char>()->code;
+            cells.push_back(to_utf8(cell));
+        }
+    }
+    return tables;
+}
+
+/// A table of two columns whose rows hold these first cells, those named "h…" marked as header
+/// rows with these properties.
+Package long_table(const std::vector<std::string>& first_cells, std::string_view header) {
+    std::string rows;
+    for (const std::string& text : first_cells) {
+        const std::string properties = text.starts_with('h') ? tag("w:trPr", header) : "";
+        rows += tag("w:tr", properties + cell(text) + cell(""));
+    }
+    return word_package(tag("w:tbl", rows));
+}
+
+std::vector<std::string> numbered(std::string_view prefix, int first, int last) {
+    std::vector<std::string> texts;
+    for (int number = first; number <= last; ++number)
+        texts.push_back(fmt::format("{}{}", prefix, number));
+    return texts;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(DocxBody, ATableLongerThanTheNotationHoldsIsWrittenAsConsecutiveTables) {
+    const std::vector<std::string> headers = numbered("h", 1, 2);
+    // Empty rows stay rows of the table, ruled as Word rules them.
+    const std::vector<std::string> body =
+        numbered("r", 1, 9) + std::vector<std::string>(41, "") + numbered("r", 51, 68);
+    const std::vector<std::string> forty_headers = numbered("h", 1, 40);
+    const auto slice = [&](std::size_t from, std::size_t to) {
+        return std::vector(body.begin() + from, body.begin() + to);
+    };
+    const struct {
+        std::vector<std::string> rows;
+        std::string header;
+        std::vector<std::vector<std::string>> tables;
+    } cases[] = {
+        // Without header rows the table is shared out evenly, so that no last row stands alone.
+        {numbered("r", 1, 33), "", {numbered("r", 1, 17), numbered("r", 18, 33)}},
+        {numbered("r", 1, 65),
+         "",
+         {numbered("r", 1, 22), numbered("r", 23, 44), numbered("r", 45, 65)}},
+        // Header rows stand at the top of each part, as Word repeats them on each page.
+        {headers + body,
+         "<w:tblHeader/>",
+         {headers + slice(0, 23), headers + slice(23, 46), headers + slice(46, 68)}},
+        {headers + body,
+         val("w:tblHeader", "false"),
+         {headers + slice(0, 22), slice(22, 46), slice(46, 68)}},
+        // Only the rows that begin the table are repeated, and only while they leave room.
+        {numbered("r", 1, 2) + headers + numbered("r", 3, 40),
+         "<w:tblHeader/>",
+         {numbered("r", 1, 2) + headers + numbered("r", 3, 19), numbered("r", 20, 40)}},
+        {forty_headers, "<w:tblHeader/>", {numbered("h", 1, 20), numbered("h", 21, 40)}},
+    };
+    for (const auto& [rows, header, tables] : cases) {
+        const std::string text = read_docx(long_table(rows, header));
+        EXPECT_EQ(first_cells_of_tables(text), tables) << text;
+    }
+}
+
 TEST(DocxBody, ATableTheNotationCannotHoldKeepsALineARow) {
-    const std::string many_rows = repeated(tag("w:tr", cell("r")), 33);
+    // A part too wide keeps the whole table as lines.
+    const std::string many_rows =
+        repeated(tag("w:tr", cell("r")), 33) + tag("w:tr", cell(std::string(100, 'x')));
     const std::pair<std::string, std::string> cases[] = {
-        {tag("w:tbl", many_rows), "r" + repeated("\nr", 32)},
+        {tag("w:tbl", many_rows), "r" + repeated("\nr", 32) + "\n" + std::string(100, 'x')},
         // Cells too long to be read in a table that does not wrap them.
         {tag("w:tbl", tag("w:tr", cell(std::string(60, 'x')) + cell(repeated("字", 19))) +
                           tag("w:tr", cell("a") + cell("b"))),

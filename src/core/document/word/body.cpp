@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -269,42 +270,109 @@ Result<CellText> read_cell(WordReadContext& context, const XmlElement& cell, std
     return CellText{std::string(trim(text))};
 }
 
-/// Adds `count` cells to the grid, the first holding `text`; a grid grown past what the notation
-/// holds is dropped.
-void add_grid_cells(std::optional<TableGrid>& grid, std::string_view text, std::uint64_t count) {
-    if (!grid) return;
-    auto& row = grid->back();
-    if (count > kMaxNotationTableSide - std::min(kMaxNotationTableSide, row.size())) {
-        grid.reset();
-        return;
-    }
-    for (std::uint64_t done = 0; done < count; ++done)
-        row.emplace_back(done == 0 ? text : std::string_view());
+/// Whether Word repeats a row at the top of every page that its table runs onto.
+bool is_repeated_header(const XmlElement& row) {
+    const XmlElement* properties = row.child("trPr");
+    const XmlElement* header = properties ? properties->child("tblHeader") : nullptr;
+    return header && header->is_on();
 }
 
-/// A table is written as the notation's table where the notation can hold it, and otherwise as a
+/// A table written as the notation's table, or, where it has more rows than the notation holds,
+/// as consecutive ones of as even a length as it allows. Each of those begins with the rows that
+/// begin the table and that Word repeats at the top of every page, as long as they leave room for
+/// others. Empty rows stay rows of the table, ruled as Word rules them.
+class NotationTables {
+public:
+    NotationTables(std::span<const XmlElement* const> rows, std::uint64_t byte_limit)
+        : byte_limit_(byte_limit) {
+        if (rows.size() <= kMaxNotationTableSide) return;
+        std::size_t headers = 0;
+        while (headers < rows.size() && is_repeated_header(*rows[headers]))
+            ++headers;
+        repeated_rows_ = headers < kMaxNotationTableSide ? headers : 0;
+        const std::size_t body = rows.size() - repeated_rows_;
+        const std::size_t room = kMaxNotationTableSide - repeated_rows_;
+        const std::size_t tables = (body + room - 1) / room;
+        rows_per_table_ = repeated_rows_ + (body + tables - 1) / tables;
+    }
+
+    /// Begins a row, ending the table being filled when it holds its share of the rows.
+    Result<> begin_row() {
+        if (!grid_) return {};
+        if (grid_->size() == rows_per_table_) {
+            TRY(end_table());
+            if (!grid_) return {};
+        }
+        grid_->emplace_back();
+        return {};
+    }
+
+    /// Adds `count` cells to the row, the first holding `text`; a row wider than the notation
+    /// holds leaves the table to be written as lines.
+    void add_cells(std::string_view text, std::uint64_t count) {
+        if (!grid_) return;
+        auto& row = grid_->back();
+        if (count > kMaxNotationTableSide - std::min(kMaxNotationTableSide, row.size())) {
+            grid_.reset();
+            return;
+        }
+        for (std::uint64_t done = 0; done < count; ++done)
+            row.emplace_back(done == 0 ? text : std::string_view());
+    }
+
+    /// The tables, each a line, or nothing where the notation cannot hold the table.
+    Result<std::optional<std::vector<std::string>>> finish() {
+        if (grid_) TRY(end_table());
+        if (!grid_) return std::nullopt;
+        return std::move(written_);
+    }
+
+private:
+    Result<> end_table() {
+        std::optional<std::string> notation = table_notation(*grid_);
+        if (!notation) {
+            grid_.reset();
+            return {};
+        }
+        bytes_ = saturating_add(bytes_, notation->size() + 1);
+        if (bytes_ > byte_limit_ + 1) return text_too_long();
+        written_.push_back(std::move(*notation));
+        grid_->resize(repeated_rows_);
+        return {};
+    }
+
+    std::uint64_t byte_limit_;
+    /// The rows of the table being filled; nothing once the notation cannot hold the table.
+    std::optional<TableGrid> grid_{std::in_place};
+    std::vector<std::string> written_;
+    std::uint64_t bytes_ = 0;
+    std::size_t repeated_rows_ = 0;
+    std::size_t rows_per_table_ = kMaxNotationTableSide;
+};
+
+/// A table is written as the notation's tables where the notation can hold it, and otherwise as a
 /// line a row, its cells a tab apart, a spanned or merged cell's text repeated in every column it
 /// covers.
 Result<> add_table(WordReadContext& context, const XmlElement& table, JoinedText& blocks) {
     std::vector<std::string> lines;
     // What the rows would make of the blocks, which may hold no more than the limit.
     std::uint64_t bytes = blocks.text().size();
-    std::optional<TableGrid> grid(std::in_place);
+    const std::vector<const XmlElement*> rows = table_members(table, "tr");
+    NotationTables tables(rows, context.byte_limit);
     RowCells above;
-    for (const XmlElement* row : table_members(table, "tr")) {
+    for (const XmlElement* row : rows) {
         const auto skipped =
             parse_integer<std::uint64_t>(child_val(row->child("trPr"), "gridBefore"));
         JoinedText line('\t', context.byte_limit);
         TRY(line.add("", std::min(skipped.value_or(0), kMaxGridSpan)));
-        if (grid && grid->size() == kMaxNotationTableSide) grid.reset();
-        if (grid) grid->emplace_back();
-        add_grid_cells(grid, "", line.count());
+        TRY(tables.begin_row());
+        tables.add_cells("", line.count());
         RowCells cells{{line.count(), ""}};
         for (const XmlElement* cell : table_members(*row, "tc")) {
             CellText read = TRY(read_cell(context, *cell, line.count(), above));
             const std::uint64_t span = grid_span(*cell);
             TRY(line.add(read.text, span));
-            add_grid_cells(grid, read.continues_merge ? "" : read.text, span);
+            tables.add_cells(read.continues_merge ? "" : read.text, span);
             cells.emplace(line.count(), std::move(read.text));
         }
         bytes = saturating_add(bytes, line.text().size() + 1);
@@ -313,9 +381,9 @@ Result<> add_table(WordReadContext& context, const XmlElement& table, JoinedText
         above = std::move(cells);
     }
     if (lines.empty()) return {};
-    if (auto notation = grid ? table_notation(*grid) : std::nullopt) return blocks.add(*notation);
-    context.table_as_lines = true;
-    for (const std::string& line : lines)
+    const auto notation = TRY(tables.finish());
+    if (!notation) context.table_as_lines = true;
+    for (const std::string& line : notation ? *notation : lines)
         TRY(blocks.add(line));
     return {};
 }
