@@ -119,6 +119,16 @@ std::uint64_t claimed_by_index(std::string_view file, std::size_t at) {
     return claimed;
 }
 
+/// Whether an object's number that begins at `at` is one that Poppler takes, when it builds its
+/// table anew: one that starts a line, after spaces, or follows the end of another object. A number
+/// in the middle of a line, as in a page's text, is not an object.
+bool starts_object(std::string_view file, std::size_t at) {
+    const auto breaks_line = [](char c) { return c == '\n' || c == '\r'; };
+    while (at > 0 && is_blank(file[at - 1]) && !breaks_line(file[at - 1]))
+        --at;
+    return at == 0 || breaks_line(file[at - 1]) || file.substr(0, at).ends_with("endobj");
+}
+
 /// The objects that the object whose keyword begins at `keyword` claims: all up to its number. The
 /// number and the generation stand before the keyword, each after blanks.
 std::uint64_t claimed_by_object(std::string_view file, std::size_t keyword) {
@@ -131,7 +141,7 @@ std::uint64_t claimed_by_object(std::string_view file, std::size_t keyword) {
     };
     if (!skip_back(is_blank) || !skip_back(is_digit) || !skip_back(is_blank)) return 0;
     const std::size_t number_end = at;
-    if (!skip_back(is_digit)) return 0;
+    if (!skip_back(is_digit) || !starts_object(file, at)) return 0;
     const auto number = read_number(file.substr(0, number_end), at);
     return number ? *number + 1 : 0;
 }

@@ -480,6 +480,17 @@ TEST(HostilePdf, AFileIsRefusedWhenItNumbersFarMoreObjectsThanItHasBytes) {
          "ok"},
         {"an object numbered 1,000", renumbered("1000"), "ok"},
         {"a cross-reference stream", with_cross_reference_stream(page, "[0 7]"), "ok"},
+        // Rebuilding its table, Poppler takes an object where its number starts a line, after
+        // blanks, or follows an object's end; a text that speaks of objects is not one.
+        {"an object numbered 20,000,000 after blanks at the start of a line",
+         rewritten(renumbered("20000000"), "\n20000000 0 obj", "\n \t\f20000000 0 obj"),
+         "invalid_document: 无法读取 PDF"},
+        {"an object numbered 20,000,000 after the end of another",
+         rewritten(renumbered("20000000"), "endobj\n20000000 0 obj", "endobj 20000000 0 obj"),
+         "invalid_document: 无法读取 PDF"},
+        {"a page whose text names object 20,000,000",
+         TestPdf{{show(20, 100, "20000000 0 obj") + show(20, 80, "see 20000000 0 obj")}}.bytes(),
+         "ok"},
     };
     for (const auto& [name, file, expected] : cases) {
         SCOPED_TRACE(name);
