@@ -415,6 +415,20 @@ Bytes rewritten(const Bytes& file, std::string_view from, std::string_view to) {
     return to_bytes(text);
 }
 
+/// `file` with an update after it, whose table gives the page's content, object 4, anew.
+Bytes updated(const Bytes& file, std::string_view content) {
+    std::string text(as_text(file));
+    const std::size_t previous = std::stoul(text.substr(text.rfind("startxref\n") + 10));
+    const std::size_t object = text.size();
+    text += fmt::format("4 0 obj\n{}\nendobj\n", pdf_stream("", content));
+    const std::size_t table = text.size();
+    text += fmt::format(
+        "xref\n0 1\n0000000000 65535 f \n4 1\n{:010} 00000 n \ntrailer\n<< /Size 6 /Root 1 0 R "
+        "/Prev {} >>\nstartxref\n{}\n%%EOF\n",
+        object, previous, table);
+    return to_bytes(text);
+}
+
 /// `pdf` with its table and trailer written as a cross-reference stream of these subsections.
 Bytes with_cross_reference_stream(const TestPdf& pdf, std::string_view subsections) {
     const std::string classic(as_text(pdf.bytes()));
@@ -491,6 +505,15 @@ TEST(HostilePdf, AFileIsRefusedWhenItNumbersFarMoreObjectsThanItHasBytes) {
         {"a page whose text names object 20,000,000",
          TestPdf{{show(20, 100, "20000000 0 obj") + show(20, 80, "see 20000000 0 obj")}}.bytes(),
          "ok"},
+        {"a stream whose bytes spell object 20,000,000",
+         TestPdf{{show(20, 100, "x")}, {pdf_stream("", "\x8f\xd2 20000000 0 obj\x01")}}.bytes(),
+         "ok"},
+        {"a function sampled at 20,000,000 points",
+         TestPdf{{show(20, 100, "x")}, {pdf_stream("/FunctionType 0 /Size [20000000]", "")}}
+             .bytes(),
+         "ok"},
+        {"an update whose table gives an object of the first anew",
+         updated(pdf, show(20, 100, "y")), "ok"},
     };
     for (const auto& [name, file, expected] : cases) {
         SCOPED_TRACE(name);
