@@ -57,20 +57,26 @@ Result<> place_illustration(PageState& page, const RenderJob& job, const Unit& u
     const RgbaImage picture = TRY(decode_source(image.source, job.limits));
     const float line_width =
         static_cast<float>(page.canvas.width()) - config.left_margin - config.right_margin;
-    const RgbaImage sized = imaging::prepare_illustration_image(
-        picture, whole_pixels(line_width), whole_pixels(page.writing_height()),
-        imaging::parse_illustration_scale(image.alt));
+    const float scale = imaging::parse_illustration_scale(image.alt);
+    RgbaImage sized = imaging::prepare_illustration_image(
+        picture, whole_pixels(line_width), whole_pixels(page.writing_height()), scale);
 
-    const auto height = static_cast<float>(sized.height);
+    auto height = static_cast<float>(sized.height);
     float y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
     if (y + height > page.bottom_limit()) {
-        // Above a picture that nearly fills a page, the lines that lead into it would push it
-        // off the next one: those that do not fit above it stay at the foot of this page.
-        const auto fits = [&](const line::LineAbove& above) {
-            return above.ink_bottom + config.line_spacing + height <= page.bottom_limit();
-        };
-        if (!TRY(turn_page(page, std::move(lead_ins), fits))) return {};
-        y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
+        // The lines that lead into the picture go overleaf with it, unless they begin this page,
+        // where they stay with it. Below them, a picture that nearly fills a page is drawn smaller,
+        // so that they are never left at the foot of a page or on a page of their own.
+        if (!lead_ins.open_page || lead_ins.lines.empty()) {
+            const auto all_go = [](const line::LineAbove&) { return true; };
+            if (!TRY(turn_page(page, std::move(lead_ins), all_go))) return {};
+            y = page.has_content ? page.line_top + config.line_spacing : config.top_margin;
+        }
+        if (page.has_content && y + height > page.bottom_limit() && y < page.bottom_limit()) {
+            sized = imaging::prepare_illustration_image(
+                picture, whole_pixels(line_width), whole_pixels(page.bottom_limit() - y), scale);
+            height = static_cast<float>(sized.height);
+        }
     }
     const float spare = line_width - static_cast<float>(sized.width);
     const float x = config.left_margin + std::max(0.0f, spare * 0.5f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.hpp"
 #include "base/utf.hpp"
 #include "core/render/fine_raster.hpp"
 #include "core/render/fixture.hpp"
@@ -338,23 +339,51 @@ TEST(PageEnds, AListOfShortLinesBeforeATableTurnsAsSentencesWould) {
     }
 }
 
-TEST(PageEnds, HeadingsStayAboveAPictureThatFillsTheNextPage) {
+TEST(PageEnds, HeadingsStayWithAPictureThatFillsAPageDrawnSmallerBelowThem) {
     RgbaImage tall(100, 4000, kOpaqueBlack);
     fill_box(tall, 3, 3, 94, 3994, kOpaqueWhite);
-    for (const std::string headings : {"如图所示：\n", "三、实验\n如图所示：\n"}) {
-        const std::string text = "一。\n二。\n" + headings + inline_picture(tall) + "\n后文。";
-        const std::size_t heading = item_of(text, to_utf32(headings).front());
-        for (const Parameters& params : {assistant_style(), assistant_homework()}) {
-            const std::vector<Glyphs> pages = page_glyphs(text, params);
-            ASSERT_EQ(pages.size(), 3) << headings;
-            const Glyphs& first = pages[0];
-            EXPECT_TRUE(
-                std::ranges::any_of(first, [&](const auto& glyph) { return glyph.id == heading; }))
-                << headings << "went overleaf";
-            for (const FineGlyphImage& glyph : pages[1]) {
-                const int bottom =
-                    glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
-                EXPECT_LE(bottom, static_cast<int>(*params.height - params.bottom_margin));
+    // The headings begin a page, come below a few lines, or reach the foot of the page, where
+    // one of them may overflow by itself.
+    std::vector<std::string> befores = {"一。\n---\n"};
+    for (int lines = 1; lines <= 18; lines += lines < 8 ? 7 : 1) {
+        std::string before;
+        for (int line = 0; line < lines; ++line) {
+            before += "这是第" + std::to_string(line + 1) + "行字。\n";
+        }
+        befores.push_back(before);
+    }
+    for (const std::string& before : befores) {
+        for (const std::string headings : {"如图所示：\n", "三、实验\n（一）数据\n如图所示：\n"}) {
+            const std::string text = before + headings + inline_picture(tall) + "\n后文。";
+            const std::size_t picture = item_of(text, U'后') - 2;
+            const std::string where =
+                before.substr(0, 12) + ", " + std::to_string(before.size()) + " bytes, " + headings;
+            for (const Parameters& params :
+                 {assistant_style(), assistant_homework(), application_defaults()}) {
+                const std::vector<Glyphs> pages = page_glyphs(text, params);
+                const auto on_page = [&](std::size_t id) {
+                    return std::ranges::find_if(pages, [&](const Glyphs& page) {
+                        return std::ranges::any_of(page, [&](const FineGlyphImage& glyph) {
+                            return glyph.illustration.value_or(glyph.id) == id;
+                        });
+                    });
+                };
+                const auto picture_page = on_page(picture);
+                ASSERT_NE(picture_page, pages.end()) << where;
+                for (const std::string_view heading : split(headings, "\n")) {
+                    if (heading.empty()) continue;
+                    const std::size_t id = item_of(text, to_utf32(heading).front());
+                    EXPECT_EQ(on_page(id) - pages.begin(), picture_page - pages.begin())
+                        << where << ": " << heading << " stays apart from the picture";
+                }
+                for (const Glyphs& page : pages) {
+                    for (const FineGlyphImage& glyph : page) {
+                        const int bottom =
+                            glyph.y + static_cast<int>(glyph.coverage.height) - fine::kImageMargin;
+                        EXPECT_LE(bottom, static_cast<int>(*params.height - params.bottom_margin))
+                            << where;
+                    }
+                }
             }
         }
     }
