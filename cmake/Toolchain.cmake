@@ -15,6 +15,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2")
 # A seed must give the same page on every machine, so multiply-adds are never fused.
 add_compile_options(-ffp-contract=off)
 
+# Checks that cost as much as the work they check are made in debug builds alone.
+add_compile_definitions($<$<CONFIG:Debug>:TALVINE_COSTLY_CHECKS>)
+
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Werror;-Wno-missing-field-initializers>")
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     # GCC 12 reports these inside std::string, std::vector and std::variant once they are inlined.

@@ -236,7 +236,10 @@ struct UnitRaster {
         const int border = border_for(glyph, pen);
         Rng rng(id * kIdSpread ^ seed);
         Scratch& scratch = thread_scratch();
+#ifdef TALVINE_COSTLY_CHECKS
+        // Looking costs as much as taking the ink off the canvas, so only a debug build looks.
         assert(is_blank(scratch) && "the last glyph of this thread left its scratch blank");
+#endif
         // Whatever ends this glyph, a failure or an exception among them, the next one of this
         // thread starts on a blank canvas: one left with ink is given back.
         bool left_blank = false;
