@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "base/numeric.hpp"
 #include "core/render/glyph/canvas.hpp"
@@ -29,6 +30,13 @@ std::uint64_t overlap(std::uint64_t source, std::uint64_t source_count, std::uin
     return std::min(target_count * (source + 1), source_count * (target + 1)) -
            std::max(target_count * source, source_count * target);
 }
+
+/// The source columns `first` .. `end` that a target column takes, and where their shares start.
+struct Span {
+    std::uint64_t first;
+    std::uint64_t end;
+    std::size_t weights;
+};
 
 void darken(std::uint8_t& pixel, std::uint8_t ink) {
     pixel = std::max(pixel, ink);
@@ -99,20 +107,28 @@ GrayImage area_average(const GrayImage& mask, std::uint32_t width, std::uint32_t
     const std::uint64_t source_width = mask.width;
     const std::uint64_t source_height = mask.height;
     const std::uint64_t area = source_width * source_height;
+    // Every row of targets takes the same columns in the same shares, so they are found once.
+    std::vector<Span> columns(width);
+    std::vector<std::uint64_t> column_weights;
+    for (std::uint64_t x = 0; x < width; ++x) {
+        columns[x] = {x * source_width / width, div_ceil((x + 1) * source_width, width),
+                      column_weights.size()};
+        for (std::uint64_t column = columns[x].first; column < columns[x].end; ++column)
+            column_weights.push_back(overlap(column, source_width, x, width));
+    }
     GrayImage result(width, height);
     for (std::uint64_t y = 0; y < height; ++y) {
         const std::uint64_t first_row = y * source_height / height;
         const std::uint64_t end_row = div_ceil((y + 1) * source_height, height);
         for (std::uint64_t x = 0; x < width; ++x) {
-            const std::uint64_t first_column = x * source_width / width;
-            const std::uint64_t end_column = div_ceil((x + 1) * source_width, width);
+            const Span& span = columns[x];
+            const std::uint64_t* weights = column_weights.data() + span.weights;
             std::uint64_t sum = 0;
             for (std::uint64_t row = first_row; row < end_row; ++row) {
                 const std::uint64_t row_weight = overlap(row, source_height, y, height);
-                for (std::uint64_t column = first_column; column < end_column; ++column) {
-                    sum +=
-                        row_weight * overlap(column, source_width, x, width) * mask.at(column, row);
-                }
+                const std::uint8_t* values = &mask.at(0, row);
+                for (std::uint64_t column = span.first; column < span.end; ++column)
+                    sum += row_weight * weights[column - span.first] * values[column];
             }
             if (sum > 0) result.at(x, y) = std::max<std::uint64_t>(1, (sum + area / 2) / area);
         }
