@@ -11,8 +11,8 @@ Result<> RenderLock::run(const std::function<void(engine::EngineState&)>& body) 
     poisoned_ = true;  // Stays so if the body throws.
     body(state_);
     poisoned_ = false;
-    // Parsed fonts and pages are large, and the server is idle most of the time.
-    state_.font_cache.clear();
+    // Pages are large, and the server is idle most of the time. Parsed fonts stay, within the
+    // cache's bound: the next call most likely writes in the same ones.
     imaging::release_page_memory();
     return {};
 }
