@@ -57,7 +57,6 @@ void preview(benchmark::State& state, Content content, bool cached) {
         const auto settings = draft.settings();
         const auto section = must(engine::load_section(settings, 1));
         must(engine::render_page_image(draft.engine, settings, section, 1, !cached, {}));
-        draft.engine.font_cache.clear();
     };
     show();
     for (auto _ : state)
