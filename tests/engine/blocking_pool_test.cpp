@@ -22,7 +22,10 @@ TEST(BlockingPool, RunsNoMoreJobsAtOnceThanItHasThreads) {
         for (int job = 0; job < kJobs; ++job) {
             pool.spawn([&] {
                 const int now = ++running;
-                most_running = std::max(most_running.load(), now);
+                // A plain load and store would let a job that read before another's store lower it.
+                int most = most_running.load();
+                while (most < now && !most_running.compare_exchange_weak(most, now)) {
+                }
                 release.wait();
                 --running;
             });
