@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -69,6 +71,24 @@ private:
     std::thread thread_;
 };
 
+/// Puts this process, and the children it starts from now on, in a process group of its own while
+/// it lives. When the last member of a group with a parent in another group of the session ends,
+/// the system hangs up the group's stopped processes and continues them. The group that a suite's
+/// tests share can lose that member as whatever started the suite ends; this one keeps it in this
+/// process's parent for as long as that parent lives.
+class OwnProcessGroup {
+public:
+    // A session leader, which cannot move, leads a group of its own already.
+    OwnProcessGroup() { (void)::setpgid(0, 0); }
+    // Where the old group is gone, this one is kept.
+    ~OwnProcessGroup() { (void)::setpgid(0, previous_); }
+    OwnProcessGroup(const OwnProcessGroup&) = delete;
+    OwnProcessGroup& operator=(const OwnProcessGroup&) = delete;
+
+private:
+    const pid_t previous_ = ::getpgrp();
+};
+
 class FileRoutes : public testing::Test {
 protected:
     FileRoutes() {
@@ -137,6 +157,7 @@ TEST_F(FileRoutes, AReaderThatStopsAnsweringIsStoppedAtTheTimeout) {
     // takes the reader seconds before its own limit, so the watch stops it in time on a busy
     // machine too, where the text route may answer first; the time taken tells the minute from
     // that limit, which is answered alike.
+    const OwnProcessGroup group;
     const ReaderWatch watch(SIGSTOP);
     const auto start = std::chrono::steady_clock::now();
     const auto [status, body] = answer(pdf_page_process, costly_page());
