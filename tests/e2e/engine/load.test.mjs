@@ -162,17 +162,23 @@ test("connections refused while their senders go on leave room for others", { ti
   const senders = refusedSenders(engine, { count: 460, everyMs: 10000 });
   t.after(senders.close);
   await senders.started();
-  let failed = 0;
+  // How each failed probe ended, and when, tells a dropped connection from one kept waiting.
+  const failures = [];
   const probes = 40;
+  const started = Date.now();
   for (let n = 0; n < probes; n++) {
-    const reply = await within(5, fresh(engine, "/api/health"), "health").catch(() => undefined);
-    if (reply?.status !== 200) failed++;
+    const sent = Date.now();
+    const failure = await within(5, fresh(engine, "/api/health"), "health").then(
+      (reply) => (reply.status === 200 ? undefined : `status ${reply.status}`),
+      (error) => error.message,
+    );
+    if (failure) failures.push(`${sent - started} ms in, after ${Date.now() - sent} ms: ${failure}`);
     await sleep(250);
   }
   assert.equal((await within(30, engine.render(QUICK), "a render")).status, 200);
   await senders.close();
-  t.diagnostic(`health failed ${failed} times in ${probes}`);
-  assert.equal(failed, 0);
+  t.diagnostic(`health failed ${failures.length} times in ${probes}`);
+  assert.deepEqual(failures, []);
 });
 
 test("connections are bounded by the memory of their heads as well as by descriptors", { timeout: 120000 }, async (t) => {
