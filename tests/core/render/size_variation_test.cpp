@@ -13,32 +13,40 @@ namespace {
 
 using fine_edit::FineGlyphImage;
 
-/// Rows of a glyph's solid ink, from its first to its last.
-int ink_height(const FineGlyphImage& image) {
-    int top = -1;
-    int bottom = -1;
+/// The height of a glyph's ink, in rows, to a fraction of a row. A row counts by its darkest
+/// pixel against the glyph's own darkness, the median of the darkest pixels of its solid rows, and
+/// at most as one: inside the glyph it counts one, and where an edge crosses it, the share of the
+/// row that the ink covers. Counting whole rows instead would read a character moved by half a
+/// pixel as one a row taller or shorter, which at small sizes is most of their spread.
+double ink_height(const FineGlyphImage& image) {
+    std::vector<int> darkest(image.coverage.height);
+    std::vector<int> solid;
     for (std::uint32_t row = 0; row < image.coverage.height; ++row) {
-        for (std::uint32_t column = 0; column < image.coverage.width; ++column) {
-            if (image.coverage.at(column, row) < InkCoverage::kSolid) continue;
-            if (top < 0) top = static_cast<int>(row);
-            bottom = static_cast<int>(row) + 1;
-            break;
-        }
+        for (std::uint32_t column = 0; column < image.coverage.width; ++column)
+            darkest[row] = std::max<int>(darkest[row], image.coverage.at(column, row));
+        if (darkest[row] >= InkCoverage::kSolid) solid.push_back(darkest[row]);
     }
-    return bottom - top;
+    if (solid.empty()) return 0;
+    const auto middle = solid.begin() + static_cast<std::ptrdiff_t>(solid.size() / 2);
+    std::ranges::nth_element(solid, middle);
+    const double full = *middle;
+    double height = 0;
+    for (const int ink : darkest)
+        height += std::min(1.0, ink / full);
+    return height;
 }
 
 /// The spread of the heights of forty copies each of 口 and 田 at a size, written with ten seeds,
 /// as a share of their mean height, averaged over the two characters. Forty copies measure a
 /// spread to within about a tenth of it, ten times forty to within a thirtieth.
-double height_spread(std::string_view font, float size, float sigma) {
+double height_spread(std::string_view font, float size, float sigma, const Parameters& pen = {}) {
     constexpr int kCopies = 40;
     std::string text;
     for (int copy = 0; copy < kCopies; ++copy)
         text += "口田";
     std::array<std::vector<double>, 2> heights;
     for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-        Parameters params;
+        Parameters params = pen;
         params.strikethrough_probability = 0;
         params.width = 2481;
         params.height = 3507;
@@ -74,18 +82,19 @@ TEST(SizeVariation, IsAsLargeAShareOfASmallSizeAsOfTheDesktopSize) {
     for (const std::string_view font : test::kShippedHands) {
         const double at_desktop = height_spread(font, kDesktopSize, sigma);
         for (const float size : {24.0F, 35.0F}) {
-            // On the pixels of a small size a character is only a few rows high, and its height
-            // takes two or three whole values: the hurried hand's 口 is 9 or 10 rows at 24 px.
-            // That spreads its heights by more than 1.5 times the desktop's spread, as much as
-            // the desktop's own page made that small, and with no jitter of the size. Where it
-            // does, the jitter may add nothing.
-            const double without = height_spread(font, size, 0);
             const double small = height_spread(font, size, sigma);
-            EXPECT_LE(small, std::max(kMostRatio * at_desktop, without))
-                << font << " at " << size << ": " << small << " against " << at_desktop
-                << ", without jitter " << without;
+            EXPECT_LE(small, kMostRatio * at_desktop)
+                << font << " at " << size << ": " << small << " against " << at_desktop;
         }
     }
+}
+
+TEST(SizeVariation, IsNotReadIntoACharacterMovedByPartOfAPixel) {
+    // Pieces moved only up and down, by a fraction of a pixel at this size, keep their heights.
+    Parameters moved;
+    moved.perturb_x_sigma = moved.perturb_theta_sigma = moved.ink_depth_sigma = 0;
+    for (const std::string_view font : test::kShippedHands)
+        EXPECT_LT(height_spread(font, 24, 0, moved), 0.005) << font;
 }
 
 }  // namespace
