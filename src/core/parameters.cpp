@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/numeric.hpp"
-
 namespace talvine {
 namespace {
 
@@ -13,21 +11,10 @@ constexpr float kMinFontSize = 1;
 constexpr float kMaxFontSize = 2048;
 constexpr std::uint8_t kMaxPhotoInkLight = 100;
 
-/// The variance, in square pixels, that the height of a character's ink gets from ending on whole
-/// pixels at its top and at its foot, whatever its size: each edge moves by up to half a pixel,
-/// evenly, which is 1/12 of a square pixel.
-constexpr float kRoundingVariance = 1.0F / 6;
-
 /// The desktop's size, as a share of which a smaller one is given.
 float size_share(float font_size) {
     static const float desktop_size = Parameters{}.font_size;
     return std::min(1.0F, font_size / desktop_size);
-}
-
-/// The variance that ending on whole pixels adds at a size beyond what it adds, in proportion, at
-/// the desktop's size: the jitter of the size leaves that much out.
-float rounding_excess(float share) {
-    return kRoundingVariance * (1 - share * share);
 }
 
 bool amounts_in_range(const Parameters& p) {
@@ -69,10 +56,7 @@ bool one_character_fits(const Parameters& p, float width, float height) {
 }  // namespace
 
 float size_jitter(const Parameters& parameters) {
-    const float share = size_share(parameters.font_size);
-    if (share == 1) return parameters.font_size_sigma;
-    const float proportional = parameters.font_size_sigma * share;
-    return std::sqrt(max_of(proportional * proportional - rounding_excess(share), 0));
+    return parameters.font_size_sigma * size_share(parameters.font_size);
 }
 
 float font_size_sigma_for(float pixels, float font_size) {
@@ -80,7 +64,7 @@ float font_size_sigma_for(float pixels, float font_size) {
     if (share == 1) return pixels;
     // At a size of a pixel or two, a spread that the settings allow could ask for more than they
     // can hold: such a hand varies as much as they can.
-    return std::min(std::sqrt(pixels * pixels + rounding_excess(share)) / share, kMaxAmount);
+    return std::min(pixels / share, kMaxAmount);
 }
 
 Result<> validate_settings(const Parameters& parameters, std::uint32_t width, std::uint32_t height,

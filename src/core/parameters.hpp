@@ -112,8 +112,8 @@ json::Record<Parameters> describe(json::Tag<Parameters>);
 
 /// The spread of the size of the characters, in pixels, at the size that `parameters` writes at.
 /// `font_size_sigma` is given at the desktop's size, the default one. A smaller hand varies as much
-/// in proportion to its size, as the same hand made smaller does, counting what ending on whole
-/// pixels already varies it by; a larger one varies as much as at the desktop's size.
+/// in proportion to its size, as the same hand made smaller does; a larger one varies as much as at
+/// the desktop's size.
 float size_jitter(const Parameters& parameters);
 /// The `font_size_sigma` whose spread at `font_size` is `pixels`, or the largest that the settings
 /// allow where that one would be larger.

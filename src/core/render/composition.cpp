@@ -189,8 +189,8 @@ StrikeReach strike_reach(const Glyph& struck, const std::optional<std::array<flo
 }  // namespace
 
 Result<ComposedUnit> Composer::compose_unit(const Unit& unit, std::size_t unit_index) {
-    // One draw for every unit unless the setting is 0, also where the spread vanishes at a small
-    // size: the draws after it stay where stored edits expect them.
+    // One draw for every unit unless the setting is 0: the draws after it stay where stored edits
+    // expect them.
     const float jitter = page_.config.font_size_sigma == 0
                              ? 0
                              : size_jitter(page_.config) * normal_sample(page_.rng, 1);

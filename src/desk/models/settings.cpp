@@ -95,7 +95,7 @@ void Settings::smallPreset() {
                   {"right_margin", "150"},
                   {"line_spacing_sigma", "1"},
                   // A pixel at 70 px: the setting is read at the default size, 124.
-                  {"font_size_sigma", "1.87"},
+                  {"font_size_sigma", "1.77"},
                   {"perturb_x_sigma", "1"},
                   {"perturb_y_sigma", "1"},
                   {kProbabilityKey, "0"}});

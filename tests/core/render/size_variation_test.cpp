@@ -85,6 +85,8 @@ TEST(SizeVariation, IsAsLargeAShareOfASmallSizeAsOfTheDesktopSize) {
             const double small = height_spread(font, size, sigma);
             EXPECT_LE(small, kMostRatio * at_desktop)
                 << font << " at " << size << ": " << small << " against " << at_desktop;
+            EXPECT_GE(small, at_desktop / kMostRatio)
+                << font << " at " << size << ": " << small << " against " << at_desktop;
         }
     }
 }

@@ -34,10 +34,8 @@ TEST_F(SizeSpread, ShrinksWithTheSizeThatTheRulingsOfThePaperChoose) {
                                         .projection = imaging::Rotated{}};
     const Parameters params = must(page_inputs(state, settings, section())).params;
     ASSERT_EQ(params.font_size, 24);
-    // In proportion to the size, less what ending on whole pixels already adds there.
-    const float proportional = 24.0F / 34;
-    EXPECT_LT(size_jitter(params), proportional);
-    EXPECT_GT(size_jitter(params), 0.8F * proportional);
+    // In proportion to the size.
+    EXPECT_NEAR(size_jitter(params), 24.0F / 34, 1e-5);
 }
 
 TEST_F(SizeSpread, OfTheSmallestSizeStaysWithinTheSettings) {
