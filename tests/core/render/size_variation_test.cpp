@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/render/fixture.hpp"
@@ -91,12 +92,38 @@ TEST(SizeVariation, IsAsLargeAShareOfASmallSizeAsOfTheDesktopSize) {
     }
 }
 
+/// A pen that neither turns nor shifts its pieces sideways nor varies its ink: only the size of the
+/// characters and where their pieces stand up and down vary.
+Parameters upright_pen() {
+    Parameters pen;
+    pen.perturb_x_sigma = pen.perturb_theta_sigma = pen.ink_depth_sigma = 0;
+    return pen;
+}
+
 TEST(SizeVariation, IsNotReadIntoACharacterMovedByPartOfAPixel) {
     // Pieces moved only up and down, by a fraction of a pixel at this size, keep their heights.
-    Parameters moved;
-    moved.perturb_x_sigma = moved.perturb_theta_sigma = moved.ink_depth_sigma = 0;
     for (const std::string_view font : test::kShippedHands)
-        EXPECT_LT(height_spread(font, 24, 0, moved), 0.005) << font;
+        EXPECT_LT(height_spread(font, 24, 0, upright_pen()), 0.005) << font;
+}
+
+TEST(SizeVariation, AloneIsTheSameShareOfASmallSizeAsOfTheDesktopSize) {
+    // With the rest of the pen steady the heights vary by the size alone. The whole pen's spread
+    // hides much of it: a jitter of one and a half times its share at a small size keeps within
+    // that bound in every hand. Characters are drawn at whole pixel sizes, so at 24 px a height
+    // steps from one size to the next and spreads up to 1.45 times as much as at the desktop's
+    // size in one hand; from 35 px the heights follow the size.
+    const float sigma = Parameters{}.font_size_sigma;
+    const auto pen = upright_pen();
+    for (const std::string_view font : test::kShippedHands) {
+        const double at_desktop = height_spread(font, 124, sigma, pen);
+        for (const auto& [size, most] : {std::pair{24.0F, 1.6}, {35.0F, 1.3}, {70.0F, 1.3}}) {
+            const double small = height_spread(font, size, sigma, pen);
+            EXPECT_LE(small, most * at_desktop)
+                << font << " at " << size << ": " << small << " against " << at_desktop;
+            EXPECT_GE(small, at_desktop / most)
+                << font << " at " << size << ": " << small << " against " << at_desktop;
+        }
+    }
 }
 
 }  // namespace
