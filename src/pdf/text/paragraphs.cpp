@@ -369,6 +369,15 @@ public:
             const auto found = usual.find(lines[index].end_size);
             if (found != usual.end()) usual_steps_[index] = found->second;
         }
+        // The column of the running text, where its lines are enough to show it.
+        std::size_t running = 0;
+        for (const PrintedLine& line : lines) {
+            if (!line.running) continue;
+            column_left_ = running == 0 ? line.box.x0 : std::min(column_left_, line.box.x0);
+            column_right_ = std::max(column_right_, line.box.x1);
+            ++running;
+        }
+        if (running < kMinColumnLines) column_left_ = column_right_ = 0;
         // The questions below ask these of the same lines again and again.
         for (const PrintedLine& line : lines)
             leaders_.push_back(ends_in_leader(line.text));
@@ -677,7 +686,20 @@ private:
         return 2 * full >= block.end - block.begin;
     }
 
+    /// Whether the line at `index` is short and stands in the middle of the column, as a line
+    /// of an address or a title does.
+    [[nodiscard]] bool centred_in_column(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const double column = column_right_ - column_left_;
+        const double middle = (line.box.x0 + line.box.x1) / 2;
+        return column > 0 && line.box.x1 - line.box.x0 <= kMaxCentredShare * column &&
+               std::abs(middle - (column_left_ + column_right_) / 2) <= kStartTolerance * line.size;
+    }
+
     std::vector<PrintedLine> lines_;
+    /// Where the column of the running text starts and ends, both 0 where too few lines show it.
+    double column_left_ = 0;
+    double column_right_ = 0;
     /// Of the lines of each one's size, in font sizes.
     std::vector<double> usual_steps_;
     /// Of each line.
@@ -785,6 +807,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return p.is_centred(b.index) && !b.next_lowercase && !reference ? std::optional(false)
                                                                              : std::nullopt;
          }},
+        // Short lines in the middle of the column, each about as wide as the next, as those of
+        // an address under a title.
+        {
+            "centred in the column",
+            [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+                return p.centred_in_column(b.index) && p.centred_in_column(b.index + 1) &&
+                               !b.goes_on
+                           ? std::optional(false)
+                           : std::nullopt;
+            }},
         // After a full stop, a line further in starts a paragraph or an item; after a colon
         // too, as the entries of an index under their heading.
         {

@@ -246,6 +246,9 @@ inline constexpr std::size_t kHangingWords = 3;
 /// the item's next lines hang under: the name of a command described beside its text may be
 /// long.
 inline constexpr double kMaxLabelShare = 0.5;
+/// The widest share of the column that a line centred in it takes, as a line of an address:
+/// a paragraph set narrower, as a quotation, is wider.
+inline constexpr double kMaxCentredShare = 0.6;
 /// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
 inline constexpr double kSizeToleranceInParagraph = 0.1;
 /// The fewest words of a line of running text, a Chinese or Japanese character counting as one:

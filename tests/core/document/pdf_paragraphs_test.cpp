@@ -34,6 +34,25 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
     return content;
 }
 
+/// Lines of Helvetica centred on `middle`, one under the other from `top`, from the widths of
+/// their letters in thousandths of the size.
+std::string centred_at(double middle, double top, const std::vector<std::string>& lines,
+                       double size = 10) {
+    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWaceghilmnorstuy";
+    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556,
+                               667, 722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556,
+                               556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 500};
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        double width = 0;
+        for (const char c : lines[line])
+            width += kWidths[kLetters.find(c)] * size / 1000;
+        content += show(middle - width / 2, top - kLineStep * static_cast<double>(line),
+                        lines[line], size);
+    }
+    return content;
+}
+
 // Lines of a paragraph as a page of Helvetica at 10 points sets them, each ending where the next
 // word would not have fitted before x = 280.
 const std::vector<std::string> kParagraph = {
@@ -52,6 +71,9 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     const std::vector<std::string> items = {
         "- The first item of a list, which is long enough to fill",
         "its line and run on into the next one.", "- The second item of the list."};
+    const std::vector<std::string> address = {"American Astronomical Society",
+                                              "1667 K Street NW, Suite 800",
+                                              "Washington, DC 20006, USA"};
     const std::string table_rows =
         show(20, 180, "Total of the income from all the sources") + show(240, 180, "1,234") +
         show(20, 168, "Total of the deductions that may be taken") + show(240, 168, "567");
@@ -95,6 +117,11 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
          "colon, and start further in than the heading does:\nthe entries under it start "
          "further in than it does."},
         {"verse", lines_at(20, 180, verse), join(verse, "\n")},
+        // Short lines centred over the text, as an address under a title, each of about the
+        // width of the next.
+        {"an address centred over a paragraph",
+         centred_at(144, 196, address) + lines_at(20, 150, kParagraph),
+         join(address, "\n") + "\n" + kJoined},
         // The text runs around a picture whose caption stands beside it, further out than the
         // text's lines reach.
         {"a paragraph beside a caption",
