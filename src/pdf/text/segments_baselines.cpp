@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "pdf/text/segments.hpp"
 
 namespace talvine::pdf::segment_steps {
@@ -147,21 +149,43 @@ std::size_t count_baselines(std::vector<PdfGlyph> glyphs, std::int32_t angle) {
     return find_baselines(glyphs, Baseline::Level).starts.size() - 1;
 }
 
-/// Whether `glyph` is a letter of a word of `line` that is set a little off its baseline, as the
-/// lowered "E" of the TeX logo: of the size of the letters on either side, touching both, and
-/// nearer their baseline than a line is to the next.
-bool sits_within_word(const Group& line, const PdfGlyph& glyph) {
+/// Whether `glyph` is a letter of a word of `line` that is set a little off its baseline, nearer
+/// it than a line is to the next: of the size of the letter before it and touching it, as the
+/// lowered "E" of the TeX logo, before a letter that it touches too; or a letter smaller, raised
+/// and tucked under the letter before it, as the "A" of the LaTeX logo under its "L", before one
+/// that it touches, as near the line as the letters of a line lie to its first. A script never
+/// reaches back over the letter that it belongs to. Where `stray`, as a glyph of a baseline of a
+/// few glyphs beside `line`, a letter as near may also end the word, with a word space or the end
+/// of the line after it, as the lowered "ε" after "LaTeX 2", whose baseline the raised "A" before
+/// it started.
+bool sits_within_word(const Group& line, const PdfGlyph& glyph, bool stray) {
     const auto after = std::ranges::upper_bound(line, glyph.along, {}, &PdfGlyph::along);
-    if (after == line.begin() || after == line.end()) return false;
+    if (after == line.begin()) return false;
     const PdfGlyph& before = *std::prev(after);
-    const auto touches = [&](const PdfGlyph& letter, double gap) {
+    const auto near = [&](const PdfGlyph& letter) {
         return letter.angle == glyph.angle &&
-               std::abs(letter.size - glyph.size) <= kSizeToleranceInScript * letter.size &&
-               std::abs(letter.across - glyph.across) <= kMaxBaselineSpread * letter.size &&
-               gap >= -kMaxKern * letter.size && gap <= kWordGap * letter.size;
+               std::abs(letter.across - glyph.across) <= kMaxBaselineSpread * letter.size;
     };
-    return touches(before, glyph.along - before.end()) &&
-           touches(*after, after->along - glyph.end());
+    const auto alike = [&](const PdfGlyph& letter) {
+        return std::abs(letter.size - glyph.size) <= kSizeToleranceInScript * letter.size;
+    };
+    const auto touches = [&](const PdfGlyph& letter, double gap) {
+        return near(letter) && gap >= -kMaxKern * letter.size && gap <= kWordGap * letter.size;
+    };
+    const double gap_before = glyph.along - before.end();
+    const bool level = std::abs(before.across - glyph.across) <= kBaselineTolerance * before.size &&
+                       is_alphabetic(decode_at(glyph.text, 0).code_point);
+    // Raised: a subscript may be kerned under a slanted letter before it.
+    const bool tucked = level && glyph.across < before.across && glyph.size < before.size &&
+                        glyph.size >= kMinTuckedShare * before.size &&
+                        gap_before < -kMaxKern * before.size &&
+                        gap_before >= -kMaxTuck * before.size;
+    if (!tucked && !(alike(before) && touches(before, gap_before))) return false;
+    const bool ends_word = stray && !tucked && level;
+    if (after == line.end()) return ends_word;
+    const double gap_after = after->along - glyph.end();
+    if (touches(*after, gap_after) && (tucked || alike(*after))) return true;
+    return ends_word && gap_after > kWordGap * glyph.size;
 }
 
 /// Moves each glyph that is a letter of a word of a baseline just before or after its own into
@@ -173,7 +197,12 @@ void join_letters_off_baseline(std::vector<Group>& groups) {
             for (std::size_t reach = 1; reach <= kBaselineReach; ++reach) {
                 for (const std::size_t other : {group - reach, group + reach}) {
                     // Past either end, `other` wraps round to beyond the last group.
-                    if (other >= groups.size() || !sits_within_word(groups[other], glyph)) continue;
+                    if (other >= groups.size() ||
+                        !sits_within_word(groups[other], glyph,
+                                          groups[group].size() <= kMaxStrayGlyphs &&
+                                              groups[group].size() < groups[other].size())) {
+                        continue;
+                    }
                     Group& line = groups[other];
                     const auto at =
                         std::ranges::upper_bound(line, glyph.along, {}, &PdfGlyph::along);

@@ -97,6 +97,13 @@ inline constexpr double kWordGap = 0.15;
 /// How far a letter may be kerned under the one before it or after it: the lowered "E" of the TeX
 /// logo reaches a sixth of an em under its "T".
 inline constexpr double kMaxKern = 0.2;
+/// A smaller letter tucked under the one before it, as the raised "A" of the LaTeX logo under its
+/// "L": how much smaller at most, and how far under it it may reach.
+inline constexpr double kMinTuckedShare = 0.6;
+inline constexpr double kMaxTuck = 0.5;
+/// The most glyphs of a baseline whose letters may end a word of the line beside it: a line of a
+/// column beside it holds more.
+inline constexpr std::size_t kMaxStrayGlyphs = 3;
 /// The widest gap between glyphs of one segment: a wider one parts a line into segments whatever
 /// lies above and below it, as the cells of a table.
 inline constexpr double kColumnGap = 1.5;

@@ -158,6 +158,17 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(20, 144, "to, and then it ends."),
          kParagraph[0] + " " + kParagraph[1] +
              " at another width TEX can wrap them anew where it needs to, and then it ends."},
+        // The raised "A" of the LaTeX logo, smaller and kerned under its "L", starts the line's
+        // baseline, from which the lowered "e" after "2" stands further than from the line; a
+        // kern, not a space, parts it from the next word.
+        {"a smaller letter set higher and a letter lower at the end of a word",
+         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
+             "BT /F 10 Tf 20 156 Td [(at another width L) 360] TJ /F 7 Tf 2 Ts (A) Tj "
+             "/F 10 Tf 0 Ts [150 (TEX 2)] TJ -1.5 Ts (e) Tj 0 Ts [-300 (can wrap them where it)] TJ "
+             "ET\n" +
+             show(20, 144, "needs to, and then it ends."),
+         kParagraph[0] + " " + kParagraph[1] +
+             " at another width LATEX 2e can wrap them where it needs to, and then it ends."},
         // Words in a typewriter face that is set smaller start and end a line of the text.
         {"a line between words in another face",
          lines_at(20, 180, {kParagraph[0]}) +
