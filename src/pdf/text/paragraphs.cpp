@@ -131,6 +131,9 @@ struct PrintedLine {
     bool label_apart = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
+    /// How many segments it holds, and whether each holds a word.
+    std::size_t parts = 1;
+    bool parts_worded = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -185,6 +188,11 @@ LineWords words_of(std::string_view text) {
     return line;
 }
 
+/// Whether a text holds a word of letters.
+bool has_word(std::string_view text) {
+    return std::ranges::any_of(CodePoints(text), [](char32_t c) { return is_alphabetic(c); });
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -217,6 +225,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.body_width = segment.box.x1 - segment.box.x0;
             }
             line.cells = line.cells || !label;
+            ++line.parts;
+            line.parts_worded = line.parts_worded && has_word(words);
             // A label may be set in another face, as a term in a typewriter face before its
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
@@ -234,7 +244,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
-                 .proportional = segment.pitch == 0});
+                 .proportional = segment.pitch == 0,
+                 .parts_worded = has_word(words)});
         }
         previous = &segment;
     }
@@ -249,6 +260,31 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             std::abs(next.box.x0 - line.label_end) <= kStartTolerance * line.size && step > 0 &&
             step <= kMaxLineStep * line.size) {
             line.cells = false;
+        }
+    }
+    // A justified line whose one space is stretched as wide as the gap between cells holds one
+    // text, not two cells: it is running text, a word on either side of the gap, and a line of
+    // one part beside it in step starts and ends with it.
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        PrintedLine& line = lines[index];
+        if (!line.cells || line.parts != 2 || !line.parts_worded || !line.proportional ||
+            !words_of(line.text).running) {
+            continue;
+        }
+        for (const std::size_t other : {index - 1, index + 1}) {
+            // Before the first, `other` wraps round to beyond the last.
+            if (other >= lines.size()) continue;
+            const PrintedLine& beside = lines[other];
+            const double step = std::abs(beside.baseline - line.baseline);
+            if (beside.cells || !beside.proportional || !words_of(beside.text).running ||
+                step == 0 || step > kMaxLineStep * line.size) {
+                continue;
+            }
+            if (std::abs(beside.box.x0 - line.box.x0) <= kStartTolerance * line.size &&
+                std::abs(beside.box.x1 - line.box.x1) <= kJustifiedEdge * line.size) {
+                line.cells = false;
+                break;
+            }
         }
     }
     for (PrintedLine& line : lines) {

@@ -34,21 +34,25 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
     return content;
 }
 
-/// Lines of Helvetica centred on `middle`, one under the other from `top`, from the widths of
-/// their letters in thousandths of the size.
-std::string centred_at(double middle, double top, const std::vector<std::string>& lines,
-                       double size = 10) {
-    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWaceghilmnorstuy";
+/// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
+double helvetica_width(std::string_view text, double size = 10) {
+    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556,
                                667, 722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556,
-                               556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 500};
+                               556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500};
+    double width = 0;
+    for (const char c : text)
+        width += kWidths[kLetters.find(c)] * size / 1000;
+    return width;
+}
+
+/// Lines of Helvetica centred on `middle`, one under the other from `top`.
+std::string centred_at(double middle, double top, const std::vector<std::string>& lines,
+                       double size = 10) {
     std::string content;
     for (std::size_t line = 0; line < lines.size(); ++line) {
-        double width = 0;
-        for (const char c : lines[line])
-            width += kWidths[kLetters.find(c)] * size / 1000;
-        content += show(middle - width / 2, top - kLineStep * static_cast<double>(line),
-                        lines[line], size);
+        content += show(middle - helvetica_width(lines[line], size) / 2,
+                        top - kLineStep * static_cast<double>(line), lines[line], size);
     }
     return content;
 }
@@ -169,6 +173,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(20, 144, "needs to, and then it ends."),
          kParagraph[0] + " " + kParagraph[1] +
              " at another width LATEX 2e can wrap them where it needs to, and then it ends."},
+        // A justified line whose one space is stretched as wide as a gap between cells, to the
+        // measure of the line above.
+        {"a line of a paragraph with one wide space",
+         show(20, 180, kParagraph[0]) + show(20, 168, "run on into one another,") +
+             show(265.13 - helvetica_width("so that a hand writes them"), 168,
+                  "so that a hand writes them") +
+             show(20, 156, kParagraph[2]),
+         kParagraph[0] + " run on into one another, so that a hand writes them " + kParagraph[2]},
         // Words in a typewriter face that is set smaller start and end a line of the text.
         {"a line between words in another face",
          lines_at(20, 180, {kParagraph[0]}) +
