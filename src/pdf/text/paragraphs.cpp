@@ -134,6 +134,12 @@ struct PrintedLine {
     /// How many segments it holds, and whether each holds a word.
     std::size_t parts = 1;
     bool parts_worded = false;
+    /// Where its second segment starts and its words after the first do, and whether its
+    /// segments after the first are set in a face whose letters take their own widths: the
+    /// description after a term in another face.
+    double second_start = 0;
+    std::array<double, kHangingWords> second_word_starts = TextSegment::no_word_starts();
+    bool rest_proportional = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -225,6 +231,12 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.body_width = segment.box.x1 - segment.box.x0;
             }
             line.cells = line.cells || !label;
+            if (line.parts == 1) {
+                line.second_start = segment.box.x0;
+                line.second_word_starts = segment.word_starts;
+                line.rest_proportional = true;
+            }
+            line.rest_proportional = line.rest_proportional && segment.pitch == 0;
             ++line.parts;
             line.parts_worded = line.parts_worded && has_word(words);
             // A label may be set in another face, as a term in a typewriter face before its
@@ -260,6 +272,27 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             std::abs(next.box.x0 - line.label_end) <= kStartTolerance * line.size && step > 0 &&
             step <= kMaxLineStep * line.size) {
             line.cells = false;
+        }
+    }
+    // A term of several words, as a formula or an option in a typewriter face, before text
+    // whose next line hangs under that text, is the term of a description: its lines are those
+    // of a paragraph, not the cells of a table.
+    for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+        PrintedLine& line = lines[index];
+        const PrintedLine& next = lines[index + 1];
+        const double step = next.baseline - line.baseline;
+        const double hang = line.second_start - line.box.x0;
+        if (line.cells && !line.label_apart && line.parts == 2 && line.rest_proportional &&
+            next.proportional && !next.cells && step > 0 && step <= kMaxLineStep * line.size &&
+            hang <= kMaxLabelShare * (line.box.x1 - line.box.x0) &&
+            std::abs(next.box.x0 - line.second_start) <= kStartTolerance * line.size) {
+            line.cells = false;
+            line.proportional = true;
+            line.label_apart = true;
+            line.label_end = line.second_start;
+            line.word_starts[0] = line.second_start;
+            std::copy_n(line.second_word_starts.begin(), kHangingWords - 1,
+                        line.word_starts.begin() + 1);
         }
     }
     // A justified line whose one space is stretched as wide as the gap between cells holds one

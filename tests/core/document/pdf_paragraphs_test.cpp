@@ -37,9 +37,9 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy";
-    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556,
-                               667, 722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556,
-                               556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500};
+    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
+                               722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
+                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500};
     double width = 0;
     for (const char c : text)
         width += kWidths[kLetters.find(c)] * size / 1000;
@@ -168,8 +168,8 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
         {"a smaller letter set higher and a letter lower at the end of a word",
          lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
              "BT /F 10 Tf 20 156 Td [(at another width L) 360] TJ /F 7 Tf 2 Ts (A) Tj "
-             "/F 10 Tf 0 Ts [150 (TEX 2)] TJ -1.5 Ts (e) Tj 0 Ts [-300 (can wrap them where it)] TJ "
-             "ET\n" +
+             "/F 10 Tf 0 Ts [150 (TEX 2)] TJ -1.5 Ts (e) Tj 0 Ts [-300 (can wrap them where it)] "
+             "TJ ET\n" +
              show(20, 144, "needs to, and then it ends."),
          kParagraph[0] + " " + kParagraph[1] +
              " at another width LATEX 2e can wrap them where it needs to, and then it ends."},
@@ -181,6 +181,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
                   "so that a hand writes them") +
              show(20, 156, kParagraph[2]),
          kParagraph[0] + " run on into one another, so that a hand writes them " + kParagraph[2]},
+        // A term of several words in a typewriter face before its description, whose lines
+        // hang under it.
+        {"a description under a term of words in another face",
+         "BT /C 10 Tf 20 180 Td (y ~ A + B) Tj ET\n" +
+             lines_at(
+                 92, 180,
+                 {"Two factor model of y on A and B, with both", "of its crossed terms in it."}),
+         "y ~ A + B Two factor model of y on A and B, with both of its crossed terms in it."},
         // Words in a typewriter face that is set smaller start and end a line of the text.
         {"a line between words in another face",
          lines_at(20, 180, {kParagraph[0]}) +
