@@ -311,14 +311,27 @@ test("a long reply reaches a client that reads it slowly, and the connection car
 
 test("a client that leaves mid-reply takes its connection with it, and the file it was sent", { timeout: 120000 }, async (t) => {
   const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: String(8 << 20) });
-  const descriptors = () => fs.readdirSync(`/proc/${engine.child.pid}/fd`).length;
+  // What the engine holds open: its sockets, files and pipes.
+  const held = () => {
+    const fds = `/proc/${engine.child.pid}/fd`;
+    return fs.readdirSync(fds).map((fd) => {
+      try {
+        return fs.readlinkSync(path.join(fds, fd));
+      } catch {
+        return "(closed)";
+      }
+    });
+  };
+  const before = held();
   const id = await engine.submit(QUICK);
   await engine.finished(id);
+  // The submission's connection waits in the client's pool, where the first request below would
+  // take it and end it with itself; it ends here, so that the engine's count does not hang on when.
+  http.globalAgent.destroy();
   // Far more than the sockets' buffers take, in the file and in memory.
   const [result] = fs.readdirSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results"));
   fs.truncateSync(path.join(engine.env.HANDWRITING_DATA_DIR, "results", result), 48 << 20);
   const { headers, body } = await multipart({ file: new File(["永".repeat(8 << 20)], "long.txt") });
-  const before = descriptors();
 
   for (let round = 0; round < 3; round++) {
     for (const request of [
@@ -331,8 +344,8 @@ test("a client that leaves mid-reply takes its connection with it, and the file 
       request.destroy();
     }
   }
-  for (let waited = 0; descriptors() > before && waited < 50; waited++) await sleep(100);
-  assert.equal(descriptors(), before);
+  for (let waited = 0; held().length > before.length && waited < 100; waited++) await sleep(100);
+  assert.deepEqual(held().sort(), before.sort());
   const [whole] = await once(engine.open("GET", `${GENERATE}/task/${id}/result`).end(), "response");
   let received = 0;
   for await (const chunk of whole) received += chunk.length;
