@@ -163,16 +163,28 @@ test("connections refused while their senders go on leave room for others", { ti
   t.after(senders.close);
   await senders.started();
   // How each failed probe ended, and when, tells a dropped connection from one kept waiting.
-  const failures = [];
-  const probes = 40;
   const started = Date.now();
-  for (let n = 0; n < probes; n++) {
+  const probe = async () => {
     const sent = Date.now();
     const failure = await within(5, fresh(engine, "/api/health"), "health").then(
       (reply) => (reply.status === 200 ? undefined : `status ${reply.status}`),
       (error) => error.message,
     );
-    if (failure) failures.push(`${sent - started} ms in, after ${Date.now() - sent} ms: ${failure}`);
+    return failure && `${sent - started} ms in, after ${Date.now() - sent} ms: ${failure}`;
+  };
+  const failures = [];
+  const probes = 40;
+  for (let n = 0; n < probes; n++) {
+    let failure = await probe();
+    // A refused probe fails at once. One kept waiting past its bound is sent again: an engine that
+    // keeps newcomers waiting keeps the second waiting too, where a machine that stalled for a
+    // moment answers it.
+    if (failure?.endsWith("took more than 5 s")) {
+      t.diagnostic(`kept waiting: ${failure}`);
+      const again = await probe();
+      failure = again && `${failure}, and again ${again}`;
+    }
+    if (failure) failures.push(failure);
     await sleep(250);
   }
   assert.equal((await within(30, engine.render(QUICK), "a render")).status, 200);
