@@ -1,6 +1,7 @@
 #include "core/fonts/font_face.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <new>
 
@@ -75,6 +76,8 @@ Result<FontRef> parse_font(ByteSpan bytes) {
     const OutlineReaderPool::Lease reader = TRY(font->readers_->borrow());
     font->character_map_ = reader->character_map();
     font->file_hash_ = hash_file(bytes);
+    static std::atomic<std::uint64_t> parsed = 0;
+    font->id_ = ++parsed;
     font->held_bytes_ = bytes.size() + font->character_map_.size() * sizeof(CharacterMapping);
     return font;
 }

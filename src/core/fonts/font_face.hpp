@@ -63,6 +63,9 @@ public:
 
     /// Identifies the font file. Not cryptographic.
     std::uint64_t file_hash() const { return file_hash_; }
+    /// Tells this parsed font from every other that the process has parsed, even one of the same
+    /// file, and from any parsed after it is gone.
+    std::uint64_t id() const { return id_; }
     /// The memory that the font keeps for as long as it lives: its file and its character map.
     std::uint64_t held_bytes() const { return held_bytes_; }
 
@@ -75,6 +78,7 @@ private:
     /// Sorted by code point.
     std::vector<CharacterMapping> character_map_;
     std::uint64_t file_hash_ = 0;
+    std::uint64_t id_ = 0;
     std::uint64_t held_bytes_ = 0;
 };
 

@@ -83,6 +83,31 @@ TEST(FontFace, DrawsOutlinesToScaleAroundTheBaseline) {
     EXPECT_EQ(ink_at(glyph, 10, 11), 255);
 }
 
+// Glyphs drawn once are kept for later jobs: each font, even one parsed after another of the same
+// size and character is gone, must still get its own shape.
+TEST(FontFace, AGlyphKeptForLaterJobsStaysWithItsOwnFont) {
+    const auto height_in = [](const TestFont::Outline& outline) {
+        const FontRef font = parsed({.glyphs = {{U'a', outline}}});
+        return must(font_glyph(*font, U'a', 48)).height();
+    };
+    const auto square = height_in(kSquare);
+    const auto tall = height_in(TestFont::box(8, 0, 56, 60));
+    EXPECT_NE(square, tall);
+    EXPECT_EQ(height_in(kSquare), square);
+
+    const FontRef first = font_with(U"a");
+    const FontRef again = font_with(U"a");
+    EXPECT_NE(first->id(), again->id());
+    EXPECT_EQ(must(font_glyph(*first, U'a', 48)), must(font_glyph(*again, U'a', 48)));
+
+    // Twice as many bytes as are kept: the oldest make room, and each is drawn again as it was.
+    std::vector<render::glyph::Glyph> large;
+    for (int size = 1200; size < 1240; ++size)
+        large.push_back(must(font_glyph(*first, U'a', static_cast<float>(size))));
+    for (int size = 1200; size < 1240; ++size)
+        EXPECT_EQ(must(font_glyph(*first, U'a', static_cast<float>(size))), large[size - 1200]);
+}
+
 TEST(FontFace, PlaceholdersCountAsMissingButWhiteSpaceDoesNot) {
     const FontRef font = parsed(
         {.glyphs = {

@@ -1,5 +1,9 @@
 #include "core/render/glyph/font_glyph.hpp"
 
+#include <bit>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "base/numeric.hpp"
@@ -15,6 +19,78 @@ Glyph to_glyph(fonts::RasterGlyph raster) {
                          box.xmin, -(box.ymin + box.height));
 }
 
+/// The characters that fonts have drawn in this process, for any job and any thread: a page asked
+/// for again, or another in the same hand, finds most of its characters drawn already. The most
+/// recently used are kept within a number of bytes.
+class DrawnGlyphs {
+public:
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{16} << 20;
+
+    struct Key {
+        std::uint64_t font;
+        char32_t code;
+        std::uint32_t size;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    static Key key_of(const fonts::FontFace& font, char32_t c, float size) {
+        return {font.id(), c, std::bit_cast<std::uint32_t>(size)};
+    }
+
+    std::optional<Glyph> find(const Key& key) {
+        const std::lock_guard lock(mutex_);
+        const auto found = index_.find(key);
+        if (found == index_.end()) return std::nullopt;
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return found->second->glyph;
+    }
+
+    void insert(const Key& key, const Glyph& glyph) {
+        const std::uint64_t bytes = bytes_of(glyph);
+        if (bytes > kMaxBytes) return;
+        const std::lock_guard lock(mutex_);
+        if (index_.contains(key)) return;
+        while (bytes_ + bytes > kMaxBytes) {
+            bytes_ -= bytes_of(entries_.back().glyph);
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+        entries_.push_front({key, glyph});
+        index_.emplace(key, entries_.begin());
+        bytes_ += bytes;
+    }
+
+private:
+    struct Entry {
+        Key key;
+        Glyph glyph;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::uint64_t>()(key.font * 0x9E3779B97F4A7C15 ^
+                                              (std::uint64_t{key.code} << 32 | key.size));
+        }
+    };
+
+    /// The bitmap and what the cache spends to hold it.
+    static std::uint64_t bytes_of(const Glyph& glyph) {
+        constexpr std::uint64_t kBookkeeping = 128;
+        return glyph.bitmap.pixels.size() + kBookkeeping;
+    }
+
+    std::mutex mutex_;
+    /// The most recently used first.
+    std::list<Entry> entries_;
+    std::unordered_map<Key, std::list<Entry>::iterator, Hash> index_;
+    std::uint64_t bytes_ = 0;
+};
+
+DrawnGlyphs& drawn_glyphs() {
+    static DrawnGlyphs glyphs;
+    return glyphs;
+}
+
 }  // namespace
 
 Result<Glyph> font_glyph(const fonts::FontFace& font, char32_t c, float size) {
@@ -22,9 +98,13 @@ Result<Glyph> font_glyph(const fonts::FontFace& font, char32_t c, float size) {
     if (index == fonts::kMissingGlyph && (is_white_space(c) || is_control(c))) {
         return Glyph::blank(font.metrics(index, size).advance);
     }
+    const DrawnGlyphs::Key key = DrawnGlyphs::key_of(font, c, size);
+    if (auto drawn = drawn_glyphs().find(key)) return std::move(*drawn);
     auto raster = font.rasterize(index, size);
     if (!raster) return fail(raster_budget_error());
-    return to_glyph(std::move(*raster));
+    Glyph glyph = to_glyph(std::move(*raster));
+    drawn_glyphs().insert(key, glyph);
+    return glyph;
 }
 
 std::optional<Glyph> native_glyph(const fonts::FontFace& font, char32_t c, float size) {
