@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "base/numeric.hpp"
 #include "base/scope_exit.hpp"
@@ -107,43 +109,46 @@ void blank(Image<Pixel>& image, const InkBox& box) {
     }
 }
 
-/// The smallest box around the pixels of `image` that `holds`, in pixels from its top-left; none
-/// when no pixel does. Only rows that `may_hold` are looked into.
-template <class Pixel, class MayHold, class Holds>
-std::optional<InkBox> box_of(const Image<Pixel>& image, const MayHold& may_hold,
-                             const Holds& holds) {
-    const auto row_holds = [&](std::uint32_t y) {
-        return may_hold(y) && std::ranges::any_of(image.row(y), holds);
-    };
-    std::uint32_t top = 0;
-    while (top < image.height && !row_holds(top))
-        ++top;
-    if (top == image.height) return std::nullopt;
-    std::uint32_t bottom = image.height;
-    while (!row_holds(bottom - 1))
-        --bottom;
-
-    // Each row need only be searched outside the columns already known to hold such pixels.
-    std::uint32_t left = image.width;
-    std::uint32_t right = 0;
-    for (std::uint32_t y = top; y < bottom; ++y) {
-        if (!may_hold(y)) continue;
-        const auto row = image.row(y);
-        for (std::uint32_t x = 0; x < left; ++x) {
-            if (holds(row[x])) {
-                left = x;
-                break;
-            }
-        }
-        for (std::uint32_t x = image.width; x > right; --x) {
-            if (holds(row[x - 1])) {
-                right = x;
-                break;
-            }
-        }
+/// The first and one past the last value of `bytes` other than 0; none when all are 0. Eight at a
+/// time, since most of a glyph's canvas is blank.
+std::optional<std::pair<std::size_t, std::size_t>> nonzero_span(
+    std::span<const std::uint8_t> bytes) {
+    std::size_t first = 0;
+    for (std::uint64_t word = 0; first + sizeof word <= bytes.size(); first += sizeof word) {
+        std::memcpy(&word, bytes.data() + first, sizeof word);
+        if (word != 0) break;
     }
-    return InkBox{left, top, right - left, bottom - top};
+    while (first < bytes.size() && bytes[first] == 0)
+        ++first;
+    if (first == bytes.size()) return std::nullopt;
+    std::size_t end = bytes.size();
+    for (std::uint64_t word = 0; end >= first + sizeof word; end -= sizeof word) {
+        std::memcpy(&word, bytes.data() + end - sizeof word, sizeof word);
+        if (word != 0) break;
+    }
+    while (bytes[end - 1] == 0)
+        --end;
+    return std::pair(first, end);
 }
+
+/// Grows to the smallest box around the rows and columns that it is shown.
+struct BoxFinder {
+    std::uint32_t left = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t top = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t right = 0;
+    std::uint32_t bottom = 0;
+
+    void include(std::uint32_t y, std::size_t first, std::size_t end) {
+        left = std::min(left, static_cast<std::uint32_t>(first));
+        right = std::max(right, static_cast<std::uint32_t>(end));
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    std::optional<InkBox> box() const {
+        if (top > bottom) return std::nullopt;
+        return InkBox{left, top, right - left, bottom - top};
+    }
+};
 
 /// An image of `width` × `height` pixels of ink, whose top-left pixel lies at (x, y) on the page,
 /// with the margin around it: `write_row(row, pixels)` writes each row of the ink.
@@ -162,26 +167,38 @@ FineGlyphImage with_margin(std::uint32_t width, std::uint32_t height, int x, int
 /// The coverage of the ink on `canvas`, whose top-left pixel lies at (x, y) on the page, as an
 /// image cropped to its ink with the margin around it; none without ink. The canvas is left blank.
 std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, int x, int y) {
-    std::vector<bool> drawn_rows(canvas.height);
+    // What was drawn on may hold more than ink: a pixel shaded to white is no coverage.
+    BoxFinder drawn;
+    BoxFinder inked;
     for (std::uint32_t row = 0; row < canvas.height; ++row) {
         const std::span<const std::uint8_t> bytes{
             reinterpret_cast<const std::uint8_t*>(canvas.row(row).data()), canvas.width * 4};
-        drawn_rows[row] = ink::has_ink(bytes);
+        const auto drawn_bytes = nonzero_span(bytes);
+        if (!drawn_bytes) continue;
+        const std::size_t first = drawn_bytes->first / 4;
+        const std::size_t end = (drawn_bytes->second + 3) / 4;
+        drawn.include(row, first, end);
+        // Nearly every pixel drawn on is ink, so the ends of the ink lie at those of the drawing.
+        const Rgba* pixels = canvas.row(row).data();
+        std::size_t ink_first = first;
+        while (ink_first < end && ink::ink_coverage(pixels[ink_first]) == 0)
+            ++ink_first;
+        if (ink_first == end) continue;
+        std::size_t ink_end = end;
+        while (ink::ink_coverage(pixels[ink_end - 1]) == 0)
+            --ink_end;
+        inked.include(row, ink_first, ink_end);
     }
-    const auto may_hold = [&](std::uint32_t row) { return drawn_rows[row]; };
-    // What was drawn on may hold more than ink: a pixel shaded to white is no coverage.
-    const auto drawn = [](Rgba pixel) { return std::bit_cast<std::uint32_t>(pixel) != 0; };
-    const auto inked = [](Rgba pixel) { return ink::ink_coverage(pixel) != 0; };
 
     std::optional<FineGlyphImage> image;
-    if (const std::optional<InkBox> box = box_of(canvas, may_hold, inked)) {
+    if (const std::optional<InkBox> box = inked.box()) {
         image = with_margin(
             box->width, box->height, x + static_cast<int>(box->left),
             y + static_cast<int>(box->top), [&](std::uint32_t row, std::span<std::uint8_t> to) {
                 ink::ink_coverage(canvas.row(box->top + row).subspan(box->left, box->width), to);
             });
     }
-    if (const std::optional<InkBox> box = box_of(canvas, may_hold, drawn)) blank(canvas, *box);
+    if (const std::optional<InkBox> box = drawn.box()) blank(canvas, *box);
     return image;
 }
 
