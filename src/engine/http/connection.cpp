@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -82,15 +84,15 @@ Head head_of(const Response& response, const Framing& framing) {
     return head;
 }
 
-/// Frames a block as many chunks, which then cost one write. No data is the final chunk.
-std::string as_chunks(std::string_view data) {
-    std::string framed;
+/// Frames a block as many chunks in `framed`, which then cost one write. No data is the final
+/// chunk.
+void frame_chunks(std::string_view data, std::string& framed) {
+    framed.clear();
     do {
         const std::string_view chunk = data.substr(0, kMaxChunkBytes);
-        framed += fmt::format("{:x}\r\n{}\r\n", chunk.size(), chunk);
+        fmt::format_to(std::back_inserter(framed), "{:x}\r\n{}\r\n", chunk.size(), chunk);
         data.remove_prefix(chunk.size());
     } while (!data.empty());
-    return framed;
 }
 
 class Connection {
@@ -269,14 +271,16 @@ private:
     /// A read error drops the connection before the final chunk, so the client can tell.
     asio::awaitable<bool> send_file(platform::File& file, bool chunked) {
         Bytes block(kFileStep);
+        // Framed in the memory of the block before: without chunks, the block goes as it is.
+        std::string framed;
         platform::OsResult<std::size_t> filled;
         const std::function<void()> read_block = [&] { filled = file.read(block); };
         for (;;) {
             co_await context_.run_blocking(read_block);
             if (!filled) co_return false;
             const std::string_view data = as_text(block).substr(0, *filled);
-            const std::string framed = chunked ? as_chunks(data) : std::string(data);
-            const bool sent = co_await write_all(framed);
+            if (chunked) frame_chunks(data, framed);
+            const bool sent = co_await write_all(chunked ? std::string_view(framed) : data);
             if (!sent || data.empty()) co_return sent;
         }
     }
