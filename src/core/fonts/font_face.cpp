@@ -67,6 +67,19 @@ std::optional<RasterGlyph> FontFace::probe(char32_t c, float size) const {
     return rasterize(glyph, size);
 }
 
+bool FontFace::draws_visibly(char32_t c) const {
+    const auto found = std::ranges::lower_bound(character_map_, c, {}, &CharacterMapping::code);
+    if (found == character_map_.end() || found->code != c) return false;
+    // Drawn twice at worst, when two threads ask at once: both find the same.
+    std::atomic<Visibility>& known = visibility_[found - character_map_.begin()];
+    if (const Visibility seen = known.load(std::memory_order_relaxed); seen != kUnknown)
+        return seen == kVisible;
+    const auto raster = rasterize(found->glyph, kVisibilityProbeSize);
+    const bool visible = raster && raster->is_visible();
+    known.store(visible ? kVisible : kInvisible, std::memory_order_relaxed);
+    return visible;
+}
+
 Result<FontRef> parse_font(ByteSpan bytes) {
     // FreeType would also open many other formats, and has error texts of its own.
     TRY(sfnt::read_face(bytes, 0));
@@ -78,14 +91,15 @@ Result<FontRef> parse_font(ByteSpan bytes) {
     font->file_hash_ = hash_file(bytes);
     static std::atomic<std::uint64_t> parsed = 0;
     font->id_ = ++parsed;
-    font->held_bytes_ = bytes.size() + font->character_map_.size() * sizeof(CharacterMapping);
+    const std::size_t mappings = font->character_map_.size();
+    font->visibility_ = std::make_unique<std::atomic<FontFace::Visibility>[]>(mappings);
+    font->held_bytes_ = bytes.size() + mappings * (sizeof(CharacterMapping) + sizeof(FontFace::Visibility));
     return font;
 }
 
 bool has_visible_glyph(const FontFace& font, char32_t c) {
     if (is_white_space(c)) return font.has_mapping(c);
-    const auto raster = font.probe(c, kVisibilityProbeSize);
-    return raster && raster->is_visible();
+    return font.draws_visibly(c);
 }
 
 bool has_untrusted_symbols(const FontFace& font) {

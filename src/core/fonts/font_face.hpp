@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,12 +62,17 @@ public:
     /// The glyph of a character, for measuring: nothing when it is unmapped or beyond the budget.
     std::optional<RasterGlyph> probe(char32_t c, float size) const;
 
+    /// Whether the character is mapped to a glyph with ink, which is drawn to find out only the
+    /// first time that it is asked.
+    bool draws_visibly(char32_t c) const;
+
     /// Identifies the font file. Not cryptographic.
     std::uint64_t file_hash() const { return file_hash_; }
     /// Tells this parsed font from every other that the process has parsed, even one of the same
     /// file, and from any parsed after it is gone.
     std::uint64_t id() const { return id_; }
-    /// The memory that the font keeps for as long as it lives: its file and its character map.
+    /// The memory that the font keeps for as long as it lives: its file, its character map and what
+    /// it has found out about each character.
     std::uint64_t held_bytes() const { return held_bytes_; }
 
 private:
@@ -77,6 +83,9 @@ private:
     std::unique_ptr<OutlineReaderPool> readers_;
     /// Sorted by code point.
     std::vector<CharacterMapping> character_map_;
+    /// For each mapping, whether its glyph has been drawn and found with ink.
+    enum Visibility : std::uint8_t { kUnknown, kVisible, kInvisible };
+    std::unique_ptr<std::atomic<Visibility>[]> visibility_;
     std::uint64_t file_hash_ = 0;
     std::uint64_t id_ = 0;
     std::uint64_t held_bytes_ = 0;
