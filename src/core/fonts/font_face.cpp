@@ -93,7 +93,8 @@ Result<FontRef> parse_font(ByteSpan bytes) {
     font->id_ = ++parsed;
     const std::size_t mappings = font->character_map_.size();
     font->visibility_ = std::make_unique<std::atomic<FontFace::Visibility>[]>(mappings);
-    font->held_bytes_ = bytes.size() + mappings * (sizeof(CharacterMapping) + sizeof(FontFace::Visibility));
+    font->held_bytes_ =
+        bytes.size() + mappings * (sizeof(CharacterMapping) + sizeof(FontFace::Visibility));
     return font;
 }
 

@@ -94,7 +94,10 @@ public:
           cancel_(cancel),
           stride_(result.cells_.width),
           cells_(result.cells_.pixels.data()),
-          neighbours_(in_grid(kNeighbours, stride_)) {}
+          neighbours_(in_grid(kNeighbours, stride_)) {
+        runs_.clear();
+        faint_queue_.clear();
+    }
 
     Result<> run() {
         const std::uint32_t width = result_.band_.width();
@@ -250,10 +253,14 @@ private:
     std::ptrdiff_t stride_;
     std::uint32_t* cells_;
     std::array<Neighbour, 8> neighbours_;
-    std::vector<Run> runs_;
-    std::vector<Cell> faint_queue_;
+    // Kept by the thread between bands: a page labels thousands of them.
+    static thread_local std::vector<Run> runs_;
+    static thread_local std::vector<Cell> faint_queue_;
     std::size_t visited_ = 0;
 };
+
+thread_local std::vector<InkPieces::Labeller::Run> InkPieces::Labeller::runs_;
+thread_local std::vector<Cell> InkPieces::Labeller::faint_queue_;
 
 InkPieces::InkPieces(const InkCoverage& coverage, PixelBox band)
     : band_(band), cells_(band.width() + 2, band.height() + 2) {

@@ -112,12 +112,15 @@ std::int64_t end_of_ink(std::span<const std::uint8_t> row) {
 /// some.
 class InkColumns {
 public:
-    explicit InkColumns(const GrayImage& patch) : spans_(patch.height) {
+    explicit InkColumns(const GrayImage& patch) : spans_(kept_spans()) {
+        spans_.assign(patch.height, {});
         for (std::uint32_t y = 0; y < patch.height; ++y) {
             const auto row = patch.row(y);
             if (const auto first = first_ink(row)) spans_[y] = {*first, end_of_ink(row)};
         }
     }
+    InkColumns(const InkColumns&) = delete;
+    InkColumns& operator=(const InkColumns&) = delete;
 
     struct Steps {
         std::uint32_t first;
@@ -166,7 +169,14 @@ private:
         return static_cast<std::int64_t>(std::clamp(row, 0.0, spans_.size() - 1.0));
     }
 
-    std::vector<Span> spans_;
+    /// The memory of the spans, kept by the thread from one piece to the next: a thread works on
+    /// one piece at a time.
+    static std::vector<Span>& kept_spans() {
+        thread_local std::vector<Span> spans;
+        return spans;
+    }
+
+    std::vector<Span>& spans_;
 };
 
 /// The steps `first` .. `end` of a row of samples, the first at (u, v) and each a motion's step
