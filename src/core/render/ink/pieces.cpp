@@ -262,11 +262,46 @@ private:
 thread_local std::vector<InkPieces::Labeller::Run> InkPieces::Labeller::runs_;
 thread_local std::vector<Cell> InkPieces::Labeller::faint_queue_;
 
-InkPieces::InkPieces(const InkCoverage& coverage, PixelBox band)
-    : band_(band), cells_(band.width() + 2, band.height() + 2) {
+namespace {
+
+/// The largest grid of labels that a thread keeps for its next band.
+constexpr std::size_t kMostCellsKept = std::size_t{1} << 20;
+
+std::vector<std::uint32_t>& kept_cells() {
+    thread_local std::vector<std::uint32_t> cells;
+    return cells;
+}
+
+/// Gives `image` the size of `width` × `height` in whatever memory it has, and sets its outermost
+/// rows and columns to 0; the rest is left for the caller to write.
+template <class Pixel>
+void frame_with_zeros(Image<Pixel>& image, std::uint32_t width, std::uint32_t height) {
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t{width} * height);
+    std::ranges::fill(image.row(0), Pixel{});
+    std::ranges::fill(image.row(height - 1), Pixel{});
+    for (std::uint32_t y = 1; y + 1 < height; ++y) {
+        image.at(0, y) = Pixel{};
+        image.at(width - 1, y) = Pixel{};
+    }
+}
+
+}  // namespace
+
+InkPieces::InkPieces(const InkCoverage& coverage, PixelBox band) : band_(band) {
+    cells_.pixels = std::exchange(kept_cells(), {});
+    frame_with_zeros(cells_, band.width() + 2, band.height() + 2);
     for (std::uint32_t y = 0; y < band.height(); ++y) {
         std::ranges::copy(coverage.row(band.top + y).subspan(band.left, band.width()),
                           &cells_.at(1, y + 1));
+    }
+}
+
+InkPieces::~InkPieces() {
+    std::vector<std::uint32_t>& kept = kept_cells();
+    if (cells_.pixels.capacity() > kept.capacity() && cells_.pixels.capacity() <= kMostCellsKept) {
+        kept = std::move(cells_.pixels);
     }
 }
 
@@ -277,18 +312,19 @@ Result<InkPieces> InkPieces::find(const InkCoverage& coverage, PixelBox band,
     return result;
 }
 
-Result<GrayImage> InkPieces::take_piece(std::size_t index, InkCoverage& coverage,
-                                        const CancelFlag& cancel) const {
+Result<> InkPieces::take_piece(std::size_t index, InkCoverage& coverage, GrayImage& patch,
+                               const CancelFlag& cancel) const {
     const PixelBox& box = pieces_[index].box;
     const auto label = static_cast<std::uint32_t>(kFirstLabel + index);
     const std::uint32_t width = box.width();
-    GrayImage patch(width + 2, box.height() + 2);
+    // Every pixel inside the border is written.
+    frame_with_zeros(patch, width + 2, box.height() + 2);
     for (std::uint32_t y = box.top; y <= box.bottom; ++y) {
         TRY(check_cancelled(cancel));
         move_own(&cells_.at(box.left - band_.left + 1, y - band_.top + 1), label,
                  &coverage.at(box.left, y), &patch.at(1, y - box.top + 1), width);
     }
-    return patch;
+    return {};
 }
 
 }  // namespace talvine::render::ink

@@ -44,16 +44,21 @@ struct InkPiece {
 /// each faint pixel goes to the piece that reaches it first.
 class InkPieces {
 public:
+    /// The grid's memory is kept for the thread's next band.
+    ~InkPieces();
+    InkPieces(InkPieces&&) = default;
+    InkPieces& operator=(InkPieces&&) = default;
+
     static Result<InkPieces> find(const InkCoverage& coverage, PixelBox band,
                                   const CancelFlag& cancel);
 
     /// In the row order of their first solid pixels.
     const std::vector<InkPiece>& pieces() const { return pieces_; }
 
-    /// Moves a piece out of the coverage into a patch of its box with an empty border one pixel
-    /// wide; the other pieces' pixels stay.
-    Result<GrayImage> take_piece(std::size_t index, InkCoverage& coverage,
-                                 const CancelFlag& cancel) const;
+    /// Moves a piece out of the coverage into `patch`, made the size of its box with an empty
+    /// border one pixel wide in whatever memory it has; the other pieces' pixels stay.
+    Result<> take_piece(std::size_t index, InkCoverage& coverage, GrayImage& patch,
+                        const CancelFlag& cancel) const;
 
     /// The index of the piece that owns a pixel of the band; none for stray faint pixels.
     std::optional<std::size_t> owner(std::uint32_t x, std::uint32_t y) const {

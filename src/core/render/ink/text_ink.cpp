@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/numeric.hpp"
+#include "base/scope_exit.hpp"
 #include "core/imaging/blend.hpp"
 #include "core/render/ink/pieces.hpp"
 #include "core/render/ink/shade.hpp"
@@ -17,6 +18,7 @@ namespace talvine::render::ink {
 namespace {
 
 constexpr std::uint32_t kRowsPerCancelCheck = 32;
+constexpr std::size_t kMostPatchBytesKept = std::size_t{1} << 20;
 constexpr std::size_t kPixelsPerCancelCheck = 8192;
 /// Far more than the steps of a row of samples drift by, and far less than a pixel.
 constexpr double kSpareDistance = 1e-6;
@@ -282,8 +284,14 @@ private:
 
     Result<> move_pieces(PixelBox band) {
         const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
+        // One patch after another in the same memory, kept by the thread for its next band
+        // unless it grew large.
+        thread_local GrayImage patch;
+        const ScopeExit let_go([] {
+            if (patch.pixels.capacity() > kMostPatchBytesKept) patch = {};
+        });
         for (std::size_t index = 0; index < labels.pieces().size(); ++index) {
-            const GrayImage patch = TRY(labels.take_piece(index, coverage_, cancel_));
+            TRY(labels.take_piece(index, coverage_, patch, cancel_));
             TRY(draw_piece(labels.pieces()[index], patch,
                            draw_perturbation(parameters_, rng_, max_shift_x_, max_turn_)));
         }
