@@ -25,17 +25,21 @@ std::size_t BlockingPool::thread_count() {
 }
 
 void BlockingPool::enqueue(std::packaged_task<void()> job) {
-    const std::lock_guard lock(mutex_);
-    ended_.clear();  // Each has let go of the lock for good.
-    if (unfinished_ >= threads_.size() && threads_.size() < max_threads_) {
-        try {
-            start_thread();
-        } catch (const std::system_error&) {
-            if (threads_.empty()) throw;  // Otherwise a running thread gets to it.
+    {
+        const std::lock_guard lock(mutex_);
+        ended_.clear();  // Each has let go of the lock for good.
+        if (unfinished_ >= threads_.size() && threads_.size() < max_threads_) {
+            try {
+                start_thread();
+            } catch (const std::system_error&) {
+                if (threads_.empty()) throw;  // Otherwise a running thread gets to it.
+            }
         }
+        jobs_.push_back(std::move(job));
+        ++unfinished_;
     }
-    jobs_.push_back(std::move(job));
-    ++unfinished_;
+    // Woken after the lock is free, so that the thread does not wake only to wait for it: on a
+    // busy processor that would cost two more switches for every job.
     wake_.notify_one();
 }
 

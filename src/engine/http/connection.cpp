@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <iterator>
 
 #include <boost/asio/co_spawn.hpp>
@@ -13,7 +14,6 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "base/unicode.hpp"
@@ -82,6 +82,26 @@ Head head_of(const Response& response, const Framing& framing) {
         head.chunked(framing.version == kHttp11);
     }
     return head;
+}
+
+/// The head as the library frames it, in one piece: sent as the many small buffers of its fields,
+/// it costs more to gather, in the library and in the kernel, than the answer it carries.
+std::string as_wire_head(Head& head) {
+    wire::response_serializer<wire::empty_body> serializer(head);
+    serializer.split(true);
+    std::string framed;
+    beast::error_code error;
+    while (!error && !serializer.is_header_done()) {
+        std::size_t size = 0;
+        serializer.next(error, [&](beast::error_code&, const auto& buffers) {
+            size = asio::buffer_size(buffers);
+            const std::size_t at = framed.size();
+            framed.resize(at + size);
+            asio::buffer_copy(asio::buffer(framed.data() + at, size), buffers);
+        });
+        serializer.consume(size);
+    }
+    return framed;
 }
 
 /// Frames a block as many chunks in `framed`, which then cost one write. No data is the final
@@ -236,36 +256,18 @@ private:
         co_return framing.keep_alive;
     }
 
+    /// A text goes out in the same write as its head, so that a short answer costs one segment
+    /// and wakes its client once.
     asio::awaitable<bool> send(Response& response, const Framing& framing) {
         Head head = head_of(response, framing);
-        if (const auto* text = std::get_if<std::string>(&response.body);
-            text && !framing.head_only) {
-            co_return co_await send_with_text(std::move(head), *text);
+        const std::string framed_head = as_wire_head(head);
+        const auto* text = std::get_if<std::string>(&response.body);
+        if (framing.head_only || text == nullptr) {
+            const bool sent = co_await write_all(framed_head);
+            if (!sent || framing.head_only) co_return sent;
+            co_return co_await send_file(std::get<FileBody>(response.body).file, head.chunked());
         }
-        wire::response_serializer<wire::empty_body> serializer(head);
-        stream_.expires_after(kStallTimeout);
-        const auto [error, count] =
-            co_await wire::async_write_header(stream_, serializer, kWithError);
-        if (error || framing.head_only) co_return !error;
-        if (auto* body = std::get_if<FileBody>(&response.body)) {
-            co_return co_await send_file(body->file, head.chunked());
-        }
-        co_return co_await write_all(std::get<std::string>(response.body));
-    }
-
-    /// The head goes out in the same write as the text, so that a short answer costs one segment
-    /// and wakes its client once.
-    asio::awaitable<bool> send_with_text(Head head, std::string_view text) {
-        using Message = wire::response<wire::span_body<const char>>;
-        const Message message(std::move(head.base()), Message::body_type::value_type(text));
-        wire::response_serializer<Message::body_type> serializer(message);
-        while (!serializer.is_done()) {
-            stream_.expires_after(kStallTimeout);
-            const auto [error, count] =
-                co_await wire::async_write_some(stream_, serializer, kWithError);
-            if (error) co_return false;
-        }
-        co_return true;
+        co_return co_await write_all(framed_head, *text);
     }
 
     /// A read error drops the connection before the final chunk, so the client can tell.
@@ -285,14 +287,17 @@ private:
         }
     }
 
-    /// The timeout starts anew with every bit of progress, so a slow client is not cut off.
-    asio::awaitable<bool> write_all(std::string_view bytes) {
-        while (!bytes.empty()) {
+    /// Both pieces, in as few writes as the socket takes. The timeout starts anew with every bit
+    /// of progress, so a slow client is not cut off.
+    asio::awaitable<bool> write_all(std::string_view first, std::string_view second = {}) {
+        while (!first.empty() || !second.empty()) {
             stream_.expires_after(kStallTimeout);
-            const auto [error, count] =
-                co_await stream_.async_write_some(asio::buffer(bytes), kWithError);
+            const std::array pieces{asio::buffer(first), asio::buffer(second)};
+            const auto [error, count] = co_await stream_.async_write_some(pieces, kWithError);
             if (error) co_return false;
-            bytes.remove_prefix(count);
+            const std::size_t from_first = std::min(count, first.size());
+            first.remove_prefix(from_first);
+            second.remove_prefix(count - from_first);
         }
         co_return true;
     }
