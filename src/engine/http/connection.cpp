@@ -84,23 +84,36 @@ Head head_of(const Response& response, const Framing& framing) {
     return head;
 }
 
-/// The head as the library frames it, in one piece: sent as the many small buffers of its fields,
-/// it costs more to gather, in the library and in the kernel, than the answer it carries.
-std::string as_wire_head(Head& head) {
-    wire::response_serializer<wire::empty_body> serializer(head);
-    serializer.split(true);
-    std::string framed;
-    beast::error_code error;
-    while (!error && !serializer.is_header_done()) {
-        std::size_t size = 0;
-        serializer.next(error, [&](beast::error_code&, const auto& buffers) {
-            size = asio::buffer_size(buffers);
-            const std::size_t at = framed.size();
-            framed.resize(at + size);
-            asio::buffer_copy(asio::buffer(framed.data() + at, size), buffers);
-        });
-        serializer.consume(size);
+/// The head as the library would frame it, in one piece: sent as the many small buffers of its
+/// fields, it costs more to gather, in the library and in the kernel, than the answer it carries.
+std::string as_wire_head(const Head& head) {
+    const unsigned code = head.result_int();
+    const std::string_view reason =
+        head.reason().empty() ? wire::obsolete_reason(head.result()) : head.reason();
+    std::size_t size = reason.size() + 17;
+    for (const auto& field : head) {
+        size += field.name_string().size() + field.value().size() + 4;
     }
+    std::string framed;
+    framed.reserve(size);
+    framed += "HTTP/";
+    framed += static_cast<char>('0' + head.version() / 10);
+    framed += '.';
+    framed += static_cast<char>('0' + head.version() % 10);
+    framed += ' ';
+    framed += static_cast<char>('0' + code / 100);
+    framed += static_cast<char>('0' + code / 10 % 10);
+    framed += static_cast<char>('0' + code % 10);
+    framed += ' ';
+    framed += reason;
+    framed += "\r\n";
+    for (const auto& field : head) {
+        framed += field.name_string();
+        framed += ": ";
+        framed += field.value();
+        framed += "\r\n";
+    }
+    framed += "\r\n";
     return framed;
 }
 
@@ -148,7 +161,8 @@ public:
             // A client that waits to be asked for its body is not asked for one that would be
             // thrown away: it reads the answer, and the connection closes behind it.
             if (screening.drop_small_body && !expects_continue(parser) &&
-                parser.content_length().value_or(kReadStep + 1) <= kReadStep) {
+                parser.content_length().value_or(kReadStep + 1) <= kReadStep &&
+                !drop_buffered_body(parser)) {
                 BodyBudget::Share share(context_.bodies());
                 if (!co_await read_body(parser, kReadStep, share)) co_return false;
             }
@@ -199,6 +213,22 @@ private:
             request.headers.add(field.name_string(), field.value());
         }
         return request;
+    }
+
+    /// Whether nothing of the body is left to read: a body that came with its head, as a small
+    /// form does, is dropped without a read or a timer. One that the parser refuses counts as read
+    /// too, since the connection closes behind the answer.
+    bool drop_buffered_body(Parser& parser) {
+        std::array<char, 1024> sink;
+        while (!parser.is_done() && buffer_.size() > 0) {
+            auto& room = parser.get().body();
+            room.data = sink.data();
+            room.size = sink.size();
+            beast::error_code error;
+            buffer_.consume(parser.put(buffer_.data(), error));
+            if (error && error != wire::error::need_buffer) return true;
+        }
+        return parser.is_done();
     }
 
     /// Up to `limit` bytes of the body, held in `share`; nothing when the body came too slowly and
