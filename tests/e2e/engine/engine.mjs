@@ -159,14 +159,21 @@ export async function pipeline(engine, requests) {
   const socket = net.connect(port, hostname);
   const received = [];
   socket.on("data", (data) => received.push(data));
-  const heads = requests.map(({ method, target, version = "1.1", headers = {}, body }) => {
+  // What is written at once, and the pauses between: a body sent `bodyAfterMs` after its head.
+  const writes = [[]];
+  for (const { method, target, version = "1.1", headers = {}, body, bodyAfterMs } of requests) {
     const fields = { host: `${hostname}:${port}`, ...engine.credentials, ...headers };
     if (body !== undefined && fields["transfer-encoding"] === undefined) fields["content-length"] = body.length;
     const head = `${method} ${target} HTTP/${version}\r\n` +
       Object.entries(fields).map(([name, value]) => `${name}: ${value}\r\n`).join("") + "\r\n";
-    return Buffer.concat([Buffer.from(head, "latin1"), body ?? Buffer.alloc(0)]);
-  });
-  socket.write(Buffer.concat(heads));
+    writes.at(-1).push(Buffer.from(head, "latin1"));
+    if (bodyAfterMs !== undefined) writes.push(bodyAfterMs, []);
+    writes.at(-1).push(body ?? Buffer.alloc(0));
+  }
+  for (const write of writes) {
+    if (typeof write === "number") await new Promise((resolve) => setTimeout(resolve, write));
+    else socket.write(Buffer.concat(write));
+  }
   socket.end();
   await once(socket, "close");
   return repliesOf(Buffer.concat(received), requests.map((request) => request.method));

@@ -265,6 +265,13 @@ test("a full queue refuses a submission from its head and keeps the connection",
   ]);
   assert.deepEqual(refusedThenAsked.map((reply) => reply.status), [503, 200]);
   assert.equal(JSON.parse(refusedThenAsked[0].body).error_code, "queue_full");
+  // A form that comes apart from its head is read for, and the request behind it still found.
+  const bodyLater = await pipeline(engine, [
+    { method: "POST", target: GENERATE, headers: { "content-type": "application/x-www-form-urlencoded" },
+      body: Buffer.from(form), bodyAfterMs: 300 },
+    { method: "GET", target: "/api/health" },
+  ]);
+  assert.deepEqual(bodyLater.map((reply) => reply.status), [503, 200]);
 
   // A client that waits to be asked for its body is answered without being asked.
   const polite = engine.open("POST", GENERATE, {
