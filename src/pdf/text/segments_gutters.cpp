@@ -8,6 +8,10 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
+
+#include "pdf/text/stretch.hpp"
 
 namespace talvine::pdf::segment_steps {
 namespace {
@@ -35,6 +39,8 @@ struct InkSpan {
     double baseline = 0;
     /// Of its largest glyph: a line number in small type does not set the size of its line.
     double size = 0;
+    /// Whether its type is clearly smaller than most of the page's, as in footnotes.
+    bool small = false;
     /// Where the ink of its first word ends.
     double first_word_end = std::numeric_limits<double>::infinity();
     /// As narrow as a gutter may be, from the left; each ends before the next starts.
@@ -168,10 +174,17 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
                                           const Gap& gap) {
     const double middle = gap.middle();
     // Blank paper across the page, as under a figure or an abstract that spans the columns, ends
-    // the text around: what lies beyond it is set apart, and its text may cross the gutter.
+    // the text around: what lies beyond it is set apart, and its text may cross the gutter. So
+    // does a change from the page's text to text in clearly smaller type, as from columns to the
+    // footnotes under them: how many lines of footnotes come within reach does not decide the
+    // columns' gutter.
     const auto set_apart = [&](std::size_t upper, std::size_t lower) {
-        return spans[lower].baseline - spans[upper].baseline >
-               kMaxLineStep * std::max(spans[upper].size, spans[lower].size);
+        const InkSpan& above = spans[upper];
+        const InkSpan& below = spans[lower];
+        return below.baseline - above.baseline > kMaxLineStep * std::max(above.size, below.size) ||
+               (above.small != below.small &&
+                std::min(above.size, below.size) <
+                    kMinSizeShareInBlock * std::max(above.size, below.size));
     };
     std::size_t begin = own;
     while (begin > 0 && own - begin < kGutterReach && !set_apart(begin - 1, begin))
@@ -285,8 +298,14 @@ std::vector<std::vector<Gap>> open_shown_gutters(std::vector<InkSpan>& spans) {
 std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
                                              const std::vector<Marks>& marks) {
     std::vector<InkSpan> spans;
-    for (std::size_t index = 0; index < groups.size(); ++index)
+    std::vector<double> sizes;
+    for (std::size_t index = 0; index < groups.size(); ++index) {
         spans.push_back(ink_span(groups[index], marks[index]));
+        sizes.push_back(spans.back().size);
+    }
+    const double page_size = layout::median(std::move(sizes));
+    for (InkSpan& span : spans)
+        span.small = span.size < kMinSizeShareInBlock * page_size;
     const std::vector<std::vector<Gap>> gutters = open_shown_gutters(spans);
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {

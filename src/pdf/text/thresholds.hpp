@@ -136,6 +136,9 @@ inline constexpr std::size_t kMinGutterLinesAlone = 3;
 /// The widest step from one baseline to the next within text: set text steps about 1.2, and a
 /// heading over one column has the other column's lines beside it.
 inline constexpr double kMaxLineStep = 2;
+/// How much smaller the type of a line may be than that of the line beside it in one block of
+/// text: footnotes are set at about 0.8 of the text's size, a caption or an abstract at 0.9.
+inline constexpr double kMinSizeShareInBlock = 0.85;
 
 // Columns
 

@@ -1003,5 +1003,38 @@ TEST(PdfColumns, ColumnsUnderAGridOfNamesAreReadColumnByColumn) {
     EXPECT_TRUE(text.ends_with(join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"))) << text;
 }
 
+TEST(PdfColumns, FootnotesUnderColumnsLeaveTheirLastRowInColumns) {
+    // The two columns of a contents page, whose last rows fall on other baselines in turn, over
+    // footnotes in smaller type across the page: the columns' last row keeps its gutter whatever
+    // the footnotes hold, and however many of their lines cross it.
+    for (const int footnotes : {2, 3, 4}) {
+        std::string page;
+        std::vector<std::string> columns[2];
+        const auto entry = [&](int side, int number, double y) {
+            std::string text = fmt::format("{} entry {} ", side == 0 ? "left" : "right", number);
+            text.resize(20, '.');
+            page += courier(side == 0 ? 20 : 152, y, text);
+            columns[side].push_back(std::move(text));
+        };
+        for (int row = 0; row < 4; ++row) {
+            for (int side = 0; side < 2; ++side)
+                entry(side, row + 1, 180 - kLineStep * row);
+        }
+        entry(0, 5, 132);
+        entry(1, 5, 126);
+        for (int side = 0; side < 2; ++side)
+            entry(side, 6, 120);
+        std::vector<std::string> notes;
+        for (int note = 0; note < footnotes; ++note) {
+            notes.push_back(
+                fmt::format("{} A footnote in small type that runs across the whole page.", note));
+            page += fmt::format("BT /C 7 Tf 20 {} Td ({}) Tj ET\n", 108 - 8 * note, notes.back());
+        }
+        EXPECT_EQ(read(page), join(columns[0], "\n") + "\n\n" + join(columns[1], "\n") + "\n\n" +
+                                  join(notes, "\n"))
+            << footnotes << " footnotes";
+    }
+}
+
 }  // namespace
 }  // namespace talvine::test
