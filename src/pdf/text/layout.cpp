@@ -60,8 +60,13 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
     const Segments page(segments);
     for (const Stretch& run :
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
-        const Segments direction = run.of(page);
+        // Notes in a margin that would part the text's paragraphs are read first, and take no
+        // part in dividing the page.
+        const Segments whole = run.of(page);
+        const std::size_t page_notes = layout::take_margin_notes(whole);
+        const Segments direction = whole.subspan(page_notes);
         std::vector<Segments> divided;
+        if (page_notes > 0) divided.push_back(whole.first(page_notes));
         layout::Order order(direction);
         divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, divided);
         std::vector<Segments> stretches;

@@ -1,6 +1,8 @@
 #include "pdf/text/margin_notes.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "base/unicode.hpp"
@@ -26,7 +28,118 @@ bool has_letter(std::string_view text) {
     return std::ranges::any_of(CodePoints(text), [](char32_t c) { return is_alphabetic(c); });
 }
 
+/// Where most of the lines of a block start and end.
+struct Measure {
+    double start;
+    double end;
+};
+
+/// Whether a short text stands clear of the block's measure on one side, in its margin.
+bool in_margin(const TextSegment& segment, const Measure& measure) {
+    const double clearance = kNarrowGutterWidth * segment.size;
+    return segment.box.x1 <= measure.start - clearance || segment.box.x0 >= measure.end + clearance;
+}
+
 }  // namespace
+
+std::size_t take_margin_notes(Segments page) {
+    std::vector<double> starts;
+    std::vector<double> ends;
+    for (const TextSegment& segment : page) {
+        if (!segment.is_substantial()) continue;
+        starts.push_back(segment.box.x0);
+        ends.push_back(segment.box.x1);
+    }
+    if (starts.size() < 2 * kMinColumnLines) return 0;
+    const Measure measure{median(std::move(starts)), median(std::move(ends))};
+    const double width = measure.end - measure.start;
+    if (width <= 0) return 0;
+    // The lines of the block: those within its measure, most of them filling it, as the lines of
+    // paragraphs do, where those of a table or a list end wherever their text does.
+    std::vector<const TextSegment*> block;
+    std::size_t full = 0;
+    const auto fills = [&](const TextSegment& line) {
+        return line.box.x1 >= measure.end - kGutterWidth * line.size;
+    };
+    for (const TextSegment& segment : page) {
+        const double slack = kStartTolerance * segment.size;
+        if (!segment.is_substantial() || segment.box.x0 < measure.start - slack ||
+            segment.box.x1 > measure.end + slack) {
+            continue;
+        }
+        block.push_back(&segment);
+        full += fills(segment);
+    }
+    if (block.size() < 2 * kMinColumnLines || 2 * full <= block.size()) return 0;
+    // A note stands beside the block, where a page number or a running head does not.
+    const double reach = kMaxLineStep * common_size(page);
+    const double top = block.front()->box.y0 - reach;
+    const double bottom = block.back()->box.y1 + reach;
+    // The line of the block on the baseline of `segment`, if any.
+    const auto line_of = [&](const TextSegment& segment) -> const TextSegment* {
+        const auto found = std::ranges::find(block, segment.group, &TextSegment::group);
+        return found == block.end() ? nullptr : *found;
+    };
+    // Whether the line of the block on that baseline goes on from the line right above it, as
+    // the lines of a paragraph do: a note there would part the paragraph.
+    const auto within_paragraph = [&](const TextSegment& segment) {
+        const auto found = std::ranges::find(block, segment.group, &TextSegment::group);
+        if (found == block.end() || found == block.begin()) return false;
+        const TextSegment& line = **found;
+        const TextSegment& above = **std::prev(found);
+        return line.box.y1 - above.box.y1 <= kMaxLineStep * line.size && fills(above) &&
+               !ends_sentence(above.text, /*clauses=*/false);
+    };
+    struct Note {
+        std::size_t index;
+        bool right;
+    };
+    std::vector<Note> found;
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const TextSegment& segment = page[index];
+        // Text that runs from the margin into the measure, as a paragraph or a heading that starts
+        // where the terms of a list do, shows that it is no margin.
+        const double clearance = kNarrowGutterWidth * segment.size;
+        if ((segment.box.x0 < measure.start - clearance && segment.box.x1 > measure.start) ||
+            (segment.box.x0 < measure.end && segment.box.x1 > measure.end + clearance)) {
+            return 0;
+        }
+        if (!in_margin(segment, measure)) continue;
+        // Text across the page outside the measure, or beside it in another column, is no note;
+        // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) return 0;
+        if (has_letter(segment.text) && segment.box.y0 >= top && segment.box.y1 <= bottom)
+            found.push_back({index, segment.box.x0 >= measure.end});
+    }
+    // The notes of a margin are read first, in their order down the page, where one of them
+    // stands beside a line that goes on from the line above, or after the text's lines: there
+    // a note parts a paragraph wherever it stands. Notes before the first lines of their
+    // paragraphs are read where they stand.
+    bool parts_paragraph[2] = {false, false};
+    for (const Note& note : found) {
+        parts_paragraph[note.right] =
+            parts_paragraph[note.right] || note.right || within_paragraph(page[note.index]);
+    }
+    std::vector<bool> notes(page.size(), false);
+    std::size_t count = 0;
+    std::size_t on_lines = 0;
+    for (const Note& note : found) {
+        if (!parts_paragraph[note.right]) continue;
+        notes[note.index] = true;
+        ++count;
+        on_lines += line_of(page[note.index]) != nullptr;
+    }
+    if (count == 0 || count * kMaxOverhangs > block.size() || 2 * on_lines <= count) return 0;
+    std::vector<TextSegment> moved;
+    moved.reserve(page.size());
+    for (const bool of_notes : {true, false}) {
+        for (std::size_t index = 0; index < page.size(); ++index) {
+            if (notes[index] == of_notes) moved.push_back(std::move(page[index]));
+        }
+    }
+    std::ranges::move(moved, page.begin());
+    return count;
+}
 
 std::size_t move_margin_notes(Segments stretch) {
     std::vector<double> starts;

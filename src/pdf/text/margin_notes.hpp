@@ -14,4 +14,11 @@ namespace talvine::pdf::layout {
 /// label of an item starts a line after one that ends the item before it.
 std::size_t move_margin_notes(Segments stretch);
 
+/// Moves the notes set in either margin of a page's block of text to its front, and gives how
+/// many there are, before the page is divided: they are read before its text, which otherwise
+/// runs on beside them, and do not make columns of their own. A note is a short text of words
+/// that stands clear of the measure where most lines of the page start and end, beside a line of
+/// a block whose lines mostly fill that measure.
+std::size_t take_margin_notes(Segments page);
+
 }  // namespace talvine::pdf::layout

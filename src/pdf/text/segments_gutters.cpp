@@ -207,16 +207,18 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     }
     // The edge of the margin beside a note set in it, as the name of a command beside the line
     // of its description: a word before the gap, the lines around keeping out of the margin,
-    // and some of them starting where the text after the gap does. A label of more words, as
-    // "Pub. 910" before the title that the lines of its item hang under, stays with its line.
-    if (gap.is_wide() && gap.from <= spans[own].first_word_end && count(Passage::Across) == 0) {
+    // and some of them starting where the text after the gap does; more of them where the gap
+    // is narrower, as a note set a little more than a word space from the text. A label of more
+    // words, as "Pub. 910" before the title that the lines of its item hang under, stays with
+    // its line.
+    if (gap.from <= spans[own].first_word_end && count(Passage::Across) == 0) {
         std::size_t starting = 0;
         for (std::size_t index = begin; index < end; ++index) {
             const InkSpan& span = spans[index];
             starting += index != own && span.angle == spans[own].angle && span.begin > middle &&
                         std::abs(span.begin - gap.to) <= kAlignedStarts * gap.size;
         }
-        if (starting >= kMinGutterLines) return starting;
+        if (starting >= (gap.is_wide() ? kMinGutterLines : kMinGutterLinesAlone)) return starting;
     }
     // Two lines set apart from all else show a gutter to each other where the other's gap lies
     // within this one's, as a short paragraph at the top of each column over a figure across both.

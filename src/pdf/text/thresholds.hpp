@@ -153,6 +153,8 @@ inline constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 /// How many lines of a column at least there are for each that reaches into its gutter, as an
 /// address too long for its justified column does.
 inline constexpr std::size_t kMaxOverhangs = 4;
+/// The widest note in a margin, as a share of the measure of the text beside it.
+inline constexpr double kMaxNoteShare = 0.4;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
 /// How many characters short of the longest a line of a column in a typewriter face may end and

@@ -268,6 +268,52 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
     }
 }
 
+TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInEitherMargin) {
+    // Two paragraphs from x 100, with notes in smaller type set a little more than a word space
+    // from the text, left or right of it.
+    const std::vector<std::string> lines = {
+        kParagraph[0],
+        kParagraph[1],
+        "at another width can wrap them anew where it needs to,",
+        "and so the lines of a paragraph that is printed across",
+        "the page run on.",
+    };
+    const auto paragraph = [&](double top) { return lines_at(100, top, lines); };
+    const auto note_at = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    // Left of the text, ending 6 units short of it; right of it, 6 units after its end.
+    const auto left = [&](double y, std::string_view text) {
+        return note_at(94 - 4.8 * static_cast<double>(text.size()), y, text);
+    };
+    const auto right = [&](double y, std::string_view text) { return note_at(406, y, text); };
+    const struct {
+        const char* name;
+        std::string notes;
+        std::string read_first;
+    } cases[] = {
+        {"a note right of a line inside a paragraph", right(168, "see also"), "see also"},
+        {"a note right of the first line of a paragraph", right(180, "see also"), "see also"},
+        {"a note of two lines left of the text, its second inside a paragraph",
+         left(180, "options") + left(168, "further"), "options\nfurther"},
+        {"notes right of both paragraphs", right(168, "first") + right(104, "second"),
+         "first\nsecond"},
+    };
+    const std::string text = paragraph(180) + paragraph(116);
+    const std::string joined = join(lines, " ");
+    for (const auto& [name, notes, read_first] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {text + notes},
+                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                              .page_entries = "/MediaBox [0 0 500 200]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  read_first + "\n\n" + joined + "\n" + joined)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
