@@ -113,8 +113,23 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
     if (!split) return std::nullopt;
     const ColumnExtents columns(paired.of(segments), *split);
     Stretch block = paired;
-    while (block.begin > 0 && columns.hold(segments[block.begin - 1]))
+    // The last line of text across the columns above them, as of an abstract, keeps within the
+    // left one but goes with the text whose lines it starts under.
+    const auto ends_text_across = [&](std::size_t index) {
+        const TextSegment& line = segments[index];
+        for (std::size_t other = index; other-- > 0;) {
+            const TextSegment& above = segments[other];
+            if (above.group == line.group) continue;
+            return line.box.y1 - above.box.y1 <= kMaxLineStep * line.size &&
+                   above.box.x0 < *split && *split < above.box.x1 &&
+                   std::abs(above.box.x0 - line.box.x0) <= kAlignedStarts * line.size;
+        }
+        return false;
+    };
+    while (block.begin > 0 && columns.hold(segments[block.begin - 1]) &&
+           !ends_text_across(block.begin - 1)) {
         --block.begin;
+    }
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
     // A baseline whose text does not all keep within the columns, as a running head with its page

@@ -1036,5 +1036,23 @@ TEST(PdfColumns, FootnotesUnderColumnsLeaveTheirLastRowInColumns) {
     }
 }
 
+TEST(PdfColumns, TheLastLineOfTextAcrossTheColumnsStaysWithIt) {
+    // An abstract across the page whose last line is short enough to keep within the left column,
+    // right above the columns: it ends the abstract, and the columns start under it.
+    const std::vector<std::string> abstract = {
+        "An abstract across the page runs on over the",
+        "columns below it and ends in a line that fits",
+        "in the left.",
+    };
+    std::string page;
+    for (std::size_t line = 0; line < abstract.size(); ++line)
+        page += courier(20, 190 - kLineStep * static_cast<double>(line), abstract[line]);
+    const Column columns[] = {{"left", 20, 154, 5}, {"right", 152, 154, 5}};
+    for (const Column& column : columns)
+        page += column.content();
+    EXPECT_EQ(read(page),
+              join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text());
+}
+
 }  // namespace
 }  // namespace talvine::test
