@@ -40,6 +40,18 @@ bool in_margin(const TextSegment& segment, const Measure& measure) {
     return segment.box.x1 <= measure.start - clearance || segment.box.x0 >= measure.end + clearance;
 }
 
+/// Moves the segments that `chosen` marks to the front, each part in the order it came in.
+void move_to_front(Segments segments, const std::vector<bool>& chosen) {
+    std::vector<TextSegment> moved;
+    moved.reserve(segments.size());
+    for (const bool of_chosen : {true, false}) {
+        for (std::size_t index = 0; index < segments.size(); ++index) {
+            if (chosen[index] == of_chosen) moved.push_back(std::move(segments[index]));
+        }
+    }
+    std::ranges::move(moved, segments.begin());
+}
+
 }  // namespace
 
 std::size_t take_margin_notes(Segments page) {
@@ -130,14 +142,7 @@ std::size_t take_margin_notes(Segments page) {
         on_lines += line_of(page[note.index]) != nullptr;
     }
     if (count == 0 || count * kMaxOverhangs > block.size() || 2 * on_lines <= count) return 0;
-    std::vector<TextSegment> moved;
-    moved.reserve(page.size());
-    for (const bool of_notes : {true, false}) {
-        for (std::size_t index = 0; index < page.size(); ++index) {
-            if (notes[index] == of_notes) moved.push_back(std::move(page[index]));
-        }
-    }
-    std::ranges::move(moved, page.begin());
+    move_to_front(page, notes);
     return count;
 }
 
@@ -176,14 +181,7 @@ std::size_t move_margin_notes(Segments stretch) {
     if (count == 0 || count * kMaxOverhangs > starts.size() || 2 * beside_paragraphs <= count) {
         return 0;
     }
-    std::vector<TextSegment> moved;
-    moved.reserve(stretch.size());
-    for (const bool of_notes : {true, false}) {
-        for (std::size_t index = 0; index < stretch.size(); ++index) {
-            if (notes[index] == of_notes) moved.push_back(std::move(stretch[index]));
-        }
-    }
-    std::ranges::move(moved, stretch.begin());
+    move_to_front(stretch, notes);
     return count;
 }
 
