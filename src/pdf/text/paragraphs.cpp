@@ -1027,6 +1027,74 @@ PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
     return marks;
 }
 
+/// Of each line at the edges of a page, as `lines_at_edges` gives them, whether blank paper sets
+/// it apart from the page's text: the lines that follow one another in step with it, as a
+/// running head of two lines does, lie all at the edge, and a wider step parts them from the
+/// rest. The first line of the text under a running head follows the lines after it in step. A
+/// page whose text lies all at its edges reads its lines as heads rather than footers.
+PageMarks set_apart(std::span<const StretchLines> stretches, const PageMarks& at_edges) {
+    std::vector<double> baselines;
+    for (const StretchLines& stretch : stretches) {
+        if (stretch.angle != 0) continue;
+        for (const PrintedLine& line : stretch.lines.lines())
+            baselines.push_back(line.baseline);
+    }
+    std::ranges::sort(baselines);
+    // One baseline for each run of them that lie within `kSameBaseline` of one another.
+    std::vector<double> distinct;
+    for (const double baseline : baselines) {
+        if (distinct.empty() || baseline > distinct.back() + kSameBaseline)
+            distinct.push_back(baseline);
+    }
+    PageMarks marks;
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+        std::vector<bool>& of_stretch = marks.emplace_back();
+        for (std::size_t index = 0; index < at_edges[stretch].size(); ++index) {
+            const PrintedLine& line = stretches[stretch].lines.lines()[index];
+            if (!at_edges[stretch][index] || distinct.empty()) {
+                of_stretch.push_back(false);
+                continue;
+            }
+            const auto at = std::ranges::lower_bound(distinct, line.baseline - kSameBaseline);
+            std::size_t first =
+                std::min(static_cast<std::size_t>(at - distinct.begin()), distinct.size() - 1);
+            std::size_t last = first;
+            const double blank = kMaxRunningLineStep * line.size;
+            while (first > 0 && distinct[first] - distinct[first - 1] <= blank)
+                --first;
+            while (last + 1 < distinct.size() && distinct[last + 1] - distinct[last] <= blank)
+                ++last;
+            const bool head = last < kRunningBaselines;
+            const bool foot =
+                first >= kRunningBaselines && first + kRunningBaselines >= distinct.size();
+            of_stretch.push_back(head || foot);
+        }
+    }
+    return marks;
+}
+
+/// A line at the edge of a page that blank paper sets apart from its text.
+struct EdgeLine {
+    double baseline;
+    double size;
+};
+
+/// Whether `line` stands where lines set apart at the edge stand on most of the pages, in the
+/// same size, as a running head that names each page's section does whatever its words.
+bool at_running_place(const PrintedLine& line, std::span<const std::vector<EdgeLine>> pages) {
+    std::size_t with_text = 0;
+    std::size_t there = 0;
+    for (const std::vector<EdgeLine>& page : pages) {
+        with_text += !page.empty();
+        there += std::ranges::any_of(page, [&](const EdgeLine& other) {
+            return std::abs(other.baseline - line.baseline) <= kSameBaseline &&
+                   std::abs(other.size - line.size) <=
+                       kSizeToleranceInParagraph * std::max(other.size, line.size);
+        });
+    }
+    return there >= kMinRunningPages && 2 * there > with_text;
+}
+
 }  // namespace
 
 PageLines::PageLines() = default;
@@ -1083,17 +1151,25 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
 
 JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
-    // number it, that stand there on other pages too, or that hold no running text, as the
-    // catalogue number of a form or the filing codes under a page.
+    // number it, that hold no running text, as the catalogue number of a form or the filing
+    // codes under a page, or that blank paper sets apart from the text where the same words, or
+    // lines set apart in the same size, stand on other pages too. A line of the text that two
+    // pages repeat, as a placeholder at the head of both, follows the text in step.
     std::vector<PageMarks> furniture;
+    std::vector<PageMarks> apart;
+    std::vector<std::vector<EdgeLine>> edge_lines;
     std::unordered_map<std::string, std::size_t> pages_with;
     for (const PageLines& page : pages) {
         furniture.push_back(lines_at_edges(page.stretches_));
+        apart.push_back(set_apart(page.stretches_, furniture.back()));
         std::set<std::string> keys;
+        std::vector<EdgeLine>& of_page = edge_lines.emplace_back();
         for (std::size_t stretch = 0; stretch < page.stretches_.size(); ++stretch) {
             const std::vector<PrintedLine>& lines = page.stretches_[stretch].lines.lines();
             for (std::size_t index = 0; index < lines.size(); ++index) {
-                if (furniture.back()[stretch][index]) keys.insert(running_key(lines[index].text));
+                if (!apart.back()[stretch][index]) continue;
+                keys.insert(running_key(lines[index].text));
+                of_page.push_back({lines[index].baseline, lines[index].size});
             }
         }
         for (const std::string& key : keys)
@@ -1130,11 +1206,12 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string& text = lines[index].text;
-                furniture[page][stretch][index] =
-                    furniture[page][stretch][index] &&
-                    (is_page_number(text) || !lines[index].running ||
-                     pages_with[running_key(text)] >= kMinRunningPages ||
-                     beside_number(lines[index]));
+                const bool recurs = apart[page][stretch][index] &&
+                                    (pages_with[running_key(text)] >= kMinRunningPages ||
+                                     at_running_place(lines[index], edge_lines));
+                furniture[page][stretch][index] = furniture[page][stretch][index] &&
+                                                  (is_page_number(text) || !lines[index].running ||
+                                                   recurs || beside_number(lines[index]));
             }
         }
     }

@@ -541,6 +541,34 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
                     section_page("Another section of the same preface", "viii", {kParagraph[2]})}),
         "The first section of the preface\nvii\n" + kJoined +
             "\n\nAnother section of the same preface\nviii");
+    // A line of the text that two pages start with, as a placeholder, follows the text under
+    // the head in step, and is none; a head that names each page's section stands apart where
+    // the heads of the other pages stand, whatever its words, and is one.
+    const std::string indented = "The next paragraph starts further in, as its first line";
+    const std::string under = "is indented while the lines that follow it are not, and";
+    const auto headed = [](std::string_view head, std::string_view number, std::string body) {
+        return show(20, 190, head, 8) + body + show(140, 10, number, 8);
+    };
+    EXPECT_EQ(
+        read_pages({headed("A Running Head", "1", lines_at(20, 170, foot)),
+                    headed("A Running Head", "2",
+                           lines_at(20, 170, {kParagraph[2]}) + show(32, 158, indented) +
+                               lines_at(20, 146, {under, kParagraph[1]})),
+                    headed("A Running Head", "3",
+                           lines_at(20, 170, {kParagraph[2]}) + show(32, 158, indented) +
+                               lines_at(20, 146,
+                                        {"is indented while the lines that follow it are not."}))}),
+        "A Running Head\n" + kJoined + "\n\n1\n\nA Running Head\n\n" + indented + " " + under +
+            " " + kJoined.substr(kParagraph[0].size() + 1) + "\n\n2\n\nA Running Head\n\n" +
+            indented + " is indented while the lines that follow it are not.\n3");
+    const std::string sections[] = {"On the first part of the story", "What the second part tells",
+                                    "How the third part comes to its end"};
+    EXPECT_EQ(read_pages({headed(sections[0], "- 1 -", lines_at(20, 170, foot)),
+                          headed(sections[1], "- 2 -",
+                                 lines_at(20, 170, {kParagraph[2], kParagraph[0], kParagraph[1]})),
+                          headed(sections[2], "- 3 -", lines_at(20, 170, {kParagraph[2]}))}),
+              sections[0] + "\n" + kJoined + "\n\n- 1 -\n\n" + sections[1] + "\n\n" + kJoined +
+                  "\n\n- 2 -\n\n" + sections[2] + "\n- 3 -");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
