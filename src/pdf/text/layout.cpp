@@ -70,12 +70,25 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         layout::Order order(direction);
         divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, divided);
         std::vector<Segments> stretches;
+        std::vector<bool> aside;
         for (const Segments stretch : divided) {
             const std::size_t notes = layout::move_margin_notes(stretch);
-            if (notes > 0) stretches.push_back(stretch.first(notes));
-            stretches.push_back(stretch.subspan(notes));
+            if (notes > 0) {
+                stretches.push_back(stretch.first(notes));
+                aside.push_back(false);
+            }
+            // The numbers of the lines are read after them, apart from the text, as the page's
+            // number is.
+            const Segments text = stretch.subspan(notes);
+            const std::size_t numbers = layout::move_line_numbers(text);
+            stretches.push_back(text.first(text.size() - numbers));
+            aside.push_back(false);
+            if (numbers > 0) {
+                stretches.push_back(text.last(numbers));
+                aside.push_back(true);
+            }
         }
-        lines.add_direction(stretches, direction.front().angle);
+        lines.add_direction(stretches, direction.front().angle, aside);
     }
     return lines;
 }

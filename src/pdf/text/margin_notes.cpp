@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "base/unicode.hpp"
@@ -50,6 +52,59 @@ void move_to_front(Segments segments, const std::vector<bool>& chosen) {
         }
     }
     std::ranges::move(moved, segments.begin());
+}
+
+/// The number that a text of figures alone gives, none for any other text.
+std::optional<std::uint32_t> line_number(std::string_view text) {
+    const std::string_view figures = trim(text);
+    if (figures.empty() || figures.size() > kMaxLineNumberFigures) return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char c : figures) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return number;
+}
+
+/// Whether the segments at `numbers`, one a line from the top, count up from line to line:
+/// mostly by one from each line to the next, where a line without its number, as a display or a
+/// table, may lie between now and then, while contents number their chapters, not their lines.
+/// `line_of` gives the line of each segment.
+bool count_up(Segments stretch, std::span<const std::size_t> numbers,
+              std::span<const std::size_t> line_of) {
+    if (numbers.size() < kMinColumnLines) return false;
+    std::size_t in_turn = 0;
+    for (std::size_t index = 1; index < numbers.size(); ++index) {
+        const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
+        const std::uint32_t number = *line_number(stretch[numbers[index]].text);
+        if (number <= before) return false;
+        in_turn +=
+            number == before + 1 && line_of[numbers[index]] == line_of[numbers[index - 1]] + 1;
+    }
+    return in_turn * kMinLinesNumberedInTurn >=
+           (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);
+}
+
+/// Of the segments at `numbers`, those that line up with most of them at their starts, or at
+/// their ends, as figures set flush to one side do; the one of the two ways that keeps more.
+std::vector<std::size_t> lined_up(Segments stretch, std::span<const std::size_t> numbers) {
+    std::vector<std::size_t> best;
+    for (const bool at_start : {true, false}) {
+        const auto edge = [&](std::size_t index) {
+            return at_start ? stretch[index].box.x0 : stretch[index].box.x1;
+        };
+        std::vector<double> edges;
+        for (const std::size_t index : numbers)
+            edges.push_back(edge(index));
+        const double middle = median(edges);
+        std::vector<std::size_t> kept;
+        for (const std::size_t index : numbers) {
+            if (std::abs(edge(index) - middle) <= kStartTolerance * stretch[index].size)
+                kept.push_back(index);
+        }
+        if (kept.size() > best.size()) best = std::move(kept);
+    }
+    return best;
 }
 
 }  // namespace
@@ -183,6 +238,84 @@ std::size_t move_margin_notes(Segments stretch) {
     }
     move_to_front(stretch, notes);
     return count;
+}
+
+std::size_t move_line_numbers(Segments stretch) {
+    const std::vector<Stretch> lines = runs_of(stretch, group_of);
+    std::vector<std::size_t> line_of;
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        line_of.resize(lines[line].end, line);
+    const auto is_number = [&](std::size_t index) {
+        return line_number(stretch[index].text).has_value();
+    };
+    std::vector<std::size_t> moved;
+    for (const bool left : {true, false}) {
+        if (!moved.empty()) break;
+        const auto number_of = [&](const Stretch& line) {
+            return left ? line.begin : line.end - 1;
+        };
+        // A number beside the text of its line, first or last on its baseline, and lined up
+        // with most of the others.
+        std::vector<std::size_t> beside;
+        for (const Stretch& line : lines) {
+            if (line.end - line.begin > 1 && is_number(number_of(line)))
+                beside.push_back(number_of(line));
+        }
+        const std::vector<std::size_t> numbers = lined_up(stretch, beside);
+        std::vector<bool> in_column(stretch.size(), false);
+        for (const std::size_t index : numbers)
+            in_column[index] = true;
+        // They stand in the margin, clear of the text of every line beside them, and most of
+        // them beside a line of text in a face whose letters take their own widths: the rows of
+        // a table hold figures or cells, and code keeps its numbers with its lines.
+        double edge = left ? -INFINITY : INFINITY;
+        for (const std::size_t index : numbers) {
+            const Box& box = stretch[index].box;
+            edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
+        }
+        bool in_margin = true;
+        std::size_t prose = 0;
+        for (const Stretch& line : lines) {
+            if (!in_column[number_of(line)]) continue;
+            for (std::size_t index = line.begin; index < line.end; ++index) {
+                if (index == number_of(line)) continue;
+                const TextSegment& text = stretch[index];
+                const double tolerance = kStartTolerance * text.size;
+                in_margin = in_margin && (left ? text.box.x0 > edge + tolerance
+                                               : text.box.x1 < edge - tolerance);
+            }
+            const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
+            prose += line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
+                     has_letter(text.text);
+        }
+        if (numbers.size() < kMinColumnLines || !in_margin || 2 * prose < numbers.size()) continue;
+        // A line left blank keeps its number too.
+        std::vector<std::size_t> with_blank_lines;
+        for (const Stretch& line : lines) {
+            const bool alone = line.end - line.begin == 1 && is_number(line.begin);
+            if (in_column[number_of(line)] || alone) with_blank_lines.push_back(number_of(line));
+        }
+        with_blank_lines = lined_up(stretch, with_blank_lines);
+        if (with_blank_lines.size() > numbers.size() &&
+            count_up(stretch, with_blank_lines, line_of)) {
+            moved = std::move(with_blank_lines);
+        } else if (count_up(stretch, numbers, line_of)) {
+            moved = numbers;
+        }
+    }
+    if (moved.empty()) return 0;
+    std::vector<bool> of_numbers(stretch.size(), false);
+    for (const std::size_t index : moved)
+        of_numbers[index] = true;
+    std::vector<TextSegment> reordered;
+    reordered.reserve(stretch.size());
+    for (const bool numbers : {false, true}) {
+        for (std::size_t index = 0; index < stretch.size(); ++index) {
+            if (of_numbers[index] == numbers) reordered.push_back(std::move(stretch[index]));
+        }
+    }
+    std::ranges::move(reordered, stretch.begin());
+    return moved.size();
 }
 
 }  // namespace talvine::pdf::layout

@@ -21,4 +21,12 @@ std::size_t move_margin_notes(Segments stretch);
 /// a block whose lines mostly fill that measure.
 std::size_t take_margin_notes(Segments page);
 
+/// Moves the numbers of the lines of a stretch, printed in a margin beside them as a legal page
+/// or a listing numbers its lines, to its end, and gives how many there are: they are read apart
+/// from the text, so that the lines beside them are measured and joined as their own. Such
+/// numbers stand in a column of their own at one side of the text, each on the baseline of a
+/// line, aligned at one edge, and count up by one from line to line, most of them beside a
+/// line of prose. The numbers of the lines of verse, every few lines, are none.
+std::size_t move_line_numbers(Segments stretch);
+
 }  // namespace talvine::pdf::layout

@@ -977,6 +977,8 @@ struct StretchLines {
     /// Whether it starts a direction of text, which no paragraph before it runs on into.
     bool new_direction = false;
     std::int32_t angle = 0;
+    /// Whether it stands beside the text, as the numbers of its lines do.
+    bool aside = false;
 };
 
 namespace {
@@ -1102,11 +1104,13 @@ PageLines::~PageLines() = default;
 PageLines::PageLines(PageLines&&) noexcept = default;
 PageLines& PageLines::operator=(PageLines&&) noexcept = default;
 
-void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle) {
+void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle,
+                              const std::vector<bool>& aside) {
     for (std::size_t index = 0; index < stretches.size(); ++index) {
         stretches_.push_back({.lines = Paragraphs(printed_lines(stretches[index])),
                               .new_direction = index == 0,
-                              .angle = angle});
+                              .angle = angle,
+                              .aside = index < aside.size() && aside[index]});
     }
 }
 
@@ -1209,9 +1213,10 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 const bool recurs = apart[page][stretch][index] &&
                                     (pages_with[running_key(text)] >= kMinRunningPages ||
                                      at_running_place(lines[index], edge_lines));
-                furniture[page][stretch][index] = furniture[page][stretch][index] &&
-                                                  (is_page_number(text) || !lines[index].running ||
-                                                   recurs || beside_number(lines[index]));
+                furniture[page][stretch][index] =
+                    stretches[stretch].aside || (furniture[page][stretch][index] &&
+                                                 (is_page_number(text) || !lines[index].running ||
+                                                  recurs || beside_number(lines[index])));
             }
         }
     }

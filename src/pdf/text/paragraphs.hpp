@@ -56,8 +56,10 @@ public:
     PageLines& operator=(PageLines&&) noexcept;
 
     /// Adds the stretches of one direction of text, at `angle`, which no paragraph of the
-    /// directions before it runs on into.
-    void add_direction(std::span<const Segments> stretches, std::int32_t angle);
+    /// directions before it runs on into. The stretches that `aside` marks stand beside the
+    /// text, as the numbers of its lines: a paragraph runs on over them, as over a footer.
+    void add_direction(std::span<const Segments> stretches, std::int32_t angle,
+                       const std::vector<bool>& aside);
 
     [[nodiscard]] bool empty() const { return stretches_.empty(); }
     /// The fewest characters, in code points, that its text holds.

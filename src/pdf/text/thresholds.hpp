@@ -196,6 +196,16 @@ inline constexpr std::size_t kMaxBlocksInRow = 64;
 /// How many places to divide a page at are tried in each way of dividing it.
 inline constexpr std::size_t kMaxBreaksExamined = 16;
 
+// Numbers of lines in the margin
+
+/// The most figures of the number of a line: a page or a document numbers its lines up to a few
+/// thousand, while a longer run of figures is an amount or a code.
+inline constexpr std::size_t kMaxLineNumberFigures = 5;
+/// Of how many steps from one number of a line to the next, at most one may skip numbers: lines
+/// without a number, as a display or a heading set apart, may lie between, while the numbers of
+/// the lines of verse, every few lines, skip at every step.
+inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
+
 // Lines of text
 
 /// The widest gap between two segments of one baseline that are still written on one line: wider

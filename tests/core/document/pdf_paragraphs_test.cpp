@@ -587,6 +587,53 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
+    // The text stands 100 units in on a wider page, its lines numbered in the margin to the left
+    // or to the right of it; the numbers are read after the text that runs on beside them.
+    const auto read_wide = [](const std::string& content) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content}, .page_entries = "/MediaBox [0 0 420 200]"}.bytes(),
+            kDocumentLimits));
+    };
+    // A number of `size` that ends at `end`, as figures set flush right in a margin.
+    const auto number = [](double end, double y, int value, double size) {
+        const std::string figures = std::to_string(value);
+        return show(end - 0.556 * size * static_cast<double>(figures.size()), y, figures, size);
+    };
+    const auto numbered = [&](int first, double end, double size) {
+        std::string content = lines_at(100, 180, kParagraph);
+        for (int line = 0; line < 3; ++line)
+            content += number(end, 180 - kLineStep * line, first + line, size);
+        return content;
+    };
+    const std::vector<std::string> verse = {"Roses are red,", "and violets blue;",
+                                            "Sugar is sweet,", "And so are you,",
+                                            "and so is the rest."};
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
+        {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
+        {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
+        // Verse numbers every few lines, and a table numbers its rows, as they did.
+        {"verse numbered every few lines",
+         lines_at(100, 180, verse) + number(300, 180, 1, 10) +
+             number(300, 180 - 4 * kLineStep, 5, 10),
+         "Roses are red,\n1\nand violets blue;\nSugar is sweet,\nAnd so are you,\nand so is the "
+         "rest.\n5"},
+        {"rows of a table",
+         number(60, 180, 1, 10) + show(100, 180, "Apples") + show(200, 180, "1,234") +
+             number(60, 168, 2, 10) + show(100, 168, "Pears") + show(200, 168, "567") +
+             number(60, 156, 3, 10) + show(100, 156, "Plums") + show(200, 156, "89"),
+         "1\nApples\n1,234\n2\nPears\n567\n3\nPlums\n89"},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_wide(content), expected) << name;
+}
+
 TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
     // A note set into a worksheet is measured by its own lines, not by the wider entry above it
     // that starts further out.
