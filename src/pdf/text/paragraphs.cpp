@@ -1029,12 +1029,15 @@ PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
     return marks;
 }
 
-/// Of each line at the edges of a page, as `lines_at_edges` gives them, whether blank paper sets
-/// it apart from the page's text: the lines that follow one another in step with it, as a
-/// running head of two lines does, lie all at the edge, and a wider step parts them from the
-/// rest. The first line of the text under a running head follows the lines after it in step. A
-/// page whose text lies all at its edges reads its lines as heads rather than footers.
-PageMarks set_apart(std::span<const StretchLines> stretches, const PageMarks& at_edges) {
+/// Of each line of a page, the blank paper that sets it apart from the page's text, as a step
+/// from baseline to baseline, where it is one of the lines at the edges that `lines_at_edges`
+/// gives; 0 where none does. The lines that follow one another in step with it, as a running
+/// head of two lines does, lie all at the edge, and a wider step parts them from the rest: the
+/// first line of the text under a running head follows the lines after it in step. A page whose
+/// text lies all at its edges reads its lines as heads rather than footers, set apart by more
+/// than any step.
+using PageSteps = std::vector<std::vector<double>>;
+PageSteps blank_apart(std::span<const StretchLines> stretches, const PageMarks& at_edges) {
     std::vector<double> baselines;
     for (const StretchLines& stretch : stretches) {
         if (stretch.angle != 0) continue;
@@ -1048,13 +1051,13 @@ PageMarks set_apart(std::span<const StretchLines> stretches, const PageMarks& at
         if (distinct.empty() || baseline > distinct.back() + kSameBaseline)
             distinct.push_back(baseline);
     }
-    PageMarks marks;
+    PageSteps blanks;
     for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
-        std::vector<bool>& of_stretch = marks.emplace_back();
+        std::vector<double>& of_stretch = blanks.emplace_back();
         for (std::size_t index = 0; index < at_edges[stretch].size(); ++index) {
             const PrintedLine& line = stretches[stretch].lines.lines()[index];
             if (!at_edges[stretch][index] || distinct.empty()) {
-                of_stretch.push_back(false);
+                of_stretch.push_back(0);
                 continue;
             }
             const auto at = std::ranges::lower_bound(distinct, line.baseline - kSameBaseline);
@@ -1066,35 +1069,67 @@ PageMarks set_apart(std::span<const StretchLines> stretches, const PageMarks& at
                 --first;
             while (last + 1 < distinct.size() && distinct[last + 1] - distinct[last] <= blank)
                 ++last;
-            const bool head = last < kRunningBaselines;
-            const bool foot =
-                first >= kRunningBaselines && first + kRunningBaselines >= distinct.size();
-            of_stretch.push_back(head || foot);
+            if (last < kRunningBaselines) {
+                of_stretch.push_back(
+                    last + 1 < distinct.size() ? distinct[last + 1] - distinct[last] : INFINITY);
+            } else if (first >= kRunningBaselines && first + kRunningBaselines >= distinct.size()) {
+                of_stretch.push_back(distinct[first] - distinct[first - 1]);
+            } else {
+                of_stretch.push_back(0);
+            }
         }
     }
-    return marks;
+    return blanks;
 }
 
-/// A line at the edge of a page that blank paper sets apart from its text.
+/// A line at the edge of a page, and the blank paper that sets it apart from its text, 0 where
+/// none does.
 struct EdgeLine {
     double baseline;
     double size;
+    double blank;
 };
 
-/// Whether `line` stands where lines set apart at the edge stand on most of the pages, in the
-/// same size, as a running head that names each page's section does whatever its words.
-bool at_running_place(const PrintedLine& line, std::span<const std::vector<EdgeLine>> pages) {
+/// Whether `line`, short beside the text of most pages, which reaches `text_width` across, stands
+/// where lines set apart at the edge stand on most of the pages, in the same size, as a running
+/// head that names each page's section does whatever its words: where a page puts a line of
+/// that size there, it is set apart as well, nearly always, and on most pages by the same
+/// blank paper, as the text under a running head starts at one place, unlike the first line of
+/// the text, which a heading or a display only now and then sets apart, by space of its own.
+bool at_running_place(const PrintedLine& line, double text_width,
+                      std::span<const std::vector<EdgeLine>> pages) {
+    if (line.box.x1 - line.box.x0 > kMaxRunningHeadWidth * text_width) return false;
     std::size_t with_text = 0;
-    std::size_t there = 0;
+    std::size_t in_text = 0;
+    std::vector<double> blanks;
     for (const std::vector<EdgeLine>& page : pages) {
         with_text += !page.empty();
-        there += std::ranges::any_of(page, [&](const EdgeLine& other) {
+        const auto at_place = [&](const EdgeLine& other) {
             return std::abs(other.baseline - line.baseline) <= kSameBaseline &&
                    std::abs(other.size - line.size) <=
                        kSizeToleranceInParagraph * std::max(other.size, line.size);
-        });
+        };
+        const auto apart = std::ranges::find_if(
+            page, [&](const EdgeLine& other) { return at_place(other) && other.blank > 0; });
+        if (apart != page.end()) {
+            blanks.push_back(apart->blank);
+        } else {
+            in_text += std::ranges::any_of(page, at_place);
+        }
     }
-    return there >= kMinRunningPages && 2 * there > with_text;
+    const std::size_t there = blanks.size();
+    if (there < kMinRunningPages || 2 * there <= with_text || in_text * kRunningPlaceShare > there)
+        return false;
+    // The most of them that share one blank, within `kSameBaseline` of the least of them.
+    std::ranges::sort(blanks);
+    std::size_t most = 0;
+    for (std::size_t least = 0, end = 0; least < there; ++least) {
+        end = std::max(end, least);
+        while (end < there && !(blanks[end] - blanks[least] > kSameBaseline))
+            ++end;
+        most = std::max(most, end - least);
+    }
+    return 2 * most > there;
 }
 
 }  // namespace
@@ -1160,20 +1195,35 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     // lines set apart in the same size, stand on other pages too. A line of the text that two
     // pages repeat, as a placeholder at the head of both, follows the text in step.
     std::vector<PageMarks> furniture;
-    std::vector<PageMarks> apart;
+    std::vector<PageSteps> apart;
     std::vector<std::vector<EdgeLine>> edge_lines;
     std::unordered_map<std::string, std::size_t> pages_with;
+    // The lines that only their place marks as running heads.
+    std::vector<PageMarks> by_place;
+    // How far the text of most pages reaches across.
+    std::vector<double> widths;
+    for (const PageLines& page : pages) {
+        Box text = Box::of_nothing();
+        for (const StretchLines& stretch : page.stretches_) {
+            if (stretch.angle != 0) continue;
+            for (const PrintedLine& line : stretch.lines.lines())
+                include_box(text, line.box);
+        }
+        if (text.x0 <= text.x1) widths.push_back(text.x1 - text.x0);
+    }
+    const double text_width = median(std::move(widths));
     for (const PageLines& page : pages) {
         furniture.push_back(lines_at_edges(page.stretches_));
-        apart.push_back(set_apart(page.stretches_, furniture.back()));
+        apart.push_back(blank_apart(page.stretches_, furniture.back()));
         std::set<std::string> keys;
         std::vector<EdgeLine>& of_page = edge_lines.emplace_back();
         for (std::size_t stretch = 0; stretch < page.stretches_.size(); ++stretch) {
             const std::vector<PrintedLine>& lines = page.stretches_[stretch].lines.lines();
             for (std::size_t index = 0; index < lines.size(); ++index) {
-                if (!apart.back()[stretch][index]) continue;
-                keys.insert(running_key(lines[index].text));
-                of_page.push_back({lines[index].baseline, lines[index].size});
+                if (!furniture.back()[stretch][index]) continue;
+                const double blank = apart.back()[stretch][index];
+                if (blank > 0) keys.insert(running_key(lines[index].text));
+                of_page.push_back({lines[index].baseline, lines[index].size, blank});
             }
         }
         for (const std::string& key : keys)
@@ -1206,17 +1256,22 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                        return near(baseline, kSameBaseline);
                    });
         };
+        by_place.emplace_back(stretches.size());
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
             const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string& text = lines[index].text;
-                const bool recurs = apart[page][stretch][index] &&
-                                    (pages_with[running_key(text)] >= kMinRunningPages ||
-                                     at_running_place(lines[index], edge_lines));
+                const bool at_edge = furniture[page][stretch][index];
+                const bool apart_at_edge = at_edge && apart[page][stretch][index] > 0;
+                const bool named =
+                    is_page_number(text) || !lines[index].running ||
+                    (apart_at_edge && pages_with[running_key(text)] >= kMinRunningPages) ||
+                    beside_number(lines[index]);
+                const bool placed = apart_at_edge && !named &&
+                                    at_running_place(lines[index], text_width, edge_lines);
                 furniture[page][stretch][index] =
-                    stretches[stretch].aside || (furniture[page][stretch][index] &&
-                                                 (is_page_number(text) || !lines[index].running ||
-                                                  recurs || beside_number(lines[index])));
+                    stretches[stretch].aside || (at_edge && (named || placed));
+                by_place[page][stretch].push_back(placed);
             }
         }
     }
@@ -1261,7 +1316,16 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
             const Paragraphs& paragraphs = stretches[stretch].lines;
             const std::vector<PrintedLine>& lines = paragraphs.lines();
-            const std::vector<bool>& out_of_text = furniture[page][stretch];
+            // A line that only its place marks as a running head is text where the text before
+            // it runs on into it, as into the first line of a page set apart by a display under
+            // it.
+            std::vector<bool> out_of_text = furniture[page][stretch];
+            for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
+                if (by_place[page][stretch][index] && before &&
+                    before->runs_on_into(before_index, lines[index])) {
+                    out_of_text[index] = false;
+                }
+            }
             // A footer of a paragraph of its own, as a notice on every page, keeps its lines
             // together.
             const auto held_apart = [&](std::size_t index) {

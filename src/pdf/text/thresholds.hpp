@@ -287,6 +287,13 @@ inline constexpr double kSameBaseline = 1;
 /// or a footer, its figures aside: one that names the document or its chapter recurs, while the
 /// heading or the last line of a page's own text does not.
 inline constexpr std::size_t kMinRunningPages = 2;
+/// For how many pages that set a line apart at a running head's place at most one may put a
+/// line of its text there: a running head stands apart wherever it stands, while the first line
+/// of the text is set apart only by a heading or a display above the text after it.
+inline constexpr std::size_t kRunningPlaceShare = 8;
+/// The largest share of the width of a page's text that a running head takes, where it names
+/// the page's section rather than the document: a line of the text fills its measure.
+inline constexpr double kMaxRunningHeadWidth = 0.75;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;

@@ -569,6 +569,19 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
                           headed(sections[2], "- 3 -", lines_at(20, 170, {kParagraph[2]}))}),
               sections[0] + "\n" + kJoined + "\n\n- 1 -\n\n" + sections[1] + "\n\n" + kJoined +
                   "\n\n- 2 -\n\n" + sections[2] + "\n- 3 -");
+    // Where the heads of entries stand at the top of most pages, the line of a sentence that
+    // goes on at the top of the next, set apart by a display under it, is none.
+    const auto entry_page = [](std::string_view head, const std::vector<std::string>& body) {
+        return show(20, 190, head) + lines_at(20, 170, body);
+    };
+    EXPECT_EQ(
+        read_pages({entry_page("The first entry of the list", kParagraph),
+                    entry_page("The second entry of the list", kParagraph),
+                    entry_page("The third entry of the list", foot),
+                    entry_page("at another width, and ends.", {"A new paragraph starts here."})}),
+        "The first entry of the list\n" + kJoined + "\n\nThe second entry of the list\n" + kJoined +
+            "\n\nThe third entry of the list\n" + join(foot, " ") +
+            " at another width, and ends.\nA new paragraph starts here.");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
