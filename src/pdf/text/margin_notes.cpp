@@ -304,17 +304,11 @@ std::size_t move_line_numbers(Segments stretch) {
         }
     }
     if (moved.empty()) return 0;
-    std::vector<bool> of_numbers(stretch.size(), false);
+    // The text goes to the front, and the numbers after it.
+    std::vector<bool> of_text(stretch.size(), true);
     for (const std::size_t index : moved)
-        of_numbers[index] = true;
-    std::vector<TextSegment> reordered;
-    reordered.reserve(stretch.size());
-    for (const bool numbers : {false, true}) {
-        for (std::size_t index = 0; index < stretch.size(); ++index) {
-            if (of_numbers[index] == numbers) reordered.push_back(std::move(stretch[index]));
-        }
-    }
-    std::ranges::move(reordered, stretch.begin());
+        of_text[index] = false;
+    move_to_front(stretch, of_text);
     return moved.size();
 }
 

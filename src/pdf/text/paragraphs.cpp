@@ -986,9 +986,8 @@ namespace {
 /// Of each line of each stretch of a page, whether it stands out of the running text.
 using PageMarks = std::vector<std::vector<bool>>;
 
-/// Of each line of a page, whether it stands on one of the first or the last baselines of the
-/// page, where running heads, footers and page numbers are printed, in the page's upright text.
-PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
+/// The baselines of the lines of a page's upright text, from the top.
+std::vector<double> upright_baselines(std::span<const StretchLines> stretches) {
     std::vector<double> baselines;
     for (const StretchLines& stretch : stretches) {
         if (stretch.angle != 0) continue;
@@ -996,6 +995,13 @@ PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
             baselines.push_back(line.baseline);
     }
     std::ranges::sort(baselines);
+    return baselines;
+}
+
+/// Of each line of a page, whether it stands on one of the first or the last baselines of the
+/// page, where running heads, footers and page numbers are printed, in the page's upright text.
+PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
+    const std::vector<double> baselines = upright_baselines(stretches);
     // The last baseline that still counts among the first few, going one way down the list.
     const auto last_of_first = [](auto begin, auto end, auto beyond) {
         std::size_t distinct = 0;
@@ -1038,16 +1044,9 @@ PageMarks lines_at_edges(std::span<const StretchLines> stretches) {
 /// than any step.
 using PageSteps = std::vector<std::vector<double>>;
 PageSteps blank_apart(std::span<const StretchLines> stretches, const PageMarks& at_edges) {
-    std::vector<double> baselines;
-    for (const StretchLines& stretch : stretches) {
-        if (stretch.angle != 0) continue;
-        for (const PrintedLine& line : stretch.lines.lines())
-            baselines.push_back(line.baseline);
-    }
-    std::ranges::sort(baselines);
     // One baseline for each run of them that lie within `kSameBaseline` of one another.
     std::vector<double> distinct;
-    for (const double baseline : baselines) {
+    for (const double baseline : upright_baselines(stretches)) {
         if (distinct.empty() || baseline > distinct.back() + kSameBaseline)
             distinct.push_back(baseline);
     }
