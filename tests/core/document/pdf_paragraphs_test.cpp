@@ -645,6 +645,27 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_wide(content), expected) << name;
+    // A sentence runs on over the numbers at the foot of a page into the next.
+    const auto numbered_page = [&](const std::vector<std::string>& lines, int first) {
+        std::string content = lines_at(100, 180, lines);
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const double y = 180 - kLineStep * static_cast<double>(line);
+            content += number(92, y, first + static_cast<int>(line), 7);
+        }
+        return content;
+    };
+    EXPECT_EQ(
+        summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {numbered_page({kParagraph[0], kParagraph[1], kParagraph[2],
+                                             kParagraph[0], kParagraph[1]},
+                                            1),
+                              numbered_page(
+                                  {kParagraph[2], kParagraph[0], kParagraph[1], kParagraph[2]}, 6)},
+                    .page_entries = "/MediaBox [0 0 420 200]"}
+                .bytes(),
+            kDocumentLimits)),
+        kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
 TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
