@@ -267,14 +267,15 @@ std::size_t move_line_numbers(Segments stretch) {
             in_column[index] = true;
         // They stand in the margin, clear of the text of every line beside them, and most of
         // them beside a line of text in a face whose letters take their own widths: the rows of
-        // a table hold figures or cells, and code keeps its numbers with its lines.
+        // a table hold figures or cells, and code keeps its numbers with its lines, as verse
+        // does.
         double edge = left ? -INFINITY : INFINITY;
         for (const std::size_t index : numbers) {
             const Box& box = stretch[index].box;
             edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
         }
         bool in_margin = true;
-        std::size_t prose = 0;
+        std::vector<const TextSegment*> prose;
         for (const Stretch& line : lines) {
             if (!in_column[number_of(line)]) continue;
             for (std::size_t index = line.begin; index < line.end; ++index) {
@@ -285,10 +286,28 @@ std::size_t move_line_numbers(Segments stretch) {
                                                : text.box.x1 < edge - tolerance);
             }
             const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
-            prose += line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
-                     has_letter(text.text);
+            if (line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
+                has_letter(text.text)) {
+                prose.push_back(&text);
+            }
         }
-        if (numbers.size() < kMinColumnLines || !in_margin || 2 * prose < numbers.size()) continue;
+        // Most of those lines end together with another, as the justified lines of
+        // paragraphs do, unlike verse.
+        std::vector<double> ends;
+        for (const TextSegment* text : prose)
+            ends.push_back(text->box.x1);
+        std::ranges::sort(ends);
+        const auto full = std::ranges::count_if(prose, [&](const TextSegment* text) {
+            const double tolerance = kJustifiedEdge * text->size;
+            const auto from = std::ranges::lower_bound(ends, text->box.x1 - tolerance);
+            const auto to = std::ranges::upper_bound(ends, text->box.x1 + tolerance);
+            return to - from >= 2;
+        });
+        if (numbers.size() < kMinColumnLines || !in_margin ||
+            2 * static_cast<std::size_t>(full) < prose.size() ||
+            2 * prose.size() < numbers.size()) {
+            continue;
+        }
         // A line left blank keeps its number too.
         std::vector<std::size_t> with_blank_lines;
         for (const Stretch& line : lines) {

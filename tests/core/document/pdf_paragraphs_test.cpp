@@ -623,6 +623,9 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const std::vector<std::string> verse = {"Roses are red,", "and violets blue;",
                                             "Sugar is sweet,", "And so are you,",
                                             "and so is the rest."};
+    const std::vector<std::string> stanza = {"The river runs beneath the bridge of stone,",
+                                             "and carries leaves away;", "the willows bend to hear",
+                                             "its song alone,", "and then the light goes grey."};
     const struct {
         const char* name;
         std::string content;
@@ -631,7 +634,17 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
         {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
         {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
-        // Verse numbers every few lines, and a table numbers its rows, as they did.
+        // Verse numbered on every line or every few lines, and a table that numbers its rows,
+        // read as they did.
+        {"verse numbered on every line",
+         [&] {
+             std::string content = lines_at(100, 180, stanza);
+             for (int line = 0; line < 5; ++line)
+                 content += number(80, 180 - kLineStep * line, line + 1, 10);
+             return content;
+         }(),
+         "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
+         "willows bend to hear\n4 its song alone,\n5 and then the light goes grey."},
         {"verse numbered every few lines",
          lines_at(100, 180, verse) + number(300, 180, 1, 10) +
              number(300, 180 - 4 * kLineStep, 5, 10),
