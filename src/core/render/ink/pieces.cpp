@@ -8,6 +8,13 @@ namespace talvine::render::ink {
 namespace {
 
 constexpr std::size_t kCellsPerCancelCheck = 8192;
+/// The most memory that a thread keeps in each of its working lists for its next band.
+constexpr std::size_t kMostListBytesKept = std::size_t{1} << 20;
+
+template <class Item>
+void let_go_if_large(std::vector<Item>& items) {
+    if (items.capacity() * sizeof(Item) > kMostListBytesKept) std::vector<Item>().swap(items);
+}
 
 struct Cell {
     std::uint32_t x;
@@ -98,6 +105,12 @@ public:
         runs_.clear();
         faint_queue_.clear();
     }
+    ~Labeller() {
+        let_go_if_large(runs_);
+        let_go_if_large(faint_queue_);
+    }
+    Labeller(const Labeller&) = delete;
+    Labeller& operator=(const Labeller&) = delete;
 
     Result<> run() {
         const std::uint32_t width = result_.band_.width();

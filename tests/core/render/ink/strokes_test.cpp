@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
@@ -124,6 +128,44 @@ TEST(InkPieces, SolidInkJoinsThroughSidesAndTheNearestPieceTakesTheFaintEdge) {
               ".0....44\n"
               "000044.4\n"
               "..0....5\n");
+}
+
+/// A band of solid and faint pixels in turn, in which every solid pixel is a piece of its own.
+InkCoverage checkerboard(std::uint32_t size) {
+    InkCoverage coverage(size, size);
+    for (std::uint32_t y = 0; y < size; ++y) {
+        for (std::uint32_t x = 0; x < size; ++x)
+            coverage.at(x, y) = (x + y) % 2 != 0 ? 200 : 60;
+    }
+    return coverage;
+}
+
+// A thread keeps memory between bands: little of a band as large as a page, and what it keeps of
+// one band leaves the next labelled as on a fresh thread.
+TEST(InkPieces, AThreadKeepsLittleOfALargeBandAndLabelsTheNextAfresh) {
+    const auto in_use = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const auto pieces_in = [](const InkCoverage& coverage) {
+        const PixelBox band{0, 0, coverage.width - 1, coverage.height - 1};
+        return must(InkPieces::find(coverage, band, CancelFlag{})).pieces().size();
+    };
+    const InkCoverage large = checkerboard(2000);
+    const std::size_t before = in_use();
+    EXPECT_EQ(pieces_in(large), 2'000'000u);
+    EXPECT_LT(in_use(), before + (std::size_t{8} << 20));
+
+    // Beside the grid's border, a piece at the end of a row and a faint pixel that no piece
+    // reaches at the start of the next.
+    std::vector<std::string> picture(40, std::string(60, '.'));
+    picture[20].back() = 'S';
+    picture[21].front() = 'f';
+    std::string fresh;
+    std::thread([&] { fresh = owners_of(picture); }).join();
+    // Faint pixels that no piece takes stay in the grid that the thread keeps.
+    EXPECT_EQ(pieces_in(InkCoverage(1000, 1000, 60)), 0u);
+    EXPECT_EQ(owners_of(picture), fresh);
 }
 
 TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
