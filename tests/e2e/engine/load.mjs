@@ -4,6 +4,7 @@
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
+import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { GENERATE, QUICK, collect, multipart, taskPath } from "./engine.mjs";
@@ -57,6 +58,51 @@ function send(engine, method, target, { headers = {}, body, from } = {}) {
     request.on("response", (response) => collect(response).then(resolve, reject));
     request.on("error", reject);
     request.end(body);
+  });
+}
+
+/** How long each thread of the engine has waited for a processor so far, in ms. */
+function processorWaits(engine) {
+  const threads = `/proc/${engine.child.pid}/task`;
+  const waits = new Map();
+  for (const thread of fs.existsSync(threads) ? fs.readdirSync(threads) : []) {
+    try {
+      const [, waited] = fs.readFileSync(path.join(threads, thread, "schedstat"), "utf8").split(" ");
+      waits.set(thread, Number(waited) / 1e6);
+    } catch {
+      // The thread has ended.
+    }
+  }
+  return waits;
+}
+
+/**
+ * Resolves as `promise` does, or fails once it has been kept waiting `seconds` of the time in
+ * which both this process and the engine could run. Time in which this process's timers came late,
+ * or in which a thread of the engine waited for a processor, was the machine's and is not counted.
+ */
+export function answeredWithin(engine, seconds, promise, what) {
+  const tickMs = 50;
+  return new Promise((resolve, reject) => {
+    let waitedMs = 0;
+    let last = performance.now();
+    let waits = processorWaits(engine);
+    const timer = setInterval(() => {
+      const now = performance.now();
+      const latest = processorWaits(engine);
+      let engineKept = 0;
+      for (const [thread, waited] of latest) {
+        engineKept = Math.max(engineKept, waited - (waits.get(thread) ?? waited));
+      }
+      // A tick that came late counts only its own length: this process could not run either.
+      waitedMs += Math.max(0, Math.min(tickMs, now - last - engineKept));
+      [last, waits] = [now, latest];
+      if (waitedMs >= seconds * 1000) {
+        clearInterval(timer);
+        reject(new Error(`${what} took more than ${seconds} s of the time the engine had`));
+      }
+    }, tickMs);
+    promise.then(resolve, reject).finally(() => clearInterval(timer));
   });
 }
 

@@ -14,8 +14,8 @@ import {
   ENDLESS, GENERATE, QUICK, assertError, collect, multipart, pipeline, startEngine,
 } from "./engine.mjs";
 import {
-  fresh, isSanitized, openHeads, openUploads, pourUploads, refusedSenders, settleThreads,
-  submitAndPoll, usage, watchUsage,
+  answeredWithin, fresh, isSanitized, openHeads, openUploads, pourUploads, refusedSenders,
+  settleThreads, submitAndPoll, usage, watchUsage,
 } from "./load.mjs";
 
 const CONCURRENCY = 2;
@@ -164,32 +164,22 @@ test("connections refused while their senders go on leave room for others", { ti
   await senders.started();
   // How each failed probe ended, and when, tells a dropped connection from one kept waiting.
   const started = Date.now();
-  const probe = async () => {
-    const sent = Date.now();
-    const failure = await within(5, fresh(engine, "/api/health"), "health").then(
+  const failures = [];
+  const probes = 40;
+  let sent = 0;
+  // Three failures tell what is wrong, where forty probes kept waiting would outlast the test.
+  for (; sent < probes && failures.length < 3; sent++) {
+    const at = Date.now();
+    const failure = await answeredWithin(engine, 5, fresh(engine, "/api/health"), "health").then(
       (reply) => (reply.status === 200 ? undefined : `status ${reply.status}`),
       (error) => error.message,
     );
-    return failure && `${sent - started} ms in, after ${Date.now() - sent} ms: ${failure}`;
-  };
-  const failures = [];
-  const probes = 40;
-  for (let n = 0; n < probes; n++) {
-    let failure = await probe();
-    // A refused probe fails at once. One kept waiting past its bound is sent again: an engine that
-    // keeps newcomers waiting keeps the second waiting too, where a machine that stalled for a
-    // moment answers it.
-    if (failure?.endsWith("took more than 5 s")) {
-      t.diagnostic(`kept waiting: ${failure}`);
-      const again = await probe();
-      failure = again && `${failure}, and again ${again}`;
-    }
-    if (failure) failures.push(failure);
+    if (failure) failures.push(`${at - started} ms in, after ${Date.now() - at} ms: ${failure}`);
     await sleep(250);
   }
   assert.equal((await within(30, engine.render(QUICK), "a render")).status, 200);
   await senders.close();
-  t.diagnostic(`health failed ${failures.length} times in ${probes}`);
+  t.diagnostic(`health failed ${failures.length} times in ${sent}`);
   assert.deepEqual(failures, []);
 });
 
