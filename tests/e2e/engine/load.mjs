@@ -19,7 +19,10 @@ export function usage(engine) {
   return { threads: field("Threads"), rssMiB: Math.round(field("VmRSS") / 1024) };
 }
 
-/** Samples `usage` every 100 ms until `stop` is called; the result holds the peaks. */
+/**
+ * Samples `usage` every 100 ms until `stop` is called, or the engine ends; the result holds the
+ * peaks. A test that fails before it calls `stop` leaves no sampling behind to keep the file open.
+ */
 export function watchUsage(engine) {
   const peak = { threads: 0, rssMiB: 0 };
   const take = () => {
@@ -28,7 +31,13 @@ export function watchUsage(engine) {
     peak.rssMiB = Math.max(peak.rssMiB, now.rssMiB);
   };
   take();
-  const timer = setInterval(take, 100);
+  const timer = setInterval(() => {
+    try {
+      take();
+    } catch {
+      clearInterval(timer);  // The engine has ended.
+    }
+  }, 100).unref();
   return () => {
     clearInterval(timer);
     take();
