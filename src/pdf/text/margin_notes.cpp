@@ -118,12 +118,43 @@ std::size_t take_margin_notes(Segments page) {
         ends.push_back(segment.box.x1);
     }
     if (starts.size() < 2 * kMinColumnLines) return 0;
-    const Measure measure{median(std::move(starts)), median(std::move(ends))};
+    const Measure around{median(std::move(starts)), median(std::move(ends))};
+    if (around.end <= around.start) return 0;
+    // The notes themselves, and the short last lines of paragraphs, do not set the measure:
+    // where a page holds many notes, their starts would. Nor do the lines of items and the
+    // indented first lines of paragraphs set its start, where those that fill it start.
+    std::vector<const TextSegment*> lines;
+    for (const TextSegment& segment : page) {
+        if (segment.is_substantial() &&
+            segment.box.x1 - segment.box.x0 > kMaxNoteShare * (around.end - around.start)) {
+            lines.push_back(&segment);
+        }
+    }
+    if (lines.size() < 2 * kMinColumnLines) return 0;
+    // Where most of `of` share the place that `at` gives.
+    const auto most_shared = [](const std::vector<const TextSegment*>& of, auto at) {
+        const auto sharing = [&](const TextSegment* line) {
+            return std::ranges::count_if(of, [&](const TextSegment* other) {
+                return std::abs(at(*other) - at(*line)) <= kStartTolerance * line->size;
+            });
+        };
+        return at(**std::ranges::max_element(of, {}, sharing));
+    };
+    const double text_end = most_shared(lines, [](const TextSegment& line) { return line.box.x1; });
+    std::vector<const TextSegment*> filling;
+    for (const TextSegment* line : lines) {
+        if (line->box.x1 >= text_end - kGutterWidth * line->size) filling.push_back(line);
+    }
+    const Measure measure{most_shared(filling, [](const TextSegment& line) { return line.box.x0; }),
+                          text_end};
     const double width = measure.end - measure.start;
     if (width <= 0) return 0;
     // The lines of the block: those within its measure, most of them filling it, as the lines of
     // paragraphs do, where those of a table or a list end wherever their text does.
+    // The cells of a figure or a table beside the paragraphs, narrower than a note may be, do
+    // not count among them.
     std::vector<const TextSegment*> block;
+    std::size_t lines_in_block = 0;
     std::size_t full = 0;
     const auto fills = [&](const TextSegment& line) {
         return line.box.x1 >= measure.end - kGutterWidth * line.size;
@@ -135,9 +166,10 @@ std::size_t take_margin_notes(Segments page) {
             continue;
         }
         block.push_back(&segment);
+        lines_in_block += segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
         full += fills(segment);
     }
-    if (block.size() < 2 * kMinColumnLines || 2 * full <= block.size()) return 0;
+    if (block.size() < 2 * kMinColumnLines || 2 * full <= lines_in_block) return 0;
     // A note stands beside the block, where a page number or a running head does not.
     const double reach = kMaxLineStep * common_size(page);
     const double top = block.front()->box.y0 - reach;
@@ -162,15 +194,18 @@ std::size_t take_margin_notes(Segments page) {
         bool right;
     };
     std::vector<Note> found;
+    // Text that runs from a margin into the measure, as a paragraph or a heading that starts
+    // where the terms of a list do, shows that there is no margin on that side. A line may end a
+    // little past the measure, as where its last glyph is a full-width mark whose advance hangs
+    // over the edge, and still keep out of the place of a note.
+    bool no_margin[2] = {false, false};
     for (std::size_t index = 0; index < page.size(); ++index) {
         const TextSegment& segment = page[index];
-        // Text that runs from the margin into the measure, as a paragraph or a heading that starts
-        // where the terms of a list do, shows that it is no margin.
         const double clearance = kNarrowGutterWidth * segment.size;
-        if ((segment.box.x0 < measure.start - clearance && segment.box.x1 > measure.start) ||
-            (segment.box.x0 < measure.end && segment.box.x1 > measure.end + clearance)) {
-            return 0;
-        }
+        no_margin[0] = no_margin[0] || (segment.box.x0 < measure.start - clearance &&
+                                        segment.box.x1 > measure.start);
+        no_margin[1] = no_margin[1] || (segment.box.x0 < measure.end &&
+                                        segment.box.x1 > measure.end + kGutterWidth * segment.size);
         if (!in_margin(segment, measure)) continue;
         // Text across the page outside the measure, or beside it in another column, is no note;
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
@@ -191,7 +226,7 @@ std::size_t take_margin_notes(Segments page) {
     std::size_t count = 0;
     std::size_t on_lines = 0;
     for (const Note& note : found) {
-        if (!parts_paragraph[note.right]) continue;
+        if (!parts_paragraph[note.right] || no_margin[note.right]) continue;
         notes[note.index] = true;
         ++count;
         on_lines += line_of(page[note.index]) != nullptr;

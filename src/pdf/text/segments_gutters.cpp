@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode.hpp"
 #include "pdf/text/stretch.hpp"
 
 namespace talvine::pdf::segment_steps {
@@ -48,6 +49,9 @@ struct InkSpan {
     /// Those of `gaps` where a gutter wider than a word space may pass: the wide ones after
     /// enough text, and those that the baseline shows as gutters itself.
     std::vector<Gap> wide_gaps;
+    /// As narrow as a gutter may be between ink, white space or not: a note set after spaces
+    /// stands apart from the text by them.
+    std::vector<Gap> ink_gaps;
 
     /// Those of its gaps through which the baseline may pass the gutter of `gap`.
     [[nodiscard]] const std::vector<Gap>& gaps_like(const Gap& gap) const {
@@ -96,6 +100,8 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
             (blank || glyph.along - reach > kWordGap * glyph.size)) {
             span.first_word_end = *ink_end;
         }
+        if (!blank && ink_end && glyph.along - *ink_end >= kNarrowGutterWidth * size)
+            span.ink_gaps.push_back({*ink_end, glyph.along, size});
         if (!blank && !ink_end) {
             span.begin = glyph.along;
         } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
@@ -230,6 +236,109 @@ std::optional<std::size_t> gutter_support(std::span<const InkSpan> spans, std::s
     return gutter_on_one_side(spans, own, gap, 1);
 }
 
+/// Where notes set in the right margin beside a block start, a little more than a word space
+/// from its right edge.
+struct NoteColumn {
+    /// Where the block's lines end.
+    double edge;
+    double start;
+    double size;
+    /// Whether the type of the lines beside it is clearly smaller than most of the page's.
+    bool small;
+};
+
+/// Whether the text of `line` beyond `start` is short enough to be a note beside the block
+/// whose lines end at `edge`, after enough text.
+bool note_after(const InkSpan& line, double edge, double start, double size) {
+    const double text = edge - line.begin;
+    return text >= kMinTextBeforeGutter * size && line.end - start <= kMaxNoteShare * text;
+}
+
+/// The columns of notes that a page shows beside its text on the right: a few baselines each
+/// have a short text after a gap that starts where many of the page's lines in their type end,
+/// and more of those lines end there than reach past it, as the lines of a block that hold no
+/// note do.
+std::vector<NoteColumn> note_columns(std::span<const InkSpan> spans) {
+    std::vector<NoteColumn> shown;
+    // Each gap is weighed once where many baselines show it alike.
+    std::vector<Gap> weighed;
+    for (const InkSpan& line : spans) {
+        for (const Gap& gap : line.ink_gaps) {
+            if (!note_after(line, gap.from, gap.to, gap.size)) continue;
+            const double tolerance = kAlignedStarts * gap.size;
+            const auto alike = [&](const Gap& other) {
+                return std::abs(other.from - gap.from) <= tolerance &&
+                       std::abs(other.to - gap.to) <= tolerance;
+            };
+            if (std::ranges::any_of(weighed, alike)) continue;
+            weighed.push_back(gap);
+            std::ptrdiff_t ending = 0;
+            std::ptrdiff_t past = 0;
+            std::ptrdiff_t beside = 0;
+            bool column_beyond = false;
+            for (const InkSpan& span : spans) {
+                if (span.angle != line.angle) continue;
+                // Text beyond the edge that is longer than a note is another column.
+                column_beyond = column_beyond ||
+                                (span.begin >= gap.from &&
+                                 span.end - span.begin > kMaxNoteShare * (gap.from - line.begin));
+                if (span.small != line.small) continue;
+                ending += std::abs(span.end - gap.from) <= tolerance;
+                if (span.begin >= gap.from || span.end < gap.to) continue;
+                ++past;
+                beside += std::ranges::any_of(span.ink_gaps, alike);
+            }
+            if (!column_beyond && ending >= std::ptrdiff_t{kMinColumnLines} &&
+                2 * (past - beside) <= ending && beside >= std::ptrdiff_t{kMinGutterLines}) {
+                shown.push_back({gap.from, gap.to, gap.size, line.small});
+            }
+        }
+    }
+    return shown;
+}
+
+/// Where a note beside the block starts on a baseline, if it holds one: at the start of a column
+/// of notes, after text that ends at the block's edge or within the gap. A blank glyph may fill
+/// the gap, as where a note is set after spaces, and so may the advance of the last glyph of the
+/// text, as of a full-width mark whose ink takes half of it.
+std::optional<double> note_start(const InkSpan& line, const Group& group, const Marks& marks,
+                                 const std::vector<NoteColumn>& columns) {
+    for (const NoteColumn& column : columns) {
+        if (line.small != column.small ||
+            !note_after(line, column.edge, column.start, column.size)) {
+            continue;
+        }
+        const double tolerance = kAlignedStarts * column.size;
+        double reach = -std::numeric_limits<double>::infinity();
+        const PdfGlyph* last = nullptr;
+        for (std::size_t index = 0; index < group.size(); ++index) {
+            if (marks[index].speck || marks[index].blank) continue;
+            const PdfGlyph& glyph = group[index];
+            if (glyph.along >= column.edge + kNarrowGutterWidth * column.size) {
+                // The text ends at the edge, or its last glyph is as wide as it is high and
+                // holds no more than its advance.
+                const bool apart =
+                    last && reach <= glyph.along &&
+                    (reach <= column.edge + tolerance ||
+                     (last->along <= column.edge && last->advance >= kFullWidth * last->size));
+                // A note is of words, where a page number after the leaders of a contents line
+                // that runs past the edge of its column is not.
+                const bool words = std::any_of(group.begin() + static_cast<std::ptrdiff_t>(index),
+                                               group.end(), [](const PdfGlyph& after) {
+                                                   return std::ranges::any_of(
+                                                       CodePoints(after.text), is_alphabetic);
+                                               });
+                if (apart && words && std::abs(glyph.along - column.start) <= tolerance)
+                    return glyph.along;
+                break;
+            }
+            reach = std::max(reach, glyph.end());
+            last = &glyph;
+        }
+    }
+    return std::nullopt;
+}
+
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
 /// come just before the gutter; of two gutters too close together, the one that the baselines
@@ -309,10 +418,16 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
     for (InkSpan& span : spans)
         span.small = span.size < kMinSizeShareInBlock * page_size;
     const std::vector<std::vector<Gap>> gutters = open_shown_gutters(spans);
+    const std::vector<NoteColumn> notes = note_columns(spans);
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
         for (const Gap& gap : gutters[index])
             ends[index].push_back(gap.to);
+        const std::optional<double> note =
+            notes.empty() ? std::nullopt
+                          : note_start(spans[index], groups[index], marks[index], notes);
+        if (note && (ends[index].empty() || ends[index].back() < *note))
+            ends[index].push_back(*note);
     }
     return ends;
 }

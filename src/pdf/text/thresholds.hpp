@@ -155,6 +155,8 @@ inline constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 inline constexpr std::size_t kMaxOverhangs = 4;
 /// The widest note in a margin, as a share of the measure of the text beside it.
 inline constexpr double kMaxNoteShare = 0.4;
+/// The least advance, in its size, of a full-width glyph, as a Chinese character or mark.
+inline constexpr double kFullWidth = 0.95;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
 /// How many characters short of the longest a line of a column in a typewriter face may end and

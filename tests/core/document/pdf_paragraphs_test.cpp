@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/strings.hpp"
+#include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
 #include "pdf/text/text_import.hpp"
 
@@ -312,6 +313,100 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInEitherMargin) {
                   read_first + "\n\n" + joined + "\n" + joined)
             << name;
     }
+}
+
+TEST(PdfParagraphs, NotesSetCloseBesideTheRightEdgeArePartedFromTheirLines) {
+    // A block from x 100 to 388 of Chinese lines, 24 characters of 12 points each, and of
+    // Helvetica lines justified to the same measure, with notes set 10 points, a little more than
+    // 0.8 em, after its right edge. On one line the last mark's advance hangs over the edge and
+    // nearly reaches the note; on another two spaces fill the gap.
+    constexpr double kLeft = 100;
+    constexpr double kEdge = 388;
+    constexpr double kNote = 398;
+    constexpr double kSize = 12;
+    constexpr double kStep = 18;
+    // Code c reads as U+4E00 + c, and codes from B010 as U+FE50 on, the full-width marks.
+    const std::string meanings =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Counting def "
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange 2 beginbfrange <0000> <B00F> "
+        "<4E00> <B010> <FFFF> <FE50> endbfrange endcmap CMapName currentdict /CMap "
+        "defineresource pop end end";
+    const auto code = [](char32_t c) { return c >= 0xFE50 ? 0xB010 + (c - 0xFE50) : c - 0x4E00; };
+    // Glyphs of one em each, the first at `x` and the rest `step` apart.
+    const auto chinese = [&](double x, double y, std::u32string_view text, double step) {
+        std::string content;
+        for (const char32_t c : text) {
+            content += fmt::format("BT /C {} Tf {} {} Td <{:04X}> Tj ET\n", kSize, x, y, code(c));
+            x += step;
+        }
+        return content;
+    };
+    const std::u32string hanzi =
+        U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下的痕迹所以我们把输入的文字"
+        U"变成看上去像是亲手写出来的页面让读者在屏幕上也能感受到纸和笔的温度这段文字只是为了测试"
+        U"而写的它的每一行都排满了整个版心只有最后一行比较短我们在每一页上都用同样的方法把文字排"
+        U"得整整齐齐让每一行的长度都和版心一样宽这样读的人就不会在一句话的中间停下来";
+    std::string content;
+    std::string chinese_text;
+    double y = 700;
+    for (std::size_t start = 0; start < hanzi.size(); start += 24, y -= kStep) {
+        std::u32string line = hanzi.substr(start, 24);
+        if (start == 24) {
+            content += chinese(kNote, y, U"定义", kSize);
+        } else if (start == 48) {
+            // A full-width comma ends the line, set a little looser, past the edge.
+            line.back() = U'，';
+            content += chinese(kNote, y, U"衍生", kSize);
+        }
+        content += chinese(kLeft, y, line, start == 48 ? (kNote - 2 - kSize - kLeft) / 23 : kSize);
+        chinese_text += to_utf8(line);
+    }
+    const std::vector<std::string_view> words = split(
+        "the lines that are set in this column run on into one another so that a hand that "
+        "writes them can set them anew at its own width and the notes that stand in the margin "
+        "are read on their own ahead the whole thing so that none is lost in the middle and this "
+        "one long sentence goes on and on with all its words in their order right to its end "
+        "while the reader sees the lines as they were set and each line starts where the others "
+        "start and ends where the others end within the same column until the last line is "
+        "short",
+        " ");
+    std::string latin_text;
+    y -= kStep;
+    for (std::size_t first = 0, line = 0; first < words.size(); ++line, y -= kStep) {
+        // As many words as fit with a space between them, justified but for the last line.
+        const double space = helvetica_width(" ", kSize);
+        std::size_t last = first + 1;
+        double letters = helvetica_width(words[first], kSize);
+        while (last < words.size() && letters + space * static_cast<double>(last - first) +
+                                              helvetica_width(words[last], kSize) <=
+                                          kEdge - kLeft) {
+            letters += helvetica_width(words[last++], kSize);
+        }
+        const double spread =
+            last < words.size() ? (kEdge - kLeft - letters) / static_cast<double>(last - first - 1)
+                                : space;
+        double x = kLeft;
+        for (std::size_t word = first; word < last; ++word) {
+            content += show(x, y, words[word], kSize);
+            x += helvetica_width(words[word], kSize) + spread;
+        }
+        if (line == 1) content += show(kNote, y, "see also", kSize);
+        if (line == 2) content += show(kEdge, y, "  ", kSize) + show(kNote, y, "notes", kSize);
+        latin_text += (latin_text.empty() ? "" : " ") +
+                      join(std::span(words).subspan(first, last - first), " ");
+        first = last;
+    }
+    const TestPdf pdf{
+        .pages = {content},
+        .objects = {pdf_stream("", meanings)},
+        .fonts =
+            "/C << /Type /Font /Subtype /Type0 /BaseFont /Counting /Encoding /Identity-H "
+            "/ToUnicode 4 0 R /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 "
+            "/BaseFont /Counting /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+            "/Supplement 0 >> >>] >>",
+        .page_entries = "/MediaBox [0 0 500 800]"};
+    EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits)),
+              "定义\n衍生\nsee also\nnotes\n\n" + chinese_text + "\n" + latin_text);
 }
 
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
