@@ -260,7 +260,7 @@ bool note_after(const InkSpan& line, double edge, double start, double size) {
 /// note do.
 std::vector<NoteColumn> note_columns(std::span<const InkSpan> spans) {
     std::vector<NoteColumn> shown;
-    // Each gap is weighed once where many baselines show it alike.
+    // Each gap is weighed once where many baselines show it alike, and only so many of them.
     std::vector<Gap> weighed;
     for (const InkSpan& line : spans) {
         for (const Gap& gap : line.ink_gaps) {
@@ -271,6 +271,7 @@ std::vector<NoteColumn> note_columns(std::span<const InkSpan> spans) {
                        std::abs(other.to - gap.to) <= tolerance;
             };
             if (std::ranges::any_of(weighed, alike)) continue;
+            if (weighed.size() == kMaxNoteEdgesTried) return shown;
             weighed.push_back(gap);
             std::ptrdiff_t ending = 0;
             std::ptrdiff_t past = 0;

@@ -157,6 +157,9 @@ inline constexpr std::size_t kMaxOverhangs = 4;
 inline constexpr double kMaxNoteShare = 0.4;
 /// The least advance, in its size, of a full-width glyph, as a Chinese character or mark.
 inline constexpr double kFullWidth = 0.95;
+/// The most places on a page weighed as the edge beside which notes stand, where a page of
+/// scattered glyphs would show as many as it has gaps.
+inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
 /// How many characters short of the longest a line of a column in a typewriter face may end and
