@@ -150,9 +150,8 @@ std::size_t take_margin_notes(Segments page) {
     const double width = measure.end - measure.start;
     if (width <= 0) return 0;
     // The lines of the block: those within its measure, most of them filling it, as the lines of
-    // paragraphs do, where those of a table or a list end wherever their text does.
-    // The cells of a figure or a table beside the paragraphs, narrower than a note may be, do
-    // not count among them.
+    // paragraphs do, where those of a table or a list end wherever their text does; the cells of
+    // a figure or a table among the paragraphs, narrower than a note may be, are not counted.
     std::vector<const TextSegment*> block;
     std::size_t lines_in_block = 0;
     std::size_t full = 0;

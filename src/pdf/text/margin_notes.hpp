@@ -17,8 +17,8 @@ std::size_t move_margin_notes(Segments stretch);
 /// Moves the notes set in either margin of a page's block of text to its front, and gives how
 /// many there are, before the page is divided: they are read before its text, which otherwise
 /// runs on beside them, and do not make columns of their own. A note is a short text of words
-/// that stands clear of the measure where most lines of the page start and end, beside a line of
-/// a block whose lines mostly fill that measure.
+/// that stands clear of the measure, where most of the page's lines end and most of those that
+/// reach that end start, beside a line of a block whose lines mostly fill that measure.
 std::size_t take_margin_notes(Segments page);
 
 /// Moves the numbers of the lines of a stretch, printed in a margin beside them as a legal page
