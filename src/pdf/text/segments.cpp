@@ -222,7 +222,11 @@ bool is_unspaced_cjk(char32_t c) {
 }
 
 bool joins_cjk(std::string_view before, std::string_view after) {
-    return is_unspaced_cjk(last_character(before)) && is_unspaced_cjk(first_character(after));
+    // The full-width forms of marks and letters, as "，" and "：", are set as Chinese is.
+    const auto unspaced = [](char32_t c) {
+        return is_unspaced_cjk(c) || (c >= 0xFF01 && c <= 0xFF60);
+    };
+    return unspaced(last_character(before)) && unspaced(first_character(after));
 }
 
 }  // namespace talvine::pdf

@@ -66,8 +66,9 @@ std::int32_t turn_from(std::int32_t from, std::int32_t to);
 /// Whether a character is Chinese or Japanese, which take no spaces between words.
 bool is_unspaced_cjk(char32_t c);
 
-/// Whether Chinese or Japanese characters meet where two texts, neither empty, are joined: those
-/// take no space between words, while Hangul keeps its word spaces.
+/// Whether Chinese or Japanese characters, or their full-width marks, meet where two texts,
+/// neither empty, are joined: those take no space between words, while Hangul keeps its word
+/// spaces.
 bool joins_cjk(std::string_view before, std::string_view after);
 
 }  // namespace talvine::pdf

@@ -386,9 +386,15 @@ TEST(PdfText, KoreanKeepsTheSpacesBetweenItsWordsChineseAndJapaneseNeedNone) {
                               "/ToUnicode 4 0 R >>"});
     };
     const std::array<std::string_view, 4> cases[] = {
-        {"AD6D", "C5B4", "국 어", "국어"}, {"314B", "314F", "ㅋ ㅏ", "ㅋㅏ"},
-        {"D55C", "5B57", "한 字", "한字"}, {"624B", "5199", "手写", "手写"},
+        {"AD6D", "C5B4", "국 어", "국어"},
+        {"314B", "314F", "ㅋ ㅏ", "ㅋㅏ"},
+        {"D55C", "5B57", "한 字", "한字"},
+        {"624B", "5199", "手写", "手写"},
         {"3042", "3044", "あい", "あい"},
+        // Full-width marks are set as Chinese is, and Korean keeps its space after them.
+        {"FF0C", "624B", "，手", "，手"},
+        {"5199", "FF1A", "写：", "写："},
+        {"FF0C", "AD6D", "， 국", "，국"},
     };
     for (const auto& [first, second, spaced, touching] : cases) {
         EXPECT_EQ(read_pair(first, second, "[(a) -500 (b)]"), spaced) << first;
