@@ -165,18 +165,20 @@ FineGlyphImage with_margin(std::uint32_t width, std::uint32_t height, int x, int
 }
 
 /// The coverage of the ink on `canvas`, whose top-left pixel lies at (x, y) on the page, as an
-/// image cropped to its ink with the margin around it; none without ink. The canvas is left blank.
-std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, int x, int y) {
+/// image cropped to its ink with the margin around it; none without ink. Only `reach` of the
+/// canvas can have been drawn on, and the canvas is left blank.
+std::optional<FineGlyphImage> take_ink(RgbaImage& canvas, const InkBox& reach, int x, int y) {
     // What was drawn on may hold more than ink: a pixel shaded to white is no coverage.
     BoxFinder drawn;
     BoxFinder inked;
-    for (std::uint32_t row = 0; row < canvas.height; ++row) {
+    for (std::uint32_t row = reach.top; row < reach.top + reach.height; ++row) {
         const std::span<const std::uint8_t> bytes{
-            reinterpret_cast<const std::uint8_t*>(canvas.row(row).data()), canvas.width * 4};
+            reinterpret_cast<const std::uint8_t*>(canvas.row(row).data() + reach.left),
+            std::size_t{reach.width} * 4};
         const auto drawn_bytes = nonzero_span(bytes);
         if (!drawn_bytes) continue;
-        const std::size_t first = drawn_bytes->first / 4;
-        const std::size_t end = (drawn_bytes->second + 3) / 4;
+        const std::size_t first = reach.left + drawn_bytes->first / 4;
+        const std::size_t end = reach.left + (drawn_bytes->second + 3) / 4;
         drawn.include(row, first, end);
         // Nearly every pixel drawn on is ink, so the ends of the ink lie at those of the drawing.
         const Rgba* pixels = canvas.row(row).data();
@@ -218,9 +220,10 @@ struct UnitRaster {
     const CancelFlag& cancel;
     std::vector<FineGlyphImage> images = {};
 
-    /// Inks `glyph` onto the blank `canvas`, at `border` from its top-left corner.
-    Result<> ink(const Glyph& glyph, int border, Rng& rng, RgbaImage& canvas,
-                 InkCoverage& coverage) const {
+    /// Inks `glyph` onto the blank `canvas`, at `border` from its top-left corner, and gives the
+    /// part of the canvas outside which it drew nothing.
+    Result<InkBox> ink(const Glyph& glyph, int border, Rng& rng, RgbaImage& canvas,
+                       InkCoverage& coverage) const {
         resize_blank(canvas, glyph.width() + 2 * border, glyph.height() + 2 * border);
         if (unit.rigid) {
             const ink::RigidStroke stroke{
@@ -233,17 +236,40 @@ struct UnitRaster {
                 .max_turn = unit.max_turn,
                 .max_shift_y = unit.on_rulings ? 0 : std::numeric_limits<float>::infinity()};
             const auto draw = hard ? ink::draw_rigid_stroke_nearest : ink::draw_rigid_stroke;
-            return draw(canvas, stroke, pen, rng, cancel);
+            TRY(draw(canvas, stroke, pen, rng, cancel));
+            return InkBox{0, 0, canvas.width, canvas.height};
         }
         resize_blank(coverage, canvas.width, canvas.height);
         paste(coverage, glyph.bitmap, border, border);
-        const auto apply = hard ? ink::apply_component_ink : ink::apply_text_ink;
-        const Result<> inked =
-            apply(coverage, canvas, pen, rng, cancel, unit.max_shift_x, unit.max_turn);
-        // The ink takes coverage away and never adds to it: only the glyph's own box can be left.
         const auto at = static_cast<std::uint32_t>(border);
-        blank(coverage, {at, at, glyph.bitmap.width, glyph.bitmap.height});
+        const InkBox pasted{at, at, glyph.bitmap.width, glyph.bitmap.height};
+        const Result<InkBox> inked = apply_ink(coverage, pasted, canvas, rng);
+        // The ink takes coverage away and never adds to it: only the glyph's own box can be left.
+        blank(coverage, pasted);
         return inked;
+    }
+
+    /// Inks `coverage`, which holds ink only within `pasted`, and gives the part of the canvas
+    /// outside which it drew nothing.
+    Result<InkBox> apply_ink(InkCoverage& coverage, const InkBox& pasted, RgbaImage& canvas,
+                             Rng& rng) const {
+        const InkBox whole{0, 0, canvas.width, canvas.height};
+        if (hard) {
+            TRY(ink::apply_component_ink(coverage, canvas, pen, rng, cancel, unit.max_shift_x,
+                                         unit.max_turn));
+            return whole;
+        }
+        if (pasted.width == 0 || pasted.height == 0) {
+            TRY(ink::apply_text_ink(coverage, canvas, pen, rng, cancel, unit.max_shift_x,
+                                    unit.max_turn));
+            return whole;
+        }
+        const ink::PixelBox within{pasted.left, pasted.top, pasted.left + pasted.width - 1,
+                                   pasted.top + pasted.height - 1};
+        const std::optional<ink::PixelBox> drawn = TRY(ink::apply_text_ink_within(
+            coverage, within, canvas, pen, rng, cancel, unit.max_shift_x, unit.max_turn));
+        if (!drawn) return InkBox{};
+        return InkBox{drawn->left, drawn->top, drawn->width(), drawn->height()};
     }
 
     /// Adds a glyph whose bitmap lies at (dx, dy) from the unit's.
@@ -263,9 +289,10 @@ struct UnitRaster {
         const ScopeExit keep_blank([&] {
             if (!left_blank || scratch.canvas.pixels.size() > kMostScratchKept) scratch = {};
         });
-        TRY(ink(glyph, border, rng, scratch.canvas, scratch.coverage));
-        std::optional<FineGlyphImage> image = take_ink(
-            scratch.canvas, unit.ink_left() + dx - border, baseline + unit.ink_top() + dy - border);
+        const InkBox reach = TRY(ink(glyph, border, rng, scratch.canvas, scratch.coverage));
+        std::optional<FineGlyphImage> image =
+            take_ink(scratch.canvas, reach, unit.ink_left() + dx - border,
+                     baseline + unit.ink_top() + dy - border);
         left_blank = true;
         if (!image) return {};
 

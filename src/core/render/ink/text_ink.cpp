@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -210,9 +211,10 @@ InkColumns::Steps inside_steps(double u, double v, const Motion& motion, const B
 /// small.
 class TextInk {
 public:
-    TextInk(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters, Rng& rng,
-            const CancelFlag& cancel, float max_shift_x, float max_turn)
+    TextInk(InkCoverage& coverage, PixelBox inked, RgbaImage& canvas, const Parameters& parameters,
+            Rng& rng, const CancelFlag& cancel, float max_shift_x, float max_turn)
         : coverage_(coverage),
+          inked_(inked),
           canvas_(canvas),
           parameters_(parameters),
           rng_(rng),
@@ -221,19 +223,21 @@ public:
           max_turn_(max_turn),
           fill_(fill_color(parameters)) {}
 
-    Result<> run() {
+    /// Gives the box of the canvas drawn on, if any.
+    Result<std::optional<PixelBox>> run() {
         std::optional<PixelBox> band;
-        for (std::uint32_t y = 0; y < coverage_.height; ++y) {
+        for (std::uint32_t y = inked_.top; y <= inked_.bottom; ++y) {
             TRY(check_cancelled(cancel_));
-            const auto row = coverage_.row(y);
+            const auto row = coverage_.row(y).subspan(inked_.left, inked_.width());
             if (const auto first = first_ink(row)) {
-                extend(band, static_cast<std::uint32_t>(*first),
-                       static_cast<std::uint32_t>(end_of_ink(row) - 1), y);
+                extend(band, static_cast<std::uint32_t>(*first) + inked_.left,
+                       static_cast<std::uint32_t>(end_of_ink(row) - 1) + inked_.left, y);
             } else if (band) {
                 TRY(ink_band(*std::exchange(band, std::nullopt)));
             }
         }
-        return band ? ink_band(*band) : Result<>{};
+        if (band) TRY(ink_band(*band));
+        return drawn_;
     }
 
 private:
@@ -245,7 +249,16 @@ private:
         band->include(last, y);
     }
 
+    /// Takes the box of `from` into `drawn_`.
+    void drew_within(const PixelBox& from) {
+        if (!drawn_) drawn_ = from;
+        drawn_->include(from.left, from.top);
+        drawn_->include(from.right, from.bottom);
+    }
+
     Result<> ink_band(PixelBox band) {
+        // What is inked in place lies inside the band, and so do the pieces before they move.
+        drew_within(band);
         const bool moves = parameters_.perturb_x_sigma != 0 || parameters_.perturb_y_sigma != 0 ||
                            parameters_.perturb_theta_sigma != 0;
         if (moves) {
@@ -318,6 +331,8 @@ private:
                         Ink ink) {
         const Motion motion(piece, change);
         const TargetBox target = target_box(piece, motion, canvas_);
+        if (target.left < target.right && target.top < target.bottom)
+            drew_within({target.left, target.top, target.right - 1, target.bottom - 1});
         const InkColumns columns(patch);
         // Held in locals, which the stores to the canvas cannot be taken to change.
         const BorderedMask mask(patch);
@@ -356,6 +371,8 @@ private:
     }
 
     InkCoverage& coverage_;
+    PixelBox inked_;
+    std::optional<PixelBox> drawn_;
     RgbaImage& canvas_;
     const Parameters& parameters_;
     Rng& rng_;
@@ -412,7 +429,17 @@ void draw_component(RgbaImage& canvas, const Component& component, const Perturb
 Result<> apply_text_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
                         Rng& rng, const CancelFlag& cancel, float max_shift_x, float max_turn) {
     if (coverage.empty()) return {};
-    return TextInk(coverage, canvas, parameters, rng, cancel, max_shift_x, max_turn).run();
+    const PixelBox all{0, 0, coverage.width - 1, coverage.height - 1};
+    TRY(TextInk(coverage, all, canvas, parameters, rng, cancel, max_shift_x, max_turn).run());
+    return {};
+}
+
+Result<std::optional<PixelBox>> apply_text_ink_within(InkCoverage& coverage, PixelBox inked,
+                                                      RgbaImage& canvas,
+                                                      const Parameters& parameters, Rng& rng,
+                                                      const CancelFlag& cancel, float max_shift_x,
+                                                      float max_turn) {
+    return TextInk(coverage, inked, canvas, parameters, rng, cancel, max_shift_x, max_turn).run();
 }
 
 Result<> apply_component_ink(InkCoverage& coverage, RgbaImage& canvas, const Parameters& parameters,
