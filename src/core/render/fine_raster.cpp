@@ -113,10 +113,14 @@ void blank(Image<Pixel>& image, const InkBox& box) {
 /// time, since most of a glyph's canvas is blank.
 std::optional<std::pair<std::size_t, std::size_t>> nonzero_span(
     std::span<const std::uint8_t> bytes) {
+    static_assert(std::endian::native == std::endian::little);
     std::size_t first = 0;
     for (std::uint64_t word = 0; first + sizeof word <= bytes.size(); first += sizeof word) {
         std::memcpy(&word, bytes.data() + first, sizeof word);
-        if (word != 0) break;
+        if (word != 0) {
+            first += std::countr_zero(word) / 8;
+            break;
+        }
     }
     while (first < bytes.size() && bytes[first] == 0)
         ++first;
@@ -124,7 +128,7 @@ std::optional<std::pair<std::size_t, std::size_t>> nonzero_span(
     std::size_t end = bytes.size();
     for (std::uint64_t word = 0; end >= first + sizeof word; end -= sizeof word) {
         std::memcpy(&word, bytes.data() + end - sizeof word, sizeof word);
-        if (word != 0) break;
+        if (word != 0) return std::pair(first, end - std::countl_zero(word) / 8);
     }
     while (bytes[end - 1] == 0)
         --end;

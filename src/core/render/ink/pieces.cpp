@@ -1,6 +1,7 @@
 #include "core/render/ink/pieces.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -52,6 +53,13 @@ std::array<Neighbour, count> in_grid(const std::array<Step, count>& steps, std::
 static_assert(InkCoverage::kSolid == 0x80);
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
+static_assert(std::endian::native == std::endian::little);
+
+/// The first byte of a word whose high bit is in `marks`, which has some.
+std::uint32_t first_marked(std::uint64_t marks) {
+    return static_cast<std::uint32_t>(std::countr_zero(marks)) / 8;
+}
+
 /// The first of `shades[from, end)` that is solid, or `end`.
 std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::uint32_t end) {
     std::uint32_t x = from;
@@ -59,7 +67,7 @@ std::uint32_t next_solid(const std::uint8_t* shades, std::uint32_t from, std::ui
     for (; x + 8 <= end; x += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, shades + x, sizeof word);
-        if ((word & kHighBits) != 0) break;
+        if (const std::uint64_t solid = word & kHighBits) return x + first_marked(solid);
     }
     while (x < end && shades[x] < InkCoverage::kSolid)
         ++x;
@@ -72,7 +80,7 @@ std::uint32_t end_of_solid(const std::uint8_t* shades, std::uint32_t from, std::
     for (; x + 8 <= end; x += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, shades + x, sizeof word);
-        if ((word & kHighBits) != kHighBits) break;
+        if (const std::uint64_t faint = ~word & kHighBits) return x + first_marked(faint);
     }
     while (x < end && shades[x] >= InkCoverage::kSolid)
         ++x;

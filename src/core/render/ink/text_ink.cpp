@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -86,12 +87,14 @@ TargetBox target_box(const InkPiece& piece, const Motion& motion, const RgbaImag
             std::min(floor_to<std::uint32_t>(max_y + 1), canvas.height)};
 }
 
+static_assert(std::endian::native == std::endian::little);
+
 /// Eight values at a time, since most of a row is empty.
 std::optional<std::int64_t> first_ink(std::span<const std::uint8_t> row) {
     std::size_t x = 0;
     for (std::uint64_t word = 0; x + sizeof word <= row.size(); x += sizeof word) {
         std::memcpy(&word, row.data() + x, sizeof word);
-        if (word != 0) break;
+        if (word != 0) return static_cast<std::int64_t>(x + std::countr_zero(word) / 8);
     }
     for (; x < row.size(); ++x) {
         if (row[x] != 0) return static_cast<std::int64_t>(x);
@@ -104,7 +107,7 @@ std::int64_t end_of_ink(std::span<const std::uint8_t> row) {
     std::size_t end = row.size();
     for (std::uint64_t word = 0; end >= sizeof word; end -= sizeof word) {
         std::memcpy(&word, row.data() + end - sizeof word, sizeof word);
-        if (word != 0) break;
+        if (word != 0) return static_cast<std::int64_t>(end - std::countl_zero(word) / 8);
     }
     while (row[end - 1] == 0)
         --end;
@@ -315,10 +318,20 @@ private:
     Result<> draw_piece(const InkPiece& piece, const GrayImage& patch, const Perturbation& change) {
         const Rgba shade = change.shade;
         if (shade.a == 255) {
-            // An opaque shade seen through a mask value has that value for its alpha.
-            return draw_piece(piece, patch, change, [shade](Rgba& pixel, std::uint8_t value) {
-                imaging::blend_pixel(pixel, {shade.r, shade.g, shade.b, value});
-            });
+            // An opaque shade seen through a mask value has that value for its alpha. Most of
+            // it lands on blank canvas, where it is the pixel itself: the colour is put together
+            // once, the alpha added per pixel.
+            const std::uint32_t color =
+                std::bit_cast<std::uint32_t>(Rgba{shade.r, shade.g, shade.b, 0});
+            return draw_piece(
+                piece, patch, change, [shade, color](Rgba& pixel, std::uint8_t value) {
+                    if (value == 255 || pixel.a == 0) {
+                        pixel = std::bit_cast<Rgba>(
+                            color | std::bit_cast<std::uint32_t>(Rgba{0, 0, 0, value}));
+                        return;
+                    }
+                    imaging::blend_pixel(pixel, {shade.r, shade.g, shade.b, value});
+                });
         }
         return draw_piece(piece, patch, change, [shade](Rgba& pixel, std::uint8_t value) {
             imaging::blend_coverage(pixel, shade, value);
