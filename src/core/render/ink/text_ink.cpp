@@ -52,12 +52,18 @@ struct Motion {
     /// The page position of the moved centre.
     double x;
     double y;
+    /// 1 / cos and 1 / sin, for bounds that keep a step to spare: the angle is a float, so that
+    /// neither is infinite. Unused for a sine of 0.
+    double inverse_cos;
+    double inverse_sin;
 
     Motion(const InkPiece& piece, const Perturbation& change)
         : cos(std::cos(double{change.angle})),
           sin(std::sin(double{change.angle})),
           x(piece.center_x + change.dx),
-          y(piece.center_y + change.dy) {}
+          y(piece.center_y + change.dy),
+          inverse_cos(1 / cos),
+          inverse_sin(sin == 0 ? 0 : 1 / sin) {}
 };
 
 /// The canvas pixels that a moved piece can reach; `right` and `bottom` lie just outside.
@@ -154,8 +160,8 @@ public:
         if (left > right) return {0, 0};
         // Bordered columns left .. right - 1 hold ink; a sample at u reads floor(u) + 1 and
         // floor(u) + 2, so only u in [left - 2, right - 1) can see it.
-        const double low = (static_cast<double>(left) - 3 - u) / motion.cos;
-        const double high = (static_cast<double>(right) - u) / motion.cos;
+        const double low = (static_cast<double>(left) - 3 - u) * motion.inverse_cos;
+        const double high = (static_cast<double>(right) - u) * motion.inverse_cos;
         const double from = std::floor(std::min(low, high)) - 1;
         const double to = std::ceil(std::max(low, high)) + 2;
         const double last = count;
@@ -193,18 +199,18 @@ InkColumns::Steps inside_steps(double u, double v, const Motion& motion, const B
     double low = 0;
     double high = static_cast<double>(end) - first;
     // The steps k from `first` at which 0 <= start + k * step < length.
-    const auto narrow = [&](double start, double step, double length) {
+    const auto narrow = [&](double start, double step, double inverse_step, double length) {
         if (step == 0) {
             if (!(start >= 0 && start < length)) high = low;
             return;
         }
-        const double to_start = (kSpareDistance - start) / step;
-        const double to_end = (length - kSpareDistance - start) / step;
+        const double to_start = (kSpareDistance - start) * inverse_step;
+        const double to_end = (length - kSpareDistance - start) * inverse_step;
         low = std::max(low, std::min(to_start, to_end) + 1);
         high = std::min(high, std::max(to_start, to_end) - 1);
     };
-    narrow(u, motion.cos, mask.width());
-    narrow(v, motion.sin, mask.height());
+    narrow(u, motion.cos, motion.inverse_cos, mask.width());
+    narrow(v, motion.sin, motion.inverse_sin, mask.height());
     if (!(low < high)) return {first, first};
     return {first + static_cast<std::uint32_t>(std::ceil(low)),
             first + static_cast<std::uint32_t>(std::max(std::ceil(low), std::floor(high)))};
