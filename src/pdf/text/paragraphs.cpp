@@ -514,8 +514,12 @@ public:
     /// a small letter and starts no item, in a column not much wider than these lines, so that
     /// the last line of a column does not run on into a heading or a caption across the page. A
     /// line alone in its paragraph, as one set apart at the foot of a column, is held to the
-    /// width of the column's other lines of its size.
-    [[nodiscard]] bool runs_on_into(std::size_t index, const PrintedLine& next) const {
+    /// width of the column's other lines of its size. `next` is the line at `next_index` of
+    /// `following`, and one that opens a display there is not the sentence's next line.
+    [[nodiscard]] bool runs_on_into(std::size_t index, const Paragraphs& following,
+                                    std::size_t next_index) const {
+        const PrintedLine& next = following.lines_[next_index];
+        if (following.opens_display(next_index)) return false;
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
         const bool alone = block.end - block.begin < 2;
@@ -547,6 +551,20 @@ public:
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
 
 private:
+    /// Whether the line at `index` opens a display, as the first line of a listing in a frame
+    /// with its code beside it does, rather than going on with running text: it ends no
+    /// sentence and stands alone in its block, and the next line follows it in step beside it.
+    /// The last line of a paragraph over a display under it stands alone too, and the line of a
+    /// formula or a listing in the face of the text may follow it in step under it: neither is
+    /// told from a listing in that face alone, and both go on with the sentence.
+    [[nodiscard]] bool opens_display(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const Stretch block = block_around(index);
+        return !ends_sentence(line.text) && block.end - block.begin < 2 &&
+               index + 1 < lines_.size() && in_step(index) &&
+               lines_[index + 1].box.x0 >= line.box.x1;
+    }
+
     /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
     /// that starts or ends one of them is a bullet, a mark or a word in another face: their
     /// ends, or most of their glyphs.
@@ -1321,7 +1339,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             std::vector<bool> out_of_text = furniture[page][stretch];
             for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
                 if (by_place[page][stretch][index] && before &&
-                    before->runs_on_into(before_index, lines[index])) {
+                    before->runs_on_into(before_index, paragraphs, index)) {
                     out_of_text[index] = false;
                 }
             }
@@ -1369,7 +1387,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 BreakDecision decision{false, kEndOfStretch};
                 if (index > lead) {
                     decision = paragraphs.decide(index - 1);
-                } else if (before && before->runs_on_into(before_index, lines[index])) {
+                } else if (before && before->runs_on_into(before_index, paragraphs, index)) {
                     decision = {true, kIntoNextStretch};
                 }
                 if (log && last_written) log->push_back({*last_written, text, decision});

@@ -580,8 +580,12 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     };
     const std::vector<std::string> foot = {kParagraph[0], kParagraph[1]};
     const auto read_pages = [](std::vector<std::string> pages) {
-        return summary(document::import_text("test.pdf", TestPdf{.pages = std::move(pages)}.bytes(),
-                                             kDocumentLimits));
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = std::move(pages),
+                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}
+                .bytes(),
+            kDocumentLimits));
     };
     const std::string first = "A Running Head\n" + join(foot, " ");
     const struct {
@@ -612,6 +616,25 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     for (const auto& [name, footer, head, expected] : cases) {
         EXPECT_EQ(read_pages({page(footer, foot), page("2", head)}), expected) << name;
     }
+    // A listing framed at the head of the page beside its code, whose lines follow each of its
+    // own a little lower.
+    std::string beside;
+    const std::string listing[] = {"for i := maxint to 0 do", "{ do nothing }", "end;"};
+    const std::string code[] = {"for i:=maxint to 0 do", "{ do nothing }", "end;"};
+    for (std::size_t row = 0; row < 3; ++row) {
+        const double baseline = 170 - 12 * static_cast<double>(row);
+        beside += show(20, baseline, listing[row]) +
+                  fmt::format("BT /C 10 Tf 180 {} Td ({}) Tj ET\n", baseline - 2, code[row]);
+    }
+    const std::string page_two = read_pages(
+        {page("- 1 -", foot), show(20, 190, "A Running Head", 8) + beside + show(140, 10, "2", 8)});
+    EXPECT_TRUE(page_two.starts_with(first + "\n- 1 -")) << page_two;
+    // The sentence goes on in a short line over code under it.
+    const std::string over_code = read_pages(
+        {page("- 1 -", foot),
+         show(20, 190, "A Running Head", 8) + show(20, 170, "as the code below shows") +
+             "BT /C 10 Tf 20 158 Td (for i:=maxint to 0 do) Tj ET\n" + show(140, 10, "2", 8)});
+    EXPECT_TRUE(over_code.starts_with(first + " as the code below shows")) << over_code;
     // Notes at the foot of the page, in smaller type, are read after the paragraph that runs on
     // over them.
     const std::string notes[] = {"1. A note at the foot of the page, set in smaller type.",
