@@ -482,8 +482,9 @@ public:
         /// Whether it ends one with a colon or a semicolon too.
         bool clause_ends;
         bool goes_on;
-        /// Whether the next line lies within the width of this one.
-        bool under_line;
+        /// Whether the next line holds a number or an address alone that ends the sentence, and
+        /// lies within the width of this one, as under the middle of a centred line.
+        bool reference_under_line;
     };
 
     [[nodiscard]] Break break_after(std::size_t index) const {
@@ -497,7 +498,8 @@ public:
                 .sentence_ends = ends_sentence(line.text, /*clauses=*/false),
                 .clause_ends = ends_sentence(line.text),
                 .goes_on = goes_on(line, next),
-                .under_line = next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1};
+                .reference_under_line = is_lone_reference(next.text) &&
+                                        next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1};
     }
 
     /// One question asked of a break, in the order of `break_rules`: whether the line runs on
@@ -797,6 +799,16 @@ private:
     std::vector<bool> leaders_;
 };
 
+/// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
+/// runs on into it, where the case holds; otherwise the rules after it decide.
+std::optional<bool> apart_if(bool apart) {
+    return apart ? std::optional(false) : std::nullopt;
+}
+
+std::optional<bool> joined_if(bool joined) {
+    return joined ? std::optional(true) : std::nullopt;
+}
+
 /// The questions asked of a break between two lines of a stretch, in order: the first that
 /// answers decides. Each says what printed page asks for it.
 std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
@@ -806,68 +818,57 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one.
         {kNoRunningText,
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+         [](const Paragraphs&, const Break& b) {
              const PrintedLine& line = b.line;
              const bool running = line.running ||
                                   (line.plain && ends_in_broken_address(line.text)) ||
                                   (line.wordy && (b.goes_on || ends_in_small_word(line.text) ||
                                                   (ends_in_clause(line.text) && b.next.running)));
-             return running ? std::nullopt : std::optional(false);
+             return apart_if(!running);
          }},
         // The line of a worksheet reaches out to its box, and an entry of an index to its page.
         {"leader",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             return p.leaders_[b.index] ? std::optional(false) : std::nullopt;
-         }},
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.leaders_[b.index]); }},
         // Code in a typewriter face and the cells of a table keep their lines.
         {"next line code or cells",
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
-             return b.next.plain ? std::nullopt : std::optional(false);
-         }},
+         [](const Paragraphs&, const Break& b) { return apart_if(!b.next.plain); }},
         // A heading in larger type, or a note in smaller.
         {"another size",
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
-             return same_size(b.line, b.next) ? std::nullopt : std::optional(false);
-         }},
+         [](const Paragraphs&, const Break& b) { return apart_if(!same_size(b.line, b.next)); }},
         // An item starts with a mark of a list, or with any word before text that runs on
         // into a line hanging under it, no further in than this line: the last line of a
         // paragraph is short, or ends a sentence, where the first word of one may end just
         // where the indented first line of the next starts.
         {"next line an item",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+         [](const Paragraphs& p, const Break& b) {
              const std::size_t next = b.index + 1;
              const bool hanging_item =
                  p.hangs_under_label(next) && p.is_full(next) && !ends_sentence(b.next.text) &&
                  b.indent <= kStartTolerance * b.line.size && p.marks_column(next);
-             return p.starts_item_at(b.index + 1) || hanging_item ? std::optional(false)
-                                                                  : std::nullopt;
+             return apart_if(p.starts_item_at(next) || hanging_item);
          }},
         // Space between paragraphs, or between a heading and its text, or a cell beside this
         // one on its baseline.
         {"out of step",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             return p.in_step(b.index) ? std::nullopt : std::optional(false);
-         }},
+         [](const Paragraphs& p, const Break& b) { return apart_if(!p.in_step(b.index)); }},
         // A line of an address or a label; a line may also stop short before a word too long
         // to fit after it, as a web address.
         {"short line",
-         [](const Paragraphs&, const Break& b) -> std::optional<bool> {
+         [](const Paragraphs&, const Break& b) {
              const PrintedLine& line = b.line;
              const double width = line.box.x1 - line.box.x0;
              const bool wide =
                  width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
                  (b.goes_on && b.next.first_word >= width);
-             return wide ? std::nullopt : std::optional(false);
+             return apart_if(!wide);
          }},
         // The first word of the next line would have fitted: the line was ended on purpose.
         {kRoomLeft,
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             return p.is_full(b.index) ? std::nullopt : std::optional(false);
-         }},
+         [](const Paragraphs& p, const Break& b) { return apart_if(!p.is_full(b.index)); }},
         // Verse, whose longest lines are full while most are not.
         {"among short lines",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             return b.goes_on || p.among_full_lines(b.index) ? std::nullopt : std::optional(false);
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(!b.goes_on && !p.among_full_lines(b.index));
          }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list
@@ -877,82 +878,56 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // Multiply"; a reference alone on its line may be set under the middle of a centred
         // line.
         {"starts elsewhere",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             const PrintedLine& line = b.line;
-             const double size = line.size;
-             const bool hangs = p.hangs_under_label(b.index);
-             const bool reference = is_lone_reference(b.next.text) && b.under_line;
-             return std::abs(b.indent) > kMaxIndent * size && !breaks_word(line, b.next) &&
-                            !hangs && !reference
-                        ? std::optional(false)
-                        : std::nullopt;
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(std::abs(b.indent) > kMaxIndent * b.line.size &&
+                             !breaks_word(b.line, b.next) && !p.hangs_under_label(b.index) &&
+                             !b.reference_under_line);
          }},
         // The lines of an address under a title, each of its own width.
         {"centred",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-             const bool reference = is_lone_reference(b.next.text) && b.under_line;
-             return p.is_centred(b.index) && !b.next_lowercase && !reference ? std::optional(false)
-                                                                             : std::nullopt;
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(p.is_centred(b.index) && !b.next_lowercase && !b.reference_under_line);
          }},
         // Short lines in the middle of the column, each about as wide as the next, as those of
         // an address under a title.
-        {
-            "centred in the column",
-            [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
-                return p.centred_in_column(b.index) && p.centred_in_column(b.index + 1) &&
-                               !b.goes_on
-                           ? std::optional(false)
-                           : std::nullopt;
-            }},
+        {"centred in the column",
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(p.centred_in_column(b.index) && p.centred_in_column(b.index + 1) &&
+                             !b.goes_on);
+         }},
         // After a full stop, a line further in starts a paragraph or an item; after a colon
         // too, as the entries of an index under their heading.
-        {
-            "indented after a sentence",
-            [](const Paragraphs&, const Break& b) -> std::optional<bool> {
-                return b.clause_ends && b.indent > kStartTolerance * b.line.size
-                           ? std::optional(false)
-                           : std::nullopt;
-            }},
+        {"indented after a sentence",
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.clause_ends && b.indent > kStartTolerance * b.line.size);
+         }},
         // After an item that ends its sentence, a line further out is none of it.
         {"out of an item",
-         [](const Paragraphs&, const Break& b) -> std::
-                                                   optional<bool> {
-                                                       return b.sentence_ends &&
-                                                                      -b.indent > kStartTolerance *
-                                                                                      b.line.size &&
-                                                                      starts_item(b.line.text)
-                                                                  ? std::optional(false)
-                                                                  : std::nullopt;
-                                                   }},
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.sentence_ends && -b.indent > kStartTolerance * b.line.size &&
+                             starts_item(b.line.text));
+         }},
         // A line set apart above that ends a sentence, before one that starts another, is a
         // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.
         {"heading with a full stop",
-         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+         [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
              const bool set_apart =
                  index == 0 || !p.in_step(index - 1) || !same_size(p.lines_[index - 1], b.line);
-             return b.sentence_ends && set_apart && !b.next_lowercase ? std::optional(false)
-                                                                      : std::nullopt;
+             return apart_if(b.sentence_ends && set_apart && !b.next_lowercase);
          }},
         {kSentenceGoesOn,
-         [](const Paragraphs&, const Break& b)
-             -> std::optional<
-                 bool> { return b.sentence_ends ? std::nullopt : std::optional(true); }},
+         [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // A full line that ends a sentence runs on where the paragraph does: the next line is
         // full too, or ends a sentence itself; a short one after it is a heading.
         {"paragraph goes on",
-         [](const Paragraphs& p,
-            const Break& b) -> std::
-                                optional<bool> {
-                                    const std::size_t index = b.index;
-                                    const bool next_is_full =
-                                        index + 2 < p.lines_.size() && p.in_step(index + 1) &&
-                                        same_size(b.next, p.lines_[index + 2]) &&
-                                        p.is_full(index + 1);
-                                    return next_is_full || ends_sentence(b.next.text)
-                                               ? std::optional(true)
-                                               : std::nullopt;
-                                }},
+         [](const Paragraphs& p, const Break& b) {
+             const std::size_t index = b.index;
+             const bool next_is_full = index + 2 < p.lines_.size() && p.in_step(index + 1) &&
+                                       same_size(b.next, p.lines_[index + 2]) &&
+                                       p.is_full(index + 1);
+             return joined_if(next_is_full || ends_sentence(b.next.text));
+         }},
     };
     return kRules;
 }
