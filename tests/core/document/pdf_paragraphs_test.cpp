@@ -174,6 +174,15 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(20, 144, "needs to, and then it ends."),
          kParagraph[0] + " " + kParagraph[1] +
              " at another width LATEX 2e can wrap them where it needs to, and then it ends."},
+        // The raised "A" only a little smaller than its "L", kerned under it, is a letter of its
+        // word rather than a script before the rest of it.
+        {"a letter tucked under the one before it",
+         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
+             "BT /F 10 Tf 20 156 Td [(at another width L) 360] TJ /F 8 Tf 2.5 Ts (A) Tj "
+             "/F 10 Tf 0 Ts [150 (TEX can wrap them anew where it)] TJ ET\n" +
+             show(20, 144, "needs to, and then it ends."),
+         kParagraph[0] + " " + kParagraph[1] +
+             " at another width LATEX can wrap them anew where it needs to, and then it ends."},
         // A justified line whose one space is stretched as wide as a gap between cells, to the
         // measure of the line above.
         {"a line of a paragraph with one wide space",
