@@ -105,14 +105,27 @@ public:
                            GfxTilingPattern* pattern, const double* matrix, int x0, int y0, int x1,
                            int y1, double x_step, double y_step) override {
         // Tiles are drawn one by one, by the interpreter or into a bitmap as wide as they all are
-        // together: more of them than pixels are each too small to be seen.
+        // together: more of them than the pixels that they fill, or than the page has, are each
+        // too small to be seen. Poppler has cut the clip to the filled shape, whose tiles these
+        // are, the first and the last of each row and column in part.
         drawings.add(kTileDrawings);
         const auto span = [](int from, int to) {
             return std::max<std::int64_t>(0, std::int64_t{to} - from);
         };
+        double clip_x0 = 0;
+        double clip_y0 = 0;
+        double clip_x1 = 0;
+        double clip_y1 = 0;
+        state->getClipBBox(&clip_x0, &clip_y0, &clip_x1, &clip_y1);
+        const auto pixels_across = [&](double from, double to) {
+            return std::min(pixels_,
+                            saturate_cast<std::uint64_t>(std::ceil(std::max(0.0, to - from))) + 2);
+        };
+        const std::uint64_t filled =
+            std::min(pixels_, pixels_across(clip_x0, clip_x1) * pixels_across(clip_y0, clip_y1));
         tiled_too_finely |=
             static_cast<std::uint64_t>(span(x0, x1)) * static_cast<std::uint64_t>(span(y0, y1)) >
-            pixels_;
+            filled;
         return drew_too_much() ||
                SplashOutputDev::tilingPatternFill(state, interpreter, catalog, pattern, matrix, x0,
                                                   y0, x1, y1, x_step, y_step);

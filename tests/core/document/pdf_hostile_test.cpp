@@ -377,6 +377,14 @@ TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
          "pixel_limit: PDF 图案平铺超过像素限制"},
         {"tiles of 0.00001 units", tiled("0.00001", false), "ok",
          "pixel_limit: PDF 图案平铺超过像素限制"},
+        // Fewer tiles than the page has pixels, but more than the part of it that they fill.
+        {"tiles of 2 units over part of a page drawn at a quarter of a pixel a unit",
+         [] {
+             TestPdf pdf = tiled("2", false);
+             pdf.page_entries = "/MediaBox [0 0 14400 14400]";
+             return pdf;
+         }(),
+         "ok", "pixel_limit: PDF 图案平铺超过像素限制"},
         {"tiles of 2 units filled with themselves", tiled("2", true), "ok", "ok"},
         {"tiles of 0.001 units filled with themselves", tiled("0.001", true), "ok",
          "pixel_limit: PDF 图案平铺超过像素限制"},
