@@ -69,6 +69,18 @@ const std::string kJoined =
     "The lines of a paragraph that is printed across the page run on into one another, so "
     "that a hand that writes them at another width can wrap them anew where it needs to.";
 
+/// The paragraph's first two lines, a third set by the text operators `third` from the left edge,
+/// as a logo's raised and lowered letters are, and a last line that ends the sentence.
+std::string with_third_line(const std::string& third, const std::string& last) {
+    return lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + "BT /F 10 Tf 20 156 Td " + third +
+           " ET\n" + show(20, 144, last);
+}
+
+/// What a page of `with_third_line` reads as, given the words of its last two lines.
+std::string after_two_lines(const std::string& rest) {
+    return kParagraph[0] + " " + kParagraph[1] + " " + rest;
+}
+
 TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     const std::string heading = show(20, 196, "A Heading in Larger Type", 14);
     const std::vector<std::string> verse = {"Roses are red,", "and violets blue;",
@@ -157,32 +169,28 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
          "! " + kParagraph[0] + "\n" + kParagraph[1] + " " + kParagraph[2]},
         // The lowered "E" of the TeX logo reaches below the line, which still follows in step.
         {"a letter set lower",
-         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
-             "BT /F 10 Tf 20 156 Td (at another width T) Tj -2.5 Ts (E) Tj 0 Ts "
-             "(X can wrap them anew where it needs) Tj ET\n" +
-             show(20, 144, "to, and then it ends."),
-         kParagraph[0] + " " + kParagraph[1] +
-             " at another width TEX can wrap them anew where it needs to, and then it ends."},
+         with_third_line("(at another width T) Tj -2.5 Ts (E) Tj 0 Ts "
+                         "(X can wrap them anew where it needs) Tj",
+                         "to, and then it ends."),
+         after_two_lines("at another width TEX can wrap them anew where it needs to, and then it "
+                         "ends.")},
         // The raised "A" of the LaTeX logo, smaller and kerned under its "L", starts the line's
         // baseline, from which the lowered "e" after "2" stands further than from the line; a
         // kern, not a space, parts it from the next word.
         {"a smaller letter set higher and a letter lower at the end of a word",
-         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
-             "BT /F 10 Tf 20 156 Td [(at another width L) 360] TJ /F 7 Tf 2 Ts (A) Tj "
-             "/F 10 Tf 0 Ts [150 (TEX 2)] TJ -1.5 Ts (e) Tj 0 Ts [-300 (can wrap them where it)] "
-             "TJ ET\n" +
-             show(20, 144, "needs to, and then it ends."),
-         kParagraph[0] + " " + kParagraph[1] +
-             " at another width LATEX 2e can wrap them where it needs to, and then it ends."},
+         with_third_line("[(at another width L) 360] TJ /F 7 Tf 2 Ts (A) Tj /F 10 Tf 0 Ts "
+                         "[150 (TEX 2)] TJ -1.5 Ts (e) Tj 0 Ts [-300 (can wrap them where it)] TJ",
+                         "needs to, and then it ends."),
+         after_two_lines("at another width LATEX 2e can wrap them where it needs to, and then it "
+                         "ends.")},
         // The raised "A" only a little smaller than its "L", kerned under it, is a letter of its
         // word rather than a script before the rest of it.
         {"a letter tucked under the one before it",
-         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) +
-             "BT /F 10 Tf 20 156 Td [(at another width L) 360] TJ /F 8 Tf 2.5 Ts (A) Tj "
-             "/F 10 Tf 0 Ts [150 (TEX can wrap them anew where it)] TJ ET\n" +
-             show(20, 144, "needs to, and then it ends."),
-         kParagraph[0] + " " + kParagraph[1] +
-             " at another width LATEX can wrap them anew where it needs to, and then it ends."},
+         with_third_line("[(at another width L) 360] TJ /F 8 Tf 2.5 Ts (A) Tj /F 10 Tf 0 Ts "
+                         "[150 (TEX can wrap them anew where it)] TJ",
+                         "needs to, and then it ends."),
+         after_two_lines("at another width LATEX can wrap them anew where it needs to, and then "
+                         "it ends.")},
         // A justified line whose one space is stretched as wide as a gap between cells, to the
         // measure of the line above.
         {"a line of a paragraph with one wide space",
