@@ -2,11 +2,19 @@
 """Counts the line breaks of running prose that fall inside a sentence in the text that the PDF
 import gives for each PDF of a folder, the shared corpus by default.
 
-    bench/pdf/sentence_breaks.py [--rules] [TALVINE_PDF [DOCUMENTS [TEXTS]]]
+    bench/pdf/sentence_breaks.py [--rules] [--fixed-pitch] [TALVINE_PDF [DOCUMENTS [TEXTS]]]
 
 TALVINE_PDF is the reader to run (build/bin/talvine-pdf by default), DOCUMENTS the folder of the
 PDFs; TEXTS, when given, also receives each file's text. With --rules, build/bin/pdf_breaks tells
 for each break inside a sentence the rule of the import that kept it, and the rules are counted.
+With --fixed-pitch, each file's figures are followed by how many of its breaks inside a sentence
+fall between two lines set in a fixed-pitch face, as within code and listings, how many between a
+line in such a face and one that is not, as from prose into a listing, and how many could not be
+found in the lines that build/bin/pdf_breaks reads with their fonts. A line is set in a
+fixed-pitch face where more than half of its letters other than Chinese, Japanese or Korean are
+in a font that the PDF says is fixed-pitch (by the flag of its descriptor) or whose widths give
+all its letters one width; the count of breaks inside a sentence is the same with it or without
+it.
 
 A line of prose holds at least five words, mostly of letters, a Chinese or Japanese character
 counting as a word. Its break falls inside a sentence where it ends in no mark that ends a
@@ -153,26 +161,133 @@ def breaks(text):
     return counted, inside, kept
 
 
-def rules_of(pdf, kept):
-    """The rule that kept each break of `kept`, as the import logs its breaks."""
-    if not kept:
-        return []
-    run = subprocess.run([ROOT / "build/bin/pdf_breaks", pdf], capture_output=True, check=True)
-    logged = [row.split("\t") for row in run.stdout.decode().split("\n") if row.count("\t") == 3]
+def logged_breaks(pdf, with_fonts=False):
+    """The breaks that the import kept, as (rule, line, next line), and with `with_fonts` the
+    printed lines that pdf_breaks reads with their fonts, as (text, mask of fixed pitch)."""
+    command = [ROOT / "build/bin/pdf_breaks"] + (["--fonts"] if with_fonts else []) + [pdf]
+    rows = [row.split("\t") for row in
+            subprocess.run(command, capture_output=True, check=True).stdout.decode().split("\n")]
     logged = [(rule, line.strip(), following.strip())
-              for joined, rule, line, following in logged if joined == "kept"]
+              for joined, rule, line, following in (row for row in rows if len(row) == 4)
+              if joined == "kept"]
+    fonts = [(text, mask) for kind, mask, text in (row for row in rows if len(row) == 3)
+             if kind == "fonts"]
+    return logged, fonts
+
+
+def logged_pair(logged, line, following):
+    """The logged break between `line` and `following`, or None."""
+    return next((entry for entry in logged if entry[1] and entry[2] and line.endswith(entry[1])
+                 and following.startswith(entry[2])), None)
+
+
+def rules_of(kept, logged):
+    """The rule that kept each break of `kept`, as the import logs its breaks."""
     found = []
     for line, following in kept:
-        rule = next((rule for rule, end, start in logged
-                     if end and start and line.endswith(end) and following.startswith(start)),
-                    "(not logged)")
-        found.append(rule)
+        entry = logged_pair(logged, line, following)
+        found.append(entry[0] if entry else "(not logged)")
     return found
 
 
+# Left out where lines are compared with their fonts: spaces, which the readers place apart,
+# and the marks of scripts and the invisible marks about runs of code, which only the import
+# writes.
+UNCOMPARED = set("\ufffe\uffff")
+# Enough of a line's end or start to find it where the readers part its line differently.
+KEY_CHARACTERS = 12
+
+
+def without_scripts(text):
+    """`text` with the marks "^{", "_{" and their "}" that the import writes about a script
+    taken out, and its braces as printed kept."""
+    out, open_marks = [], []
+    i = 0
+    while i < len(text):
+        if text[i] in "^_" and text[i + 1:i + 2] == "{":
+            open_marks.append(True)
+            i += 2
+            continue
+        if text[i] == "{":
+            open_marks.append(False)
+        elif text[i] == "}" and open_marks and open_marks.pop():
+            i += 1
+            continue
+        out.append(text[i])
+        i += 1
+    return "".join(out)
+
+
+def compared(text, mask=None):
+    """`text` as lines are compared, with the mask character of each character kept; the
+    import's text, which comes without a mask, is taken without its marks of scripts."""
+    out, out_mask = [], []
+    if mask is None:
+        text = without_scripts(text)
+    for i, c in enumerate(text):
+        for d in unicodedata.normalize("NFKC", c):
+            if not d.isspace() and d not in UNCOMPARED and unicodedata.category(d) != "Cf":
+                out.append(d)
+                out_mask.append(mask[i] if mask else "")
+    return "".join(out), "".join(out_mask)
+
+
+class FontLines:
+    """The printed lines of a PDF with the pitch of the font of each character."""
+
+    def __init__(self, fonts):
+        texts, masks = [], []
+        for text, mask in fonts:
+            if len(mask) != len(text):
+                mask = "p" * len(text)
+            text, mask = compared(text, mask)
+            texts.append(text)
+            masks.append(mask)
+        self.text = "\n".join(texts)
+        self.mask = "\n".join(masks)
+
+    def pitch_of(self, line, at_end):
+        """Whether `line` is set in a fixed-pitch face; None where it is not found."""
+        key = compared(line)[0]
+        found = self.text.find(key) if key else -1
+        if found < 0 and len(key) > KEY_CHARACTERS:
+            key = key[-KEY_CHARACTERS:] if at_end else key[:KEY_CHARACTERS]
+            found = self.text.find(key)
+        if found < 0:
+            return None
+        letters = [self.mask[i] for i in range(found, found + len(key))
+                   if self.text[i].isalpha() and not is_cjk(self.text[i])]
+        return bool(letters) and 2 * letters.count("f") > len(letters)
+
+
+def fixed_pitch_breaks(kept, logged, font_lines):
+    """How many breaks of `kept` fall between two lines in a fixed-pitch face, how many between
+    one such line and another, and how many could not be found in `font_lines`."""
+    fixed = beside = missing = 0
+    for line, following in kept:
+        entry = logged_pair(logged, line, following)
+        end, start = (entry[1], entry[2]) if entry else (line, following)
+        before = font_lines.pitch_of(end, at_end=True)
+        after = font_lines.pitch_of(start, at_end=False)
+        if before is None or after is None:
+            missing += 1
+        elif before and after:
+            fixed += 1
+        elif before or after:
+            beside += 1
+    return fixed, beside, missing
+
+
+def pitch_figures(pitch):
+    fixed, beside, missing = pitch
+    return f"  {fixed:4} fixed-pitch {beside:4} one side {missing:4} not found"
+
+
 def main():
-    arguments = [argument for argument in sys.argv[1:] if argument != "--rules"]
-    with_rules = len(arguments) < len(sys.argv) - 1
+    with_rules = "--rules" in sys.argv[1:]
+    with_pitch = "--fixed-pitch" in sys.argv[1:]
+    arguments = [argument for argument in sys.argv[1:]
+                 if argument not in ("--rules", "--fixed-pitch")]
     reader = Path(arguments[0]) if arguments else ROOT / "build/bin/talvine-pdf"
     documents = Path(arguments[1]) if len(arguments) > 1 else CORPUS
     folder = Path(arguments[2]) if len(arguments) > 2 else None
@@ -180,6 +295,7 @@ def main():
     if not documents.is_dir():
         sys.exit(f"{documents} is missing")
     total_counted = total_inside = 0
+    total_pitch = [0, 0, 0]
     for pdf in sorted(documents.glob("*.pdf")):
         run = subprocess.run([reader, json.dumps(LIMITS)], input=pdf.read_bytes(),
                              capture_output=True, check=True)
@@ -189,15 +305,23 @@ def main():
         if folder:
             (folder / f"{pdf.stem}.txt").write_text(text)
         counted, inside, kept = breaks(text)
-        if with_rules:
-            for rule in rules_of(pdf, kept):
-                rules[rule] = rules.get(rule, 0) + 1
+        pitch = (0, 0, 0)
+        if (with_rules or with_pitch) and kept:
+            logged, fonts = logged_breaks(pdf, with_fonts=with_pitch)
+            if with_rules:
+                for rule in rules_of(kept, logged):
+                    rules[rule] = rules.get(rule, 0) + 1
+            if with_pitch:
+                pitch = fixed_pitch_breaks(kept, logged, FontLines(fonts))
         total_counted += counted
         total_inside += inside
+        total_pitch = [total + count for total, count in zip(total_pitch, pitch)]
         if counted:
-            print(f"{pdf.name:40} {inside:4} of {counted:4}  {100 * inside / counted:5.1f} %")
+            print(f"{pdf.name:40} {inside:4} of {counted:4}  {100 * inside / counted:5.1f} %"
+                  + (pitch_figures(pitch) if with_pitch else ""))
     print(f"{'all':40} {total_inside:4} of {total_counted:4}  "
-          f"{100 * total_inside / max(total_counted, 1):5.1f} %")
+          f"{100 * total_inside / max(total_counted, 1):5.1f} %"
+          + (pitch_figures(total_pitch) if with_pitch else ""))
     for rule, count in sorted(rules.items(), key=lambda item: -item[1]):
         print(f"  kept by {rule:36} {count:4}")
 
