@@ -11,10 +11,10 @@ With --fixed-pitch, each file's figures are followed by how many of its breaks i
 fall between two lines set in a fixed-pitch face, as within code and listings, how many between a
 line in such a face and one that is not, as from prose into a listing, and how many could not be
 found in the lines that build/bin/pdf_breaks reads with their fonts. A line is set in a
-fixed-pitch face where more than half of its letters other than Chinese, Japanese or Korean are
-in a font that the PDF says is fixed-pitch (by the flag of its descriptor) or whose widths give
-all its letters one width; the count of breaks inside a sentence is the same with it or without
-it.
+fixed-pitch face where more than half of its letters are in a font that the PDF says is
+fixed-pitch (by the flag of its descriptor) or whose widths give all its letters one width,
+Chinese, Japanese and Korean letters counting as not; the count of breaks inside a sentence is the
+same with it or without it.
 
 A line of prose holds at least five words, mostly of letters, a Chinese or Japanese character
 counting as a word. Its break falls inside a sentence where it ends in no mark that ends a
@@ -255,9 +255,12 @@ class FontLines:
             found = self.text.find(key)
         if found < 0:
             return None
-        letters = [self.mask[i] for i in range(found, found + len(key))
-                   if self.text[i].isalpha() and not is_cjk(self.text[i])]
-        return bool(letters) and 2 * letters.count("f") > len(letters)
+        # Chinese, Japanese and Korean glyphs look alike in every face, and their fonts often
+        # call themselves fixed-pitch: they count as letters of no fixed pitch, so that prose
+        # with a command in a typewriter face is not taken for code.
+        letters = [self.mask[i] == "f" and not is_cjk(self.text[i])
+                   for i in range(found, found + len(key)) if self.text[i].isalpha()]
+        return bool(letters) and 2 * sum(letters) > len(letters)
 
 
 def fixed_pitch_breaks(kept, logged, font_lines):
