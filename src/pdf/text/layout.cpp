@@ -8,6 +8,7 @@
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "pdf/text/divide.hpp"
+#include "pdf/text/drop_caps.hpp"
 #include "pdf/text/margin_notes.hpp"
 #include "pdf/text/paragraphs.hpp"
 
@@ -54,6 +55,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
     // Segments mostly come in this order already, as baselines and the glyphs on each do.
     if (!std::ranges::is_sorted(segments, {}, reading_order))
         std::ranges::stable_sort(segments, {}, reading_order);
+    layout::join_drop_caps(segments);
     // Each direction of text is read on its own, so that a note along the margin leaves the
     // columns of the page as they are.
     layout::PageLines lines;

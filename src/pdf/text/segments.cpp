@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "pdf/text/segments_steps.hpp"
 
 namespace talvine::pdf {
@@ -64,7 +65,11 @@ public:
         };
         const bool after_number = open_ && gap >= kGutterWidth * glyph.size &&
                                   (is_small(text_size_) || is_small(small_since_));
-        if (!open_ || parted || gap > kColumnGap * glyph.size || after_number) {
+        // A drop cap, a letter as tall as several lines, stands apart from the text of the line
+        // on whose baseline it sits: that text goes on from the line above.
+        const bool after_drop_cap = open_ && gap > kWordGap * glyph.size && lone_letter_ &&
+                                    text_size_ >= kMinDropCapShare * glyph.size;
+        if (!open_ || parted || gap > kColumnGap * glyph.size || after_number || after_drop_cap) {
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
             open_ = true;
@@ -76,11 +81,17 @@ public:
             baseline_size_ = 0;
             words_started_ = 0;
             sizes_.clear();
+            lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
             segments_.back().text += ' ';
         }
         TextSegment& segment = segments_.back();
+        if (!blank) {
+            const char32_t first = first_character(glyph.text);
+            lone_letter_ = segment.text.empty() && !speck && is_alphabetic(first) &&
+                           glyph.text.size() == to_utf8(first).size();
+        }
         if (!blank && !speck && inked_ && words_started_ < kHangingWords &&
             is_white_space(last_character(segment.text))) {
             segment.word_starts[words_started_++] = glyph.along;
@@ -175,6 +186,8 @@ private:
     /// The size of the glyph whose place across the line the open segment keeps as its
     /// baseline.
     double baseline_size_ = 0;
+    /// Whether the open segment holds one letter alone, as a drop cap.
+    bool lone_letter_ = false;
     /// How many of its `word_starts` the open segment has.
     std::size_t words_started_ = 0;
     /// How many glyphs with ink of each size the open segment has, in the order first seen.

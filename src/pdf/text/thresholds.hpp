@@ -116,6 +116,17 @@ inline constexpr std::size_t kMaxSpeckGlyphs = 2;
 /// figure or a page number weighs less.
 inline constexpr std::size_t kSubstantialWeight = 12;
 
+// Drop caps: a large first letter beside the first lines of its paragraph
+
+/// How much larger than the text beside it a drop cap is at least: it stands beside two lines or
+/// more, where a heading's letter is at most twice the text's size and stands on a line of its
+/// own.
+inline constexpr double kMinDropCapShare = 1.8;
+/// How far right of a drop cap the lines beside it start at most, in their size.
+inline constexpr double kMaxDropCapGap = 2;
+/// The most lines beside a drop cap.
+inline constexpr std::size_t kMaxDropCapLines = 5;
+
 // Gutters
 
 /// The narrowest gutter between columns. Set text keeps its columns about an em apart, and its

@@ -816,6 +816,41 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
+    // A large first letter stands beside the first lines of its paragraph, which start right of
+    // it, its baseline on that of the last of them; the lines under it start at the margin.
+    const std::vector<std::string> beside_three = {
+        "his page opens with a large letter beside its first",
+        "three lines, as a book or a journal sets the start of",
+        "a chapter, and the lines beside it and under it run"};
+    const std::vector<std::string> beside_two = {
+        "his page opens with a large letter beside its first",
+        "two lines, as a book or a journal sets the start of"};
+    const std::string rest_of_two = "a chapter, and the lines beside it and under it run on into";
+    const std::string last = "one another as those of any other paragraph do.";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"beside three lines",
+         show(20, 156, "T", 36) + lines_at(50, 180, beside_three) +
+             show(20, 144, "on into " + last),
+         "T" + join(beside_three, " ") + " on into " + last},
+        {"beside two lines",
+         show(20, 168, "T", 24) + lines_at(50, 180, beside_two) +
+             lines_at(20, 156, {rest_of_two, last}),
+         "T" + join(beside_two, " ") + " " + rest_of_two + " " + last},
+        // A letter that heads the entries of an index stands over them, not beside them.
+        {"letter over an index",
+         show(20, 184, "A", 24) +
+             lines_at(20, 156, {"abstract, 4", "address, 7", "affiliation, 9"}),
+         "A\nabstract, 4\naddress, 7\naffiliation, 9"},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read(content), expected) << name;
+}
+
 TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
     // A note set into a worksheet is measured by its own lines, not by the wider entry above it
     // that starts further out.
