@@ -9,6 +9,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "pdf/reader/device.hpp"
+#include "pdf/text/stretch.hpp"
 
 namespace talvine::pdf::layout {
 namespace {
@@ -88,8 +89,17 @@ std::optional<std::vector<std::size_t>> lines_beside(const std::vector<TextSegme
 }  // namespace
 
 void join_drop_caps(std::vector<TextSegment>& segments) {
-    for (std::size_t cap = 0; cap < segments.size(); ++cap) {
-        if (!is_lone_letter(segments[cap])) continue;
+    // A drop cap stands beside the text of most of the page, in its usual size.
+    std::vector<double> sizes;
+    for (const TextSegment& segment : segments)
+        sizes.push_back(segment.size);
+    const double text_size = median(std::move(sizes));
+    std::size_t tried = 0;
+    for (std::size_t cap = 0; cap < segments.size() && tried < kMaxDropCapsTried; ++cap) {
+        if (!is_lone_letter(segments[cap]) || segments[cap].size < kMinDropCapShare * text_size) {
+            continue;
+        }
+        ++tried;
         const std::optional<std::vector<std::size_t>> beside = lines_beside(segments, cap);
         if (!beside) continue;
         const TextSegment& letter = segments[cap];

@@ -126,6 +126,9 @@ inline constexpr double kMinDropCapShare = 1.8;
 inline constexpr double kMaxDropCapGap = 2;
 /// The most lines beside a drop cap.
 inline constexpr std::size_t kMaxDropCapLines = 5;
+/// How many large letters of a page are asked whether they are drop caps: a page opens a
+/// chapter or two at most.
+inline constexpr std::size_t kMaxDropCapsTried = 8;
 
 // Gutters
 
