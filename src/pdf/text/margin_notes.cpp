@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "pdf/text/line_marks.hpp"
@@ -310,7 +311,10 @@ std::size_t move_line_numbers(Segments stretch) {
         }
         bool in_margin = true;
         std::vector<const TextSegment*> prose;
-        for (const Stretch& line : lines) {
+        // Of each line of prose, the text of the line after it, if any.
+        std::vector<const TextSegment*> next_text;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            const Stretch& line = lines[at];
             if (!in_column[number_of(line)]) continue;
             for (std::size_t index = line.begin; index < line.end; ++index) {
                 if (index == number_of(line)) continue;
@@ -323,22 +327,46 @@ std::size_t move_line_numbers(Segments stretch) {
             if (line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
                 has_letter(text.text)) {
                 prose.push_back(&text);
+                const TextSegment* after = nullptr;
+                if (at + 1 < lines.size()) {
+                    const Stretch& next = lines[at + 1];
+                    const bool numbered = next.end - next.begin > 1 && in_column[number_of(next)];
+                    after = &stretch[numbered && left ? next.begin + 1 : next.begin];
+                }
+                next_text.push_back(after);
             }
         }
         // Most of those lines end together with another, as the justified lines of
-        // paragraphs do, unlike verse.
+        // paragraphs do, unlike verse. Ragged lines of prose end wherever their last word does,
+        // and nearly all go on into the next line's sentence, whose first word would not have
+        // fitted after them, where a line of verse or code ends short of that, or before a
+        // capital.
         std::vector<double> ends;
         for (const TextSegment* text : prose)
             ends.push_back(text->box.x1);
         std::ranges::sort(ends);
-        const auto full = std::ranges::count_if(prose, [&](const TextSegment* text) {
-            const double tolerance = kJustifiedEdge * text->size;
-            const auto from = std::ranges::lower_bound(ends, text->box.x1 - tolerance);
-            const auto to = std::ranges::upper_bound(ends, text->box.x1 + tolerance);
-            return to - from >= 2;
-        });
-        if (numbers.size() < kMinColumnLines || !in_margin ||
-            2 * static_cast<std::size_t>(full) < prose.size() ||
+        const double edge_of_text = ends.empty() ? 0 : ends.back();
+        std::size_t justified = 0;
+        std::size_t ragged = 0;
+        for (std::size_t at = 0; at < prose.size(); ++at) {
+            const TextSegment& text = *prose[at];
+            const double tolerance = kJustifiedEdge * text.size;
+            const auto from = std::ranges::lower_bound(ends, text.box.x1 - tolerance);
+            const auto to = std::ranges::upper_bound(ends, text.box.x1 + tolerance);
+            justified += to - from >= 2;
+            const TextSegment* after = next_text[at];
+            const std::string_view next_text_of = after ? trim(after->text) : std::string_view();
+            if (next_text_of.empty() || !is_lowercase(decode_at(next_text_of, 0).code_point))
+                continue;
+            // The next line's first word with the space before it.
+            const double next_word = std::isnan(after->word_starts[0])
+                                         ? after->box.x1 - after->box.x0
+                                         : after->word_starts[0] - after->box.x0;
+            ragged += text.box.x1 + next_word > edge_of_text;
+        }
+        const bool filled = 2 * justified >= prose.size() ||
+                            kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
+        if (numbers.size() < kMinColumnLines || !in_margin || !filled ||
             2 * prose.size() < numbers.size()) {
             continue;
         }

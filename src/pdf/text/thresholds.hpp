@@ -220,6 +220,13 @@ inline constexpr std::size_t kMaxBreaksExamined = 16;
 /// The most figures of the number of a line: a page or a document numbers its lines up to a few
 /// thousand, while a longer run of figures is an amount or a code.
 inline constexpr std::size_t kMaxLineNumberFigures = 5;
+/// How many of the lines of prose beside numbers, at least, go on into the next one where its
+/// first word would not have fitted, where the lines do not end together: ragged prose breaks
+/// inside its sentences, but for the last lines of paragraphs and sentences that start a line.
+inline constexpr struct {
+    std::size_t in;
+    std::size_t of;
+} kMinRaggedShare{3, 4};
 /// Of how many steps from one number of a line to the next, at most one may skip numbers: lines
 /// without a number, as a display or a heading set apart, may lie between, while the numbers of
 /// the lines of verse, every few lines, skip at every step.

@@ -758,6 +758,12 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const std::vector<std::string> verse = {"Roses are red,", "and violets blue;",
                                             "Sugar is sweet,", "And so are you,",
                                             "and so is the rest."};
+    const std::vector<std::string> ragged = {"Lines of prose that are set ragged on the right end",
+                                             "wherever their last word ends, so that no two of",
+                                             "them need to end together, and the numbers in the",
+                                             "margin beside them count them one by one all the",
+                                             "same, as a draft of a contract or a poem in prose",
+                                             "does."};
     const std::vector<std::string> stanza = {"The river runs beneath the bridge of stone,",
                                              "and carries leaves away;", "the willows bend to hear",
                                              "its song alone,", "and then the light goes grey."};
@@ -769,6 +775,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
         {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
         {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
+        // Lines set ragged end wherever their last word does, each full before the next word.
+        {"numbers beside ragged lines",
+         [&] {
+             std::string content = lines_at(100, 180, ragged);
+             for (int line = 0; line < static_cast<int>(ragged.size()); ++line)
+                 content += number(92, 180 - kLineStep * line, line + 1, 7);
+             return content;
+         }(),
+         join(ragged, " ") + "\n\n1\n2\n3\n4\n5\n6"},
         // Verse numbered on every line or every few lines, and a table that numbers its rows,
         // read as they did.
         {"verse numbered on every line",
