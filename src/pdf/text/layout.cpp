@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "base/strings.hpp"
@@ -73,6 +75,8 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, divided);
         std::vector<Segments> stretches;
         std::vector<bool> aside;
+        // Stretches whose numbers were parted from their lines, which `stretches` views.
+        std::deque<std::vector<TextSegment>> parted;
         for (const Segments stretch : divided) {
             const std::size_t notes = layout::move_margin_notes(stretch);
             if (notes > 0) {
@@ -81,8 +85,15 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             }
             // The numbers of the lines are read after them, apart from the text, as the page's
             // number is.
-            const Segments text = stretch.subspan(notes);
-            const std::size_t numbers = layout::move_line_numbers(text);
+            Segments text = stretch.subspan(notes);
+            std::size_t numbers = layout::move_line_numbers(text);
+            if (numbers == 0) {
+                if (std::optional<layout::PartedLineNumbers> found =
+                        layout::part_line_numbers(text)) {
+                    numbers = found->numbers;
+                    text = parted.emplace_back(std::move(found->segments));
+                }
+            }
             stretches.push_back(text.first(text.size() - numbers));
             aside.push_back(false);
             if (numbers > 0) {

@@ -108,7 +108,92 @@ std::vector<std::size_t> lined_up(Segments stretch, std::span<const std::size_t>
     return best;
 }
 
+/// A segment parted after the number that starts it: the number and the text of its line.
+struct PartedNumber {
+    TextSegment number;
+    TextSegment text;
+};
+
+/// The number of a line set close before its text in one segment, as a number in the text's
+/// size less than a column gap from it, parted from that text, if the segment starts so.
+std::optional<PartedNumber> part_number(const TextSegment& segment) {
+    const std::string_view text = trim(segment.text);
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || std::isnan(segment.first_word_end) ||
+        std::isnan(segment.word_starts[0]) || !line_number(text.substr(0, space)) ||
+        !has_letter(text.substr(space))) {
+        return std::nullopt;
+    }
+    PartedNumber parted{segment, segment};
+    TextSegment& number = parted.number;
+    number.text = std::string(text.substr(0, space));
+    number.box.x1 = segment.first_word_end;
+    number.weight = weight_of(number.text);
+    number.pitch = 0;
+    number.end_size = segment.size;
+    number.body_size = segment.size;
+    number.word_starts = TextSegment::no_word_starts();
+    number.first_word_end = NAN;
+    TextSegment& rest = parted.text;
+    rest.text = std::string(trim(text.substr(space)));
+    rest.box.x0 = segment.word_starts[0];
+    rest.weight = weight_of(rest.text);
+    rest.pitch = segment.pitch_after_first;
+    std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
+    rest.word_starts.back() = NAN;
+    rest.first_word_end = NAN;
+    return parted;
+}
+
+/// The stretch with the segments parted after their numbers where `part` says so.
+template <typename Part>
+std::vector<TextSegment> with_numbers_parted(Segments stretch, Part part) {
+    std::vector<TextSegment> parted;
+    parted.reserve(stretch.size());
+    for (const TextSegment& segment : stretch) {
+        std::optional<PartedNumber> pieces = part(segment) ? part_number(segment) : std::nullopt;
+        if (!pieces) {
+            parted.push_back(segment);
+            continue;
+        }
+        parted.push_back(std::move(pieces->number));
+        parted.push_back(std::move(pieces->text));
+    }
+    return parted;
+}
+
 }  // namespace
+
+std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
+    // Only the first segment of a line may start with its number.
+    const auto first_on_line = [&](const TextSegment& segment) {
+        const auto index = static_cast<std::size_t>(&segment - stretch.data());
+        return index == 0 || stretch[index - 1].group != segment.group;
+    };
+    std::size_t candidates = 0;
+    for (const TextSegment& segment : stretch)
+        candidates += first_on_line(segment) && part_number(segment).has_value();
+    if (candidates < kMinColumnLines) return std::nullopt;
+    // Each number that the column takes, by its baseline and where it starts: the others are
+    // words of their lines, and stay there.
+    std::vector<TextSegment> trial = with_numbers_parted(stretch, first_on_line);
+    const std::size_t found = move_line_numbers(trial);
+    if (found == 0) return std::nullopt;
+    std::vector<std::pair<std::size_t, double>> taken;
+    for (const TextSegment& number : std::span(trial).last(found))
+        taken.emplace_back(number.group, number.box.x0);
+    std::ranges::sort(taken);
+    PartedLineNumbers parted{
+        with_numbers_parted(stretch,
+                            [&](const TextSegment& segment) {
+                                return first_on_line(segment) &&
+                                       std::ranges::binary_search(
+                                           taken, std::pair(segment.group, segment.box.x0));
+                            }),
+        0};
+    parted.numbers = move_line_numbers(parted.segments);
+    return parted;
+}
 
 std::size_t take_margin_notes(Segments page) {
     std::vector<double> starts;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "pdf/text/stretch.hpp"
 
@@ -29,5 +31,18 @@ std::size_t take_margin_notes(Segments page);
 /// line of prose that ends together with others, as justified lines do. The numbers of verse,
 /// on every line or every few, stay with their lines.
 std::size_t move_line_numbers(Segments stretch);
+
+/// A stretch whose numbers of lines were parted from the text of their lines, with those
+/// numbers at its end, as `move_line_numbers` moves them, and how many there are.
+struct PartedLineNumbers {
+    std::vector<TextSegment> segments;
+    std::size_t numbers;
+};
+
+/// Parts the numbers of a stretch's lines that are set so close before their text that they
+/// start the same segment, as numbers in the text's size less than a column gap from it, and
+/// moves them to its end as `move_line_numbers` does, where they make such a column: the
+/// numbers that start lines elsewhere, as those of headings, stay with their text.
+std::optional<PartedLineNumbers> part_line_numbers(Segments stretch);
 
 }  // namespace talvine::pdf::layout

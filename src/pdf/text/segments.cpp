@@ -35,6 +35,8 @@ bool is_hangul(char32_t c) {
            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
 }
 
+}  // namespace
+
 std::size_t weight_of(std::string_view text) {
     std::size_t weight = 0;
     for (const char32_t c : CodePoints(text)) {
@@ -43,6 +45,8 @@ std::size_t weight_of(std::string_view text) {
     }
     return weight;
 }
+
+namespace {
 
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
@@ -75,6 +79,8 @@ public:
             open_ = true;
             inked_ = false;
             uneven_ = false;
+            inked_after_first_ = false;
+            uneven_after_first_ = false;
             reach_ = glyph.end();
             text_size_ = 0;
             small_since_ = 0;
@@ -94,6 +100,7 @@ public:
         }
         if (!blank && !speck && inked_ && words_started_ < kHangingWords &&
             is_white_space(last_character(segment.text))) {
+            if (words_started_ == 0) segment.first_word_end = segment.box.x1;
             segment.word_starts[words_started_++] = glyph.along;
         }
         segment.text += glyph.text;
@@ -162,11 +169,20 @@ private:
 
     /// Keeps the pitch of the open segment while its glyphs with ink all advance alike.
     void add_pitch(TextSegment& segment, const PdfGlyph& glyph) {
-        uneven_ =
-            uneven_ || glyph.invisible || is_cjk(first_character(glyph.text)) ||
-            (inked_ && std::abs(glyph.advance - segment.pitch) > kPitchTolerance * glyph.size);
+        const auto unlike = [&](bool inked, double pitch) {
+            return glyph.invisible || is_cjk(first_character(glyph.text)) ||
+                   (inked && std::abs(glyph.advance - pitch) > kPitchTolerance * glyph.size);
+        };
+        uneven_ = uneven_ || unlike(inked_, segment.pitch);
         segment.pitch = uneven_ ? 0 : glyph.advance;
         inked_ = true;
+        // The words after the first may be set in another face than it, as a line of code after
+        // its number.
+        if (words_started_ == 0) return;
+        uneven_after_first_ =
+            uneven_after_first_ || unlike(inked_after_first_, segment.pitch_after_first);
+        segment.pitch_after_first = uneven_after_first_ ? 0 : glyph.advance;
+        inked_after_first_ = true;
     }
 
     std::vector<TextSegment> segments_;
@@ -177,6 +193,9 @@ private:
     /// Whether the open segment has a glyph with ink, and one that advances unlike the others.
     bool inked_ = false;
     bool uneven_ = false;
+    /// The same of its glyphs after its first word.
+    bool inked_after_first_ = false;
+    bool uneven_after_first_ = false;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
     /// Of the open segment's largest glyph, and of the largest in the smaller type that has

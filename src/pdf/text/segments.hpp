@@ -29,6 +29,8 @@ struct TextSegment {
     /// where they differ, or where its text is CJK, figures only or not painted, whose glyphs
     /// are alike whatever the face.
     double pitch = 0;
+    /// The same of its glyphs after its first word, where it has more than one.
+    double pitch_after_first = 0;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;
@@ -43,6 +45,8 @@ struct TextSegment {
     /// NaN past its last: the text after a mark or a label, as after "❏ No. Stop.", under which
     /// the lines of an item may hang.
     std::array<double, kHangingWords> word_starts = no_word_starts();
+    /// Where the ink of its first word ends, NaN where it holds one word.
+    double first_word_end = std::numeric_limits<double>::quiet_NaN();
 
     static constexpr std::array<double, kHangingWords> no_word_starts() {
         std::array<double, kHangingWords> starts{};
@@ -58,6 +62,10 @@ struct TextSegment {
 /// after the character that they belong to. A line is also parted where it meets the gutter
 /// between two columns, which may be narrower than a column gap.
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs);
+
+/// What a text weighs as a line of a column, as `TextSegment::weight` says, up to the weight of
+/// a line.
+std::size_t weight_of(std::string_view text);
 
 /// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
 /// shorter way round, above -1800 and up to 1800.

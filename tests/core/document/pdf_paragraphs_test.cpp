@@ -774,6 +774,8 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     } cases[] = {
         {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
         {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
+        {"numbers in the text's size close to it", numbered(401, 92, 10),
+         kJoined + "\n\n401\n402\n403"},
         {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
@@ -791,6 +793,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              std::string content = lines_at(100, 180, stanza);
              for (int line = 0; line < 5; ++line)
                  content += number(80, 180 - kLineStep * line, line + 1, 10);
+             return content;
+         }(),
+         "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
+         "willows bend to hear\n4 its song alone,\n5 and then the light goes grey."},
+        {"verse numbered close on every line",
+         [&] {
+             std::string content = lines_at(100, 180, stanza);
+             for (int line = 0; line < 5; ++line)
+                 content += number(92, 180 - kLineStep * line, line + 1, 10);
              return content;
          }(),
          "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
