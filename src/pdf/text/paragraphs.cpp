@@ -1074,6 +1074,30 @@ PageSteps blank_apart(std::span<const StretchLines> stretches, const PageMarks& 
     return blanks;
 }
 
+/// Of each line of a page, whether it stands at the head under lines that blank paper sets apart
+/// from it, as the first line of the text does under the running head, where `at_edges` marks it:
+/// a line there that holds no running text, as a line of code displayed at the head of the page,
+/// is read with the text.
+PageMarks under_the_head(std::span<const StretchLines> stretches, const PageMarks& at_edges) {
+    const std::vector<double> baselines = upright_baselines(stretches);
+    PageMarks marks;
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+        std::vector<bool>& of_stretch = marks.emplace_back();
+        for (std::size_t index = 0; index < at_edges[stretch].size(); ++index) {
+            const PrintedLine& line = stretches[stretch].lines.lines()[index];
+            // The nearest baseline above this line's, and whether it is the page's lowest: a
+            // line at the foot has lines of the text above it, whatever the space between them.
+            const auto at = std::ranges::lower_bound(baselines, line.baseline - kSameBaseline);
+            const bool below_head = at_edges[stretch][index] && at != baselines.begin() &&
+                                    at != baselines.end() &&
+                                    line.baseline <= baselines[baselines.size() / 2];
+            of_stretch.push_back(below_head &&
+                                 line.baseline - *std::prev(at) > kMaxRunningLineStep * line.size);
+        }
+    }
+    return marks;
+}
+
 /// A line at the edge of a page, and the blank paper that sets it apart from its text, 0 where
 /// none does.
 struct EdgeLine {
@@ -1188,6 +1212,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     // pages repeat, as a placeholder at the head of both, follows the text in step.
     std::vector<PageMarks> furniture;
     std::vector<PageSteps> apart;
+    std::vector<PageMarks> under_head;
     std::vector<std::vector<EdgeLine>> edge_lines;
     std::unordered_map<std::string, std::size_t> pages_with;
     // The lines that only their place marks as running heads.
@@ -1207,6 +1232,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     for (const PageLines& page : pages) {
         furniture.push_back(lines_at_edges(page.stretches_));
         apart.push_back(blank_apart(page.stretches_, furniture.back()));
+        under_head.push_back(under_the_head(page.stretches_, furniture.back()));
         std::set<std::string> keys;
         std::vector<EdgeLine>& of_page = edge_lines.emplace_back();
         for (std::size_t stretch = 0; stretch < page.stretches_.size(); ++stretch) {
@@ -1256,7 +1282,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 const bool at_edge = furniture[page][stretch][index];
                 const bool apart_at_edge = at_edge && apart[page][stretch][index] > 0;
                 const bool named =
-                    is_page_number(text) || !lines[index].running ||
+                    is_page_number(text) ||
+                    (!lines[index].running && !under_head[page][stretch][index]) ||
                     (apart_at_edge && pages_with[running_key(text)] >= kMinRunningPages) ||
                     beside_number(lines[index]);
                 const bool placed = apart_at_edge && !named &&

@@ -652,6 +652,15 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
          show(20, 190, "A Running Head", 8) + show(20, 170, "as the code below shows") +
              "BT /C 10 Tf 20 158 Td (for i:=maxint to 0 do) Tj ET\n" + show(140, 10, "2", 8)});
     EXPECT_TRUE(over_code.starts_with(first + " as the code below shows")) << over_code;
+    // A line of code displayed at the head of the next page, under its running head, is read
+    // where it is printed, between the sentence and the text after it.
+    const std::string displayed =
+        read_pages({page("- 1 -", foot),
+                    show(20, 190, "A Running Head", 8) +
+                        "BT /C 10 Tf 40 170 Td (pdftex 3.14-1.30 \\(Web2C 7.5\\)) Tj ET\n" +
+                        lines_at(20, 150, {kParagraph[2]}) + show(140, 10, "2", 8)});
+    EXPECT_EQ(displayed, "A Running Head\n" + join(foot, " ") + "\n- 1 -\n\nA Running Head\n" +
+                             "pdftex 3.14-1.30 (Web2C 7.5)\n" + kParagraph[2] + "\n2");
     // Notes at the foot of the page, in smaller type, are read after the paragraph that runs on
     // over them.
     const std::string notes[] = {"1. A note at the foot of the page, set in smaller type.",
