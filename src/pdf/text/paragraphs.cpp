@@ -542,8 +542,16 @@ public:
         // The first line of a paragraph may be indented.
         const bool starts_column = line.box.x0 <= left + kMaxIndent * line.size;
         const char32_t first = decode_at(next.text, 0).code_point;
-        return measures >= 2 && (!alone || starts_column) && within_width && line.running &&
-               next.plain && same_size(line, next) && is_lowercase(first) &&
+        // An entry of a list of references goes on as a sentence does, though its figures make
+        // it no running text, and after a comma it goes on with the name of a journal too, where
+        // the next line is full and the paragraph goes on in step under it, unlike a heading.
+        const bool running =
+            line.running || (line.wordy && line.plain && ends_in_small_word(line.text));
+        const bool after_comma = line.text.ends_with(',') &&
+                                 next_index + 1 < following.lines_.size() &&
+                                 following.in_step(next_index) && following.is_full(next_index);
+        return measures >= 2 && (!alone || starts_column) && within_width && running &&
+               next.plain && same_size(line, next) && (is_lowercase(first) || after_comma) &&
                !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
@@ -1283,7 +1291,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 const bool apart_at_edge = at_edge && apart[page][stretch][index] > 0;
                 const bool named =
                     is_page_number(text) ||
-                    (!lines[index].running && !under_head[page][stretch][index]) ||
+                    (!lines[index].running && apart_at_edge && !under_head[page][stretch][index]) ||
                     (apart_at_edge && pages_with[running_key(text)] >= kMinRunningPages) ||
                     beside_number(lines[index]);
                 const bool placed = apart_at_edge && !named &&

@@ -661,6 +661,32 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
                         lines_at(20, 150, {kParagraph[2]}) + show(140, 10, "2", 8)});
     EXPECT_EQ(displayed, "A Running Head\n" + join(foot, " ") + "\n- 1 -\n\nA Running Head\n" +
                              "pdftex 3.14-1.30 (Web2C 7.5)\n" + kParagraph[2] + "\n2");
+    // An entry of a list of references broken at the foot of the page goes on at the head of the
+    // next, though its figures make it no running text: after a word of small letters, or after
+    // a comma where the next page goes on with the rest of the entry.
+    const struct {
+        const char* name;
+        std::string foot;
+        std::vector<std::string> head;
+        std::string joined;
+    } entries[] = {
+        {"after a small word",
+         "[23] J. Nelson, TWI Report 666-1999 \\(Jan. 1999\\) required",
+         {"institution missing.", "[24] W. K. Fields, ECE Report No. AL944 \\(2005\\)."},
+         "[23] J. Nelson, TWI Report 666-1999 (Jan. 1999) required institution missing."},
+        {"after a comma",
+         "[2] See the explanation of time travel in R. P. Feynman,",
+         {"Phys. Rev. 94, 262 \\(1954\\); the classical relativistic",
+          "treatment of A. Einstein, Yu. Podolsky, and N. Rosen",
+          "[3] E. Beutler, in Williams Hematology, Vol. 2, 1994."},
+         "[2] See the explanation of time travel in R. P. Feynman, Phys. Rev. 94, 262 (1954); the "
+         "classical relativistic treatment of A. Einstein, Yu. Podolsky, and N. Rosen"},
+    };
+    for (const auto& [name, entry_foot, entry_head, entry] : entries) {
+        const std::string text = read_pages(
+            {page("- 1 -", {kParagraph[0], kParagraph[1], entry_foot}), page("2", entry_head)});
+        EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << name << "\n" << text;
+    }
     // Notes at the foot of the page, in smaller type, are read after the paragraph that runs on
     // over them.
     const std::string notes[] = {"1. A note at the foot of the page, set in smaller type.",
