@@ -783,6 +783,20 @@ private:
         return 2 * full >= block.end - block.begin;
     }
 
+    /// Whether the lines around that at `index` stand as a listing does, as the lines of a
+    /// program or of commands set in the face of the text: they all start further in than the
+    /// running text of the column, and the longest of them ends well short of it.
+    [[nodiscard]] bool in_listing(std::size_t index) const {
+        const Stretch block = block_around(index);
+        const double size = lines_[index].size;
+        if (column_right_ == 0 || blocks_[index].edge > column_right_ - kMaxIndent * size)
+            return false;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (lines_[other].box.x0 <= column_left_ + kStartTolerance * size) return false;
+        }
+        return true;
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -873,10 +887,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // The first word of the next line would have fitted: the line was ended on purpose.
         {kRoomLeft,
          [](const Paragraphs& p, const Break& b) { return apart_if(!p.is_full(b.index)); }},
-        // Verse, whose longest lines are full while most are not.
+        // Verse, whose longest lines are full while most are not, and a listing indented as a
+        // block, whose lines go on in small letters too, unlike the text of an item among short
+        // ones.
         {"among short lines",
          [](const Paragraphs& p, const Break& b) {
-             return apart_if(!b.goes_on && !p.among_full_lines(b.index));
+             const bool listed = p.in_listing(b.index) && !starts_item(b.line.text);
+             return apart_if(!p.among_full_lines(b.index) && (!b.goes_on || listed));
          }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list

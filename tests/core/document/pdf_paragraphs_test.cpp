@@ -2,6 +2,7 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -687,6 +688,37 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
             {page("- 1 -", {kParagraph[0], kParagraph[1], entry_foot}), page("2", entry_head)});
         EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << name << "\n" << text;
     }
+    // Commands set in the face of the text at the head of the next page, short lines indented
+    // as a block under the running head, keep their lines; a quotation set narrower, whose
+    // lines end together, and a paragraph indented as a whole, whose lines fill the column,
+    // run on.
+    const std::vector<std::string> commands = {"cd build", "cmake --preset release",
+                                               "cmake --build build --target stage",
+                                               "ctest --test-dir build"};
+    const std::string listed =
+        read_pages({page("- 1 -", kParagraph),
+                    show(20, 190, "A Running Head", 8) + lines_at(40, 170, commands) +
+                        lines_at(20, 114, kParagraph) + show(140, 10, "2", 8)});
+    EXPECT_NE(listed.find("A Running Head\n" + join(commands, "\n") + "\n" + kJoined),
+              std::string::npos)
+        << listed;
+    const std::vector<std::string> quotation = {"Such a note is indented on each side,",
+                                                "and its lines end together as those",
+                                                "around it do, so a hand writes it as"};
+    std::string quoted = lines_at(20, 170, kParagraph);
+    for (std::size_t row = 0; row < quotation.size(); ++row) {
+        const std::string& text = quotation[row];
+        // Justified as a typesetter does, by moving the words after each space further on.
+        const double spaces = static_cast<double>(std::ranges::count(text, ' '));
+        const double stretch = (170 - helvetica_width(text)) / spaces * 100;
+        std::string words = "(";
+        for (const char c : text)
+            words += c == ' ' ? fmt::format(" ) {} (", -stretch) : std::string(1, c);
+        quoted += fmt::format("BT /F 10 Tf 40 {} Td [{})] TJ ET\n",
+                              126 - kLineStep * static_cast<double>(row), words);
+    }
+    quoted += show(40, 126 - 3 * kLineStep, "one whole");
+    EXPECT_EQ(read(quoted), kJoined + "\n" + join(quotation, " ") + " one whole");
     // Notes at the foot of the page, in smaller type, are read after the paragraph that runs on
     // over them.
     const std::string notes[] = {"1. A note at the foot of the page, set in smaller type.",
