@@ -1110,8 +1110,8 @@ PageMarks under_the_head(std::span<const StretchLines> stretches, const PageMark
         std::vector<bool>& of_stretch = marks.emplace_back();
         for (std::size_t index = 0; index < at_edges[stretch].size(); ++index) {
             const PrintedLine& line = stretches[stretch].lines.lines()[index];
-            // The nearest baseline above this line's, and whether it is the page's lowest: a
-            // line at the foot has lines of the text above it, whatever the space between them.
+            // The nearest baseline above this line's; a line in the lower half of the page is
+            // one of its foot, with the text above it whatever the space between them.
             const auto at = std::ranges::lower_bound(baselines, line.baseline - kSameBaseline);
             const bool below_head = at_edges[stretch][index] && at != baselines.begin() &&
                                     at != baselines.end() &&
@@ -1231,10 +1231,12 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
 
 JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
-    // number it, that hold no running text, as the catalogue number of a form or the filing
-    // codes under a page, or that blank paper sets apart from the text where the same words, or
-    // lines set apart in the same size, stand on other pages too. A line of the text that two
-    // pages repeat, as a placeholder at the head of both, follows the text in step.
+    // number it, that hold no running text and blank paper sets apart, as the catalogue number
+    // of a form or the filing codes under a page, or that blank paper sets apart from the text
+    // where the same words, or lines set apart in the same size, stand on other pages too. A line
+    // of the text that two pages repeat, as a placeholder at the head of both, follows the text in
+    // step, as the last entry of a list of references at the foot of a page does; a line of code
+    // displayed under the running head is the first of the text.
     std::vector<PageMarks> furniture;
     std::vector<PageSteps> apart;
     std::vector<PageMarks> under_head;
