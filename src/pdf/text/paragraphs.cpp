@@ -23,6 +23,9 @@ namespace {
 /// A soft hyphen is there only to be taken out where a word is broken at the end of a line.
 constexpr std::string_view kSoftHyphen = "\u00AD";
 
+constexpr std::string_view kAsciiLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kAsciiDigits = "0123456789";
+
 /// The letters that run up to `end` and from `begin` in `text`.
 std::string_view letters_before(std::string_view text, std::size_t end) {
     std::size_t begin = end;
@@ -140,6 +143,14 @@ struct PrintedLine {
     double second_start = 0;
     std::array<double, kHangingWords> second_word_starts = TextSegment::no_word_starts();
     bool rest_proportional = false;
+    /// Whether it ends its entry of contents or an index at the entry's page: in a leader, or in
+    /// a page set where the leaders around it end.
+    bool to_page = false;
+    /// Whether that page, or the leader up to it, is set apart from the entry's words by more
+    /// than a space.
+    bool page_apart = false;
+    /// Whether a segment before its last one parts it into cells.
+    bool cells_before_last = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -199,6 +210,43 @@ bool has_word(std::string_view text) {
     return std::ranges::any_of(CodePoints(text), [](char32_t c) { return is_alphabetic(c); });
 }
 
+/// Whether a word is the page of an entry of contents or an index: the number of a page, as "18"
+/// or "xii", or its figures after a letter or two, as "U8" where the pages of an appendix or a
+/// part are lettered. Front matter is numbered in small roman figures: "I" is a word.
+bool is_page_reference(std::string_view word) {
+    if (is_page_number(word)) return !is_ascii_upper(static_cast<unsigned char>(word.front()));
+    const std::size_t figures = word.find_first_not_of(kAsciiLetters);
+    return figures >= 1 && figures <= kMaxPagePrefix && word.size() - figures <= kMaxPageFigures &&
+           word.find_first_not_of(kAsciiDigits, figures) == std::string_view::npos &&
+           figures < word.size();
+}
+
+/// Whether a line ends in a leader of dots, with the figure or the number of a box after it, as
+/// the line of a worksheet or an entry of an index does: it reaches out to the box, further than
+/// the lines of text, and its entry ends there.
+bool ends_in_leader(std::string_view text) {
+    const std::size_t spaced = text.rfind(". . .");
+    const std::size_t close = text.rfind("...");
+    const std::size_t dots = spaced == std::string_view::npos  ? close
+                             : close == std::string_view::npos ? spaced
+                                                               : std::max(spaced, close);
+    if (dots == std::string_view::npos) return false;
+    const std::string_view rest = text.substr(dots);
+    const bool figures = std::ranges::all_of(rest, [](char c) {
+        return c == '.' || c == ' ' || c == ',' || c == '-' || (c >= '0' && c <= '9');
+    });
+    return figures || is_page_reference(rest.substr(rest.find_first_not_of(". ")));
+}
+
+/// Whether the words of a segment after `line` go on with the leader that it ends in, or start
+/// one, up to its page: the page set apart at the edge where the pages of the entries stand, or
+/// the dots set apart from the entry's words, are no cell of a table.
+bool leads_to_page(std::string_view line, std::string_view words) {
+    const std::size_t page = words.find_first_not_of(". ");
+    if (page != std::string_view::npos && !is_page_reference(words.substr(page))) return false;
+    return ends_in_leader(std::string(line) + ' ' + std::string(words));
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -214,6 +262,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // hang apart from its text; a label after text is a cell of a table.
             const bool label = !line.cells && line.text.find(' ') == std::string::npos &&
                                starts_item(line.text + ' ' + std::string(words));
+            const bool leader = !line.cells && leads_to_page(line.text, words);
+            line.cells_before_last = line.cells;
+            line.page_apart = leader;
             const bool after_word =
                 !line.cells && !line.label_apart && line.text.find(' ') == std::string::npos;
             if (after_word) {
@@ -230,7 +281,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.body_size = segment.body_size;
                 line.body_width = segment.box.x1 - segment.box.x0;
             }
-            line.cells = line.cells || !label;
+            line.cells = line.cells || !(label || leader);
             if (line.parts == 1) {
                 line.second_start = segment.box.x0;
                 line.second_word_starts = segment.word_starts;
@@ -320,6 +371,29 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             }
         }
     }
+    // Where the pages of entries of contents or an index stand, at the end of their leaders: an
+    // entry whose words reach out to where several leaders end ends in its page without a
+    // leader, set close to its words or apart from them, and its page is no cell of a table.
+    std::vector<const PrintedLine*> leaders;
+    for (PrintedLine& line : lines) {
+        line.to_page = ends_in_leader(line.text);
+        line.page_apart = line.page_apart && line.to_page;
+        if (line.to_page) leaders.push_back(&line);
+    }
+    for (PrintedLine& line : lines) {
+        const std::string_view last = std::string_view(line.text).substr(line.text.rfind(' ') + 1);
+        if (line.to_page || line.cells_before_last || last.size() == line.text.size() ||
+            !is_page_reference(last)) {
+            continue;
+        }
+        const auto at_pages = std::ranges::count_if(leaders, [&](const PrintedLine* leader) {
+            return std::abs(leader->box.x1 - line.box.x1) <= kJustifiedEdge * line.size;
+        });
+        if (at_pages < static_cast<std::ptrdiff_t>(kMinColumnLines)) continue;
+        line.to_page = true;
+        line.page_apart = line.cells;
+        line.cells = false;
+    }
     for (PrintedLine& line : lines) {
         line.plain = line.proportional && !line.cells;
         const LineWords words = words_of(line.text);
@@ -389,21 +463,6 @@ bool breaks_word(const PrintedLine& line, const PrintedLine& next) {
            is_lowercase(decode_at(next.text, 0).code_point);
 }
 
-/// Whether a line ends in a leader of dots, with the figure or the number of a box after it, as
-/// the line of a worksheet or an entry of an index does: it reaches out to the box, further than
-/// the lines of text, and its entry ends there.
-bool ends_in_leader(std::string_view text) {
-    const std::size_t spaced = text.rfind(". . .");
-    const std::size_t close = text.rfind("...");
-    const std::size_t dots = spaced == std::string_view::npos  ? close
-                             : close == std::string_view::npos ? spaced
-                                                               : std::max(spaced, close);
-    if (dots == std::string_view::npos) return false;
-    return std::ranges::all_of(text.substr(dots), [](char c) {
-        return c == '.' || c == ' ' || c == ',' || c == '-' || (c >= '0' && c <= '9');
-    });
-}
-
 // The names of rules that are also told apart elsewhere.
 constexpr std::string_view kNoRunningText = "no running text";
 constexpr std::string_view kRoomLeft = "room for the next word";
@@ -449,7 +508,7 @@ public:
         if (running < kMinColumnLines) column_left_ = column_right_ = 0;
         // The questions below ask these of the same lines again and again.
         for (const PrintedLine& line : lines)
-            leaders_.push_back(ends_in_leader(line.text));
+            leaders_.push_back(line.to_page);
         for (std::size_t index = 0; index < lines.size(); ++index)
             blocks_.push_back(find_block(index));
         for (std::size_t index = 0; index < lines.size(); ++index)
@@ -851,6 +910,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // The line of a worksheet reaches out to its box, and an entry of an index to its page.
         {"leader",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.leaders_[b.index]); }},
+        // The last line of an entry of contents hangs under the entry or starts where it does:
+        // one further out whose page stands apart is that of another entry, as of the column
+        // beside it.
+        {"entry's page further out",
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.next.page_apart && -b.indent > kStartTolerance * b.line.size);
+         }},
         // Code in a typewriter face and the cells of a table keep their lines.
         {"next line code or cells",
          [](const Paragraphs&, const Break& b) { return apart_if(!b.next.plain); }},

@@ -294,6 +294,10 @@ inline constexpr std::size_t kHangingWords = 3;
 /// the item's next lines hang under: the name of a command described beside its text may be
 /// long.
 inline constexpr double kMaxLabelShare = 0.5;
+/// How many letters may stand before the figures of the page that an entry of contents leads
+/// to, as "U8" in an appendix lettered U, and how many figures follow them.
+inline constexpr std::size_t kMaxPagePrefix = 2;
+inline constexpr std::size_t kMaxPageFigures = 3;
 /// The widest share of the column that a line centred in it takes, as a line of an address:
 /// a paragraph set narrower, as a quotation, is wider.
 inline constexpr double kMaxCentredShare = 0.6;

@@ -38,10 +38,11 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
-    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy";
+    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
-                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500};
+                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
+                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278};
     double width = 0;
     for (const char c : text)
         width += kWidths[kLetters.find(c)] * size / 1000;
@@ -993,6 +994,51 @@ TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) 
          "→ median = 0,\n{0, .^{m}.., 0, 1,^{m+1}..., 1} → median = 1."},
     };
     expect_passages(passages);
+}
+
+TEST(PdfParagraphs, AnEntryWrappedBeforeItsLeaderRunsOnWhereItsPageStandsApart) {
+    // The entries of a change history at 8 points: a wrapped entry hangs under its first line,
+    // and its last line ends in a leader whose page, set to the right edge of the pages, stands
+    // apart from the dots by more than a gap between words. Each entry keeps its own line.
+    constexpr double kSize = 8;
+    constexpr double kPages = 270;
+    // What each leader reads as after its words: its dots and its page.
+    std::vector<std::string> tails;
+    const auto leader = [&](double x, double y, const std::string& words, std::string_view page) {
+        const double page_start = kPages - helvetica_width(page, kSize);
+        std::string text = words;
+        while (x + helvetica_width(text + " .", kSize) < page_start - 1.6 * kSize)
+            text += " .";
+        tails.push_back(text.substr(words.size()) + " " + std::string(page));
+        return show(x, y, text, kSize) + show(page_start, y, page, kSize);
+    };
+    std::string entries =
+        show(20, 180, "Documentation: declare the output option of the old driver depre-", kSize);
+    entries += leader(32, 180 - kLineStep, "cated", "U8");
+    // An entry that reaches out to the pages ends in its own, set close to its words.
+    const std::string close = "Handling of the special characters in the names of the commands 12";
+    entries += show(kPages - helvetica_width(close, kSize), 180 - 2 * kLineStep, close, kSize);
+    entries += leader(28, 180 - 3 * kLineStep, "fix for the loader of the packages", "18");
+    entries += show(20, 180 - 4 * kLineStep,
+                    "Compatibility with the other package: a patch for a change of font", kSize);
+    entries += leader(32, 180 - 5 * kLineStep, "reported by a reader of the manual", "31");
+    entries += leader(20, 180 - 6 * kLineStep, "Index of the commands", "19");
+    EXPECT_EQ(read(entries),
+              "Documentation: declare the output option of the old driver deprecated" + tails[0] +
+                  "\n" + close + "\nfix for the loader of the packages" + tails[1] +
+                  "\nCompatibility with the other package: a patch for a change of font reported "
+                  "by a reader of the manual" +
+                  tails[2] + "\nIndex of the commands" + tails[3]);
+    // The entries of two columns of contents read line by line: the last line of an entry
+    // starts under it, not further out.
+    tails.clear();
+    std::string columns = leader(20, 180, "Preamble of the license", "7");
+    columns += show(40, 180 - kLineStep, "Appendix: how to ap-", kSize);
+    columns += leader(20, 180 - 2 * kLineStep, "file of the encodings", "6");
+    columns += leader(20, 180 - 3 * kLineStep, "Terms of the license", "8");
+    EXPECT_EQ(read(columns), "Preamble of the license" + tails[0] +
+                                 "\nAppendix: how to ap-\nfile of the encodings" + tails[1] +
+                                 "\nTerms of the license" + tails[2]);
 }
 
 TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
