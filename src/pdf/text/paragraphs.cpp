@@ -704,6 +704,33 @@ private:
         });
     }
 
+    /// Whether the line at `index` is set beside the running text of an item on its baseline, as
+    /// the answer after its question in a list of questions, and the next line, alone on its
+    /// baseline, starts under that text or where the item starts: the answer's lines hang as the
+    /// item's own would. The next row of a table holds its cells side by side, and a term or a
+    /// label beside a description holds no running text.
+    [[nodiscard]] bool hangs_under_text_beside(std::size_t index) const {
+        if (index == 0 || index + 1 >= lines_.size()) return false;
+        const PrintedLine& beside = lines_[index - 1];
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        const auto same_baseline = [](const PrintedLine& a, const PrintedLine& b) {
+            return std::abs(a.baseline - b.baseline) <= kSameBaseline;
+        };
+        if (!same_baseline(beside, line) || beside.box.x1 >= line.box.x0 || !beside.running ||
+            !line.running || !next.running || !in_step(index) || !same_size(line, next) ||
+            (index + 2 < lines_.size() && same_baseline(lines_[index + 2], next))) {
+            return false;
+        }
+        // The answer's next line reaches as far as its first, as the lines of a paragraph do,
+        // unless it is its last; a note beside a note in the next column reaches further.
+        if (next.box.x1 < line.box.x1 - kFitTolerance * line.size && !ends_sentence(next.text))
+            return false;
+        const double tolerance = kStartTolerance * line.size;
+        const auto under = [&](double start) { return std::abs(next.box.x0 - start) <= tolerance; };
+        return under(beside.box.x0) || std::ranges::any_of(beside.word_starts, under);
+    }
+
     /// Whether the line at `index` starts where the line before it does, or where one of the
     /// lines of its block before that starts, as the mark of an item stands under that of the
     /// item before it: a word out in the margin beside a paragraph, as "TIP", marks no item.
@@ -966,13 +993,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // of references, to lines further in; a word broken at a hyphen goes on wherever the
         // next line starts, as where the lines of a paragraph run around a picture. The text of
         // an item may hang under a word after its mark, as under "Multiply" in "❏ No. Stop.
-        // Multiply"; a reference alone on its line may be set under the middle of a centred
-        // line.
+        // Multiply", and an answer set beside its question under the question's text; a
+        // reference alone on its line may be set under the middle of a centred line.
         {"starts elsewhere",
          [](const Paragraphs& p, const Break& b) {
              return apart_if(std::abs(b.indent) > kMaxIndent * b.line.size &&
                              !breaks_word(b.line, b.next) && !p.hangs_under_label(b.index) &&
-                             !b.reference_under_line);
+                             !p.hangs_under_text_beside(b.index) && !b.reference_under_line);
          }},
         // The lines of an address under a title, each of its own width.
         {"centred",

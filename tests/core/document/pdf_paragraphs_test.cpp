@@ -38,14 +38,20 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
-    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI";
+    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
                                222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
-                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278};
+                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556};
     double width = 0;
-    for (const char c : text)
-        width += kWidths[kLetters.find(c)] * size / 1000;
+    for (const char c : text) {
+        const std::size_t letter = kLetters.find(c);
+        if (letter == std::string_view::npos) {
+            ADD_FAILURE() << "No width for '" << c << "'";
+            continue;
+        }
+        width += kWidths[letter] * size / 1000;
+    }
     return width;
 }
 
@@ -1050,12 +1056,30 @@ TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
     const std::string entry =
         show(20, 180, "[27]") + show(56, 180, "C. Dwork and G. N. Rothblum, a paper that is") +
         lines_at(56, 180 - kLineStep, {"long enough to fill its line and run on."});
+    // An answer set beside its question, on its baseline, whose lines hang under the question's
+    // text; notes set in two columns keep their lines, though a note of the first column stands
+    // under the note beside one of the second.
+    const std::string question = "- Where are the options?";
+    const std::vector<std::string> answer = {
+        "developers, since the options were added to debug the",
+        "package more easily and the guide tells how to get them", "and what each of them does."};
+    const std::string answered = show(20, 180, question) +
+                                 show(46 + helvetica_width(question), 180, "In the guide of the") +
+                                 lines_at(20 + helvetica_width("- "), 180 - kLineStep, answer);
+    const std::string notes = show(20, 180, "1 Lorem: the first note") +
+                              show(150, 180, "4 Fusce: a note in the next column") +
+                              show(20, 168, "2 ipsum: another note of the series");
     const struct {
         const char* name;
         std::string content;
         std::string expected;
     } cases[] = {
         {"a number under a centred line", centred, "See the instructions for the line on page 18."},
+        {"an answer beside its question", answered,
+         question + "\nIn the guide of the " + join(answer, " ")},
+        {"notes in two columns", notes,
+         "1 Lorem: the first note\n4 Fusce: a note in the next column\n2 ipsum: another note of "
+         "the series"},
         {"a number that ends no sentence",
          show(20, 180, "See the instructions for the line on page") +
              show(120, 180 - kLineStep, "18"),
