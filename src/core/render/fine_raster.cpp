@@ -257,17 +257,13 @@ struct UnitRaster {
     /// outside which it drew nothing.
     Result<InkBox> apply_ink(InkCoverage& coverage, const InkBox& pasted, RgbaImage& canvas,
                              Rng& rng) const {
-        const InkBox whole{0, 0, canvas.width, canvas.height};
         if (hard) {
             TRY(ink::apply_component_ink(coverage, canvas, pen, rng, cancel, unit.max_shift_x,
                                          unit.max_turn));
-            return whole;
+            return InkBox{0, 0, canvas.width, canvas.height};
         }
-        if (pasted.width == 0 || pasted.height == 0) {
-            TRY(ink::apply_text_ink(coverage, canvas, pen, rng, cancel, unit.max_shift_x,
-                                    unit.max_turn));
-            return whole;
-        }
+        // Without a pixel pasted there is no ink to draw.
+        if (pasted.width == 0 || pasted.height == 0) return InkBox{};
         const ink::PixelBox within{pasted.left, pasted.top, pasted.left + pasted.width - 1,
                                    pasted.top + pasted.height - 1};
         const std::optional<ink::PixelBox> drawn = TRY(ink::apply_text_ink_within(

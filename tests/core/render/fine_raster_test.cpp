@@ -137,6 +137,14 @@ TEST(FineRaster, AGlyphIsInkedAsItIsAloneWhateverWasInkedBeforeIt) {
                                                test::cancelled_flag()));
              }},
             {"itself", [&] { rastered(glyph, hard); }},
+            {"one without pixels, by a pen that leaves it no border",
+             [&] {
+                 PlacedGlyph empty = ring(40);
+                 empty.glyph.bitmap = InkCoverage();
+                 Parameters still = wavering();
+                 still.perturb_x_sigma = still.perturb_y_sigma = still.perturb_theta_sigma = 0;
+                 EXPECT_TRUE(must(render_fine_unit(empty, kBaseline, still, hard, {})).empty());
+             }},
         };
         for (const auto& [name, raster] : before) {
             raster();
