@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <ranges>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,7 @@ void throughput(benchmark::State& state) {
                  keep_finished_tasks(dir, kept);
              }});
         const double cpu_before = engine.cpu_seconds();
+        const double io_before = engine.io_thread_cpu_seconds();
         Tally tally;
         const auto start = Clock::now();
         std::vector<std::jthread> threads;
@@ -140,6 +142,18 @@ void throughput(benchmark::State& state) {
         threads.clear();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const double completed = static_cast<double>(tally.completed);
+        // The run of the one permit is the busiest thread beside the one that moves the bytes.
+        auto threads_after = engine.thread_cpu_seconds();
+        threads_after.erase(engine.pid());
+        const double busiest =
+            threads_after.empty() ? 0 : std::ranges::max(threads_after | std::views::values);
+        state.counters["io_ms_per_task"] =
+            1e3 * (engine.io_thread_cpu_seconds() - io_before) / completed;
+        state.counters["run_ms_per_task"] = 1e3 * busiest / completed;
+        double others = -busiest;
+        for (const double thread : threads_after | std::views::values)
+            others += thread;
+        state.counters["handlers_ms_per_task"] = 1e3 * others / completed;
         state.counters["tasks_per_s"] = completed / seconds;
         state.counters["cpu_ms_per_task"] = 1e3 * (engine.cpu_seconds() - cpu_before) / completed;
         state.counters["refused_per_task"] = static_cast<double>(tally.refused) / completed;
