@@ -62,7 +62,7 @@ void refused_submission(benchmark::State& state) {
 void refused_from_head(benchmark::State& state) {
     FullEngine engine;
     for (auto _ : state) {
-        if (!engine::routes::refuse_submission_early(*engine.app, engine.request)) {
+        if (!engine::routes::refuse_submission_early(*engine.app, engine.request).refusal) {
             state.SkipWithError("the submission was not refused");
             break;
         }

@@ -41,6 +41,9 @@ constexpr std::chrono::seconds kBodyGrace{20};
 constexpr std::uint64_t kMinBodyBytesPerSecond = 1024;
 /// Room made for a body at once, when its length is known; beyond it, it grows as it comes.
 constexpr std::uint64_t kMaxBodyReservation = 64 << 20;
+/// How long a request that may take a place waits at most for the requests before it to take
+/// theirs, so that a slow upload or handler delays the others little.
+constexpr std::chrono::milliseconds kPlaceWait{5};
 /// How long a refused upload is read and discarded, so that its sender gets to see the refusal.
 constexpr std::chrono::seconds kLingerTimeout{10};
 constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -155,6 +158,16 @@ public:
 
         Request request = request_of(parser);
         Screening screening = context_.service().screen(request);
+        // A request that would find no place once those before it have taken theirs is refused
+        // from its head, rather than by a handler of its own.
+        const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
+        while (screening.free_places && context_.are_places_in_play(*screening.free_places) &&
+               std::chrono::steady_clock::now() < waited_enough) {
+            co_await context_.wait_for_place(waited_enough);
+            screening = context_.service().screen(request);
+        }
+        std::optional<Context::Placing> placing;
+        if (!screening.answer && screening.free_places) placing.emplace(context_);
         Response response;
         if (screening.answer) {
             response = std::move(*screening.answer);
@@ -177,6 +190,7 @@ public:
                 response = context_.service().handle(request);
             };
             co_await context_.run_blocking(handle);
+            placing.reset();
             // Its memory goes back with its share: an empty body assigned to it would keep the
             // buffer for as long as the connection lingers.
             std::string().swap(request.body.bytes);

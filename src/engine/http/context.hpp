@@ -3,6 +3,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <functional>
 #include <list>
@@ -82,6 +83,23 @@ public:
     bool is_stopping() const { return stopping_; }
     void stop();
 
+    /// Held from the screening of a request that found a place until its handler is done.
+    class Placing {
+    public:
+        explicit Placing(Context& context) : context_(context) { ++context.placing_; }
+        Placing(const Placing&) = delete;
+        Placing& operator=(const Placing&) = delete;
+        ~Placing();
+
+    private:
+        Context& context_;
+    };
+
+    /// Whether every one of `free_places` may be taken by a request before this one.
+    bool are_places_in_play(std::uint64_t free_places) const { return placing_ >= free_places; }
+    /// Until one of those requests is done, or `until`.
+    asio::awaitable<void> wait_for_place(asio::steady_timer::time_point until);
+
     /// Runs `work` on the pool and resumes on the I/O thread, rethrowing what it threw. Pass a
     /// named function: GCC 12 destroys a temporary lambda in a `co_await` expression twice.
     asio::awaitable<void> run_blocking(const std::function<void()>& work);
@@ -97,6 +115,9 @@ private:
     /// Connections that were dropped and have not yet ended.
     std::size_t dropping_ = 0;
     std::unique_ptr<BlockingPool> pool_;
+    std::size_t placing_ = 0;
+    /// Of the requests that wait for a place.
+    std::list<asio::steady_timer*> place_waits_;
 };
 
 void close(Socket& socket);

@@ -132,6 +132,10 @@ struct Screening {
     /// For an answer that holds whatever the body says: a small body is read and dropped, so that
     /// the connection can carry the next request, unless its client waits to be asked for it.
     bool drop_small_body = false;
+    /// For a request that takes one of a few places, such as room in a queue: how many were free.
+    /// While as many requests that found a place are with their handlers, it is screened again once
+    /// one of them is done, which takes its place or gives it back, for a short while at most.
+    std::optional<std::uint64_t> free_places;
 };
 
 /// What a server runs. A request that waits for its body, or for a pool thread, holds no thread.

@@ -105,6 +105,20 @@ void Context::stop() {
     }
 }
 
+Context::Placing::~Placing() {
+    --context_.placing_;
+    for (asio::steady_timer* wait : context_.place_waits_) {
+        wait->cancel();
+    }
+}
+
+asio::awaitable<void> Context::wait_for_place(asio::steady_timer::time_point until) {
+    asio::steady_timer wait(co_await asio::this_coro::executor, until);
+    const auto place = place_waits_.insert(place_waits_.end(), &wait);
+    co_await wait.async_wait(kWithError);
+    place_waits_.erase(place);
+}
+
 asio::awaitable<void> Context::run_blocking(const std::function<void()>& work) {
     const auto executor = co_await asio::this_coro::executor;
     // The cancellation is posted to this very thread, so it cannot overtake the wait below.

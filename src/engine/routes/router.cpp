@@ -135,13 +135,16 @@ http::Screening screen(AppState& state, const http::Request& request) {
         return {.answer = handle(state, request)};
     }
     const Route* route = found ? found->first : nullptr;
+    const std::uint64_t body_limit = route && route->body ? route->body(request, state.config) : 0;
     if (route != nullptr && route->handle == routes::generate_handwriting) {
-        if (auto refused = routes::refuse_submission_early(state, request)) {
-            access::finish(*refused, request);
-            return {.answer = std::move(refused), .drop_small_body = true};
+        auto early = routes::refuse_submission_early(state, request);
+        if (early.refusal) {
+            access::finish(*early.refusal, request);
+            return {.answer = std::move(early.refusal), .drop_small_body = true};
         }
+        return {.body_limit = body_limit, .free_places = early.free_places};
     }
-    return {.body_limit = route && route->body ? route->body(request, state.config) : 0};
+    return {.body_limit = body_limit};
 }
 
 /// What the HTTP layer refuses is answered like any error, so that clients read one form.

@@ -35,10 +35,16 @@ Reply image_file_process(const Call& call);
 Reply pdf_page_process(const Call& call);
 
 // task_routes.cpp
-/// The refusal of a submission that would find the queue full, from its head alone; nothing when
-/// the handler must decide, or when the task lock is taken, which this never waits for.
-std::optional<http::Response> refuse_submission_early(AppState& state,
-                                                      const http::Request& request);
+/// What the head of a submission decides, when the task lock is free: this never waits for it.
+struct EarlySubmission {
+    /// When the submission would find the queue full.
+    std::optional<http::Response> refusal;
+    /// Otherwise, when room is what decides it, the submissions that would find room.
+    std::optional<std::uint64_t> free_places;
+};
+/// Neither a refusal nor places when the handler must decide: a malformed or a repeated id, or a
+/// task lock that is taken.
+EarlySubmission refuse_submission_early(AppState& state, const http::Request& request);
 Reply generate_handwriting(const Call& call);
 Reply task_status(const Call& call);
 Reply cancel_task(const Call& call);

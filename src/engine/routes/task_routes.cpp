@@ -95,22 +95,21 @@ private:
 
 }  // namespace
 
-std::optional<http::Response> refuse_submission_early(AppState& state,
-                                                      const http::Request& request) {
+EarlySubmission refuse_submission_early(AppState& state, const http::Request& request) {
     const auto chosen = chosen_id(request);
     const auto manager = state.tasks.try_lock();
     // The handler answers a malformed id, and accepts a repeated submission.
-    if (!chosen || !manager || (*chosen && (*manager)->find(**chosen) != nullptr)) {
-        return std::nullopt;
-    }
+    if (!chosen || !manager || (*chosen && (*manager)->find(**chosen) != nullptr)) return {};
     // Expired tasks are terminal, so the purge that the handler runs first gives no room.
-    if ((*manager)->check_room(state.config.max_active)) return std::nullopt;
+    if (const auto places = (*manager)->free_places(state.config.max_active); places > 0) {
+        return {.free_places = places};
+    }
     // Written once: while clients wait for room, each of them meets this refusal several times a
     // second.
     static const http::Response written = error_response(tasks::queue_full().value());
-    return http::Response{.status = written.status,
-                          .headers = written.headers,
-                          .body = std::get<std::string>(written.body)};
+    return {.refusal = http::Response{.status = written.status,
+                                      .headers = written.headers,
+                                      .body = std::get<std::string>(written.body)}};
 }
 
 Reply generate_handwriting(const Call& call) {

@@ -319,11 +319,15 @@ Result<CancelFlag> TaskManager::submit(const std::string& id, std::uint64_t max_
 }
 
 Result<> TaskManager::check_room(std::uint64_t max_active) {
+    if (free_places(max_active) == 0) return queue_full();
+    return {};
+}
+
+std::uint64_t TaskManager::free_places(std::uint64_t max_active) {
     std::erase_if(uploads_after_end_, [](const auto& held) { return held.expired(); });
     const std::uint64_t taken =
         index_.pending_count() + index_.running_count() + uploads_after_end_.size();
-    if (taken >= max_active) return queue_full();
-    return {};
+    return taken >= max_active ? 0 : max_active - taken;
 }
 
 Result<> TaskManager::start_processing(const std::string& id) {

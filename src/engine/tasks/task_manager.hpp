@@ -121,6 +121,8 @@ public:
                               std::shared_ptr<void> upload = {});
     /// Fails with `queue_full` when a submission would be refused for want of room.
     Result<> check_room(std::uint64_t max_active);
+    /// How many submissions would find room, one after another.
+    std::uint64_t free_places(std::uint64_t max_active);
     Result<> start_processing(const std::string& id);
     /// These two only change a task that is processing.
     Result<> begin_rendering(const std::string& id);

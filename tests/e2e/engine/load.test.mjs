@@ -291,6 +291,22 @@ test("a full queue refuses a submission from its head and keeps the connection",
   await engine.cancel(busy);
 });
 
+test("submissions that meet for the last places are answered as each would be alone", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1", HANDWRITING_MAX_ACTIVE: "3" });
+  const busy = await engine.submit(ENDLESS);
+  await engine.rendering(busy);
+
+  // Two places are free: an invalid form gives back the place it was read for, so two of the three
+  // valid ones take them, whatever the order in which the four reach the engine.
+  const replies = await Promise.all([{ ...QUICK, font_size: "big" }, QUICK, QUICK, QUICK]
+    .map((form) => engine.postForm(GENERATE, form)));
+  assertError(replies[0], 400, "invalid_parameter", "font_size");
+  const valid = replies.slice(1);
+  assert.deepEqual(valid.map((reply) => reply.status).sort(), [200, 200, 503]);
+  assertError(valid.find((reply) => reply.status === 503), 503, "queue_full");
+  await engine.cancel(busy);
+});
+
 test("a long reply reaches a client that reads it slowly, and the connection carries the next request", { timeout: 120000 }, async (t) => {
   const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: String(8 << 20) });
   // Far more than the sockets' buffers take at once.
