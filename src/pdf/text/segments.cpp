@@ -48,6 +48,38 @@ std::size_t weight_of(std::string_view text) {
 
 namespace {
 
+/// Whether `mark` stands where `glyph` starts or ends along their line, near its baseline.
+bool stands_at(const PdfGlyph& mark, const PdfGlyph& glyph, double place) {
+    return mark.angle == glyph.angle && glyph.advance > 0 && mark.size < glyph.size &&
+           std::abs(mark.along - place) <= kWordGap * glyph.size &&
+           std::abs(mark.across - glyph.across) <= kBaselineTolerance * glyph.size;
+}
+
+/// The page's glyphs with each that takes no room along its line given the size of the glyph
+/// drawn just after it where it stands at that glyph's start, or else of the one drawn just
+/// before it where it stands at that one's end. A mark of no width drawn about a word, as about
+/// a command in a typewriter face, may come at a size of its own far below its text's, and a
+/// line's gaps, baselines and segments are measured by the sizes of their glyphs. Nothing where
+/// no glyph takes such a size.
+std::optional<std::vector<PdfGlyph>> size_marks_of_no_width(std::span<const PdfGlyph> glyphs) {
+    std::optional<std::vector<PdfGlyph>> sized;
+    for (std::size_t index = 0; index < glyphs.size(); ++index) {
+        const PdfGlyph& mark = glyphs[index];
+        if (mark.advance != 0) continue;
+        const PdfGlyph* beside = nullptr;
+        if (index + 1 < glyphs.size() &&
+            stands_at(mark, glyphs[index + 1], glyphs[index + 1].along)) {
+            beside = &glyphs[index + 1];
+        } else if (index > 0 && stands_at(mark, glyphs[index - 1], glyphs[index - 1].end())) {
+            beside = &glyphs[index - 1];
+        }
+        if (!beside) continue;
+        if (!sized) sized.emplace(glyphs.begin(), glyphs.end());
+        (*sized)[index].size = beside->size;
+    }
+    return sized;
+}
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
@@ -219,7 +251,9 @@ private:
 
 }  // namespace
 
-std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs) {
+std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
+    const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
+    const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
     const std::vector<Group> groups =
         attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs));

@@ -550,6 +550,77 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "下一行接着写到这里。\n第三段的文字排满一行但是句子还在下一行里继续下去。");
 }
 
+TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
+    // Lines of Japanese at 10 points from x = 20, each character 10 units wide. "{}" in a line
+    // stands for a command in Courier, set a third of an em from the text around it, with a mark
+    // of no width at each of its ends drawn at an eighth of the text's size, as some manuals
+    // draw them to tell where a run of code begins and ends.
+    const auto japanese = [](const std::vector<std::u32string_view>& lines) {
+        constexpr std::string_view kCommand = "\\\\documentclass";
+        constexpr double kCommandWidth = 14 * 6;
+        constexpr double kGap = 3.3;
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const double y = 180 - 15 * static_cast<double>(line);
+            double x = 20;
+            const auto show_japanese = [&](std::u32string_view text) {
+                std::string codes;
+                for (const char32_t c : text)
+                    codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+                content += fmt::format("BT /J 10 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+                x += 10 * static_cast<double>(text.size());
+            };
+            const auto show_mark = [&] {
+                content += fmt::format("BT /Z 1.25 Tf {} {} Td (a) Tj ET\n", x, y);
+            };
+            const std::size_t at = lines[line].find(U"{}");
+            if (at == std::u32string_view::npos) {
+                show_japanese(lines[line]);
+                continue;
+            }
+            show_japanese(lines[line].substr(0, at));
+            if (at > 0) x += kGap;
+            show_mark();
+            content += fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, kCommand);
+            x += kCommandWidth;
+            show_mark();
+            x += kGap;
+            show_japanese(lines[line].substr(at + 2));
+        }
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content},
+                    .objects = {pdf_stream("", "1 beginbfchar <61> <200C> endbfchar")},
+                    .fonts = "/J << /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular "
+                             "/Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Subtype "
+                             "/CIDFontType0 /BaseFont /KozMinPr6N-Regular /CIDSystemInfo << "
+                             "/Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>] >> "
+                             "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> "
+                             "/Z << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                             "/FirstChar 97 /LastChar 97 /Widths [0] /ToUnicode 4 0 R >>"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    const struct {
+        const char* name;
+        std::vector<std::u32string_view> lines;
+        std::string expected;
+    } cases[] = {
+        {"a command inside a line",
+         {U"この文書では新しい命令の使い方を順に説明していきます",
+          U"読んでから{}の使い方を確かめて下さい", U"お願いします。"},
+         "この文書では新しい命令の使い方を順に説明していきます読んでから \u200c\\documentclass"
+         "\u200c の使い方を確かめて下さいお願いします。"},
+        {"a command that starts a line",
+         {U"この文書では新しい命令の使い方を順に説明していきます",
+          U"{}を読み込んでから命令を使って下さい", U"お願いします。"},
+         "この文書では新しい命令の使い方を順に説明していきます \u200c\\documentclass\u200c "
+         "を読み込んでから命令を使って下さいお願いします。"},
+    };
+    for (const auto& [name, lines, expected] : cases)
+        EXPECT_EQ(japanese(lines), expected) << name;
+}
+
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
     // The sentence at the foot of the left column goes on at the head of the right one, where
     // a short line ends its paragraph; the heading across the page over them stays apart.
