@@ -134,11 +134,13 @@ std::optional<PartedNumber> part_number(const TextSegment& segment) {
     number.body_size = segment.size;
     number.word_starts = TextSegment::no_word_starts();
     number.first_word_end = NAN;
+    number.numbered = false;
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(space)));
     rest.box.x0 = segment.word_starts[0];
     rest.weight = weight_of(rest.text);
     rest.pitch = segment.pitch_after_first;
+    rest.numbered = false;
     std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
     rest.word_starts.back() = NAN;
     rest.first_word_end = NAN;

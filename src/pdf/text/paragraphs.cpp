@@ -132,6 +132,8 @@ struct PrintedLine {
     std::array<double, kHangingWords> word_starts = TextSegment::no_word_starts();
     /// Whether its first segment holds that word alone, apart from the text after it.
     bool label_apart = false;
+    /// Whether it opens with a number in smaller type than its text, as a line of a listing.
+    bool numbered = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
     /// How many segments it holds, and whether each holds a word.
@@ -307,6 +309,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
+                 .numbered = segment.numbered,
                  .proportional = segment.pitch == 0,
                  .parts_worded = has_word(words)});
         }
@@ -944,9 +947,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs&, const Break& b) {
              return apart_if(b.next.page_apart && -b.indent > kStartTolerance * b.line.size);
          }},
-        // Code in a typewriter face and the cells of a table keep their lines.
+        // Code in a typewriter face, the numbered lines of a listing, whatever their comments
+        // are written in, and the cells of a table keep their lines.
         {"next line code or cells",
-         [](const Paragraphs&, const Break& b) { return apart_if(!b.next.plain); }},
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(!b.next.plain || b.next.numbered);
+         }},
         // A heading in larger type, or a note in smaller.
         {"another size",
          [](const Paragraphs&, const Break& b) { return apart_if(!same_size(b.line, b.next)); }},

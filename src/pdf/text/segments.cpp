@@ -113,6 +113,7 @@ public:
             uneven_ = false;
             inked_after_first_ = false;
             uneven_after_first_ = false;
+            numbered_ = 0;
             reach_ = glyph.end();
             text_size_ = 0;
             small_since_ = 0;
@@ -199,13 +200,30 @@ private:
         segment.body_size = most->size;
     }
 
-    /// Keeps the pitch of the open segment while its glyphs with ink all advance alike.
+    /// Keeps the pitch of the open segment while its glyphs with ink all advance alike. The
+    /// number of a line of code in smaller type, a space before it, as where a listing numbers
+    /// its lines, is no part of the code's face.
     void add_pitch(TextSegment& segment, const PdfGlyph& glyph) {
+        bool compared = inked_;
+        if (numbered_ >= 0) {
+            if (std::ranges::all_of(CodePoints(glyph.text), is_ascii_digit)) {
+                numbered_ = std::max(numbered_, glyph.size);
+                number_end_ = glyph.end();
+            } else {
+                if (numbered_ > 0 && numbered_ <= kScriptSize.high * glyph.size &&
+                    glyph.along - number_end_ > kWordGap * glyph.size) {
+                    uneven_ = false;
+                    compared = false;
+                    segment.numbered = true;
+                }
+                numbered_ = -1;
+            }
+        }
         const auto unlike = [&](bool inked, double pitch) {
             return glyph.invisible || is_cjk(first_character(glyph.text)) ||
                    (inked && std::abs(glyph.advance - pitch) > kPitchTolerance * glyph.size);
         };
-        uneven_ = uneven_ || unlike(inked_, segment.pitch);
+        uneven_ = uneven_ || unlike(compared, segment.pitch);
         segment.pitch = uneven_ ? 0 : glyph.advance;
         inked_ = true;
         // The words after the first may be set in another face than it, as a line of code after
@@ -228,6 +246,10 @@ private:
     /// The same of its glyphs after its first word.
     bool inked_after_first_ = false;
     bool uneven_after_first_ = false;
+    /// The size of the figures that open the segment, 0 where none has come yet, and below 0
+    /// once another glyph with ink has; and where they end, before the space after a number.
+    double numbered_ = 0;
+    double number_end_ = 0;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
     /// Of the open segment's largest glyph, and of the largest in the smaller type that has

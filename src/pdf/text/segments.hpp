@@ -31,6 +31,9 @@ struct TextSegment {
     double pitch = 0;
     /// The same of its glyphs after its first word, where it has more than one.
     double pitch_after_first = 0;
+    /// Whether it opens with a number in smaller type than the text after it, as a listing
+    /// numbers its lines.
+    bool numbered = false;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;

@@ -550,6 +550,21 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "下一行接着写到这里。\n第三段的文字排满一行但是句子还在下一行里继续下去。");
 }
 
+/// Japanese as /J, each character an em wide, and Courier as /C.
+constexpr std::string_view kJapaneseAndCourier =
+    "/J << /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /UniJIS-UCS2-H "
+    "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular /CIDSystemInfo "
+    "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>] >> /C << /Type /Font "
+    "/Subtype /Type1 /BaseFont /Courier >>";
+
+/// Shows a text of Japanese in /J.
+std::string show_japanese(double x, double y, std::u32string_view text, double size = 10) {
+    std::string codes;
+    for (const char32_t c : text)
+        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+    return fmt::format("BT /J {} Tf {} {} Td <{}> Tj ET\n", size, x, y, codes);
+}
+
 TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
     // Lines of Japanese at 10 points from x = 20, each character 10 units wide. "{}" in a line
     // stands for a command in Courier, set a third of an em from the text around it, with a mark
@@ -563,11 +578,8 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
         for (std::size_t line = 0; line < lines.size(); ++line) {
             const double y = 180 - 15 * static_cast<double>(line);
             double x = 20;
-            const auto show_japanese = [&](std::u32string_view text) {
-                std::string codes;
-                for (const char32_t c : text)
-                    codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-                content += fmt::format("BT /J 10 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+            const auto show_text = [&](std::u32string_view text) {
+                content += show_japanese(x, y, text);
                 x += 10 * static_cast<double>(text.size());
             };
             const auto show_mark = [&] {
@@ -575,28 +587,24 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
             };
             const std::size_t at = lines[line].find(U"{}");
             if (at == std::u32string_view::npos) {
-                show_japanese(lines[line]);
+                show_text(lines[line]);
                 continue;
             }
-            show_japanese(lines[line].substr(0, at));
+            show_text(lines[line].substr(0, at));
             if (at > 0) x += kGap;
             show_mark();
             content += fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, kCommand);
             x += kCommandWidth;
             show_mark();
             x += kGap;
-            show_japanese(lines[line].substr(at + 2));
+            show_text(lines[line].substr(at + 2));
         }
         return summary(document::import_text(
             "test.pdf",
             TestPdf{.pages = {content},
                     .objects = {pdf_stream("", "1 beginbfchar <61> <200C> endbfchar")},
-                    .fonts = "/J << /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular "
-                             "/Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Subtype "
-                             "/CIDFontType0 /BaseFont /KozMinPr6N-Regular /CIDSystemInfo << "
-                             "/Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>] >> "
-                             "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> "
-                             "/Z << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                    .fonts = std::string(kJapaneseAndCourier) +
+                             " /Z << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                              "/FirstChar 97 /LastChar 97 /Widths [0] /ToUnicode 4 0 R >>"}
                 .bytes(),
             kDocumentLimits));
@@ -619,6 +627,40 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
     };
     for (const auto& [name, lines, expected] : cases)
         EXPECT_EQ(japanese(lines), expected) << name;
+}
+
+TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideThemRunsOn) {
+    // A paragraph of Japanese over a listing that numbers its lines in smaller type just before
+    // them, in step with the paragraph and nearly in its size. `comments` gives each line of
+    // code a comment in Japanese that runs on to the edge of the text.
+    const auto listing = [](bool comments) {
+        std::string content =
+            show_japanese(20, 180, U"この文書では新しい命令の使い方を順に説明していきます") +
+            show_japanese(20, 168, U"最後まで読んでから新しい命令を使うようにして下さいね") +
+            show_japanese(20, 156, U"お願いします。");
+        const char* const code[] = {"int x = 1;", "int y = 2;", "x = y + 1;", "return x;"};
+        for (int line = 0; line < 4; ++line) {
+            const double y = 144 - 12 * line;
+            content += fmt::format("BT /F 7 Tf 20 {} Td ({}) Tj ET\n", y, 11 + line) +
+                       fmt::format("BT /C 9 Tf 32 {} Td ({}) Tj ET\n", y, code[line]);
+            if (comments) {
+                content += fmt::format("BT /C 9 Tf 90 {} Td (//) Tj ET\n", y) +
+                           show_japanese(104, y, U"この行の値を次の行で使うので注意する", 9.5);
+            }
+        }
+        return read(content, kJapaneseAndCourier);
+    };
+    const std::string prose =
+        "この文書では新しい命令の使い方を順に説明していきます最後まで読んでから新しい命令を使うよ"
+        "うにして下さいねお願いします。";
+    EXPECT_EQ(listing(false),
+              prose + "\n11 int x = 1;\n12 int y = 2;\n13 x = y + 1;\n14 return x;");
+    EXPECT_EQ(listing(true),
+              prose +
+                  "\n11 int x = 1; // この行の値を次の行で使うので注意する\n12 int y = "
+                  "2; // この行の値を次の行で使うので注意する\n13 x = y + 1; // "
+                  "この行の値を次の行で使うので注意する\n14 return x; // "
+                  "この行の値を次の行で使うので注意する");
 }
 
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
