@@ -766,7 +766,7 @@ private:
     [[nodiscard]] Block find_block(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const auto alike = [&](std::size_t other) {
-            return lines_[other].plain && same_size(lines_[other], line);
+            return lines_[other].plain && !lines_[other].numbered && same_size(lines_[other], line);
         };
         Stretch block{index, index + 1};
         while (block.begin > 0 && index - block.begin < kParagraphReach &&

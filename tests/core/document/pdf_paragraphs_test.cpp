@@ -631,21 +631,23 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
 
 TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideThemRunsOn) {
     // A paragraph of Japanese over a listing that numbers its lines in smaller type just before
-    // them, in step with the paragraph and nearly in its size. `comments` gives each line of
-    // code a comment in Japanese that runs on to the edge of the text.
+    // them, in step with the paragraph and nearly in its size. `comments` gives the lines of
+    // code comments in Japanese, the first running on to the edge of the text.
     const auto listing = [](bool comments) {
         std::string content =
             show_japanese(20, 180, U"この文書では新しい命令の使い方を順に説明していきます") +
             show_japanese(20, 168, U"最後まで読んでから新しい命令を使うようにして下さいね") +
             show_japanese(20, 156, U"お願いします。");
         const char* const code[] = {"int x = 1;", "int y = 2;", "x = y + 1;", "return x;"};
+        const std::u32string_view remarks[] = {U"この行の値を次の行で使うので注意する", U"値を置く",
+                                               U"一つ増やしておく", U"結果を返す"};
         for (int line = 0; line < 4; ++line) {
             const double y = 144 - 12 * line;
             content += fmt::format("BT /F 7 Tf 20 {} Td ({}) Tj ET\n", y, 11 + line) +
                        fmt::format("BT /C 9 Tf 32 {} Td ({}) Tj ET\n", y, code[line]);
             if (comments) {
                 content += fmt::format("BT /C 9 Tf 90 {} Td (//) Tj ET\n", y) +
-                           show_japanese(104, y, U"この行の値を次の行で使うので注意する", 9.5);
+                           show_japanese(104, y, remarks[line], 9.5);
             }
         }
         return read(content, kJapaneseAndCourier);
@@ -658,9 +660,8 @@ TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideTh
     EXPECT_EQ(listing(true),
               prose +
                   "\n11 int x = 1; // この行の値を次の行で使うので注意する\n12 int y = "
-                  "2; // この行の値を次の行で使うので注意する\n13 x = y + 1; // "
-                  "この行の値を次の行で使うので注意する\n14 return x; // "
-                  "この行の値を次の行で使うので注意する");
+                  "2; // 値を置く\n13 x = y + 1; // 一つ増やしておく\n14 return x; // "
+                  "結果を返す");
 }
 
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
