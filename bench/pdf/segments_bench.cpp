@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "pdf/text/margin_notes.hpp"
 #include "pdf/text/segments.hpp"
 
 namespace talvine::pdf {
@@ -31,6 +32,29 @@ void LinesOfGlyphsApart(benchmark::State& state) {
     }
 }
 BENCHMARK(LinesOfGlyphsApart)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
+// Looking for notes in the margins of a page asks where most of its wide lines start and end,
+// which should take time in proportion to the lines, not to their square.
+void PageOfWideLines(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<TextSegment> page;
+    for (std::size_t line = 0; line < count; ++line) {
+        // Lines that end at one of a few places, as ragged or justified lines do, and start a
+        // little apart, as indented ones do.
+        const double start = 72 + 0.4 * static_cast<double>(line % 7);
+        const double end = 500 - 3.0 * static_cast<double>(line % 11);
+        const double top = 12.0 * static_cast<double>(line);
+        page.push_back({.text = "words of a wide line of text",
+                        .box = {start, top, end, top + 10},
+                        .size = 10,
+                        .group = line,
+                        .weight = 24});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(layout::take_margin_notes(page));
+    }
+}
+BENCHMARK(PageOfWideLines)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvine::pdf

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -219,14 +219,32 @@ std::size_t take_margin_notes(Segments page) {
         }
     }
     if (lines.size() < 2 * kMinColumnLines) return 0;
-    // Where most of `of` share the place that `at` gives.
+    // Where most of `of` share the place that `at` gives: the place of the first line that the
+    // most others lie within a tolerance of its size from. The places are sorted once, and the
+    // others of each line found by bisection on both bounds of that tolerance.
     const auto most_shared = [](const std::vector<const TextSegment*>& of, auto at) {
-        const auto sharing = [&](const TextSegment* line) {
-            return std::ranges::count_if(of, [&](const TextSegment* other) {
-                return std::abs(at(*other) - at(*line)) <= kStartTolerance * line->size;
-            });
-        };
-        return at(**std::ranges::max_element(of, {}, sharing));
+        std::vector<double> sorted;
+        sorted.reserve(of.size());
+        for (const TextSegment* line : of)
+            sorted.push_back(at(*line));
+        std::ranges::sort(sorted);
+        double best = 0;
+        std::ptrdiff_t most = -1;
+        for (const TextSegment* line : of) {
+            const double place = at(*line);
+            const double tolerance = kStartTolerance * line->size;
+            // Both bounds as the distance |other - place| <= tolerance reads them.
+            const auto from = std::ranges::partition_point(
+                sorted, [&](double other) { return place - other > tolerance; });
+            const auto to = std::ranges::partition_point(
+                sorted, [&](double other) { return other - place <= tolerance; });
+            const std::ptrdiff_t sharing = std::max<std::ptrdiff_t>(0, to - from);
+            if (sharing > most) {
+                most = sharing;
+                best = place;
+            }
+        }
+        return best;
     };
     const double text_end = most_shared(lines, [](const TextSegment& line) { return line.box.x1; });
     std::vector<const TextSegment*> filling;
@@ -261,18 +279,27 @@ std::size_t take_margin_notes(Segments page) {
     const double reach = kMaxLineStep * common_size(page);
     const double top = block.front()->box.y0 - reach;
     const double bottom = block.back()->box.y1 + reach;
+    // The first line of the block on each baseline, by its place in the block.
+    std::unordered_map<std::size_t, std::size_t> first_on_baseline;
+    for (std::size_t place = 0; place < block.size(); ++place)
+        first_on_baseline.try_emplace(block[place]->group, place);
+    const auto place_of = [&](const TextSegment& segment) -> std::optional<std::size_t> {
+        const auto found = first_on_baseline.find(segment.group);
+        if (found == first_on_baseline.end()) return std::nullopt;
+        return found->second;
+    };
     // The line of the block on the baseline of `segment`, if any.
     const auto line_of = [&](const TextSegment& segment) -> const TextSegment* {
-        const auto found = std::ranges::find(block, segment.group, &TextSegment::group);
-        return found == block.end() ? nullptr : *found;
+        const auto place = place_of(segment);
+        return place ? block[*place] : nullptr;
     };
     // Whether the line of the block on that baseline goes on from the line right above it, as
     // the lines of a paragraph do: a note there would part the paragraph.
     const auto within_paragraph = [&](const TextSegment& segment) {
-        const auto found = std::ranges::find(block, segment.group, &TextSegment::group);
-        if (found == block.end() || found == block.begin()) return false;
-        const TextSegment& line = **found;
-        const TextSegment& above = **std::prev(found);
+        const auto place = place_of(segment);
+        if (!place || *place == 0) return false;
+        const TextSegment& line = *block[*place];
+        const TextSegment& above = *block[*place - 1];
         return line.box.y1 - above.box.y1 <= kMaxLineStep * line.size && fills(above) &&
                !ends_sentence(above.text, /*clauses=*/false);
     };
