@@ -197,7 +197,11 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
     return parted;
 }
 
-std::size_t take_margin_notes(Segments page) {
+namespace {
+
+/// The notes of a page's margins beside its block of text, where the page's lines give the block
+/// a measure: see `take_margin_notes`.
+std::size_t notes_beside_block(Segments page) {
     std::vector<double> starts;
     std::vector<double> ends;
     for (const TextSegment& segment : page) {
@@ -271,7 +275,9 @@ std::size_t take_margin_notes(Segments page) {
             continue;
         }
         block.push_back(&segment);
-        lines_in_block += segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
+        // A line of a listing, in a face whose letters take one width, ends where its code does.
+        const bool is_code = segment.pitch > 0 && !fills(segment);
+        lines_in_block += !is_code && segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
         full += fills(segment);
     }
     if (block.size() < 2 * kMinColumnLines || 2 * full <= lines_in_block) return 0;
@@ -311,15 +317,19 @@ std::size_t take_margin_notes(Segments page) {
     // Text that runs from a margin into the measure, as a paragraph or a heading that starts
     // where the terms of a list do, shows that there is no margin on that side. A line may end a
     // little past the measure, as where its last glyph is a full-width mark whose advance hangs
-    // over the edge, and still keep out of the place of a note.
-    bool no_margin[2] = {false, false};
+    // over the edge, and still keep out of the place of a note; and a line that starts between
+    // the notes and the measure, as the numbered lines of a listing do, leaves the notes their
+    // margin.
+    std::vector<const TextSegment*> into_measure[2];
     for (std::size_t index = 0; index < page.size(); ++index) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
-        no_margin[0] = no_margin[0] || (segment.box.x0 < measure.start - clearance &&
-                                        segment.box.x1 > measure.start);
-        no_margin[1] = no_margin[1] || (segment.box.x0 < measure.end &&
-                                        segment.box.x1 > measure.end + kGutterWidth * segment.size);
+        if (segment.box.x0 < measure.start - clearance && segment.box.x1 > measure.start)
+            into_measure[0].push_back(&segment);
+        if (segment.box.x0 < measure.end &&
+            segment.box.x1 > measure.end + kGutterWidth * segment.size) {
+            into_measure[1].push_back(&segment);
+        }
         if (!in_margin(segment, measure)) continue;
         // Text across the page outside the measure, or beside it in another column, is no note;
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
@@ -336,6 +346,20 @@ std::size_t take_margin_notes(Segments page) {
         parts_paragraph[note.right] =
             parts_paragraph[note.right] || note.right || within_paragraph(page[note.index]);
     }
+    // The inner edge of the notes of each margin.
+    double notes_edge[2] = {-INFINITY, INFINITY};
+    for (const Note& note : found) {
+        const Box& box = page[note.index].box;
+        notes_edge[note.right] =
+            note.right ? std::min(notes_edge[1], box.x0) : std::max(notes_edge[0], box.x1);
+    }
+    bool no_margin[2] = {false, false};
+    for (const TextSegment* line : into_measure[0])
+        no_margin[0] =
+            no_margin[0] || line->box.x0 <= notes_edge[0] + kNarrowGutterWidth * line->size;
+    for (const TextSegment* line : into_measure[1])
+        no_margin[1] =
+            no_margin[1] || line->box.x1 >= notes_edge[1] - kNarrowGutterWidth * line->size;
     std::vector<bool> notes(page.size(), false);
     std::size_t count = 0;
     std::size_t on_lines = 0;
@@ -348,6 +372,86 @@ std::size_t take_margin_notes(Segments page) {
     if (count == 0 || count * kMaxOverhangs > block.size() || 2 * on_lines <= count) return 0;
     move_to_front(page, notes);
     return count;
+}
+
+/// The notes set beyond the right edge of a page's text, where its lines are too few or too
+/// unlike to give a block its measure, as beside a short paragraph under a figure or a table:
+/// at least two wide lines end together at that edge, the text of no line runs past it, and each
+/// note stands beside one of the lines that end there, or under a note, as its next line does;
+/// and the notes stand beside few of those lines, or run on over lines of their own.
+std::size_t notes_beyond_edge(Segments page) {
+    double left = INFINITY;
+    double right = -INFINITY;
+    for (const TextSegment& segment : page) {
+        if (!segment.is_substantial()) continue;
+        left = std::min(left, segment.box.x0);
+        right = std::max(right, segment.box.x1);
+    }
+    if (!(right > left)) return 0;
+    const auto is_wide = [&](const TextSegment& segment) {
+        return segment.is_substantial() &&
+               segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - left);
+    };
+    // The edge: the furthest place where two wide lines end together.
+    std::vector<const TextSegment*> wide;
+    for (const TextSegment& segment : page) {
+        if (is_wide(segment)) wide.push_back(&segment);
+    }
+    std::ranges::sort(wide, {}, [](const TextSegment* line) { return line->box.x1; });
+    std::optional<double> edge;
+    for (std::size_t index = wide.size(); index-- > 1;) {
+        const TextSegment& line = *wide[index];
+        if (line.box.x1 - wide[index - 1]->box.x1 <= kStartTolerance * line.size) {
+            edge = line.box.x1;
+            break;
+        }
+    }
+    if (!edge) return 0;
+    const auto ends_at_edge = [&](const TextSegment& line) {
+        return is_wide(line) && std::abs(line.box.x1 - *edge) <= kStartTolerance * line.size;
+    };
+    std::vector<bool> notes(page.size(), false);
+    std::vector<std::size_t> found;
+    std::size_t beside_lines = 0;
+    std::size_t under_notes = 0;
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const TextSegment& segment = page[index];
+        const double clearance = kNarrowGutterWidth * segment.size;
+        if (segment.box.x0 < *edge + clearance) {
+            // Text that runs on past the edge shows that there is no margin.
+            if (segment.box.x1 > *edge + kGutterWidth * segment.size) return 0;
+            continue;
+        }
+        // Figures alone, as a page number, are no note.
+        if (!has_letter(segment.text)) continue;
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (*edge - left)) return 0;
+        const bool beside =
+            index > 0 && page[index - 1].group == segment.group && ends_at_edge(page[index - 1]);
+        const bool under_note = std::ranges::any_of(found, [&](std::size_t above) {
+            const TextSegment& note = page[above];
+            return std::abs(note.box.x0 - segment.box.x0) <= kStartTolerance * segment.size &&
+                   segment.box.y1 > note.box.y1 &&
+                   segment.box.y1 - note.box.y1 <= kMaxLineStep * segment.size;
+        });
+        if (!beside && !under_note) return 0;
+        beside_lines += beside;
+        under_notes += !beside;
+        notes[index] = true;
+        found.push_back(index);
+    }
+    // Short texts beside most of the lines that end at the edge, each on a line of its own, are
+    // the cells of a table's last column, where a note runs on over the lines under it.
+    const auto at_edge = static_cast<std::size_t>(std::ranges::count_if(page, ends_at_edge));
+    if (beside_lines == 0 || (under_notes == 0 && 2 * beside_lines > at_edge)) return 0;
+    move_to_front(page, notes);
+    return found.size();
+}
+
+}  // namespace
+
+std::size_t take_margin_notes(Segments page) {
+    const std::size_t beside_block = notes_beside_block(page);
+    return beside_block > 0 ? beside_block : notes_beyond_edge(page);
 }
 
 std::size_t move_margin_notes(Segments stretch) {

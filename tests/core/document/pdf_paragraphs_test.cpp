@@ -38,11 +38,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
-    constexpr std::string_view kLetters = " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?";
-    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
-                               722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
-                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
-                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556};
+    constexpr std::string_view kLetters =
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz";
+    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556,
+                               667, 722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556,
+                               556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722,
+                               500, 278, 278, 333, 556, 278, 500, 556, 500, 500, 611, 722,
+                               667, 611, 278, 556, 722, 222, 556, 500};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -432,6 +434,135 @@ TEST(PdfParagraphs, NotesSetCloseBesideTheRightEdgeArePartedFromTheirLines) {
         .page_entries = "/MediaBox [0 0 500 800]"};
     EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits)),
               "定义\n衍生\nsee also\nnotes\n\n" + chinese_text + "\n" + latin_text);
+}
+
+/// A line of Helvetica at 10 points from `left` to `edge`, its words spread apart as the words
+/// of a justified line are.
+std::string justified(double left, double edge, double y, std::string_view line) {
+    const std::vector<std::string_view> words = split(line, " ");
+    double letters = 0;
+    for (const std::string_view word : words)
+        letters += helvetica_width(word);
+    const double spread = (edge - left - letters) / static_cast<double>(words.size() - 1);
+    std::string content;
+    double x = left;
+    for (const std::string_view word : words) {
+        content += show(x, y, word);
+        x += helvetica_width(word) + spread;
+    }
+    return content;
+}
+
+TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
+    const auto note = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    // Ends 8 units short of the text at x 100, as a margin's notes set flush right do.
+    const auto left_note = [&](double y, std::string_view text) {
+        return note(92 - 4.8 * static_cast<double>(text.size()), y, text);
+    };
+    // A numbered line of a listing: its number 4 units left of the text's start, and the code
+    // after it, or 28 units in where the code is indented, as the lines of a block are.
+    const auto code = [](double y, std::string_view line) {
+        const std::size_t space = line.find(' ');
+        const std::string_view text = line.substr(space + 1);
+        if (!text.starts_with("def") && !text.starts_with("ifx") && !text.starts_with("next"))
+            return fmt::format("BT /C 7 Tf 96 {} Td ({}) Tj ET\n", y, line);
+        return fmt::format("BT /C 7 Tf 96 {} Td ({}) Tj ET\nBT /C 9 Tf 124 {} Td ({}) Tj ET\n", y,
+                           line.substr(0, space), y, text);
+    };
+    // Under a figure's caption, a short paragraph of two full lines from x 20 to 300 and a
+    // note of three lines 10 units past their end: too few lines to give a block its measure.
+    const std::string caption = show(70, 260, "Figure 2: answers of the readers asked");
+    const std::string paragraph =
+        justified(20, 300, 200, "Nearly all readers said that a page written by hand reads as a") +
+        justified(20, 300, 188, "letter from a friend, while a printed page reads as a form") +
+        show(20, 176, "to be filled in.");
+    const std::string joined =
+        "Nearly all readers said that a page written by hand reads as a letter from a friend, "
+        "while a printed page reads as a form to be filled in.";
+    // Paragraphs from x 100 to 380 with names in the margin left of them, and the numbered lines
+    // of a listing in a typewriter face, whose numbers stand a little left of the text.
+    const std::vector<std::string> listing = {
+        "184 newcommand{prekey}{conf}",
+        "185 newcommand{precmd}{}",
+        "186 newcommand{dobefore}[2]{%",
+        "187 def prekey{the first key #1}%",
+        "188 def precmd{the second one #2}%",
+        "189 }",
+        "190 let olditem=item",
+        "191 renewcommand{item}[2][]{%",
+        "192 def itemlabel{the label #1}%",
+        "193 def itemkey{the key of it #2}%",
+        "194 ifx itemkey prekey precmd fi",
+        "195 def next{olditem[#1]{#2}}%",
+        "196 next",
+    };
+    std::string documented =
+        left_note(380, "prekey") +
+        justified(100, 380, 380, "The commands that the user defines in the hook are run just") +
+        left_note(368, "precmd") +
+        justified(100, 380, 368, "before the class sets an entry of the list with its key, as") +
+        show(100, 356, "it asks for.");
+    double y = 344;
+    for (std::size_t line = 0; line < 4; ++line, y -= 10)
+        documented += code(y, listing[line]);
+    documented += show(100, y - 4, "Store a command to run before a given key of the list.");
+    y -= 18;
+    for (std::size_t line = 4; line < 6; ++line, y -= 10)
+        documented += code(y, listing[line]);
+    y -= 6;
+    documented +=
+        left_note(y, "olditem") +
+        justified(100, 380, y, "Redefine the item to put the hook before a label or a refer-") +
+        justified(100, 380, y - 12, "ence that the user has set, so that each entry of the list") +
+        show(100, y - 24, "gets the key that it asks for.");
+    y -= 38;
+    for (std::size_t line = 6; line < listing.size(); ++line, y -= 10)
+        documented += code(y, listing[line]);
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"a note beside a short paragraph under a figure",
+         caption + paragraph + note(310, 200, "a survey") + note(310, 188, "of all") +
+             note(310, 176, "readers"),
+         "a survey\nof all\nreaders\n\nFigure 2: answers of the readers asked\n" + joined},
+        // The rows of a table, as wide, with a cell beside each, keep their cells.
+        {"cells of a table's last column beside its rows",
+         caption + justified(20, 300, 200, "Nearly all readers said that a page written by hand") +
+             note(310, 200, "yes") +
+             justified(20, 300, 188, "letter from a friend, while a printed page reads as a") +
+             note(310, 188, "no") +
+             justified(20, 300, 176, "the readers who were asked said so in their answers") +
+             note(310, 176, "yes"),
+         "Figure 2: answers of the readers asked\n"
+         "Nearly all readers said that a page written by hand yes\n"
+         "letter from a friend, while a printed page reads as a no\n"
+         "the readers who were asked said so in their answers yes"},
+        {"names beside paragraphs between the numbered lines of a listing", documented,
+         "prekey\nprecmd\nolditem\n\n"
+         "The commands that the user defines in the hook are run just before the class sets an "
+         "entry of the list with its key, as it asks for.\n" +
+             join(std::span(listing).first(4), "\n") +
+             "\nStore a command to run before a given key of the list.\n" +
+             join(std::span(listing).subspan(4, 2), "\n") +
+             "\nRedefine the item to put the hook before a label or a reference that the user "
+             "has set, so that each entry of the list gets the key that it asks for.\n" +
+             join(std::span(listing).subspan(6), "\n")},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {content},
+                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                              .page_entries = "/MediaBox [0 0 420 420]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  expected)
+            << name;
+    }
 }
 
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
