@@ -261,10 +261,14 @@ std::size_t notes_beside_block(Segments page) {
     if (width <= 0) return 0;
     // The lines of the block: those within its measure, most of them filling it, as the lines of
     // paragraphs do, where those of a table or a list end wherever their text does; the cells of
-    // a figure or a table among the paragraphs, narrower than a note may be, are not counted.
+    // a figure or a table among the paragraphs, narrower than a note may be, are not counted. Nor
+    // are the lines of a listing among paragraphs, in a face whose letters take one width, which
+    // end where their code does, where lines of prose fill the measure.
     std::vector<const TextSegment*> block;
     std::size_t lines_in_block = 0;
     std::size_t full = 0;
+    std::size_t lines_of_code = 0;
+    std::size_t full_of_prose = 0;
     const auto fills = [&](const TextSegment& line) {
         return line.box.x1 >= measure.end - kGutterWidth * line.size;
     };
@@ -275,11 +279,13 @@ std::size_t notes_beside_block(Segments page) {
             continue;
         }
         block.push_back(&segment);
-        // A line of a listing, in a face whose letters take one width, ends where its code does.
-        const bool is_code = segment.pitch > 0 && !fills(segment);
-        lines_in_block += !is_code && segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
+        const bool wide = segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
+        lines_in_block += wide;
         full += fills(segment);
+        lines_of_code += wide && segment.pitch > 0 && !fills(segment);
+        full_of_prose += segment.pitch == 0 && fills(segment);
     }
+    if (full_of_prose >= kMinColumnLines) lines_in_block -= lines_of_code;
     if (block.size() < 2 * kMinColumnLines || 2 * full <= lines_in_block) return 0;
     // A note stands beside the block, where a page number or a running head does not.
     const double reach = kMaxLineStep * common_size(page);
