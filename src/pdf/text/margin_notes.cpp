@@ -453,11 +453,116 @@ std::size_t notes_beyond_edge(Segments page) {
     return found.size();
 }
 
+/// The notes set before the left edge of a page's text, where its lines are too few or too unlike
+/// to give a block its measure, as the versions and options of a manual beside the descriptions
+/// of its commands: at least two wide lines start together at that edge, and each note stands
+/// beside one of the lines that start there, in smaller type, or under a note, as its next line
+/// does. Text that
+/// runs from the margin into the measure, as an option's name set out before its description,
+/// leaves the notes their margin where it starts clear of them; and one of the notes stands
+/// beside a line that goes on from the line above, as the lines of a paragraph do, where the
+/// terms of a list stand beside the first lines of their items.
+std::size_t notes_before_edge(Segments page) {
+    double left = INFINITY;
+    double right = -INFINITY;
+    for (const TextSegment& segment : page) {
+        if (!segment.is_substantial()) continue;
+        left = std::min(left, segment.box.x0);
+        right = std::max(right, segment.box.x1);
+    }
+    if (!(right > left)) return 0;
+    const auto is_wide = [&](const TextSegment& segment) {
+        return segment.is_substantial() &&
+               segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - left);
+    };
+    // The edge: the first place from the left where two wide lines start together.
+    std::vector<const TextSegment*> wide;
+    for (const TextSegment& segment : page) {
+        if (is_wide(segment)) wide.push_back(&segment);
+    }
+    std::ranges::sort(wide, {}, [](const TextSegment* line) { return line->box.x0; });
+    std::optional<double> edge;
+    for (std::size_t index = 0; index + 1 < wide.size(); ++index) {
+        const TextSegment& line = *wide[index];
+        if (wide[index + 1]->box.x0 - line.box.x0 <= kStartTolerance * line.size) {
+            edge = line.box.x0;
+            break;
+        }
+    }
+    if (!edge) return 0;
+    const auto starts_at_edge = [&](const TextSegment& line) {
+        return is_wide(line) && std::abs(line.box.x0 - *edge) <= kStartTolerance * line.size;
+    };
+    // Whether the line at `index`, which starts at the edge, goes on from the line above it.
+    const auto goes_on = [&](std::size_t index) {
+        const TextSegment& line = page[index];
+        for (std::size_t other = index; other-- > 0;) {
+            const TextSegment& above = page[other];
+            if (above.group == line.group) continue;
+            if (line.box.y1 - above.box.y1 > kMaxLineStep * line.size) return false;
+            if (starts_at_edge(above)) return !ends_sentence(above.text, /*clauses=*/false);
+        }
+        return false;
+    };
+    std::vector<bool> notes(page.size(), false);
+    std::vector<std::size_t> found;
+    std::vector<const TextSegment*> into_measure;
+    std::size_t beside_lines = 0;
+    std::size_t under_notes = 0;
+    bool within_paragraph = false;
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const TextSegment& segment = page[index];
+        const double clearance = kNarrowGutterWidth * segment.size;
+        if (segment.box.x1 > *edge - clearance) {
+            if (segment.box.x0 < *edge - kGutterWidth * segment.size)
+                into_measure.push_back(&segment);
+            continue;
+        }
+        // Notes of a margin are set flush with one another at either side.
+        const bool under_note = std::ranges::any_of(found, [&](std::size_t above) {
+            const TextSegment& note = page[above];
+            const double tolerance = kStartTolerance * segment.size;
+            return (std::abs(note.box.x0 - segment.box.x0) <= tolerance ||
+                    std::abs(note.box.x1 - segment.box.x1) <= tolerance) &&
+                   segment.box.y1 > note.box.y1 &&
+                   segment.box.y1 - note.box.y1 <= kMaxLineStep * segment.size;
+        });
+        // Figures alone, as a page number, are no note, but for the last line of one, as a date.
+        if (!has_letter(segment.text) && !under_note) continue;
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - *edge)) return 0;
+        // Beside a line of the text, and in type clearly smaller than its, as a margin's notes
+        // are set, where the terms of a list or a table are set as their text.
+        const bool beside = index + 1 < page.size() && page[index + 1].group == segment.group &&
+                            starts_at_edge(page[index + 1]) &&
+                            segment.size < kMinSizeShareInBlock * page[index + 1].size;
+        if (!beside && !under_note) return 0;
+        beside_lines += beside;
+        under_notes += under_note;
+        within_paragraph = within_paragraph || (beside && goes_on(index + 1));
+        notes[index] = true;
+        found.push_back(index);
+    }
+    if (found.empty() || !within_paragraph) return 0;
+    double notes_edge = -INFINITY;
+    for (const std::size_t index : found)
+        notes_edge = std::max(notes_edge, page[index].box.x1);
+    for (const TextSegment* line : into_measure) {
+        if (line->box.x0 <= notes_edge + kNarrowGutterWidth * line->size) return 0;
+    }
+    // Short texts beside most of the lines that start at the edge, none running on over the
+    // next line, are the cells of a table's first column.
+    const auto at_edge = static_cast<std::size_t>(std::ranges::count_if(page, starts_at_edge));
+    if (under_notes == 0 && 2 * beside_lines > at_edge) return 0;
+    move_to_front(page, notes);
+    return found.size();
+}
+
 }  // namespace
 
 std::size_t take_margin_notes(Segments page) {
-    const std::size_t beside_block = notes_beside_block(page);
-    return beside_block > 0 ? beside_block : notes_beyond_edge(page);
+    if (const std::size_t notes = notes_beside_block(page)) return notes;
+    if (const std::size_t notes = notes_beyond_edge(page)) return notes;
+    return notes_before_edge(page);
 }
 
 std::size_t move_margin_notes(Segments stretch) {

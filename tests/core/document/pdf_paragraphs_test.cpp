@@ -520,11 +520,32 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     y -= 38;
     for (std::size_t line = 6; line < listing.size(); ++line, y -= 10)
         documented += code(y, listing[line]);
+    // An option of a manual set out into the margin, its description from x 89 under it, and
+    // in smaller type far out in the margin the version that brought it in.
+    const std::string option =
+        note(78, 380, "format = {code}") + show(330, 380, "(initially empty)") +
+        justified(89, 380, 366, "This adds the code before each formula, so that the formulas") +
+        show(89, 354, "take a format of their own, apart from the rest of the equation.") +
+        note(8, 366, "Introduced in") + note(8, 354, "version 4.13") + note(8, 342, "(2015/01/01)");
+    // Terms of a list of symbols in the type of their meanings, which start together at x 120.
+    const std::string symbols =
+        show(20, 380, "HPC") + show(120, 380, "computing done on a cluster of many machines") +
+        show(20, 366, "SMP") + show(120, 366, "a machine with many processors that share one") +
+        show(120, 354, "memory, all of them alike") + show(20, 340, "API") +
+        show(120, 340, "the calls with which a program uses a library");
     const struct {
         const char* name;
         std::string content;
         std::string expected;
     } cases[] = {
+        {"the version beside the description of an option", option,
+         "Introduced in\nversion 4.13\n(2015/01/01)\n\nformat = {code}\n(initially empty)\n"
+         "This adds the code before each formula, so that the formulas take a format of their "
+         "own, apart from the rest of the equation."},
+        {"terms beside their meanings", symbols,
+         "HPC\ncomputing done on a cluster of many machines\nSMP\na machine with many "
+         "processors that share one memory, all of them alike\nAPI\nthe calls with which a "
+         "program uses a library"},
         {"a note beside a short paragraph under a figure",
          caption + paragraph + note(310, 200, "a survey") + note(310, 188, "of all") +
              note(310, 176, "readers"),
