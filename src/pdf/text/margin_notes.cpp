@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -198,6 +199,12 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
 }
 
 namespace {
+
+/// The notes found last, among which the one right above the next note stands: notes are found
+/// down the page.
+std::span<const std::size_t> latest(const std::vector<std::size_t>& found) {
+    return std::span(found).last(std::min(found.size(), kMaxOverhangs));
+}
 
 /// The notes of a page's margins beside its block of text, where the page's lines give the block
 /// a measure: see `take_margin_notes`.
@@ -433,7 +440,7 @@ std::size_t notes_beyond_edge(Segments page) {
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (*edge - left)) return 0;
         const bool beside =
             index > 0 && page[index - 1].group == segment.group && ends_at_edge(page[index - 1]);
-        const bool under_note = std::ranges::any_of(found, [&](std::size_t above) {
+        const bool under_note = std::ranges::any_of(latest(found), [&](std::size_t above) {
             const TextSegment& note = page[above];
             return std::abs(note.box.x0 - segment.box.x0) <= kStartTolerance * segment.size &&
                    segment.box.y1 > note.box.y1 &&
@@ -519,7 +526,7 @@ std::size_t notes_before_edge(Segments page) {
             continue;
         }
         // Notes of a margin are set flush with one another at either side.
-        const bool under_note = std::ranges::any_of(found, [&](std::size_t above) {
+        const bool under_note = std::ranges::any_of(latest(found), [&](std::size_t above) {
             const TextSegment& note = page[above];
             const double tolerance = kStartTolerance * segment.size;
             return (std::abs(note.box.x0 - segment.box.x0) <= tolerance ||
