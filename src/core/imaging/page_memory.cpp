@@ -1,6 +1,7 @@
 #include "core/imaging/page_memory.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace talvine::imaging {
@@ -12,6 +13,16 @@ struct KeptPages {
 };
 
 thread_local KeptPages kept;
+
+struct OtherStores {
+    std::mutex mutex;
+    std::vector<void (*)()> let_go;
+};
+
+OtherStores& other_stores() {
+    static OtherStores stores;
+    return stores;
+}
 
 std::uint64_t bytes_of(const std::vector<Rgba>& pixels) {
     return std::uint64_t{pixels.capacity()} * sizeof(Rgba);
@@ -52,6 +63,17 @@ void keep_page_memory(RgbaImage&& image) {
 
 void release_page_memory() {
     kept = {};
+    OtherStores& stores = other_stores();
+    const std::scoped_lock lock(stores.mutex);
+    for (const auto let_go : stores.let_go)
+        let_go();
+}
+
+bool release_also(void (*let_go)()) {
+    OtherStores& stores = other_stores();
+    const std::scoped_lock lock(stores.mutex);
+    stores.let_go.push_back(let_go);
+    return true;
 }
 
 }  // namespace talvine::imaging

@@ -13,6 +13,7 @@
 
 #include "base/numeric.hpp"
 #include "base/scope_exit.hpp"
+#include "core/imaging/page_memory.hpp"
 #include "core/render/ink/effects.hpp"
 #include "core/render/ink/rigid.hpp"
 #include "core/render/ink/text_ink.hpp"
@@ -77,6 +78,10 @@ Scratch& thread_scratch() {
     thread_local Scratch scratch;
     return scratch;
 }
+
+// A thread that goes idle gives back its scratch along with its pages.
+[[maybe_unused]] const bool kScratchReleasedWithPages =
+    imaging::release_also([] { thread_scratch() = {}; });
 
 [[maybe_unused]] bool is_blank(const Scratch& scratch) {
     const auto zero = [](auto pixel) { return pixel == decltype(pixel){}; };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/imaging/page_memory.hpp"
+
 namespace talvine::render::ink {
 namespace {
 
@@ -277,6 +279,11 @@ private:
     // Kept by the thread between bands: a page labels thousands of them.
     static thread_local std::vector<Run> runs_;
     static thread_local std::vector<Cell> faint_queue_;
+    // A thread that goes idle gives them back along with its pages.
+    static inline const bool kReleasedWithPages = imaging::release_also([] {
+        std::vector<Run>().swap(runs_);
+        std::vector<Cell>().swap(faint_queue_);
+    });
     std::size_t visited_ = 0;
 };
 
@@ -292,6 +299,9 @@ std::vector<std::uint32_t>& kept_cells() {
     thread_local std::vector<std::uint32_t> cells;
     return cells;
 }
+
+[[maybe_unused]] const bool kCellsReleasedWithPages =
+    imaging::release_also([] { std::vector<std::uint32_t>().swap(kept_cells()); });
 
 /// Gives `image` the size of `width` × `height` in whatever memory it has, and sets its outermost
 /// rows and columns to 0; the rest is left for the caller to write.

@@ -13,6 +13,7 @@
 #include "base/numeric.hpp"
 #include "base/scope_exit.hpp"
 #include "core/imaging/blend.hpp"
+#include "core/imaging/page_memory.hpp"
 #include "core/render/ink/pieces.hpp"
 #include "core/render/ink/shade.hpp"
 
@@ -24,6 +25,15 @@ constexpr std::size_t kMostPatchBytesKept = std::size_t{1} << 20;
 constexpr std::size_t kPixelsPerCancelCheck = 8192;
 /// Far more than the steps of a row of samples drift by, and far less than a pixel.
 constexpr double kSpareDistance = 1e-6;
+
+GrayImage& kept_patch() {
+    thread_local GrayImage patch;
+    return patch;
+}
+
+// A thread that goes idle gives back its patch and spans along with its pages.
+[[maybe_unused]] const bool kPatchReleasedWithPages =
+    imaging::release_also([] { kept_patch() = {}; });
 
 /// What chance does to one piece of ink.
 struct Perturbation {
@@ -187,6 +197,8 @@ private:
         thread_local std::vector<Span> spans;
         return spans;
     }
+    static inline const bool kReleasedWithPages =
+        imaging::release_also([] { std::vector<Span>().swap(kept_spans()); });
 
     std::vector<Span>& spans_;
 };
@@ -308,8 +320,8 @@ private:
         const InkPieces labels = TRY(InkPieces::find(coverage_, band, cancel_));
         // One patch after another in the same memory, kept by the thread for its next band
         // unless it grew large.
-        thread_local GrayImage patch;
-        const ScopeExit let_go([] {
+        GrayImage& patch = kept_patch();
+        const ScopeExit let_go([&patch] {
             if (patch.pixels.capacity() > kMostPatchBytesKept) patch = {};
         });
         for (std::size_t index = 0; index < labels.pieces().size(); ++index) {

@@ -11,6 +11,7 @@
 
 #include "base/numeric.hpp"
 #include "core/imaging/operations.hpp"
+#include "core/imaging/page_memory.hpp"
 #include "core/render/ink/pieces.hpp"
 #include "core/render/ink/rigid.hpp"
 #include "core/render/ink/text_ink.hpp"
@@ -140,13 +141,15 @@ InkCoverage checkerboard(std::uint32_t size) {
     return coverage;
 }
 
+/// The bytes that the program has allocated and not yet freed.
+std::size_t in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // A thread keeps memory between bands: little of a band as large as a page, and what it keeps of
 // one band leaves the next labelled as on a fresh thread.
 TEST(InkPieces, AThreadKeepsLittleOfALargeBandAndLabelsTheNextAfresh) {
-    const auto in_use = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    };
     const auto pieces_in = [](const InkCoverage& coverage) {
         const PixelBox band{0, 0, coverage.width - 1, coverage.height - 1};
         return must(InkPieces::find(coverage, band, CancelFlag{})).pieces().size();
@@ -166,6 +169,34 @@ TEST(InkPieces, AThreadKeepsLittleOfALargeBandAndLabelsTheNextAfresh) {
     // Faint pixels that no piece takes stay in the grid that the thread keeps.
     EXPECT_EQ(pieces_in(InkCoverage(1000, 1000, 60)), 0u);
     EXPECT_EQ(owners_of(picture), fresh);
+}
+
+// A thread that goes idle gives back the grid and the patch that it kept for its next band, and
+// draws as before once it works again.
+TEST(TextInk, AThreadGivesBackWhatItKeptBetweenBandsWithItsPages) {
+    const auto draw = [] {
+        InkCoverage coverage(900, 900, 200);
+        RgbaImage canvas(900, 900);
+        Rng rng(kSeed);
+        must(apply_text_ink(coverage, canvas, shaky(), rng, {}));
+        return canvas;
+    };
+    std::size_t before = 0;
+    std::size_t kept = 0;
+    std::size_t released = 0;
+    RgbaImage first;
+    RgbaImage again;
+    std::thread([&] {
+        before = in_use();
+        first = draw();
+        kept = in_use() - first.pixels.capacity() * sizeof(Rgba);
+        imaging::release_page_memory();
+        released = in_use() - first.pixels.capacity() * sizeof(Rgba);
+        again = draw();
+    }).join();
+    EXPECT_GT(kept, before + (std::size_t{3} << 20));
+    EXPECT_LT(released, before + (std::size_t{64} << 10));
+    EXPECT_EQ(again, first);
 }
 
 TEST(TextInk, EachPieceGetsOneShadeAndItsOwnFaintEdge) {
