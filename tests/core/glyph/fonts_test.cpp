@@ -108,6 +108,23 @@ TEST(FontFace, AGlyphKeptForLaterJobsStaysWithItsOwnFont) {
         EXPECT_EQ(must(font_glyph(*first, U'a', static_cast<float>(size))), large[size - 1200]);
 }
 
+// A glyph of a size that few pages ask for is drawn each time, so that the cache keeps the many of
+// a page's size that it would push out.
+TEST(FontFace, AVeryLargeGlyphPushesNoKeptGlyphOut) {
+    const FontRef font = font_with(U"a");
+    const auto draw = [&](float size) { return must(font_glyph(*font, U'a', size)); };
+    // More than the cache holds, each of about 11 kB.
+    for (int step = 0; step < 1800; ++step)
+        draw(200 + step / 100.0f);
+    const render::glyph::source::KeptGlyphs full = render::glyph::source::kept_glyphs();
+    EXPECT_GT(full.bytes, std::uint64_t{15} << 20);
+
+    const render::glyph::Glyph large = draw(2048);
+    EXPECT_GT(large.bitmap.pixels.size(), std::size_t{1} << 19);
+    EXPECT_EQ(render::glyph::source::kept_glyphs().count, full.count);
+    EXPECT_EQ(draw(2048), large);
+}
+
 TEST(FontFace, PlaceholdersCountAsMissingButWhiteSpaceDoesNot) {
     const FontRef font = parsed(
         {.glyphs = {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -21,10 +22,14 @@ Glyph to_glyph(fonts::RasterGlyph raster) {
 
 /// The characters that fonts have drawn in this process, for any job and any thread: a page asked
 /// for again, or another in the same hand, finds most of its characters drawn already. The most
-/// recently used are kept within a number of bytes.
+/// recently used are kept within a number of bytes. A glyph is copied in and out outside the lock,
+/// so that threads wait only for the bookkeeping.
 class DrawnGlyphs {
 public:
     static constexpr std::uint64_t kMaxBytes = std::uint64_t{16} << 20;
+    /// A larger glyph is drawn each time: kept, it would push out hundreds of the size of a page's
+    /// writing, for a size that few pages ask for.
+    static constexpr std::uint64_t kMaxGlyphBytes = kMaxBytes / 64;
 
     struct Key {
         std::uint64_t font;
@@ -39,32 +44,44 @@ public:
     }
 
     std::optional<Glyph> find(const Key& key) {
-        const std::lock_guard lock(mutex_);
-        const auto found = index_.find(key);
-        if (found == index_.end()) return std::nullopt;
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return found->second->glyph;
+        std::shared_ptr<const Glyph> glyph;
+        {
+            const std::lock_guard lock(mutex_);
+            const auto found = index_.find(key);
+            if (found == index_.end()) return std::nullopt;
+            entries_.splice(entries_.begin(), entries_, found->second);
+            glyph = found->second->glyph;
+        }
+        return *glyph;
     }
 
     void insert(const Key& key, const Glyph& glyph) {
         const std::uint64_t bytes = bytes_of(glyph);
-        if (bytes > kMaxBytes) return;
+        if (bytes > kMaxGlyphBytes) return;
+        auto kept = std::make_shared<const Glyph>(glyph);
+        // Freed once the lock is let go.
+        std::list<Entry> pushed_out;
         const std::lock_guard lock(mutex_);
         if (index_.contains(key)) return;
         while (bytes_ + bytes > kMaxBytes) {
-            bytes_ -= bytes_of(entries_.back().glyph);
+            bytes_ -= bytes_of(*entries_.back().glyph);
             index_.erase(entries_.back().key);
-            entries_.pop_back();
+            pushed_out.splice(pushed_out.end(), entries_, std::prev(entries_.end()));
         }
-        entries_.push_front({key, glyph});
+        entries_.push_front({key, std::move(kept)});
         index_.emplace(key, entries_.begin());
         bytes_ += bytes;
+    }
+
+    KeptGlyphs count() {
+        const std::lock_guard lock(mutex_);
+        return {entries_.size(), bytes_};
     }
 
 private:
     struct Entry {
         Key key;
-        Glyph glyph;
+        std::shared_ptr<const Glyph> glyph;
     };
     struct Hash {
         std::size_t operator()(const Key& key) const {
@@ -92,6 +109,10 @@ DrawnGlyphs& drawn_glyphs() {
 }
 
 }  // namespace
+
+KeptGlyphs kept_glyphs() {
+    return drawn_glyphs().count();
+}
 
 Result<Glyph> font_glyph(const fonts::FontFace& font, char32_t c, float size) {
     const fonts::GlyphIndex index = font.glyph_index(c);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "base/result.hpp"
@@ -15,5 +17,12 @@ Result<Glyph> font_glyph(const fonts::FontFace& font, char32_t c, float size);
 /// The same, but only if the font has a design of its own for the character: visible, and not a
 /// copy of the missing-glyph shape.
 std::optional<Glyph> native_glyph(const fonts::FontFace& font, char32_t c, float size);
+
+/// The glyphs that `font_glyph` keeps for later jobs, and the bytes that they take.
+struct KeptGlyphs {
+    std::size_t count = 0;
+    std::uint64_t bytes = 0;
+};
+KeptGlyphs kept_glyphs();
 
 }  // namespace talvine::render::glyph::source
