@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/render/glyph/font_glyph.hpp"
 #include "engine/render_job/job_fonts.hpp"
 #include "engine/render_job/result_writer.hpp"
 #include "engine/render_job/task_run.hpp"
+#include "platform/file.hpp"
 #include "support/paths.hpp"
 #include "support/render/sample_job.hpp"
 #include "support/results.hpp"
@@ -189,6 +191,35 @@ TEST_F(Jobs, NamedFontsAreParsedOnceWhileTheyFitTheCache) {
             EXPECT_EQ(load(state->fonts[index]), first[index]) << state->fonts[index];
         }
     }
+}
+
+// A font sent with a job is parsed for that job alone, so no glyph drawn from it is kept for jobs
+// that cannot ask for it; its page is the one that the same font gives by name.
+TEST_F(Jobs, AFontSentWithAJobLeavesNoGlyphsKeptAndWritesTheSamePage) {
+    const auto page_of = [&](const std::string& id, UploadForm form) {
+        must(submit_and_run(*state, *state->tasks.lock(), id, std::move(form)));
+        const auto ended = [&] { return !state->tasks.lock()->find(id)->is_active(); };
+        for (int wait = 0; wait < 3000 && !ended(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto manager = state->tasks.lock();
+        EXPECT_EQ(manager->find(id)->task_status, "completed") << id;
+        for (const fs::directory_entry& file : fs::directory_iterator(manager->results_dir())) {
+            if (file.path().stem() == id) return platform::read_file(file.path()).value();
+        }
+        return Bytes{};
+    };
+    const FormFields fields{{"text", "永和九年"},
+                            {"width", "600"},
+                            {"height", "600"},
+                            {"seed", "3"},
+                            {"preview", "true"}};
+    const Bytes font = platform::read_file(test::font_assets_dir() / state->fonts.front()).value();
+
+    const std::size_t kept = render::glyph::source::kept_glyphs().count;
+    const Bytes sent = page_of("sent", {fields, {{"font_file", {.bytes = font}}}});
+    EXPECT_EQ(render::glyph::source::kept_glyphs().count, kept);
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(page_of("named", {fields, {}}), sent);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ bool FontFace::draws_visibly(char32_t c) const {
     return visible;
 }
 
-Result<FontRef> parse_font(ByteSpan bytes) {
+Result<FontRef> parse_font(ByteSpan bytes, KeepGlyphs keep) {
     // FreeType would also open many other formats, and has error texts of its own.
     TRY(sfnt::read_face(bytes, 0));
 
@@ -91,6 +91,7 @@ Result<FontRef> parse_font(ByteSpan bytes) {
     font->file_hash_ = hash_file(bytes);
     static std::atomic<std::uint64_t> parsed = 0;
     font->id_ = ++parsed;
+    font->keeps_glyphs_ = keep;
     const std::size_t mappings = font->character_map_.size();
     font->visibility_ = std::make_unique<std::atomic<FontFace::Visibility>[]>(mappings);
     font->held_bytes_ =

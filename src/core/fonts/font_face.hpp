@@ -16,6 +16,10 @@ class FontFace;
 class OutlineReaderPool;
 using FontRef = std::shared_ptr<const FontFace>;
 
+/// Whether the glyphs drawn from a font are kept for later jobs, as they are for a font that many
+/// jobs share. One parsed for a single job draws each afresh: no later job asks for them.
+enum class KeepGlyphs : bool { No, Yes };
+
 using GlyphIndex = std::uint32_t;
 /// The shape that a font shows for a character it lacks.
 inline constexpr GlyphIndex kMissingGlyph = 0;
@@ -71,12 +75,13 @@ public:
     /// Tells this parsed font from every other that the process has parsed, even one of the same
     /// file, and from any parsed after it is gone.
     std::uint64_t id() const { return id_; }
+    KeepGlyphs keeps_glyphs() const { return keeps_glyphs_; }
     /// The memory that the font keeps for as long as it lives: its file, its character map and what
     /// it has found out about each character.
     std::uint64_t held_bytes() const { return held_bytes_; }
 
 private:
-    friend Result<FontRef> parse_font(ByteSpan bytes);
+    friend Result<FontRef> parse_font(ByteSpan bytes, KeepGlyphs keep);
 
     FontFace();
 
@@ -88,12 +93,13 @@ private:
     std::unique_ptr<std::atomic<Visibility>[]> visibility_;
     std::uint64_t file_hash_ = 0;
     std::uint64_t id_ = 0;
+    KeepGlyphs keeps_glyphs_ = KeepGlyphs::Yes;
     std::uint64_t held_bytes_ = 0;
 };
 
 /// Parses a TrueType or OpenType file, or the first face of a collection, keeping a copy of the
 /// bytes. Fails with `invalid_font`.
-Result<FontRef> parse_font(ByteSpan bytes);
+Result<FontRef> parse_font(ByteSpan bytes, KeepGlyphs keep = KeepGlyphs::Yes);
 
 /// Whether the font really draws the character: many map it to an empty placeholder. Mapped white
 /// space counts as drawn.

@@ -14,7 +14,8 @@ using tasks::ResultKind;
 
 Result<fonts::FontRef> primary_font(AppState& state, const UploadForm& form) {
     if (const auto upload = form.files.find("font_file"); upload != form.files.end()) {
-        return fonts::parse_font(upload->second.bytes);
+        // Parsed again for every job that sends it.
+        return fonts::parse_font(upload->second.bytes, fonts::KeepGlyphs::No);
     }
     const auto option = form.fields.find("font_option");
     return named_font(state, option != form.fields.end() ? option->second : state.fonts.front());

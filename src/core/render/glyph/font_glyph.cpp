@@ -119,12 +119,15 @@ Result<Glyph> font_glyph(const fonts::FontFace& font, char32_t c, float size) {
     if (index == fonts::kMissingGlyph && (is_white_space(c) || is_control(c))) {
         return Glyph::blank(font.metrics(index, size).advance);
     }
+    const bool kept = font.keeps_glyphs() == fonts::KeepGlyphs::Yes;
     const DrawnGlyphs::Key key = DrawnGlyphs::key_of(font, c, size);
-    if (auto drawn = drawn_glyphs().find(key)) return std::move(*drawn);
+    if (kept) {
+        if (auto drawn = drawn_glyphs().find(key)) return std::move(*drawn);
+    }
     auto raster = font.rasterize(index, size);
     if (!raster) return fail(raster_budget_error());
     Glyph glyph = to_glyph(std::move(*raster));
-    drawn_glyphs().insert(key, glyph);
+    if (kept) drawn_glyphs().insert(key, glyph);
     return glyph;
 }
 
