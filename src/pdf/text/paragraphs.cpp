@@ -122,8 +122,9 @@ struct PrintedLine {
     bool wordy = false;
     /// Whether those are also mostly of letters, unlike the figures of a table.
     bool running = false;
-    /// How wide its first word is, from its share of the line's characters.
+    /// How wide its first and its last word are, from their shares of the line's characters.
     double first_word = 0;
+    double last_word = 0;
     /// Where its second word starts, 0 where it has one: the text after a mark or a label, as
     /// "R-help" before its description, under which the lines of an item hang.
     double label_end = 0;
@@ -165,6 +166,7 @@ struct LineWords {
     /// which is a word of its own, takes `kWideCharacterRoom`.
     double units = 0;
     double first_word_units = 0;
+    double last_word_units = 0;
 };
 
 LineWords words_of(std::string_view text) {
@@ -191,6 +193,11 @@ LineWords words_of(std::string_view text) {
         }
         const double width = wide ? kWideCharacterRoom : 1;
         line.units += width;
+        if (blank) {
+            line.last_word_units = 0;
+        } else {
+            line.last_word_units = wide ? width : line.last_word_units + width;
+        }
         if (in_first) {
             if (blank) {
                 in_first = false;
@@ -403,9 +410,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         line.wordy = line.plain && words.wordy;
         line.running = line.plain && words.running;
         // The width of the first word is told from its share of the line's characters.
-        line.first_word = words.units > 0
-                              ? (line.box.x1 - line.box.x0) * words.first_word_units / words.units
-                              : 0;
+        const double width = line.box.x1 - line.box.x0;
+        line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;
+        line.last_word = words.units > 0 ? width * words.last_word_units / words.units : 0;
     }
     return lines;
 }
@@ -807,7 +814,10 @@ private:
     /// How far some lines of text of `size` reach, 0 where there are none: where most of them
     /// are lines of running text that end together, as justified lines do, the edge that they
     /// share, past which a line that could not be broken, as a long address or a line of code,
-    /// runs over; otherwise the end of the longest. Short lines of code or of a formula may end
+    /// runs over; otherwise the end of the longest. A line whose last word starts before that
+    /// edge and ends past it, as a long command name or a path that no break could part, ran
+    /// over it and is not counted against the lines that end there, however many of a short
+    /// paragraph such words fill. Short lines of code or of a formula may end
     /// together too. Where no more than half of them end together, as where paragraphs or items
     /// are short, a few lines of running text that end together no further than a word short
     /// of the longest, as a comma hanging into the margin, still set the edge that it runs
@@ -825,12 +835,21 @@ private:
         const double middle = median(std::move(ends));
         double shared = 0;
         std::size_t together = 0;
+        std::size_t over = 0;
         for (const PrintedLine* line : lines) {
-            if (!line->running || std::abs(line->box.x1 - middle) > tolerance) continue;
+            if (!line->running) continue;
+            if (line->box.x1 > middle + tolerance &&
+                line->box.x1 - line->last_word < middle + tolerance) {
+                ++over;
+            }
+            if (std::abs(line->box.x1 - middle) > tolerance) continue;
             shared = std::max(shared, line->box.x1);
             ++together;
         }
-        if (together >= kMinColumnLines && 2 * together > lines.size()) return shared;
+        if (together + std::min(over, together - 1) >= kMinColumnLines &&
+            2 * together + over > lines.size()) {
+            return shared;
+        }
         std::ranges::sort(running_ends, std::greater<>());
         for (std::size_t first = 0;
              first < kMinColumnLines && first + kMinColumnLines <= running_ends.size(); ++first) {

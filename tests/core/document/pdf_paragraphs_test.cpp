@@ -1268,6 +1268,45 @@ TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) 
     expect_passages(passages);
 }
 
+/// A line of Helvetica whose words are spaced from `x` out to `right`, as a justified line is.
+std::string spread(double x, double right, double top, std::string_view line, double size) {
+    const std::vector<std::string_view> words = split(line, " ");
+    double width = 0;
+    for (const std::string_view word : words)
+        width += helvetica_width(word, size);
+    const double space = (right - x - width) / static_cast<double>(words.size() - 1);
+    EXPECT_GT(space, 0.2 * size) << line;
+    EXPECT_LT(space, 1.2 * size) << line;
+    std::string content;
+    for (const std::string_view word : words) {
+        content += show(x, top, word, size);
+        x += helvetica_width(word, size) + space;
+    }
+    return content;
+}
+
+TEST(PdfParagraphs, ALineRunsOnWhereAWordThatCannotBreakRunsOverTheEdge) {
+    // A justified paragraph in 7 points whose edge is at x = 234: two lines end in a name too
+    // long to break, which starts before the edge and runs over it. The lines before and after
+    // them are full to the edge all the same.
+    const std::vector<std::string> lines = {
+        "The space set before each line of the notes is kept apart. If it is a",
+        "line of notes in the column, the space named spacing-before-the-notes",
+        "is made smaller, so that the lines of the notes stand as they should, and",
+        "which are then added to the-space-taken-off-the-notes-of-the-whole-column",
+        "are added up as the notes are set, and the next note starts where they",
+        "end and takes its place on the page."};
+    constexpr double kSize = 7;
+    const double rights[] = {234, 242.4, 234, 258.5, 234};
+    std::string content;
+    for (std::size_t line = 0; line < std::size(rights); ++line) {
+        content += spread(10, rights[line], 180 - 1.2 * kSize * static_cast<double>(line),
+                          lines[line], kSize);
+    }
+    content += show(10, 180 - 1.2 * kSize * 5, lines[5], kSize);
+    EXPECT_EQ(read(content), join(lines, " "));
+}
+
 TEST(PdfParagraphs, AnEntryWrappedBeforeItsLeaderRunsOnWhereItsPageStandsApart) {
     // The entries of a change history at 8 points: a wrapped entry hangs under its first line,
     // and its last line ends in a leader whose page, set to the right edge of the pages, stands
