@@ -108,11 +108,15 @@ struct PrintedLine {
     double size = 0;
     double start_size = 0;
     double end_size = 0;
+    /// The size of the last glyph of its last segment, where it holds more than one.
+    double last_size = 0;
     /// The size of most of the glyphs of its widest segment: a note in the margin, or a label,
     /// before the text of the line may be set in another size.
     double body_size = 0;
     double body_width = 0;
     double baseline = 0;
+    /// The baseline of its widest segment, on which its text stands.
+    double body_baseline = 0;
     /// Whether it holds more than one segment, as the row of a table does.
     bool cells = false;
     /// Whether it is set as text is: in one segment, in a face whose letters take their own
@@ -256,6 +260,12 @@ bool leads_to_page(std::string_view line, std::string_view words) {
     return ends_in_leader(std::string(line) + ' ' + std::string(words));
 }
 
+/// Where the glyphs of a segment stand.
+double baseline_of(const TextSegment& segment) {
+    return std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
+                                        : segment.baseline;
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -286,9 +296,11 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
+            line.last_size = segment.end_size > 0 ? segment.end_size : segment.size;
             if (segment.box.x1 - segment.box.x0 > line.body_width) {
                 line.body_size = segment.body_size;
                 line.body_width = segment.box.x1 - segment.box.x0;
+                line.body_baseline = baseline_of(segment);
             }
             line.cells = line.cells || !(label || leader);
             if (line.parts == 1) {
@@ -311,8 +323,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
                  .body_size = segment.body_size,
                  .body_width = segment.box.x1 - segment.box.x0,
-                 .baseline = std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
-                                                          : segment.baseline,
+                 .baseline = baseline_of(segment),
+                 .body_baseline = baseline_of(segment),
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
@@ -405,6 +417,15 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         line.cells = false;
     }
     for (PrintedLine& line : lines) {
+        // The line ends in its last segment's last glyph and stands on the baseline of its
+        // widest: a mark, a label or a note in a smaller face before its text does not set the
+        // size and the place that the steps to the lines around it are measured in, though it
+        // is measured in its own size as a label above.
+        if (line.parts > 1) {
+            line.end_size = line.last_size;
+            line.size = std::max(line.start_size, line.end_size);
+            line.baseline = line.body_baseline;
+        }
         line.plain = line.proportional && !line.cells;
         const LineWords words = words_of(line.text);
         line.wordy = line.plain && words.wordy;
@@ -1062,13 +1083,15 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // A full line that ends a sentence runs on where the paragraph does: the next line is
-        // full too, or ends a sentence itself; a short one after it is a heading.
+        // full of words too, or ends a sentence itself; a short one after it is a heading, and
+        // a line of a word or two, as the first line of a numbered listing, is none of the
+        // paragraph.
         {"paragraph goes on",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
-             const bool next_is_full = index + 2 < p.lines_.size() && p.in_step(index + 1) &&
-                                       same_size(b.next, p.lines_[index + 2]) &&
-                                       p.is_full(index + 1);
+             const bool next_is_full =
+                 index + 2 < p.lines_.size() && b.next.wordy && p.in_step(index + 1) &&
+                 same_size(b.next, p.lines_[index + 2]) && p.is_full(index + 1);
              return joined_if(next_is_full || ends_sentence(b.next.text));
          }},
     };

@@ -1307,6 +1307,47 @@ TEST(PdfParagraphs, ALineRunsOnWhereAWordThatCannotBreakRunsOverTheEdge) {
     EXPECT_EQ(read(content), join(lines, " "));
 }
 
+TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
+    // Items whose marks, whatever they are, are set in a smaller face before the text, and
+    // whose lines hang under that text; notes in the marks' size at the foot follow one another
+    // closer than the text's lines do in that size.
+    const std::vector<std::string> note = {"a note in the size of the marks, set under the",
+                                           "text of the page and the items in lines that",
+                                           "follow one another closer than those of the",
+                                           "items do in the size of their marks"};
+    std::string notes;
+    for (std::size_t line = 0; line < note.size(); ++line)
+        notes += show(20, 50 - 8.4 * static_cast<double>(line), note[line], 7);
+    const std::string items = show(20, 180, "\"-", 7) +
+                              lines_at(40, 180,
+                                       {"adds a point where a word may be broken, and still lets",
+                                        "the patterns break it where they would."}) +
+                              show(20, 150, "\"~", 7) +
+                              lines_at(40, 150,
+                                       {"sets a hyphen that does not break the line, as where the",
+                                        "hyphen should stay with the syllable after it."});
+    EXPECT_EQ(read(items + notes),
+              "\"- adds a point where a word may be broken, and still lets the patterns break it "
+              "where they would.\n\"~ sets a hyphen that does not break the line, as where the "
+              "hyphen should stay with the syllable after it.\n" +
+                  join(note, " "));
+    // The first line of a listing numbered in that size, beside code in the text's face, is no
+    // line of the sentence before it.
+    const std::vector<std::string> code = {"@def@numbers{@count@first=@count@last@relax}%",
+                                           "@newcommand*{@check}{@ifnum@count=0@relax}%",
+                                           "@ifcase@lock@count@first=@count@last@relax%",
+                                           "@or@advance@count@first by 1@relax@fi}%"};
+    const std::string listing =
+        show(20, 180, "1601", 7) + show(40, 180, code[0], 9) +
+        show(40, 168, "Similarly for the numbers of the lines, in the margin.") +
+        show(20, 156, "1602", 7) + show(40, 156, code[1], 9) + show(20, 145, "1603", 7) +
+        show(40, 145, code[2], 9) + show(20, 134, "1604", 7) + show(40, 134, code[3], 9);
+    EXPECT_EQ(read(listing + notes),
+              "1601 " + code[0] +
+                  "\nSimilarly for the numbers of the lines, in the margin.\n1602 " + code[1] +
+                  "\n1603 " + code[2] + "\n1604 " + code[3] + "\n" + join(note, " "));
+}
+
 TEST(PdfParagraphs, AnEntryWrappedBeforeItsLeaderRunsOnWhereItsPageStandsApart) {
     // The entries of a change history at 8 points: a wrapped entry hangs under its first line,
     // and its last line ends in a leader whose page, set to the right edge of the pages, stands
