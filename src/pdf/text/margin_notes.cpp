@@ -203,7 +203,7 @@ namespace {
 /// The notes found last, among which the one right above the next note stands: notes are found
 /// down the page.
 std::span<const std::size_t> latest(const std::vector<std::size_t>& found) {
-    return std::span(found).last(std::min(found.size(), kMaxOverhangs));
+    return std::span(found).last(std::min(found.size(), kNotesLookedBack));
 }
 
 /// The notes of a page's margins beside its block of text, where the page's lines give the block
@@ -387,41 +387,63 @@ std::size_t notes_beside_block(Segments page) {
     return count;
 }
 
+/// The substantial lines of a page that are wide beside the notes of its margins, and the extent
+/// of its substantial lines, by which they are wide.
+struct WideLines {
+    double left = INFINITY;
+    double right = -INFINITY;
+    std::vector<const TextSegment*> lines;
+
+    [[nodiscard]] bool is_wide(const TextSegment& segment) const {
+        return segment.is_substantial() &&
+               segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - left);
+    }
+
+    /// The place, `Box::x0` or `Box::x1` by `side`, where two of the lines start or end together:
+    /// the furthest such place, or the first.
+    [[nodiscard]] std::optional<double> shared_place(double Box::*side, bool furthest) const {
+        std::vector<const TextSegment*> sorted = lines;
+        std::ranges::sort(sorted, {}, [&](const TextSegment* line) { return line->box.*side; });
+        for (std::size_t step = 0; step + 1 < sorted.size(); ++step) {
+            const std::size_t index = furthest ? sorted.size() - 1 - step : step;
+            const TextSegment& line = *sorted[index];
+            const TextSegment& other = *sorted[furthest ? index - 1 : index + 1];
+            if (std::abs(line.box.*side - other.box.*side) <= kStartTolerance * line.size)
+                return line.box.*side;
+        }
+        return std::nullopt;
+    }
+};
+
+/// The wide lines of a page, if it has a substantial line of some width.
+std::optional<WideLines> wide_lines_of(Segments page) {
+    WideLines wide;
+    for (const TextSegment& segment : page) {
+        if (!segment.is_substantial()) continue;
+        wide.left = std::min(wide.left, segment.box.x0);
+        wide.right = std::max(wide.right, segment.box.x1);
+    }
+    if (!(wide.right > wide.left)) return std::nullopt;
+    for (const TextSegment& segment : page) {
+        if (wide.is_wide(segment)) wide.lines.push_back(&segment);
+    }
+    return wide;
+}
+
 /// The notes set beyond the right edge of a page's text, where its lines are too few or too
 /// unlike to give a block its measure, as beside a short paragraph under a figure or a table:
 /// at least two wide lines end together at that edge, the text of no line runs past it, and each
 /// note stands beside one of the lines that end there, or under a note, as its next line does;
 /// and the notes stand beside few of those lines, or run on over lines of their own.
 std::size_t notes_beyond_edge(Segments page) {
-    double left = INFINITY;
-    double right = -INFINITY;
-    for (const TextSegment& segment : page) {
-        if (!segment.is_substantial()) continue;
-        left = std::min(left, segment.box.x0);
-        right = std::max(right, segment.box.x1);
-    }
-    if (!(right > left)) return 0;
-    const auto is_wide = [&](const TextSegment& segment) {
-        return segment.is_substantial() &&
-               segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - left);
-    };
+    const std::optional<WideLines> wide = wide_lines_of(page);
+    if (!wide) return 0;
+    const double left = wide->left;
     // The edge: the furthest place where two wide lines end together.
-    std::vector<const TextSegment*> wide;
-    for (const TextSegment& segment : page) {
-        if (is_wide(segment)) wide.push_back(&segment);
-    }
-    std::ranges::sort(wide, {}, [](const TextSegment* line) { return line->box.x1; });
-    std::optional<double> edge;
-    for (std::size_t index = wide.size(); index-- > 1;) {
-        const TextSegment& line = *wide[index];
-        if (line.box.x1 - wide[index - 1]->box.x1 <= kStartTolerance * line.size) {
-            edge = line.box.x1;
-            break;
-        }
-    }
+    const std::optional<double> edge = wide->shared_place(&Box::x1, /*furthest=*/true);
     if (!edge) return 0;
     const auto ends_at_edge = [&](const TextSegment& line) {
-        return is_wide(line) && std::abs(line.box.x1 - *edge) <= kStartTolerance * line.size;
+        return wide->is_wide(line) && std::abs(line.box.x1 - *edge) <= kStartTolerance * line.size;
     };
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> found;
@@ -464,41 +486,19 @@ std::size_t notes_beyond_edge(Segments page) {
 /// to give a block its measure, as the versions and options of a manual beside the descriptions
 /// of its commands: at least two wide lines start together at that edge, and each note stands
 /// beside one of the lines that start there, in smaller type, or under a note, as its next line
-/// does. Text that
-/// runs from the margin into the measure, as an option's name set out before its description,
-/// leaves the notes their margin where it starts clear of them; and one of the notes stands
-/// beside a line that goes on from the line above, as the lines of a paragraph do, where the
-/// terms of a list stand beside the first lines of their items.
+/// does. Text that runs from the margin into the measure, as an option's name set out before its
+/// description, leaves the notes their margin where it starts clear of them; and one of the notes
+/// stands beside a line that goes on from the line above, as the lines of a paragraph do, where
+/// the terms of a list stand beside the first lines of their items.
 std::size_t notes_before_edge(Segments page) {
-    double left = INFINITY;
-    double right = -INFINITY;
-    for (const TextSegment& segment : page) {
-        if (!segment.is_substantial()) continue;
-        left = std::min(left, segment.box.x0);
-        right = std::max(right, segment.box.x1);
-    }
-    if (!(right > left)) return 0;
-    const auto is_wide = [&](const TextSegment& segment) {
-        return segment.is_substantial() &&
-               segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - left);
-    };
+    const std::optional<WideLines> wide = wide_lines_of(page);
+    if (!wide) return 0;
+    const double right = wide->right;
     // The edge: the first place from the left where two wide lines start together.
-    std::vector<const TextSegment*> wide;
-    for (const TextSegment& segment : page) {
-        if (is_wide(segment)) wide.push_back(&segment);
-    }
-    std::ranges::sort(wide, {}, [](const TextSegment* line) { return line->box.x0; });
-    std::optional<double> edge;
-    for (std::size_t index = 0; index + 1 < wide.size(); ++index) {
-        const TextSegment& line = *wide[index];
-        if (wide[index + 1]->box.x0 - line.box.x0 <= kStartTolerance * line.size) {
-            edge = line.box.x0;
-            break;
-        }
-    }
+    const std::optional<double> edge = wide->shared_place(&Box::x0, /*furthest=*/false);
     if (!edge) return 0;
     const auto starts_at_edge = [&](const TextSegment& line) {
-        return is_wide(line) && std::abs(line.box.x0 - *edge) <= kStartTolerance * line.size;
+        return wide->is_wide(line) && std::abs(line.box.x0 - *edge) <= kStartTolerance * line.size;
     };
     // Whether the line at `index`, which starts at the edge, goes on from the line above it.
     const auto goes_on = [&](std::size_t index) {

@@ -167,6 +167,9 @@ inline constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;
 /// How many lines of a column at least there are for each that reaches into its gutter, as an
 /// address too long for its justified column does.
 inline constexpr std::size_t kMaxOverhangs = 4;
+/// How many of the notes of a margin found last are asked whether the next stands right under
+/// one of them: notes are found down the page, and the note above is among the last few.
+inline constexpr std::size_t kNotesLookedBack = 4;
 /// The widest note in a margin, as a share of the measure of the text beside it.
 inline constexpr double kMaxNoteShare = 0.4;
 /// The least advance, in its size, of a full-width glyph, as a Chinese character or mark.
