@@ -955,6 +955,13 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
           "[3] E. Beutler, in Williams Hematology, Vol. 2, 1994."},
          "[2] See the explanation of time travel in R. P. Feynman, Phys. Rev. 94, 262 (1954); the "
          "classical relativistic treatment of A. Einstein, Yu. Podolsky, and N. Rosen"},
+        // A short line with a capital after a comma, as a figure's label or a heading at the
+        // head of the next page, is none of the sentence: the foot keeps its line.
+        {"after a comma, before a label",
+         "[2] See the explanation of time travel in R. P. Feynman,",
+         {"Test Figure", "treatment of A. Einstein, Yu. Podolsky, and N. Rosen",
+          "[3] E. Beutler, in Williams Hematology, Vol. 2, 1994."},
+         "[2] See the explanation of time travel in R. P. Feynman,"},
     };
     for (const auto& [name, entry_foot, entry_head, entry] : entries) {
         const std::string text = read_pages(
