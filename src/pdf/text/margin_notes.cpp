@@ -1,6 +1,7 @@
 #include "pdf/text/margin_notes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,23 @@ struct Measure {
 bool in_margin(const TextSegment& segment, const Measure& measure) {
     const double clearance = kNarrowGutterWidth * segment.size;
     return segment.box.x1 <= measure.start - clearance || segment.box.x0 >= measure.end + clearance;
+}
+
+/// Whether a text holds a leader of dots, as an entry of contents or an index does on its way
+/// to its page.
+bool holds_leader(std::string_view text) {
+    return text.find("...") != std::string_view::npos ||
+           text.find(". . .") != std::string_view::npos;
+}
+
+/// Whether a text starts with the number of a section, as "2" or "3.1" before a word.
+bool starts_with_section(std::string_view text) {
+    const std::string_view trimmed = trim(text);
+    const std::size_t space = trimmed.find(' ');
+    if (space == 0 || space == std::string_view::npos) return false;
+    const std::string_view number = trimmed.substr(0, space);
+    return number.find_first_not_of("0123456789.") == std::string_view::npos &&
+           number.front() != '.';
 }
 
 /// Moves the segments that `chosen` marks to the front, each part in the order it came in.
@@ -87,10 +105,24 @@ bool count_up(Segments stretch, std::span<const std::size_t> numbers,
            (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);
 }
 
-/// Of the segments at `numbers`, those that line up with most of them at their starts, or at
-/// their ends, as figures set flush to one side do; the one of the two ways that keeps more.
-std::vector<std::size_t> lined_up(Segments stretch, std::span<const std::size_t> numbers) {
-    std::vector<std::size_t> best;
+/// Whether the segments at `numbers`, one a line from the top, go down somewhere from one line's
+/// number to the next.
+bool counts_down(Segments stretch, std::span<const std::size_t> numbers) {
+    for (std::size_t index = 1; index < numbers.size(); ++index) {
+        if (*line_number(stretch[numbers[index]].text) <=
+            *line_number(stretch[numbers[index - 1]].text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Of the segments at `numbers`, those that line up with most of them at their starts, and those
+/// that line up so at their ends, as figures set flush to one side do; the way that keeps more
+/// first. Where two columns of figures stand close, one way may take in both.
+std::array<std::vector<std::size_t>, 2> lined_up_ways(Segments stretch,
+                                                      std::span<const std::size_t> numbers) {
+    std::array<std::vector<std::size_t>, 2> ways;
     for (const bool at_start : {true, false}) {
         const auto edge = [&](std::size_t index) {
             return at_start ? stretch[index].box.x0 : stretch[index].box.x1;
@@ -99,14 +131,49 @@ std::vector<std::size_t> lined_up(Segments stretch, std::span<const std::size_t>
         for (const std::size_t index : numbers)
             edges.push_back(edge(index));
         const double middle = median(edges);
-        std::vector<std::size_t> kept;
+        std::vector<std::size_t>& kept = ways[at_start ? 0 : 1];
         for (const std::size_t index : numbers) {
             if (std::abs(edge(index) - middle) <= kStartTolerance * stretch[index].size)
                 kept.push_back(index);
         }
-        if (kept.size() > best.size()) best = std::move(kept);
     }
-    return best;
+    if (ways[1].size() > ways[0].size()) std::swap(ways[0], ways[1]);
+    return ways;
+}
+
+/// Of the segments at `numbers`, those that line up with most of them, the one way that keeps more.
+std::vector<std::size_t> lined_up(Segments stretch, std::span<const std::size_t> numbers) {
+    return std::move(lined_up_ways(stretch, numbers)[0]);
+}
+
+/// The segments at `numbers`, one a line from the top, parted into the runs that count up: each
+/// number goes on the run whose last number it follows most closely, by no more than the lines
+/// between them, as a line without a number may lie between. Where two columns of numbers stand
+/// close together, as those of a listing set into numbered prose, each is a run of its own.
+/// `line_of` gives the line of each segment.
+std::vector<std::vector<std::size_t>> counting_runs(Segments stretch,
+                                                    std::span<const std::size_t> numbers,
+                                                    std::span<const std::size_t> line_of) {
+    std::vector<std::vector<std::size_t>> runs;
+    for (const std::size_t index : numbers) {
+        const std::uint32_t number = *line_number(stretch[index].text);
+        std::vector<std::size_t>* on = nullptr;
+        std::uint32_t closest = 0;
+        for (std::vector<std::size_t>& run : runs) {
+            const std::uint32_t last = *line_number(stretch[run.back()].text);
+            if (number <= last || number - last > line_of[index] - line_of[run.back()]) continue;
+            if (on == nullptr || number - last < closest) {
+                on = &run;
+                closest = number - last;
+            }
+        }
+        if (on != nullptr) {
+            on->push_back(index);
+        } else if (runs.size() < kMaxNumberRuns) {
+            runs.push_back({index});
+        }
+    }
+    return runs;
 }
 
 /// A segment parted after the number that starts it: the number and the text of its line.
@@ -632,93 +699,128 @@ std::size_t move_line_numbers(Segments stretch) {
             if (line.end - line.begin > 1 && is_number(number_of(line)))
                 beside.push_back(number_of(line));
         }
-        const std::vector<std::size_t> numbers = lined_up(stretch, beside);
-        std::vector<bool> in_column(stretch.size(), false);
-        for (const std::size_t index : numbers)
-            in_column[index] = true;
-        // They stand in the margin, clear of the text of every line beside them, and most of
-        // them beside a line of text in a face whose letters take their own widths: the rows of
-        // a table hold figures or cells, and code keeps its numbers with its lines, as verse
-        // does.
-        double edge = left ? -INFINITY : INFINITY;
-        for (const std::size_t index : numbers) {
-            const Box& box = stretch[index].box;
-            edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
-        }
-        bool in_margin = true;
-        std::vector<const TextSegment*> prose;
-        // Of each line of prose, the text of the line after it, if any.
-        std::vector<const TextSegment*> next_text;
-        for (std::size_t at = 0; at < lines.size(); ++at) {
-            const Stretch& line = lines[at];
-            if (!in_column[number_of(line)]) continue;
-            for (std::size_t index = line.begin; index < line.end; ++index) {
-                if (index == number_of(line)) continue;
-                const TextSegment& text = stretch[index];
-                const double tolerance = kStartTolerance * text.size;
-                in_margin = in_margin && (left ? text.box.x0 > edge + tolerance
-                                               : text.box.x1 < edge - tolerance);
+        // The numbers that a column of them lined up moves, where they number the lines beside
+        // them; none where they do not.
+        const auto column = [&](const std::vector<std::size_t>& numbers) {
+            std::vector<bool> in_column(stretch.size(), false);
+            for (const std::size_t index : numbers)
+                in_column[index] = true;
+            // They stand in the margin, clear of the text of every line beside them, and most of
+            // them beside a line of text in a face whose letters take their own widths: the rows of
+            // a table hold figures or cells, and code keeps its numbers with its lines, as verse
+            // does.
+            double edge = left ? -INFINITY : INFINITY;
+            for (const std::size_t index : numbers) {
+                const Box& box = stretch[index].box;
+                edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
             }
-            const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
-            if (line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
-                has_letter(text.text)) {
-                prose.push_back(&text);
-                const TextSegment* after = nullptr;
-                if (at + 1 < lines.size()) {
-                    const Stretch& next = lines[at + 1];
-                    const bool numbered = next.end - next.begin > 1 && in_column[number_of(next)];
-                    after = &stretch[numbered && left ? next.begin + 1 : next.begin];
+            bool in_margin = true;
+            std::vector<const TextSegment*> prose;
+            // Of each line of prose, the text of the line after it, if any.
+            std::vector<const TextSegment*> next_text;
+            for (std::size_t at = 0; at < lines.size(); ++at) {
+                const Stretch& line = lines[at];
+                if (!in_column[number_of(line)]) continue;
+                for (std::size_t index = line.begin; index < line.end; ++index) {
+                    if (index == number_of(line)) continue;
+                    const TextSegment& text = stretch[index];
+                    const double tolerance = kStartTolerance * text.size;
+                    in_margin = in_margin && (left ? text.box.x0 > edge + tolerance
+                                                   : text.box.x1 < edge - tolerance);
                 }
-                next_text.push_back(after);
+                const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
+                // An entry of contents, whose leader runs out to its page, or which starts with
+                // the number of its section before its page, is no line of prose.
+                if (line.end - line.begin == 2 && text.is_substantial() && text.pitch == 0 &&
+                    has_letter(text.text) && !holds_leader(text.text) &&
+                    (left || !starts_with_section(text.text))) {
+                    prose.push_back(&text);
+                    const TextSegment* after = nullptr;
+                    if (at + 1 < lines.size()) {
+                        const Stretch& next = lines[at + 1];
+                        const bool numbered =
+                            next.end - next.begin > 1 && in_column[number_of(next)];
+                        after = &stretch[numbered && left ? next.begin + 1 : next.begin];
+                    }
+                    next_text.push_back(after);
+                }
+            }
+            // Most of those lines end together with another, as the justified lines of
+            // paragraphs do, unlike verse. Ragged lines of prose end wherever their last word does,
+            // and nearly all go on into the next line's sentence, whose first word would not have
+            // fitted after them, where a line of verse or code ends short of that, or before a
+            // capital.
+            std::vector<double> ends;
+            for (const TextSegment* text : prose)
+                ends.push_back(text->box.x1);
+            std::ranges::sort(ends);
+            const double edge_of_text = ends.empty() ? 0 : ends.back();
+            std::size_t justified = 0;
+            std::size_t ragged = 0;
+            for (std::size_t at = 0; at < prose.size(); ++at) {
+                const TextSegment& text = *prose[at];
+                const double tolerance = kJustifiedEdge * text.size;
+                const auto from = std::ranges::lower_bound(ends, text.box.x1 - tolerance);
+                const auto to = std::ranges::upper_bound(ends, text.box.x1 + tolerance);
+                justified += to - from >= 2;
+                const TextSegment* after = next_text[at];
+                const std::string_view next_text_of =
+                    after ? trim(after->text) : std::string_view();
+                if (next_text_of.empty() || !is_lowercase(decode_at(next_text_of, 0).code_point))
+                    continue;
+                // The next line's first word with the space before it.
+                const double next_word = std::isnan(after->word_starts[0])
+                                             ? after->box.x1 - after->box.x0
+                                             : after->word_starts[0] - after->box.x0;
+                ragged += text.box.x1 + next_word > edge_of_text;
+            }
+            const bool filled = 2 * justified >= prose.size() ||
+                                kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
+            if (numbers.size() < kMinColumnLines || !in_margin || !filled ||
+                2 * prose.size() < numbers.size()) {
+                return std::vector<std::size_t>();
+            }
+            // A line left blank keeps its number too.
+            std::vector<std::size_t> with_blank_lines;
+            for (const Stretch& line : lines) {
+                const bool alone = line.end - line.begin == 1 && is_number(line.begin);
+                if (in_column[number_of(line)] || alone)
+                    with_blank_lines.push_back(number_of(line));
+            }
+            with_blank_lines = lined_up(stretch, with_blank_lines);
+            if (with_blank_lines.size() > numbers.size() &&
+                count_up(stretch, with_blank_lines, line_of)) {
+                return with_blank_lines;
+            }
+            return count_up(stretch, numbers, line_of) ? numbers : std::vector<std::size_t>();
+        };
+        // The numbers lined up as one column, as they are where they number the lines.
+        moved = column(lined_up(stretch, beside));
+        // Two columns of numbers may stand close together on one side, as a listing numbers
+        // its lines apart from the prose around it, nearer to its text: lined up as one, their
+        // numbers go down where one column gives way to the other. Each is then taken on its
+        // own, as the numbers of each run count up on their own; where the numbers of a run
+        // lined up one way still take in both columns, the other way may part them, and where
+        // neither makes a column, the closer lined up are passed over and the rest looked at.
+        if (!moved.empty() || !counts_down(stretch, lined_up(stretch, beside))) continue;
+        for (std::vector<std::size_t>& rest : counting_runs(stretch, beside, line_of)) {
+            for (std::size_t tried = 0;
+                 tried < kMaxNumberColumns && rest.size() >= kMinColumnRunLines; ++tried) {
+                const std::array<std::vector<std::size_t>, 2> ways = lined_up_ways(stretch, rest);
+                std::vector<std::size_t> taken = column(ways[0]);
+                if (taken.empty()) taken = column(ways[1]);
+                const std::vector<std::size_t>& done = !taken.empty()     ? taken
+                                                       : !ways[1].empty() ? ways[1]
+                                                                          : ways[0];
+                if (done.empty()) break;
+                std::erase_if(rest, [&](std::size_t index) {
+                    return std::ranges::find(done, index) != done.end();
+                });
+                moved.insert(moved.end(), taken.begin(), taken.end());
             }
         }
-        // Most of those lines end together with another, as the justified lines of
-        // paragraphs do, unlike verse. Ragged lines of prose end wherever their last word does,
-        // and nearly all go on into the next line's sentence, whose first word would not have
-        // fitted after them, where a line of verse or code ends short of that, or before a
-        // capital.
-        std::vector<double> ends;
-        for (const TextSegment* text : prose)
-            ends.push_back(text->box.x1);
-        std::ranges::sort(ends);
-        const double edge_of_text = ends.empty() ? 0 : ends.back();
-        std::size_t justified = 0;
-        std::size_t ragged = 0;
-        for (std::size_t at = 0; at < prose.size(); ++at) {
-            const TextSegment& text = *prose[at];
-            const double tolerance = kJustifiedEdge * text.size;
-            const auto from = std::ranges::lower_bound(ends, text.box.x1 - tolerance);
-            const auto to = std::ranges::upper_bound(ends, text.box.x1 + tolerance);
-            justified += to - from >= 2;
-            const TextSegment* after = next_text[at];
-            const std::string_view next_text_of = after ? trim(after->text) : std::string_view();
-            if (next_text_of.empty() || !is_lowercase(decode_at(next_text_of, 0).code_point))
-                continue;
-            // The next line's first word with the space before it.
-            const double next_word = std::isnan(after->word_starts[0])
-                                         ? after->box.x1 - after->box.x0
-                                         : after->word_starts[0] - after->box.x0;
-            ragged += text.box.x1 + next_word > edge_of_text;
-        }
-        const bool filled = 2 * justified >= prose.size() ||
-                            kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
-        if (numbers.size() < kMinColumnLines || !in_margin || !filled ||
-            2 * prose.size() < numbers.size()) {
-            continue;
-        }
-        // A line left blank keeps its number too.
-        std::vector<std::size_t> with_blank_lines;
-        for (const Stretch& line : lines) {
-            const bool alone = line.end - line.begin == 1 && is_number(line.begin);
-            if (in_column[number_of(line)] || alone) with_blank_lines.push_back(number_of(line));
-        }
-        with_blank_lines = lined_up(stretch, with_blank_lines);
-        if (with_blank_lines.size() > numbers.size() &&
-            count_up(stretch, with_blank_lines, line_of)) {
-            moved = std::move(with_blank_lines);
-        } else if (count_up(stretch, numbers, line_of)) {
-            moved = numbers;
-        }
+        std::ranges::sort(moved);
+        moved.erase(std::ranges::unique(moved).begin(), moved.end());
     }
     if (moved.empty()) return 0;
     // The text goes to the front, and the numbers after it.

@@ -234,6 +234,15 @@ inline constexpr struct {
 /// without a number, as a display or a heading set apart, may lie between, while the numbers of
 /// the lines of verse, every few lines, skip at every step.
 inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
+/// How many columns of numbers, at most, are looked for on one side of a stretch: the prose's
+/// and a listing's, which numbers its lines on its own, set closer to its text.
+inline constexpr std::size_t kMaxNumberColumns = 4;
+/// How many lines, at least, a run of numbers parted from another column numbers: a column of
+/// a few numbers beside a column of others is more likely a list's or a table's.
+inline constexpr std::size_t kMinColumnRunLines = 2 * kMinColumnLines;
+/// How many runs of numbers counting up, at most, one side of a stretch is parted into: a column
+/// or two, and figures among them that count no lines.
+inline constexpr std::size_t kMaxNumberRuns = 8;
 
 // Lines of text
 

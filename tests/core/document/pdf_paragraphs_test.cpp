@@ -1088,7 +1088,10 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const auto read_wide = [](const std::string& content) {
         return summary(document::import_text(
             "test.pdf",
-            TestPdf{.pages = {content}, .page_entries = "/MediaBox [0 0 420 200]"}.bytes(),
+            TestPdf{.pages = {content},
+                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                    .page_entries = "/MediaBox [0 0 420 200]"}
+                .bytes(),
             kDocumentLimits));
     };
     // A number of `size` that ends at `end`, as figures set flush right in a margin.
@@ -1114,6 +1117,52 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const std::vector<std::string> stanza = {"The river runs beneath the bridge of stone,",
                                              "and carries leaves away;", "the willows bend to hear",
                                              "its song alone,", "and then the light goes grey."};
+    // A line of a listing in Courier.
+    const auto code = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    const std::vector<std::string> listing = {"for (int line = 0; line < count; ++line)",
+                                              "write(line, paper, hand);", "turn(page);"};
+    // Entries of contents whose leaders end together at 340, the chapters numbered in the margin.
+    const std::string contents = [&] {
+        const auto entry = [&](double x, double y, const std::string& title, int page) {
+            const double room = 340 - x - helvetica_width(title + " ") -
+                                helvetica_width(" " + std::to_string(page));
+            const auto dots = static_cast<std::size_t>(std::lround(room / helvetica_width(".")));
+            return show(x, y, title + " " + std::string(dots, '.') + " " + std::to_string(page));
+        };
+        const char* chapters[] = {"Introduction", "Sources",     "Conditions",
+                                  "Discussion",   "Conclusions", "Appendix"};
+        std::string content;
+        for (int line = 0, chapter = 0; line < 8; ++line) {
+            const double y = 184 - kLineStep * line;
+            if (line == 3 || line == 4) {
+                content += entry(112, y, line == 3 ? "3.1 Scope" : "3.2 Data", 5 + line);
+                continue;
+            }
+            content +=
+                number(92, y, chapter + 1, 10) + entry(100, y, chapters[chapter], 2 * line + 1);
+            ++chapter;
+        }
+        return content;
+    }();
+    // Two paragraphs numbered 1 to 6 by figures that end at 92, a listing between them numbered
+    // 41 to 43 by figures that end at `end`.
+    const auto listing_between = [&](double end) {
+        const auto y = [](int line) { return 184 - kLineStep * line; };
+        std::string content = lines_at(100, y(0), {kParagraph[0], kParagraph[1]}) +
+                              lines_at(100, y(5), {kParagraph[2]}) +
+                              lines_at(100, y(6), kParagraph);
+        for (int line = 0; line < 3; ++line)
+            content +=
+                number(end, y(line + 2), 41 + line, 6) + code(112, y(line + 2), listing[line]);
+        for (const int line : {0, 1, 5, 6, 7, 8})
+            content += number(92, y(line), line < 2 ? line + 1 : line - 2, 6);
+        return content;
+    };
+    const std::string listed = kParagraph[0] + " " + kParagraph[1] + "\n41 " + listing[0] +
+                               "\n42 " + listing[1] + "\n43 " + listing[2] + "\n" + kParagraph[2] +
+                               " " + kJoined + "\n\n1\n2\n3\n4\n5\n6";
     const struct {
         const char* name;
         std::string content;
@@ -1158,6 +1207,19 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              number(300, 180 - 4 * kLineStep, 5, 10),
          "Roses are red,\n1\nand violets blue;\nSugar is sweet,\nAnd so are you,\nand so is the "
          "rest.\n5"},
+        // A listing between two paragraphs numbers its lines in a column of its own, closer to
+        // its text, which the starts of the prose's numbers line up with, or both their starts
+        // and their ends: the prose is numbered in its column, and the listing keeps its numbers.
+        {"a numbered listing between numbered paragraphs", listing_between(98), listed},
+        {"a numbered listing whose numbers line up with the prose's", listing_between(94), listed},
+        // Contents number their chapters in the margin, one a line where a chapter has no
+        // sections, and each entry's leader runs out to its page: they keep their numbers.
+        {"chapters of contents", contents,
+         "1 Introduction " + std::string(64, '.') + " 1\n2 Sources " + std::string(69, '.') +
+             " 3\n3 Conditions " + std::string(65, '.') + " 5\n3.1 Scope " + std::string(62, '.') +
+             " 8\n3.2 Data " + std::string(64, '.') + " 9\n4 Discussion " + std::string(63, '.') +
+             " 11\n5 Conclusions " + std::string(61, '.') + " 13\n6 Appendix " +
+             std::string(65, '.') + " 15"},
         {"rows of a table",
          number(60, 180, 1, 10) + show(100, 180, "Apples") + show(200, 180, "1,234") +
              number(60, 168, 2, 10) + show(100, 168, "Pears") + show(200, 168, "567") +
