@@ -1500,6 +1500,18 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     std::size_t before_index = 0;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        // The direction of the page's text, which most of its lines take.
+        std::map<std::int32_t, std::size_t> in_direction;
+        for (const StretchLines& stretch : stretches)
+            in_direction[stretch.angle] += stretch.lines.lines().size();
+        std::int32_t main_angle = 0;
+        std::size_t most = 0;
+        for (const auto& [angle, count] : in_direction) {
+            if (count > most || (count == most && angle == 0)) {
+                main_angle = angle;
+                most = count;
+            }
+        }
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
             const Paragraphs& paragraphs = stretches[stretch].lines;
             const std::vector<PrintedLine>& lines = paragraphs.lines();
@@ -1526,14 +1538,29 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             while (trail > lead && held_apart(trail - 1))
                 --trail;
             const std::size_t foot = foot_notes(lines, lead, trail);
-            // A page goes on from the one before in its first direction of text, and the
-            // other directions of a page, as a note along the margin, are read on their own.
+            // A page goes on from the one before in the direction of its text, and the other
+            // directions of a page, as a stamp along the margin or a letter set mirrored in a
+            // logo, are read on their own, wherever the page reads them: they wait, as notes at
+            // the foot do, for a paragraph that runs on past them to end.
             const bool new_direction = stretches[stretch].new_direction && stretch > 0;
-            if (new_direction) before = nullptr;
+            const bool other_direction = stretches[stretch].angle != main_angle;
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 // Pages and stretches are parted by a blank line, directions by a line break.
                 const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
+                if (other_direction) {
+                    const BreakDecision decision = index > 0 ? paragraphs.decide(index - 1)
+                                                             : BreakDecision{false, kEndOfStretch};
+                    if (log && last_written) log->push_back({*last_written, text, decision});
+                    last_written = &text;
+                    if (decision.joined) {
+                        run_on(notes.back(), text);
+                    } else {
+                        held.push_back({separator, {}, notes.size()});
+                        notes.push_back({.text = text});
+                    }
+                    continue;
+                }
                 if (index >= foot && index < trail) {
                     const BreakDecision decision = index > foot ? paragraphs.decide(index - 1)
                                                                 : BreakDecision{false, kFootNotes};

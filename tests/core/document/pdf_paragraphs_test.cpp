@@ -1064,6 +1064,15 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
         "The first entry of the list\n" + kJoined + "\n\nThe second entry of the list\n" + kJoined +
             "\n\nThe third entry of the list\n" + join(foot, " ") +
             " at another width, and ends.\nA new paragraph starts here.");
+    // Text in another direction, as a stamp along the margin or the mirrored letter of a logo,
+    // is read on its own after the paragraph that runs on past it into the next page, whether
+    // the page reads it before its text or after.
+    const std::string stamp = "BT /F 6 Tf 0 1 -1 0 10 60 Tm (Filed 2020-08-05) Tj ET\n";
+    EXPECT_EQ(read_pages({page("- 1 -", foot), page("2", {kParagraph[2]}) + stamp}),
+              "A Running Head\n" + kJoined + "\n\n- 1 -\n\nFiled 2020-08-05\nA Running Head\n2");
+    const std::string mirrored = "BT /F 10 Tf -1 0 0 1 240 150 Tm (E) Tj ET\n";
+    EXPECT_EQ(read_pages({page("- 1 -", foot) + mirrored, page("2", {kParagraph[2]})}),
+              "A Running Head\n" + kJoined + "\n\n- 1 -\nE\n\nA Running Head\n2");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
