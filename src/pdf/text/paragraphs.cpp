@@ -504,6 +504,12 @@ constexpr std::string_view kEndOfStretch = "end of a column";
 constexpr std::string_view kFurniture = "running head or footer";
 constexpr std::string_view kFootNotes = "notes at the foot";
 
+/// Where the running text of a column starts and ends.
+struct ColumnMeasure {
+    double left;
+    double right;
+};
+
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
 public:
@@ -606,10 +612,14 @@ public:
     /// a small letter and starts no item, in a column not much wider than these lines, so that
     /// the last line of a column does not run on into a heading or a caption across the page. A
     /// line alone in its paragraph, as one set apart at the foot of a column, is held to the
-    /// width of the column's other lines of its size. `next` is the line at `next_index` of
-    /// `following`, and one that opens a display there is not the sentence's next line.
+    /// width of the column's other lines of its size; where its stretch holds no other, as the
+    /// last line of a paragraph that a figure or the page's end parts from the rest, to one of
+    /// the `columns` that the document's running text sets, where the line starts. `next` is the
+    /// line at `next_index` of `following`, and one that opens a display there is not the
+    /// sentence's next line.
     [[nodiscard]] bool runs_on_into(std::size_t index, const Paragraphs& following,
-                                    std::size_t next_index) const {
+                                    std::size_t next_index,
+                                    std::span<const ColumnMeasure> columns) const {
         const PrintedLine& next = following.lines_[next_index];
         if (following.opens_display(next_index)) return false;
         const PrintedLine& line = lines_[index];
@@ -625,6 +635,19 @@ public:
             left = std::min(left, of_column.box.x0);
             edge = std::max(edge, of_column.box.x1);
             ++measures;
+        }
+        if (alone && measures < 2) {
+            const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
+                return std::abs(line.box.x0 - measure.left) <= kMaxIndent * line.size &&
+                       std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size &&
+                       line.box.x1 <= measure.right + kFitTolerance * line.size &&
+                       is_full(index, &next, measure.right);
+            });
+            if (column != columns.end()) {
+                left = column->left;
+                edge = column->right;
+                measures = 2;
+            }
         }
         // Ragged lines fall short of their column by as much as a long word.
         const bool within_width = next.box.x1 - next.box.x0 <=
@@ -649,6 +672,13 @@ public:
     }
 
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
+
+    /// Where the running text of the stretch starts and ends, where its lines are enough to
+    /// show it.
+    [[nodiscard]] std::optional<ColumnMeasure> column() const {
+        if (column_right_ == 0) return std::nullopt;
+        return ColumnMeasure{column_left_, column_right_};
+    }
 
 private:
     /// Whether the line at `index` opens a display, as the first line of a listing in a frame
@@ -1463,6 +1493,37 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
         }
     }
 
+    // The columns that the running text of the document sets, upright: those of stretches on
+    // more than one page, as wide as a column of text is beside the text of most pages, unlike
+    // the column of a table or a listing.
+    std::map<std::pair<long long, long long>, std::set<std::size_t>> pages_of_column;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const StretchLines& stretch : pages[page].stretches_) {
+            const std::optional<ColumnMeasure> column = stretch.lines.column();
+            if (stretch.angle != 0 || !column ||
+                column->right - column->left < kMinTextColumnShare * text_width) {
+                continue;
+            }
+            pages_of_column[{std::llround(column->left), std::llround(column->right)}].insert(page);
+        }
+    }
+    std::vector<ColumnMeasure> text_columns;
+    for (const auto& [column, on_pages] : pages_of_column) {
+        // With those of the columns a unit away, as rounding parts them.
+        std::set<std::size_t> near_pages;
+        for (long long left = column.first - 1; left <= column.first + 1; ++left) {
+            for (long long right = column.second - 1; right <= column.second + 1; ++right) {
+                const auto near = pages_of_column.find({left, right});
+                if (near != pages_of_column.end())
+                    near_pages.insert(near->second.begin(), near->second.end());
+            }
+        }
+        if (near_pages.size() >= kMinRunningPages) {
+            text_columns.push_back(
+                {static_cast<double>(column.first), static_cast<double>(column.second)});
+        }
+    }
+
     JoinedText joined;
     const auto write = [&](std::string_view separator, std::string_view text) {
         if (!joined.text.empty()) joined.text += separator;
@@ -1521,7 +1582,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             std::vector<bool> out_of_text = furniture[page][stretch];
             for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
                 if (by_place[page][stretch][index] && before &&
-                    before->runs_on_into(before_index, paragraphs, index)) {
+                    before->runs_on_into(before_index, paragraphs, index, text_columns)) {
                     out_of_text[index] = false;
                 }
             }
@@ -1584,7 +1645,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 BreakDecision decision{false, kEndOfStretch};
                 if (index > lead) {
                     decision = paragraphs.decide(index - 1);
-                } else if (before && before->runs_on_into(before_index, paragraphs, index)) {
+                } else if (before &&
+                           before->runs_on_into(before_index, paragraphs, index, text_columns)) {
                     decision = {true, kIntoNextStretch};
                 }
                 if (log && last_written) log->push_back({*last_written, text, decision});

@@ -336,6 +336,9 @@ inline constexpr std::size_t kRunningPlaceShare = 8;
 /// The largest share of the width of a page's text that a running head takes, where it names
 /// the page's section rather than the document: a line of the text fills its measure.
 inline constexpr double kMaxRunningHeadWidth = 0.75;
+/// How wide a column of running text is at the least, as a share of the width of the text of
+/// most pages: a column of two, not the column of a table or a listing.
+inline constexpr double kMinTextColumnShare = 0.4;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;

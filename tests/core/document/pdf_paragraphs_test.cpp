@@ -1073,6 +1073,13 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     const std::string mirrored = "BT /F 10 Tf -1 0 0 1 240 150 Tm (E) Tj ET\n";
     EXPECT_EQ(read_pages({page("- 1 -", foot) + mirrored, page("2", {kParagraph[2]})}),
               "A Running Head\n" + kJoined + "\n\n- 1 -\nE\n\nA Running Head\n2");
+    // A line alone at the foot of its page, under a figure, fills the column that the text of
+    // the other pages sets, and runs on into the next page.
+    EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("- 2 -", kParagraph),
+                          page("- 3 -", {}) + show(20, 40, kParagraph[0]),
+                          page("- 4 -", {kParagraph[1], kParagraph[2]})}),
+              "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\n" + kJoined +
+                  "\n- 2 -\n\nA Running Head\n" + kJoined + "\n\n- 3 -\n\nA Running Head\n- 4 -");
     // A page that ends its sentence keeps its break.
     EXPECT_EQ(read_pages({page("- 1 -", kParagraph), page("2", {"and so on to the end."})}),
               "A Running Head\n" + kJoined + "\n- 1 -\n\nA Running Head\nand so on to the end.\n2");
