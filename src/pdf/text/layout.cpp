@@ -75,13 +75,19 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         divide_all(direction, {rules.along_text_at(direction.front().angle), order}, 0, divided);
         std::vector<Segments> stretches;
         std::vector<bool> aside;
+        std::vector<bool> notes_apart;
         // Stretches whose numbers were parted from their lines, which `stretches` views.
         std::deque<std::vector<TextSegment>> parted;
-        for (const Segments stretch : divided) {
+        for (std::size_t at = 0; at < divided.size(); ++at) {
+            const Segments stretch = divided[at];
+            // The notes of the page's margin, and those of a stretch, which a paragraph runs
+            // on past.
+            const bool of_margin = at == 0 && page_notes > 0;
             const std::size_t notes = layout::move_margin_notes(stretch);
             if (notes > 0) {
                 stretches.push_back(stretch.first(notes));
                 aside.push_back(false);
+                notes_apart.push_back(true);
             }
             // The numbers of the lines are read after them, apart from the text, as the page's
             // number is.
@@ -96,12 +102,14 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             }
             stretches.push_back(text.first(text.size() - numbers));
             aside.push_back(false);
+            notes_apart.push_back(of_margin);
             if (numbers > 0) {
                 stretches.push_back(text.last(numbers));
                 aside.push_back(true);
+                notes_apart.push_back(false);
             }
         }
-        lines.add_direction(stretches, direction.front().angle, aside);
+        lines.add_direction(stretches, direction.front().angle, aside, notes_apart);
     }
     return lines;
 }

@@ -1168,6 +1168,8 @@ struct StretchLines {
     std::int32_t angle = 0;
     /// Whether it stands beside the text, as the numbers of its lines do.
     bool aside = false;
+    /// Whether it holds notes of the margin, read apart from the text beside them.
+    bool notes = false;
 };
 
 namespace {
@@ -1352,12 +1354,13 @@ PageLines::PageLines(PageLines&&) noexcept = default;
 PageLines& PageLines::operator=(PageLines&&) noexcept = default;
 
 void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle,
-                              const std::vector<bool>& aside) {
+                              const std::vector<bool>& aside, const std::vector<bool>& notes) {
     for (std::size_t index = 0; index < stretches.size(); ++index) {
         stretches_.push_back({.lines = Paragraphs(printed_lines(stretches[index])),
                               .new_direction = index == 0,
                               .angle = angle,
-                              .aside = index < aside.size() && aside[index]});
+                              .aside = index < aside.size() && aside[index],
+                              .notes = index < notes.size() && notes[index]});
     }
 }
 
@@ -1601,15 +1604,17 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             const std::size_t foot = foot_notes(lines, lead, trail);
             // A page goes on from the one before in the direction of its text, and the other
             // directions of a page, as a stamp along the margin or a letter set mirrored in a
-            // logo, are read on their own, wherever the page reads them: they wait, as notes at
-            // the foot do, for a paragraph that runs on past them to end.
+            // logo, are read on their own, wherever the page reads them, and so are the notes of
+            // a margin: they wait, as notes at the foot do, for a paragraph that runs on past
+            // them to end.
             const bool new_direction = stretches[stretch].new_direction && stretch > 0;
-            const bool other_direction = stretches[stretch].angle != main_angle;
+            const bool read_apart =
+                stretches[stretch].angle != main_angle || stretches[stretch].notes;
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 // Pages and stretches are parted by a blank line, directions by a line break.
                 const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
-                if (other_direction) {
+                if (read_apart) {
                     const BreakDecision decision = index > 0 ? paragraphs.decide(index - 1)
                                                              : BreakDecision{false, kEndOfStretch};
                     if (log && last_written) log->push_back({*last_written, text, decision});

@@ -57,9 +57,11 @@ public:
 
     /// Adds the stretches of one direction of text, at `angle`, which no paragraph of the
     /// directions before it runs on into. The stretches that `aside` marks stand beside the
-    /// text, as the numbers of its lines: a paragraph runs on over them, as over a footer.
+    /// text, as the numbers of its lines: a paragraph runs on over them, as over a footer. Those
+    /// that `notes` marks are notes of the margin, which a paragraph runs on past as well and
+    /// which are read after it.
     void add_direction(std::span<const Segments> stretches, std::int32_t angle,
-                       const std::vector<bool>& aside);
+                       const std::vector<bool>& aside, const std::vector<bool>& notes = {});
 
     [[nodiscard]] bool empty() const { return stretches_.empty(); }
     /// The fewest characters, in code points, that its text holds.

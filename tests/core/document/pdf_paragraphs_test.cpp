@@ -283,17 +283,23 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
         // The label of an item starts a line after the item before ends.
         {"labels of items", labelled, join(item_lines, "\n")},
     };
-    for (const auto& [name, content, expected] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {content},
-                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                              .page_entries = "/MediaBox [0 0 400 200]"}
-                          .bytes(),
-                      kDocumentLimits)),
-                  expected)
-            << name;
-    }
+    const auto read_pages = [](std::vector<std::string> pages) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = std::move(pages),
+                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                    .page_entries = "/MediaBox [0 0 400 200]"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_pages({content}), expected) << name;
+    // A paragraph runs on from the foot of a page past the notes beside the text of the next,
+    // which are read after it.
+    EXPECT_EQ(read_pages({shifted(180, {kParagraph[0], kParagraph[1]}),
+                          shifted(180, {kParagraph[2]}) + note(144, "frontmatter") +
+                              shifted(156, kParagraph)}),
+              kJoined + "\n\nfrontmatter\n\n" + kJoined);
 }
 
 TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInEitherMargin) {
