@@ -15,7 +15,7 @@ namespace talvine::pdf::layout {
 namespace {
 
 bool is_sentence_end(char32_t c) {
-    constexpr std::u32string_view kEnds = U".!?:;\u2026\u3002\uFF01\uFF1F\uFF1A\uFF1B";
+    constexpr std::u32string_view kEnds = U".!?:;\u2026\u3002\uFF01\uFF0E\uFF1F\uFF1A\uFF1B";
     return kEnds.find(c) != std::u32string_view::npos;
 }
 
