@@ -480,6 +480,17 @@ bool ends_in_small_word(std::string_view text) {
     return true;
 }
 
+/// A text without the raised mark of a note at its end, as "^{*6}" after the full stop that
+/// ends a sentence.
+std::string_view without_note_mark(std::string_view text) {
+    const std::size_t raised = text.rfind("^{");
+    if (!text.ends_with('}') || raised == std::string_view::npos ||
+        text.find('}', raised) + 1 != text.size()) {
+        return text;
+    }
+    return text.substr(0, raised);
+}
+
 /// Whether a text ends in a comma or a hyphen, where a sentence that lists numbers of forms,
 /// lines or projects goes on, unlike a formula set on its own line.
 bool ends_in_clause(std::string_view text) {
@@ -550,6 +561,7 @@ public:
             blocks_.push_back(find_block(index));
         for (std::size_t index = 0; index < lines.size(); ++index)
             full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
+        measure_ = shared_edge(lines);
     }
 
     /// Whether the line at `index` runs on into the next one, and the rule that decided it.
@@ -942,6 +954,51 @@ private:
         return 2 * full >= block.end - block.begin;
     }
 
+    /// Whether the line at `index` starts a paragraph's short run of lines that fill the measure
+    /// of the column, as one of two or three lines among items or other short paragraphs does,
+    /// rather than verse, whose lines fall short of the measure or end no sentence: it reaches
+    /// the edge at which lines of running text of the column end together, and the lines under
+    /// it fill that measure too until one falls short of it and ends a sentence or a clause, as
+    /// the last line of a paragraph does.
+    [[nodiscard]] bool fills_measure(std::size_t index) const {
+        if (measure_ == 0) return false;
+        const PrintedLine& line = lines_[index];
+        if (!line.running) return false;
+        // The first line may be indented, or hang out before an item's text; the lines under it
+        // start together.
+        const double tolerance = kStartTolerance * line.size;
+        const Stretch block = block_around(index);
+        for (std::size_t at = index; at + 1 < block.end; ++at) {
+            const PrintedLine& next = lines_[at + 1];
+            const double start = at == index ? kMaxIndent * line.size : tolerance;
+            if (!in_step(at) || !next.plain || !same_size(line, next) ||
+                std::abs(next.box.x0 - lines_[at].box.x0) > start ||
+                !is_full(at, &next, measure_)) {
+                return false;
+            }
+            if (at + 2 == block.end || !is_full(at + 1, &lines_[at + 2], measure_))
+                return ends_sentence(without_note_mark(next.text));
+            if (!next.running) return false;
+        }
+        return false;
+    }
+
+    /// The furthest edge at which at least `kMinColumnLines` lines of running text end together,
+    /// as the justified lines of a column do, 0 where none does, as where all lines are ragged.
+    static double shared_edge(const std::vector<PrintedLine>& lines) {
+        std::vector<std::pair<double, double>> ends;
+        for (const PrintedLine& line : lines) {
+            if (line.running) ends.emplace_back(line.box.x1, line.size);
+        }
+        if (ends.size() < kMinColumnLines) return 0;
+        std::ranges::sort(ends, std::greater<>());
+        for (std::size_t first = 0; first + kMinColumnLines <= ends.size(); ++first) {
+            const auto [end, size] = ends[first];
+            if (end - ends[first + kMinColumnLines - 1].first <= kJustifiedEdge * size) return end;
+        }
+        return 0;
+    }
+
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a
     /// program or of commands set in the face of the text: they all start further in than the
     /// running text of the column, and the longest of them ends well short of it.
@@ -978,6 +1035,8 @@ private:
     std::vector<bool> full_;
     /// Whether each line ends in leader dots.
     std::vector<bool> leaders_;
+    /// Where lines of running text end together, as `shared_edge` finds it.
+    double measure_ = 0;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
@@ -1058,11 +1117,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) { return apart_if(!p.is_full(b.index)); }},
         // Verse, whose longest lines are full while most are not, and a listing indented as a
         // block, whose lines go on in small letters too, unlike the text of an item among short
-        // ones.
+        // ones. A short paragraph among short lines fills the column's measure up to its last
+        // line, which ends its sentence.
         {"among short lines",
          [](const Paragraphs& p, const Break& b) {
              const bool listed = p.in_listing(b.index) && !starts_item(b.line.text);
-             return apart_if(!p.among_full_lines(b.index) && (!b.goes_on || listed));
+             return apart_if(!p.among_full_lines(b.index) && !p.fills_measure(b.index) &&
+                             (!b.goes_on || listed));
          }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list

@@ -699,6 +699,25 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "第一段的文字排满了一行并且在下一行接着写满了第二行以后还要在第三行里再写上几个字才结"
               "束。\n第二段的文字也排满了一行而且行末标点挂在，边外。\n第三段的文字排满一行但是句子"
               "还在下一行里继续下去并且一直写到这一行的末尾才停下来为止。");
+    // Short paragraphs among short lines: the full lines reach the edge at which the column's
+    // lines end together, and each paragraph's short last line ends its sentence, with a
+    // full-width stop too.
+    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束．",
+                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
+                       U"第三段只有短短的一行。", U"第四段也只有一行。",
+                       U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"}),
+              "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在"
+              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
+              "一行但是句子还在下一行里继续下去。");
+    // Verse whose longest lines end together keeps its lines: the short ones after them end no
+    // sentence.
+    EXPECT_EQ(
+        chinese({U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳",
+                 U"是夕阳中的新娘波光里的艳影在我的心头荡漾", U"软泥上的青荇",
+                 U"油油的在水底招摇在康河的柔波里我甘心做", U"一条水草", U"那榆荫下的一潭"}),
+        "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳\n是夕阳中的新娘"
+        "波光里的艳影在我的心头荡漾\n软泥上的青荇\n油油的在水底招摇在康河的柔波里我甘心做\n一"
+        "条水草\n那榆荫下的一潭");
     // A full line ends short of one set looser by less than a character.
     EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束。",
                        U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
