@@ -963,7 +963,11 @@ private:
     [[nodiscard]] bool fills_measure(std::size_t index) const {
         if (measure_ == 0) return false;
         const PrintedLine& line = lines_[index];
-        if (!line.running) return false;
+        // Chinese and Japanese break a line anywhere, where other text runs on in small letters.
+        const bool wide =
+            is_wide(decode_before(line.text, line.text.size()).code_point) ||
+            (index + 1 < lines_.size() && is_wide(decode_at(lines_[index + 1].text, 0).code_point));
+        if (!line.running || !wide) return false;
         // The first line may be indented, or hang out before an item's text; the lines under it
         // start together.
         const double tolerance = kStartTolerance * line.size;
