@@ -872,6 +872,9 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
          "わたくしといふ現象は\n假定された有機交流電燈の\nひとつの青い照明です"},
         {"p03-pdfminer-jo-ja.pdf",
          "なかのすべてですから）\n\nけれどもこれら新世代沖積世の\n巨大に明るい"},
+        // The longest lines of the verse end together, as those of prose would.
+        {"p03-pdfminer-jo-ja.pdf",
+         "宇宙塵をたべ、または空気や塩水を呼吸しながら\nそれぞれ新鮮な本体論もかんがへませうが"},
         {"p05-pdfminer-i1040nr.pdf",
          "exemption amount decreased. The AMT exemption amount is decreased to $33,750 ($45,000 "
          "if a qualifying"},
