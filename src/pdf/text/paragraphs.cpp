@@ -177,6 +177,7 @@ LineWords words_of(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
     std::size_t words = 0;
+    std::size_t unspaced = 0;
     bool in_word = false;
     bool word_has_letter = false;
     LineWords line;
@@ -189,6 +190,7 @@ LineWords words_of(std::string_view text) {
         letters += letter;
         if (blank || wide) {
             words += (in_word && word_has_letter) || is_unspaced_cjk(c);
+            unspaced += is_unspaced_cjk(c);
             in_word = false;
             word_has_letter = false;
         } else {
@@ -213,8 +215,11 @@ LineWords words_of(std::string_view text) {
     }
     words += in_word && word_has_letter;
     line.wordy = words >= kMinRunningWords;
-    line.running =
-        line.wordy && static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked);
+    // Chinese or Japanese enough for a clause is running text, whatever figures and marks stand
+    // beside it, as a date or a timestamp in a typewriter face.
+    line.running = line.wordy &&
+                   (static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked) ||
+                    unspaced >= kMinRunningCharacters);
     return line;
 }
 

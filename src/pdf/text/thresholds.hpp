@@ -339,6 +339,9 @@ inline constexpr double kMaxRunningHeadWidth = 0.75;
 /// How wide a column of running text is at the least, as a share of the width of the text of
 /// most pages: a column of two, not the column of a table or a listing.
 inline constexpr double kMinTextColumnShare = 0.4;
+/// The fewest Chinese or Japanese characters of a line that make it running text whatever stands
+/// beside them: an entry of an index or a label over a formula has fewer.
+inline constexpr std::size_t kMinRunningCharacters = 12;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;

@@ -806,6 +806,22 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
         EXPECT_EQ(japanese(lines), expected) << name;
 }
 
+TEST(PdfParagraphs, JapaneseProseRunsOnOverATimestampInATypewriterFace) {
+    // Japanese at 6 points around a timestamp in Courier, whose figures and marks outnumber the
+    // Japanese characters of the line, over the line that ends its sentence.
+    const std::string content =
+        show_japanese(20, 180, U"とすると、バナーの表示内容は", 6) +
+        "BT /C 6 Tf 106 180 Td (D:20220910203413+09:00:00) Tj ET\n" +
+        show_japanese(198, 180, U"になります。命令の引数には", 6) +
+        show_japanese(20, 172.5, U"任意のトークン列を与えることができます。", 6);
+    EXPECT_EQ(summary(document::import_text(
+                  "test.pdf",
+                  TestPdf{.pages = {content}, .fonts = std::string(kJapaneseAndCourier)}.bytes(),
+                  kDocumentLimits)),
+              "とすると、バナーの表示内容は D:20220910203413+09:00:00 "
+              "になります。命令の引数には任意のトークン列を与えることができます。");
+}
+
 TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideThemRunsOn) {
     // A paragraph of Japanese over a listing that numbers its lines in smaller type just before
     // them, in step with the paragraph and nearly in its size. `comments` gives the lines of
