@@ -159,6 +159,14 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
         {"items of a list", lines_at(20, 180, items),
          "- The first item of a list, which is long enough to fill its line and run on into the "
          "next one.\n- The second item of the list."},
+        // Items set in from the column, whose longest line ends well short of it, as in a framed
+        // box, are no listing: an item's first line runs on into the line hanging under it.
+        {"items set in from the column",
+         lines_at(20, 180, kParagraph) +
+             lines_at(40, 132, {"- A short item;", "- The second item of the box, which"}) +
+             show(40 + helvetica_width("- "), 132 - 2 * kLineStep, "hangs under its text."),
+         kJoined + "\n- A short item;\n- The second item of the box, which hangs under its "
+                   "text."},
         // A mark that no list names, as a bullet of a symbol font that reads "!", stands apart
         // before text whose next line hangs under it; a label before a line further out is a
         // cell.
@@ -948,6 +956,12 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     for (const auto& [name, footer, head, expected] : cases) {
         EXPECT_EQ(read_pages({page(footer, foot), page("2", head)}), expected) << name;
     }
+    // A form's catalogue number under the last line of the text, in the text's size, is no text
+    // of the page though nothing above it is near, as nothing is under the running head.
+    const std::string catalogued = show(20, 190, "A Running Head", 8) + lines_at(20, 170, foot) +
+                                   show(20, 10, "Cat. No. 11320B");
+    EXPECT_EQ(read_pages({catalogued, page("2", {kParagraph[2]})}),
+              "A Running Head\n" + kJoined + "\n\nCat. No. 11320B\n\nA Running Head\n2");
     // A listing framed at the head of the page beside its code, whose lines follow each of its
     // own a little lower.
     std::string beside;
