@@ -8,16 +8,10 @@
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
-#include "pdf/reader/device.hpp"
 #include "pdf/text/stretch.hpp"
 
 namespace talvine::pdf::layout {
 namespace {
-
-double baseline_of(const TextSegment& segment) {
-    return std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
-                                        : segment.baseline;
-}
 
 /// Whether a segment holds one letter alone.
 bool is_lone_letter(const TextSegment& segment) {

@@ -265,12 +265,6 @@ bool leads_to_page(std::string_view line, std::string_view words) {
     return ends_in_leader(std::string(line) + ' ' + std::string(words));
 }
 
-/// Where the glyphs of a segment stand.
-double baseline_of(const TextSegment& segment) {
-    return std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
-                                        : segment.baseline;
-}
-
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;

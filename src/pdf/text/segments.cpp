@@ -37,6 +37,11 @@ bool is_hangul(char32_t c) {
 
 }  // namespace
 
+double baseline_of(const TextSegment& segment) {
+    return std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
+                                        : segment.baseline;
+}
+
 std::size_t weight_of(std::string_view text) {
     std::size_t weight = 0;
     for (const char32_t c : CodePoints(text)) {

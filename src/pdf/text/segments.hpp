@@ -66,6 +66,10 @@ struct TextSegment {
 /// between two columns, which may be narrower than a column gap.
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs);
 
+/// Where the glyphs of a segment stand: its baseline, or where a segment without ink would have
+/// it under its box.
+double baseline_of(const TextSegment& segment);
+
 /// What a text weighs as a line of a column, as `TextSegment::weight` says, up to the weight of
 /// a line.
 std::size_t weight_of(std::string_view text);
