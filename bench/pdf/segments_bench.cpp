@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "pdf/text/margin_notes.hpp"
+#include "pdf/text/paragraphs.hpp"
 #include "pdf/text/segments.hpp"
 
 namespace talvine::pdf {
@@ -55,6 +57,37 @@ void PageOfWideLines(benchmark::State& state) {
     }
 }
 BENCHMARK(PageOfWideLines)->Arg(2'000)->Arg(8'000)->Unit(benchmark::kMillisecond);
+
+// A long index asks of each entry that ends in its page without a leader whether the leaders
+// around it end there, which should take time in proportion to the entries, not to their square.
+void PageOfLeaders(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<TextSegment> page;
+    for (std::size_t line = 0; line < count; ++line) {
+        // Every other entry reaches its page through dots; the rest end in it, close to their
+        // words, at the same edge.
+        const bool dotted = line % 2 == 0;
+        const double end = 500 - 0.5 * static_cast<double>(line % 5);
+        const double top = 12.0 * static_cast<double>(line);
+        const std::string text = dotted ? "an entry of the index . . . . . . . . 12"
+                                        : "another entry whose words reach its page 13";
+        page.push_back({.text = text,
+                        .box = {72, top, end, top + 10},
+                        .size = 10,
+                        .group = line,
+                        .weight = text.size(),
+                        .end_size = 10,
+                        .baseline = top + 8,
+                        .body_size = 10});
+    }
+    for (auto _ : state) {
+        layout::PageLines lines;
+        const layout::Segments stretch(page);
+        lines.add_direction({&stretch, 1}, 0, {});
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(PageOfLeaders)->Arg(1'000)->Arg(4'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace talvine::pdf
