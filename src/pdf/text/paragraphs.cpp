@@ -395,22 +395,27 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     // Where the pages of entries of contents or an index stand, at the end of their leaders: an
     // entry whose words reach out to where several leaders end ends in its page without a
     // leader, set close to its words or apart from them, and its page is no cell of a table.
-    std::vector<const PrintedLine*> leaders;
+    std::vector<double> leader_ends;
     for (PrintedLine& line : lines) {
         line.to_page = ends_in_leader(line.text);
         line.page_apart = line.page_apart && line.to_page;
-        if (line.to_page) leaders.push_back(&line);
+        if (line.to_page) leader_ends.push_back(line.box.x1);
     }
+    // Sorted, the ends within a tolerance of a line's end are a run of them: the difference
+    // from one end grows with the other.
+    std::ranges::sort(leader_ends);
     for (PrintedLine& line : lines) {
         const std::string_view last = std::string_view(line.text).substr(line.text.rfind(' ') + 1);
         if (line.to_page || line.cells_before_last || last.size() == line.text.size() ||
             !is_page_reference(last)) {
             continue;
         }
-        const auto at_pages = std::ranges::count_if(leaders, [&](const PrintedLine* leader) {
-            return std::abs(leader->box.x1 - line.box.x1) <= kJustifiedEdge * line.size;
-        });
-        if (at_pages < static_cast<std::ptrdiff_t>(kMinColumnLines)) continue;
+        const double tolerance = kJustifiedEdge * line.size;
+        const auto from = std::ranges::partition_point(
+            leader_ends, [&](double end) { return end - line.box.x1 < -tolerance; });
+        const auto to = std::ranges::partition_point(
+            leader_ends, [&](double end) { return end - line.box.x1 <= tolerance; });
+        if (to - from < static_cast<std::ptrdiff_t>(kMinColumnLines)) continue;
         line.to_page = true;
         line.page_apart = line.cells;
         line.cells = false;
