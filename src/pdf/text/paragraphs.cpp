@@ -1683,9 +1683,11 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 // Pages and stretches are parted by a blank line, directions by a line break.
                 const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
-                if (read_apart) {
-                    const BreakDecision decision = index > 0 ? paragraphs.decide(index - 1)
-                                                             : BreakDecision{false, kEndOfStretch};
+                // A line of notes that wait from the line at `first`, whose break before it
+                // `first_rule` names: it runs on into the note before it, or starts another.
+                const auto wait_as_note = [&](std::size_t first, std::string_view first_rule) {
+                    const BreakDecision decision = index > first ? paragraphs.decide(index - 1)
+                                                                 : BreakDecision{false, first_rule};
                     if (log && last_written) log->push_back({*last_written, text, decision});
                     last_written = &text;
                     if (decision.joined) {
@@ -1694,19 +1696,13 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                         held.push_back({separator, {}, notes.size()});
                         notes.push_back({.text = text});
                     }
+                };
+                if (read_apart) {
+                    wait_as_note(0, kEndOfStretch);
                     continue;
                 }
                 if (index >= foot && index < trail) {
-                    const BreakDecision decision = index > foot ? paragraphs.decide(index - 1)
-                                                                : BreakDecision{false, kFootNotes};
-                    if (log && last_written) log->push_back({*last_written, text, decision});
-                    last_written = &text;
-                    if (decision.joined) {
-                        run_on(notes.back(), text);
-                    } else {
-                        held.push_back({separator, {}, notes.size()});
-                        notes.push_back({.text = text});
-                    }
+                    wait_as_note(foot, kFootNotes);
                     continue;
                 }
                 if (index < lead || index >= trail) {
