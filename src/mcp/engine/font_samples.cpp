@@ -67,7 +67,8 @@ Result<SampleFont> load_font(local_fonts::LocalFontCatalog& catalog, EngineState
     } else {
         const local_fonts::LocalFontFile file = TRY(catalog.read_font(id));
         font.name = file.entry.name;
-        font.face = TRY(fonts::parse_font(file.bytes));
+        // Read and parsed again for every sample, so no later one asks for its glyphs.
+        font.face = TRY(fonts::parse_font(file.bytes, fonts::KeepGlyphs::No));
     }
     return font;
 }
