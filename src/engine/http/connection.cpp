@@ -164,7 +164,7 @@ public:
         while (screening.free_places && context_.are_places_in_play(*screening.free_places) &&
                std::chrono::steady_clock::now() < waited_enough) {
             co_await context_.wait_for_place(waited_enough);
-            screening = context_.service().screen(request);
+            screening = context_.service().screen_again(request);
         }
         std::optional<Context::Placing> placing;
         if (!screening.answer && screening.free_places) placing.emplace(context_);

@@ -143,6 +143,9 @@ struct Service {
     /// Runs for each head on the thread that moves the bytes, so it must not block. The body is
     /// not asked for until it has run.
     std::function<Screening(const Request&)> screen;
+    /// Screens again a request whose screen found places, once it has waited for them: as `screen`,
+    /// but past what checks its sender, which counted it against the sender's rate already.
+    std::function<Screening(const Request&)> screen_again;
     /// Runs on the pool once the body is in, for each request that the screen did not answer.
     Handler handle;
     /// Answers a request whose head cannot be read, from a code and the reason.

@@ -122,12 +122,9 @@ http::Response handle(AppState& state, const http::Request& request) {
     return response;
 }
 
-/// What the head decides: the guard's refusals, and the answers that need neither the body nor a
-/// thread.
-http::Screening screen(AppState& state, const http::Request& request) {
-    if (auto refused = access::screen(state.config, state.rate_limits, request)) {
-        return {.answer = std::move(refused)};
-    }
+/// What the head of a request that the guard let through decides: the answers that need neither
+/// the body nor a thread.
+http::Screening screen_past_guard(AppState& state, const http::Request& request) {
     const auto below = below_api(request);
     const auto found = below ? find_route(state, *below) : std::nullopt;
     if (below &&
@@ -147,6 +144,14 @@ http::Screening screen(AppState& state, const http::Request& request) {
     return {.body_limit = body_limit};
 }
 
+/// What the head decides: the guard's refusals, and the rest.
+http::Screening screen(AppState& state, const http::Request& request) {
+    if (auto refused = access::screen(state.config, state.rate_limits, request)) {
+        return {.answer = std::move(refused)};
+    }
+    return screen_past_guard(state, request);
+}
+
 /// What the HTTP layer refuses is answered like any error, so that clients read one form.
 http::Response refuse(std::string_view code, std::string reason) {
     return error_response({.message = std::move(reason), .code = code});
@@ -158,6 +163,7 @@ http::Service build_service(AppState& state) {
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     return {
         .screen = std::bind_front(screen, std::ref(state)),
+        .screen_again = std::bind_front(screen_past_guard, std::ref(state)),
         .handle = std::bind_front(handle, std::ref(state)),
         .refuse = refuse,
         .handler_threads = kHandlerThreadsPerCore * cores + state.config.concurrency,

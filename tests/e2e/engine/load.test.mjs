@@ -307,6 +307,19 @@ test("submissions that meet for the last places are answered as each would be al
   await engine.cancel(busy);
 });
 
+test("a submission that waits for a place counts once against its sender's rate", { timeout: 120000 }, async (t) => {
+  const engine = await startEngine(t, { HANDWRITING_CONCURRENCY: "1", HANDWRITING_MAX_ACTIVE: "1" });
+  // The one place is in play while this upload's body comes, so each submission after it waits.
+  const held = await openUploads(engine, { count: 1, length: 1 << 20, first: 100 });
+  t.after(held.close);
+  await sleep(300);
+  // With the upload, as many as the rate allows; an invalid form gives its place back.
+  for (let sent = 2; sent <= 200; sent++) {
+    const reply = await engine.postForm(GENERATE, { ...QUICK, font_size: "big" });
+    assert.equal(reply.status, 400, `submission ${sent}: ${reply.body}`);
+  }
+});
+
 test("a long reply reaches a client that reads it slowly, and the connection carries the next request", { timeout: 120000 }, async (t) => {
   const engine = await startEngine(t, { HANDWRITING_MAX_TEXT_CHARS: String(8 << 20) });
   // Far more than the sockets' buffers take at once.
