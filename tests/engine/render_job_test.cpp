@@ -215,9 +215,11 @@ TEST_F(Jobs, AFontSentWithAJobLeavesNoGlyphsKeptAndWritesTheSamePage) {
                             {"preview", "true"}};
     const Bytes font = platform::read_file(test::font_assets_dir() / state->fonts.front()).value();
 
-    const std::size_t kept = render::glyph::source::kept_glyphs().count;
+    // A full cache pushes glyphs out as it takes others in, so that its count alone could stay.
+    const auto kept = render::glyph::source::kept_glyphs();
     const Bytes sent = page_of("sent", {fields, {{"font_file", {.bytes = font}}}});
-    EXPECT_EQ(render::glyph::source::kept_glyphs().count, kept);
+    EXPECT_EQ(render::glyph::source::kept_glyphs().count, kept.count);
+    EXPECT_EQ(render::glyph::source::kept_glyphs().bytes, kept.bytes);
     EXPECT_FALSE(sent.empty());
     EXPECT_EQ(page_of("named", {fields, {}}), sent);
 }
