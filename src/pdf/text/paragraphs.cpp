@@ -781,6 +781,30 @@ private:
         });
     }
 
+    /// Whether the line at `index`, the first of an item, goes on into the next, which hangs
+    /// under its text, though it ends a sentence: Chinese and Japanese break a line anywhere, so
+    /// one that fills the measure up to its full-width stop may end there by chance. The line
+    /// after the next, where one follows in step, hangs there too, or starts the next item where
+    /// this one's mark stands. A paragraph after a list may start as far in as the text of its
+    /// items, but its next line starts where the marks do and starts no item. A Latin line
+    /// that ends a sentence, full or not, was ended there by its writer.
+    [[nodiscard]] bool item_goes_on(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        if (!is_wide(decode_before(line.text, line.text.size()).code_point) ||
+            !starts_item_at(index) || starts_item(next.text) || !is_full(index) ||
+            !hangs_under_label(index)) {
+            return false;
+        }
+        const std::size_t after = index + 2;
+        if (after >= lines_.size() || !in_step(index + 1) || !same_size(next, lines_[after]))
+            return true;
+        const double tolerance = kStartTolerance * line.size;
+        const double start = lines_[after].box.x0;
+        return std::abs(start - next.box.x0) <= tolerance ||
+               (std::abs(start - line.box.x0) <= tolerance && starts_item_at(after));
+    }
+
     /// Whether the line at `index` is set beside the running text of an item on its baseline, as
     /// the answer after its question in a list of questions, and the next line, alone on its
     /// baseline, starts under that text or where the item starts: the answer's lines hang as the
@@ -1159,10 +1183,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              !b.goes_on);
          }},
         // After a full stop, a line further in starts a paragraph or an item; after a colon
-        // too, as the entries of an index under their heading.
+        // too, as the entries of an index under their heading. The first line of an item may
+        // end at its stop just where it fills the measure, and its text go on under it.
         {"indented after a sentence",
-         [](const Paragraphs&, const Break& b) {
-             return apart_if(b.clause_ends && b.indent > kStartTolerance * b.line.size);
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(b.clause_ends && b.indent > kStartTolerance * b.line.size &&
+                             !p.item_goes_on(b.index));
          }},
         // After an item that ends its sentence, a line further out is none of it.
         {"out of an item",

@@ -830,6 +830,65 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverATimestampInATypewriterFace) {
               "になります。命令の引数には任意のトークン列を与えることができます。");
 }
 
+TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) {
+    // Japanese at 10 points, 15 units apart, from x = 20 to a measure ending at x = 280: each
+    // line is a mark of Helvetica at 20 with its text at 40, or a text at `x`.
+    struct Line {
+        std::string_view mark;
+        double x;
+        std::u32string_view text;
+    };
+    const auto japanese = [](const std::vector<Line>& lines) {
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const double y = 180 - 15 * static_cast<double>(line);
+            if (!lines[line].mark.empty())
+                content += fmt::format("BT /H 10 Tf 20 {} Td ({}) Tj ET\n", y, lines[line].mark);
+            content += show_japanese(lines[line].x, y, lines[line].text);
+        }
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content},
+                    .fonts = std::string(kJapaneseAndCourier) +
+                             " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    const std::vector<Line> paragraph = {
+        {"", 20, U"この文書では新しい命令の使い方を順に説明していきます"},
+        {"", 20, U"最後まで読んでから命令の使い方を確かめて下さい。"}};
+    const std::string opening =
+        "この文書では新しい命令の使い方を順に説明していきます最後まで読んでから命令の使い方を確かめ"
+        "て下さい。\n";
+    // The first line of an item ends at its stop just where it fills the measure; the line
+    // under its text goes on with it, whether the next item or the next line of the item
+    // follows.
+    std::vector<Line> items = paragraph;
+    items.insert(items.end(), {{"[1]", 40, U"北川弘典「計算数学の作業記録」二〇〇八年の初版．"},
+                               {"", 40, U"同じ場所にある文書がそれにあたる．"},
+                               {"[2]", 40, U"阿部紀行「二月二日の記事」二〇一六年の版も参照．"},
+                               {"", 40, U"記事の続きで同じ内容を詳しく述べたものであるので"},
+                               {"", 40, U"合わせて読むとよい．"}});
+    EXPECT_EQ(
+        japanese(items),
+        opening +
+            "[1] 北川弘典「計算数学の作業記録」二〇〇八年の初版．同じ場所にある文書がそれにあた"
+            "る．\n[2] 阿部紀行「二月二日の記事」二〇一六年の版も参照．記事の続きで同じ内容を詳"
+            "しく述べたものであるので合わせて読むとよい．");
+    // A paragraph after the list starts as far in as the items' text, but its next line starts
+    // where their marks do: it is no line of the last item.
+    std::vector<Line> after_list = paragraph;
+    after_list.insert(after_list.end(),
+                      {{"[1]", 40, U"北川弘典「計算数学の作業記録」二〇〇八年の初版．"},
+                       {"", 40, U"次の段落は項目の本文と同じだけ字下げして始まるが"},
+                       {"", 20, U"二行目からは項目の印の位置から書かれていくのである。"}});
+    EXPECT_EQ(
+        japanese(after_list),
+        opening +
+            "[1] 北川弘典「計算数学の作業記録」二〇〇八年の初版．\n次の段落は項目の本文と同じだ"
+            "け字下げして始まるが二行目からは項目の印の位置から書かれていくのである。");
+}
+
 TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideThemRunsOn) {
     // A paragraph of Japanese over a listing that numbers its lines in smaller type just before
     // them, in step with the paragraph and nearly in its size. `comments` gives the lines of
@@ -1617,6 +1676,11 @@ TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
         {"p05-pdfminer-i1040nr.pdf",
          "relinquish your citizenship or terminate your residency was more than $100,000, or\n"
          "2. Your net worth on the date of your action was $500,000 or more.\n"},
+        // The steps of a worksheet end their sentences where their writer ended them.
+        {"p05-pdfminer-i1040nr.pdf",
+         "10. Are the amounts on lines 4 and 8 the same?\n\u274f Yes. Skip lines 10 through 13"},
+        {"p05-pdfminer-i1040nr.pdf",
+         "12. Total itemized deductions. Subtract line 11 from line 1.\nEnter the result here"},
         {"p27-unstr-list-item-example.pdf",
          "● What are product types?\n● What challenges may arise in development?\n"},
         {"p35-markitdown-repair-excel.pdf",
