@@ -1350,6 +1350,24 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              " 8\n3.2 Data " + std::string(64, '.') + " 9\n4 Discussion " + std::string(63, '.') +
              " 11\n5 Conclusions " + std::string(61, '.') + " 13\n6 Appendix " +
              std::string(65, '.') + " 15"},
+        // Contents whose chapters, without leaders, have their pages flush right, the first
+        // few a page long, so that the pages go up by one from line to line; titles such as
+        // "3 Storing data" and "4 Sorting data" end together as justified lines would. The
+        // entries keep their pages.
+        {"contents paged at the right",
+         [&] {
+             const char* chapters[] = {"1 Settings",     "2 Sources",       "3 Storing data",
+                                       "4 Sorting data", "5 Plotting data", "6 Printing data"};
+             const int pages[] = {4, 5, 6, 7, 9, 10};
+             std::string content;
+             for (int line = 0; line < 6; ++line) {
+                 const double y = 184 - kLineStep * line;
+                 content += show(100, y, chapters[line]) + number(400, y, pages[line], 10);
+             }
+             return content;
+         }(),
+         "1 Settings\n4\n2 Sources\n5\n3 Storing data\n6\n4 Sorting data\n7\n5 Plotting "
+         "data\n9\n6 Printing data\n10"},
         {"rows of a table",
          number(60, 180, 1, 10) + show(100, 180, "Apples") + show(200, 180, "1,234") +
              number(60, 168, 2, 10) + show(100, 168, "Pears") + show(200, 168, "567") +
