@@ -681,12 +681,14 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
                             double first_spacing = 0) {
         std::string content;
         for (std::size_t line = 0; line < lines.size(); ++line) {
+            // Ideographic spaces before a line indent it by a character each, unprinted.
+            const std::size_t indent = lines[line].find_first_not_of(U'\u3000');
             std::string codes;
-            for (const char32_t c : lines[line])
+            for (const char32_t c : lines[line].substr(indent))
                 codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-            content += fmt::format("BT /S 12 Tf {} Tc 20 {} Td <{}> Tj ET\n",
-                                   line == 0 ? first_spacing : 0,
-                                   180 - 15 * static_cast<double>(line), codes);
+            content += fmt::format(
+                "BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n", line == 0 ? first_spacing : 0,
+                20 + 12 * static_cast<double>(indent), 180 - 15 * static_cast<double>(line), codes);
         }
         return read(content,
                     "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
@@ -717,6 +719,17 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在"
               "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
               "一行但是句子还在下一行里继续下去。");
+    // The same with the first line of each paragraph indented by two characters, to the edge
+    // at which the lines under it end.
+    EXPECT_EQ(chinese({U"\u3000\u3000第一段的文字排满了一行并且在下一行接", U"着写到这里结束。",
+                       U"\u3000\u3000第二段的文字也排满了一行而且在下一行", U"接着写到这里。",
+                       U"\u3000\u3000第三段只有短短的一行。",
+                       U"\u3000\u3000第四段的文字排满一行但是句子还在下一",
+                       U"行里继续下去并且一直写到这一行的末尾才停", U"下来。",
+                       U"\u3000\u3000第五段也只有一行。"}),
+              "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在"
+              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段的文字排满一行但是句子还在下一"
+              "行里继续下去并且一直写到这一行的末尾才停下来。\n第五段也只有一行。");
     // Verse whose longest lines end together keeps its lines: the short ones after them end no
     // sentence.
     EXPECT_EQ(
