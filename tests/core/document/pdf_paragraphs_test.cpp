@@ -681,7 +681,9 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
                             double first_spacing = 0) {
         std::string content;
         for (std::size_t line = 0; line < lines.size(); ++line) {
-            // Ideographic spaces before a line indent it by a character each, unprinted.
+            // An empty line leaves its space blank; ideographic spaces before a line indent it by
+            // a character each, unprinted.
+            if (lines[line].empty()) continue;
             const std::size_t indent = lines[line].find_first_not_of(U'\u3000');
             std::string codes;
             for (const char32_t c : lines[line].substr(indent))
@@ -739,6 +741,12 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
         "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳\n是夕阳中的新娘"
         "波光里的艳影在我的心头荡漾\n软泥上的青荇\n油油的在水底招摇在康河的柔波里我甘心做\n一"
         "条水草\n那榆荫下的一潭");
+    // Nor do rows of figures under it that end where its longest line does set a measure for it.
+    EXPECT_EQ(
+        chinese({U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳。",
+                 U"", U"", U"2023-01-01 12:00:00", U"2023-01-02 18:30:00", U"2023-01-03 07:45:00"}),
+        "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳。\n2023-01-01 "
+        "12:00:00\n2023-01-02 18:30:00\n2023-01-03 07:45:00");
     // A full line ends short of one set looser by less than a character.
     EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束。",
                        U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
