@@ -721,6 +721,14 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
               "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在"
               "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
               "一行但是句子还在下一行里继续下去。");
+    // A full line may end in a word of Latin letters before the Chinese that ends its sentence.
+    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且用LuaTeX", U"排到这里结束。",
+                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
+                       U"第三段只有短短的一行。", U"第四段也只有一行。",
+                       U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"}),
+              "第一段的文字排满了一行并且用LuaTeX 排到这里结束。\n第二段的文字也排满了一行而且在"
+              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
+              "一行但是句子还在下一行里继续下去。");
     // The same with the first line of each paragraph indented by two characters, to the edge
     // at which the lines under it end.
     EXPECT_EQ(chinese({U"\u3000\u3000第一段的文字排满了一行并且在下一行接", U"着写到这里结束。",
