@@ -698,70 +698,73 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
                     "/STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
                     "/Supplement 2 >> >>] >>");
     };
-    EXPECT_EQ(chinese({U"一段文字印在纸上时每一行都排到页边为止这样",
-                       U"手写的时候可以按照新的宽度重新排列。"}),
-              "一段文字印在纸上时每一行都排到页边为止这样手写的时候可以按照新的宽度重新排列。");
-    // Where no more than half of the lines end together, as where paragraphs are short, the
-    // full lines still set the measure, which a comma hanging into the margin runs over.
-    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写",
-                       U"满了第二行以后还要在第三行里再写上几个字", U"才结束。",
-                       U"第二段的文字也排满了一行而且行末标点挂在，", U"边外。",
-                       U"第三段的文字排满一行但是句子还在下一行里",
-                       U"继续下去并且一直写到这一行的末尾才停下来", U"为止。"}),
-              "第一段的文字排满了一行并且在下一行接着写满了第二行以后还要在第三行里再写上几个字才结"
-              "束。\n第二段的文字也排满了一行而且行末标点挂在，边外。\n第三段的文字排满一行但是句子"
-              "还在下一行里继续下去并且一直写到这一行的末尾才停下来为止。");
-    // Short paragraphs among short lines: the full lines reach the edge at which the column's
-    // lines end together, and each paragraph's short last line ends its sentence, with a
-    // full-width stop too.
-    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束．",
-                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
-                       U"第三段只有短短的一行。", U"第四段也只有一行。",
-                       U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"}),
-              "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在"
-              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
-              "一行但是句子还在下一行里继续下去。");
-    // A full line may end in a word of Latin letters before the Chinese that ends its sentence.
-    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且用LuaTeX", U"排到这里结束。",
-                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
-                       U"第三段只有短短的一行。", U"第四段也只有一行。",
-                       U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"}),
-              "第一段的文字排满了一行并且用LuaTeX 排到这里结束。\n第二段的文字也排满了一行而且在"
-              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满"
-              "一行但是句子还在下一行里继续下去。");
-    // The same with the first line of each paragraph indented by two characters, to the edge
-    // at which the lines under it end.
-    EXPECT_EQ(chinese({U"\u3000\u3000第一段的文字排满了一行并且在下一行接", U"着写到这里结束。",
-                       U"\u3000\u3000第二段的文字也排满了一行而且在下一行", U"接着写到这里。",
-                       U"\u3000\u3000第三段只有短短的一行。",
-                       U"\u3000\u3000第四段的文字排满一行但是句子还在下一",
-                       U"行里继续下去并且一直写到这一行的末尾才停", U"下来。",
-                       U"\u3000\u3000第五段也只有一行。"}),
-              "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在"
-              "下一行接着写到这里。\n第三段只有短短的一行。\n第四段的文字排满一行但是句子还在下一"
-              "行里继续下去并且一直写到这一行的末尾才停下来。\n第五段也只有一行。");
-    // Verse whose longest lines end together keeps its lines: the short ones after them end no
-    // sentence.
-    EXPECT_EQ(
-        chinese({U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳",
-                 U"是夕阳中的新娘波光里的艳影在我的心头荡漾", U"软泥上的青荇",
-                 U"油油的在水底招摇在康河的柔波里我甘心做", U"一条水草", U"那榆荫下的一潭"}),
-        "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳\n是夕阳中的新娘"
-        "波光里的艳影在我的心头荡漾\n软泥上的青荇\n油油的在水底招摇在康河的柔波里我甘心做\n一"
-        "条水草\n那榆荫下的一潭");
-    // Nor do rows of figures under it that end where its longest line does set a measure for it.
-    EXPECT_EQ(
-        chinese({U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳。",
-                 U"", U"", U"2023-01-01 12:00:00", U"2023-01-02 18:30:00", U"2023-01-03 07:45:00"}),
-        "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳。\n2023-01-01 "
-        "12:00:00\n2023-01-02 18:30:00\n2023-01-03 07:45:00");
-    // A full line ends short of one set looser by less than a character.
-    EXPECT_EQ(chinese({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束。",
-                       U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
-                       U"第三段的文字排满一行但是句子还在下一行里", U"继续下去。"},
-                      0.4),
-              "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在"
-              "下一行接着写到这里。\n第三段的文字排满一行但是句子还在下一行里继续下去。");
+    const struct {
+        std::vector<std::u32string_view> lines;
+        std::string expected;
+        double first_spacing = 0;
+    } cases[] = {
+        {{U"一段文字印在纸上时每一行都排到页边为止这样", U"手写的时候可以按照新的宽度重新排列。"},
+         "一段文字印在纸上时每一行都排到页边为止这样手写的时候可以按照新的宽度重新排列。"},
+        // Where no more than half of the lines end together, as where paragraphs are short, the
+        // full lines still set the measure, which a comma hanging into the margin runs over.
+        {{U"第一段的文字排满了一行并且在下一行接着写", U"满了第二行以后还要在第三行里再写上几个字",
+          U"才结束。", U"第二段的文字也排满了一行而且行末标点挂在，", U"边外。",
+          U"第三段的文字排满一行但是句子还在下一行里", U"继续下去并且一直写到这一行的末尾才停下来",
+          U"为止。"},
+         "第一段的文字排满了一行并且在下一行接着写满了第二行以后还要在第三行里再写上几个字才结束。"
+         "\n第二段的文字也排满了一行而且行末标点挂在，边外。\n第三段的文字排满一行但是句子还在下一"
+         "行里继续下去并且一直写到这一行的末尾才停下来为止。"},
+        // Short paragraphs among short lines: the full lines reach the edge at which the column's
+        // lines end together, and each paragraph's short last line ends its sentence, with a
+        // full-width stop too.
+        {{U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束．",
+          U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。", U"第三段只有短短的一行。",
+          U"第四段也只有一行。", U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"},
+         "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在下一"
+         "行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满一行但是句"
+         "子还在下一行里继续下去。"},
+        // A full line may end in a word of Latin letters before the Chinese that ends its sentence.
+        {{U"第一段的文字排满了一行并且用LuaTeX", U"排到这里结束。",
+          U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。", U"第三段只有短短的一行。",
+          U"第四段也只有一行。", U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"},
+         "第一段的文字排满了一行并且用LuaTeX "
+         "排到这里结束。\n第二段的文字也排满了一行而且在下一行接着写到这里。\n第三段只有短短的一行"
+         "。\n第四段也只有一行。\n第五段的文字排满一行但是句子还在下一行里继续下去。"},
+        // The same with the first line of each paragraph indented by two characters, to the edge
+        // at which the lines under it end.
+        {{U"\u3000\u3000第一段的文字排满了一行并且在下一行接", U"着写到这里结束。",
+          U"\u3000\u3000第二段的文字也排满了一行而且在下一行", U"接着写到这里。",
+          U"\u3000\u3000第三段只有短短的一行。",
+          U"\u3000\u3000第四段的文字排满一行但是句子还在下一",
+          U"行里继续下去并且一直写到这一行的末尾才停", U"下来。",
+          U"\u3000\u3000第五段也只有一行。"},
+         "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在下一"
+         "行接着写到这里。\n第三段只有短短的一行。\n第四段的文字排满一行但是句子还在下一行里继续下"
+         "去并且一直写到这一行的末尾才停下来。\n第五段也只有一行。"},
+        // Verse whose longest lines end together keeps its lines: the short ones after them end no
+        // sentence.
+        {{U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳",
+          U"是夕阳中的新娘波光里的艳影在我的心头荡漾", U"软泥上的青荇",
+          U"油油的在水底招摇在康河的柔波里我甘心做", U"一条水草", U"那榆荫下的一潭"},
+         "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳\n是夕阳中的新娘波光"
+         "里的艳影在我的心头荡漾\n软泥上的青荇\n油油的在水底招摇在康河的柔波里我甘心做\n一条水草\n"
+         "那榆荫下的一潭"},
+        // Nor do rows of figures under it that end where its longest line does set a measure for
+        // it.
+        {{U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天的云彩", U"那河畔的金柳。", U"", U"",
+          U"2023-01-01 12:00:00", U"2023-01-02 18:30:00", U"2023-01-03 07:45:00"},
+         "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天的云彩\n那河畔的金柳。\n2023-01-01 "
+         "12:00:00\n2023-01-02 18:30:00\n2023-01-03 07:45:00"},
+        // A full line ends short of one set looser by less than a character.
+        {{U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束。",
+          U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。",
+          U"第三段的文字排满一行但是句子还在下一行里", U"继续下去。"},
+         "第一段的文字排满了一行并且在下一行接着写到这里结束。\n第二段的文字也排满了一行而且在下一"
+         "行接着写到这里。\n第三段的文字排满一行但是句子还在下一行里继续下去。",
+         0.4},
+    };
+    for (const auto& [lines, expected, first_spacing] : cases)
+        EXPECT_EQ(chinese(lines, first_spacing), expected) << expected;
 }
 
 /// Japanese as /J, each character an em wide, and Courier as /C.
