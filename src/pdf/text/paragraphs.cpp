@@ -1594,12 +1594,19 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     // The columns that the running text of the document sets, upright: those of stretches on
     // more than one page, as wide as a column of text is beside the text of most pages, unlike
     // the column of a table or a listing.
+    // No page sets text so far out that its places no longer count in whole units; rounded, such
+    // a place would leave no room for the columns a unit beside it.
+    constexpr double kFarthestColumnEdge = 1e15;
+    const auto counts_in_units = [&](double place) {
+        return std::abs(place) < kFarthestColumnEdge;
+    };
     std::map<std::pair<long long, long long>, std::set<std::size_t>> pages_of_column;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (const StretchLines& stretch : pages[page].stretches_) {
             const std::optional<ColumnMeasure> column = stretch.lines.column();
             if (stretch.angle != 0 || !column ||
-                column->right - column->left < kMinTextColumnShare * text_width) {
+                column->right - column->left < kMinTextColumnShare * text_width ||
+                !counts_in_units(column->left) || !counts_in_units(column->right)) {
                 continue;
             }
             pages_of_column[{std::llround(column->left), std::llround(column->right)}].insert(page);
