@@ -119,19 +119,57 @@ std::uint64_t claimed_by_index(std::string_view file, std::size_t at) {
     return claimed;
 }
 
+bool breaks_line(char c) {
+    return c == '\n' || c == '\r';
+}
+
+/// Poppler reads a file whose table it builds anew a piece of a line at a time, each piece at most
+/// this long: where a line is longer, each piece after the first starts a line for it.
+constexpr std::size_t kLinePiece = 255;
+
+/// Where the lines of a file start, asked at places that never go back before the line last
+/// asked for, so that a file is read once however many places are asked.
+class LineStarts {
+public:
+    explicit LineStarts(std::string_view file) : file_(file) {}
+
+    /// Where the line that holds `at` starts.
+    std::size_t of(std::size_t at) {
+        if (at < start_) start_ = scanned_ = 0;
+        for (; scanned_ < at; ++scanned_) {
+            if (breaks_line(file_[scanned_])) start_ = scanned_ + 1;
+        }
+        return start_;
+    }
+
+    /// Whether a piece of a long line that Poppler reads starts at `at`.
+    bool starts_piece(std::size_t at) {
+        const std::size_t start = of(at);
+        return at > start && (at - start) % kLinePiece == 0;
+    }
+
+private:
+    std::string_view file_;
+    std::size_t scanned_ = 0;
+    std::size_t start_ = 0;
+};
+
 /// Whether an object's number that begins at `at` is one that Poppler takes, when it builds its
-/// table anew: one that starts a line, after spaces, or follows the end of another object. A number
-/// in the middle of a line, as in a page's text, is not an object.
-bool starts_object(std::string_view file, std::size_t at) {
-    const auto breaks_line = [](char c) { return c == '\n' || c == '\r'; };
-    while (at > 0 && is_blank(file[at - 1]) && !breaks_line(file[at - 1]))
+/// table anew: one that starts a line or a piece of a long line, after spaces, or follows the end
+/// of another object. A number in the middle of a line, as in a page's text, is not an object.
+bool starts_object(std::string_view file, std::size_t at, LineStarts& lines) {
+    if (lines.starts_piece(at)) return true;
+    while (at > 0 && is_blank(file[at - 1]) && !breaks_line(file[at - 1])) {
         --at;
+        if (lines.starts_piece(at)) return true;
+    }
     return at == 0 || breaks_line(file[at - 1]) || file.substr(0, at).ends_with("endobj");
 }
 
 /// The objects that the object whose keyword begins at `keyword` claims: all up to its number. The
-/// number and the generation stand before the keyword, each after blanks.
-std::uint64_t claimed_by_object(std::string_view file, std::size_t keyword) {
+/// number and the generation stand before the keyword, each after blanks. Where a piece of a long
+/// line starts within the number, Poppler reads the number from there.
+std::uint64_t claimed_by_object(std::string_view file, std::size_t keyword, LineStarts& lines) {
     std::size_t at = keyword;
     const auto skip_back = [&](auto test) {
         const std::size_t end = at;
@@ -141,7 +179,14 @@ std::uint64_t claimed_by_object(std::string_view file, std::size_t keyword) {
     };
     if (!skip_back(is_blank) || !skip_back(is_digit) || !skip_back(is_blank)) return 0;
     const std::size_t number_end = at;
-    if (!skip_back(is_digit) || !starts_object(file, at)) return 0;
+    if (!skip_back(is_digit)) return 0;
+    const std::size_t line = lines.of(at);
+    const std::size_t last_piece = line + (number_end - 1 - line) / kLinePiece * kLinePiece;
+    if (last_piece > at) {
+        at = last_piece;
+    } else if (!starts_object(file, at, lines)) {
+        return 0;
+    }
     const auto number = read_number(file.substr(0, number_end), at);
     return number ? *number + 1 : 0;
 }
@@ -171,8 +216,10 @@ bool claims_more_objects_than_it_holds(std::string_view file) {
         if (key == "Size") claim(read_number(file, at).value_or(0));
         if (key == "Index") claim(claimed_by_index(file, at));
     });
-    for_each_end_of(file, "obj",
-                    [&](std::size_t start, std::size_t) { claim(claimed_by_object(file, start)); });
+    LineStarts lines(file);
+    for_each_end_of(file, "obj", [&](std::size_t start, std::size_t) {
+        claim(claimed_by_object(file, start, lines));
+    });
     return claimed > most;
 }
 

@@ -510,6 +510,16 @@ TEST(HostilePdf, AFileIsRefusedWhenItNumbersFarMoreObjectsThanItHasBytes) {
         {"an object numbered 20,000,000 after the end of another",
          rewritten(renumbered("20000000"), "endobj\n20000000 0 obj", "endobj 20000000 0 obj"),
          "invalid_document: 无法读取 PDF"},
+        // It reads a long line in pieces of 255 bytes, each of which starts a line for it, as
+        // where a piece starts within a number.
+        {"an object numbered 20,000,000 at the start of a piece of a long line",
+         rewritten(renumbered("20000000"), "\n20000000 0 obj",
+                   "\n%" + std::string(254, 'x') + "20000000 0 obj"),
+         "invalid_document: 无法读取 PDF"},
+        {"a number of a long line whose last digits from a piece's start are 20,000,000",
+         rewritten(renumbered("20000000"), "\n20000000 0 obj",
+                   "\n%" + std::string(249, 'x') + "9999920000000 0 obj"),
+         "invalid_document: 无法读取 PDF"},
         {"a page whose text names object 20,000,000",
          TestPdf{{show(20, 100, "20000000 0 obj") + show(20, 80, "see 20000000 0 obj")}}.bytes(),
          "ok"},
