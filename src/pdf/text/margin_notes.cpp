@@ -480,7 +480,26 @@ struct WideLines {
         }
         return std::nullopt;
     }
+
+    /// Whether `line` is wide and starts or ends, by `side`, at `place`.
+    [[nodiscard]] bool is_wide_at(const TextSegment& line, double Box::*side, double place) const {
+        return is_wide(line) && std::abs(line.box.*side - place) <= kStartTolerance * line.size;
+    }
 };
+
+/// Whether `segment` stands on the line under one of the notes found last, flush with it where
+/// it starts, or with `either_side`, also where it ends, as the notes of a left margin are set.
+bool under_a_note(Segments page, const std::vector<std::size_t>& found, const TextSegment& segment,
+                  bool either_side) {
+    const double tolerance = kStartTolerance * segment.size;
+    return std::ranges::any_of(latest(found), [&](std::size_t above) {
+        const TextSegment& note = page[above];
+        const bool flush = std::abs(note.box.x0 - segment.box.x0) <= tolerance ||
+                           (either_side && std::abs(note.box.x1 - segment.box.x1) <= tolerance);
+        return flush && segment.box.y1 > note.box.y1 &&
+               segment.box.y1 - note.box.y1 <= kMaxLineStep * segment.size;
+    });
+}
 
 /// The wide lines of a page, if it has a substantial line of some width.
 std::optional<WideLines> wide_lines_of(Segments page) {
@@ -510,7 +529,7 @@ std::size_t notes_beyond_edge(Segments page) {
     const std::optional<double> edge = wide->shared_place(&Box::x1, /*furthest=*/true);
     if (!edge) return 0;
     const auto ends_at_edge = [&](const TextSegment& line) {
-        return wide->is_wide(line) && std::abs(line.box.x1 - *edge) <= kStartTolerance * line.size;
+        return wide->is_wide_at(line, &Box::x1, *edge);
     };
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> found;
@@ -529,12 +548,7 @@ std::size_t notes_beyond_edge(Segments page) {
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (*edge - left)) return 0;
         const bool beside =
             index > 0 && page[index - 1].group == segment.group && ends_at_edge(page[index - 1]);
-        const bool under_note = std::ranges::any_of(latest(found), [&](std::size_t above) {
-            const TextSegment& note = page[above];
-            return std::abs(note.box.x0 - segment.box.x0) <= kStartTolerance * segment.size &&
-                   segment.box.y1 > note.box.y1 &&
-                   segment.box.y1 - note.box.y1 <= kMaxLineStep * segment.size;
-        });
+        const bool under_note = under_a_note(page, found, segment, /*either_side=*/false);
         if (!beside && !under_note) return 0;
         beside_lines += beside;
         under_notes += !beside;
@@ -565,7 +579,7 @@ std::size_t notes_before_edge(Segments page) {
     const std::optional<double> edge = wide->shared_place(&Box::x0, /*furthest=*/false);
     if (!edge) return 0;
     const auto starts_at_edge = [&](const TextSegment& line) {
-        return wide->is_wide(line) && std::abs(line.box.x0 - *edge) <= kStartTolerance * line.size;
+        return wide->is_wide_at(line, &Box::x0, *edge);
     };
     // Whether the line at `index`, which starts at the edge, goes on from the line above it.
     const auto goes_on = [&](std::size_t index) {
@@ -593,14 +607,7 @@ std::size_t notes_before_edge(Segments page) {
             continue;
         }
         // Notes of a margin are set flush with one another at either side.
-        const bool under_note = std::ranges::any_of(latest(found), [&](std::size_t above) {
-            const TextSegment& note = page[above];
-            const double tolerance = kStartTolerance * segment.size;
-            return (std::abs(note.box.x0 - segment.box.x0) <= tolerance ||
-                    std::abs(note.box.x1 - segment.box.x1) <= tolerance) &&
-                   segment.box.y1 > note.box.y1 &&
-                   segment.box.y1 - note.box.y1 <= kMaxLineStep * segment.size;
-        });
+        const bool under_note = under_a_note(page, found, segment, /*either_side=*/true);
         // Figures alone, as a page number, are no note, but for the last line of one, as a date.
         if (!has_letter(segment.text) && !under_note) continue;
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - *edge)) return 0;
