@@ -60,7 +60,8 @@ test("unfinished uploads are dropped when slow, refused by what they hold", { ti
   const opened = Date.now();
   const slow = await openUploads(engine, { count: 1000, length: 1000, trickle: 1000 });
   t.after(slow.close);
-  const ends = slow.sockets.map((socket) => once(socket, "close"));
+  // A connection dropped with a byte of its body unread is reset; it has ended all the same.
+  const ends = slow.sockets.map((socket) => new Promise((resolve) => socket.once("close", resolve)));
 
   // What they announce would fill the budget, but they hold only what they have sent.
   const large = [
