@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ranges>
 #include <span>
 
 #include "base/strings.hpp"
@@ -80,6 +81,22 @@ std::optional<std::vector<std::size_t>> lines_beside(const std::vector<TextSegme
     return beside;
 }
 
+/// Whether the drop cap at `cap` is a word of its own, as "A" in "A long time ago", rather
+/// than the first letter of the word beside it: the text of the first line beside it starts a
+/// space further in than the lines under it do, or, where it is drawn nearer the letter than
+/// those, as the rest of a first word set in small capitals may be, a space from the letter.
+bool stands_alone(const std::vector<TextSegment>& segments, std::size_t cap,
+                  std::span<const std::size_t> beside) {
+    const TextSegment& first = segments[beside.front()];
+    const double space = kWordGap * first.size;
+    const double under =
+        std::ranges::min(beside.subspan(1) | std::views::transform([&](std::size_t index) {
+                             return segments[index].box.x0;
+                         }));
+    if (first.box.x0 > under + space) return true;
+    return first.box.x0 < under - space && first.box.x0 - segments[cap].box.x1 > space;
+}
+
 }  // namespace
 
 void join_drop_caps(std::vector<TextSegment>& segments) {
@@ -97,10 +114,12 @@ void join_drop_caps(std::vector<TextSegment>& segments) {
         const std::optional<std::vector<std::size_t>> beside = lines_beside(segments, cap);
         if (!beside) continue;
         const TextSegment& letter = segments[cap];
+        const bool word_of_its_own = stands_alone(segments, cap, *beside);
         for (const std::size_t index : *beside)
             segments[index].box.x0 = letter.box.x0;
         TextSegment& first = segments[beside->front()];
-        first.text = std::string(trim(letter.text)) + std::string(trim(first.text));
+        first.text = std::string(trim(letter.text)) + (word_of_its_own ? " " : "") +
+                     std::string(trim(first.text));
         first.weight += letter.weight;
         segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(cap));
         --cap;

@@ -1443,6 +1443,8 @@ TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
         "two lines, as a book or a journal sets the start of"};
     const std::string rest_of_two = "a chapter, and the lines beside it and under it run on into";
     const std::string last = "one another as those of any other paragraph do.";
+    const std::vector<std::string> a_word = {"long time ago a page opened with a large letter by",
+                                             beside_three[1], beside_three[2]};
     const struct {
         const char* name;
         std::string content;
@@ -1456,6 +1458,25 @@ TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
          show(20, 168, "T", 24) + lines_at(50, 180, beside_two) +
              lines_at(20, 156, {rest_of_two, last}),
          "T" + join(beside_two, " ") + " " + rest_of_two + " " + last},
+        // A letter that is a word of its own is set a space apart from the text beside it: its
+        // first line starts a space further in than the lines under it, or, where the first line
+        // is drawn nearer the letter than those under it, more than a letter's gap from it.
+        {"a word of its own, its line a space further in",
+         show(20, 156, "A", 36) + show(50 + helvetica_width(" "), 180, a_word[0]) +
+             lines_at(50, 168, {beside_three[1], beside_three[2]}) +
+             show(20, 144, "on into " + last),
+         "A " + join(a_word, " ") + " on into " + last},
+        {"nearer the letter than the lines under it",
+         show(20, 156, "T", 36) + show(20 + helvetica_width("T", 36), 180, beside_three[0]) +
+             lines_at(25 + helvetica_width("T", 36), 168, {beside_three[1], beside_three[2]}) +
+             show(20, 144, "on into " + last),
+         "T" + join(beside_three, " ") + " on into " + last},
+        {"a word of its own, nearer the letter than the lines under it",
+         show(20, 156, "A", 36) +
+             show(20 + helvetica_width("A", 36) + helvetica_width(" "), 180, a_word[0]) +
+             lines_at(25 + helvetica_width("A", 36), 168, {beside_three[1], beside_three[2]}) +
+             show(20, 144, "on into " + last),
+         "A " + join(a_word, " ") + " on into " + last},
         // A letter that heads the entries of an index stands over them, not beside them.
         {"letter over an index",
          show(20, 184, "A", 24) +
