@@ -92,6 +92,20 @@ bool is_lowercase(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE) != 0;
 }
 
+bool is_uppercase(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE) != 0;
+}
+
+bool ends_in_open_initial(std::string_view text) {
+    if (text.size() < 2 || !text.ends_with('.')) return false;
+    const std::size_t stop = text.size() - 1;
+    const Decoded letter = decode_before(text, stop);
+    if (!is_uppercase(letter.code_point)) return false;
+    const std::size_t start = stop - letter.length;
+    if (start > 0 && text[start - 1] != ' ' && text[start - 1] != '(') return false;
+    return std::ranges::count(text, '(') > std::ranges::count(text, ')');
+}
+
 bool ends_sentence(std::string_view text, bool clauses) {
     std::size_t end = text.size();
     while (end > 0) {

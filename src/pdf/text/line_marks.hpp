@@ -10,10 +10,17 @@ namespace talvine::pdf::layout {
 /// The property Lowercase.
 bool is_lowercase(char32_t c);
 
+/// The property Uppercase.
+bool is_uppercase(char32_t c);
+
 /// Whether a text ends a sentence, with any closing quotation marks or brackets after it: with a
 /// full stop, a question or an exclamation mark, or where `clauses` also with a colon or a
 /// semicolon.
 bool ends_sentence(std::string_view text, bool clauses = true);
+
+/// Whether a text ends in an initial inside a parenthesis that it leaves open, as "(Thanks to
+/// J." does: a capital letter alone and a full stop, after a space or the parenthesis.
+bool ends_in_open_initial(std::string_view text);
 
 /// Characters that join without a space between them: Chinese and Japanese, with their
 /// punctuation and full-width forms.

@@ -602,13 +602,19 @@ public:
     [[nodiscard]] Break break_after(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
+        const char32_t next_first = decode_at(next.text, 0).code_point;
+        // A full line that ends in an initial in an open parenthesis, before a capital, ends
+        // in the initial of a name that the next line gives, as "(Thanks to J." before
+        // "Wright)": a sentence that ends in a capital closes its parenthesis first.
+        const bool before_name =
+            full_[index] && is_uppercase(next_first) && ends_in_open_initial(line.text);
         return {.index = index,
                 .line = line,
                 .next = next,
                 .indent = next.box.x0 - line.box.x0,
-                .next_lowercase = is_lowercase(decode_at(next.text, 0).code_point),
-                .sentence_ends = ends_sentence(line.text, /*clauses=*/false),
-                .clause_ends = ends_sentence(line.text),
+                .next_lowercase = is_lowercase(next_first),
+                .sentence_ends = !before_name && ends_sentence(line.text, /*clauses=*/false),
+                .clause_ends = !before_name && ends_sentence(line.text),
                 .goes_on = goes_on(line, next),
                 .reference_under_line = is_lone_reference(next.text) &&
                                         next.box.x0 >= line.box.x0 && next.box.x1 <= line.box.x1};

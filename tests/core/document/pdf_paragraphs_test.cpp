@@ -1487,6 +1487,32 @@ TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
         EXPECT_EQ(read(content), expected) << name;
 }
 
+TEST(PdfParagraphs, AnInitialInAnOpenParenthesisRunsOnIntoItsName) {
+    // A full line that ends in an initial inside a parenthesis it leaves open goes on into the
+    // name on the next line; a sentence that ends in a capital keeps its break before the next.
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {"an initial before a name",
+         {kParagraph[0], "run on into one another, as the notes say \\(thanks to J.",
+          "Wright\\) for the idea"},
+         kParagraph[0] + " run on into one another, as the notes say (thanks to J. Wright) for "
+                         "the idea"},
+        {"a full line that ends a sentence in a capital",
+         {kParagraph[0], "run on into one another, and each is rich in vitamin C.",
+          "The rest of it"},
+         kParagraph[0] + " run on into one another, and each is rich in vitamin C.\nThe rest of "
+                         "it"},
+        {"a short line in a parenthesis",
+         {kParagraph[0], "run on into one another \\(as is vitamin C.", "The rest of it"},
+         kParagraph[0] + " run on into one another (as is vitamin C.\nThe rest of it"},
+    };
+    for (const auto& [name, lines, expected] : cases)
+        EXPECT_EQ(read(lines_at(20, 180, lines)), expected) << name;
+}
+
 TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) {
     // A note set into a worksheet is measured by its own lines, not by the wider entry above it
     // that starts further out.
