@@ -87,9 +87,10 @@ std::optional<std::uint32_t> line_number(std::string_view text) {
 }
 
 /// Whether the segments at `numbers`, one a line from the top, count up from line to line:
-/// mostly by one from each line to the next, where a line without its number, as a display or a
-/// table, may lie between now and then, while contents number their chapters, not their lines.
-/// `line_of` gives the line of each segment.
+/// mostly by as many as the lines from each to the next, as numbers on every line or on every
+/// few lines of prose keep pace with its lines, where a line without its number, as a display
+/// or a table, may lie between now and then, while contents number their chapters, not their
+/// lines. `line_of` gives the line of each segment.
 bool count_up(Segments stretch, std::span<const std::size_t> numbers,
               std::span<const std::size_t> line_of) {
     if (numbers.size() < kMinColumnLines) return false;
@@ -98,8 +99,7 @@ bool count_up(Segments stretch, std::span<const std::size_t> numbers,
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
         const std::uint32_t number = *line_number(stretch[numbers[index]].text);
         if (number <= before) return false;
-        in_turn +=
-            number == before + 1 && line_of[numbers[index]] == line_of[numbers[index - 1]] + 1;
+        in_turn += number - before == line_of[numbers[index]] - line_of[numbers[index - 1]];
     }
     return in_turn * kMinLinesNumberedInTurn >=
            (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);

@@ -27,9 +27,9 @@ std::size_t take_margin_notes(Segments page);
 /// or a listing numbers its lines, to its end, and gives how many there are: they are read apart
 /// from the text, so that the lines beside them are measured and joined as their own. Such
 /// numbers stand in a column of their own at one side of the text, each on the baseline of a
-/// line, aligned at one edge, and count up by one from line to line, most of them beside a
-/// line of prose that ends together with others, as justified lines do. The numbers of verse,
-/// on every line or every few, stay with their lines.
+/// line, aligned at one edge, and count up with the lines, on every line or every few, most of
+/// them beside a line of prose that ends together with others, as justified lines do. The
+/// numbers of verse, on every line or every few, stay with their lines.
 std::size_t move_line_numbers(Segments stretch);
 
 /// A stretch whose numbers of lines were parted from the text of their lines, with those

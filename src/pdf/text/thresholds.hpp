@@ -230,9 +230,9 @@ inline constexpr struct {
     std::size_t in;
     std::size_t of;
 } kMinRaggedShare{3, 4};
-/// Of how many steps from one number of a line to the next, at most one may skip numbers: lines
-/// without a number, as a display or a heading set apart, may lie between, while the numbers of
-/// the lines of verse, every few lines, skip at every step.
+/// Of how many steps from one number of a line to the next, at most one may go up by more or
+/// less than the lines between them: lines without a number, as a display or a heading set
+/// apart, may lie between.
 inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
 /// How many columns of numbers, at most, are looked for on one side of a stretch: the prose's
 /// and a listing's, which numbers its lines on its own, set closer to its text.

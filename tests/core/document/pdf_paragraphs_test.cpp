@@ -1344,6 +1344,18 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              return content;
          }(),
          join(ragged, " ") + "\n\n1\n2\n3\n4\n5\n6"},
+        // Prose numbered every third line, as many editions number it, the numbers keeping pace
+        // with the lines.
+        {"numbers every few lines",
+         [&] {
+             std::string content = lines_at(100, 180, kParagraph) +
+                                   lines_at(100, 180 - 3 * kLineStep, kParagraph) +
+                                   lines_at(100, 180 - 6 * kLineStep, kParagraph);
+             for (int line = 1; line < 9; line += 3)
+                 content += number(92, 180 - kLineStep * line, line + 1, 7);
+             return content;
+         }(),
+         kJoined + " " + kJoined + " " + kJoined + "\n\n2\n5\n8"},
         // Verse numbered on every line or every few lines, and a table that numbers its rows,
         // read as they did.
         {"verse numbered on every line",
@@ -1364,6 +1376,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
          }(),
          "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
          "willows bend to hear\n4 its song alone,\n5 and then the light goes grey."},
+        {"verse numbered every other line",
+         [&] {
+             std::string content = lines_at(100, 180, stanza);
+             for (int line = 0; line < 5; line += 2)
+                 content += number(92, 180 - kLineStep * line, line + 1, 7);
+             return content;
+         }(),
+         "1 The river runs beneath the bridge of stone, and carries leaves away;\n3 the "
+         "willows bend to hear\nits song alone,\n5 and then the light goes grey."},
         {"verse numbered every few lines",
          lines_at(100, 180, verse) + number(300, 180, 1, 10) +
              number(300, 180 - 4 * kLineStep, 5, 10),
