@@ -53,6 +53,12 @@ bool is_latin_script(char32_t c) {
     return uscript_getScript(c, &status) == USCRIPT_LATIN;
 }
 
+int script_of(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    return U_SUCCESS(status) ? static_cast<int>(script) : USCRIPT_COMMON;
+}
+
 bool is_ideographic(char32_t c) {
     return u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC);
 }

@@ -484,6 +484,25 @@ bool ends_in_small_word(std::string_view text) {
     return true;
 }
 
+/// The script that nearly all the letters of a text are written in, 0 where they are of several:
+/// a word or two of another script within a sentence leave its script as it is.
+int script_of_letters(std::string_view text) {
+    // Common and Inherited, which come before every script.
+    constexpr int kInheritedScript = 1;
+    std::map<int, std::size_t> letters;
+    std::size_t all = 0;
+    for (const char32_t c : CodePoints(text)) {
+        const int script = script_of(c);
+        if (!is_alphabetic(c) || script <= kInheritedScript) continue;
+        ++letters[script];
+        ++all;
+    }
+    for (const auto& [script, count] : letters) {
+        if (count >= kOneScriptShare * static_cast<double>(all)) return script;
+    }
+    return 0;
+}
+
 /// A text without the raised mark of a note at its end, as "^{*6}" after the full stop that
 /// ends a sentence.
 std::string_view without_note_mark(std::string_view text) {
@@ -685,7 +704,12 @@ public:
         const bool after_comma = line.text.ends_with(',') &&
                                  next_index + 1 < following.lines_.size() &&
                                  following.in_step(next_index) && following.is_full(next_index);
-        return measures >= 2 && (!alone || starts_column) && within_width && running &&
+        // The original and its translation on facing pages or beside each other, each in its
+        // own script, go on each in its own text.
+        const int script = script_of_letters(line.text);
+        const int next_script = script_of_letters(next.text);
+        const bool same_text = script == 0 || next_script == 0 || script == next_script;
+        return measures >= 2 && (!alone || starts_column) && within_width && running && same_text &&
                next.plain && same_size(line, next) && (is_lowercase(first) || after_comma) &&
                !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=

@@ -315,6 +315,9 @@ inline constexpr std::size_t kMaxPageFigures = 3;
 inline constexpr double kMaxCentredShare = 0.6;
 /// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
 inline constexpr double kSizeToleranceInParagraph = 0.1;
+/// The share of a line's letters that are of one script where the line is written in it: a
+/// transliteration may borrow a letter or two of another.
+inline constexpr double kOneScriptShare = 0.9;
 /// The fewest words of a line of running text, a Chinese or Japanese character counting as one:
 /// a name, a label or the heading of a box in a diagram has fewer.
 inline constexpr std::size_t kMinRunningWords = 3;

@@ -1244,6 +1244,69 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, AnOriginalAndItsTranslationOnFacingPagesRunOnEachInItsOwnText) {
+    // The original in Greek on the left page, set in Symbol, whose letters a to z are Greek ones;
+    // its translation in English on the right. Each page's lines are justified out to x = 280, and
+    // the Greek page's last line is full and ends no sentence.
+    constexpr int kFirstCode = 32;
+    constexpr int kLastCode = 122;
+    const auto symbol_width = [](char c) { return c == ' ' ? 2.5 : 4.5 + (c % 7) * 0.2; };
+    std::string widths;
+    for (int code = kFirstCode; code <= kLastCode; ++code)
+        widths += fmt::format(" {}", symbol_width(static_cast<char>(code)) * 100);
+    const std::string fonts = fmt::format(
+        "/G << /Type /Font /Subtype /Type1 /BaseFont /Symbol /FirstChar {} /LastChar {} /Widths "
+        "[{}] >>",
+        kFirstCode, kLastCode, widths);
+    const auto greek = [&](double y, std::string_view line) {
+        const std::vector<std::string_view> words = split(line, " ");
+        double letters = 0;
+        for (const std::string_view word : words) {
+            for (const char c : word)
+                letters += symbol_width(c);
+        }
+        const double spread = (280 - 20 - letters) / static_cast<double>(words.size() - 1);
+        std::string content;
+        double x = 20;
+        for (const std::string_view word : words) {
+            content += fmt::format("BT /G 10 Tf {} {} Td ({}) Tj ET\n", x, y, word);
+            for (const char c : word)
+                x += symbol_width(c);
+            x += spread;
+        }
+        return content;
+    };
+    const std::vector<std::string> original = {
+        "ta grammata tou logou grafontai ek tou biblou",
+        "kai o anagnwsths ta grafei me to xeri tou opws",
+        "ta diabazei sthn selida kai ta grammata menoun",
+    };
+    std::string left = show(20, 190, "A Running Head", 8);
+    for (std::size_t row = 0; row < original.size(); ++row)
+        left += greek(170 - kLineStep * static_cast<double>(row), original[row]);
+    left += show(140, 10, "1", 8);
+    const auto read_pages = [&](std::vector<std::string> pages) {
+        return summary(document::import_text(
+            "test.pdf", TestPdf{.pages = std::move(pages), .fonts = fonts}.bytes(),
+            kDocumentLimits));
+    };
+    const std::string right = show(20, 190, "A Running Head", 8) +
+                              lines_at(20, 170, {kParagraph[2]}) + show(140, 10, "2", 8);
+    // Poppler reads Symbol's mu as the micro sign.
+    const std::string greek_lines =
+        "A Running Head\nτα γραµµατα του λογου γραφονται εκ του βιβλου και ο αναγνωστησ τα γραφει "
+        "µε το ξερι του οπωσ τα διαβαζει στην σελιδα και τα γραµµατα µενουν";
+    EXPECT_EQ(read_pages({left, right}),
+              greek_lines + "\n1\n\nA Running Head\n" + kParagraph[2] + "\n2");
+    // The Greek text goes on over the page turn in Greek.
+    const std::string more_greek = show(20, 190, "A Running Head", 8) +
+                                   greek(170, "sta xeria tou kai sto xarti opws ta egrapse") +
+                                   show(140, 10, "2", 8);
+    EXPECT_EQ(
+        read_pages({left, more_greek}),
+        greek_lines + " στα ξερια του και στο ξαρτι οπωσ τα εγραπσε\n\n1\n\nA Running Head\n2");
+}
+
 TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     // The text stands 100 units in on a wider page, its lines numbered in the margin to the left
     // or to the right of it; the numbers are read after the text that runs on beside them.
