@@ -56,7 +56,10 @@ bool is_latin_script(char32_t c) {
 int script_of(char32_t c) {
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(c, &status);
-    return U_SUCCESS(status) ? static_cast<int>(script) : USCRIPT_COMMON;
+    if (!U_SUCCESS(status)) return USCRIPT_COMMON;
+    // Japanese writes its kana and its Chinese characters in every sentence.
+    if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) return USCRIPT_HAN;
+    return static_cast<int>(script);
 }
 
 bool is_ideographic(char32_t c) {

@@ -48,7 +48,7 @@ bool is_control(char32_t c);
 /// The script Latin.
 bool is_latin_script(char32_t c);
 /// The script, by ICU's number for it: 0 for Common and 1 for Inherited, which the marks and
-/// signs of every script take.
+/// signs of every script take. Kana count as Han, as Japanese mixes them.
 int script_of(char32_t c);
 /// The property Ideographic: Chinese characters, and a few signs such as 〇.
 bool is_ideographic(char32_t c);
