@@ -90,17 +90,26 @@ std::optional<std::uint32_t> line_number(std::string_view text) {
 /// mostly by as many as the lines from each to the next, as numbers on every line or on every
 /// few lines of prose keep pace with its lines, where a line without its number, as a display
 /// or a table, may lie between now and then, while contents number their chapters, not their
-/// lines. `line_of` gives the line of each segment.
+/// lines. Numbers on every few lines that are all the multiples of one step, each a step on
+/// from the last and lines apart, count too, however many lines of displays lie between them.
+/// `line_of` gives the line of each segment.
 bool count_up(Segments stretch, std::span<const std::size_t> numbers,
               std::span<const std::size_t> line_of) {
     if (numbers.size() < kMinColumnLines) return false;
+    const std::uint32_t first = *line_number(stretch[numbers[0]].text);
+    std::uint32_t step = 0;
+    bool by_steps = true;
     std::size_t in_turn = 0;
     for (std::size_t index = 1; index < numbers.size(); ++index) {
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
         const std::uint32_t number = *line_number(stretch[numbers[index]].text);
         if (number <= before) return false;
-        in_turn += number - before == line_of[numbers[index]] - line_of[numbers[index - 1]];
+        const std::size_t lines = line_of[numbers[index]] - line_of[numbers[index - 1]];
+        in_turn += number - before == lines;
+        if (index == 1) step = number - before;
+        by_steps = by_steps && number - before == step && lines > 1;
     }
+    if (by_steps && step >= kMinLineNumberStep && first % step == 0) return true;
     return in_turn * kMinLinesNumberedInTurn >=
            (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);
 }

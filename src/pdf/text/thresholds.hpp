@@ -234,6 +234,9 @@ inline constexpr struct {
 /// less than the lines between them: lines without a number, as a display or a heading set
 /// apart, may lie between.
 inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
+/// The least step of numbers that count only every few lines, as every fifth or tenth line is
+/// numbered: a step of one numbers every line.
+inline constexpr std::uint32_t kMinLineNumberStep = 2;
 /// How many columns of numbers, at most, are looked for on one side of a stretch: the prose's
 /// and a listing's, which numbers its lines on its own, set closer to its text.
 inline constexpr std::size_t kMaxNumberColumns = 4;

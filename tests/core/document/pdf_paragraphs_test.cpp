@@ -1492,6 +1492,58 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_wide(content), expected) << name;
+    // Fifteen lines from 190 down, justified to end at 360 but for the last, numbered only every
+    // fifth line by small figures beside it, as bills and critical editions number their lines,
+    // from any line of the document's count; a display that the count leaves out stands between
+    // two of the numbers, so that they no longer keep pace with the lines.
+    const auto every_fifth = [&](int first, double end) {
+        std::string content;
+        for (int line = 0, row = 0; line < 15; ++line, ++row) {
+            const std::string& text = kParagraph[line % 3];
+            const double y = 190 - kLineStep * row;
+            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double spacing = line == 14 ? 0 : (260 - helvetica_width(text)) / spaces;
+            content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+            if (line % 5 == 4) content += number(end, y, first + line / 5 * 5, 7);
+            if (line == 11) content += show(200, 190 - kLineStep * ++row, "x + y = z");
+        }
+        return content;
+    };
+    const std::string around_display =
+        join(std::vector<std::string>(4, kJoined), " ") + "\nx + y = z\n" + kJoined;
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } every_few[] = {
+        {"every fifth line numbered to the left", every_fifth(105, 92),
+         around_display + "\n\n105\n110\n115"},
+        {"every fifth line numbered to the right", every_fifth(5, 400),
+         around_display + "\n\n5\n10\n15"},
+        // Verse numbered so keeps its lines, and its numbers beside them.
+        {"verse with every fifth line numbered",
+         [&] {
+             std::vector<std::string> poem = stanza;
+             poem.insert(poem.end(), verse.begin(), verse.end());
+             poem.insert(poem.end(), {"The night comes down upon the town,", "the lamps are lit,",
+                                      "the doors are shut;", "and in the dark a river sings",
+                                      "of all the hills it passed."});
+             std::string content;
+             for (int line = 0; line < 15; ++line) {
+                 const double y = 190 - kLineStep * line;
+                 content += show(100, y, poem[line]);
+                 if (line % 5 == 4) content += number(400, y, line + 1, 7);
+             }
+             return content;
+         }(),
+         "The river runs beneath the bridge of stone, and carries leaves away;\nthe willows bend "
+         "to hear\nits song alone,\nand then the light goes grey.\n5\nRoses are red,\nand violets "
+         "blue;\nSugar is sweet,\nAnd so are you,\nand so is the rest.\n10\nThe night comes down "
+         "upon the town, the lamps are lit,\nthe doors are shut;\nand in the dark a river "
+         "sings\nof all the hills it passed.\n15"},
+    };
+    for (const auto& [name, content, expected] : every_few)
+        EXPECT_EQ(read_wide(content), expected) << name;
     // A sentence runs on over the numbers at the foot of a page into the next.
     const auto numbered_page = [&](const std::vector<std::string>& lines, int first) {
         std::string content = lines_at(100, 180, lines);
