@@ -657,10 +657,14 @@ public:
     /// last line of a paragraph that a figure or the page's end parts from the rest, to one of
     /// the `columns` that the document's running text sets, where the line starts. `next` is the
     /// line at `next_index` of `following`, and one that opens a display there is not the
-    /// sentence's next line.
+    /// sentence's next line. After a word, the sentence may also go on with a capital, as with a
+    /// name, where the line fills its measure as the line above it does and nothing shows a new
+    /// paragraph: the next line starts flush with the line under it, in step with it, and fills
+    /// its measure too, no lower than `column_top`, the baseline of the first line of text of
+    /// the column that the line ends; a paragraph may also be set apart by blank paper above it.
     [[nodiscard]] bool runs_on_into(std::size_t index, const Paragraphs& following,
-                                    std::size_t next_index,
-                                    std::span<const ColumnMeasure> columns) const {
+                                    std::size_t next_index, std::span<const ColumnMeasure> columns,
+                                    double column_top) const {
         const PrintedLine& next = following.lines_[next_index];
         if (following.opens_display(next_index)) return false;
         const PrintedLine& line = lines_[index];
@@ -704,14 +708,26 @@ public:
         const bool after_comma = line.text.ends_with(',') &&
                                  next_index + 1 < following.lines_.size() &&
                                  following.in_step(next_index) && following.is_full(next_index);
+        const bool after_word =
+            !alone && index > block.begin && is_full(index - 1) && in_step(index - 1) &&
+            !starts_item(line.text) &&
+            is_alphabetic(decode_before(line.text, line.text.size()).code_point);
+        const bool capital_goes_on =
+            after_word && is_uppercase(first) && next.running &&
+            next_index + 1 < following.lines_.size() && following.in_step(next_index) &&
+            following.is_full(next_index) && same_size(next, following.lines_[next_index + 1]) &&
+            std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
+                kStartTolerance * line.size &&
+            next.baseline <= column_top + kParagraphSpace * line.size;
         // The original and its translation on facing pages or beside each other, each in its
         // own script, go on each in its own text.
         const int script = script_of_letters(line.text);
         const int next_script = script_of_letters(next.text);
         const bool same_text = script == 0 || next_script == 0 || script == next_script;
         return measures >= 2 && (!alone || starts_column) && within_width && running && same_text &&
-               next.plain && same_size(line, next) && (is_lowercase(first) || after_comma) &&
-               !starts_item(next.text) && !ends_sentence(line.text) &&
+               next.plain && same_size(line, next) &&
+               (is_lowercase(first) || after_comma || capital_goes_on) && !starts_item(next.text) &&
+               !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
                is_full(index, &next, edge) && among_full_lines(index);
@@ -1694,6 +1710,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     const std::string* last_written = nullptr;
     const Paragraphs* before = nullptr;
     std::size_t before_index = 0;
+    // The baseline of the first line of text of the stretch of `before`.
+    double before_top = 0;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
         // The direction of the page's text, which most of its lines take.
@@ -1717,7 +1735,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             std::vector<bool> out_of_text = furniture[page][stretch];
             for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
                 if (by_place[page][stretch][index] && before &&
-                    before->runs_on_into(before_index, paragraphs, index, text_columns)) {
+                    before->runs_on_into(before_index, paragraphs, index, text_columns,
+                                         before_top)) {
                     out_of_text[index] = false;
                 }
             }
@@ -1778,8 +1797,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 BreakDecision decision{false, kEndOfStretch};
                 if (index > lead) {
                     decision = paragraphs.decide(index - 1);
-                } else if (before &&
-                           before->runs_on_into(before_index, paragraphs, index, text_columns)) {
+                } else if (before && before->runs_on_into(before_index, paragraphs, index,
+                                                          text_columns, before_top)) {
                     decision = {true, kIntoNextStretch};
                 }
                 if (log && last_written) log->push_back({*last_written, text, decision});
@@ -1795,6 +1814,7 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 }
                 before = &paragraphs;
                 before_index = index;
+                before_top = lines[lead].baseline;
             }
         }
     }

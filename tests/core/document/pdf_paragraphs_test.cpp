@@ -1047,6 +1047,37 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     for (const auto& [name, footer, head, expected] : cases) {
         EXPECT_EQ(read_pages({page(footer, foot), page("2", head)}), expected) << name;
     }
+    // After a word, the sentence may go on with a name or another capitalised word, where the
+    // next page goes on flush with the lines under its first one and in step with them. A full
+    // heading set apart from the text under it, a paragraph that blank paper sets apart from the
+    // running head, and one indented start anew.
+    const std::string name_line = "Talvine Press at another width, so that it can wrap them";
+    const std::string name_rest = "anew where it needs to, and then the paragraph ends.";
+    const std::string heading = "How the Pages of a Paragraph Are Written Anew by Hand";
+    const auto headed_page = [](const std::string& body) {
+        return show(20, 190, "A Running Head", 8) + body + show(140, 10, "2", 8);
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        bool joined;
+    } turns[] = {
+        {"a name", lines_at(20, 170, {name_line, name_rest}), true},
+        {"a heading", show(20, 170, heading) + lines_at(20, 146, {name_line, name_rest}), false},
+        {"a paragraph set apart", lines_at(20, 158, {name_line, name_rest}), false},
+        {"an indented paragraph", show(32, 170, name_line) + lines_at(20, 158, {name_rest}), false},
+    };
+    for (const auto& [name, body, joined] : turns) {
+        const std::string text = read_pages({page("- 1 -", foot), headed_page(body)});
+        if (joined) {
+            EXPECT_EQ(text,
+                      first + " " + name_line + " " + name_rest + "\n\n- 1 -\n\nA Running Head\n2")
+                << name;
+        } else {
+            EXPECT_TRUE(text.starts_with(first + "\n- 1 -\n\nA Running Head\n")) << name << "\n"
+                                                                                 << text;
+        }
+    }
     // A form's catalogue number under the last line of the text, in the text's size, is no text
     // of the page though nothing above it is near, as nothing is under the running head.
     const std::string catalogued = show(20, 190, "A Running Head", 8) + lines_at(20, 170, foot) +
