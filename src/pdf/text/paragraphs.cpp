@@ -660,11 +660,12 @@ public:
     /// sentence's next line. After a word, the sentence may also go on with a capital, as with a
     /// name, where the line fills its measure as the line above it does and nothing shows a new
     /// paragraph: the next line starts flush with the line under it, in step with it, and fills
-    /// its measure too, no lower than `column_top`, the baseline of the first line of text of
-    /// the column that the line ends; a paragraph may also be set apart by blank paper above it.
+    /// its measure too, where one of the `columns` starts, and heads its column (`heads_column`)
+    /// no lower than `column_top`, the baseline of the first line of text of the column that the
+    /// line ends; a paragraph may also be set apart by blank paper above it.
     [[nodiscard]] bool runs_on_into(std::size_t index, const Paragraphs& following,
                                     std::size_t next_index, std::span<const ColumnMeasure> columns,
-                                    double column_top) const {
+                                    double column_top, bool heads_column) const {
         const PrintedLine& next = following.lines_[next_index];
         if (following.opens_display(next_index)) return false;
         const PrintedLine& line = lines_[index];
@@ -718,7 +719,10 @@ public:
             following.is_full(next_index) && same_size(next, following.lines_[next_index + 1]) &&
             std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
                 kStartTolerance * line.size &&
-            next.baseline <= column_top + kParagraphSpace * line.size;
+            heads_column && next.baseline <= column_top + kParagraphSpace * line.size &&
+            std::ranges::any_of(columns, [&](const ColumnMeasure& measure) {
+                return std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size;
+            });
         // The original and its translation on facing pages or beside each other, each in its
         // own script, go on each in its own text.
         const int script = script_of_letters(line.text);
@@ -1726,6 +1730,24 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 most = count;
             }
         }
+        // Whether a line heads its column: no line of the page's text stands above it across
+        // its width.
+        const auto heads_column = [&](std::size_t of_stretch, std::size_t of_line) {
+            const PrintedLine& line = stretches[of_stretch].lines.lines()[of_line];
+            for (std::size_t other = 0; other < stretches.size(); ++other) {
+                if (stretches[other].angle != 0) continue;
+                const std::vector<PrintedLine>& others = stretches[other].lines.lines();
+                for (std::size_t above = 0; above < others.size(); ++above) {
+                    const Box& box = others[above].box;
+                    if (!furniture[page][other][above] &&
+                        others[above].baseline < line.baseline - kSameBaseline &&
+                        box.x0 < line.box.x1 && box.x1 > line.box.x0) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
             const Paragraphs& paragraphs = stretches[stretch].lines;
             const std::vector<PrintedLine>& lines = paragraphs.lines();
@@ -1735,8 +1757,8 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
             std::vector<bool> out_of_text = furniture[page][stretch];
             for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
                 if (by_place[page][stretch][index] && before &&
-                    before->runs_on_into(before_index, paragraphs, index, text_columns,
-                                         before_top)) {
+                    before->runs_on_into(before_index, paragraphs, index, text_columns, before_top,
+                                         heads_column(stretch, index))) {
                     out_of_text[index] = false;
                 }
             }
@@ -1797,8 +1819,9 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
                 BreakDecision decision{false, kEndOfStretch};
                 if (index > lead) {
                     decision = paragraphs.decide(index - 1);
-                } else if (before && before->runs_on_into(before_index, paragraphs, index,
-                                                          text_columns, before_top)) {
+                } else if (before &&
+                           before->runs_on_into(before_index, paragraphs, index, text_columns,
+                                                before_top, heads_column(stretch, index))) {
                     decision = {true, kIntoNextStretch};
                 }
                 if (log && last_written) log->push_back({*last_written, text, decision});
