@@ -106,6 +106,26 @@ bool ends_in_open_initial(std::string_view text) {
     return std::ranges::count(text, '(') > std::ranges::count(text, ')');
 }
 
+bool starts_with_label(std::string_view text) {
+    std::size_t at = 0;
+    bool capital = false;
+    std::size_t letters = 0;
+    while (at < text.size()) {
+        const Decoded decoded = decode_at(text, at);
+        if (!is_alphabetic(decoded.code_point)) break;
+        if (letters == 0) capital = is_uppercase(decoded.code_point);
+        ++letters;
+        at += decoded.length;
+    }
+    if (!capital || letters < 2 || at >= text.size() || text[at] != ' ') return false;
+    const std::size_t number = ++at;
+    while (at < text.size() && (is_ascii_digit(text[at]) || text[at] == '.'))
+        ++at;
+    if (at == number || !is_ascii_digit(text[number])) return false;
+    // "Table 2: …", "Figure 1.3 …": the number may end in its stop, or be followed by one.
+    return text[at - 1] == '.' || (at < text.size() && (text[at] == ':' || text[at] == '.'));
+}
+
 bool ends_sentence(std::string_view text, bool clauses) {
     std::size_t end = text.size();
     while (end > 0) {

@@ -22,6 +22,10 @@ bool ends_sentence(std::string_view text, bool clauses = true);
 /// J." does: a capital letter alone and a full stop, after a space or the parenthesis.
 bool ends_in_open_initial(std::string_view text);
 
+/// Whether a text starts with the label of a figure, a table or the like, a capitalised word
+/// and its number before a colon or a stop: "Table 2: …", "Figure 1.3. …".
+bool starts_with_label(std::string_view text);
+
 /// Characters that join without a space between them: Chinese and Japanese, with their
 /// punctuation and full-width forms.
 bool is_wide(char32_t c);

@@ -714,7 +714,7 @@ public:
             !starts_item(line.text) &&
             is_alphabetic(decode_before(line.text, line.text.size()).code_point);
         const bool capital_goes_on =
-            after_word && is_uppercase(first) && next.running &&
+            after_word && is_uppercase(first) && !starts_with_label(next.text) && next.running &&
             next_index + 1 < following.lines_.size() && following.in_step(next_index) &&
             following.is_full(next_index) && same_size(next, following.lines_[next_index + 1]) &&
             std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=

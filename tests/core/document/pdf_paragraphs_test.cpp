@@ -1050,7 +1050,7 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     // After a word, the sentence may go on with a name or another capitalised word, where the
     // next page goes on flush with the lines under its first one and in step with them. A full
     // heading set apart from the text under it, a paragraph that blank paper sets apart from the
-    // running head, and one indented start anew.
+    // running head, one indented, and the caption of a float page start anew.
     const std::string name_line = "Talvine Press at another width, so that it can wrap them";
     const std::string name_rest = "anew where it needs to, and then the paragraph ends.";
     const std::string heading = "How the Pages of a Paragraph Are Written Anew by Hand";
@@ -1066,6 +1066,9 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
         {"a heading", show(20, 170, heading) + lines_at(20, 146, {name_line, name_rest}), false},
         {"a paragraph set apart", lines_at(20, 158, {name_line, name_rest}), false},
         {"an indented paragraph", show(32, 170, name_line) + lines_at(20, 158, {name_rest}), false},
+        {"a caption",
+         lines_at(20, 170, {"Table 5: Line at another width, so that it can wrap them", name_rest}),
+         false},
     };
     for (const auto& [name, body, joined] : turns) {
         const std::string text = read_pages({page("- 1 -", foot), headed_page(body)});
