@@ -5,6 +5,8 @@
 
 #include <array>
 #include <iterator>
+#include <memory>
+#include <span>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -316,15 +318,18 @@ private:
 
     /// A read error drops the connection before the final chunk, so the client can tell.
     asio::awaitable<bool> send_file(platform::File& file, bool chunked) {
-        Bytes block(kFileStep);
+        // Left unset: a result smaller than the block would otherwise pay for clearing all of it.
+        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kFileStep);
         // Framed in the memory of the block before: without chunks, the block goes as it is.
         std::string framed;
         platform::OsResult<std::size_t> filled;
-        const std::function<void()> read_block = [&] { filled = file.read(block); };
+        const std::function<void()> read_block = [&] {
+            filled = file.read(std::span(block.get(), kFileStep));
+        };
         for (;;) {
             co_await context_.run_blocking(read_block);
             if (!filled) co_return false;
-            const std::string_view data = as_text(block).substr(0, *filled);
+            const std::string_view data = as_text(std::span(block.get(), *filled));
             if (chunked) frame_chunks(data, framed);
             const bool sent = co_await write_all(chunked ? std::string_view(framed) : data);
             if (!sent || data.empty()) co_return sent;
