@@ -416,6 +416,53 @@ TEST_F(Tasks, ExpiryWaitsForTheLifetimeAndForDownloads) {
               std::vector<std::string>{"running"});
 }
 
+/// A poll is answered at once only when the purge and the reply have nothing to write or delete,
+/// and then as `status_json` answers it.
+TEST_F(Tasks, PollIsAnsweredAtOnceOnlyWhenNothingWaitsForTheDisk) {
+    const auto at_once = [&](const std::string& id) -> std::optional<std::string> {
+        const auto poll = manager->poll_at_once(id);
+        if (!poll) return std::nullopt;
+        return poll->status ? status_json(*poll->status) : "none";
+    };
+    const auto answered_as_status = [&](const std::string& id) {
+        const std::optional<std::string> answer = at_once(id);
+        ASSERT_TRUE(answer) << id;
+        EXPECT_EQ(*answer, manager->status_json(id).value_or("none")) << id;
+    };
+    start("running");
+    must(manager->submit("waiting", kMaxActive));
+    finish("leased");
+    auto download = must(manager->result("leased"));
+    finish("old");
+    answered_as_status("running");
+    answered_as_status("waiting");
+    answered_as_status("unknown");
+
+    // An ending is stored before it is told.
+    must(manager->fail("running", {"坏了", "encode_failed"}));
+    EXPECT_FALSE(at_once("running"));
+    answered_as_status("waiting");
+    ASSERT_TRUE(manager->status_json("running"));
+    answered_as_status("running");
+
+    // The work of a tick.
+    now += TaskManager::kStoreTickSeconds;
+    EXPECT_FALSE(at_once("waiting"));
+    manager->purge_expired();
+    answered_as_status("waiting");
+
+    // A task that expires between ticks; one that a download holds back waits for nobody.
+    now += kLifetime - TaskManager::kStoreTickSeconds - 0.001;
+    manager->purge_expired();
+    now += 0.002;
+    EXPECT_FALSE(at_once("unknown"));
+    manager->purge_expired();
+    EXPECT_FALSE(manager->find("old"));
+    EXPECT_TRUE(manager->find("leased"));
+    answered_as_status("leased");
+    answered_as_status("old");
+}
+
 /// Makes every write of the task store fail as a full disk would, until `free_the_disk`.
 void fill_the_disk(sqlite::Database& database) {
     for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/routes/router.hpp"
 #include "engine/routes/routes.hpp"
 #include "support/full_disk.hpp"
 #include "support/paths.hpp"
@@ -94,6 +95,42 @@ TEST(TaskRoutes, FullQueueRefusesBeforeTheFormIsRead) {
               R"({"status":"accepted","task_id":"00000000-0000-4000-8000-000000000001"})");
     EXPECT_EQ(submit("text=%E4%B8%80", "not an id"), "invalid_parameter: 任务 ID 无效");
     EXPECT_EQ(state->tasks.lock()->active_task_ids(), std::vector<std::string>{known});
+}
+
+/// A poll that waits for nothing is answered from its head, byte for byte as its handler answers
+/// it; one whose answer has to be stored first is left to the handler.
+TEST(TaskRoutes, StatusPollIsAnsweredFromItsHeadAsItsHandlerAnswersIt) {
+    const test::TempDir dir;
+    const auto state = create_state(dir);
+    const http::Service service = build_service(*state);
+    must(state->tasks.lock()->submit("waiting", 8));
+    const auto poll = [](const std::string& id) {
+        http::Request request{.method = "GET", .path = "/api/generate_handwriting/task/" + id};
+        request.headers.add("host", "localhost");
+        request.headers.add("origin", "http://localhost");
+        return request;
+    };
+    const auto written = [](const http::Response& response) {
+        std::string text = std::to_string(static_cast<int>(response.status)) + "\n";
+        for (const auto& [name, value] : response.headers)
+            text += name + ": " + value + "\n";
+        return text + std::get<std::string>(response.body);
+    };
+    for (const std::string id : {"waiting", "unknown", "%E4%B8%80"}) {
+        const http::Request request = poll(id);
+        // The handler's purge does the work of a tick, which would leave the poll to it.
+        const std::string handled = written(service.handle(request));
+        const http::Screening screened = service.screen(request);
+        ASSERT_TRUE(screened.answer) << id;
+        EXPECT_EQ(written(*screened.answer), handled) << id;
+    }
+    EXPECT_THAT(written(*service.screen(poll("waiting")).answer),
+                HasSubstr("access-control-allow-origin: http://localhost"));
+
+    must(state->tasks.lock()->fail("waiting", {"坏了", "encode_failed"}));
+    EXPECT_FALSE(service.screen(poll("waiting")).answer);
+    EXPECT_THAT(written(service.handle(poll("waiting"))), HasSubstr(R"("task_status":"failed")"));
+    EXPECT_TRUE(service.screen(poll("waiting")).answer);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ struct Route {
     BodyLimit body = nullptr;
     Runs runs = Runs::OnPool;
     Offered offered = Offered::Always;
+    /// For a handler on the pool: answers on the thread that moves the bytes, where that costs no
+    /// wait; nothing leaves the request to `handle`.
+    std::optional<routes::Reply> (*at_once)(const routes::Call&) = nullptr;
 };
 
 constexpr BodyLimit kForm = upload_body_limit;
@@ -48,7 +51,8 @@ constexpr auto kRoutes = std::to_array<Route>({
     {"POST", "/imagefileprocess", routes::image_file_process, kForm},
     {"POST", "/pdfpageprocess", routes::pdf_page_process, kForm},
     {"POST", "/generate_handwriting", routes::generate_handwriting, kForm},
-    {"GET", "/generate_handwriting/task/{id}", routes::task_status},
+    {"GET", "/generate_handwriting/task/{id}", routes::task_status, nullptr, Runs::OnPool,
+     Offered::Always, routes::task_status_at_once},
     {"GET", "/generate_handwriting/task/{id}/result", routes::task_result},
     {"POST", "/generate_handwriting/task/{id}/cancel", routes::cancel_task},
     {"GET", "/generate_handwriting/ws/{id}", routes::task_websocket},
@@ -86,6 +90,25 @@ http::Response call_route(const Route& route, AppState& state, const http::Reque
     }
     auto reply = failing_as("worker_failed", [&] { return route.handle(call); });
     return reply ? std::move(*reply) : error_response(reply.error());
+}
+
+/// The answer of a route's `at_once`, as `handle` would give it; nothing when it leaves the request
+/// to the pool. What the handler refuses, or how it fails, is left to the handler.
+std::optional<http::Response> answer_at_once(const Route& route, AppState& state,
+                                             const http::Request& request,
+                                             std::string_view encoded_id) {
+    const routes::Call call{state, request, http::percent_decode(encoded_id)};
+    if (!is_valid_utf8(call.task_id)) return std::nullopt;
+    std::optional<routes::Reply> reply;
+    try {
+        reply = route.at_once(call);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!reply) return std::nullopt;
+    http::Response response = *reply ? std::move(**reply) : error_response(reply->error());
+    access::finish(response, request);
+    return response;
 }
 
 /// The route of a path below /api and its {id} segment; nothing when no route has that path.
@@ -132,6 +155,11 @@ http::Screening screen_past_guard(AppState& state, const http::Request& request)
         return {.answer = handle(state, request)};
     }
     const Route* route = found ? found->first : nullptr;
+    if (route != nullptr && route->at_once != nullptr) {
+        if (auto answer = answer_at_once(*route, state, request, found->second)) {
+            return {.answer = std::move(answer)};
+        }
+    }
     const std::uint64_t body_limit = route && route->body ? route->body(request, state.config) : 0;
     if (route != nullptr && route->handle == routes::generate_handwriting) {
         auto early = routes::refuse_submission_early(state, request);

@@ -47,6 +47,9 @@ struct EarlySubmission {
 EarlySubmission refuse_submission_early(AppState& state, const http::Request& request);
 Reply generate_handwriting(const Call& call);
 Reply task_status(const Call& call);
+/// The status reply when it can be made without waiting for the task lock or the disk; nothing
+/// leaves the poll to `task_status`.
+std::optional<Reply> task_status_at_once(const Call& call);
 Reply cancel_task(const Call& call);
 Reply task_result(const Call& call);
 Reply task_websocket(const Call& call);

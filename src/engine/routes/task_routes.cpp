@@ -130,6 +130,15 @@ Reply task_status(const Call& call) {
     return status_reply(status_after_purge(call.state, call.task_id));
 }
 
+std::optional<Reply> task_status_at_once(const Call& call) {
+    std::optional<tasks::TaskManager::Poll> poll;
+    if (const auto manager = call.state.tasks.try_lock()) {
+        poll = (*manager)->poll_at_once(call.task_id);
+    }
+    if (!poll) return std::nullopt;
+    return status_reply(poll->status);
+}
+
 Reply cancel_task(const Call& call) {
     return status_reply(TRY(status_after_cancel(call.state, call.task_id)));
 }

@@ -454,18 +454,27 @@ void TaskManager::stop_all() {
     (void)flush(Due::kAnswer);
 }
 
-void TaskManager::purge_expired() {
-    const double now = now_();
-    // Every status poll purges, so what costs a write is done once a tick. A clock set back
-    // starts a tick at once. Even when nothing else is written: while the disk stays full, the
-    // status of a task is still answered.
-    if (!(now >= last_tick_ && now < last_tick_ + kStoreTickSeconds)) {
-        last_tick_ = now;
-        (void)flush(Due::kTick);
-    }
+bool TaskManager::is_tick_due(double now) const {
+    // A clock set back starts a tick at once.
+    return !(now >= last_tick_ && now < last_tick_ + kStoreTickSeconds);
+}
+
+std::vector<std::string> TaskManager::expired_at(double now) const {
     // Costs what it removes, plus the expired tasks that downloads hold back.
     std::vector<std::string> expired = index_.finished_before(now - task_ttl_seconds_);
     std::erase_if(expired, [this](const std::string& id) { return *tasks_.at(id).readers != 0; });
+    return expired;
+}
+
+void TaskManager::purge_expired() {
+    const double now = now_();
+    // Every status poll purges, so what costs a write is done once a tick. Even when nothing else
+    // is written: while the disk stays full, the status of a task is still answered.
+    if (is_tick_due(now)) {
+        last_tick_ = now;
+        (void)flush(Due::kTick);
+    }
+    std::vector<std::string> expired = expired_at(now);
     if (expired.empty()) return;
     std::ranges::sort(expired);
     for (const std::string& id : expired) {
@@ -495,6 +504,16 @@ std::optional<TaskStatusView> TaskManager::status(const std::string& id) {
                           .pending_count = index_.pending_count(),
                           .running_count = index_.running_count(),
                           .queue_ahead_count = index_.queue_ahead_of(entry.task)};
+}
+
+std::optional<TaskManager::Poll> TaskManager::poll_at_once(const std::string& id) {
+    // What `purge_expired` and `status` would write or delete first: the work of a tick, expired
+    // tasks, and the ending of the task itself that has yet to be stored.
+    const double now = now_();
+    if (is_tick_due(now) || !expired_at(now).empty()) return std::nullopt;
+    const auto found = tasks_.find(id);
+    if (found != tasks_.end() && found->second.row == Row::kBeforeAnswer) return std::nullopt;
+    return Poll{status(id)};
 }
 
 std::optional<std::string> TaskManager::status_json(const std::string& id) {

@@ -156,6 +156,13 @@ public:
 
     /// What the status reply needs: the task, the queue's counts and the task's place in it.
     std::optional<TaskStatusView> status(const std::string& id);
+    /// What a poll of a task's status finds: the status, or nothing for an id that no task has.
+    struct Poll {
+        std::optional<TaskStatusView> status;
+    };
+    /// `purge_expired` and then `status`, when neither has anything to write or delete, so that
+    /// the poll cannot wait for the disk; otherwise nothing, and nothing is done.
+    std::optional<Poll> poll_at_once(const std::string& id);
     std::optional<std::string> status_json(const std::string& id);
     /// The record of a completed task; for any other, the error that explains why it has no result.
     Result<LeasedResult> result(const std::string& id);
@@ -254,6 +261,10 @@ private:
     void store_before_answering(const TaskEntry& entry);
     Result<> request_stop(const std::string& id, std::string_view pending_message,
                           std::string_view running_message);
+    /// Whether the purge at `now` does the work of a tick.
+    bool is_tick_due(double now) const;
+    /// The tasks that the purge at `now` removes, in no particular order.
+    std::vector<std::string> expired_at(double now) const;
 
     TaskStore store_;
     std::filesystem::path results_dir_;
