@@ -122,15 +122,16 @@ std::string as_wire_head(const Head& head) {
     return framed;
 }
 
-/// Frames a block as many chunks in `framed`, which then cost one write. No data is the final
-/// chunk.
-void frame_chunks(std::string_view data, std::string& framed) {
+/// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
+/// by the final chunk.
+void frame_chunks(std::string_view data, bool last, std::string& framed) {
     framed.clear();
-    do {
+    while (!data.empty()) {
         const std::string_view chunk = data.substr(0, kMaxChunkBytes);
         fmt::format_to(std::back_inserter(framed), "{:x}\r\n{}\r\n", chunk.size(), chunk);
         data.remove_prefix(chunk.size());
-    } while (!data.empty());
+    }
+    if (last) framed += "0\r\n\r\n";
 }
 
 class Connection {
@@ -316,23 +317,33 @@ private:
         co_return co_await write_all(framed_head, *text);
     }
 
-    /// A read error drops the connection before the final chunk, so the client can tell.
+    /// A read error drops the connection before the final chunk, so the client can tell. The size
+    /// that the file has when it is first read says where it ends: its last piece then goes out
+    /// with the final chunk, without another turn of the pool for a read that finds nothing.
     asio::awaitable<bool> send_file(platform::File& file, bool chunked) {
         // Left unset: a result smaller than the block would otherwise pay for clearing all of it.
         const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kFileStep);
         // Framed in the memory of the block before: without chunks, the block goes as it is.
         std::string framed;
+        /// Unknown when the size cannot be read; the file then ends where a read finds nothing.
+        std::optional<std::uint64_t> left;
+        bool first = true;
         platform::OsResult<std::size_t> filled;
         const std::function<void()> read_block = [&] {
+            if (std::exchange(first, false)) {
+                if (const auto about = file.metadata()) left = about->size;
+            }
             filled = file.read(std::span(block.get(), kFileStep));
         };
         for (;;) {
             co_await context_.run_blocking(read_block);
             if (!filled) co_return false;
             const std::string_view data = as_text(std::span(block.get(), *filled));
-            if (chunked) frame_chunks(data, framed);
+            if (left) *left -= std::min<std::uint64_t>(*left, data.size());
+            const bool last = data.empty() || left == 0;
+            if (chunked) frame_chunks(data, last, framed);
             const bool sent = co_await write_all(chunked ? std::string_view(framed) : data);
-            if (!sent || data.empty()) co_return sent;
+            if (!sent || last) co_return sent;
         }
     }
 

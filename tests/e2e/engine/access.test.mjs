@@ -159,6 +159,9 @@ test("a web directory is served, and nothing beside it", async (t) => {
     "web/app 1.js": "script",
     "web/docs/index.html": "docs",
     "web/empty.bin": "",
+    // As long as one read of a file, and a byte longer.
+    "web/block.bin": "b".repeat(256 * 1024),
+    "web/longer.bin": "b".repeat(256 * 1024) + "!",
   });
   const engine = await startEngine(t, { HANDWRITING_WEB_DIR: path.join(root, "web") });
   const cases = [
@@ -177,6 +180,11 @@ test("a web directory is served, and nothing beside it", async (t) => {
     const { status, body, headers } = await engine.get(target);
     assert.deepEqual([status, body.toString(), headers["content-type"]], expected, target);
   }
+  // One behind the other on a connection: each file ends with one final chunk, where it ends.
+  const files = ["/block.bin", "/longer.bin", "/empty.bin", "/"];
+  const replies = await pipeline(engine, files.map((target) => ({ method: "GET", target })));
+  assert.deepEqual(replies.map(({ body }) => body.length), [262144, 262145, 0, 4]);
+  assert.equal(replies[1].body.toString().slice(-2), "b!");
 });
 
 test("every reply is whole, however it is asked for and framed", async (t) => {
