@@ -134,6 +134,36 @@ void frame_chunks(std::string_view data, bool last, std::string& framed) {
     if (last) framed += "0\r\n\r\n";
 }
 
+/// The blocks of a file that is sent, read one at a time; each read blocks.
+class FileReader {
+public:
+    void read(platform::File& file) {
+        if (!block_) {
+            // Left unset: a result smaller than the block would otherwise pay for clearing it all.
+            block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kFileStep);
+            if (const auto about = file.metadata()) left_ = about->size;
+        }
+        filled_ = file.read(std::span(block_.get(), kFileStep));
+        if (filled_ && left_) *left_ -= std::min<std::uint64_t>(*left_, *filled_);
+    }
+
+    /// What the last read found; nothing when it failed.
+    std::optional<std::string_view> data() const {
+        if (!filled_) return std::nullopt;
+        return as_text(std::span(block_.get(), *filled_));
+    }
+
+    /// Whether the last read reached the end. The size that the file had when it was first read
+    /// says where it ends, so that the end costs no read that finds nothing; without a size, it
+    /// ends where a read finds nothing.
+    bool at_end() const { return filled_ && (*filled_ == 0 || left_ == 0); }
+
+private:
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::optional<std::uint64_t> left_;
+    platform::OsResult<std::size_t> filled_ = 0;
+};
+
 class Connection {
 public:
     Connection(Context& context, Socket socket) : context_(context), stream_(std::move(socket)) {
@@ -156,7 +186,8 @@ public:
             Response response = context_.service().refuse(
                 too_large ? "header_limit" : "invalid_request", error.message());
             const Framing closing;
-            co_return co_await respond(response, closing);
+            std::optional<FileReader> no_file;
+            co_return co_await respond(response, closing, no_file);
         }
 
         Request request = request_of(parser);
@@ -172,6 +203,7 @@ public:
         std::optional<Context::Placing> placing;
         if (!screening.answer && screening.free_places) placing.emplace(context_);
         Response response;
+        std::optional<FileReader> read_ahead;
         if (screening.answer) {
             response = std::move(*screening.answer);
             // A client that waits to be asked for its body is not asked for one that would be
@@ -191,6 +223,11 @@ public:
             }
             const std::function<void()> handle = [&] {
                 response = context_.service().handle(request);
+                // A file's first block is read in the same turn of the pool as its handler.
+                if (auto* file = std::get_if<FileBody>(&response.body);
+                    file != nullptr && request.method != "HEAD") {
+                    read_ahead.emplace().read(file->file);
+                }
             };
             co_await context_.run_blocking(handle);
             placing.reset();
@@ -210,7 +247,7 @@ public:
                                             parser.keep_alive() && parser.is_done() &&
                                             !context_.is_stopping(),
                               .head_only = request.method == "HEAD"};
-        co_return co_await respond(response, framing);
+        co_return co_await respond(response, framing, read_ahead);
     }
 
 private:
@@ -295,8 +332,9 @@ private:
     }
 
     /// Whether the connection stays open.
-    asio::awaitable<bool> respond(Response& response, const Framing& framing) {
-        const bool sent = co_await send(response, framing);
+    asio::awaitable<bool> respond(Response& response, const Framing& framing,
+                                  std::optional<FileReader>& read_ahead) {
+        const bool sent = co_await send(response, framing, read_ahead);
         response.body.emplace<std::string>();  // Freed, and a lease ends with its body.
         if (!sent) co_return false;
         if (!framing.keep_alive) co_await linger();
@@ -305,44 +343,36 @@ private:
 
     /// A text goes out in the same write as its head, so that a short answer costs one segment
     /// and wakes its client once.
-    asio::awaitable<bool> send(Response& response, const Framing& framing) {
+    asio::awaitable<bool> send(Response& response, const Framing& framing,
+                               std::optional<FileReader>& read_ahead) {
         Head head = head_of(response, framing);
         const std::string framed_head = as_wire_head(head);
         const auto* text = std::get_if<std::string>(&response.body);
         if (framing.head_only || text == nullptr) {
             const bool sent = co_await write_all(framed_head);
             if (!sent || framing.head_only) co_return sent;
-            co_return co_await send_file(std::get<FileBody>(response.body).file, head.chunked());
+            co_return co_await send_file(std::get<FileBody>(response.body).file, head.chunked(),
+                                         read_ahead);
         }
         co_return co_await write_all(framed_head, *text);
     }
 
-    /// A read error drops the connection before the final chunk, so the client can tell. The size
-    /// that the file has when it is first read says where it ends: its last piece then goes out
-    /// with the final chunk, without another turn of the pool for a read that finds nothing.
-    asio::awaitable<bool> send_file(platform::File& file, bool chunked) {
-        // Left unset: a result smaller than the block would otherwise pay for clearing all of it.
-        const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kFileStep);
+    /// A read error drops the connection before the final chunk, so the client can tell. The last
+    /// piece of the file goes out with the final chunk. `reader` may hold the first block already.
+    asio::awaitable<bool> send_file(platform::File& file, bool chunked,
+                                    std::optional<FileReader>& reader) {
+        bool read = reader.has_value();
+        if (!reader) reader.emplace();
         // Framed in the memory of the block before: without chunks, the block goes as it is.
         std::string framed;
-        /// Unknown when the size cannot be read; the file then ends where a read finds nothing.
-        std::optional<std::uint64_t> left;
-        bool first = true;
-        platform::OsResult<std::size_t> filled;
-        const std::function<void()> read_block = [&] {
-            if (std::exchange(first, false)) {
-                if (const auto about = file.metadata()) left = about->size;
-            }
-            filled = file.read(std::span(block.get(), kFileStep));
-        };
+        const std::function<void()> read_block = [&] { reader->read(file); };
         for (;;) {
-            co_await context_.run_blocking(read_block);
-            if (!filled) co_return false;
-            const std::string_view data = as_text(std::span(block.get(), *filled));
-            if (left) *left -= std::min<std::uint64_t>(*left, data.size());
-            const bool last = data.empty() || left == 0;
-            if (chunked) frame_chunks(data, last, framed);
-            const bool sent = co_await write_all(chunked ? std::string_view(framed) : data);
+            if (!std::exchange(read, false)) co_await context_.run_blocking(read_block);
+            const auto data = reader->data();
+            if (!data) co_return false;
+            const bool last = reader->at_end();
+            if (chunked) frame_chunks(*data, last, framed);
+            const bool sent = co_await write_all(chunked ? std::string_view(framed) : *data);
             if (!sent || last) co_return sent;
         }
     }
