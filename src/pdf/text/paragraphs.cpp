@@ -577,6 +577,7 @@ public:
             ++running;
         }
         if (running < kMinColumnLines) column_left_ = column_right_ = 0;
+        running_measure_ = find_running_measure(lines);
         // The questions below ask these of the same lines again and again.
         for (const PrintedLine& line : lines)
             leaders_.push_back(line.to_page);
@@ -739,11 +740,43 @@ public:
 
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
 
+    /// Measures the lines of paragraphs too short to show a measure of their own against the
+    /// `columns` that the document's running text sets: a paragraph of two or three lines
+    /// between two listings, two displays or a listing and a table has no lines enough that end
+    /// together, and a line of it that a long word runs over the edge, or a line of code in the
+    /// face of the text beside it, would set the measure in their place. A line of such a
+    /// paragraph fills a column where it starts where the column does, or as its indented first
+    /// line, the next line starts there, and the first word of the next line would not have
+    /// fitted before the column's edge. A listing indented as a block, verse and the rows of a
+    /// table fill no column, and an item keeps to the measure of its own lines.
+    void measure_against(std::span<const ColumnMeasure> columns) {
+        fills_column_.assign(lines_.size(), false);
+        for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
+            const PrintedLine& line = lines_[index];
+            const PrintedLine& next = lines_[index + 1];
+            if (blocks_[index].shared || !line.running || !line.plain || starts_item(line.text))
+                continue;
+            fills_column_[index] = std::ranges::any_of(columns, [&](const ColumnMeasure& column) {
+                return std::abs(line.box.x0 - column.left) <= kMaxIndent * line.size &&
+                       std::abs(next.box.x0 - column.left) <= kStartTolerance * line.size &&
+                       line.box.x1 <= column.right + kFitTolerance * line.size &&
+                       is_full(index, &next, column.right);
+            });
+        }
+    }
+
     /// Where the running text of the stretch starts and ends, where its lines are enough to
     /// show it.
     [[nodiscard]] std::optional<ColumnMeasure> column() const {
         if (column_right_ == 0) return std::nullopt;
         return ColumnMeasure{column_left_, column_right_};
+    }
+
+    /// The measure that the running text of the stretch is set to, where its lines are enough
+    /// to show it: where most of its lines start, and the edge at which lines of it end
+    /// together, whatever notes beside them or words run over the edge reach.
+    [[nodiscard]] const std::optional<ColumnMeasure>& running_measure() const {
+        return running_measure_;
     }
 
 private:
@@ -906,6 +939,9 @@ private:
     struct Block {
         Stretch lines;
         double edge;
+        /// Whether lines of it end together at that edge, as those of a paragraph long enough
+        /// to show its measure do.
+        bool shared = false;
     };
 
     /// The lines of the size of that at `index` around it that follow one another in step.
@@ -946,11 +982,17 @@ private:
             if (measures(other, together >= kMinLinesStartingTogether))
                 measuring.push_back(&lines_[other]);
         }
-        double edge = justified_edge(measuring, line.size);
+        auto [edge, shared] = justified_edge(measuring, line.size);
         if (edge == 0) edge = line.box.x1;
         if (!leaders_[index]) edge = std::max(edge, line.box.x1);
-        return {block, edge};
+        return {block, edge, shared};
     }
+
+    /// Where some lines end, and whether lines of them end together there.
+    struct Edge {
+        double at;
+        bool shared;
+    };
 
     /// How far some lines of text of `size` reach, 0 where there are none: where most of them
     /// are lines of running text that end together, as justified lines do, the edge that they
@@ -963,8 +1005,8 @@ private:
     /// are short, a few lines of running text that end together no further than a word short
     /// of the longest, as a comma hanging into the margin, still set the edge that it runs
     /// over.
-    static double justified_edge(const std::vector<const PrintedLine*>& lines, double size) {
-        if (lines.empty()) return 0;
+    static Edge justified_edge(const std::vector<const PrintedLine*>& lines, double size) {
+        if (lines.empty()) return {0, false};
         const double tolerance = kJustifiedEdge * size;
         std::vector<double> ends;
         std::vector<double> running_ends;
@@ -989,21 +1031,27 @@ private:
         }
         if (together + std::min(over, together - 1) >= kMinColumnLines &&
             2 * together + over > lines.size()) {
-            return shared;
+            return {shared, true};
         }
         std::ranges::sort(running_ends, std::greater<>());
         for (std::size_t first = 0;
              first < kMinColumnLines && first + kMinColumnLines <= running_ends.size(); ++first) {
             const double end = running_ends[first];
             if (longest - end > kFitTolerance * size) break;
-            if (end - running_ends[first + kMinColumnLines - 1] <= tolerance) return end;
+            if (end - running_ends[first + kMinColumnLines - 1] <= tolerance) return {end, true};
         }
-        return longest;
+        return {longest, false};
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width
     /// of the lines around it.
     [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
+
+    /// Whether the line at `index` fills a column of the document's running text, as
+    /// `measure_against` found it.
+    [[nodiscard]] bool fills_column(std::size_t index) const {
+        return index < fills_column_.size() && fills_column_[index];
+    }
 
     /// Whether the line at `index` ends where the first word of `next`, if any, would not have
     /// fitted, before `edge` or that of the lines around it.
@@ -1081,6 +1129,35 @@ private:
         return 0;
     }
 
+    /// Where the running lines of `lines` start and end together: the start that the most of
+    /// them share, at least `kMinColumnLines`, and the edge that `shared_edge` finds.
+    static std::optional<ColumnMeasure> find_running_measure(
+        const std::vector<PrintedLine>& lines) {
+        const double edge = shared_edge(lines);
+        if (edge == 0) return std::nullopt;
+        std::vector<std::pair<double, double>> starts;
+        for (const PrintedLine& line : lines) {
+            if (line.running) starts.emplace_back(line.box.x0, line.size);
+        }
+        std::ranges::sort(starts);
+        std::size_t most = 0;
+        double left = 0;
+        for (std::size_t first = 0, last = 0; first < starts.size(); ++first) {
+            const auto [start, size] = starts[first];
+            last = std::max(last, first);
+            while (last + 1 < starts.size() &&
+                   starts[last + 1].first - start <= kStartTolerance * size) {
+                ++last;
+            }
+            if (last - first + 1 > most) {
+                most = last - first + 1;
+                left = start;
+            }
+        }
+        if (most < kMinColumnLines) return std::nullopt;
+        return ColumnMeasure{left, edge};
+    }
+
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a
     /// program or of commands set in the face of the text: they all start further in than the
     /// running text of the column, and the longest of them ends well short of it.
@@ -1119,6 +1196,10 @@ private:
     std::vector<bool> leaders_;
     /// Where lines of running text end together, as `shared_edge` finds it.
     double measure_ = 0;
+    std::optional<ColumnMeasure> running_measure_;
+    /// Whether each line fills a column of the document's running text, where its paragraph is
+    /// too short to show its own measure; empty until `measure_against` is asked.
+    std::vector<bool> fills_column_;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
@@ -1194,9 +1275,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                  (b.goes_on && b.next.first_word >= width);
              return apart_if(!wide);
          }},
-        // The first word of the next line would have fitted: the line was ended on purpose.
+        // The first word of the next line would have fitted: the line was ended on purpose. A
+        // paragraph too short to show its measure, as one between two listings, is held to
+        // that of the document's running text.
         {kRoomLeft,
-         [](const Paragraphs& p, const Break& b) { return apart_if(!p.is_full(b.index)); }},
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(!p.is_full(b.index) && !p.fills_column(b.index));
+         }},
         // Verse, whose longest lines are full while most are not, and a listing indented as a
         // block, whose lines go on in small letters too, unlike the text of an item among short
         // ones. A short paragraph among short lines fills the column's measure up to its last
@@ -1520,6 +1605,21 @@ std::uint64_t PageLines::least_characters() const {
 
 namespace {
 
+/// The pages on which columns stand, by where they start and end in whole units.
+using PagesOfColumns = std::map<std::pair<long long, long long>, std::set<std::size_t>>;
+
+/// On how many pages `column` stands, with the columns a unit away, as rounding parts them.
+std::size_t pages_near(const PagesOfColumns& columns, std::pair<long long, long long> column) {
+    std::set<std::size_t> near_pages;
+    for (long long left = column.first - 1; left <= column.first + 1; ++left) {
+        for (long long right = column.second - 1; right <= column.second + 1; ++right) {
+            const auto near = columns.find({left, right});
+            if (near != columns.end()) near_pages.insert(near->second.begin(), near->second.end());
+        }
+    }
+    return near_pages.size();
+}
+
 /// Where the notes at the foot of the lines of a stretch from `lead` up to `trail` start: the
 /// last of them, set smaller than most of its running text, after a line of that text which ends
 /// no sentence: it may run on over them into the next column or page, as over a footer. `trail`
@@ -1548,7 +1648,7 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
 
 }  // namespace
 
-JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedBreak>* log) {
+JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
     // number it, that hold no running text and blank paper sets apart, as the catalogue number
     // of a form or the filing codes under a page, or that blank paper sets apart from the text
@@ -1650,32 +1750,53 @@ JoinedText join_paragraphs(std::span<const PageLines> pages, std::vector<LoggedB
     const auto counts_in_units = [&](double place) {
         return std::abs(place) < kFarthestColumnEdge;
     };
-    std::map<std::pair<long long, long long>, std::set<std::size_t>> pages_of_column;
-    for (std::size_t page = 0; page < pages.size(); ++page) {
-        for (const StretchLines& stretch : pages[page].stretches_) {
-            const std::optional<ColumnMeasure> column = stretch.lines.column();
-            if (stretch.angle != 0 || !column ||
-                column->right - column->left < kMinTextColumnShare * text_width ||
-                !counts_in_units(column->left) || !counts_in_units(column->right)) {
-                continue;
-            }
-            pages_of_column[{std::llround(column->left), std::llround(column->right)}].insert(page);
+    const auto add_column = [&](PagesOfColumns& columns, std::size_t page, std::int32_t angle,
+                                const std::optional<ColumnMeasure>& column) {
+        if (angle != 0 || !column ||
+            column->right - column->left < kMinTextColumnShare * text_width ||
+            !counts_in_units(column->left) || !counts_in_units(column->right)) {
+            return;
         }
+        columns[{std::llround(column->left), std::llround(column->right)}].insert(page);
+    };
+    PagesOfColumns pages_of_column;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const StretchLines& stretch : pages[page].stretches_)
+            add_column(pages_of_column, page, stretch.angle, stretch.lines.column());
     }
     std::vector<ColumnMeasure> text_columns;
     for (const auto& [column, on_pages] : pages_of_column) {
-        // With those of the columns a unit away, as rounding parts them.
-        std::set<std::size_t> near_pages;
-        for (long long left = column.first - 1; left <= column.first + 1; ++left) {
-            for (long long right = column.second - 1; right <= column.second + 1; ++right) {
-                const auto near = pages_of_column.find({left, right});
-                if (near != pages_of_column.end())
-                    near_pages.insert(near->second.begin(), near->second.end());
-            }
-        }
-        if (near_pages.size() >= kMinRunningPages) {
+        if (pages_near(pages_of_column, column) >= kMinRunningPages) {
             text_columns.push_back(
                 {static_cast<double>(column.first), static_cast<double>(column.second)});
+        }
+    }
+    // The measures of the document's running text: those that the running lines of stretches
+    // on more pages than any other are set to, and those set on nearly as many, as both columns
+    // of pages of two, or those of the left and of the right pages, rather than the columns of
+    // an index or of a few pages of slides.
+    PagesOfColumns pages_of_measure;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const StretchLines& stretch : pages[page].stretches_)
+            add_column(pages_of_measure, page, stretch.angle, stretch.lines.running_measure());
+    }
+    std::vector<std::pair<ColumnMeasure, std::size_t>> measures_on_pages;
+    std::size_t most_pages = 0;
+    for (const auto& [measure, on_pages] : pages_of_measure) {
+        const std::size_t near = pages_near(pages_of_measure, measure);
+        measures_on_pages.push_back(
+            {{static_cast<double>(measure.first), static_cast<double>(measure.second)}, near});
+        most_pages = std::max(most_pages, near);
+    }
+    std::vector<ColumnMeasure> running_columns;
+    for (const auto& [measure, on_pages] : measures_on_pages) {
+        if (on_pages >= kMinRunningPages &&
+            static_cast<double>(on_pages) >= kRunningColumnShare * static_cast<double>(most_pages))
+            running_columns.push_back(measure);
+    }
+    for (PageLines& page : pages) {
+        for (StretchLines& stretch : page.stretches_) {
+            if (stretch.angle == 0) stretch.lines.measure_against(running_columns);
         }
     }
 

@@ -68,8 +68,7 @@ public:
     [[nodiscard]] std::uint64_t least_characters() const;
 
 private:
-    friend JoinedText join_paragraphs(std::span<const PageLines> pages,
-                                      std::vector<LoggedBreak>* log);
+    friend JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log);
     std::vector<StretchLines> stretches_;
 };
 
@@ -81,9 +80,10 @@ private:
 /// stretch into the next where a sentence does, as from the foot of a column or a page to the
 /// head of the next, over the running heads, footers and page numbers between them: those are
 /// written after the paragraph, as lines of their own.
+/// Lines of paragraphs too short to show their own measure are measured against the columns that
+/// the running text of the pages sets, which the pages keep.
 /// Where `log` is given, it receives each break between printed lines that are written one after
 /// the other, with the rule that joined or kept it.
-JoinedText join_paragraphs(std::span<const PageLines> pages,
-                           std::vector<LoggedBreak>* log = nullptr);
+JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log = nullptr);
 
 }  // namespace talvine::pdf::layout

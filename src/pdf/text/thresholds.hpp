@@ -345,6 +345,11 @@ inline constexpr double kMaxRunningHeadWidth = 0.75;
 /// How wide a column of running text is at the least, as a share of the width of the text of
 /// most pages: a column of two, not the column of a table or a listing.
 inline constexpr double kMinTextColumnShare = 0.4;
+/// The least share of the pages of the document's most common column of text on which another
+/// column stands that its running text sets as well: the other column of pages of two, or the
+/// column of the left pages beside that of the right, rather than that of an index or of a few
+/// pages of slides.
+inline constexpr double kRunningColumnShare = 0.5;
 /// The fewest Chinese or Japanese characters of a line that make it running text whatever stands
 /// beside them: an entry of an index or a label over a formula has fewer.
 inline constexpr std::size_t kMinRunningCharacters = 12;

@@ -1773,6 +1773,55 @@ TEST(PdfParagraphs, ALineRunsOnWhereAWordThatCannotBreakRunsOverTheEdge) {
     EXPECT_EQ(read(content), join(lines, " "));
 }
 
+TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsText) {
+    // Pages 400 units wide whose running text is justified from x = 20 to 320.
+    const std::vector<std::string> running = {
+        "The lines of a paragraph that is printed across the page run",
+        "on into one another, so that a hand that writes them at another",
+        "width can wrap them anew where it needs to, and so the lines of",
+        "a paragraph that is printed across the page run on into another"};
+    std::string text;
+    for (std::size_t line = 0; line < running.size(); ++line)
+        text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    text += show(20, 280 - kLineStep * 4, "as they should.");
+    const std::string joined = join(running, " ") + " as they should.";
+    const auto code = [](double y, std::string_view line) {
+        return fmt::format("BT /C 10 Tf 20 {} Td ({}) Tj ET\n", y, line);
+    };
+    const auto read_pages = [](std::vector<std::string> pages) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = std::move(pages),
+                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                    .page_entries = "/MediaBox [0 0 400 300]"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    // Between two lines of code, a paragraph of three lines whose indented first line ends in a
+    // name too long to break, which runs over the edge: its second line fills the measure of the
+    // text of the other pages, though not the reach of that name.
+    const std::vector<std::string> short_paragraph = {
+        "The loop above writes each line of the page with the-hand-of-its-writer",
+        "that the reader chose for it, so that the lines of the page run on",
+        "as the reader wrote them."};
+    const std::string between = code(280, "for (line = 0; line < count; ++line)") +
+                                show(40, 268, short_paragraph[0]) +
+                                spread(20, 320, 256, short_paragraph[1], 10) +
+                                show(20, 244, short_paragraph[2]) + code(232, "write(line);");
+    EXPECT_EQ(read_pages({text, text, between}), joined + "\n\n" + joined +
+                                                     "\n\nfor (line = 0; line < count; ++line)\n" +
+                                                     join(short_paragraph, " ") + "\nwrite(line);");
+    // Lines of a listing in the face of the text between two lines of code, set in as a block,
+    // fill no measure and keep their breaks.
+    const std::vector<std::string> listing = {
+        "for each line of the page", "write the line with the hand and the paper of the page",
+        "and go on with the next line"};
+    const std::string listed =
+        text + code(208, "begin") + lines_at(40, 196, listing) + code(160, "end");
+    EXPECT_EQ(read_pages({text, text, listed}), joined + "\n\n" + joined + "\n\n" + joined +
+                                                    "\nbegin\n" + join(listing, "\n") + "\nend");
+}
+
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
     // Items whose marks, whatever they are, are set in a smaller face before the text, and
     // whose lines hang under that text; notes in the marks' size at the foot follow one another
