@@ -552,6 +552,28 @@ public:
         const std::vector<PrintedLine>& lines = lines_;
         // Of each size of text, from the steps between lines of it.
         std::map<double, std::vector<double>> steps;
+        // A step wider than set text takes is most often the space between two paragraphs or
+        // around a display, but a thesis or a draft for review is set with one and a half or two
+        // lines' space throughout: several such steps alike in a row, after lines of running
+        // text that leave no room at the edge of those lines for the next line's first word, as
+        // the lines of a paragraph do and short notes or items one under another do not, show
+        // its step.
+        std::map<double, std::vector<double>> spaced;
+        std::vector<std::size_t> run;
+        const auto end_run = [&] {
+            double edge = 0;
+            for (const std::size_t index : run)
+                edge = std::max({edge, lines[index].box.x1, lines[index + 1].box.x1});
+            const auto full = std::ranges::count_if(run, [&](std::size_t index) {
+                return edge - lines[index].box.x1 < lines[index + 1].first_word &&
+                       !starts_item(lines[index].text);
+            });
+            if (full >= static_cast<std::ptrdiff_t>(kMinColumnLines)) {
+                for (const std::size_t index : run)
+                    spaced[lines[run.front()].end_size].push_back(step_after(index));
+            }
+            run.clear();
+        };
         for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
             const PrintedLine& upper = lines[index];
             const PrintedLine& lower = lines[index + 1];
@@ -560,10 +582,23 @@ public:
                 step <= kMaxLineStep) {
                 steps[upper.end_size].push_back(step);
             }
+            const bool wide = upper.running && lower.plain && same_size(upper, lower) &&
+                              step > kMaxLineStep && step <= kMaxSpacedLineStep;
+            if (!run.empty() && (!wide || upper.end_size != lines[run.front()].end_size ||
+                                 std::abs(step - step_after(run.front())) > kParagraphSpace)) {
+                end_run();
+            }
+            if (wide) run.push_back(index);
         }
+        end_run();
         std::map<double, double> usual;
+        for (auto& [size, of_size] : spaced) {
+            const auto close = steps.find(size);
+            if (close == steps.end() || of_size.size() > close->second.size())
+                usual[size] = median(std::move(of_size));
+        }
         for (auto& [size, of_size] : steps)
-            usual[size] = std::max(kMinRunningLineStep, median(std::move(of_size)));
+            usual.try_emplace(size, std::max(kMinRunningLineStep, median(std::move(of_size))));
         for (std::size_t index = 0; index < lines.size(); ++index) {
             const auto found = usual.find(lines[index].end_size);
             if (found != usual.end()) usual_steps_[index] = found->second;

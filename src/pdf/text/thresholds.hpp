@@ -296,6 +296,9 @@ inline constexpr double kMaxRunningLineStep = 1.6;
 /// The least usual step between baselines of one paragraph: lines of a figure or a table set
 /// closer together than text is never set do not show it.
 inline constexpr double kMinRunningLineStep = 1;
+/// The widest step between baselines of one paragraph of text set with double spacing
+/// throughout, as theses and drafts for review are: a word processor sets 2.3 to 2.6 sizes.
+inline constexpr double kMaxSpacedLineStep = 3;
 /// How far the starts of two lines of one paragraph may lie apart: more, and the second starts a
 /// new paragraph, as an indented first line, or is a quotation or an item.
 inline constexpr double kStartTolerance = 0.5;

@@ -254,6 +254,39 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     EXPECT_EQ(read(lines_at(10, 190, justified, 8)), join(justified, " "));
 }
 
+// Theses, manuscripts and drafts for review are set with one and a half or two lines' space
+// from one baseline to the next. At 10 points: 18.3 units, one and a half of a face that sets
+// its lines 12.2 apart; 20.1, as LaTeX doubles the spacing of 11-point type in proportion; 24, as
+// a word processor doubles it.
+TEST(PdfParagraphs, ProseSetWithWideLineSpacingRunsOnWhileWiderSpaceStillPartsParagraphs) {
+    // A paragraph, the next one indented and in step, then space after it, of 6 points as a word
+    // processor adds, before lines that would otherwise go on with its sentence.
+    const struct {
+        double indent;
+        double space_before;
+        std::string text;
+    } lines[] = {{0, 0, kParagraph[0]},  {0, 0, kParagraph[1]}, {0, 0, kParagraph[2]},
+                 {12, 0, kParagraph[0]}, {0, 0, kParagraph[1]}, {0, 6, kParagraph[1]},
+                 {0, 0, kParagraph[2]}};
+    for (const double step : {18.3, 20.1, 24.0}) {
+        std::string content;
+        double baseline = 390;
+        for (const auto& [indent, space_before, text] : lines) {
+            baseline -= space_before;
+            content += show(20 + indent, baseline, text);
+            baseline -= step;
+        }
+        EXPECT_EQ(
+            summary(document::import_text(
+                "test.pdf",
+                TestPdf{.pages = {content}, .page_entries = "/MediaBox [0 0 300 400]"}.bytes(),
+                kDocumentLimits)),
+            kJoined + "\n" + kParagraph[0] + " " + kParagraph[1] + "\n" + kParagraph[1] + " " +
+                kParagraph[2])
+            << step;
+    }
+}
+
 TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
     // The text stands 80 units in on a wider page; a word in a typewriter face ends a gutter's
     // width short of it, on the baseline of a line.
