@@ -537,6 +537,7 @@ constexpr std::string_view kIntoNextStretch = "into the next column";
 constexpr std::string_view kEndOfStretch = "end of a column";
 constexpr std::string_view kFurniture = "running head or footer";
 constexpr std::string_view kFootNotes = "notes at the foot";
+constexpr std::string_view kPastFloat = "past a figure or a table";
 
 /// Where the running text of a column starts and ends.
 struct ColumnMeasure {
@@ -773,6 +774,18 @@ public:
                is_full(index, &next, edge) && among_full_lines(index);
     }
 
+    /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
+    /// that starts or ends one of them is a bullet, a mark or a word in another face: their
+    /// ends, or most of their glyphs.
+    static bool same_size(const PrintedLine& upper, const PrintedLine& lower) {
+        const auto close = [](double a, double b) {
+            return std::abs(a - b) <= kSizeToleranceInParagraph * std::max(a, b);
+        };
+        return close(upper.start_size, lower.start_size) || close(upper.end_size, lower.end_size) ||
+               close(upper.end_size, lower.start_size) ||
+               (upper.body_size > 0 && close(upper.body_size, lower.body_size));
+    }
+
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
 
     /// Measures the lines of paragraphs too short to show a measure of their own against the
@@ -827,18 +840,6 @@ private:
         return !ends_sentence(line.text) && block.end - block.begin < 2 &&
                index + 1 < lines_.size() && in_step(index) &&
                lines_[index + 1].box.x0 >= line.box.x1;
-    }
-
-    /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
-    /// that starts or ends one of them is a bullet, a mark or a word in another face: their
-    /// ends, or most of their glyphs.
-    static bool same_size(const PrintedLine& upper, const PrintedLine& lower) {
-        const auto close = [](double a, double b) {
-            return std::abs(a - b) <= kSizeToleranceInParagraph * std::max(a, b);
-        };
-        return close(upper.start_size, lower.start_size) || close(upper.end_size, lower.end_size) ||
-               close(upper.end_size, lower.start_size) ||
-               (upper.body_size > 0 && close(upper.body_size, lower.body_size));
     }
 
     /// From the baseline of the line at `index` to that of the next, in its font sizes.
@@ -1835,6 +1836,84 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         }
     }
 
+    // A figure or a table with its caption, or the labels of a chart, may stand between the two
+    // parts of a paragraph, on its page or at the head of the next: the line before them fills
+    // its measure and ends no sentence, and the line after them goes on in small letters where
+    // the lines of the column start, in their size, as a sentence does into its next line. None
+    // of the lines between starts there in that size, or further out, or indented as the first
+    // line of a paragraph, as a line of the text, an item or the term of a description does, nor
+    // reaches the edge where the line before ends, as the text of a description does, or the text
+    // before them would be written after its own next lines; and none is code, as a listing
+    // displayed within the sentence is, in its place.
+    struct Place {
+        std::size_t page = 0;
+        std::size_t stretch = 0;
+        std::size_t index = 0;
+        auto operator<=>(const Place&) const = default;
+    };
+    const auto goes_on_past = [&](const Paragraphs& paragraphs, std::size_t index,
+                                  std::size_t of_page, Place from) -> std::optional<Place> {
+        // The line is one of a column of running text, not the term of a description that
+        // only the terms around it measure.
+        const PrintedLine& line = paragraphs.lines()[index];
+        if (!line.running || ends_sentence(line.text) ||
+            line.box.x1 - line.box.x0 < kMinTextColumnShare * text_width) {
+            return std::nullopt;
+        }
+        // Where the lines of the text start on a page, in the line's size: on its own, where it
+        // does, or where the column does, if it starts a paragraph indented.
+        const std::optional<ColumnMeasure> column = paragraphs.column();
+        const bool indented = column && line.box.x0 > column->left + kStartTolerance * line.size &&
+                              line.box.x0 <= column->left + kMaxIndent * line.size;
+        const auto start_on = [&](std::size_t page) {
+            if (page == of_page) return indented ? column->left : line.box.x0;
+            double left = INFINITY;
+            for (const StretchLines& stretch : pages[page].stretches_) {
+                for (const PrintedLine& other : stretch.lines.lines()) {
+                    if (stretch.angle == 0 && other.running && Paragraphs::same_size(line, other))
+                        left = std::min(left, other.box.x0);
+                }
+            }
+            return left;
+        };
+        // Every line looked at counts, those that wait anyway too, so that a page of many does
+        // not have each break look at all of them.
+        std::size_t looked_at = 0;
+        double left = start_on(from.page);
+        for (Place at = from;
+             at.page < pages.size() && at.page <= of_page + 1 && looked_at <= kMaxFloatLines;) {
+            const std::vector<StretchLines>& stretches = pages[at.page].stretches_;
+            if (at.stretch == stretches.size()) {
+                at = {.page = at.page + 1};
+                if (at.page < pages.size()) left = start_on(at.page);
+                continue;
+            }
+            const StretchLines& stretch = stretches[at.stretch];
+            if (at.index == stretch.lines.lines().size()) {
+                at = {.page = at.page, .stretch = at.stretch + 1};
+                continue;
+            }
+            const PrintedLine& other = stretch.lines.lines()[at.index];
+            if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0) {
+                const double tolerance = kStartTolerance * line.size;
+                if (at != from && std::abs(other.box.x0 - left) <= tolerance &&
+                    is_lowercase(decode_at(other.text, 0).code_point) &&
+                    paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
+                                            /*column_top=*/0, /*heads_column=*/false)) {
+                    return at;
+                }
+                const double text_edge = at.page == of_page ? std::max(left, line.box.x0) : left;
+                const bool as_text = Paragraphs::same_size(line, other) &&
+                                     (other.box.x0 <= text_edge + kMaxIndent * line.size ||
+                                      (other.running && other.box.x1 >= line.box.x1 - tolerance));
+                if (as_text || !other.proportional || other.numbered) return std::nullopt;
+            }
+            ++at.index;
+            ++looked_at;
+        }
+        return std::nullopt;
+    };
+
     JoinedText joined;
     const auto write = [&](std::string_view separator, std::string_view text) {
         if (!joined.text.empty()) joined.text += separator;
@@ -1872,6 +1951,11 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     std::size_t before_index = 0;
     // The baseline of the first line of text of the stretch of `before`.
     double before_top = 0;
+    std::size_t before_page = 0;
+    // Where the paragraph goes on past the float whose lines wait for it, and the first of those
+    // lines in the stretch that holds them.
+    std::optional<Place> resumes;
+    std::optional<Place> waiting;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
         // The direction of the page's text, which most of its lines take.
@@ -1943,6 +2027,11 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // Pages and stretches are parted by a blank line, directions by a line break.
                 const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
+                const Place here{page, stretch, index};
+                if (resumes && here > *resumes) {
+                    resumes.reset();
+                    waiting.reset();
+                }
                 // A line of notes that wait from the line at `first`, whose break before it
                 // `first_rule` names: it runs on into the note before it, or starts another.
                 const auto wait_as_note = [&](std::size_t first, std::string_view first_rule) {
@@ -1980,6 +2069,19 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                                                 before_top, heads_column(stretch, index))) {
                     decision = {true, kIntoNextStretch};
                 }
+                if (resumes && here == *resumes) {
+                    decision = {true, kPastFloat};
+                    resumes.reset();
+                    waiting.reset();
+                } else if (!resumes && !decision.joined && before) {
+                    resumes = goes_on_past(*before, before_index, before_page, here);
+                }
+                if (resumes) {
+                    if (!waiting || waiting->page != page || waiting->stretch != stretch)
+                        waiting = here;
+                    wait_as_note(waiting->index, decision.rule);
+                    continue;
+                }
                 if (log && last_written) log->push_back({*last_written, text, decision});
                 last_written = &text;
                 const bool runs_on = decision.joined;
@@ -1994,6 +2096,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 before = &paragraphs;
                 before_index = index;
                 before_top = lines[lead].baseline;
+                before_page = page;
             }
         }
     }

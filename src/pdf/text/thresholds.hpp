@@ -331,6 +331,10 @@ inline constexpr std::size_t kMinRunningWords = 3;
 /// and page numbers: a running head with a rule or a second line under it, and a footer over
 /// the page number, take two.
 inline constexpr std::size_t kRunningBaselines = 2;
+/// How many lines of a figure or a table with its caption, or of a chart's labels, may stand
+/// between the two parts of a paragraph that runs on past them, with the running heads and the
+/// page number at a page turn.
+inline constexpr std::size_t kMaxFloatLines = 40;
 /// How far apart, in page units, the baselines of a running head and its page number may lie
 /// and still count as one.
 inline constexpr double kSameBaseline = 1;

@@ -2038,5 +2038,49 @@ TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
+    const auto page = [](std::string_view number, const std::string& body) {
+        return show(20, 190, "A Running Head", 8) + body + show(140, 10, number, 8);
+    };
+    const auto read_pages = [](std::vector<std::string> pages) {
+        return summary(document::import_text("test.pdf", TestPdf{.pages = std::move(pages)}.bytes(),
+                                             kDocumentLimits));
+    };
+    const std::vector<std::string> foot = {kParagraph[0], kParagraph[1]};
+    const auto table_at = [](double top) {
+        return centred_at(150, top, {"Table 1: Two kinds of lines"}, 9) +
+               lines_at(90, top - 18, {"Name", "first"}, 9) +
+               lines_at(190, top - 18, {"Width", "wide"}, 9);
+    };
+    const std::string table = "Table 1: Two kinds of lines\nName\nWidth\nfirst\nwide";
+    const std::string figure = "Figure 1: A figure between the parts";
+    // What stands between the parts follows the paragraph, in the order it is printed.
+    EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + table_at(146) +
+                                            lines_at(20, 90, {kParagraph[2]}))}),
+              "A Running Head\n" + kJoined + "\n\n" + table + "\n- 1 -");
+    EXPECT_EQ(
+        read_pages({page("- 1 -", lines_at(20, 170, foot) + show(70, 140, "0.5", 7) +
+                                      show(220, 140, "1.0", 7) + centred_at(150, 126, {figure}, 9) +
+                                      lines_at(20, 106, {kParagraph[2]}))}),
+        "A Running Head\n" + kJoined + "\n\n0.5\n1.0\n" + figure + "\n- 1 -");
+    // A table at the head of the next page, under its running head.
+    EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, kParagraph) + lines_at(20, 122, foot)),
+                          page("2", table_at(170) + lines_at(20, 114, {kParagraph[2]}))}),
+              "A Running Head\n" + kJoined + "\n" + kJoined + "\n\n- 1 -\n\nA Running Head\n" +
+                  table + "\n2");
+    // A line short of its measure ends its part of the sentence, as before a display that goes
+    // with it, and a paragraph of the text between ends the search: both keep their places.
+    const std::string short_line = "that a hand writes";
+    EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, {kParagraph[0], short_line}) +
+                                            table_at(146) + lines_at(20, 90, {kParagraph[2]}))}),
+              "A Running Head\n" + kParagraph[0] + " " + short_line + "\n" + table + "\n" +
+                  kParagraph[2] + "\n- 1 -");
+    const std::string between = "Then another paragraph starts.";
+    EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + table_at(146) +
+                                            lines_at(20, 90, {between, kParagraph[2]}))}),
+              "A Running Head\n" + join(foot, " ") + "\n" + table + "\n" + between + "\n" +
+                  kParagraph[2] + "\n- 1 -");
+}
+
 }  // namespace
 }  // namespace talvine::test
