@@ -1906,7 +1906,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const bool as_text = Paragraphs::same_size(line, other) &&
                                      (other.box.x0 <= text_edge + kMaxIndent * line.size ||
                                       (other.running && other.box.x1 >= line.box.x1 - tolerance));
-                if (as_text || !other.proportional || other.numbered) return std::nullopt;
+                // A heading over the text after it is set larger than the text.
+                const bool larger =
+                    other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size;
+                if (as_text || larger || !other.proportional || other.numbered) return std::nullopt;
             }
             ++at.index;
             ++looked_at;
