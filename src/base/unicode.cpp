@@ -66,6 +66,10 @@ bool is_ideographic(char32_t c) {
     return u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC);
 }
 
+bool is_math_symbol(char32_t c) {
+    return (U_GET_GC_MASK(c) & U_GC_SM_MASK) != 0;
+}
+
 bool is_decimal_digit(char32_t c) {
     return (U_GET_GC_MASK(c) & U_GC_ND_MASK) != 0;
 }

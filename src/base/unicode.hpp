@@ -52,6 +52,8 @@ bool is_latin_script(char32_t c);
 int script_of(char32_t c);
 /// The property Ideographic: Chinese characters, and a few signs such as 〇.
 bool is_ideographic(char32_t c);
+/// The general category Sm: signs of relations and operations, as "=", "+" and "≤".
+bool is_math_symbol(char32_t c);
 /// The general category Nd.
 bool is_decimal_digit(char32_t c);
 /// The property Default_Ignorable_Code_Point: characters that are not meant to be seen, such as

@@ -1906,10 +1906,15 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const bool as_text = Paragraphs::same_size(line, other) &&
                                      (other.box.x0 <= text_edge + kMaxIndent * line.size ||
                                       (other.running && other.box.x1 >= line.box.x1 - tolerance));
-                // A heading over the text after it is set larger than the text.
+                // A heading over the text after it is set larger than the text, and a formula
+                // displayed within the sentence, in the text's size, holds signs of relations or
+                // operations.
                 const bool larger =
                     other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size;
-                if (as_text || larger || !other.proportional || other.numbered) return std::nullopt;
+                const bool formula = Paragraphs::same_size(line, other) &&
+                                     std::ranges::any_of(CodePoints(other.text), is_math_symbol);
+                if (as_text || larger || formula || !other.proportional || other.numbered)
+                    return std::nullopt;
             }
             ++at.index;
             ++looked_at;

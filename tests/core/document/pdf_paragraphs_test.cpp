@@ -2080,7 +2080,10 @@ TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
                                             lines_at(20, 90, {between, kParagraph[2]}))}),
               "A Running Head\n" + join(foot, " ") + "\n" + table + "\n" + between + "\n" +
                   kParagraph[2] + "\n- 1 -");
-    // Nor does a heading over the text after it.
+    // Nor does a formula displayed within the sentence, or a heading over the text after it.
+    EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + show(130, 146, "x = y + 1") +
+                                            lines_at(20, 122, {kParagraph[2]}))}),
+              "A Running Head\n" + join(foot, " ") + "\nx = y + 1\n" + kParagraph[2] + "\n- 1 -");
     EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + show(20, 140, "2 Parts", 14) +
                                             lines_at(20, 120, {kParagraph[2]}))}),
               "A Running Head\n" + join(foot, " ") + "\n2 Parts\n" + kParagraph[2] + "\n- 1 -");
