@@ -18,6 +18,7 @@ using segment_steps::first_character;
 using segment_steps::Group;
 using segment_steps::group_by_baseline;
 using segment_steps::gutter_ends;
+using segment_steps::join_pieces_to_lines;
 using segment_steps::last_character;
 using segment_steps::Marks;
 using segment_steps::marks_of;
@@ -282,8 +283,8 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
     const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
-    const std::vector<Group> groups =
-        attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs));
+    const std::vector<Group> groups = join_pieces_to_lines(
+        attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs)));
     std::vector<Marks> marks;
     for (const Group& group : groups)
         marks.push_back(marks_of(group));

@@ -5,10 +5,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
+#include <tuple>
 #include <utility>
 
 #include "base/unicode.hpp"
 #include "core/document/prose.hpp"
+#include "pdf/reader/device.hpp"
 
 namespace talvine::pdf::segment_steps {
 namespace {
@@ -184,7 +187,219 @@ void take_out(Group& group, const std::vector<bool>& lent) {
     group.resize(kept);
 }
 
+/// Where a run of a baseline's glyphs lies, `first` to `end` in its group.
+struct Piece {
+    std::size_t first;
+    std::size_t end;
+};
+
+/// The runs of `group` that a column's gap parts from the rest of it on both sides and that are
+/// short enough to be a piece of a formula.
+std::vector<Piece> pieces_of(const Group& group) {
+    std::vector<Piece> pieces;
+    for (std::size_t first = 0; first < group.size();) {
+        std::size_t end = first + 1;
+        double reach = group[first].end();
+        while (end < group.size() && group[end].along - reach <= kColumnGap * group[end].size) {
+            reach = std::max(reach, group[end].end());
+            ++end;
+        }
+        const auto run = std::span(group).subspan(first, end - first);
+        const auto inked =
+            std::ranges::count_if(run, [](const PdfGlyph& glyph) { return !is_blank(glyph.text); });
+        const double size = std::ranges::max(run, {}, &PdfGlyph::size).size;
+        if (inked > 0 && static_cast<std::size_t>(inked) <= kMaxPieceGlyphs &&
+            reach - group[first].along <= kMaxPieceLength * size) {
+            pieces.push_back({first, end});
+        }
+        first = end;
+    }
+    return pieces;
+}
+
+/// The glyph of `line` with ink that is no piece of it, under `in_piece`, and that lies under,
+/// over or just beside the glyphs from `along` to `end`; nothing where there is none.
+const PdfGlyph* glyph_beside(const Group& line, const std::vector<bool>& in_piece, double along,
+                             double end) {
+    const auto after = std::ranges::upper_bound(line, end, {}, &PdfGlyph::along);
+    auto index = static_cast<std::size_t>(after - line.begin());
+    for (std::ptrdiff_t tried = 0; index > 0 && tried < kGlyphReach; ++tried) {
+        const PdfGlyph& glyph = line[--index];
+        if (is_blank(glyph.text) || (!in_piece.empty() && in_piece[index])) continue;
+        return glyph.end() >= along - kWordGap * glyph.size ? &glyph : nullptr;
+    }
+    return nullptr;
+}
+
+/// Whether glyphs of `size` on a baseline at `across` reach into the room of text of `text_size`
+/// on a baseline at `text_across`: from the top of its letters to the foot of their descenders.
+bool reaches(double text_across, double text_size, double across, double size) {
+    return across - kAscent * size < text_across + kDescent * text_size &&
+           across + kDescent * size > text_across - kAscent * text_size;
+}
+
+/// The size of most glyphs with ink of `group`: that of its text, where a mark or an operator
+/// beside it may be larger.
+double body_size(const Group& group) {
+    std::vector<double> sizes;
+    for (const PdfGlyph& glyph : group) {
+        if (!is_blank(glyph.text)) sizes.push_back(glyph.size);
+    }
+    if (sizes.empty()) return group.front().size;
+    std::ranges::sort(sizes);
+    double most = sizes.front();
+    std::size_t most_count = 0;
+    for (std::size_t first = 0; first < sizes.size();) {
+        std::size_t end = first;
+        while (end < sizes.size() && sizes[end] == sizes[first])
+            ++end;
+        if (end - first > most_count)
+            std::tie(most, most_count) = std::tuple(sizes[first], end - first);
+        first = end;
+    }
+    return most;
+}
+
+/// Whether a piece in the size of the text from `along` to `end` set into `line` would part a word
+/// of it: where the glyphs before and after it touch, and it stands neither over one of them, as an
+/// accent, nor between them, as the lowered "E" of the TeX logo, but across them, as an operator
+/// over a word of the line above or a mark beside its line does.
+bool parts_word(const Group& line, double along, double end) {
+    const auto after = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
+    if (after == line.begin() || after == line.end()) return false;
+    const PdfGlyph& before = *std::prev(after);
+    if (after->along - before.end() > kWordGap * after->size ||
+        !is_alphanumeric(last_character(before.text)) ||
+        !is_alphanumeric(first_character(after->text))) {
+        return false;
+    }
+    const auto over = [&](const PdfGlyph& glyph) {
+        return along >= glyph.along - kMaxKern * glyph.size &&
+               end <= glyph.end() + kMaxKern * glyph.size;
+    };
+    const bool between = along >= before.end() - kMaxTuck * before.size &&
+                         end <= after->along + kMaxTuck * after->size;
+    return !over(before) && !over(*after) && !between;
+}
+
+/// Whether `line` has text that goes on after a piece that ends at `end`, no further off than a
+/// word space.
+bool goes_on_after(const Group& line, const std::vector<bool>& in_piece, double end) {
+    const auto from =
+        std::ranges::lower_bound(line, end - kMaxKern * line.front().size, {}, &PdfGlyph::along);
+    for (auto glyph = from; glyph != line.end(); ++glyph) {
+        const auto index = static_cast<std::size_t>(glyph - line.begin());
+        if (is_blank(glyph->text) || (!in_piece.empty() && in_piece[index])) continue;
+        return glyph->along - end <= kColumnGap * glyph->size;
+    }
+    return false;
+}
+
+/// Where a piece from `along` to `end` that reaches over or under the glyphs of `line` after its
+/// start, as a limit under its operator, goes: after them, at the end of their word, just before
+/// what follows. Nothing where it ends before the next glyph of the line, or not far under it, as
+/// a letter set lower between two of a word or an accent over its letter, and keeps its place.
+std::optional<double> end_of_word_under(const Group& line, double along, double end) {
+    const auto next = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
+    if (next == line.end() || end <= next->along + kMaxTuck * next->size) return std::nullopt;
+    auto glyph = std::prev(std::ranges::upper_bound(line, end, {}, &PdfGlyph::along));
+    double word_end = glyph->end();
+    for (++glyph; glyph != line.end() && !is_blank(glyph->text) &&
+                  glyph->along <= word_end + kWordGap * glyph->size;
+         ++glyph) {
+        word_end = std::max(word_end, glyph->end());
+    }
+    if (glyph != line.end() && glyph->along <= word_end) {
+        return std::nextafter(glyph->along, -std::numeric_limits<double>::infinity());
+    }
+    return word_end;
+}
+
 }  // namespace
+
+std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
+    std::vector<std::vector<Piece>> pieces(groups.size());
+    std::vector<std::vector<bool>> in_piece(groups.size());
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        pieces[index] = pieces_of(groups[index]);
+        if (pieces[index].empty()) continue;
+        in_piece[index].resize(groups[index].size());
+        for (const Piece& piece : pieces[index])
+            std::fill_n(in_piece[index].begin() + static_cast<std::ptrdiff_t>(piece.first),
+                        piece.end - piece.first, true);
+    }
+    std::vector<double> body(groups.size(), std::numeric_limits<double>::quiet_NaN());
+    std::vector<std::pair<std::size_t, PdfGlyph>> moved;
+    std::vector<std::vector<bool>> lent(groups.size());
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        // A piece of a line with text of its own, as the closing bracket after a fraction of a
+        // displayed formula, goes only where it lies within the text of another, as the baseline
+        // of the column beside it may take a lowered letter of a line.
+        const bool has_own_line =
+            std::ranges::find(in_piece[index], false) != in_piece[index].end();
+        for (const Piece& piece : pieces[index]) {
+            const auto run = std::span(groups[index]).subspan(piece.first, piece.end - piece.first);
+            const auto inked = [](const PdfGlyph& glyph) { return !is_blank(glyph.text); };
+            const PdfGlyph& lead = *std::ranges::find_if(run, inked);
+            const bool single = std::ranges::count_if(run, inked) == 1;
+            const double end = std::ranges::max(run, {}, &PdfGlyph::end).end();
+            const double largest = std::ranges::max(run, {}, &PdfGlyph::size).size;
+            // The nearest baseline whose text the piece stands by.
+            struct Line {
+                std::size_t group;
+                double shift;
+                double across;
+            };
+            std::optional<Line> best;
+            const std::size_t last = std::min(index + kBaselineReach + 1, groups.size());
+            for (std::size_t other = index - std::min(index, kBaselineReach); other < last;
+                 ++other) {
+                if (other == index || groups[other].front().angle != lead.angle) continue;
+                const PdfGlyph* text =
+                    glyph_beside(groups[other], in_piece[other], run.front().along, end);
+                if (!text) continue;
+                if (std::isnan(body[other])) body[other] = body_size(groups[other]);
+                const double size = body[other];
+                const double shift = std::abs(text->across - lead.across);
+                // A glyph in the text's size lies as near the baseline as a wandering line's
+                // glyphs may: further off, it is a letter of a line of its own.
+                const bool smaller = largest <= kScriptSize.high * size;
+                if (!(smaller || (single && shift <= kMaxBaselineSpread * size)) ||
+                    largest > (1 + kSizeToleranceInScript) * size ||
+                    !reaches(text->across, size, lead.across, largest) ||
+                    (best && shift >= best->shift) ||
+                    (has_own_line && !goes_on_after(groups[other], in_piece[other], end)) ||
+                    (!smaller && parts_word(groups[other], run.front().along, end))) {
+                    continue;
+                }
+                best = Line{other, shift, text->across};
+            }
+            if (!best) continue;
+            const std::optional<double> after =
+                end_of_word_under(groups[best->group], run.front().along, end);
+            for (PdfGlyph glyph : run) {
+                glyph.across = best->across;
+                if (after) {
+                    glyph.along = *after;
+                    glyph.advance = 0;
+                }
+                moved.emplace_back(best->group, std::move(glyph));
+            }
+            lent[index].resize(groups[index].size());
+            std::fill_n(lent[index].begin() + static_cast<std::ptrdiff_t>(piece.first),
+                        piece.end - piece.first, true);
+        }
+    }
+    if (moved.empty()) return groups;
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        take_out(groups[index], lent[index]);
+    for (auto& [index, glyph] : moved)
+        groups[index].push_back(std::move(glyph));
+    for (Group& group : groups)
+        sort_along(group);
+    std::erase_if(groups, [](const Group& group) { return group.empty(); });
+    return groups;
+}
 
 std::vector<Group> attach_scripts(std::vector<Group> groups) {
     // Runs that move to the baseline of their base, as scripts or as text. They leave their own

@@ -54,6 +54,14 @@ std::vector<Group> group_by_baseline(std::span<const PdfGlyph> glyphs);
 /// lends all its glyphs is dropped.
 std::vector<Group> attach_scripts(std::vector<Group> groups);
 
+/// Moves each piece of a baseline that stands apart from the rest of it, a few glyphs short, to
+/// the nearest baseline within reach whose text it stands over, under or beside: a piece of an
+/// inline formula, as an accent, a limit or a lowered letter, that no script found a base for, or
+/// that the baseline of a column beside its line took. A piece bigger than that text, or too far
+/// off its baseline, stays, as a heading's letter between the entries of an index does. A
+/// baseline that lends all its glyphs is dropped.
+std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
+
 // Specks
 
 /// What is worked out once for each glyph of a baseline.

@@ -89,6 +89,11 @@ inline constexpr std::size_t kBaselineReach = 2;
 inline constexpr std::ptrdiff_t kGlyphReach = 3;
 /// What a script's shift counts, against its gap, in choosing between bases.
 inline constexpr double kShiftWeight = 0.1;
+/// A piece of an inline formula set off its line, as an accent over a capital, a limit under an
+/// operator, a script of a script or the lowered letter of a logo: at most this many glyphs, and
+/// at most this long in its own size. A word of its own line is longer.
+inline constexpr std::size_t kMaxPieceGlyphs = 3;
+inline constexpr double kMaxPieceLength = 3;
 
 // Segments: glyphs that follow one another on a baseline
 

@@ -287,6 +287,52 @@ TEST(PdfParagraphs, ProseSetWithWideLineSpacingRunsOnWhileWiderSpaceStillPartsPa
     }
 }
 
+TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
+    // The third line of the paragraph up to an operator, a limit under it, and the line's text
+    // after the operator. A limit that starts under the operator's second letter is no script
+    // of it.
+    const std::string before = "at another width lim";
+    const double operator_start = 20 + helvetica_width("at another width ");
+    const std::string after = "x can wrap them anew where it needs";
+    const std::string last = "to, and then it ends.";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        // The lowered "E" of the LaTeX logo, kerned under its "T" further than letters are,
+        // further off the line's baseline than the raised "A" that starts it lets it share.
+        {"a letter set lower, kerned far under the one before it",
+         with_third_line("[(at another width L) 360] TJ /F 7 Tf 2 Ts (A) Tj /F 10 Tf 0 Ts "
+                         "[150 (T)] TJ -2.2 Ts [220 (E)] TJ 0 Ts "
+                         "[70 (X can wrap them anew where it needs)] TJ",
+                         last),
+         after_two_lines("at another width LATEX can wrap them anew where it needs to, and then "
+                         "it ends.")},
+        // The limit goes after its operator, not among its letters.
+        {"a limit under an operator",
+         lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 156, before) +
+             show(operator_start + 2.3, 150, "n=1", 6) +
+             show(20 + helvetica_width(before + " "), 156, after) + show(20, 144, last),
+         after_two_lines("at another width limn=1 x can wrap them anew where it needs to, and "
+                         "then it ends.")},
+        // A line of smaller type under a heading, and a displayed formula with a limit under it
+        // between two paragraphs, are lines of their own.
+        {"a line in smaller type under a heading",
+         lines_at(20, 180, {"A paragraph before the heading."}) +
+             show(20, 150, "Fonts in Sizes", 28) + show(20, 130.8, "12", 12) +
+             lines_at(20, 110, kParagraph),
+         "A paragraph before the heading.\nFonts in Sizes\n12\n" + kJoined},
+        {"a displayed formula between paragraphs",
+         lines_at(20, 180, {kParagraph[0], "ends here:"}) + show(120, 144, "y = lim x") +
+             show(120 + helvetica_width("y ") + 5.84 + helvetica_width(" ") + 2.3, 138, "n=1", 6) +
+             lines_at(20, 120, kParagraph),
+         kParagraph[0] + " ends here:\ny = limn=1 x\n" + kJoined},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read(content), expected) << name;
+}
+
 TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
     // The text stands 80 units in on a wider page; a word in a typewriter face ends a gutter's
     // width short of it, on the baseline of a line.
