@@ -283,7 +283,9 @@ bool parts_word(const Group& line, double along, double end) {
 }
 
 /// Whether `line` has text that goes on after a piece that ends at `end`, no further off than a
-/// word space.
+/// column's gap: a piece lies within the text of its line. One after the end of a line's text, as
+/// the closing bracket after a fraction of a displayed formula, stays with the text of its own
+/// baseline.
 bool goes_on_after(const Group& line, const std::vector<bool>& in_piece, double end) {
     const auto from =
         std::ranges::lower_bound(line, end - kMaxKern * line.front().size, {}, &PdfGlyph::along);
@@ -332,11 +334,6 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
     std::vector<std::pair<std::size_t, PdfGlyph>> moved;
     std::vector<std::vector<bool>> lent(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        // A piece of a line with text of its own, as the closing bracket after a fraction of a
-        // displayed formula, goes only where it lies within the text of another, as the baseline
-        // of the column beside it may take a lowered letter of a line.
-        const bool has_own_line =
-            std::ranges::find(in_piece[index], false) != in_piece[index].end();
         for (const Piece& piece : pieces[index]) {
             const auto run = std::span(groups[index]).subspan(piece.first, piece.end - piece.first);
             const auto inked = [](const PdfGlyph& glyph) { return !is_blank(glyph.text); };
@@ -368,7 +365,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     largest > (1 + kSizeToleranceInScript) * size ||
                     !reaches(text->across, size, lead.across, largest) ||
                     (best && shift >= best->shift) ||
-                    (has_own_line && !goes_on_after(groups[other], in_piece[other], end)) ||
+                    !goes_on_after(groups[other], in_piece[other], end) ||
                     (!smaller && parts_word(groups[other], run.front().along, end))) {
                     continue;
                 }
