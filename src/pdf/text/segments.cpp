@@ -283,12 +283,17 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
     const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
-    const std::vector<Group> groups = join_pieces_to_lines(
-        attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs)));
+    std::vector<Group> groups =
+        attach_scripts(group_by_baseline(turned ? std::span<const PdfGlyph>(*turned) : glyphs));
     std::vector<Marks> marks;
     for (const Group& group : groups)
         marks.push_back(marks_of(group));
+    // The columns are found among the baselines as they stand before pieces of formulas join
+    // their lines: one that lends all its glyphs still keeps the lines around it apart.
     const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
+    groups = join_pieces_to_lines(std::move(groups));
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        marks[index] = marks_of(groups[index]);
     SegmentWriter writer;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);

@@ -12,6 +12,7 @@
 #include "base/unicode.hpp"
 #include "core/document/prose.hpp"
 #include "pdf/reader/device.hpp"
+#include "pdf/text/segments.hpp"
 
 namespace talvine::pdf::segment_steps {
 namespace {
@@ -317,6 +318,39 @@ std::optional<double> end_of_word_under(const Group& line, double along, double 
     return word_end;
 }
 
+/// Whether a glyph's text is Chinese or Japanese, full-width forms and marks included.
+bool is_chinese_or_japanese(std::string_view text) {
+    const char32_t c = last_character(text);
+    return is_unspaced_cjk(c) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
+/// Whether a character is a letter of the Latin, Greek or Cyrillic scripts, in their mathematical
+/// forms too, as the lowered "E" of the TeX logo or the "ε" of "LaTeX2ε".
+bool is_western_letter(char32_t c) {
+    constexpr char32_t kMathLetters = 0x1D400;
+    constexpr char32_t kMathLettersEnd = 0x1D7CB;
+    return is_alphabetic(c) &&
+           (is_latin_script(c) || (c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF) ||
+            (c >= 0x0400 && c <= 0x052F) || (c >= kMathLetters && c <= kMathLettersEnd));
+}
+
+/// The last glyph with ink of `line` that starts before `along`; nothing where there is none.
+const PdfGlyph* glyph_before(const Group& line, double along) {
+    for (auto glyph = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
+         glyph != line.begin();) {
+        if (!is_blank((--glyph)->text)) return &*glyph;
+    }
+    return nullptr;
+}
+
+/// Whether a piece in a smaller size that starts at `along`, `shift` off the baseline of `base`,
+/// stands as a script after it: over the latter half of it or just after it, as a note's mark
+/// after a full-width stop, and not over its start, as a figure of the line above does.
+bool stands_as_script_of(const PdfGlyph& base, double along, double shift, double size) {
+    return shift >= kMinScriptShift * size && along >= base.along + base.advance / 2 &&
+           along <= base.end() + kScriptGap.high * size;
+}
+
 }  // namespace
 
 std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
@@ -346,7 +380,19 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 std::size_t group;
                 double shift;
                 double across;
+                /// The glyph that the piece is a script of, on a line of Chinese or Japanese.
+                const PdfGlyph* base;
             };
+            // Chinese and Japanese set no piece of their own off a line: what stands beside a
+            // line of them is ruby, a mark of vertical text or a line of its own. A script that
+            // found no place on its base's line keeps its own: set into a line as it stands, it
+            // would read as a glyph of it after its base.
+            if (std::ranges::any_of(run, [](const PdfGlyph& glyph) {
+                    return is_chinese_or_japanese(glyph.text) ||
+                           glyph.text.find(document::kNotationStart) != std::string::npos;
+                })) {
+                continue;
+            }
             std::optional<Line> best;
             const std::size_t last = std::min(index + kBaselineReach + 1, groups.size());
             for (std::size_t other = index - std::min(index, kBaselineReach); other < last;
@@ -361,20 +407,48 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 // A glyph in the text's size lies as near the baseline as a wandering line's
                 // glyphs may: further off, it is a letter of a line of its own.
                 const bool smaller = largest <= kScriptSize.high * size;
-                if (!(smaller || (single && shift <= kMaxBaselineSpread * size)) ||
-                    largest > (1 + kSizeToleranceInScript) * size ||
+                // A letter in the text's size joins the word it was lowered or raised in, as in
+                // the TeX logo; a mark or a figure in that size off a line is none of its text.
+                const PdfGlyph* before = glyph_before(groups[other], run.front().along);
+                const bool letter = single && shift <= kMaxLoweredLetter * size &&
+                                    is_western_letter(first_character(lead.text)) && before &&
+                                    is_alphanumeric(last_character(before->text));
+                // Into a line of Chinese or Japanese only a script goes, as a note's mark.
+                const bool in_cjk = before && is_chinese_or_japanese(before->text);
+                if (in_cjk &&
+                    (!smaller || !stands_as_script_of(*before, run.front().along, shift, size))) {
+                    continue;
+                }
+                if (!(smaller || letter) || largest > (1 + kSizeToleranceInScript) * size ||
                     !reaches(text->across, size, lead.across, largest) ||
                     (best && shift >= best->shift) ||
                     !goes_on_after(groups[other], in_piece[other], end) ||
-                    (!smaller && parts_word(groups[other], run.front().along, end))) {
+                    (!in_cjk &&
+                     (!smaller || !end_of_word_under(groups[other], run.front().along, end)) &&
+                     parts_word(groups[other], run.front().along, end))) {
                     continue;
                 }
-                best = Line{other, shift, text->across};
+                best = Line{other, shift, text->across, in_cjk ? before : nullptr};
             }
             if (!best) continue;
-            const std::optional<double> after =
+            if (best->base) {
+                // Just before the end of its base, where the next character starts.
+                moved.emplace_back(
+                    best->group,
+                    as_script(*best->base, run,
+                              std::nextafter(best->base->end(),
+                                             -std::numeric_limits<double>::infinity())));
+            }
+            std::optional<double> after =
                 end_of_word_under(groups[best->group], run.front().along, end);
-            for (PdfGlyph glyph : run) {
+            // A numerator over a denominator that went to the line as a script before it comes
+            // first, as a fraction is read.
+            if (const PdfGlyph* under = glyph_before(groups[best->group], run.front().along);
+                !after && under && lead.across < best->across && under->end() > run.front().along &&
+                under->text.starts_with(document::as_notation("_{"))) {
+                after = std::nextafter(under->along, -std::numeric_limits<double>::infinity());
+            }
+            for (PdfGlyph glyph : best->base ? std::span<const PdfGlyph>() : run) {
                 glyph.across = best->across;
                 if (after) {
                     glyph.along = *after;
@@ -394,7 +468,6 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
         groups[index].push_back(std::move(glyph));
     for (Group& group : groups)
         sort_along(group);
-    std::erase_if(groups, [](const Group& group) { return group.empty(); });
     return groups;
 }
 

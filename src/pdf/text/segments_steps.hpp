@@ -59,7 +59,7 @@ std::vector<Group> attach_scripts(std::vector<Group> groups);
 /// inline formula, as an accent, a limit or a lowered letter, that no script found a base for, or
 /// that the baseline of a column beside its line took. A piece bigger than that text, or too far
 /// off its baseline, stays, as a heading's letter between the entries of an index does. A
-/// baseline that lends all its glyphs is dropped.
+/// baseline that lends all its glyphs is left empty, in its place among the others.
 std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
 
 // Specks

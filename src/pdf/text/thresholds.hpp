@@ -94,6 +94,9 @@ inline constexpr double kShiftWeight = 0.1;
 /// at most this long in its own size. A word of its own line is longer.
 inline constexpr std::size_t kMaxPieceGlyphs = 3;
 inline constexpr double kMaxPieceLength = 3;
+/// How far off its baseline a letter in the text's size may be set within its word, as the
+/// lowered "E" of the TeX logo, half an x-height down.
+inline constexpr double kMaxLoweredLetter = 0.25;
 
 // Segments: glyphs that follow one another on a baseline
 

@@ -333,6 +333,42 @@ TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
         EXPECT_EQ(read(content), expected) << name;
 }
 
+TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
+    // Chinese at 12 points from x = 20, each character 12 units wide, under a line of Helvetica.
+    const auto chinese = [](double y, std::u32string_view text) {
+        std::string codes;
+        for (const char32_t c : text)
+            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        return fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n", y, codes);
+    };
+    const std::string above = show(20, 200, "a fraction of three over four:");
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        // The denominator of a fraction in the line above hangs over the start of a character
+        // of the line under it: it is none of that line's text.
+        {"a figure over a character",
+         above + show(20 + 3 * 12 + 2, 191.5, "4", 8) + chinese(182, U"行列用的表格"),
+         "a fraction of three over four:\n4\n行列用的表格"},
+        // The mark of a note raised over the blank half of a full-width stop belongs after it.
+        {"the mark of a note after a full-width stop",
+         above + show(20 + 8 * 12 + 8.5, 186.2, "11", 8) +
+             chinese(182, U"这是选项的默认值。使用宏包"),
+         "a fraction of three over four:\n这是选项的默认值。^{11}使用宏包"},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content,
+                       "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
+                       "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype "
+                       "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << "
+                       "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"),
+                  expected)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
     // The text stands 80 units in on a wider page; a word in a typewriter face ends a gutter's
     // width short of it, on the baseline of a line.
