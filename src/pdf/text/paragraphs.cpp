@@ -266,13 +266,60 @@ bool leads_to_page(std::string_view line, std::string_view words) {
 }
 
 /// The lines of segments as they are written when none runs on into the next.
+/// Of each segment of a stretch, whether it starts a line of its own after the name set before
+/// it in the margin, as a manual sets the name of a command beside the first line of its entry:
+/// the name stands on its own baseline first, out beyond the edge where the stretch's lines
+/// start, and the next line starts clear of it, under a word of the entry's text after its
+/// first, as under the text after an item's mark. The row of a table has its next row's first
+/// cell in the margin too, and the lines of a term's description that hang under the start of
+/// that description are those of a paragraph already.
+std::vector<bool> apart_from_margin_names(Segments segments) {
+    std::vector<bool> apart(segments.size(), false);
+    std::vector<double> starts;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        const TextSegment& segment = segments[index];
+        if ((index == 0 || segments[index - 1].group != segment.group) &&
+            segment.is_substantial()) {
+            starts.push_back(segment.box.x0);
+        }
+    }
+    if (starts.size() < kMinColumnLines) return apart;
+    const double edge = median(std::move(starts));
+    for (std::size_t index = 0; index + 1 < segments.size(); ++index) {
+        const TextSegment& name = segments[index];
+        const TextSegment& text = segments[index + 1];
+        if ((index > 0 && segments[index - 1].group == name.group) || text.group != name.group ||
+            !has_word(name.text) || name.box.x0 >= edge - kGutterWidth * name.size ||
+            name.box.x1 >= edge || text.box.x0 - name.box.x1 > kMaxGapWithinLine * text.size) {
+            continue;
+        }
+        std::size_t below = index + 2;
+        while (below < segments.size() && segments[below].group == name.group)
+            ++below;
+        if (below == segments.size()) continue;
+        const TextSegment& next = segments[below];
+        const double step = baseline_of(next) - baseline_of(name);
+        const double tolerance = kStartTolerance * text.size;
+        if (step <= 0 || step > kMaxLineStep * text.size || next.box.x0 <= name.box.x1 ||
+            next.box.x0 < edge - tolerance || std::abs(next.box.x0 - text.box.x0) <= tolerance) {
+            continue;
+        }
+        apart[index + 1] = std::ranges::any_of(text.word_starts, [&](double start) {
+            return std::abs(next.box.x0 - start) <= tolerance;
+        });
+    }
+    return apart;
+}
+
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
+    const std::vector<bool> after_margin_name = apart_from_margin_names(segments);
     const TextSegment* previous = nullptr;
-    for (const TextSegment& segment : segments) {
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        const TextSegment& segment = segments[index];
         const std::string_view words = trim(segment.text);
         const bool same_line =
-            previous && previous->group == segment.group &&
+            previous && previous->group == segment.group && !after_margin_name[index] &&
             segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
         if (same_line) {
             PrintedLine& line = lines.back();

@@ -715,6 +715,74 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     }
 }
 
+TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
+    // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
+    // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
+    // and whose lines hang under the text after the mark.
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n",
+                           95 - 6 * static_cast<double>(text.size()), y, text);
+    };
+    const double hang = 112 + helvetica_width("- ");
+    const std::string lead = show(100, 380, "There are two places where the model is changed:");
+    const std::string entries =
+        lead + name(368, "convertD") + show(112, 368, "-") +
+        justified(hang, 380, 368, "when a colour is defined, so that all the") +
+        justified(hang, 380, 356, "colours are kept in the target model from then on, and") +
+        show(hang, 344, "this is set by the first switch.") + name(332, "convertU") +
+        show(112, 332, "- when a colour is used, which also covers the colours") +
+        justified(hang, 380, 320, "that were defined in other models before, and this is set") +
+        show(hang, 308, "by the second switch.");
+    // A table whose first column stands left of the prose, its rows of one line each, and the
+    // prose after it.
+    const std::string table =
+        show(100, 380, "The warnings are shown in these colours.") + name(368, "red") +
+        show(100, 368, "- the colour of the first warnings") + name(356, "amber") +
+        show(100, 356, "- the colour of the later warnings") + name(344, "green") +
+        show(100, 344, "- the colour of the answers") +
+        justified(100, 380, 332, "The colours of the table are those that the page takes when") +
+        show(100, 320, "it is written by hand.");
+    // Terms that stand inside the column, their descriptions set further in with a mark.
+    const std::string terms =
+        justified(100, 380, 380, "The two switches below are set in the preamble, where the") +
+        show(100, 368, "class reads them once.") +
+        fmt::format("BT /C 10 Tf 100 356 Td (first) Tj ET\n") +
+        show(150, 356, "- when a colour is defined, so that all the") +
+        justified(150 + helvetica_width("- "), 380, 344, "colours are kept in the target model") +
+        show(150 + helvetica_width("- "), 332, "from then on.");
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"names beside the first lines of entries", entries,
+         "There are two places where the model is changed:\nconvertD\n- when a colour is "
+         "defined, so that all the colours are kept in the target model from then on, and this is "
+         "set by the first switch.\nconvertU\n- when a colour is used, which also covers the "
+         "colours "
+         "that were defined in other models before, and this is set by the second switch."},
+        {"a table whose first column stands left of the prose", table,
+         "The warnings are shown in these colours.\nred - the colour of the first warnings\n"
+         "amber - the colour of the later warnings\ngreen - the colour of the answers\nThe "
+         "colours of the table are those that the page takes when it is written by hand."},
+        {"terms inside the column", terms,
+         "The two switches below are set in the preamble, where the class reads them once.\n"
+         "first - when a colour is defined, so that all the\ncolours are kept in the target "
+         "model from then on."},
+    };
+    for (const auto& [case_name, content, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {content},
+                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                              .page_entries = "/MediaBox [0 0 420 420]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  expected)
+            << case_name;
+    }
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
