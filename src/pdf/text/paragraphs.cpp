@@ -265,26 +265,44 @@ bool leads_to_page(std::string_view line, std::string_view words) {
     return ends_in_leader(std::string(line) + ' ' + std::string(words));
 }
 
-/// The lines of segments as they are written when none runs on into the next.
+/// The furthest of the ends of some lines, each with the size of its text, at which at least
+/// `kMinColumnLines` of them end together, as the justified lines of a column do; 0 where none
+/// does, as where all lines are ragged.
+double shared_end(std::vector<std::pair<double, double>> ends) {
+    if (ends.size() < kMinColumnLines) return 0;
+    std::ranges::sort(ends, std::greater<>());
+    for (std::size_t first = 0; first + kMinColumnLines <= ends.size(); ++first) {
+        const auto [end, size] = ends[first];
+        if (end - ends[first + kMinColumnLines - 1].first <= kJustifiedEdge * size) return end;
+    }
+    return 0;
+}
+
 /// Of each segment of a stretch, whether it starts a line of its own after the name set before
 /// it in the margin, as a manual sets the name of a command beside the first line of its entry:
 /// the name stands on its own baseline first, out beyond the edge where the stretch's lines
-/// start, and the next line starts clear of it, under a word of the entry's text after its
-/// first, as under the text after an item's mark. The row of a table has its next row's first
-/// cell in the margin too, and the lines of a term's description that hang under the start of
-/// that description are those of a paragraph already.
+/// start, the entry's first line fills the measure up to the edge where the stretch's lines end
+/// together, and the next line starts clear of the name, under a word of the entry's text after
+/// its first, as under the text after an item's mark. The row of a table has its next row's
+/// first cell in the margin too, and the lines of a term's description that hang under the
+/// start of that description are those of a paragraph already. An entry whose first line stops
+/// short of the edge, as a form of a command's syntax, or runs over it, as an item's heading
+/// that ends in a long command, does not show that its text goes on under it.
 std::vector<bool> apart_from_margin_names(Segments segments) {
     std::vector<bool> apart(segments.size(), false);
     std::vector<double> starts;
+    std::vector<std::pair<double, double>> ends;
     for (std::size_t index = 0; index < segments.size(); ++index) {
         const TextSegment& segment = segments[index];
-        if ((index == 0 || segments[index - 1].group != segment.group) &&
-            segment.is_substantial()) {
+        if (!segment.is_substantial()) continue;
+        if (index == 0 || segments[index - 1].group != segment.group)
             starts.push_back(segment.box.x0);
-        }
+        if (index + 1 == segments.size() || segments[index + 1].group != segment.group)
+            ends.emplace_back(segment.box.x1, segment.size);
     }
     if (starts.size() < kMinColumnLines) return apart;
     const double edge = median(std::move(starts));
+    const double end = shared_end(std::move(ends));
     for (std::size_t index = 0; index + 1 < segments.size(); ++index) {
         const TextSegment& name = segments[index];
         const TextSegment& text = segments[index + 1];
@@ -300,8 +318,17 @@ std::vector<bool> apart_from_margin_names(Segments segments) {
         const TextSegment& next = segments[below];
         const double step = baseline_of(next) - baseline_of(name);
         const double tolerance = kStartTolerance * text.size;
+        // The entry's first line reaches no further than the edge, and the next line's first
+        // word would not have fitted before it.
+        const double line_end = segments[below - 1].box.x1;
+        const double first_word =
+            (std::isnan(next.first_word_end) ? next.box.x1 : next.first_word_end) - next.box.x0;
+        const bool full =
+            line_end <= end + kJustifiedEdge * text.size &&
+            line_end + kWordSpace * text.size + first_word > end - kFitTolerance * text.size;
         if (step <= 0 || step > kMaxLineStep * text.size || next.box.x0 <= name.box.x1 ||
-            next.box.x0 < edge - tolerance || std::abs(next.box.x0 - text.box.x0) <= tolerance) {
+            next.box.x0 < edge - tolerance || std::abs(next.box.x0 - text.box.x0) <= tolerance ||
+            !full) {
             continue;
         }
         apart[index + 1] = std::ranges::any_of(text.word_starts, [&](double start) {
@@ -311,6 +338,7 @@ std::vector<bool> apart_from_margin_names(Segments segments) {
     return apart;
 }
 
+/// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
     const std::vector<bool> after_margin_name = apart_from_margin_names(segments);
@@ -1203,13 +1231,7 @@ private:
         for (const PrintedLine& line : lines) {
             if (line.running) ends.emplace_back(line.box.x1, line.size);
         }
-        if (ends.size() < kMinColumnLines) return 0;
-        std::ranges::sort(ends, std::greater<>());
-        for (std::size_t first = 0; first + kMinColumnLines <= ends.size(); ++first) {
-            const auto [end, size] = ends[first];
-            if (end - ends[first + kMinColumnLines - 1].first <= kJustifiedEdge * size) return end;
-        }
-        return 0;
+        return shared_end(std::move(ends));
     }
 
     /// Where the running lines of `lines` start and end together: the start that the most of

@@ -750,6 +750,21 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
         show(150, 356, "- when a colour is defined, so that all the") +
         justified(150 + helvetica_width("- "), 380, 344, "colours are kept in the target model") +
         show(150 + helvetica_width("- "), 332, "from then on.");
+    // An item's heading that ends in a long command run over the edge, before the sentences of
+    // its text; and two short forms of a command's syntax, one under the other, set apart above
+    // their description.
+    const std::string heading =
+        justified(100, 380, 380, "The list of works is made and cited in three steps, each of") +
+        show(100, 368, "them in its own place.") + name(356, "cite") + show(112, 356, "-") +
+        justified(hang, 404, 356, "Cite the works in the text with the command citepagekey") +
+        justified(hang, 380, 344, "Depending on the kind of work the optional arguments are") +
+        show(hang, 332, "used in these ways.");
+    const std::string forms =
+        name(356, "name") + show(112, 356, "- name = first part, last part") +
+        show(hang, 344, "name = first part") +
+        justified(100, 380, 326, "Sets the name of the part, before and after its number, where") +
+        justified(100, 380, 314, "the two words are parted by a comma, and with one word the") +
+        show(100, 302, "name stands before the number.");
     const struct {
         const char* name;
         std::string content;
@@ -769,6 +784,14 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
          "The two switches below are set in the preamble, where the class reads them once.\n"
          "first - when a colour is defined, so that all the\ncolours are kept in the target "
          "model from then on."},
+        {"an item's heading run over the edge", heading,
+         "The list of works is made and cited in three steps, each of them in its own place.\n"
+         "cite - Cite the works in the text with the command citepagekey\nDepending on the kind of "
+         "work the optional arguments are used in these ways."},
+        {"forms of a syntax short of the edge", forms,
+         "name - name = first part, last part\nname = first part\nSets the name of the part, "
+         "before and after its number, where the two words are parted by a comma, and with one "
+         "word the name stands before the number."},
     };
     for (const auto& [case_name, content, expected] : cases) {
         EXPECT_EQ(summary(document::import_text(
