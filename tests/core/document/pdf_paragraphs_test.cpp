@@ -582,6 +582,17 @@ std::string justified(double left, double edge, double y, std::string_view line)
     return content;
 }
 
+/// The text of a page 420 units square that shows `content`, with /C for a typewriter face.
+std::string read_square_page(const std::string& content) {
+    return summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {content},
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                .page_entries = "/MediaBox [0 0 420 420]"}
+            .bytes(),
+        kDocumentLimits));
+}
+
 TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     const auto note = [](double x, double y, std::string_view text) {
         return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", x, y, text);
@@ -703,15 +714,7 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
              join(std::span(listing).subspan(6), "\n")},
     };
     for (const auto& [name, content, expected] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {content},
-                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                              .page_entries = "/MediaBox [0 0 420 420]"}
-                          .bytes(),
-                      kDocumentLimits)),
-                  expected)
-            << name;
+        EXPECT_EQ(read_square_page(content), expected) << name;
     }
 }
 
@@ -794,15 +797,7 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
          "word the name stands before the number."},
     };
     for (const auto& [case_name, content, expected] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {content},
-                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                              .page_entries = "/MediaBox [0 0 420 420]"}
-                          .bytes(),
-                      kDocumentLimits)),
-                  expected)
-            << case_name;
+        EXPECT_EQ(read_square_page(content), expected) << case_name;
     }
 }
 
