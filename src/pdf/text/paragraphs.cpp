@@ -733,17 +733,16 @@ public:
     [[nodiscard]] Break break_after(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
-        const char32_t next_first = decode_at(next.text, 0).code_point;
-        // A full line that ends in an initial in an open parenthesis, before a capital, ends
-        // in the initial of a name that the next line gives, as "(Thanks to J." before
-        // "Wright)": a sentence that ends in a capital closes its parenthesis first.
-        const bool before_name =
-            full_[index] && is_uppercase(next_first) && ends_in_open_initial(line.text);
+        // A line that ends in an initial in an open parenthesis ends in the initial of a name
+        // that the next line gives, as "(Thanks to J." before "Wright)": a sentence that ends
+        // in a capital closes its parenthesis first. A short line keeps its break all the same,
+        // as one with room left for the next word does.
+        const bool before_name = ends_in_open_initial(line.text);
         return {.index = index,
                 .line = line,
                 .next = next,
                 .indent = next.box.x0 - line.box.x0,
-                .next_lowercase = is_lowercase(next_first),
+                .next_lowercase = is_lowercase(decode_at(next.text, 0).code_point),
                 .sentence_ends = !before_name && ends_sentence(line.text, /*clauses=*/false),
                 .clause_ends = !before_name && ends_sentence(line.text),
                 .goes_on = goes_on(line, next),
@@ -818,17 +817,17 @@ public:
         // the next line is full and the paragraph goes on in step under it, unlike a heading.
         const bool running =
             line.running || (line.wordy && line.plain && ends_in_small_word(line.text));
-        const bool after_comma = line.text.ends_with(',') &&
-                                 next_index + 1 < following.lines_.size() &&
-                                 following.in_step(next_index) && following.is_full(next_index);
+        // The next line fills its measure and the paragraph goes on in step under it.
+        const bool next_goes_on = next_index + 1 < following.lines_.size() &&
+                                  following.in_step(next_index) && following.is_full(next_index);
+        const bool after_comma = line.text.ends_with(',') && next_goes_on;
         const bool after_word =
             !alone && index > block.begin && is_full(index - 1) && in_step(index - 1) &&
             !starts_item(line.text) &&
             is_alphabetic(decode_before(line.text, line.text.size()).code_point);
         const bool capital_goes_on =
             after_word && is_uppercase(first) && !starts_with_label(next.text) && next.running &&
-            next_index + 1 < following.lines_.size() && following.in_step(next_index) &&
-            following.is_full(next_index) && same_size(next, following.lines_[next_index + 1]) &&
+            next_goes_on && same_size(next, following.lines_[next_index + 1]) &&
             std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
                 kStartTolerance * line.size &&
             heads_column && next.baseline <= column_top + kParagraphSpace * line.size &&
