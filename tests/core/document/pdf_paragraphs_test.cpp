@@ -1268,7 +1268,7 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
         {"a paragraph set apart", lines_at(20, 158, {name_line, name_rest}), false},
         {"an indented paragraph", show(32, 170, name_line) + lines_at(20, 158, {name_rest}), false},
         {"a caption",
-         lines_at(20, 170, {"Table 5: Line at another width, so that it can wrap them", name_rest}),
+         lines_at(20, 170, {"Table 5: Pens at another width, so that it can wrap them", name_rest}),
          false},
     };
     for (const auto& [name, body, joined] : turns) {
@@ -1540,6 +1540,27 @@ TEST(PdfParagraphs, AnOriginalAndItsTranslationOnFacingPagesRunOnEachInItsOwnTex
     EXPECT_EQ(
         read_pages({left, more_greek}),
         greek_lines + " στα ξερια του και στο ξαρτι οπωσ τα εγραπσε\n\n1\n\nA Running Head\n2");
+    // Japanese writes kana among its Chinese characters in every sentence, and is one text all
+    // the same.
+    const std::u32string_view japanese[] = {
+        U"日本語の文はかなと漢字をまぜて書くのでどの行にも二つ",
+        U"の字がならんでいてどちらも一つの文の中にあるものとし",
+        U"て読まれそして文の終わりは次のページの行へとつづいて"};
+    std::string japanese_page = show(20, 190, "A Running Head", 8) + show(140, 10, "1", 8);
+    for (std::size_t row = 0; row < std::size(japanese); ++row)
+        japanese_page +=
+            show_japanese(20, 170 - kLineStep * static_cast<double>(row), japanese[row]);
+    EXPECT_EQ(
+        summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {japanese_page, right}, .fonts = std::string(kJapaneseAndCourier)}
+                .bytes(),
+            kDocumentLimits)),
+        "A Running Head\n日本語の文はかなと漢字をまぜて書くのでどの行にも二つの字がならんでいてどち"
+        "らも一つの文の中にあるものとして読まれそして文の終わりは次のページの行へとつづいて\n1\n\nA"
+        " "
+        "Running Head\n" +
+            kParagraph[2] + "\n2");
 }
 
 TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
@@ -1654,6 +1675,18 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              return content;
          }(),
          kJoined + " " + kJoined + " " + kJoined + "\n\n2\n5\n8"},
+        // Paragraphs numbered one by one in the margin, each a few lines on from the last, keep
+        // their numbers: they count the paragraphs, not the lines.
+        {"paragraphs numbered in the margin",
+         [&] {
+             std::string content = lines_at(100, 180, kParagraph) +
+                                   lines_at(100, 180 - 3 * kLineStep, kParagraph) +
+                                   lines_at(100, 180 - 6 * kLineStep, kParagraph);
+             for (int paragraph = 0; paragraph < 3; ++paragraph)
+                 content += number(92, 180 - 3 * kLineStep * paragraph, paragraph + 1, 7);
+             return content;
+         }(),
+         "1 " + kJoined + "\n2 " + kJoined + "\n3 " + kJoined},
         // Verse numbered on every line or every few lines, and a table that numbers its rows,
         // read as they did.
         {"verse numbered on every line",
@@ -1876,6 +1909,10 @@ TEST(PdfParagraphs, AnInitialInAnOpenParenthesisRunsOnIntoItsName) {
           "The rest of it"},
          kParagraph[0] + " run on into one another, and each is rich in vitamin C.\nThe rest of "
                          "it"},
+        {"a word that ends in a capital in a parenthesis",
+         {kParagraph[0], "run on into one another \\(and each is made in the USA.",
+          "The rest of it"},
+         kParagraph[0] + " run on into one another (and each is made in the USA.\nThe rest of it"},
         {"a short line in a parenthesis",
          {kParagraph[0], "run on into one another \\(as is vitamin C.", "The rest of it"},
          kParagraph[0] + " run on into one another (as is vitamin C.\nThe rest of it"},
