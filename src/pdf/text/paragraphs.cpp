@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -158,6 +159,9 @@ struct PrintedLine {
     bool page_apart = false;
     /// Whether a segment before its last one parts it into cells.
     bool cells_before_last = false;
+    /// Whether it stands on the baseline of the line before it, beyond a gap as wide as between
+    /// the cells of a table.
+    bool beyond_gap = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -338,6 +342,99 @@ std::vector<bool> apart_from_margin_names(Segments segments) {
     return apart;
 }
 
+/// Whether the line at `index` is a page alone beyond the words of an entry of contents on its
+/// baseline: the last line on that baseline, after the entry that starts it, among the lines of
+/// the contents rather than apart from them, as a footer is.
+bool is_page_beyond_entry(std::span<const PrintedLine> lines, std::size_t index) {
+    if (index == 0) return false;
+    const PrintedLine& page = lines[index];
+    const PrintedLine& entry = lines[index - 1];
+    // The entry may start with its number set apart from its title.
+    const bool one_entry = !entry.cells || (entry.label_apart && entry.parts == 2);
+    const bool last = index + 1 == lines.size() || !lines[index + 1].beyond_gap;
+    const auto near = [&](const PrintedLine& other) {
+        return std::abs(other.baseline - entry.baseline) <= kMaxEntryStep * entry.size;
+    };
+    const bool among_lines = (index >= 2 && near(lines[index - 2])) ||
+                             (index + 1 < lines.size() && near(lines[index + 1]));
+    return page.beyond_gap && page.parts == 1 && page.text.find(' ') == std::string::npos &&
+           is_page_reference(page.text) && !entry.beyond_gap && one_entry && !entry.to_page &&
+           has_word(entry.text) && last && among_lines;
+}
+
+/// The page in figures, where it is written so.
+std::optional<int> page_in_figures(std::string_view page) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(page.data(), page.data() + page.size(), value);
+    if (error != std::errc() || end != page.data() + page.size()) return std::nullopt;
+    return value;
+}
+
+/// Entries of contents whose page stands flush right, far beyond their words and without a
+/// leader, as chapters often are where only sections have leaders, or none has: a page that
+/// ends where several leaders end, or one of several that end together and go up from entry to
+/// entry, is its entry's page and goes on its line, set apart as after a leader. Figures of a
+/// table set flush right in no order keep their cells. `leader_ends` is sorted.
+void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
+                               std::span<const double> leader_ends) {
+    std::vector<std::size_t> pages;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (is_page_beyond_entry(lines, index)) pages.push_back(index);
+    }
+    std::vector<bool> joins(pages.size(), false);
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+        const PrintedLine& page = lines[pages[at]];
+        const double tolerance = kJustifiedEdge * page.size;
+        const auto from = std::ranges::partition_point(
+            leader_ends, [&](double end) { return end - page.box.x1 < -tolerance; });
+        const auto to = std::ranges::partition_point(
+            leader_ends, [&](double end) { return end - page.box.x1 <= tolerance; });
+        joins[at] = to - from >= static_cast<std::ptrdiff_t>(kMinColumnLines);
+    }
+    // Runs of pages that end together, taken where none of the run goes down.
+    for (std::size_t first = 0; first < pages.size();) {
+        const PrintedLine& head = lines[pages[first]];
+        const double tolerance = kJustifiedEdge * head.size;
+        std::size_t last = first + 1;
+        bool rising = true;
+        std::optional<int> before = page_in_figures(head.text);
+        for (; last < pages.size(); ++last) {
+            const PrintedLine& page = lines[pages[last]];
+            if (std::abs(page.box.x1 - head.box.x1) > tolerance) break;
+            const std::optional<int> value = page_in_figures(page.text);
+            if (!value) continue;
+            rising = rising && (!before || *value >= *before);
+            before = value;
+        }
+        if (rising && last - first >= kMinColumnLines)
+            std::fill(joins.begin() + first, joins.begin() + last, true);
+        first = last;
+    }
+    std::vector<bool> joined(lines.size(), false);
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+        if (!joins[at]) continue;
+        const PrintedLine& page = lines[pages[at]];
+        PrintedLine& entry = lines[pages[at] - 1];
+        entry.text += ' ';
+        entry.text += page.text;
+        include_box(entry.box, page.box);
+        entry.last_size = page.end_size;
+        entry.proportional = entry.proportional && page.proportional;
+        ++entry.parts;
+        entry.cells = false;
+        entry.to_page = true;
+        entry.page_apart = true;
+        joined[pages[at]] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (joined[index]) continue;
+        if (kept != index) lines[kept] = std::move(lines[index]);
+        ++kept;
+    }
+    lines.resize(kept);
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -404,7 +501,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .word_starts = segment.word_starts,
                  .numbered = segment.numbered,
                  .proportional = segment.pitch == 0,
-                 .parts_worded = has_word(words)});
+                 .parts_worded = has_word(words),
+                 .beyond_gap = previous && previous->group == segment.group});
         }
         previous = &segment;
     }
@@ -495,6 +593,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         line.page_apart = line.cells;
         line.cells = false;
     }
+    join_pages_beyond_entries(lines, leader_ends);
     for (PrintedLine& line : lines) {
         // The line ends in its last segment's last glyph and stands on the baseline of its
         // widest: a mark, a label or a note in a smaller face before its text does not set the

@@ -324,6 +324,9 @@ inline constexpr double kMaxLabelShare = 0.5;
 /// to, as "U8" in an appendix lettered U, and how many figures follow them.
 inline constexpr std::size_t kMaxPagePrefix = 2;
 inline constexpr std::size_t kMaxPageFigures = 3;
+/// The widest step from an entry of contents to the line before or after it: chapters may stand
+/// a line apart, while a footer at the page's foot stands far below the last entry.
+inline constexpr double kMaxEntryStep = 3;
 /// The widest share of the column that a line centred in it takes, as a line of an address:
 /// a paragraph set narrower, as a quotation, is wider.
 inline constexpr double kMaxCentredShare = 0.6;

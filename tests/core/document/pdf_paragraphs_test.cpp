@@ -1737,7 +1737,7 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         // Contents whose chapters, without leaders, have their pages flush right, the first
         // few a page long, so that the pages go up by one from line to line; titles such as
         // "3 Storing data" and "4 Sorting data" end together as justified lines would. The
-        // entries keep their pages.
+        // entries keep their pages, each on its line.
         {"contents paged at the right",
          [&] {
              const char* chapters[] = {"1 Settings",     "2 Sources",       "3 Storing data",
@@ -1750,8 +1750,8 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              }
              return content;
          }(),
-         "1 Settings\n4\n2 Sources\n5\n3 Storing data\n6\n4 Sorting data\n7\n5 Plotting "
-         "data\n9\n6 Printing data\n10"},
+         "1 Settings 4\n2 Sources 5\n3 Storing data 6\n4 Sorting data 7\n5 Plotting data 9\n6 "
+         "Printing data 10"},
         {"rows of a table",
          number(60, 180, 1, 10) + show(100, 180, "Apples") + show(200, 180, "1,234") +
              number(60, 168, 2, 10) + show(100, 168, "Pears") + show(200, 168, "567") +
@@ -2144,6 +2144,54 @@ TEST(PdfParagraphs, AnEntryWrappedBeforeItsLeaderRunsOnWhereItsPageStandsApart) 
     EXPECT_EQ(read(columns), "Preamble of the license" + tails[0] +
                                  "\nAppendix: how to ap-\nfile of the encodings" + tails[1] +
                                  "\nTerms of the license" + tails[2]);
+}
+
+TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
+    // Contents whose chapters carry their page flush right at 270 without a leader, their
+    // numbers apart from their titles, and whose sections, if they have leaders, end them at
+    // the same page edge.
+    const auto page_at = [](double y, std::string_view page) {
+        return show(270 - helvetica_width(page), y, page);
+    };
+    const auto chapter = [&](double y, std::string_view number, std::string_view title,
+                             std::string_view page) {
+        return (number.empty() ? std::string() : show(20, y, number)) + show(45, y, title) +
+               page_at(y, page);
+    };
+    std::vector<std::string> tails;
+    const auto section = [&](double y, const std::string& title, std::string_view page,
+                             bool leader) {
+        std::string text = title;
+        while (leader && 45 + helvetica_width(text + " .") < 255 - helvetica_width(page))
+            text += " .";
+        tails.push_back(text.substr(title.size()) + " " + std::string(page));
+        return show(45, y, text) + page_at(y, page);
+    };
+    const auto contents = [&](bool leaders) {
+        tails.clear();
+        const auto y = [](int line) { return 180 - kLineStep * line; };
+        std::string content = chapter(y(0), "1", "Introduction", "3") +
+                              chapter(y(1), "2", "Installation", "3") +
+                              chapter(y(2), "3", "Use", "5");
+        content += section(y(3), "3.1 Sources", "6", leaders);
+        content += section(y(4), "3.2 Settings", "9", leaders);
+        content += section(y(5), "3.3 Printing", "12", leaders);
+        return content + chapter(y(6), "", "Index", "15");
+    };
+    const auto expected = [&] {
+        return "1 Introduction 3\n2 Installation 3\n3 Use 5\n3.1 Sources" + tails[0] +
+               "\n3.2 Settings" + tails[1] + "\n3.3 Printing" + tails[2] + "\nIndex 15";
+    };
+    // A footer at the page's foot whose page ends at the same edge is no entry.
+    const std::string dotted = contents(true) + show(20, 20, "Contents") + page_at(20, "ii");
+    EXPECT_EQ(read(dotted), expected() + "\nContents\nii") << "leaders on the sections";
+    const std::string bare = contents(false);
+    EXPECT_EQ(read(bare), expected()) << "no leaders";
+    // A table whose figures stand flush right, in no order, keeps its cells on lines of their
+    // own.
+    EXPECT_EQ(read(chapter(180, "", "Apples", "12") + chapter(168, "", "Pears", "5") +
+                   chapter(156, "", "Plums", "30") + chapter(144, "", "Figs", "7")),
+              "Apples\n12\nPears\n5\nPlums\n30\nFigs\n7");
 }
 
 TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
