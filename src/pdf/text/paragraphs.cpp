@@ -162,6 +162,8 @@ struct PrintedLine {
     /// Whether it stands on the baseline of the line before it, beyond a gap as wide as between
     /// the cells of a table.
     bool beyond_gap = false;
+    /// Whether it ends in the page of its entry of contents, which stood beyond such a gap.
+    bool page_beyond_gap = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -391,7 +393,9 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
             leader_ends, [&](double end) { return end - page.box.x1 <= tolerance; });
         joins[at] = to - from >= static_cast<std::ptrdiff_t>(kMinColumnLines);
     }
-    // Runs of pages that end together, taken where none of the run goes down.
+    // Runs of pages that end together on entries that follow one another, taken where none of
+    // the run goes down: the numbers of every fifth line of verse, set flush right beside it,
+    // have lines without a number between them.
     for (std::size_t first = 0; first < pages.size();) {
         const PrintedLine& head = lines[pages[first]];
         const double tolerance = kJustifiedEdge * head.size;
@@ -401,6 +405,11 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         for (; last < pages.size(); ++last) {
             const PrintedLine& page = lines[pages[last]];
             if (std::abs(page.box.x1 - head.box.x1) > tolerance) break;
+            const std::size_t between = static_cast<std::size_t>(
+                std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(pages[last - 1] + 1),
+                              lines.begin() + static_cast<std::ptrdiff_t>(pages[last] - 1),
+                              [](const PrintedLine& line) { return !line.to_page; }));
+            if (between > kMaxLinesBetweenEntries) break;
             const std::optional<int> value = page_in_figures(page.text);
             if (!value) continue;
             rising = rising && (!before || *value >= *before);
@@ -424,6 +433,7 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         entry.cells = false;
         entry.to_page = true;
         entry.page_apart = true;
+        entry.page_beyond_gap = true;
         joined[pages[at]] = true;
     }
     std::size_t kept = 0;
@@ -934,12 +944,12 @@ public:
                 return std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size;
             });
         // The original and its translation on facing pages or beside each other, each in its
-        // own script, go on each in its own text.
+        // own script, go on each in its own text; an entry of contents ends at its page.
         const int script = script_of_letters(line.text);
         const int next_script = script_of_letters(next.text);
         const bool same_text = script == 0 || next_script == 0 || script == next_script;
         return measures >= 2 && (!alone || starts_column) && within_width && running && same_text &&
-               next.plain && same_size(line, next) &&
+               !line.page_beyond_gap && next.plain && same_size(line, next) &&
                (is_lowercase(first) || after_comma || capital_goes_on) && !starts_item(next.text) &&
                !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=

@@ -327,6 +327,9 @@ inline constexpr std::size_t kMaxPageFigures = 3;
 /// The widest step from an entry of contents to the line before or after it: chapters may stand
 /// a line apart, while a footer at the page's foot stands far below the last entry.
 inline constexpr double kMaxEntryStep = 3;
+/// The most lines without a page between two entries of contents that end in theirs, as verse
+/// numbered every second line has one.
+inline constexpr std::size_t kMaxLinesBetweenEntries = 0;
 /// The widest share of the column that a line centred in it takes, as a line of an address:
 /// a paragraph set narrower, as a quotation, is wider.
 inline constexpr double kMaxCentredShare = 0.6;

@@ -2187,6 +2187,24 @@ TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
     EXPECT_EQ(read(dotted), expected() + "\nContents\nii") << "leaders on the sections";
     const std::string bare = contents(false);
     EXPECT_EQ(read(bare), expected()) << "no leaders";
+    // Verse whose every second line is numbered flush right keeps its lines, and so do the
+    // numbers.
+    const std::vector<std::string> verse = {"The river runs beneath the bridge.",
+                                            "It carries leaves away.",
+                                            "The willows bend.",
+                                            "They hear its song.",
+                                            "Then the light goes grey.",
+                                            "The swallows dip."};
+    std::string numbered = lines_at(45, 186, verse);
+    std::string numbered_text;
+    for (std::size_t line = 0; line < verse.size(); ++line) {
+        numbered_text += (line > 0 ? "\n" : "") + verse[line];
+        if (line % 2 == 0) continue;
+        const std::string number = std::to_string(line + 1);
+        numbered += page_at(186 - kLineStep * static_cast<double>(line), number);
+        numbered_text += "\n" + number;
+    }
+    EXPECT_EQ(read(numbered), numbered_text);
     // A table whose figures stand flush right, in no order, keeps its cells on lines of their
     // own.
     EXPECT_EQ(read(chapter(180, "", "Apples", "12") + chapter(168, "", "Pears", "5") +
