@@ -372,6 +372,18 @@ std::optional<int> page_in_figures(std::string_view page) {
     return value;
 }
 
+/// Whether several leaders end where `line` does: `leader_ends` is sorted, so the ends within a
+/// tolerance of the line's end are a run of them, as the difference from one end grows with the
+/// other.
+bool ends_with_leaders(const PrintedLine& line, std::span<const double> leader_ends) {
+    const double tolerance = kJustifiedEdge * line.size;
+    const auto from = std::ranges::partition_point(
+        leader_ends, [&](double end) { return end - line.box.x1 < -tolerance; });
+    const auto to = std::ranges::partition_point(
+        leader_ends, [&](double end) { return end - line.box.x1 <= tolerance; });
+    return to - from >= static_cast<std::ptrdiff_t>(kMinColumnLines);
+}
+
 /// Entries of contents whose page stands flush right, far beyond their words and without a
 /// leader, as chapters often are where only sections have leaders, or none has: a page that
 /// ends where several leaders end, or one of several that end together and go up from entry to
@@ -384,38 +396,36 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         if (is_page_beyond_entry(lines, index)) pages.push_back(index);
     }
     std::vector<bool> joins(pages.size(), false);
-    for (std::size_t at = 0; at < pages.size(); ++at) {
-        const PrintedLine& page = lines[pages[at]];
-        const double tolerance = kJustifiedEdge * page.size;
-        const auto from = std::ranges::partition_point(
-            leader_ends, [&](double end) { return end - page.box.x1 < -tolerance; });
-        const auto to = std::ranges::partition_point(
-            leader_ends, [&](double end) { return end - page.box.x1 <= tolerance; });
-        joins[at] = to - from >= static_cast<std::ptrdiff_t>(kMinColumnLines);
-    }
+    for (std::size_t at = 0; at < pages.size(); ++at)
+        joins[at] = ends_with_leaders(lines[pages[at]], leader_ends);
     // Runs of pages that end together on entries that follow one another, taken where none of
-    // the run goes down: the numbers of every fifth line of verse, set flush right beside it,
-    // have lines without a number between them.
+    // the run goes down. The numbers of every fifth line of verse, set flush right beside it,
+    // have lines without a number between them; the numbers of every line of prose go up by one
+    // from each line to the next, where pages leap over the pages of each entry.
     for (std::size_t first = 0; first < pages.size();) {
         const PrintedLine& head = lines[pages[first]];
-        const double tolerance = kJustifiedEdge * head.size;
         std::size_t last = first + 1;
         bool rising = true;
+        bool stepped = false;
+        bool by_one = true;
         std::optional<int> before = page_in_figures(head.text);
         for (; last < pages.size(); ++last) {
             const PrintedLine& page = lines[pages[last]];
-            if (std::abs(page.box.x1 - head.box.x1) > tolerance) break;
-            const std::size_t between = static_cast<std::size_t>(
-                std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(pages[last - 1] + 1),
-                              lines.begin() + static_cast<std::ptrdiff_t>(pages[last] - 1),
-                              [](const PrintedLine& line) { return !line.to_page; }));
-            if (between > kMaxLinesBetweenEntries) break;
+            if (std::abs(page.box.x1 - head.box.x1) > kJustifiedEdge * head.size) break;
+            const auto between = std::ranges::count_if(
+                std::span(lines).subspan(pages[last - 1] + 1, pages[last] - pages[last - 1] - 2),
+                [](const PrintedLine& line) { return !line.to_page; });
+            if (static_cast<std::size_t>(between) > kMaxLinesBetweenEntries) break;
             const std::optional<int> value = page_in_figures(page.text);
             if (!value) continue;
-            rising = rising && (!before || *value >= *before);
+            if (before) {
+                rising = rising && *value >= *before;
+                by_one = by_one && *value == *before + 1;
+                stepped = true;
+            }
             before = value;
         }
-        if (rising && last - first >= kMinColumnLines)
+        if (rising && !(stepped && by_one) && last - first >= kMinColumnLines)
             std::fill(joins.begin() + first, joins.begin() + last, true);
         first = last;
     }
@@ -584,21 +594,13 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         line.page_apart = line.page_apart && line.to_page;
         if (line.to_page) leader_ends.push_back(line.box.x1);
     }
-    // Sorted, the ends within a tolerance of a line's end are a run of them: the difference
-    // from one end grows with the other.
     std::ranges::sort(leader_ends);
     for (PrintedLine& line : lines) {
         const std::string_view last = std::string_view(line.text).substr(line.text.rfind(' ') + 1);
         if (line.to_page || line.cells_before_last || last.size() == line.text.size() ||
-            !is_page_reference(last)) {
+            !is_page_reference(last) || !ends_with_leaders(line, leader_ends)) {
             continue;
         }
-        const double tolerance = kJustifiedEdge * line.size;
-        const auto from = std::ranges::partition_point(
-            leader_ends, [&](double end) { return end - line.box.x1 < -tolerance; });
-        const auto to = std::ranges::partition_point(
-            leader_ends, [&](double end) { return end - line.box.x1 <= tolerance; });
-        if (to - from < static_cast<std::ptrdiff_t>(kMinColumnLines)) continue;
         line.to_page = true;
         line.page_apart = line.cells;
         line.cells = false;

@@ -2205,6 +2205,30 @@ TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
         numbered_text += "\n" + number;
     }
     EXPECT_EQ(read(numbered), numbered_text);
+    // Prose whose every line is numbered flush right, the numbers going up by one rather than
+    // leaping as pages do, keeps its numbers off its lines where a listing under it, numbered
+    // in the left margin, holds the column of line numbers.
+    const std::vector<std::string> prose = {"The new version takes in the older packages",
+                                            "of extensions, and if one of them is loaded",
+                                            "as well, it stops with an error before the",
+                                            "numbers go wrong. Few documents do so."};
+    std::string prose_numbered = lines_at(45, 186, prose);
+    std::string prose_text;
+    for (std::size_t line = 0; line < prose.size(); ++line) {
+        const std::string number = std::to_string(line + 5);
+        prose_numbered += show(270 - helvetica_width(number, 5),
+                               186 - kLineStep * static_cast<double>(line), number, 5);
+        prose_text += (line > 0 ? "\n" : "") + prose[line] + "\n" + number;
+    }
+    std::string listing_numbers;
+    for (int line = 0; line < 6; ++line) {
+        const double y = 130 - kLineStep * line;
+        const std::string code = "Obsolete" + std::to_string(line) + " = false;";
+        prose_numbered += show(20, y, std::to_string(745 + line), 5) + show(45, y, code);
+        prose_text += "\n" + code;
+        listing_numbers += "\n" + std::to_string(745 + line);
+    }
+    EXPECT_EQ(read(prose_numbered), prose_text + "\n" + listing_numbers);
     // A table whose figures stand flush right, in no order, keeps its cells on lines of their
     // own.
     EXPECT_EQ(read(chapter(180, "", "Apples", "12") + chapter(168, "", "Pears", "5") +
