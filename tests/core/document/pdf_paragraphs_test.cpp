@@ -2187,39 +2187,36 @@ TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
     EXPECT_EQ(read(dotted), expected() + "\nContents\nii") << "leaders on the sections";
     const std::string bare = contents(false);
     EXPECT_EQ(read(bare), expected()) << "no leaders";
+    // Lines from 186 down whose every `every`-th line is numbered flush right at 270 in `size`,
+    // counting from `first`, and their text with each number on a line of its own.
+    const auto numbered_lines = [](const std::vector<std::string>& lines, std::size_t every,
+                                   std::size_t first, double size) {
+        std::pair<std::string, std::string> numbered{lines_at(45, 186, lines), ""};
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            numbered.second += (line > 0 ? "\n" : "") + lines[line];
+            if ((line + 1) % every != 0) continue;
+            const std::string number = std::to_string(first + line);
+            numbered.first += show(270 - helvetica_width(number, size),
+                                   186 - kLineStep * static_cast<double>(line), number, size);
+            numbered.second += "\n" + number;
+        }
+        return numbered;
+    };
     // Verse whose every second line is numbered flush right keeps its lines, and so do the
     // numbers.
-    const std::vector<std::string> verse = {"The river runs beneath the bridge.",
-                                            "It carries leaves away.",
-                                            "The willows bend.",
-                                            "They hear its song.",
-                                            "Then the light goes grey.",
-                                            "The swallows dip."};
-    std::string numbered = lines_at(45, 186, verse);
-    std::string numbered_text;
-    for (std::size_t line = 0; line < verse.size(); ++line) {
-        numbered_text += (line > 0 ? "\n" : "") + verse[line];
-        if (line % 2 == 0) continue;
-        const std::string number = std::to_string(line + 1);
-        numbered += page_at(186 - kLineStep * static_cast<double>(line), number);
-        numbered_text += "\n" + number;
-    }
-    EXPECT_EQ(read(numbered), numbered_text);
+    const auto [verse, verse_text] = numbered_lines(
+        {"The river runs beneath the bridge.", "It carries leaves away.", "The willows bend.",
+         "They hear its song.", "Then the light goes grey.", "The swallows dip."},
+        2, 1, 10);
+    EXPECT_EQ(read(verse), verse_text);
     // Prose whose every line is numbered flush right, the numbers going up by one rather than
     // leaping as pages do, keeps its numbers off its lines where a listing under it, numbered
     // in the left margin, holds the column of line numbers.
-    const std::vector<std::string> prose = {"The new version takes in the older packages",
-                                            "of extensions, and if one of them is loaded",
-                                            "as well, it stops with an error before the",
-                                            "numbers go wrong. Few documents do so."};
-    std::string prose_numbered = lines_at(45, 186, prose);
-    std::string prose_text;
-    for (std::size_t line = 0; line < prose.size(); ++line) {
-        const std::string number = std::to_string(line + 5);
-        prose_numbered += show(270 - helvetica_width(number, 5),
-                               186 - kLineStep * static_cast<double>(line), number, 5);
-        prose_text += (line > 0 ? "\n" : "") + prose[line] + "\n" + number;
-    }
+    auto [prose_numbered, prose_text] = numbered_lines(
+        {"The new version takes in the older packages",
+         "of extensions, and if one of them is loaded",
+         "as well, it stops with an error before the", "numbers go wrong. Few documents do so."},
+        1, 5, 5);
     std::string listing_numbers;
     for (int line = 0; line < 6; ++line) {
         const double y = 130 - kLineStep * line;
