@@ -2211,12 +2211,17 @@ TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
     EXPECT_EQ(read(verse), verse_text);
     // Prose whose every line is numbered flush right, the numbers going up by one rather than
     // leaping as pages do, keeps its numbers off its lines where a listing under it, numbered
-    // in the left margin, holds the column of line numbers.
-    auto [prose_numbered, prose_text] = numbered_lines(
-        {"The new version takes in the older packages",
-         "of extensions, and if one of them is loaded",
-         "as well, it stops with an error before the", "numbers go wrong. Few documents do so."},
-        1, 5, 5);
+    // in the left margin, holds the column of line numbers: they follow the paragraph.
+    std::string prose_numbered = numbered_lines({"The new version takes in the older packages",
+                                                 "of extensions, and if one of them is loaded",
+                                                 "as well, it stops with an error before the",
+                                                 "numbers go wrong. Few documents do so."},
+                                                1, 5, 5)
+                                     .first;
+    std::string prose_text =
+        "The new version takes in the older packages of extensions, and if one of them is loaded "
+        "as well, it stops with an error before the numbers go wrong. Few documents do so."
+        "\n\n5\n6\n7\n\n8";
     std::string listing_numbers;
     for (int line = 0; line < 6; ++line) {
         const double y = 130 - kLineStep * line;
