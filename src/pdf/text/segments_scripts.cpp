@@ -413,7 +413,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const bool letter = single && shift <= kMaxLoweredLetter * size &&
                                     is_western_letter(first_character(lead.text)) && before &&
                                     is_alphanumeric(last_character(before->text));
-                // Into a line of Chinese or Japanese only a script goes, as a note's mark.
+                // Into a line of Chinese or Japanese only a script goes, as a note's mark; it
+                // may stand after the line's last character, as after the stop of its sentence.
                 const bool in_cjk = before && is_chinese_or_japanese(before->text);
                 if (in_cjk &&
                     (!smaller || !stands_as_script_of(*before, run.front().along, shift, size))) {
@@ -422,7 +423,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 if (!(smaller || letter) || largest > (1 + kSizeToleranceInScript) * size ||
                     !reaches(text->across, size, lead.across, largest) ||
                     (best && shift >= best->shift) ||
-                    !goes_on_after(groups[other], in_piece[other], end) ||
+                    (!in_cjk && !goes_on_after(groups[other], in_piece[other], end)) ||
                     (!in_cjk &&
                      (!smaller || !end_of_word_under(groups[other], run.front().along, end)) &&
                      parts_word(groups[other], run.front().along, end))) {

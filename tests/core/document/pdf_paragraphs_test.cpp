@@ -39,12 +39,12 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz";
-    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556,
-                               667, 722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556,
-                               556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722,
-                               500, 278, 278, 333, 556, 278, 500, 556, 500, 500, 611, 722,
-                               667, 611, 278, 556, 722, 222, 556, 500};
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]";
+    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
+                               722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
+                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
+                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
+                               722, 222, 556, 500, 278, 278, 333, 333, 278, 278};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -366,6 +366,43 @@ TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
                        "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"),
                   expected)
             << name;
+    }
+}
+
+TEST(PdfParagraphs, AMarkAfterTheStopThatEndsALineIsWrittenAfterIt) {
+    // A note's mark or a script raised after the mark that ends a line, in the text's place on the
+    // page, stays after that mark. Set into the blank half of a full-width stop, as Chinese and
+    // Japanese pages set their notes' marks, it belongs to that stop too.
+    const auto chinese = [](double x, double y, std::u32string_view text) {
+        std::string codes;
+        for (const char32_t c : text)
+            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        return fmt::format("BT /S 12 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+    };
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const std::string_view stop : {":", ";", "!", "?", "]", "."}) {
+        const std::string line = fmt::format("a fraction of three over four{}", stop);
+        const std::string marked =
+            show(20, 150, line) + show(20 + helvetica_width(line) + 0.5, 154, "3", 7);
+        cases.emplace_back(marked, line + "^{3}");
+        cases.emplace_back(marked + show(20, 138, "and the next line of it"),
+                           line + "^{3} and the next line of it");
+    }
+    for (const std::u32string_view stop : {U"。", U"：", U"，", U"）"}) {
+        const std::u32string line = std::u32string(U"这是选项的默认值") + std::u32string(stop);
+        const std::string marked = chinese(20, 150, line) + show(20 + 12 * 9 - 4, 154, "11", 7);
+        const std::string text = to_utf8(std::u32string_view(line)) + "^{11}";
+        cases.emplace_back(marked, text);
+        cases.emplace_back(marked + chinese(20 + 12 * 9 + 5, 150, U"使用宏包"), text + "使用宏包");
+    }
+    for (const auto& [content, expected] : cases) {
+        EXPECT_EQ(read(content,
+                       "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
+                       "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype "
+                       "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << "
+                       "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"),
+                  expected)
+            << content;
     }
 }
 
