@@ -142,6 +142,9 @@ struct PrintedLine {
     bool numbered = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
+    /// How many of its segments show a face whose letters all take one width: a letter alone
+    /// shows no face's pitch.
+    std::size_t fixed_parts = 0;
     /// How many segments it holds, and whether each holds a word.
     std::size_t parts = 1;
     bool parts_worded = false;
@@ -455,6 +458,26 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
     lines.resize(kept);
 }
 
+/// Whether a segment shows a face whose letters all take one width, as code in a typewriter
+/// face does: a letter alone, as "A" in "Volume A", takes the width of its own.
+bool shows_fixed_pitch(const TextSegment& segment) {
+    return segment.pitch != 0 && count_code_points(trim(segment.text)) > 1;
+}
+
+/// Whether `lower`, the line after `upper`, hangs under it, as the lines of an entry of a list of
+/// references hang under its first: further in by up to an indent, or under the text after its
+/// label.
+bool hangs_under(const PrintedLine& upper, const PrintedLine& lower) {
+    const double tolerance = kStartTolerance * upper.size;
+    const double hang = lower.box.x0 - upper.box.x0;
+    const double width = upper.box.x1 - upper.box.x0;
+    return (hang > tolerance && hang <= kMaxIndent * upper.size) ||
+           std::ranges::any_of(upper.word_starts, [&](double start) {
+               return start - upper.box.x0 <= kMaxLabelShare * width &&
+                      std::abs(lower.box.x0 - start) <= tolerance;
+           });
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -505,6 +528,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // A label may be set in another face, as a term in a typewriter face before its
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
+            line.fixed_parts += shows_fixed_pitch(segment);
         } else {
             lines.push_back(
                 {.text = std::string(words),
@@ -521,6 +545,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .word_starts = segment.word_starts,
                  .numbered = segment.numbered,
                  .proportional = segment.pitch == 0,
+                 .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
                  .beyond_gap = previous && previous->group == segment.group});
         }
@@ -583,6 +608,42 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.cells = false;
                 break;
             }
+        }
+    }
+    // A list of references is set as loosely as its words need: a line of few words before a
+    // long one is spread out to the edge with spaces as wide as the gap between the cells of a
+    // table. Such a line of running text holds one text where it ends at the edge at which
+    // lines of running text around it end together, and it hangs under the line of running text
+    // before it in step, or the next one hangs under it, as the lines of an entry do under its
+    // first. The last cell of the rows of a table may end at that edge too, but the rows of a
+    // table start together.
+    std::vector<double> running_ends;
+    for (const PrintedLine& line : lines) {
+        if (!line.cells && line.proportional && words_of(line.text).running)
+            running_ends.push_back(line.box.x1);
+    }
+    std::ranges::sort(running_ends);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        PrintedLine& line = lines[index];
+        if (!line.cells || line.fixed_parts > 0 || !words_of(line.text).running) continue;
+        const double tolerance = kJustifiedEdge * line.size;
+        const auto from = std::ranges::partition_point(
+            running_ends, [&](double end) { return end < line.box.x1 - tolerance; });
+        const auto to = std::ranges::partition_point(
+            running_ends, [&](double end) { return end <= line.box.x1 + tolerance; });
+        if (to - from < static_cast<std::ptrdiff_t>(kMinColumnLines)) continue;
+        const auto in_entry = [&](const PrintedLine& upper, const PrintedLine& lower) {
+            const PrintedLine& beside = &upper == &line ? lower : upper;
+            const double step = lower.baseline - upper.baseline;
+            const bool alike = std::abs(beside.start_size - line.start_size) <=
+                               kSizeToleranceInParagraph * line.start_size;
+            return !beside.cells && beside.proportional && words_of(beside.text).running && alike &&
+                   step > 0 && step <= kMaxLineStep * line.size && hangs_under(upper, lower);
+        };
+        if ((index > 0 && in_entry(lines[index - 1], line)) ||
+            (index + 1 < lines.size() && in_entry(line, lines[index + 1]))) {
+            line.cells = false;
+            line.proportional = true;
         }
     }
     // Where the pages of entries of contents or an index stand, at the end of their leaders: an
@@ -1545,6 +1606,26 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs&, const Break& b) {
              return apart_if(b.sentence_ends && -b.indent > kStartTolerance * b.line.size &&
                              starts_item(b.line.text));
+         }},
+        // A list of references may be set with a hanging indent and no labels: after an entry
+        // whose full first line runs on into a line hanging under it, a line that starts where
+        // that first line does starts the next entry, though the entry's lines before it are all
+        // full where entries take two lines each. The entry's first line follows the hanging
+        // last line of the entry before, or space; an indented first line of a paragraph
+        // follows the last line of the paragraph before, which starts where the next line does.
+        {"out of an entry",
+         [](const Paragraphs& p, const Break& b) {
+             const std::size_t index = b.index;
+             if (!b.sentence_ends || -b.indent <= kStartTolerance * b.line.size || index == 0)
+                 return std::optional<bool>();
+             const PrintedLine& first = p.lines_[index - 1];
+             const double tolerance = kStartTolerance * b.line.size;
+             const bool opens_entry = index == 1 || !p.in_step(index - 2) ||
+                                      p.lines_[index - 2].box.x0 - first.box.x0 > tolerance;
+             return apart_if(opens_entry && p.in_step(index - 1) && same_size(first, b.line) &&
+                             std::abs(b.next.box.x0 - first.box.x0) <= tolerance &&
+                             hangs_under(first, b.line) && p.is_full(index - 1) &&
+                             !ends_sentence(first.text));
          }},
         // A line set apart above that ends a sentence, before one that starts another, is a
         // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.

@@ -39,12 +39,12 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]";
-    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
-                               722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
-                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
-                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
-                               722, 222, 556, 500, 278, 278, 333, 333, 278, 278};
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX";
+    constexpr int kWidths[] = {
+        278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667, 722, 722, 667, 722, 667,
+        722, 944, 556, 500, 556, 556, 556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722,
+        500, 278, 278, 333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556, 722, 222,
+        556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778, 500, 556, 833, 778, 667, 667, 667};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -2421,6 +2421,125 @@ TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
     EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + show(20, 140, "2 Parts", 14) +
                                             lines_at(20, 120, {kParagraph[2]}))}),
               "A Running Head\n" + join(foot, " ") + "\n2 Parts\n" + kParagraph[2] + "\n- 1 -");
+}
+
+/// An entry of a list of references: its label, if any, and its printed lines.
+struct Reference {
+    std::string label;
+    std::vector<std::string> lines;
+};
+
+/// `entries` in Helvetica at 8 points one under another from the top of the page, each line but
+/// an entry's last justified up to x = 280, as loosely as its words need: its label at x = 20,
+/// its first line's text at `first_x` and the lines after it at `hang_x`.
+std::string reference_list(const std::vector<Reference>& entries, double first_x, double hang_x) {
+    constexpr double kSize = 8;
+    constexpr double kEdge = 280;
+    std::string content;
+    double y = 180;
+    for (const auto& [label, lines] : entries) {
+        if (!label.empty()) content += show(20, y, label, kSize);
+        for (std::size_t line = 0; line < lines.size(); ++line, y -= 10) {
+            const double left = line == 0 ? first_x : hang_x;
+            const std::vector<std::string_view> words = split(lines[line], " ");
+            double letters = 0;
+            for (const std::string_view word : words)
+                letters += helvetica_width(word, kSize);
+            const double spread =
+                line + 1 < lines.size()
+                    ? (kEdge - left - letters) / static_cast<double>(words.size() - 1)
+                    : helvetica_width(" ", kSize);
+            double x = left;
+            for (const std::string_view word : words) {
+                content += show(x, y, word, kSize);
+                x += helvetica_width(word, kSize) + spread;
+            }
+        }
+    }
+    return content;
+}
+
+/// What `reference_list` reads as when each entry is one paragraph.
+std::string entries_joined(const std::vector<Reference>& entries) {
+    std::string joined;
+    for (const auto& [label, lines] : entries) {
+        if (!joined.empty()) joined += '\n';
+        if (!label.empty()) joined += label + ' ';
+        joined += join(lines, " ");
+    }
+    return joined;
+}
+
+TEST(PdfParagraphs, AnEntryOfAListOfReferencesRunsOnIntoTheLinesThatHangUnderIt) {
+    // A list of references is set loosely: a line of few words before a long one is spread out
+    // to the edge with spaces as wide as the gap between the cells of a table. Whether its entry
+    // hangs under the text after a label or under a hanging indent, the entry runs on over such
+    // a line; an entry that ends without a stop keeps its break before the next.
+    const std::vector<Reference> lettered = {
+        {"[Lia83]",
+         {"Franklin Mark Liang. PhD thesis, Dissertation,", "Stanford University, 1983."}},
+        {"[Knu86]",
+         {"Donald E. Knuth. Computers and Typesetting, Volume A,",
+          "The Texbook. Addison Wesley, Reading, 1986."}},
+        {"[Mit04]",
+         {"Frank Mittelbach and Michel Goossens. The LaTeX Companion,",
+          "Second edition. Addison Wesley, Boston, 2004."}},
+        {"[Lam94]",
+         {"Leslie Lamport. Document Preparation System. Second", "edition, Addison Wesley, 1994."}},
+    };
+    const auto numbered = [](const std::string& first, const std::string& second,
+                             const std::string& third) {
+        return std::vector<Reference>{
+            {first,
+             {"Leslie Lamport. LaTeX: A Document Preparation System. Addison",
+              "Wesley, Reading, Massachusetts, 1994."}},
+            {second,
+             {"Johannes Braams, David Carlisle, Alan Jeffrey,",
+              "Frank Mittelbach, Chris Rowley, and Rainer Schoepf. The LaTeX", "sources, 2003"}},
+            {third,
+             {"Frank Mittelbach and Michel Goossens. The LaTeX Companion,",
+              "Second edition. Addison Wesley, Boston, 2004."}},
+        };
+    };
+    const std::vector<Reference> hanging = {
+        {"",
+         {"Goossens, Michel and Frank Mittelbach. 1997. The LaTeX Graphics",
+          "Companion. Addison Wesley, Reading, Massachusetts."}},
+        {"",
+         {"Knuth, Donald E. 1986. The Texbook. Addison Wesley, Reading,",
+          "Massachusetts. Volume A of Computers and Typesetting."}},
+        {"",
+         {"Knuth, Donald E. and Michael F. Plass. 1981. Breaking Paragraphs",
+          "into Lines. Software Practice and Experience 11."}},
+        {"",
+         {"Lamport, Leslie. 1994. LaTeX: A Document Preparation",
+          "System. Second edition. Addison Wesley, Reading."}},
+        {"",
+         {"Liang, Franklin Mark. 1983. PhD thesis, Dissertation,",
+          "Stanford University, Department of Computer Science."}},
+    };
+    const struct {
+        const char* name;
+        std::vector<Reference> entries;
+        double first_x;
+        double hang_x;
+    } cases[] = {
+        {"labels of letters and figures", lettered, 56, 56},
+        {"numbers in brackets", numbered("[11]", "[12]", "[13]"), 40, 40},
+        {"numbers with a stop", numbered("11.", "12.", "13."), 40, 40},
+        {"a hanging indent", hanging, 20, 30},
+        // A short list of one entry a line keeps every line, though the entries end without a
+        // stop and reach out to the edge.
+        {"an entry a line",
+         {{"[Knu84]", {"Donald E. Knuth. The Texbook. Addison Wesley, 1984"}},
+          {"[Lam94]", {"Leslie Lamport. LaTeX. Addison Wesley, Reading, 1994"}},
+          {"[Lia83]", {"Franklin Mark Liang. Word Hyphenation by Computer, 1983"}},
+          {"[Mit04]", {"Frank Mittelbach and Michel Goossens. LaTeX Companion"}}},
+         56,
+         56},
+    };
+    for (const auto& [name, entries, first_x, hang_x] : cases)
+        EXPECT_EQ(read(reference_list(entries, first_x, hang_x)), entries_joined(entries)) << name;
 }
 
 }  // namespace
