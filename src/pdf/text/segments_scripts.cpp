@@ -188,6 +188,26 @@ void take_out(Group& group, const std::vector<bool>& lent) {
     group.resize(kept);
 }
 
+/// Marks the glyphs from `first` to `end` of a baseline of `size` glyphs in `marks`, which holds
+/// nothing until one of its glyphs is marked.
+void mark(std::vector<bool>& marks, std::size_t size, std::size_t first, std::size_t end) {
+    marks.resize(size);
+    std::fill(marks.begin() + static_cast<std::ptrdiff_t>(first),
+              marks.begin() + static_cast<std::ptrdiff_t>(end), true);
+}
+
+/// Takes the glyphs that `lent` marks off their baselines and puts each of `moved` on the
+/// baseline it names, in its place along it.
+void move_glyphs(std::vector<Group>& groups, const std::vector<std::vector<bool>>& lent,
+                 std::vector<std::pair<std::size_t, PdfGlyph>> moved) {
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        take_out(groups[index], lent[index]);
+    for (auto& [index, glyph] : moved)
+        groups[index].push_back(std::move(glyph));
+    for (Group& group : groups)
+        sort_along(group);
+}
+
 /// Where a run of a baseline's glyphs lies, `first` to `end` in its group.
 struct Piece {
     std::size_t first;
@@ -358,11 +378,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
     std::vector<std::vector<bool>> in_piece(groups.size());
     for (std::size_t index = 0; index < groups.size(); ++index) {
         pieces[index] = pieces_of(groups[index]);
-        if (pieces[index].empty()) continue;
-        in_piece[index].resize(groups[index].size());
         for (const Piece& piece : pieces[index])
-            std::fill_n(in_piece[index].begin() + static_cast<std::ptrdiff_t>(piece.first),
-                        piece.end - piece.first, true);
+            mark(in_piece[index], groups[index].size(), piece.first, piece.end);
     }
     std::vector<double> body(groups.size(), std::numeric_limits<double>::quiet_NaN());
     std::vector<std::pair<std::size_t, PdfGlyph>> moved;
@@ -457,18 +474,10 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 }
                 moved.emplace_back(best->group, std::move(glyph));
             }
-            lent[index].resize(groups[index].size());
-            std::fill_n(lent[index].begin() + static_cast<std::ptrdiff_t>(piece.first),
-                        piece.end - piece.first, true);
+            mark(lent[index], groups[index].size(), piece.first, piece.end);
         }
     }
-    if (moved.empty()) return groups;
-    for (std::size_t index = 0; index < groups.size(); ++index)
-        take_out(groups[index], lent[index]);
-    for (auto& [index, glyph] : moved)
-        groups[index].push_back(std::move(glyph));
-    for (Group& group : groups)
-        sort_along(group);
+    if (!moved.empty()) move_glyphs(groups, lent, std::move(moved));
     return groups;
 }
 
@@ -495,20 +504,13 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
                     scripts.emplace_back(base->group, glyph);
             }
             if (base) {
-                std::vector<bool>& marked = lent[index];
-                marked.resize(groups[index].size());
-                const auto first = marked.begin() + (run.data() - groups[index].data());
-                std::fill(first, first + static_cast<std::ptrdiff_t>(run.size()), true);
+                const auto first = static_cast<std::size_t>(run.data() - groups[index].data());
+                mark(lent[index], groups[index].size(), first, first + run.size());
             }
             rest = rest.subspan(run.size());
         }
     }
-    for (std::size_t index = 0; index < groups.size(); ++index)
-        take_out(groups[index], lent[index]);
-    for (auto& [index, script] : scripts)
-        groups[index].push_back(std::move(script));
-    for (Group& group : groups)
-        sort_along(group);
+    move_glyphs(groups, lent, std::move(scripts));
     // A baseline that lent all its glyphs is no line of the page: it shows no gutter.
     std::erase_if(groups, [](const Group& group) { return group.empty(); });
     return groups;
