@@ -1319,6 +1319,16 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
                                                                                  << text;
         }
     }
+    // A stop that the mark of a note hides still ends the sentence: the name at the head of the
+    // next page starts a new one.
+    const std::string marked = show(20, 190, "A Running Head", 8) + show(20, 170, kParagraph[0]) +
+                               "BT /F 10 Tf 20 158 Td (run on into one another, so that a hand "
+                               "writes them.) Tj /F 7 Tf 3 Ts (1) Tj ET\n" +
+                               show(140, 10, "- 1 -", 8);
+    const std::string after_mark =
+        read_pages({marked, headed_page(lines_at(20, 170, {name_line, name_rest}))});
+    EXPECT_TRUE(after_mark.find("\n- 1 -\n\nA Running Head\n" + name_line) != std::string::npos)
+        << after_mark;
     // A form's catalogue number under the last line of the text, in the text's size, is no text
     // of the page though nothing above it is near, as nothing is under the running head.
     const std::string catalogued = show(20, 190, "A Running Head", 8) + lines_at(20, 170, foot) +
