@@ -95,6 +95,9 @@ public:
     virtual void fill_box(const Box&, const Paint&, const Surroundings&) {}
     /// Anything else that paints somewhere inside a box: a path, a pattern or a shading.
     virtual void paint_within(const Box&) {}
+    /// A path that is not one axis-aligned rectangle, filled or stroked, with its paint; called
+    /// besides `paint_within`.
+    virtual void paint_path(const Box&, const Paint&, const Surroundings&) {}
     /// Each straight piece of a stroked path, with the paint of the stroke.
     virtual void stroke_segment(const Segment&, const Paint&) {}
 

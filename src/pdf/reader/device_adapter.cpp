@@ -285,7 +285,9 @@ public:
         if (path_is_box(*state)) {
             device_->fill_box(path_bounds(*state), fill_paint(*state), surroundings(*state));
         } else {
-            device_->paint_within(path_bounds(*state));
+            const Box bounds = path_bounds(*state);
+            device_->paint_within(bounds);
+            device_->paint_path(bounds, fill_paint(*state), surroundings(*state));
         }
     }
     void eoFill(GfxState* state) override { fill(state); }
@@ -294,7 +296,9 @@ public:
         if (scope_.defines_mask) return;
         const double reach =
             0.5 * std::max(1.0, state->getLineWidth()) * std::max(1.0, state->getMiterLimit());
-        device_->paint_within(path_bounds(*state, reach));
+        const Box bounds = path_bounds(*state, reach);
+        device_->paint_within(bounds);
+        device_->paint_path(bounds, stroke_paint(*state), surroundings(*state));
         const GfxPath& path = *state->getPath();
         for (int part = 0; part < path.getNumSubpaths(); ++part) {
             report_segments(*path.getSubpath(part), current_transform(*state), butt_width(*state),

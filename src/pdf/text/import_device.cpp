@@ -144,12 +144,30 @@ void TextImportDevice::expect_content(std::size_t content_bytes) {
 void TextImportDevice::draw_glyph(const Glyph& glyph, const Paint& paint,
                                   const Surroundings& around) {
     const bool transparent = paint.colour && paint.colour->a == 0;
-    if (has_too_much_text() || !around.visible || transparent) return;
+    if (has_too_much_text() || !around.visible) return;
+    // Past these, text of no opacity is read as hidden.
+    if (transparent &&
+        (unshown_.size() >= kMaxUnshownGlyphs || unshown_checks_left_ < painted_.size()))
+        return;
     // Made where it is kept, so that its text is written once, and taken back if it is not kept.
-    if (!keep(glyph, around, glyphs_.emplace_back())) glyphs_.pop_back();
+    if (!keep(glyph, around, glyphs_.emplace_back(), !transparent)) {
+        glyphs_.pop_back();
+        return;
+    }
+    if (!transparent) return;
+    // Not painted, as the text over a scan is, and read only where the page shows it.
+    glyphs_.back().invisible = true;
+    const Box em = em_box(glyph);
+    unshown_checks_left_ -= painted_.size();
+    if (std::ranges::any_of(painted_, [&](const Painted& shape) { return shape.shows(em); }))
+        return;
+    unshown_.push_back({glyphs_.size() - 1, em});
+    unshown_bounds_ = {std::min(unshown_bounds_.x0, em.x0), std::min(unshown_bounds_.y0, em.y0),
+                       std::max(unshown_bounds_.x1, em.x1), std::max(unshown_bounds_.y1, em.y1)};
 }
 
-bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept) {
+bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept,
+                            bool painted) {
     const Box em = em_box(glyph);
     if (!place(glyph, kept) || !em.overlaps(around.clip)) return false;
     add_readable_part(glyph.text, kept.text);
@@ -159,7 +177,11 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
                       kept.angle};
     const std::optional<Slot> slot = free_slot(place, kept.text);
-    if (!slot) return false;
+    if (!slot) {
+        // Painted over the same text of no opacity, which it shows.
+        if (painted) show_unshown(em, /*letter_sized=*/true);
+        return false;
+    }
     // Most glyphs are one ASCII character.
     chars_used_ += kept.text.size() == 1 ? 1 : count_code_points(kept.text);
     if (has_too_much_text()) return false;
@@ -243,7 +265,9 @@ void TextImportDevice::enter_all_glyphs() {
 void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
                                   const Surroundings& around) {
     const Box shown = box.cut_to(around.clip);
-    if (image_covered_ || !around.visible || !shown.has_area() || !shown.is_finite()) return;
+    if (!around.visible || !shown.has_area() || !shown.is_finite()) return;
+    show_unshown(shown, /*letter_sized=*/false);
+    if (image_covered_) return;
     image_covered_ = shown.area() >= page_area_ * kImageShareOfPage;
     image_boxes_.push_back(shown);
 }
@@ -277,7 +301,72 @@ void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint
 
 void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surroundings& around) {
     if (over_content_ && annotated_) cover(box, paint, around);
-    if (around.visible && !is_unseen(paint)) add_box_rules(box);
+    if (!around.visible || is_unseen(paint)) return;
+    add_box_rules(box);
+    show_unshown(box.cut_to(around.clip), /*letter_sized=*/true);
+}
+
+void TextImportDevice::paint_path(const Box& box, const Paint& paint, const Surroundings& around) {
+    if (around.visible && !is_unseen(paint))
+        show_unshown(box.cut_to(around.clip), /*letter_sized=*/true);
+}
+
+bool TextImportDevice::Painted::shows(const Box& em) const {
+    const bool in_scale =
+        !letter_sized || box.y1 - box.y0 <= kMaxLetterShapeHeight * (em.y1 - em.y0);
+    return in_scale && box.cut_to(em).area() >= kHalf * std::min(box.area(), em.area());
+}
+
+void TextImportDevice::show_unshown(const Box& painted, bool letter_sized) {
+    if (!painted.has_area() || !painted.is_finite()) return;
+    const Painted shape{painted, letter_sized};
+    if (painted_.size() < kMaxPaintedShapes) painted_.push_back(shape);
+    if (unshown_.empty() || !painted.overlaps(unshown_bounds_)) return;
+    // What is left unshown once the page has drawn too much near it is read as hidden.
+    if (unshown_checks_left_ < unshown_.size()) return;
+    unshown_checks_left_ -= unshown_.size();
+    std::erase_if(unshown_, [&](const Unshown& glyph) { return shape.shows(glyph.em); });
+}
+
+void TextImportDevice::forget_hidden_text() {
+    const std::vector<Unshown> hidden = std::exchange(unshown_, {});
+    if (hidden.empty()) return;
+    // Past the limit, glyphs drawn after it were not read, and the page stays refused.
+    if (!has_too_much_text()) {
+        for (const Unshown& glyph : hidden)
+            chars_used_ -= count_code_points(glyphs_[glyph.index].text);
+    }
+    auto next = hidden.begin();
+    forget_glyphs([&](std::size_t index) {
+        if (next == hidden.end() || next->index != index) return false;
+        ++next;
+        return true;
+    });
+}
+
+bool TextImportDevice::forget_glyphs(const std::function<bool(std::size_t)>& gone) {
+    std::size_t kept = 0;
+    auto unshown = unshown_.begin();
+    for (std::size_t index = 0; index < glyphs_.size(); ++index) {
+        const bool shown_later = unshown != unshown_.end() && unshown->index == index;
+        if (gone(index)) {
+            if (shown_later) unshown = unshown_.erase(unshown);
+            continue;
+        }
+        if (shown_later) (unshown++)->index = kept;
+        if (kept != index) {
+            glyphs_[kept] = std::move(glyphs_[index]);
+            places_[kept] = places_[index];
+            if (annotated_) glyph_spots_[kept] = glyph_spots_[index];
+        }
+        ++kept;
+    }
+    if (kept == glyphs_.size()) return false;
+    glyphs_.resize(kept);
+    places_.resize(kept);
+    if (annotated_) glyph_spots_.resize(kept);
+    enter_all_glyphs();
+    return true;
 }
 
 void TextImportDevice::cover(const Box& box, const Paint& paint, const Surroundings& around) {
@@ -290,21 +379,7 @@ void TextImportDevice::cover(const Box& box, const Paint& paint, const Surroundi
     const auto lies_under = [&](const Point& p) {
         return covered.x0 <= p.x && p.x <= covered.x1 && covered.y0 <= p.y && p.y <= covered.y1;
     };
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < glyphs_.size(); ++index) {
-        if (lies_under(glyph_spots_[index])) continue;
-        if (kept != index) {
-            glyphs_[kept] = std::move(glyphs_[index]);
-            places_[kept] = places_[index];
-            glyph_spots_[kept] = glyph_spots_[index];
-        }
-        ++kept;
-    }
-    if (kept == glyphs_.size()) return;
-    glyphs_.resize(kept);
-    places_.resize(kept);
-    glyph_spots_.resize(kept);
-    enter_all_glyphs();
+    forget_glyphs([&](std::size_t index) { return lies_under(glyph_spots_[index]); });
 }
 
 void TextImportDevice::add_box_rules(const Box& box) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,7 +68,11 @@ public:
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
     void fill_box(const Box& box, const Paint& paint, const Surroundings& around) override;
     void stroke_segment(const Segment& segment, const Paint& paint) override;
+    void paint_path(const Box& box, const Paint& paint, const Surroundings& around) override;
     void begin_annotations() override { over_content_ = true; }
+    /// Forgets the glyphs painted with no opacity that nothing drawn on the page has shown: they
+    /// are hidden text. Called once the page is drawn.
+    void forget_hidden_text();
 
     [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
     /// Whether images take up enough of the page to hold text of their own.
@@ -78,13 +83,20 @@ public:
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
-    bool keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept);
+    /// `painted`: whether the glyph leaves ink.
+    bool keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept, bool painted);
     void add_rule(const Segment& segment);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
     /// Forgets the glyphs in the middle of which an annotation paints `box` opaquely, as a field
     /// hides what lies under its box, and lets the glyphs that it shows there take their place.
     void cover(const Box& box, const Paint& paint, const Surroundings& around);
+    /// Keeps the glyphs whose index `gone` does not take; false when it takes none.
+    bool forget_glyphs(const std::function<bool(std::size_t)>& gone);
+    /// Takes the glyphs of no opacity that `painted` shows out of `unshown_`, and notes it for
+    /// those drawn after it. `letter_sized`: shown only by a shape of about their size, as a
+    /// path is, where a picture shows the words that lie upon it.
+    void show_unshown(const Box& painted, bool letter_sized);
 
     double page_area_;
     std::uint64_t chars_allowed_;
@@ -122,6 +134,30 @@ private:
     bool over_content_ = false;
     std::size_t covers_left_ = kMaxCovers;
     PageRules rules_;
+    /// A glyph painted with no opacity, kept while something painted over or under its em box
+    /// may yet show it, as a logo draws the letters of its searchable text as shapes, or a scan
+    /// its words as a picture.
+    struct Unshown {
+        std::size_t index = 0;
+        Box em;
+    };
+    /// In the order of their glyphs.
+    std::vector<Unshown> unshown_;
+    /// The bounds of their em boxes.
+    Box unshown_bounds_ = Box::of_nothing();
+    /// What has been painted, for the glyphs of no opacity drawn after it.
+    struct Painted {
+        Box box;
+        bool letter_sized = false;
+
+        /// Whether it shows a glyph of no opacity whose em box is `em`: it lies mostly within the
+        /// glyph, as a letter drawn as a shape in its place, or the glyph mostly upon it, as a
+        /// word on the picture of a scan.
+        [[nodiscard]] bool shows(const Box& em) const;
+    };
+    std::vector<Painted> painted_;
+    /// How many more times a glyph of `unshown_` may be compared with something painted.
+    std::size_t unshown_checks_left_ = kMaxUnshownChecks;
     /// Set once a single image is large enough; until then the boxes are collected.
     bool image_covered_ = false;
     std::vector<Box> image_boxes_;

@@ -42,6 +42,16 @@ inline constexpr std::size_t kGridVerticalRules = 3;
 /// How many opaque boxes that annotations paint, as a filled field paints over the text that its
 /// value replaces, may hide the glyphs beneath them: each looks at every glyph so far.
 inline constexpr std::size_t kMaxCovers = 4096;
+/// How many glyphs painted with no opacity a page may hold while it is not known whether anything
+/// drawn shows them: each is looked at by every shape painted near them.
+inline constexpr std::size_t kMaxUnshownGlyphs = 4096;
+/// How many of the shapes that a page paints are kept for such glyphs drawn after them.
+inline constexpr std::size_t kMaxPaintedShapes = 4096;
+/// How many comparisons of such a glyph with a shape painted near it a page may make.
+inline constexpr std::size_t kMaxUnshownChecks = std::size_t{1} << 24;
+/// How many times as tall as a glyph's em box a shape that shows it may be: the letters of a logo
+/// are, a panel behind a paragraph is not.
+inline constexpr double kMaxLetterShapeHeight = 2;
 /// Room made for a page's glyphs ahead, from the bytes of its content, which show at least one
 /// byte a glyph and mostly a few: a page of text grows its lists a time or two at most, and one of
 /// drawings leaves the room it does not fill untouched. At most as many glyphs as a dense page of

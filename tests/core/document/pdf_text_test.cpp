@@ -116,11 +116,24 @@ TEST(PdfText, AnIndexStaysOnItsLineWhereverItIsMoved) {
 }
 
 TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
+    // A logo draws its word as shapes over the same text painted with no opacity, before it or
+    // after it; a scan lies under its words. A panel behind the text, a shape beside it or one
+    // that is itself clear shows nothing of it.
+    const std::string word = show(20, 100, "Quantum");
+    const std::string clear_word = "q /Clear gs " + word + "Q ";
+    const std::string shape = "20 99 m 62 99 l 62 106 l 20 106 l 24 102 l h f ";
     const std::pair<std::string, std::string> cases[] = {
         {"3 Tr " + show(20, 100, "x"), "x"},
         {"/Text Do", "form"},
         {"/Clear gs " + show(20, 100, "x"), kNoText},
         {"/Clear gs /Text Do", kNoText},
+        {clear_word + shape, "Quantum"},
+        {shape + clear_word, "Quantum"},
+        {clear_word + word, "Quantum"},
+        {"q 150 0 0 150 10 20 cm /Scan Do Q " + clear_word, "Quantum !pdf_partial_text"},
+        {"0.5 g 10 50 180 100 re f 10 50 m 190 50 l 100 150 l h f " + clear_word, kNoText},
+        {clear_word + "120 99 m 162 99 l 162 106 l 120 106 l h f", kNoText},
+        {"/Clear gs " + word + shape, kNoText},
         {"/Masked gs", kNoText},
         {"q 0 0 10 10 re W n " + show(20, 100, "x") + "Q " + show(20, 80, "y"), "y"},
         {show(400, 100, "x"), kNoText},
@@ -128,9 +141,10 @@ TEST(PdfText, TakesTheTextOfARecognisedScanButNotHiddenText) {
     for (const auto& [content, expected] : cases) {
         const TestPdf pdf{
             .pages = {content},
-            .objects = {pdf_form(show(20, 100, "form"), "/Group << /S /Transparency >>")},
+            .objects = {pdf_form(show(20, 100, "form"), "/Group << /S /Transparency >>"),
+                        pdf_image(8, 8)},
             .resources =
-                "/XObject << /Text 4 0 R >> /ExtGState << /Clear << /ca 0 >> "
+                "/XObject << /Text 4 0 R /Scan 5 0 R >> /ExtGState << /Clear << /ca 0 >> "
                 "/Masked << /SMask << /S /Alpha /G 4 0 R >> >> >>"};
         EXPECT_EQ(read(pdf), expected) << content;
     }
