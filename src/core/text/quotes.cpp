@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::u32string_view kOpeningQuotes = U"“‘„‚「『";
 constexpr std::u32string_view kClosingQuotes = U"”’」』";
-constexpr std::u32string_view kStraightQuotes = U"\"'";
+/// Marks that face either way, told apart by what stands before them. Guillemets are among them:
+/// French writes «…» and German »…«.
+constexpr std::u32string_view kStraightQuotes = U"\"'«»‹›";
 /// After these a straight mark opens a quotation, as after a blank.
 constexpr std::u32string_view kOpeners = U"([{（【〔「『“‘„‚";
 

@@ -88,52 +88,72 @@ TEST(LineBreaking, LosesNoCharacterWhateverTheSpacing) {
     }
 }
 
-TEST(LineBreaking, QuotationMarksStayWithTheWordsTheyOpenAndClose) {
-    const std::u32string sources[] = {
-        U"She said, \"It looks like this in the mist.\" \"Will you remember the way?\" he "
-        U"asked. \"Tell me the 'old' tales?\" \"Yes,\" she said, \"if you listen.\"",
-        U"他说：“今天的雾很大。”她问：“你还记得路吗？”「我记得。」『是吗？』他笑了，“走吧。”",
-    };
+/// Writes the text at widths from 200 to 460 and checks that no line starts with a closing
+/// quotation mark or ends with an opening one. A curly or CJK mark shows which it is; a straight
+/// one or a guillemet opens when a letter follows it.
+void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyle> styles) {
+    std::vector<bool> opens(source.size());
+    for (std::size_t i = 0; i + 1 < source.size(); ++i) {
+        opens[i] = is_among(source[i], U"“‘「『") ||
+                   (is_among(source[i], U"\"'«»‹›") && is_alphabetic(source[i + 1]));
+    }
+    std::string text;
+    for (const char32_t c : source) {
+        append_utf8(text, c);
+    }
+    ASSERT_EQ(text::parse_with_literals(text).size(), source.size());
     Parameters params = steady_page();
     params.font_size = 24;
-    for (const std::u32string& source : sources) {
-        // A curly or CJK mark shows which it is; a straight one opens when a letter follows it.
-        std::vector<bool> opens(source.size());
-        for (std::size_t i = 0; i + 1 < source.size(); ++i) {
-            opens[i] = is_among(source[i], U"“‘「『") ||
-                       (is_among(source[i], U"\"'") && is_alphabetic(source[i + 1]));
-        }
-        std::string text;
-        for (const char32_t c : source) {
-            append_utf8(text, c);
-        }
-        ASSERT_EQ(text::parse_with_literals(text).size(), source.size());
-        for (const LayoutStyle style : {LayoutStyle::standard, LayoutStyle::homework}) {
-            params.layout_style = style;
-            for (std::uint32_t width = 200; width <= 460; width += 3) {
-                params.width = width;
-                std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
-                int baseline = 0;
-                for (const Glyphs& page : page_glyphs(text, params)) {
-                    for (const FineGlyphImage& glyph : page) {
-                        if (lines.empty() || glyph.baseline != baseline) {
-                            lines.emplace_back(glyph.id, glyph.id);
-                        }
-                        lines.back().second = glyph.id;
-                        baseline = glyph.baseline;
+    for (const LayoutStyle style : styles) {
+        params.layout_style = style;
+        for (std::uint32_t width = 200; width <= 460; width += 3) {
+            params.width = width;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
+            int baseline = 0;
+            for (const Glyphs& page : page_glyphs(text, params)) {
+                for (const FineGlyphImage& glyph : page) {
+                    if (lines.empty() || glyph.baseline != baseline) {
+                        lines.emplace_back(glyph.id, glyph.id);
                     }
+                    lines.back().second = glyph.id;
+                    baseline = glyph.baseline;
                 }
-                for (const auto& [first, last] : lines) {
-                    const bool quote_first = is_among(source[first], U"\"'“”‘’「」『』");
-                    const bool quote_last = is_among(source[last], U"\"'“”‘’「」『』");
-                    EXPECT_FALSE(quote_first && !opens[first])
-                        << text << ", width " << width << ": a line starts at " << first;
-                    EXPECT_FALSE(quote_last && opens[last])
-                        << text << ", width " << width << ": a line ends at " << last;
-                }
+            }
+            for (const auto& [first, last] : lines) {
+                const bool quote_first = is_among(source[first], U"\"'“”‘’「」『』«»‹›");
+                const bool quote_last = is_among(source[last], U"\"'“”‘’「」『』«»‹›");
+                EXPECT_FALSE(quote_first && !opens[first])
+                    << text << ", width " << width << ": a line starts at " << first;
+                EXPECT_FALSE(quote_last && opens[last])
+                    << text << ", width " << width << ": a line ends at " << last;
             }
         }
     }
+}
+
+TEST(LineBreaking, QuotationMarksStayWithTheWordsTheyOpenAndClose) {
+    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard, LayoutStyle::homework};
+    expect_quotes_kept(
+        U"She said, \"It looks like this in the mist.\" \"Will you remember the way?\" he "
+        U"asked. \"Tell me the 'old' tales?\" \"Yes,\" she said, \"if you listen.\"",
+        kStyles);
+    expect_quotes_kept(
+        U"他说：“今天的雾很大。”她问：“你还记得路吗？”「我记得。」『是吗？』他笑了，“走吧。”",
+        kStyles);
+}
+
+TEST(LineBreaking, GuillemetsOpenAndCloseEitherWay) {
+    // German writes »…« and ›…‹, French «…» and ‹…›.
+    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard};
+    expect_quotes_kept(
+        U"Die Überschrift »GRÜSSE«, »MASSES« und »Grossonkel«, »Kusshand« stand "
+        U"da. Er sagte: »Ich lese ›Heimat‹ gern.« Sie fragte: »Wann?« »Morgen«, "
+        U"sagte er.",
+        kStyles);
+    expect_quotes_kept(
+        U"Le titre «Bonjour», «Merci» et «Adieu», «Salut» restait là. Il a dit: «Je "
+        U"lis ‹Patrie› volontiers.» Elle a demandé: «Quand?» «Demain», a-t-il dit.",
+        kStyles);
 }
 
 TEST(Paragraphs, OnlyThoseThatStartWithTextAreIndented) {
