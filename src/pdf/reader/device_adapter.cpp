@@ -214,6 +214,8 @@ public:
         scope_ = {};
         saved_.clear();
         actual_text_.clear();
+        span_.end();
+        held_.reset();
         glyph_fill_.reset();
         unshown_ = {};
         text_clips_ = false;
@@ -331,12 +333,19 @@ public:
     // Text
 
     void beginActualText(GfxState*, const GooString* text) override {
+        draw_held_glyph();
         actual_text_ = decode_text_string(*text);
+        span_.begin(actual_text_);
     }
-    void endActualText(GfxState*) override { actual_text_.clear(); }
+    void endActualText(GfxState*) override {
+        draw_held_glyph();
+        actual_text_.clear();
+        span_.end();
+    }
 
     void beginStringOp(GfxState*) override { ++drawings_; }
     void beginString(GfxState*, const GooString* string) override { unshown_ = string->toStr(); }
+    void endString(GfxState*) override { draw_held_glyph(); }
 
     void drawChar(GfxState* state, double x, double y, double, double, double origin_x,
                   double origin_y, CharCode code, int, const Unicode* text, int length) override {
@@ -354,7 +363,20 @@ public:
         }
         if (outlines_ && !glyph.is_type3)
             glyph.ink = glyph.transform(outlines_->bounds(font, code));
-        paint_glyph(glyph, *state);
+        switch (span_.take(glyph.text)) {
+            case SpanText::Part::Own:
+                draw_held_glyph();
+                draw(painted(std::move(glyph), *state));
+                break;
+            case SpanText::Part::Span:
+                // Drawn once its string ends, over the glyphs whose text it gives.
+                held_ = painted(std::move(glyph), *state);
+                break;
+            case SpanText::Part::Within:
+                if (held_) reach_over(held_->glyph, glyph);
+                draw(painted(std::move(glyph), *state));
+                break;
+        }
     }
 
     void endTextObject(GfxState*) override {
@@ -413,17 +435,47 @@ private:
                          state.getBlendMode() == gfxBlendNormal};
     }
 
-    void paint_glyph(Glyph& glyph, GfxState& state) {
+    /// A glyph with the paints that it is drawn in.
+    struct PaintedGlyph {
+        Glyph glyph;
+        std::optional<Paint> fill;
+        std::optional<Paint> stroke;
+        Surroundings around;
+    };
+
+    PaintedGlyph painted(Glyph glyph, GfxState& state) {
         const auto paint = static_cast<TextPaint>(state.getRender() & (kTextClips - 1));
         const bool clips = (state.getRender() & kTextClips) != 0;
         text_clips_ |= clips;
         // Glyphs that only clip show whatever is painted through them.
         glyph.invisible = paint == TextPaint::Nothing && !clips;
-        const Surroundings around = surroundings(state);
-        if (paint != TextPaint::Stroke) device_->draw_glyph(glyph, glyph_fill(state), around);
-        if (paint == TextPaint::Stroke || paint == TextPaint::FillAndStroke) {
-            device_->draw_glyph(glyph, stroke_paint(state), around);
-        }
+        PaintedGlyph painted{.glyph = std::move(glyph), .around = surroundings(state)};
+        if (paint != TextPaint::Stroke) painted.fill = glyph_fill(state);
+        if (paint == TextPaint::Stroke || paint == TextPaint::FillAndStroke)
+            painted.stroke = stroke_paint(state);
+        return painted;
+    }
+
+    void draw(const PaintedGlyph& painted) {
+        if (painted.fill) device_->draw_glyph(painted.glyph, *painted.fill, painted.around);
+        if (painted.stroke) device_->draw_glyph(painted.glyph, *painted.stroke, painted.around);
+    }
+
+    void draw_held_glyph() {
+        if (held_) draw(*std::exchange(held_, std::nullopt));
+    }
+
+    /// The glyph that gives a span's text reaches as far along its baseline as those of the span
+    /// after it, whose text it holds, so that no word space opens where they stand.
+    static void reach_over(Glyph& holder, const Glyph& within) {
+        if (holder.downwards || within.downwards) return;
+        const Point baseline = holder.transform.x_axis;
+        const double squared = baseline.x * baseline.x + baseline.y * baseline.y;
+        const Point end = within.transform(Point{within.advance, 0});
+        const Point from = holder.transform.origin;
+        const double reach =
+            ((end.x - from.x) * baseline.x + (end.y - from.y) * baseline.y) / squared;
+        if (std::isfinite(reach)) holder.advance = std::max(holder.advance, reach);
     }
 
     /// Glyphs come in long runs of one paint, and finding it may take a colour transform.
@@ -465,6 +517,9 @@ private:
     Scope scope_;
     std::vector<Saved> saved_;
     std::string actual_text_;
+    SpanText span_;
+    /// The glyph that gives a span's text, until the glyphs after it in its string are seen.
+    std::optional<PaintedGlyph> held_;
     /// The fill of glyphs, for the state that it was found in, until the fill changes.
     std::optional<std::pair<const GfxState*, Paint>> glyph_fill_;
     /// The rest of the string being shown.

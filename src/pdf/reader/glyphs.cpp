@@ -83,6 +83,53 @@ std::string decode_text_string(const GooString& string) {
     return take_text(codes, length);
 }
 
+namespace {
+
+constexpr std::string_view kReplacement = "\uFFFD";
+
+/// As a glyph that its font maps to nothing, or to U+FFFD, which the writer put for unknown.
+bool means_nothing(std::string_view text) {
+    while (text.starts_with(kReplacement))
+        text.remove_prefix(kReplacement.size());
+    return text.empty();
+}
+
+}  // namespace
+
+void SpanText::begin(std::string text) {
+    text_ = std::move(text);
+    given_.clear();
+    spent_ = false;
+    found_ = 0;
+}
+
+SpanText::Part SpanText::take(std::string& text) {
+    if (text_.empty()) return Part::Own;
+    if (spent_) {
+        if (means_nothing(text)) {
+            text.clear();
+            return Part::Within;
+        }
+        // Glyphs drawn in another order than their text is read, as the vowel sign is.
+        const std::size_t at = std::string_view(text_).substr(given_.size()).find(text, found_);
+        if (at == std::string_view::npos) {
+            // The span's text is spent, and the glyphs past it say what they mean.
+            end();
+            return Part::Own;
+        }
+        found_ = at + text.size();
+        text.clear();
+        return Part::Within;
+    }
+    if (!means_nothing(text) || !text_.starts_with(given_) || text_.size() == given_.size()) {
+        given_ += text;
+        return Part::Own;
+    }
+    text = text_.substr(given_.size());
+    spent_ = true;
+    return Part::Span;
+}
+
 Advance take_advance(const GfxFont& font, std::string_view& string) {
     if (string.empty()) return {};
     // A simple font shows a glyph a byte, which its table of widths is read by; it writes across.

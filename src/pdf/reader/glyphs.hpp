@@ -25,6 +25,36 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
 /// A PDF text string in UTF-8.
 std::string decode_text_string(const GooString& string);
 
+/// The text of a marked span, which its writer gives where the font maps a glyph of it to nothing:
+/// a vowel sign drawn before its consonant, two dashes drawn as one glyph. Glyphs that mean
+/// something of their own keep it.
+class SpanText {
+public:
+    /// What a glyph of the span gives.
+    enum class Part {
+        /// Its own text, as outside a span.
+        Own,
+        /// What the span's text holds beyond the text of its glyphs before.
+        Span,
+        /// Nothing: its text is part of what a glyph before it gave.
+        Within,
+    };
+
+    /// An empty text is no span.
+    void begin(std::string text);
+    void end() { begin({}); }
+    /// For the glyph whose own text is `text`, which becomes what it gives.
+    Part take(std::string& text);
+
+private:
+    std::string text_;
+    /// By the span's glyphs from their own maps, until one of them gives the rest.
+    std::string given_;
+    bool spent_ = false;
+    /// In the rest that a glyph gave: how far the glyphs after it have been found, in bytes.
+    std::size_t found_ = 0;
+};
+
 /// How far the pen moves for a glyph, in glyph space.
 struct Advance {
     /// Across the glyph; for a font that writes downwards, the width around its vertical origin.

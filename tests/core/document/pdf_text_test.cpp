@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <string_view>
+#include <tuple>
 
 #include "base/deflate.hpp"
 #include "base/unicode.hpp"
@@ -480,6 +482,31 @@ TEST(PdfText, RadicalsBecomeTheirIdeographs) {
         .objects = {pdf_stream("", "2 beginbfchar <61> <2ED3> <62> <2F42> endbfchar")},
         .fonts = "/R << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 4 0 R >>"};
     EXPECT_EQ(read(pdf), "长文");
+}
+
+/// Where the font maps a glyph to nothing, the writer names the text in a marked span: a vowel
+/// sign drawn before its consonant, a dash pair drawn as one glyph. Glyphs that mean something of
+/// their own keep it.
+TEST(PdfText, ASpanGivesTheTextOfGlyphsThatTheirFontMapsToNothing) {
+    const auto read_span = [](std::string_view actual_text, std::string_view shown) {
+        return read({.pages = {fmt::format("BT /R 10 Tf 20 100 Td /Span << /ActualText <FEFF{}> >> "
+                                           "BDC ({}) Tj EMC (d) Tj ET",
+                                           actual_text, shown)},
+                     .objects = {pdf_stream("",
+                                            "4 beginbfchar <61> <FFFD> <62> <0928> <63> <0930> "
+                                            "<64> <0902> endbfchar")},
+                     .fonts = "/R << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                              "/ToUnicode 4 0 R >>"});
+    };
+    const std::tuple<std::string_view, std::string_view, std::string> cases[] = {
+        {"0928093F", "ab", "\u0928\u093F\u0902"},
+        {"20142014", "a", "\u2014\u2014\u0902"},
+        // The glyphs before the one that means nothing have given the start of the span's text.
+        {"09300928093F", "cba", "\u0930\u0928\u093F\u0902"},
+        {"0930", "b", "\u0928\u0902"},
+    };
+    for (const auto& [actual_text, shown, expected] : cases)
+        EXPECT_EQ(read_span(actual_text, shown), expected) << actual_text << " " << shown;
 }
 
 /// A grey pixel compressed as JPEG 2000, whose colours and depth only its data tells.
