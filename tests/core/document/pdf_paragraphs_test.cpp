@@ -285,6 +285,19 @@ TEST(PdfParagraphs, ProseSetWithWideLineSpacingRunsOnWhileWiderSpaceStillPartsPa
                 kParagraph[2])
             << step;
     }
+    // The topics of a slide, each a line of its own with space between them: two steps alike
+    // after lines of about one length are too few to show a spacing of the text, and the
+    // topics keep their breaks.
+    const std::vector<std::string> topics = {"Aims and contents", "What a sentence is",
+                                             "How words are built"};
+    std::string slide;
+    for (std::size_t line = 0; line < topics.size(); ++line)
+        slide += show(20, 390 - 24 * static_cast<double>(line), topics[line]);
+    EXPECT_EQ(summary(document::import_text(
+                  "test.pdf",
+                  TestPdf{.pages = {slide}, .page_entries = "/MediaBox [0 0 300 400]"}.bytes(),
+                  kDocumentLimits)),
+              fmt::format("{}", fmt::join(topics, "\n")));
 }
 
 TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
