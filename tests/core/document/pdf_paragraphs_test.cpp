@@ -2437,6 +2437,16 @@ TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
                                             lines_at(20, 90, {between, kParagraph[2]}))}),
               "A Running Head\n" + join(foot, " ") + "\n" + table + "\n" + between + "\n" +
                   kParagraph[2] + "\n- 1 -");
+    // Nor does a line of code in a typewriter face set in within the sentence.
+    EXPECT_EQ(summary(document::import_text(
+                  "test.pdf",
+                  TestPdf{.pages = {page("- 1 -", lines_at(20, 170, foot) +
+                                                      "BT /C 10 Tf 80 146 Td (write line) Tj ET\n" +
+                                                      lines_at(20, 122, {kParagraph[2]}))},
+                          .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}
+                      .bytes(),
+                  kDocumentLimits)),
+              "A Running Head\n" + join(foot, " ") + "\nwrite line\n" + kParagraph[2] + "\n- 1 -");
     // Nor does a formula displayed within the sentence, or a heading over the text after it.
     EXPECT_EQ(read_pages({page("- 1 -", lines_at(20, 170, foot) + show(130, 146, "x = y + 1") +
                                             lines_at(20, 122, {kParagraph[2]}))}),
