@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "engine/routes/router.hpp"
 #include "engine/routes/routes.hpp"
 #include "support/full_disk.hpp"
@@ -131,6 +135,21 @@ TEST(TaskRoutes, StatusPollIsAnsweredFromItsHeadAsItsHandlerAnswersIt) {
     EXPECT_FALSE(service.screen(poll("waiting")).answer);
     EXPECT_THAT(written(service.handle(poll("waiting"))), HasSubstr(R"("task_status":"failed")"));
     EXPECT_TRUE(service.screen(poll("waiting")).answer);
+
+    // A lock held elsewhere leaves the poll to the handler, which may wait for it. Held for less
+    // than a tick, so that a screen that waited for it would then answer.
+    std::promise<void> held;
+    std::promise<void> done;
+    std::thread holder([&, released = done.get_future()] {
+        const auto manager = state->tasks.lock();
+        held.set_value();
+        released.wait_for(std::chrono::milliseconds(300));
+    });
+    held.get_future().wait();
+    const bool answered = service.screen(poll("waiting")).answer.has_value();
+    done.set_value();
+    holder.join();
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace
