@@ -336,6 +336,7 @@ private:
                                   std::optional<FileReader>& read_ahead) {
         const bool sent = co_await send(response, framing, read_ahead);
         response.body.emplace<std::string>();  // Freed, and a lease ends with its body.
+        read_ahead.reset();  // Its block too, which would otherwise stay while the socket lingers.
         if (!sent) co_return false;
         if (!framing.keep_alive) co_await linger();
         co_return framing.keep_alive;
@@ -361,19 +362,21 @@ private:
     /// piece of the file goes out with the final chunk. `reader` may hold the first block already.
     asio::awaitable<bool> send_file(platform::File& file, bool chunked,
                                     std::optional<FileReader>& reader) {
-        bool read = reader.has_value();
-        if (!reader) reader.emplace();
+        const std::function<void()> read_block = [&] { reader->read(file); };
+        if (!reader) {
+            reader.emplace();
+            co_await context_.run_blocking(read_block);
+        }
         // Framed in the memory of the block before: without chunks, the block goes as it is.
         std::string framed;
-        const std::function<void()> read_block = [&] { reader->read(file); };
         for (;;) {
-            if (!std::exchange(read, false)) co_await context_.run_blocking(read_block);
             const auto data = reader->data();
             if (!data) co_return false;
             const bool last = reader->at_end();
             if (chunked) frame_chunks(*data, last, framed);
             const bool sent = co_await write_all(chunked ? std::string_view(framed) : *data);
             if (!sent || last) co_return sent;
+            co_await context_.run_blocking(read_block);
         }
     }
 
