@@ -126,9 +126,18 @@ std::optional<std::size_t> find_homework_break(const PageState& page, text::Item
     // Rather than start a line, a closing mark takes the group before it along; an opening
     // quotation mark at the end of the line goes along with what it opens.
     if (line.size() < 2) return std::nullopt;
-    const std::size_t last = line.back().text_index;
-    const bool opening = is_opening_quote(items[last], character_before(items, last));
-    return closing || opening ? std::optional(line.size() - 1) : std::nullopt;
+    const auto opens = [&](std::size_t index) {
+        const std::size_t item = line[index].text_index;
+        return is_opening_quote(items[item], character_before(items, item));
+    };
+    if (!closing && !opens(line.size() - 1)) return std::nullopt;
+    std::size_t carried = line.size() - 1;
+    while (carried > 0 && opens(carried - 1)) {
+        --carried;
+    }
+    // A quotation whose opening mark starts the line is longer than a line: it is written whole,
+    // rather than leave the mark alone on a line.
+    return carried > 0 ? std::optional(carried) : std::nullopt;
 }
 
 Result<> break_line(PageState& page, std::optional<std::size_t> carried, float x) {

@@ -39,7 +39,8 @@ std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan item
 /// The same for homework: after a blank or a sentence mark or before a relation sign, provided that
 /// this leaves the line reasonably full, and neither starts the next line with a closing mark nor
 /// ends this one with an opening quotation mark. When there is none and the overflowing group is a
-/// closing mark, the group before it goes along.
+/// closing mark, the group before it goes along, and with it the opening marks before that group,
+/// unless that would take the whole line.
 std::optional<std::size_t> find_homework_break(const PageState& page, text::ItemSpan items,
                                                bool closing);
 

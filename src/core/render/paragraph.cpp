@@ -681,7 +681,7 @@ std::optional<char32_t> ParagraphLayout::character_before(const Unit& unit) cons
 }
 
 bool ParagraphLayout::is_closing(const Unit& unit) const {
-    return unit.character() && paragraph::is_closing(unit.lead(), character_before(unit));
+    return paragraph::is_closing(unit.lead(), character_before(unit));
 }
 
 Result<> ParagraphLayout::break_standard(std::size_t index, const Footprint& footprint) {

@@ -102,7 +102,8 @@ private:
     std::optional<std::size_t> whole_run(std::optional<std::size_t> carried,
                                          std::size_t index) const;
     std::optional<char32_t> character_before(const Unit& unit) const;
-    /// Whether the unit is a mark that must not start a line.
+    /// Whether the unit starts with a mark that must not start a line, as a homework group of a
+    /// closing quotation mark and its comma does.
     bool is_closing(const Unit& unit) const;
     PlacedGlyph line_entry(std::size_t index, ComposedUnit composed, bool in_cell) const;
 

@@ -88,10 +88,11 @@ TEST(LineBreaking, LosesNoCharacterWhateverTheSpacing) {
     }
 }
 
-/// Writes the text at widths from 200 to 460 and checks that no line starts with a closing
+/// Writes the text at widths from `narrowest` to 460 and checks that no line starts with a closing
 /// quotation mark or ends with an opening one. A curly or CJK mark shows which it is; a straight
 /// one or a guillemet opens when a letter follows it.
-void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyle> styles) {
+void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyle> styles,
+                        std::uint32_t narrowest = 200) {
     std::vector<bool> opens(source.size());
     for (std::size_t i = 0; i + 1 < source.size(); ++i) {
         opens[i] = is_among(source[i], U"“‘「『") ||
@@ -106,7 +107,7 @@ void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyl
     params.font_size = 24;
     for (const LayoutStyle style : styles) {
         params.layout_style = style;
-        for (std::uint32_t width = 200; width <= 460; width += 3) {
+        for (std::uint32_t width = narrowest; width <= 460; width += 3) {
             params.width = width;
             std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
             int baseline = 0;
@@ -138,18 +139,20 @@ TEST(LineBreaking, QuotationMarksStayWithTheWordsTheyOpenAndClose) {
         U"asked. \"Tell me the 'old' tales?\" \"Yes,\" she said, \"if you listen.\"",
         kStyles);
     expect_quotes_kept(
-        U"他说：“今天的雾很大。”她问：“你还记得路吗？”「我记得。」『是吗？』他笑了，“走吧。”",
+        U"他说：“今天的雾很大。”她问：“你还记得路吗？”「我记得。」『是吗？』他笑了，“走吧。”"
+        U"她说“好”，又说“慢走”。",
         kStyles);
 }
 
 TEST(LineBreaking, GuillemetsOpenAndCloseEitherWay) {
     // German writes »…« and ›…‹, French «…» and ‹…›.
-    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard};
-    expect_quotes_kept(
-        U"Die Überschrift »GRÜSSE«, »MASSES« und »Grossonkel«, »Kusshand« stand "
-        U"da. Er sagte: »Ich lese ›Heimat‹ gern.« Sie fragte: »Wann?« »Morgen«, "
-        U"sagte er.",
-        kStyles);
+    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard, LayoutStyle::homework};
+    const std::u32string german =
+        U"Die Überschrift »GRÜSSE«, »MASSES« und »Grossonkel«, »Kusshand« stand da. Er sagte: "
+        U"»Ich lese ›Heimat‹ gern.« Sie fragte: »Wann?« »Morgen«, sagte er.";
+    // Homework keeps a word whole, so »Grossonkel«, needs a line of 227 to stay together.
+    expect_quotes_kept(german, std::span(kStyles).first(1));
+    expect_quotes_kept(german, std::span(kStyles).last(1), 227);
     expect_quotes_kept(
         U"Le titre «Bonjour», «Merci» et «Adieu», «Salut» restait là. Il a dit: «Je "
         U"lis ‹Patrie› volontiers.» Elle a demandé: «Quand?» «Demain», a-t-il dit.",
