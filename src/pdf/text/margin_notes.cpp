@@ -525,21 +525,45 @@ std::optional<WideLines> wide_lines_of(Segments page) {
     return wide;
 }
 
+/// The place where at least two wide lines of a page start or end together, by `side`, and those
+/// wide lines.
+struct TextEdge {
+    WideLines wide;
+    double Box::*side;
+    double place;
+
+    /// Whether `line` is wide and starts or ends at the edge.
+    [[nodiscard]] bool holds(const TextSegment& line) const {
+        return wide.is_wide_at(line, side, place);
+    }
+
+    /// How many lines of `page` start or end at the edge.
+    [[nodiscard]] std::size_t lines_at(Segments page) const {
+        return static_cast<std::size_t>(
+            std::ranges::count_if(page, [&](const TextSegment& line) { return holds(line); }));
+    }
+};
+
+/// The edge of a page's text at `side`: the furthest place where two wide lines end together, or
+/// the first from the left where two start together.
+std::optional<TextEdge> text_edge(Segments page, double Box::*side, bool furthest) {
+    std::optional<WideLines> wide = wide_lines_of(page);
+    if (!wide) return std::nullopt;
+    const std::optional<double> place = wide->shared_place(side, furthest);
+    if (!place) return std::nullopt;
+    return TextEdge{.wide = std::move(*wide), .side = side, .place = *place};
+}
+
 /// The notes set beyond the right edge of a page's text, where its lines are too few or too
 /// unlike to give a block its measure, as beside a short paragraph under a figure or a table:
 /// at least two wide lines end together at that edge, the text of no line runs past it, and each
 /// note stands beside one of the lines that end there, or under a note, as its next line does;
 /// and the notes stand beside few of those lines, or run on over lines of their own.
 std::size_t notes_beyond_edge(Segments page) {
-    const std::optional<WideLines> wide = wide_lines_of(page);
-    if (!wide) return 0;
-    const double left = wide->left;
-    // The edge: the furthest place where two wide lines end together.
-    const std::optional<double> edge = wide->shared_place(&Box::x1, /*furthest=*/true);
-    if (!edge) return 0;
-    const auto ends_at_edge = [&](const TextSegment& line) {
-        return wide->is_wide_at(line, &Box::x1, *edge);
-    };
+    const std::optional<TextEdge> text = text_edge(page, &Box::x1, /*furthest=*/true);
+    if (!text) return 0;
+    const double left = text->wide.left;
+    const double edge = text->place;
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> found;
     std::size_t beside_lines = 0;
@@ -547,16 +571,16 @@ std::size_t notes_beyond_edge(Segments page) {
     for (std::size_t index = 0; index < page.size(); ++index) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
-        if (segment.box.x0 < *edge + clearance) {
+        if (segment.box.x0 < edge + clearance) {
             // Text that runs on past the edge shows that there is no margin.
-            if (segment.box.x1 > *edge + kGutterWidth * segment.size) return 0;
+            if (segment.box.x1 > edge + kGutterWidth * segment.size) return 0;
             continue;
         }
         // Figures alone, as a page number, are no note.
         if (!has_letter(segment.text)) continue;
-        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (*edge - left)) return 0;
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (edge - left)) return 0;
         const bool beside =
-            index > 0 && page[index - 1].group == segment.group && ends_at_edge(page[index - 1]);
+            index > 0 && page[index - 1].group == segment.group && text->holds(page[index - 1]);
         const bool under_note = under_a_note(page, found, segment, /*either_side=*/false);
         if (!beside && !under_note) return 0;
         beside_lines += beside;
@@ -566,7 +590,7 @@ std::size_t notes_beyond_edge(Segments page) {
     }
     // Short texts beside most of the lines that end at the edge, each on a line of its own, are
     // the cells of a table's last column, where a note runs on over the lines under it.
-    const auto at_edge = static_cast<std::size_t>(std::ranges::count_if(page, ends_at_edge));
+    const std::size_t at_edge = text->lines_at(page);
     if (beside_lines == 0 || (under_notes == 0 && 2 * beside_lines > at_edge)) return 0;
     move_to_front(page, notes);
     return found.size();
@@ -581,15 +605,10 @@ std::size_t notes_beyond_edge(Segments page) {
 /// stands beside a line that goes on from the line above, as the lines of a paragraph do, where
 /// the terms of a list stand beside the first lines of their items.
 std::size_t notes_before_edge(Segments page) {
-    const std::optional<WideLines> wide = wide_lines_of(page);
-    if (!wide) return 0;
-    const double right = wide->right;
-    // The edge: the first place from the left where two wide lines start together.
-    const std::optional<double> edge = wide->shared_place(&Box::x0, /*furthest=*/false);
-    if (!edge) return 0;
-    const auto starts_at_edge = [&](const TextSegment& line) {
-        return wide->is_wide_at(line, &Box::x0, *edge);
-    };
+    const std::optional<TextEdge> text = text_edge(page, &Box::x0, /*furthest=*/false);
+    if (!text) return 0;
+    const double right = text->wide.right;
+    const double edge = text->place;
     // Whether the line at `index`, which starts at the edge, goes on from the line above it.
     const auto goes_on = [&](std::size_t index) {
         const TextSegment& line = page[index];
@@ -597,7 +616,7 @@ std::size_t notes_before_edge(Segments page) {
             const TextSegment& above = page[other];
             if (above.group == line.group) continue;
             if (line.box.y1 - above.box.y1 > kMaxLineStep * line.size) return false;
-            if (starts_at_edge(above)) return !ends_sentence(above.text, /*clauses=*/false);
+            if (text->holds(above)) return !ends_sentence(above.text, /*clauses=*/false);
         }
         return false;
     };
@@ -610,8 +629,8 @@ std::size_t notes_before_edge(Segments page) {
     for (std::size_t index = 0; index < page.size(); ++index) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
-        if (segment.box.x1 > *edge - clearance) {
-            if (segment.box.x0 < *edge - kGutterWidth * segment.size)
+        if (segment.box.x1 > edge - clearance) {
+            if (segment.box.x0 < edge - kGutterWidth * segment.size)
                 into_measure.push_back(&segment);
             continue;
         }
@@ -619,11 +638,11 @@ std::size_t notes_before_edge(Segments page) {
         const bool under_note = under_a_note(page, found, segment, /*either_side=*/true);
         // Figures alone, as a page number, are no note, but for the last line of one, as a date.
         if (!has_letter(segment.text) && !under_note) continue;
-        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - *edge)) return 0;
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - edge)) return 0;
         // Beside a line of the text, and in type clearly smaller than its, as a margin's notes
         // are set, where the terms of a list or a table are set as their text.
         const bool beside = index + 1 < page.size() && page[index + 1].group == segment.group &&
-                            starts_at_edge(page[index + 1]) &&
+                            text->holds(page[index + 1]) &&
                             segment.size < kMinSizeShareInBlock * page[index + 1].size;
         if (!beside && !under_note) return 0;
         beside_lines += beside;
@@ -641,7 +660,7 @@ std::size_t notes_before_edge(Segments page) {
     }
     // Short texts beside most of the lines that start at the edge, none running on over the
     // next line, are the cells of a table's first column.
-    const auto at_edge = static_cast<std::size_t>(std::ranges::count_if(page, starts_at_edge));
+    const std::size_t at_edge = text->lines_at(page);
     if (under_notes == 0 && 2 * beside_lines > at_edge) return 0;
     move_to_front(page, notes);
     return found.size();

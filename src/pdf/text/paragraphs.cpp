@@ -15,6 +15,7 @@
 
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "base/vectors.hpp"
 #include "core/document/prose.hpp"
 #include "pdf/text/line_marks.hpp"
 
@@ -449,13 +450,7 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         entry.page_beyond_gap = true;
         joined[pages[at]] = true;
     }
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (joined[index]) continue;
-        if (kept != index) lines[kept] = std::move(lines[index]);
-        ++kept;
-    }
-    lines.resize(kept);
+    erase_marked(lines, joined);
 }
 
 /// Whether a segment shows a face whose letters all take one width, as code in a typewriter

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/unicode.hpp"
+#include "base/vectors.hpp"
 #include "core/document/prose.hpp"
 #include "pdf/reader/device.hpp"
 #include "pdf/text/segments.hpp"
@@ -176,18 +177,6 @@ PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double a
     return script;
 }
 
-/// Takes the glyphs that `lent` marks out of `group`, the others staying in their order.
-void take_out(Group& group, const std::vector<bool>& lent) {
-    if (lent.empty()) return;
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < group.size(); ++index) {
-        if (lent[index]) continue;
-        if (kept != index) group[kept] = std::move(group[index]);
-        ++kept;
-    }
-    group.resize(kept);
-}
-
 /// Marks the glyphs from `first` to `end` of a baseline of `size` glyphs in `marks`, which holds
 /// nothing until one of its glyphs is marked.
 void mark(std::vector<bool>& marks, std::size_t size, std::size_t first, std::size_t end) {
@@ -201,7 +190,7 @@ void mark(std::vector<bool>& marks, std::size_t size, std::size_t first, std::si
 void move_glyphs(std::vector<Group>& groups, const std::vector<std::vector<bool>>& lent,
                  std::vector<std::pair<std::size_t, PdfGlyph>> moved) {
     for (std::size_t index = 0; index < groups.size(); ++index)
-        take_out(groups[index], lent[index]);
+        erase_marked(groups[index], lent[index]);
     for (auto& [index, glyph] : moved)
         groups[index].push_back(std::move(glyph));
     for (Group& group : groups)
