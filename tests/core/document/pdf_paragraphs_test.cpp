@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,12 +20,54 @@ namespace {
 
 constexpr double kLineStep = 12;
 
+/// A case of a table of lines: its name, the lines printed one under the other, and the text
+/// they read as.
+template <typename Line>
+struct LinesCase {
+    const char* name;
+    std::vector<Line> lines;
+    std::string expected;
+};
+
+/// A case of a table of pages: its name, the page's content and the text it reads as.
+struct ReadCase {
+    const char* name;
+    std::string content;
+    std::string expected;
+};
+
 std::string read(const std::string& content, std::string_view fonts = {}) {
     return summary(document::import_text(
         "test.pdf",
         TestPdf{.pages = {content}, .fonts = fonts.empty() ? std::string() : std::string(fonts)}
             .bytes(),
         kDocumentLimits));
+}
+
+/// The text of `pages` in Helvetica, with /C for a typewriter face, on pages `box` gives the
+/// size of, as "/MediaBox [0 0 400 200]", or of the default size without it.
+std::string read_courier_pages(std::vector<std::string> pages, std::string box = {}) {
+    return summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = std::move(pages),
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                .page_entries = std::move(box)}
+            .bytes(),
+        kDocumentLimits));
+}
+
+/// A Chinese face as /S, each character 12 units wide at 12 points.
+constexpr std::string_view kChinese =
+    "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H "
+    "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << "
+    "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>";
+
+/// Chinese in /S at 12 points at `x`, `y`.
+std::string show_chinese(double x, double y, std::u32string_view text) {
+    std::string codes;
+    for (const char32_t c : text)
+        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+    return fmt::format("BT /S 12 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
 }
 
 /// Lines of Helvetica at `x`, one under the other from `top`.
@@ -107,11 +150,7 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     const std::string code = fmt::format(
         "BT /C 10 Tf 20 180 Td (for \\(int line = 0; line < count; ++line\\) {{) Tj "
         "0 -12 Td (    write\\(line, paper, hand\\);) Tj 0 -12 Td (}}) Tj ET");
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"a running paragraph", lines_at(20, 180, kParagraph), kJoined},
         {"a sentence of amounts",
          lines_at(20, 180,
@@ -308,11 +347,7 @@ TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
     const double operator_start = 20 + helvetica_width("at another width ");
     const std::string after = "x can wrap them anew where it needs";
     const std::string last = "to, and then it ends.";
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         // The lowered "E" of the LaTeX logo, kerned under its "T" further than letters are,
         // further off the line's baseline than the raised "A" that starts it lets it share.
         {"a letter set lower, kerned far under the one before it",
@@ -347,19 +382,12 @@ TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
 }
 
 TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
-    // Chinese at 12 points from x = 20, each character 12 units wide, under a line of Helvetica.
+    // Chinese from x = 20 under a line of Helvetica.
     const auto chinese = [](double y, std::u32string_view text) {
-        std::string codes;
-        for (const char32_t c : text)
-            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        return fmt::format("BT /S 12 Tf 20 {} Td <{}> Tj ET\n", y, codes);
+        return show_chinese(20, y, text);
     };
     const std::string above = show(20, 200, "a fraction of three over four:");
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         // The denominator of a fraction in the line above hangs over the start of a character
         // of the line under it: it is none of that line's text.
         {"a figure over a character",
@@ -372,13 +400,7 @@ TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
          "a fraction of three over four:\n这是选项的默认值。^{11}使用宏包"},
     };
     for (const auto& [name, content, expected] : cases) {
-        EXPECT_EQ(read(content,
-                       "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
-                       "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype "
-                       "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << "
-                       "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"),
-                  expected)
-            << name;
+        EXPECT_EQ(read(content, kChinese), expected) << name;
     }
 }
 
@@ -386,12 +408,7 @@ TEST(PdfParagraphs, AMarkAfterTheStopThatEndsALineIsWrittenAfterIt) {
     // A note's mark or a script raised after the mark that ends a line, in the text's place on the
     // page, stays after that mark. Set into the blank half of a full-width stop, as Chinese and
     // Japanese pages set their notes' marks, it belongs to that stop too.
-    const auto chinese = [](double x, double y, std::u32string_view text) {
-        std::string codes;
-        for (const char32_t c : text)
-            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        return fmt::format("BT /S 12 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
-    };
+    const auto chinese = show_chinese;
     std::vector<std::pair<std::string, std::string>> cases;
     for (const std::string_view stop : {":", ";", "!", "?", "]", "."}) {
         const std::string line = fmt::format("a fraction of three over four{}", stop);
@@ -409,13 +426,7 @@ TEST(PdfParagraphs, AMarkAfterTheStopThatEndsALineIsWrittenAfterIt) {
         cases.emplace_back(marked + chinese(20 + 12 * 9 + 5, 150, U"使用宏包"), text + "使用宏包");
     }
     for (const auto& [content, expected] : cases) {
-        EXPECT_EQ(read(content,
-                       "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
-                       "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype "
-                       "/CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << "
-                       "/Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"),
-                  expected)
-            << content;
+        EXPECT_EQ(read(content, kChinese), expected) << content;
     }
 }
 
@@ -444,11 +455,7 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
             note(y, items[item].substr(0, space)) + show(100, y, items[item].substr(space + 1));
         item_lines.push_back(items[item]);
     }
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         // The note is read before the text, whose sentence goes on beside it.
         {"a note beside a line of a paragraph",
          shifted(180, kParagraph) + note(168, "frontmatter") + shifted(132, kParagraph),
@@ -457,13 +464,7 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInTheMargin) {
         {"labels of items", labelled, join(item_lines, "\n")},
     };
     const auto read_pages = [](std::vector<std::string> pages) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = std::move(pages),
-                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                    .page_entries = "/MediaBox [0 0 400 200]"}
-                .bytes(),
-            kDocumentLimits));
+        return read_courier_pages(std::move(pages), "/MediaBox [0 0 400 200]");
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_pages({content}), expected) << name;
@@ -509,13 +510,7 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInEitherMargin) {
     const std::string text = paragraph(180) + paragraph(116);
     const std::string joined = join(lines, " ");
     for (const auto& [name, notes, read_first] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {text + notes},
-                              .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                              .page_entries = "/MediaBox [0 0 500 200]"}
-                          .bytes(),
-                      kDocumentLimits)),
+        EXPECT_EQ(read_courier_pages({text + notes}, "/MediaBox [0 0 500 200]"),
                   read_first + "\n\n" + joined + "\n" + joined)
             << name;
     }
@@ -634,13 +629,7 @@ std::string justified(double left, double edge, double y, std::string_view line)
 
 /// The text of a page 420 units square that shows `content`, with /C for a typewriter face.
 std::string read_square_page(const std::string& content) {
-    return summary(document::import_text(
-        "test.pdf",
-        TestPdf{.pages = {content},
-                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                .page_entries = "/MediaBox [0 0 420 420]"}
-            .bytes(),
-        kDocumentLimits));
+    return read_courier_pages({content}, "/MediaBox [0 0 420 420]");
 }
 
 TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
@@ -723,11 +712,7 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
         show(20, 366, "SMP") + show(120, 366, "a machine with many processors that share one") +
         show(120, 354, "memory, all of them alike") + show(20, 340, "API") +
         show(120, 340, "the calls with which a program uses a library");
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"the version beside the description of an option", option,
          "Introduced in\nversion 4.13\n(2015/01/01)\n\nformat = {code}\n(initially empty)\n"
          "This adds the code before each formula, so that the formulas take a format of their "
@@ -818,11 +803,7 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
         justified(100, 380, 326, "Sets the name of the part, before and after its number, where") +
         justified(100, 380, 314, "the two words are parted by a comma, and with one word the") +
         show(100, 302, "name stands before the number.");
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"names beside the first lines of entries", entries,
          "There are two places where the model is changed:\nconvertD\n- when a colour is "
          "defined, so that all the colours are kept in the target model from then on, and this is "
@@ -943,11 +924,24 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
                 "BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n", line == 0 ? first_spacing : 0,
                 20 + 12 * static_cast<double>(indent), 180 - 15 * static_cast<double>(line), codes);
         }
-        return read(content,
-                    "/S << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
-                    "/UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont "
-                    "/STSong-Light /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
-                    "/Supplement 2 >> >>] >>");
+        return read(content, kChinese);
+    };
+    // Four paragraphs after a first, of which the second and third take a line each, and what
+    // they read as.
+    const std::vector<std::u32string_view> short_ones = {
+        U"第二段的文字也排满了一行而且在下一行接着",
+        U"写到这里。",
+        U"第三段只有短短的一行。",
+        U"第四段也只有一行。",
+        U"第五段的文字排满一行但是句子还在下一行里",
+        U"继续下去。"};
+    const std::string short_ones_read =
+        "第二段的文字也排满了一行而且在下一行接着写到这里。\n第三段只"
+        "有短短的一行。\n第四段也只有一行。\n第五段的文字排满一行但"
+        "是句子还在下一行里继续下去。";
+    const auto before_short_ones = [&](std::vector<std::u32string_view> first) {
+        first.insert(first.end(), short_ones.begin(), short_ones.end());
+        return first;
     };
     const struct {
         std::vector<std::u32string_view> lines;
@@ -968,19 +962,11 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
         // Short paragraphs among short lines: the full lines reach the edge at which the column's
         // lines end together, and each paragraph's short last line ends its sentence, with a
         // full-width stop too.
-        {{U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束．",
-          U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。", U"第三段只有短短的一行。",
-          U"第四段也只有一行。", U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"},
-         "第一段的文字排满了一行并且在下一行接着写到这里结束．\n第二段的文字也排满了一行而且在下一"
-         "行接着写到这里。\n第三段只有短短的一行。\n第四段也只有一行。\n第五段的文字排满一行但是句"
-         "子还在下一行里继续下去。"},
+        {before_short_ones({U"第一段的文字排满了一行并且在下一行接着写", U"到这里结束．"}),
+         "第一段的文字排满了一行并且在下一行接着写到这里结束．\n" + short_ones_read},
         // A full line may end in a word of Latin letters before the Chinese that ends its sentence.
-        {{U"第一段的文字排满了一行并且用LuaTeX", U"排到这里结束。",
-          U"第二段的文字也排满了一行而且在下一行接着", U"写到这里。", U"第三段只有短短的一行。",
-          U"第四段也只有一行。", U"第五段的文字排满一行但是句子还在下一行里", U"继续下去。"},
-         "第一段的文字排满了一行并且用LuaTeX "
-         "排到这里结束。\n第二段的文字也排满了一行而且在下一行接着写到这里。\n第三段只有短短的一行"
-         "。\n第四段也只有一行。\n第五段的文字排满一行但是句子还在下一行里继续下去。"},
+        {before_short_ones({U"第一段的文字排满了一行并且用LuaTeX", U"排到这里结束。"}),
+         "第一段的文字排满了一行并且用LuaTeX 排到这里结束。\n" + short_ones_read},
         // The same with the first line of each paragraph indented by two characters, to the edge
         // at which the lines under it end.
         {{U"\u3000\u3000第一段的文字排满了一行并且在下一行接", U"着写到这里结束。",
@@ -1077,11 +1063,7 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
                 .bytes(),
             kDocumentLimits));
     };
-    const struct {
-        const char* name;
-        std::vector<std::u32string_view> lines;
-        std::string expected;
-    } cases[] = {
+    const LinesCase<std::u32string_view> cases[] = {
         {"a command inside a line",
          {U"この文書では新しい命令の使い方を順に説明していきます",
           U"読んでから{}の使い方を確かめて下さい", U"お願いします。"},
@@ -1146,27 +1128,28 @@ TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) 
     // The first line of an item ends at its stop just where it fills the measure; the line
     // under its text goes on with it, whether the next item or the next line of the item
     // follows.
-    std::vector<Line> items = paragraph;
-    items.insert(items.end(), {{"[1]", 40, U"北川弘典「計算数学の作業記録」二〇〇八年の初版．"},
-                               {"", 40, U"同じ場所にある文書がそれにあたる．"},
-                               {"[2]", 40, U"阿部紀行「二月二日の記事」二〇一六年の版も参照．"},
-                               {"", 40, U"記事の続きで同じ内容を詳しく述べたものであるので"},
-                               {"", 40, U"合わせて読むとよい．"}});
+    const Line first_item = {"[1]", 40, U"北川弘典「計算数学の作業記録」二〇〇八年の初版．"};
+    const auto after_paragraph = [&](std::initializer_list<Line> more) {
+        std::vector<Line> lines = paragraph;
+        lines.push_back(first_item);
+        lines.insert(lines.end(), more);
+        return lines;
+    };
     EXPECT_EQ(
-        japanese(items),
+        japanese(after_paragraph({{"", 40, U"同じ場所にある文書がそれにあたる．"},
+                                  {"[2]", 40, U"阿部紀行「二月二日の記事」二〇一六年の版も参照．"},
+                                  {"", 40, U"記事の続きで同じ内容を詳しく述べたものであるので"},
+                                  {"", 40, U"合わせて読むとよい．"}})),
         opening +
             "[1] 北川弘典「計算数学の作業記録」二〇〇八年の初版．同じ場所にある文書がそれにあた"
             "る．\n[2] 阿部紀行「二月二日の記事」二〇一六年の版も参照．記事の続きで同じ内容を詳"
             "しく述べたものであるので合わせて読むとよい．");
     // A paragraph after the list starts as far in as the items' text, but its next line starts
     // where their marks do: it is no line of the last item.
-    std::vector<Line> after_list = paragraph;
-    after_list.insert(after_list.end(),
-                      {{"[1]", 40, U"北川弘典「計算数学の作業記録」二〇〇八年の初版．"},
-                       {"", 40, U"次の段落は項目の本文と同じだけ字下げして始まるが"},
-                       {"", 20, U"二行目からは項目の印の位置から書かれていくのである。"}});
     EXPECT_EQ(
-        japanese(after_list),
+        japanese(
+            after_paragraph({{"", 40, U"次の段落は項目の本文と同じだけ字下げして始まるが"},
+                             {"", 20, U"二行目からは項目の印の位置から書かれていくのである。"}})),
         opening +
             "[1] 北川弘典「計算数学の作業記録」二〇〇八年の初版．\n次の段落は項目の本文と同じだ"
             "け字下げして始まるが二行目からは項目の印の位置から書かれていくのである。");
@@ -1262,20 +1245,18 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     };
     const std::vector<std::string> foot = {kParagraph[0], kParagraph[1]};
     const auto read_pages = [](std::vector<std::string> pages) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = std::move(pages),
-                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}
-                .bytes(),
-            kDocumentLimits));
+        return read_courier_pages(std::move(pages));
     };
     const std::string first = "A Running Head\n" + join(foot, " ");
-    const struct {
+    // A case of a page turn: the last line of the first page, the lines that head the second,
+    // and the text they read as.
+    struct Turn {
         const char* name;
-        std::string footer;
+        std::string foot;
         std::vector<std::string> head;
         std::string expected;
-    } cases[] = {
+    };
+    const Turn cases[] = {
         {"a sentence that goes on",
          "- 1 -",
          {kParagraph[2]},
@@ -1379,12 +1360,7 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     // An entry of a list of references broken at the foot of the page goes on at the head of the
     // next, though its figures make it no running text: after a word of small letters, or after
     // a comma where the next page goes on with the rest of the entry.
-    const struct {
-        const char* name;
-        std::string foot;
-        std::vector<std::string> head;
-        std::string joined;
-    } entries[] = {
+    const Turn entries[] = {
         {"after a small word",
          "[23] J. Nelson, TWI Report 666-1999 \\(Jan. 1999\\) required",
          {"institution missing.", "[24] W. K. Fields, ECE Report No. AL944 \\(2005\\)."},
@@ -1627,18 +1603,20 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     // The text stands 100 units in on a wider page, its lines numbered in the margin to the left
     // or to the right of it; the numbers are read after the text that runs on beside them.
     const auto read_wide = [](const std::string& content) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = {content},
-                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                    .page_entries = "/MediaBox [0 0 420 200]"}
-                .bytes(),
-            kDocumentLimits));
+        return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
     };
     // A number of `size` that ends at `end`, as figures set flush right in a margin.
     const auto number = [](double end, double y, int value, double size) {
         const std::string figures = std::to_string(value);
         return show(end - 0.556 * size * static_cast<double>(figures.size()), y, figures, size);
+    };
+    // `content` with its lines from `from` to before `to`, every `step`, numbered from one in the
+    // margin by figures of `size` that end at `end`.
+    const auto with_numbers = [&](std::string content, double end, int from, int to, int step,
+                                  double size) {
+        for (int line = from; line < to; line += step)
+            content += number(end, 180 - kLineStep * line, line + 1, size);
+        return content;
     };
     const auto numbered = [&](int first, double end, double size) {
         std::string content = lines_at(100, 180, kParagraph);
@@ -1704,11 +1682,7 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const std::string listed = kParagraph[0] + " " + kParagraph[1] + "\n41 " + listing[0] +
                                "\n42 " + listing[1] + "\n43 " + listing[2] + "\n" + kParagraph[2] +
                                " " + kJoined + "\n\n1\n2\n3\n4\n5\n6";
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
         {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
         {"numbers in the text's size close to it", numbered(401, 92, 10),
@@ -1716,24 +1690,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
-         [&] {
-             std::string content = lines_at(100, 180, ragged);
-             for (int line = 0; line < static_cast<int>(ragged.size()); ++line)
-                 content += number(92, 180 - kLineStep * line, line + 1, 7);
-             return content;
-         }(),
+         with_numbers(lines_at(100, 180, ragged), 92, 0, static_cast<int>(ragged.size()), 1, 7),
          join(ragged, " ") + "\n\n1\n2\n3\n4\n5\n6"},
         // Prose numbered every third line, as many editions number it, the numbers keeping pace
         // with the lines.
         {"numbers every few lines",
-         [&] {
-             std::string content = lines_at(100, 180, kParagraph) +
-                                   lines_at(100, 180 - 3 * kLineStep, kParagraph) +
-                                   lines_at(100, 180 - 6 * kLineStep, kParagraph);
-             for (int line = 1; line < 9; line += 3)
-                 content += number(92, 180 - kLineStep * line, line + 1, 7);
-             return content;
-         }(),
+         with_numbers(lines_at(100, 180, kParagraph) +
+                          lines_at(100, 180 - 3 * kLineStep, kParagraph) +
+                          lines_at(100, 180 - 6 * kLineStep, kParagraph),
+                      92, 1, 9, 3, 7),
          kJoined + " " + kJoined + " " + kJoined + "\n\n2\n5\n8"},
         // Paragraphs numbered one by one in the margin, each a few lines on from the last, keep
         // their numbers: they count the paragraphs, not the lines.
@@ -1749,31 +1714,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
          "1 " + kJoined + "\n2 " + kJoined + "\n3 " + kJoined},
         // Verse numbered on every line or every few lines, and a table that numbers its rows,
         // read as they did.
-        {"verse numbered on every line",
-         [&] {
-             std::string content = lines_at(100, 180, stanza);
-             for (int line = 0; line < 5; ++line)
-                 content += number(80, 180 - kLineStep * line, line + 1, 10);
-             return content;
-         }(),
+        {"verse numbered on every line", with_numbers(lines_at(100, 180, stanza), 80, 0, 5, 1, 10),
          "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
          "willows bend to hear\n4 its song alone,\n5 and then the light goes grey."},
         {"verse numbered close on every line",
-         [&] {
-             std::string content = lines_at(100, 180, stanza);
-             for (int line = 0; line < 5; ++line)
-                 content += number(92, 180 - kLineStep * line, line + 1, 10);
-             return content;
-         }(),
+         with_numbers(lines_at(100, 180, stanza), 92, 0, 5, 1, 10),
          "1 The river runs beneath the bridge of stone,\n2 and carries leaves away;\n3 the "
          "willows bend to hear\n4 its song alone,\n5 and then the light goes grey."},
         {"verse numbered every other line",
-         [&] {
-             std::string content = lines_at(100, 180, stanza);
-             for (int line = 0; line < 5; line += 2)
-                 content += number(92, 180 - kLineStep * line, line + 1, 7);
-             return content;
-         }(),
+         with_numbers(lines_at(100, 180, stanza), 92, 0, 5, 2, 7),
          "1 The river runs beneath the bridge of stone, and carries leaves away;\n3 the "
          "willows bend to hear\nits song alone,\n5 and then the light goes grey."},
         {"verse numbered every few lines",
@@ -1909,11 +1858,7 @@ TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
     const std::string last = "one another as those of any other paragraph do.";
     const std::vector<std::string> a_word = {"long time ago a page opened with a large letter by",
                                              beside_three[1], beside_three[2]};
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"beside three lines",
          show(20, 156, "T", 36) + lines_at(50, 180, beside_three) +
              show(20, 144, "on into " + last),
@@ -1954,11 +1899,7 @@ TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
 TEST(PdfParagraphs, AnInitialInAnOpenParenthesisRunsOnIntoItsName) {
     // A full line that ends in an initial inside a parenthesis it leaves open goes on into the
     // name on the next line; a sentence that ends in a capital keeps its break before the next.
-    const struct {
-        const char* name;
-        std::vector<std::string> lines;
-        std::string expected;
-    } cases[] = {
+    const LinesCase<std::string> cases[] = {
         {"an initial before a name",
          {kParagraph[0], "run on into one another, as the notes say \\(thanks to J.",
           "Wright\\) for the idea"},
@@ -2087,13 +2028,7 @@ TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsT
         return fmt::format("BT /C 10 Tf 20 {} Td ({}) Tj ET\n", y, line);
     };
     const auto read_pages = [](std::vector<std::string> pages) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = std::move(pages),
-                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
-                    .page_entries = "/MediaBox [0 0 400 300]"}
-                .bytes(),
-            kDocumentLimits));
+        return read_courier_pages(std::move(pages), "/MediaBox [0 0 400 300]");
     };
     // Between two lines of code, a paragraph of three lines whose indented first line ends in a
     // name too long to break, which runs over the edge: its second line fills the measure of the
@@ -2320,11 +2255,7 @@ TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
     const std::string notes = show(20, 180, "1 Lorem: the first note") +
                               show(150, 180, "4 Fusce: a note in the next column") +
                               show(20, 168, "2 ipsum: another note of the series");
-    const struct {
-        const char* name;
-        std::string content;
-        std::string expected;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"a number under a centred line", centred, "See the instructions for the line on page 18."},
         {"an answer beside its question", answered,
          question + "\nIn the guide of the " + join(answer, " ")},
