@@ -86,19 +86,40 @@ std::optional<std::uint32_t> line_number(std::string_view text) {
     return number;
 }
 
+/// Whether the segments at `numbers`, one a line from the top, go up in equal steps of a few,
+/// each a step on from the last and lines apart, as numbers on every few lines do however many
+/// lines of displays lie between them: from a multiple of the step, or from the first line of
+/// a count that starts anew on each page ("1", "4", "7" …). Odd numbers two apart are as often
+/// the lines of verse or code numbered on every line, some of them set apart, so a count from
+/// the first line takes a step of three or more. `line_of` gives the line of each segment.
+bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
+                    std::span<const std::size_t> line_of) {
+    if (numbers.size() < 2) return false;
+    const std::uint32_t first = *line_number(stretch[numbers[0]].text);
+    const std::uint32_t second = *line_number(stretch[numbers[1]].text);
+    if (second <= first) return false;
+    const std::uint32_t step = second - first;
+    const bool from_first_line = step > kMinLineNumberStep && first % step == 1;
+    if (step < kMinLineNumberStep || (first % step != 0 && !from_first_line)) return false;
+    for (std::size_t index = 1; index < numbers.size(); ++index) {
+        const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
+        const std::uint32_t number = *line_number(stretch[numbers[index]].text);
+        if (number <= before || number - before != step ||
+            line_of[numbers[index]] - line_of[numbers[index - 1]] < 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Whether the segments at `numbers`, one a line from the top, count up from line to line:
 /// mostly by as many as the lines from each to the next, as numbers on every line or on every
 /// few lines of prose keep pace with its lines, where a line without its number, as a display
 /// or a table, may lie between now and then, while contents number their chapters, not their
-/// lines. Numbers on every few lines that are all the multiples of one step, each a step on
-/// from the last and lines apart, count too, however many lines of displays lie between them.
-/// `line_of` gives the line of each segment.
+/// lines; or in equal steps of a few. `line_of` gives the line of each segment.
 bool count_up(Segments stretch, std::span<const std::size_t> numbers,
               std::span<const std::size_t> line_of) {
     if (numbers.size() < kMinColumnLines) return false;
-    const std::uint32_t first = *line_number(stretch[numbers[0]].text);
-    std::uint32_t step = 0;
-    bool by_steps = true;
     std::size_t in_turn = 0;
     for (std::size_t index = 1; index < numbers.size(); ++index) {
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
@@ -106,10 +127,8 @@ bool count_up(Segments stretch, std::span<const std::size_t> numbers,
         if (number <= before) return false;
         const std::size_t lines = line_of[numbers[index]] - line_of[numbers[index - 1]];
         in_turn += number - before == lines;
-        if (index == 1) step = number - before;
-        by_steps = by_steps && number - before == step && lines > 1;
     }
-    if (by_steps && step >= kMinLineNumberStep && first % step == 0) return true;
+    if (in_equal_steps(stretch, numbers, line_of)) return true;
     return in_turn * kMinLinesNumberedInTurn >=
            (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);
 }
@@ -838,9 +857,30 @@ std::size_t move_line_numbers(Segments stretch) {
         // lined up one way still take in both columns, the other way may part them, and where
         // neither makes a column, the closer lined up are passed over and the rest looked at.
         if (!moved.empty() || !counts_down(stretch, lined_up(stretch, beside))) continue;
+        // A few numbers in equal steps number every few lines, where no line between two of
+        // them holds a number between theirs: verse numbered on every line, by turns on either
+        // side, and a listing's lines go in the same count.
+        const auto every_few_lines = [&](std::span<const std::size_t> run) {
+            if (run.size() < kMinColumnLines || !in_equal_steps(stretch, run, line_of))
+                return false;
+            for (std::size_t at = 1; at < run.size(); ++at) {
+                const std::uint32_t low = *line_number(stretch[run[at - 1]].text);
+                const std::uint32_t high = *line_number(stretch[run[at]].text);
+                for (std::size_t line = line_of[run[at - 1]] + 1; line < line_of[run[at]]; ++line) {
+                    for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
+                        const std::optional<std::uint32_t> number =
+                            line_number(stretch[index].text);
+                        if (number && *number > low && *number < high) return false;
+                    }
+                }
+            }
+            return true;
+        };
         for (std::vector<std::size_t>& rest : counting_runs(stretch, beside, line_of)) {
             for (std::size_t tried = 0;
-                 tried < kMaxNumberColumns && rest.size() >= kMinColumnRunLines; ++tried) {
+                 tried < kMaxNumberColumns &&
+                 (rest.size() >= kMinColumnRunLines || every_few_lines(rest));
+                 ++tried) {
                 const std::array<std::vector<std::size_t>, 2> ways = lined_up_ways(stretch, rest);
                 std::vector<std::size_t> taken = column(ways[0]);
                 if (taken.empty()) taken = column(ways[1]);

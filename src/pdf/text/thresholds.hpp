@@ -259,7 +259,8 @@ inline constexpr std::uint32_t kMinLineNumberStep = 2;
 /// and a listing's, which numbers its lines on its own, set closer to its text.
 inline constexpr std::size_t kMaxNumberColumns = 4;
 /// How many lines, at least, a run of numbers parted from another column numbers: a column of
-/// a few numbers beside a column of others is more likely a list's or a table's.
+/// a few numbers beside a column of others is more likely a list's or a table's, unless they go
+/// up in equal steps of a few, as a page that numbers every few lines of its prose does.
 inline constexpr std::size_t kMinColumnRunLines = 2 * kMinColumnLines;
 /// How many runs of numbers counting up, at most, one side of a stretch is parted into: a column
 /// or two, and figures among them that count no lines.

@@ -1679,6 +1679,20 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
             content += number(92, y(line), line < 2 ? line + 1 : line - 2, 6);
         return content;
     };
+    // The same page with the prose numbered only every third line, from its first: a page that
+    // starts the count anew shows a few numbers, beside those of the listing in another size.
+    const auto every_third_beside_listing = [&] {
+        const auto y = [](int line) { return 184 - kLineStep * line; };
+        std::string content = lines_at(100, y(0), {kParagraph[0], kParagraph[1]}) +
+                              lines_at(100, y(5), {kParagraph[2]}) +
+                              lines_at(100, y(6), kParagraph) + lines_at(100, y(9), kParagraph);
+        for (int line = 0; line < 3; ++line)
+            content += show(86, y(line + 2), std::to_string(41 + line), 5) +
+                       code(112, y(line + 2), listing[line]);
+        for (const auto& [row, value] : {std::pair(0, 1), std::pair(6, 4), std::pair(9, 7)})
+            content += number(92, y(row), value, 6);
+        return content;
+    };
     const std::string listed = kParagraph[0] + " " + kParagraph[1] + "\n41 " + listing[0] +
                                "\n42 " + listing[1] + "\n43 " + listing[2] + "\n" + kParagraph[2] +
                                " " + kJoined + "\n\n1\n2\n3\n4\n5\n6";
@@ -1735,6 +1749,10 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         // and their ends: the prose is numbered in its column, and the listing keeps its numbers.
         {"a numbered listing between numbered paragraphs", listing_between(98), listed},
         {"a numbered listing whose numbers line up with the prose's", listing_between(94), listed},
+        {"prose numbered every third line beside a numbered listing", every_third_beside_listing(),
+         kParagraph[0] + " " + kParagraph[1] + "\n41 " + listing[0] + "\n42 " + listing[1] +
+             "\n43 " + listing[2] + "\n" + kParagraph[2] + " " + kJoined + " " + kJoined +
+             "\n\n1\n4\n7"},
         // Contents number their chapters in the margin, one a line where a chapter has no
         // sections, and each entry's leader runs out to its page: they keep their numbers.
         {"chapters of contents", contents,
@@ -1797,6 +1815,9 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
          around_display + "\n\n105\n110\n115"},
         {"every fifth line numbered to the right", every_fifth(5, 400),
          around_display + "\n\n5\n10\n15"},
+        // A count that starts anew on each page numbers its first line, and every fifth on.
+        {"every fifth line numbered from the page's first", every_fifth(1, 92),
+         around_display + "\n\n1\n6\n11"},
         // Verse numbered so keeps its lines, and its numbers beside them.
         {"verse with every fifth line numbered",
          [&] {
