@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::u32string_view kClosingPunctuation = U"，。；：！？、,.!?;:)]}）】〕〉》」』”’…";
 constexpr std::u32string_view kWordJoiners = U"'-’";
+/// The brackets that open what the closing punctuation closes.
+constexpr std::u32string_view kOpeningBrackets = U"([{（【〔〈《";
 constexpr float kMinHomeworkLineShare = 0.4f;
 
 /// A Latin letter or a digit, accented or not.
@@ -44,16 +46,18 @@ std::optional<char32_t> character_before(text::ItemSpan items, std::size_t index
     return index > 0 ? items[index - 1].character() : std::nullopt;
 }
 
-bool is_opening_quote(const text::TextItem& item, std::optional<char32_t> before) {
+/// An opening bracket or quotation mark, which goes on the line of what it opens.
+bool is_opening(const text::TextItem& item, std::optional<char32_t> before) {
     const auto c = item.character();
-    return c && text::quote_side(*c, before) == text::QuoteSide::opening;
+    return c && (is_among(*c, kOpeningBrackets) ||
+                 text::quote_side(*c, before) == text::QuoteSide::opening);
 }
 
-/// Whether a line may start at the item: not with a closing mark, nor after an opening quotation
-/// mark.
+/// Whether a line may start at the item: not with a closing mark, nor after an opening bracket or
+/// quotation mark.
 bool may_start_line(text::ItemSpan items, std::size_t index) {
     if (is_closing(items[index], character_before(items, index))) return false;
-    return index == 0 || !is_opening_quote(items[index - 1], character_before(items, index - 1));
+    return index == 0 || !is_opening(items[index - 1], character_before(items, index - 1));
 }
 
 /// Whether carrying the glyphs from `index` on gains room, and enough of it to reach `need`.
@@ -86,7 +90,7 @@ bool can_break_before(std::span<const Unit> units, std::size_t index) {
     }
     if (index == 0) return true;
     const Unit& before = units[index - 1];
-    if (before.character() && is_opening_quote(before.lead(), character_before(units, index - 1))) {
+    if (before.character() && is_opening(before.lead(), character_before(units, index - 1))) {
         return false;
     }
     return !is_latin_word_part(units, index - 1) || !is_latin_word_part(units, index);
@@ -111,8 +115,8 @@ std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan item
     return std::nullopt;
 }
 
-std::optional<std::size_t> find_homework_break(const PageState& page, text::ItemSpan items,
-                                               bool closing) {
+std::optional<std::size_t> find_homework_break(const PageState& page, std::span<const Unit> groups,
+                                               text::ItemSpan items, bool closing) {
     const Line& line = page.line;
     const float margin = page.config.left_margin;
     const float earliest = margin + kMinHomeworkLineShare * (page.right_limit() - margin);
@@ -123,20 +127,23 @@ std::optional<std::size_t> find_homework_break(const PageState& page, text::Item
             return index;
         }
     }
-    // Rather than start a line, a closing mark takes the group before it along; an opening
-    // quotation mark at the end of the line goes along with what it opens.
+    // Rather than start a line, a closing mark takes the group before it along; an opening bracket
+    // or quotation mark at the end of the line goes along with what it opens.
     if (line.size() < 2) return std::nullopt;
+    // A bracketed group such as "(1)" holds what it opens.
     const auto opens = [&](std::size_t index) {
         const std::size_t item = line[index].text_index;
-        return is_opening_quote(items[item], character_before(items, item));
+        const auto group = std::ranges::lower_bound(groups, item, {}, &Unit::first);
+        return group != groups.end() && group->first == item && group->items.size() == 1 &&
+               is_opening(items[item], character_before(items, item));
     };
     if (!closing && !opens(line.size() - 1)) return std::nullopt;
     std::size_t carried = line.size() - 1;
     while (carried > 0 && opens(carried - 1)) {
         --carried;
     }
-    // A quotation whose opening mark starts the line is longer than a line: it is written whole,
-    // rather than leave the mark alone on a line.
+    // A quotation or an aside whose opening mark starts the line is longer than a line: it is
+    // written whole, rather than leave the mark alone on a line.
     return carried > 0 ? std::optional(carried) : std::nullopt;
 }
 

@@ -19,8 +19,8 @@ bool is_closing_punctuation(const text::TextItem& item);
 bool is_closing(const text::TextItem& item, std::optional<char32_t> before);
 
 /// Whether a line may start with this unit: not with a blank, not with a closing mark, not after an
-/// opening quotation mark and not inside a Latin word, which takes in its apostrophes and hyphens,
-/// and the decimal points and commas of its numbers.
+/// opening bracket or quotation mark and not inside a Latin word, which takes in its apostrophes
+/// and hyphens, and the decimal points and commas of its numbers.
 bool can_break_before(std::span<const Unit> units, std::size_t index);
 
 /// What the standard layout knows when a unit overflows the line.
@@ -38,11 +38,11 @@ std::optional<std::size_t> find_break(const PageState& page, text::ItemSpan item
 
 /// The same for homework: after a blank or a sentence mark or before a relation sign, provided that
 /// this leaves the line reasonably full, and neither starts the next line with a closing mark nor
-/// ends this one with an opening quotation mark. When there is none and the overflowing group is a
-/// closing mark, the group before it goes along, and with it the opening marks before that group,
-/// unless that would take the whole line.
-std::optional<std::size_t> find_homework_break(const PageState& page, text::ItemSpan items,
-                                               bool closing);
+/// ends this one with an opening bracket or quotation mark. When there is none and the overflowing
+/// group is a closing mark, the group before it goes along, and with it the opening marks before
+/// that group, unless that would take the whole line. `groups` are those of the page text.
+std::optional<std::size_t> find_homework_break(const PageState& page, std::span<const Unit> groups,
+                                               text::ItemSpan items, bool closing);
 
 /// Draws the line up to `carried`, and starts the next at `x` with the rest.
 Result<> break_line(PageState& page, std::optional<std::size_t> carried, float x);

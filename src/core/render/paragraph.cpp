@@ -697,8 +697,8 @@ Result<> ParagraphLayout::break_standard(std::size_t index, const Footprint& foo
 }
 
 Result<> ParagraphLayout::break_homework(std::size_t index, const Footprint& footprint) {
-    const auto found =
-        paragraph::find_homework_break(page_, text_.items, is_closing(text_.units[index]));
+    const auto found = paragraph::find_homework_break(page_, text_.units, text_.items,
+                                                      is_closing(text_.units[index]));
     const auto carried = whole_run(whole_number(found, index), index);
     TRY(paragraph::break_line(page_, carried, carried_start(carried, continuation_x_)));
     if (page_.line.empty() || page_.x + footprint.ink_right <= right_limit_) return {};

@@ -89,13 +89,14 @@ TEST(LineBreaking, LosesNoCharacterWhateverTheSpacing) {
 }
 
 /// Writes the text at widths from `narrowest` to 460 and checks that no line starts with a closing
-/// quotation mark or ends with an opening one. A curly or CJK mark shows which it is; a straight
-/// one or a guillemet opens when a letter follows it.
-void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyle> styles,
-                        std::uint32_t narrowest = 200) {
+/// bracket or quotation mark or ends with an opening one. A bracket or a curly or CJK mark shows
+/// which it is; a straight one or a guillemet opens when a letter follows it.
+void expect_marks_kept(const std::u32string& source, std::span<const LayoutStyle> styles,
+                       std::uint32_t narrowest = 200) {
+    constexpr std::u32string_view kMarks = U"\"'“”‘’「」『』«»‹›([{（【〔〈《)]}）】〕〉》";
     std::vector<bool> opens(source.size());
     for (std::size_t i = 0; i + 1 < source.size(); ++i) {
-        opens[i] = is_among(source[i], U"“‘「『") ||
+        opens[i] = is_among(source[i], U"“‘「『([{（【〔〈《") ||
                    (is_among(source[i], U"\"'«»‹›") && is_alphabetic(source[i + 1]));
     }
     std::string text;
@@ -120,13 +121,12 @@ void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyl
                     baseline = glyph.baseline;
                 }
             }
+            const char* layout = style == LayoutStyle::homework ? " in homework" : "";
             for (const auto& [first, last] : lines) {
-                const bool quote_first = is_among(source[first], U"\"'“”‘’「」『』«»‹›");
-                const bool quote_last = is_among(source[last], U"\"'“”‘’「」『』«»‹›");
-                EXPECT_FALSE(quote_first && !opens[first])
-                    << text << ", width " << width << ": a line starts at " << first;
-                EXPECT_FALSE(quote_last && opens[last])
-                    << text << ", width " << width << ": a line ends at " << last;
+                EXPECT_FALSE(is_among(source[first], kMarks) && !opens[first])
+                    << text << ", width " << width << layout << ": a line starts at " << first;
+                EXPECT_FALSE(is_among(source[last], kMarks) && opens[last])
+                    << text << ", width " << width << layout << ": a line ends at " << last;
             }
         }
     }
@@ -134,14 +134,32 @@ void expect_quotes_kept(const std::u32string& source, std::span<const LayoutStyl
 
 TEST(LineBreaking, QuotationMarksStayWithTheWordsTheyOpenAndClose) {
     constexpr LayoutStyle kStyles[] = {LayoutStyle::standard, LayoutStyle::homework};
-    expect_quotes_kept(
+    expect_marks_kept(
         U"She said, \"It looks like this in the mist.\" \"Will you remember the way?\" he "
         U"asked. \"Tell me the 'old' tales?\" \"Yes,\" she said, \"if you listen.\"",
         kStyles);
-    expect_quotes_kept(
+    expect_marks_kept(
         U"他说：“今天的雾很大。”她问：“你还记得路吗？”「我记得。」『是吗？』他笑了，“走吧。”"
         U"她说“好”，又说“慢走”。",
         kStyles);
+}
+
+TEST(LineBreaking, BracketsStayWithTheWordsTheyEnclose) {
+    // The last aside is longer than homework takes as one group, so its bracket stands alone.
+    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard, LayoutStyle::homework};
+    expect_marks_kept(
+        U"Most tests come from the book of Kra¨mer and Sonnberger (1986), which we follow [3] "
+        U"and extend {twice} (see below), with [later] versions (of which the authors of the "
+        U"package wrote most) and a formula (\"lm\") or two.",
+        kStyles);
+    expect_marks_kept(
+        U"他读了《荷塘月色》（朱自清作）和〔宋〕苏轼的〈赤壁赋〉，又在【注一】里读到“（附录）”和"
+        U"（（甲）与（乙））。",
+        kStyles);
+    // Homework takes a bracket with what it encloses as one group, which fits at a line's end.
+    Parameters params = steady_page();
+    params.layout_style = LayoutStyle::homework;
+    EXPECT_EQ(broken("口口口口口口口(1)口口口", params), "口口口口口口口(1)|口口口");
 }
 
 TEST(LineBreaking, GuillemetsOpenAndCloseEitherWay) {
@@ -151,9 +169,9 @@ TEST(LineBreaking, GuillemetsOpenAndCloseEitherWay) {
         U"Die Überschrift »GRÜSSE«, »MASSES« und »Grossonkel«, »Kusshand« stand da. Er sagte: "
         U"»Ich lese ›Heimat‹ gern.« Sie fragte: »Wann?« »Morgen«, sagte er.";
     // Homework keeps a word whole, so »Grossonkel«, needs a line of 227 to stay together.
-    expect_quotes_kept(german, std::span(kStyles).first(1));
-    expect_quotes_kept(german, std::span(kStyles).last(1), 227);
-    expect_quotes_kept(
+    expect_marks_kept(german, std::span(kStyles).first(1));
+    expect_marks_kept(german, std::span(kStyles).last(1), 227);
+    expect_marks_kept(
         U"Le titre «Bonjour», «Merci» et «Adieu», «Salut» restait là. Il a dit: «Je "
         U"lis ‹Patrie› volontiers.» Elle a demandé: «Quand?» «Demain», a-t-il dit.",
         kStyles);
