@@ -64,6 +64,9 @@ struct Glyph {
     bool is_type3 = false;
     /// In the text rendering mode that paints nothing, as the text of a recognised scan is.
     bool invisible = false;
+    /// Named an accent by its font where its text is an ASCII character, as a grave accent
+    /// whose text reads as the backtick.
+    bool named_accent = false;
 };
 
 struct Segment {

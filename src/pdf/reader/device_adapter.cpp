@@ -357,6 +357,7 @@ public:
                     .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
                     .advance = advance.width,
                     .is_type3 = font->getType() == fontType3};
+        glyph.named_accent = names_accent(*font, code, glyph.text);
         if (advance.down) {
             glyph.downwards = Glyph::Downwards{.advance = *advance.down};
             state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);

@@ -77,6 +77,16 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
     return text;
 }
 
+bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {
+    if (text != "`" && text != "^" && text != "~") return false;
+    constexpr CharCode kSimpleCodes = 256;
+    if (font.isCIDFont() || code >= kSimpleCodes) return false;
+    const char* name = static_cast<const Gfx8BitFont&>(font).getCharName(static_cast<int>(code));
+    if (!name) return false;
+    const std::string_view named(name);
+    return named == "grave" || named == "circumflex" || named == "tilde";
+}
+
 std::string decode_text_string(const GooString& string) {
     Unicode* codes = nullptr;
     const int length = TextStringToUCS4(string.toStr(), &codes);

@@ -22,6 +22,10 @@ namespace talvine::pdf {
 std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
                        std::string_view actual_text);
 
+/// Whether a simple font names the glyph of `code` an accent where `text` is an ASCII character
+/// that looks like one, as the backtick that a grave accent reads as.
+bool names_accent(const GfxFont& font, CharCode code, std::string_view text);
+
 /// A PDF text string in UTF-8.
 std::string decode_text_string(const GooString& string);
 

@@ -122,6 +122,7 @@ bool place(const Glyph& glyph, PdfGlyph& placed) {
     placed.size = glyph.transform.y_axis.length() * kUnitsPerEm;
     placed.angle = angle_of(direction);
     placed.invisible = glyph.invisible;
+    placed.named_accent = glyph.named_accent;
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
     return finite && placed.size > 0 && placed.advance >= 0;

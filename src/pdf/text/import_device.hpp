@@ -26,6 +26,8 @@ struct PdfGlyph {
     /// Not painted, as the text over a scan is: its words are fitted to those of the picture
     /// together with the white space after them.
     bool invisible = false;
+    /// Named an accent by its font where its text is an ASCII character.
+    bool named_accent = false;
 
     [[nodiscard]] double end() const { return along + advance; }
 };

@@ -18,6 +18,7 @@ using segment_steps::first_character;
 using segment_steps::Group;
 using segment_steps::group_by_baseline;
 using segment_steps::gutter_ends;
+using segment_steps::join_accents_to_letters;
 using segment_steps::join_pieces_to_lines;
 using segment_steps::last_character;
 using segment_steps::Marks;
@@ -292,6 +293,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
     // their lines: one that lends all its glyphs still keeps the lines around it apart.
     const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
     groups = join_pieces_to_lines(std::move(groups));
+    join_accents_to_letters(groups);
     for (std::size_t index = 0; index < groups.size(); ++index)
         marks[index] = marks_of(groups[index]);
     SegmentWriter writer;

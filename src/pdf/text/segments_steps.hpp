@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,19 @@ std::vector<Group> attach_scripts(std::vector<Group> groups);
 /// off its baseline, stays, as a heading's letter between the entries of an index does. A
 /// baseline that lends all its glyphs is left empty, in its place among the others.
 std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
+
+// Accents
+
+/// Reads each spacing accent that stands over a letter of its baseline, or a cedilla or an ogonek
+/// under it, into the letter: composed where Unicode has the accented letter, else the letter
+/// followed by its combining marks. A font without accented letters draws an accented letter as
+/// the letter and the accent, in either order. An accent that stands beside a letter, as in
+/// "``quotes``" or "x^2", is left as it is.
+void join_accents_to_letters(std::vector<Group>& groups);
+
+/// The letter `base`, with any combining marks it has, followed by the combining `marks`, in
+/// canonical composition: "é" for "e" and U+0301.
+std::string with_marks(std::string_view base, std::u32string_view marks);
 
 // Specks
 

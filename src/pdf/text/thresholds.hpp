@@ -108,6 +108,25 @@ inline constexpr double kMaxPieceLength = 3;
 /// lowered "E" of the TeX logo, half an x-height down.
 inline constexpr double kMaxLoweredLetter = 0.25;
 
+// Accents that a font without accented letters sets over or under a letter, as a glyph of their
+// own: "´" over "e" reads "é"
+
+/// How far the middle of an accent may lie from the middle of its letter, in widths of the
+/// letter: an accent is centred over it, give or take the slant of an italic capital, while a
+/// mark that stands beside a letter has its middle beyond the letter's end.
+inline constexpr double kMaxAccentOffset = 0.4;
+/// How much wider than its letter an accent may be, as an acute over a dotless i: a hat over
+/// several letters of a formula is wider still.
+inline constexpr double kMaxAccentWidth = 2.5;
+/// How much an accent may differ in size from its letter.
+inline constexpr double kAccentSizeTolerance = 0.3;
+/// How far an accent over a letter may sit below its baseline, or one under it above: no
+/// further than positions are rounded.
+inline constexpr double kMaxAccentShift = 0.1;
+/// How many glyphs away along the baseline the letter under an accent is looked for: another
+/// accent over the same letter may lie between.
+inline constexpr std::size_t kAccentReach = 3;
+
 // Segments: glyphs that follow one another on a baseline
 
 /// The widest gap between the letters of a word: a wider one is a word space.

@@ -256,6 +256,39 @@ TEST(PdfText, TheOrderOfDrawingLeavesTheTextAlike) {
     } while (std::ranges::next_permutation(pieces).found);
 }
 
+TEST(PdfText, AnAccentSetOverItsLetterReadsAsTheAccentedLetter) {
+    // A font without accented letters, as TeX's first text fonts, draws the accent centred over
+    // the letter, kerning back over it, before or after the letter; over a capital it is raised.
+    // In Helvetica, as the font's own encoding numbers them: grave \301, acute \302, macron \305,
+    // dieresis \310, cedilla \313, dotless i \365; a, e 556 wide, c, x 500, E 667, accents 333.
+    // An accent that stands beside a letter, and a circumflex or a backtick that the font does
+    // not name an accent, as in code, are read as they stand.
+    const std::pair<std::string, std::string> cases[] = {
+        {"[(Th) -111.5 (\\302) 444.5 (eor) -111.5 (\\301) 444.5 (eme)] TJ", "Théorème"},
+        {"[(Kr) (a) 444.5 (\\310) -111.5 (mer)] TJ", "Krämer"},
+        {"2.5 Ts [-167 (\\302) 500] TJ 0 Ts [(Enonc) -111.5 (\\302) 444.5 (e)] TJ", "Énoncé"},
+        {"[(Fran) -83.5 (\\313) 416.5 (cais)] TJ", "Français"},
+        {"[(D) 27.5 (\\302) 305.5 (\\365az)] TJ", "Díaz"},
+        {"[-83.5 (\\313) 416.5 (x)] TJ", "x\u0327"},
+        {"[-111.5 (\\305) 444.5] TJ 2 Ts [-111.5 (\\302) 444.5] TJ 0 Ts (a) Tj", "\u0101\u0301"},
+        // One accent stacked over another of its kind, and one drawn twice over itself, as bold.
+        {"[-83.5 (\\305) 416.5] TJ 2 Ts [-83.5 (\\305) 416.5] TJ 0 Ts (z) Tj", "z\u0304\u0304"},
+        {"[-111.5 (\\302) 343 (\\302) 434.5 (e)] TJ", "é"},
+        {"[(x) (\\302)] TJ", "x´"},
+        {"[(x) 100 (\\302) (y)] TJ", "x´y"},
+        {"/W 10 Tf (a ` b ``quotes'' x^2) Tj", "a ` b ``quotes'' x^2"},
+        {"/W 10 Tf [(e) 512.5 (^)] TJ", "e^"},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {"BT /F 10 Tf 20 100 Td " + content + " ET"},
+            .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "/WinAnsiEncoding >>"},
+            .fonts = "/W 4 0 R"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+}
+
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
     const std::string heading = "A heading that runs across both of the columns";
     EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "pdf/text/line_marks.hpp"
+#include "pdf/text/segments_steps.hpp"
 
 namespace talvine::test {
 
@@ -53,6 +55,24 @@ inline std::string icu_answers() {
     for (const char byte : to_lower(every))
         hash = digest(hash, static_cast<unsigned char>(byte));
     answers += fmt::format("lower case: {:016x}\n", hash);
+    // Each letter that may take an accent, of the Latin, Greek and Cyrillic alphabets and of
+    // mathematics, with each combining mark that an accent of a page may stand for.
+    constexpr std::u32string_view kMarks =
+        U"\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308\u030A\u030B\u030C\u0327\u0328";
+    constexpr std::pair<char32_t, char32_t> kAlphabets[] = {
+        {0x41, 0x52F}, {0x1E00, 0x1FFF}, {0x2C60, 0x2C7F}, {0xA720, 0xA7FF}, {0x1D400, 0x1D7FF}};
+    hash = kFnvOffset;
+    for (const auto& [first, last] : kAlphabets) {
+        for (char32_t c = first; c <= last; ++c) {
+            std::string letter;
+            append_utf8(letter, c);
+            for (const char32_t mark : kMarks) {
+                for (const char byte : pdf::segment_steps::with_marks(letter, {&mark, 1}))
+                    hash = digest(hash, static_cast<unsigned char>(byte));
+            }
+        }
+    }
+    answers += fmt::format("with marks: {:016x}\n", hash);
     return answers;
 }
 
