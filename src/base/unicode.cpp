@@ -74,6 +74,10 @@ bool is_decimal_digit(char32_t c) {
     return (U_GET_GC_MASK(c) & U_GC_ND_MASK) != 0;
 }
 
+bool is_modifier(char32_t c) {
+    return (U_GET_GC_MASK(c) & (U_GC_SK_MASK | U_GC_LM_MASK | U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
+}
+
 bool is_default_ignorable(char32_t c) {
     return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }

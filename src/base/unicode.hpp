@@ -56,6 +56,9 @@ bool is_ideographic(char32_t c);
 bool is_math_symbol(char32_t c);
 /// The general category Nd.
 bool is_decimal_digit(char32_t c);
+/// The general categories Sk, Lm, Mn and Me: accents, and the letters and marks that modify the
+/// letter they stand by, as "ˆ", "¨" and U+0308.
+bool is_modifier(char32_t c);
 /// The property Default_Ignorable_Code_Point: characters that are not meant to be seen, such as
 /// U+2061 (function application), the bidirectional marks and U+FEFF.
 bool is_default_ignorable(char32_t c);
