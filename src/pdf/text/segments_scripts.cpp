@@ -360,6 +360,44 @@ bool stands_as_script_of(const PdfGlyph& base, double along, double shift, doubl
            along <= base.end() + kScriptGap.high * size;
 }
 
+/// The glyph with ink of `line`, no piece of it under `in_piece`, whose extent holds the glyphs
+/// from `along` to `end` but for a kern, as a letter holds the accent over it or the denominator
+/// of a fraction its numerator; nothing where there is none.
+const PdfGlyph* glyph_holding(const Group& line, const std::vector<bool>& in_piece, double along,
+                              double end) {
+    const auto after = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
+    auto index = static_cast<std::size_t>(after - line.begin());
+    for (std::ptrdiff_t tried = 0; index > 0 && tried < kGlyphReach; ++tried) {
+        const PdfGlyph& glyph = line[--index];
+        if (is_blank(glyph.text) || (!in_piece.empty() && in_piece[index])) continue;
+        if (along >= glyph.along - kMaxKern * glyph.size &&
+            end <= glyph.end() + kMaxKern * glyph.size) {
+            return &glyph;
+        }
+    }
+    return nullptr;
+}
+
+/// Whether a sign from `along` to `end` stands in the run of `line`'s text, as a root or a sum
+/// that a formula sets higher than its letters: the line's text parts and stops just before it
+/// and goes on just after it, with no more than a space of a formula on either side.
+bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double along, double end) {
+    const auto inked = [&](const PdfGlyph& glyph) {
+        const auto index = static_cast<std::size_t>(&glyph - line.data());
+        return !is_blank(glyph.text) && (in_piece.empty() || !in_piece[index]);
+    };
+    const auto from = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
+    const auto next = std::find_if(from, line.end(), inked);
+    const auto previous = std::find_if(std::make_reverse_iterator(from), line.rend(), inked);
+    if (next == line.end() || previous == line.rend()) return false;
+    const double space_before = along - previous->end();
+    const double space_after = next->along - end;
+    return next->along - previous->end() > kWordGap * next->size &&
+           space_before >= -kMaxKern * previous->size &&
+           space_before <= kMaxSpaceBesideSign * previous->size &&
+           space_after >= -kMaxKern * next->size && space_after <= kMaxSpaceBesideSign * next->size;
+}
+
 }  // namespace
 
 std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
@@ -388,6 +426,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 double across;
                 /// The glyph that the piece is a script of, on a line of Chinese or Japanese.
                 const PdfGlyph* base;
+                /// The letter that the piece is the accent of.
+                const PdfGlyph* accented;
             };
             // Chinese and Japanese set no piece of their own off a line: what stands beside a
             // line of them is ruby, a mark of vertical text or a line of its own. A script that
@@ -426,16 +466,42 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     (!smaller || !stands_as_script_of(*before, run.front().along, shift, size))) {
                     continue;
                 }
-                if (!(smaller || letter) || largest > (1 + kSizeToleranceInScript) * size ||
+                // A mark in the text's size over a letter of the line is its accent, as the hat
+                // over a capital or a tall Greek letter is set above the line's other letters.
+                const PdfGlyph* holding =
+                    glyph_holding(groups[other], in_piece[other], run.front().along, end);
+                const char32_t mark = first_character(lead.text);
+                const PdfGlyph* accented =
+                    single && holding && lead.across < holding->across &&
+                            holding->across - lead.across <= kMaxAccentRaise * holding->size &&
+                            is_alphabetic(last_character(holding->text)) && is_modifier(mark)
+                        ? holding
+                        : nullptr;
+                // A sign in the text's size that the line's text runs up to and goes on after,
+                // as a root or a sum, whose glyphs stand higher than the letters beside them.
+                const bool sign =
+                    single && !smaller && !is_numeric(mark) && lead.across < text->across &&
+                    stands_in_gap(groups[other], in_piece[other], run.front().along, end);
+                // A piece at the end of a line's text stays with it where it stands over a short
+                // glyph of it, as a numerator over its denominator, or ends a word of it, as the
+                // lowered "ε" of "LaTeX 2ε".
+                const bool ends_text =
+                    (holding && smaller && lead.across < holding->across &&
+                     holding->across - lead.across <= kMaxNumeratorRaise * size) ||
+                    (letter && run.front().along - before->end() <= kWordGap * size);
+                if (!(smaller || letter || accented || sign) ||
+                    largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
                     !reaches(text->across, size, lead.across, largest) ||
                     (best && shift >= best->shift) ||
-                    (!in_cjk && !goes_on_after(groups[other], in_piece[other], end)) ||
+                    (!in_cjk && !ends_text && !accented &&
+                     !goes_on_after(groups[other], in_piece[other], end)) ||
                     (!in_cjk &&
                      (!smaller || !end_of_word_under(groups[other], run.front().along, end)) &&
                      parts_word(groups[other], run.front().along, end))) {
                     continue;
                 }
-                best = Line{other, shift, text->across, in_cjk ? before : nullptr};
+                best = Line{other, shift, text->across, in_cjk ? before : nullptr,
+                            smaller || letter ? nullptr : accented};
             }
             if (!best) continue;
             if (best->base) {
@@ -457,7 +523,14 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
             }
             for (PdfGlyph glyph : best->base ? std::span<const PdfGlyph>() : run) {
                 glyph.across = best->across;
-                if (after) {
+                if (const PdfGlyph* accented = best->accented) {
+                    // After its letter, within it, so that it parts no word.
+                    constexpr double kUp = std::numeric_limits<double>::infinity();
+                    glyph.along =
+                        std::max(std::nextafter(accented->along, kUp),
+                                 std::min(glyph.along, std::nextafter(accented->end(), -kUp)));
+                    glyph.advance = std::max(0.0, accented->end() - glyph.along);
+                } else if (after) {
                     glyph.along = *after;
                     glyph.advance = 0;
                 }

@@ -107,6 +107,15 @@ inline constexpr double kMaxPieceLength = 3;
 /// How far off its baseline a letter in the text's size may be set within its word, as the
 /// lowered "E" of the TeX logo, half an x-height down.
 inline constexpr double kMaxLoweredLetter = 0.25;
+/// How far over the baseline of its letter an accent in its size may stand: as far as a capital
+/// or a tall letter rises over the small ones, about a quarter of an em.
+inline constexpr double kMaxAccentRaise = 0.5;
+/// How far over the baseline of its line the numerator of a fraction set in the line stands:
+/// two fifths of an em in TeX's text style. A line number of the line before stands higher.
+inline constexpr double kMaxNumeratorRaise = 0.5;
+/// The widest space beside a sign of a formula that stands in its line off the baseline, as a
+/// root or a sum: a formula's thick space is 5/18 of an em, with room for rounding.
+inline constexpr double kMaxSpaceBesideSign = 0.5;
 
 // Accents that a font without accented letters sets over or under a letter, as a glyph of their
 // own: "´" over "e" reads "é"

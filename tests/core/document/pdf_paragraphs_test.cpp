@@ -381,6 +381,46 @@ TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
         EXPECT_EQ(read(content), expected) << name;
 }
 
+TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
+    // The third line of the paragraph holds a capital or a gap that a piece of a formula stands
+    // over or in, higher than the line's other glyphs, as TeX sets the hat over a capital and the
+    // root sign before its radicand. /Y is Symbol, whose "\326" is the root sign.
+    const std::string start = "at another width ";
+    const std::string rest = " can wrap them anew where it needs";
+    const std::string last = "to, and then it ends.";
+    const double capital = 20 + helvetica_width(start);
+    const double radicand = capital + 5.49;
+    const auto third = [&](const std::string& text) {
+        return lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 156, text);
+    };
+    const ReadCase cases[] = {
+        // The hat, a third of an em wide, over the middle of the "A", higher than a small
+        // letter's accent by the capital's height over the small letters.
+        {"an accent over a capital",
+         third(start + "A" + rest) + show(capital + 1.67, 159.3, "\\303") + show(20, 144, last),
+         after_two_lines("at another width Aˆ can wrap them anew where it needs to, and then it "
+                         "ends.")},
+        // The root sign hangs from the bar over its radicand, so its baseline lies most of a line
+        // higher; the line parts for it, and the figure under the bar follows it at once.
+        {"a root sign in a gap of the line",
+         show(20, 156, start) + "BT /Y 10 Tf " + fmt::format("{} 164.3", capital) +
+             " Td (\\326) Tj ET\n" + show(radicand, 156, "2" + rest) +
+             lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 144, last),
+         after_two_lines("at another width √2 can wrap them anew where it needs to, and then it "
+                         "ends.")},
+        // A quotation mark hung before a line of verse, over its first letter, is no accent of it.
+        {"a quotation mark over a line's first letter",
+         show(20, 192, "And every sentence sawst with sobernesse:") + show(20, 175.7, "\\272") +
+             show(20, 168, "Wherefore unbend thine angry brows, dear child,"),
+         "And every sentence sawst with sobernesse:\n”\nWherefore unbend thine angry brows, dear "
+         "child,"},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
     // Chinese from x = 20 under a line of Helvetica.
     const auto chinese = [](double y, std::u32string_view text) {
