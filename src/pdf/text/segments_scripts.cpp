@@ -378,6 +378,18 @@ const PdfGlyph* glyph_holding(const Group& line, const std::vector<bool>& in_pie
     return nullptr;
 }
 
+/// The glyph with ink of `line`, no piece of it under `in_piece`, that starts just after `end`;
+/// nothing where there is none.
+const PdfGlyph* glyph_following(const Group& line, const std::vector<bool>& in_piece, double end) {
+    for (auto glyph = std::ranges::lower_bound(line, end, {}, &PdfGlyph::along);
+         glyph != line.end(); ++glyph) {
+        const auto index = static_cast<std::size_t>(glyph - line.begin());
+        if (is_blank(glyph->text) || (!in_piece.empty() && in_piece[index])) continue;
+        return glyph->along <= end + kWordGap * glyph->size ? &*glyph : nullptr;
+    }
+    return nullptr;
+}
+
 /// Whether a sign from `along` to `end` stands in the run of `line`'s text, as a root or a sum
 /// that a formula sets higher than its letters: the line's text parts and stops just before it
 /// and goes on just after it, with no more than a space of a formula on either side.
@@ -444,8 +456,13 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
             for (std::size_t other = index - std::min(index, kBaselineReach); other < last;
                  ++other) {
                 if (other == index || groups[other].front().angle != lead.angle) continue;
-                const PdfGlyph* text =
+                const PdfGlyph* beside =
                     glyph_beside(groups[other], in_piece[other], run.front().along, end);
+                // A sign in a gap of the line stands just before the text it goes on with.
+                const PdfGlyph* text = beside ? beside
+                                       : single
+                                           ? glyph_following(groups[other], in_piece[other], end)
+                                           : nullptr;
                 if (!text) continue;
                 if (std::isnan(body[other])) body[other] = body_size(groups[other]);
                 const double size = body[other];
@@ -489,7 +506,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     (holding && smaller && lead.across < holding->across &&
                      holding->across - lead.across <= kMaxNumeratorRaise * size) ||
                     (letter && run.front().along - before->end() <= kWordGap * size);
-                if (!(smaller || letter || accented || sign) ||
+                if (!(beside || sign) || !(smaller || letter || accented || sign) ||
                     largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
                     !reaches(text->across, size, lead.across, largest) ||
                     (best && shift >= best->shift) ||
