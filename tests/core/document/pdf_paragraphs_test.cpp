@@ -395,10 +395,11 @@ TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
     };
     const ReadCase cases[] = {
         // The hat, a third of an em wide, over the middle of the "A", higher than a small
-        // letter's accent by the capital's height over the small letters.
+        // letter's accent by the capital's height over the small letters: on the line, it makes
+        // the accented letter.
         {"an accent over a capital",
          third(start + "A" + rest) + show(capital + 1.67, 159.3, "\\303") + show(20, 144, last),
-         after_two_lines("at another width Aˆ can wrap them anew where it needs to, and then it "
+         after_two_lines("at another width Â can wrap them anew where it needs to, and then it "
                          "ends.")},
         // The root sign hangs from the bar over its radicand, so its baseline lies most of a line
         // higher; the line parts for it, and the figure under the bar follows it at once.
