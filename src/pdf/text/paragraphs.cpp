@@ -2115,15 +2115,16 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             line.box.x1 - line.box.x0 < kMinTextColumnShare * text_width) {
             return std::nullopt;
         }
-        // Where the lines of the text start on a page, in the line's size: on its own, where it
-        // does, or where the column does, if it starts a paragraph indented.
+        // Where the lines of the text start, in the line's size: on the line's own page, where
+        // it does, or where its column does, if it starts a paragraph indented, unless the
+        // lines of a stretch start beyond the edge of its column, as those of the column beside
+        // it do; on the next page, where the lines of the page start.
         const std::optional<ColumnMeasure> column = paragraphs.column();
         const bool indented = column && line.box.x0 > column->left + kStartTolerance * line.size &&
                               line.box.x0 <= column->left + kMaxIndent * line.size;
-        const auto start_on = [&](std::size_t page) {
-            if (page == of_page) return indented ? column->left : line.box.x0;
+        const auto lines_start = [&](std::span<const StretchLines> stretches) {
             double left = INFINITY;
-            for (const StretchLines& stretch : pages[page].stretches_) {
+            for (const StretchLines& stretch : stretches) {
                 for (const PrintedLine& other : stretch.lines.lines()) {
                     if (stretch.angle == 0 && other.running && Paragraphs::same_size(line, other))
                         left = std::min(left, other.box.x0);
@@ -2131,22 +2132,36 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             }
             return left;
         };
+        const auto start_on = [&](std::size_t page, const StretchLines& stretch) {
+            if (page != of_page) return lines_start(pages[page].stretches_);
+            const double own = indented ? column->left : line.box.x0;
+            const double beside =
+                &stretch.lines == &paragraphs ? INFINITY : lines_start({&stretch, 1});
+            const double edge = column ? column->right : line.box.x1;
+            return std::isfinite(beside) && beside >= edge ? beside : own;
+        };
         // Every line looked at counts, those that wait anyway too, so that a page of many does
         // not have each break look at all of them.
         std::size_t looked_at = 0;
-        double left = start_on(from.page);
+        double left = INFINITY;
+        std::optional<std::pair<std::size_t, std::size_t>> left_of;
         for (Place at = from;
              at.page < pages.size() && at.page <= of_page + 1 && looked_at <= kMaxFloatLines;) {
             const std::vector<StretchLines>& stretches = pages[at.page].stretches_;
             if (at.stretch == stretches.size()) {
                 at = {.page = at.page + 1};
-                if (at.page < pages.size()) left = start_on(at.page);
                 continue;
             }
             const StretchLines& stretch = stretches[at.stretch];
             if (at.index == stretch.lines.lines().size()) {
                 at = {.page = at.page, .stretch = at.stretch + 1};
                 continue;
+            }
+            // The next page's lines start where they do in all its stretches.
+            const std::pair place{at.page, at.page == of_page ? at.stretch : 0};
+            if (left_of != place) {
+                left = start_on(at.page, stretch);
+                left_of = place;
             }
             const PrintedLine& other = stretch.lines.lines()[at.index];
             if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0) {

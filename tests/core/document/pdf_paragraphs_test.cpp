@@ -2449,6 +2449,36 @@ TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
               "A Running Head\n" + join(foot, " ") + "\n2 Parts\n" + kParagraph[2] + "\n- 1 -");
 }
 
+TEST(PdfParagraphs, AParagraphRunsOnPastTheNotesOfItsColumnAndAFloatHeadingTheNext) {
+    // The first page of a paper in two columns: the sentence at the foot of the left column
+    // goes on under the table that heads the right one, over the notes under the left column.
+    // Both follow the paragraph, as they do over a page turn.
+    const std::vector<std::string> left = {
+        "The columns of a paper are set",     "side by side on its first page, and",
+        "the sentence that ends the left",    "column runs on past the notes",
+        "under it and the table at the head", "of the right one, in the same form"};
+    const std::vector<std::string> right = {
+        "and symbols from the text before", "it, until it comes to its end. Then",
+        "another sentence starts and runs", "on to the foot of the right column,",
+        "where it ends with a stop."};
+    const std::string columns = lines_at(20, 170, left, 8);
+    const std::string notes = lines_at(20, 84, {"* Work supported by a fund.", "email address"}, 6);
+    const std::string table = centred_at(220, 170, {"Table 1: Two kinds of lines"}, 7) +
+                              lines_at(180, 154, {"Name", "first"}, 7) +
+                              lines_at(240, 154, {"Width", "wide"}, 7);
+    const std::string table_text = "Table 1: Two kinds of lines\nName\nWidth\nfirst\nwide";
+    const std::string rest = lines_at(160, 128, right, 8);
+    const std::string paragraph = join(left, " ") + " " + join(right, " ");
+    EXPECT_EQ(read(columns + notes + table + rest),
+              paragraph + "\n\n* Work supported by a fund.\nemail address\n\n" + table_text);
+    EXPECT_EQ(read(columns + table + rest), paragraph + "\n\n" + table_text);
+    // Indented under the table, the line starts a paragraph of its own.
+    const std::string indented = show(172, 128, right[0], 8) +
+                                 lines_at(160, 116, std::vector(right.begin() + 1, right.end()), 8);
+    EXPECT_EQ(read(columns + table + indented),
+              join(left, " ") + "\n\n" + table_text + "\n" + join(right, " "));
+}
+
 /// An entry of a list of references: its label, if any, and its printed lines.
 struct Reference {
     std::string label;
