@@ -160,16 +160,19 @@ http::Screening screen_past_guard(AppState& state, const http::Request& request)
             return {.answer = std::move(answer)};
         }
     }
-    const std::uint64_t body_limit = route && route->body ? route->body(request, state.config) : 0;
+    // Weighed after the refusal that does not read the body.
+    const auto body_limit = [&] {
+        return route && route->body ? route->body(request, state.config) : 0;
+    };
     if (route != nullptr && route->handle == routes::generate_handwriting) {
         auto early = routes::refuse_submission_early(state, request);
         if (early.refusal) {
             access::finish(*early.refusal, request);
             return {.answer = std::move(early.refusal), .drop_small_body = true};
         }
-        return {.body_limit = body_limit, .free_places = early.free_places};
+        return {.body_limit = body_limit(), .free_places = early.free_places};
     }
-    return {.body_limit = body_limit};
+    return {.body_limit = body_limit()};
 }
 
 /// What the head decides: the guard's refusals, and the rest.
