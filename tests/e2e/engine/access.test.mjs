@@ -104,6 +104,20 @@ test("a refusal reaches a client that is still sending, or about to", async (t) 
   polite.destroy();
 });
 
+test("answers alike but for their headers keep their own heads on one connection", async (t) => {
+  const engine = await startEngine(t, SIDECAR);
+  const origin = `http://localhost:${new URL(engine.base).port}`;
+  const health = { method: "GET", target: "/api/health" };
+  const replies = await pipeline(engine, [
+    health, { ...health, headers: { origin } }, health, { ...health, headers: { connection: "close" } },
+  ]);
+  assert.deepEqual(replies.map(({ status, body }) => [status, body.toString()]),
+    Array(4).fill([200, replies[0].body.toString()]));
+  assert.deepEqual(replies.map(({ headers }) => headers["access-control-allow-origin"]),
+    [undefined, origin, undefined, undefined]);
+  assert.deepEqual(replies.map(({ headers }) => headers.connection), [undefined, undefined, undefined, "close"]);
+});
+
 test("odd requests get the HTTP layer's own answers", async (t) => {
   const engine = await startEngine(t);
   const unknown = await engine.get("/api/health/");
