@@ -1039,18 +1039,19 @@ public:
     /// fitted before the column's edge. A listing indented as a block, verse and the rows of a
     /// table fill no column, and an item keeps to the measure of its own lines.
     void measure_against(std::span<const ColumnMeasure> columns) {
-        fills_column_.assign(lines_.size(), false);
+        column_edges_.assign(lines_.size(), 0);
         for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
             const PrintedLine& line = lines_[index];
             const PrintedLine& next = lines_[index + 1];
             if (blocks_[index].shared || !line.running || !line.plain || starts_item(line.text))
                 continue;
-            fills_column_[index] = std::ranges::any_of(columns, [&](const ColumnMeasure& column) {
+            const auto filled = std::ranges::find_if(columns, [&](const ColumnMeasure& column) {
                 return std::abs(line.box.x0 - column.left) <= kMaxIndent * line.size &&
                        std::abs(next.box.x0 - column.left) <= kStartTolerance * line.size &&
                        line.box.x1 <= column.right + kFitTolerance * line.size &&
                        is_full(index, &next, column.right);
             });
+            if (filled != columns.end()) column_edges_[index] = filled->right;
         }
     }
 
@@ -1327,7 +1328,7 @@ private:
     /// Whether the line at `index` fills a column of the document's running text, as
     /// `measure_against` found it.
     [[nodiscard]] bool fills_column(std::size_t index) const {
-        return index < fills_column_.size() && fills_column_[index];
+        return index < column_edges_.size() && column_edges_[index] != 0;
     }
 
     /// Whether the line at `index` ends where the first word of `next`, if any, would not have
@@ -1364,8 +1365,14 @@ private:
     /// it fill that measure too until one falls short of it and ends a sentence or a clause, as
     /// the last line of a paragraph does.
     [[nodiscard]] bool fills_measure(std::size_t index) const {
-        if (measure_ == 0) return false;
         const PrintedLine& line = lines_[index];
+        // A paragraph among lines too few to show a measure of their own is held to the column
+        // of the document's running text that its first line fills, where that line ends no
+        // sentence: one that does may be a paragraph of its own.
+        const bool held_to_column =
+            measure_ == 0 && index < column_edges_.size() && !ends_sentence(line.text);
+        const double measure = held_to_column ? column_edges_[index] : measure_;
+        if (measure == 0) return false;
         // Chinese and Japanese break a line anywhere, where other text runs on in small letters.
         const bool wide =
             is_wide(decode_before(line.text, line.text.size()).code_point) ||
@@ -1379,11 +1386,10 @@ private:
             const PrintedLine& next = lines_[at + 1];
             const double start = at == index ? kMaxIndent * line.size : tolerance;
             if (!in_step(at) || !next.plain || !same_size(line, next) ||
-                std::abs(next.box.x0 - lines_[at].box.x0) > start ||
-                !is_full(at, &next, measure_)) {
+                std::abs(next.box.x0 - lines_[at].box.x0) > start || !is_full(at, &next, measure)) {
                 return false;
             }
-            if (at + 2 == block.end || !is_full(at + 1, &lines_[at + 2], measure_))
+            if (at + 2 == block.end || !is_full(at + 1, &lines_[at + 2], measure))
                 return ends_sentence(without_note_mark(next.text));
             if (!next.running) return false;
         }
@@ -1468,9 +1474,10 @@ private:
     /// Where lines of running text end together, as `shared_edge` finds it.
     double measure_ = 0;
     std::optional<ColumnMeasure> running_measure_;
-    /// Whether each line fills a column of the document's running text, where its paragraph is
-    /// too short to show its own measure; empty until `measure_against` is asked.
-    std::vector<bool> fills_column_;
+    /// The edge of the column of the document's running text that each line fills, where its
+    /// paragraph is too short to show its own measure, 0 where it fills none; empty until
+    /// `measure_against` is asked.
+    std::vector<double> column_edges_;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or

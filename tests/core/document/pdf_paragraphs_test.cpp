@@ -947,25 +947,28 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         EXPECT_EQ(read(content), expected) << expected;
 }
 
+/// Lines of Chinese in /S at 12 points from x = 20, each character 12 units wide and the first
+/// line's `first_spacing` further apart. An empty line leaves its space blank; ideographic
+/// spaces before a line indent it by a character each, unprinted.
+std::string chinese_lines(const std::vector<std::u32string_view>& lines, double first_spacing = 0) {
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (lines[line].empty()) continue;
+        const std::size_t indent = lines[line].find_first_not_of(U'\u3000');
+        std::string codes;
+        for (const char32_t c : lines[line].substr(indent))
+            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        content += fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n",
+                               line == 0 ? first_spacing : 0, 20 + 12 * static_cast<double>(indent),
+                               180 - 15 * static_cast<double>(line), codes);
+    }
+    return content;
+}
+
 TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
-    // Lines of Chinese at 12 points from x = 20, each character 12 units wide and the first
-    // line's `first_spacing` further apart.
     const auto chinese = [](const std::vector<std::u32string_view>& lines,
                             double first_spacing = 0) {
-        std::string content;
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            // An empty line leaves its space blank; ideographic spaces before a line indent it by
-            // a character each, unprinted.
-            if (lines[line].empty()) continue;
-            const std::size_t indent = lines[line].find_first_not_of(U'\u3000');
-            std::string codes;
-            for (const char32_t c : lines[line].substr(indent))
-                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-            content += fmt::format(
-                "BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n", line == 0 ? first_spacing : 0,
-                20 + 12 * static_cast<double>(indent), 180 - 15 * static_cast<double>(line), codes);
-        }
-        return read(content, kChinese);
+        return read(chinese_lines(lines, first_spacing), kChinese);
     };
     // Four paragraphs after a first, of which the second and third take a line each, and what
     // they read as.
@@ -1043,6 +1046,49 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
     };
     for (const auto& [lines, expected, first_spacing] : cases)
         EXPECT_EQ(chinese(lines, first_spacing), expected) << expected;
+}
+
+TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDocumentsText) {
+    // Pages whose running Chinese is set full from x = 20 to 248, nineteen characters a line.
+    const std::string text = chinese_lines(
+        {U"一段文字印在纸上时每一行都排到页边为止", U"手写的时候可以按照新的宽度重新排列而不",
+         U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"});
+    const std::string text_read =
+        "一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列而不必照着印刷的样"
+        "子一行一行地抄下来这样写出来的文字才好看。";
+    const auto read_pages = [&](const std::vector<std::u32string_view>& last) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {text, text, chinese_lines(last)}, .fonts = std::string(kChinese)}
+                .bytes(),
+            kDocumentLimits));
+    };
+    const std::string before = text_read + "\n\n" + text_read + "\n\n";
+    // Between short paragraphs, one of two lines whose indented first line fills the measure of
+    // the other pages and whose second ends its sentence: too few lines on its page end together
+    // to show that measure.
+    EXPECT_EQ(read_pages({U"\u3000\u3000按照上一节的方式编译。",
+                          U"\u3000\u3000本模板不支持这个引擎仅支持另一个为",
+                          U"了正确的目录您至少需要连续编译两次。",
+                          U"\u3000\u3000以下代码中假设源文件名为例子。"}),
+              before +
+                  "按照上一节的方式编译。\n本模板不支持这个引擎仅支持另一个为了正确的目录您至少需"
+                  "要连续编译两次。\n以下代码中假设源文件名为例子。");
+    // A full line there that ends its sentence may end its paragraph too, before a line of its
+    // own.
+    EXPECT_EQ(read_pages({U"\u3000\u3000按照上一节的方式编译。",
+                          U"命令字符串放在头文字前的参数不被识别。", U"默认值为空。",
+                          U"\u3000\u3000以下代码中假设源文件名为例子。"}),
+              before +
+                  "按照上一节的方式编译。\n命令字符串放在头文字前的参数不被识别。\n默认值为"
+                  "空。\n以下代码中假设源文件名为例子。");
+    // Verse whose longest line fills that measure keeps its lines: the short one after it ends
+    // no sentence.
+    EXPECT_EQ(
+        read_pages({U"我轻轻的招手", U"轻轻的我走了正如我轻轻的来作别西天云彩", U"那河畔的金柳",
+                    U"是夕阳中的新娘"}),
+        before +
+            "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天云彩\n那河畔的金柳\n是夕阳中的新娘");
 }
 
 /// Japanese as /J, each character an em wide, and Courier as /C.
