@@ -1001,6 +1001,22 @@ public:
             std::ranges::any_of(columns, [&](const ColumnMeasure& measure) {
                 return std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size;
             });
+        // Chinese and Japanese break a line anywhere, and a paragraph's last line ends in a
+        // stop: a line of prose in them that ends none goes on in the next, where that starts
+        // flush with the lines under it, or where the lines of the document's text start, rather
+        // than indented as the first line of a paragraph, and is set in the very size of the
+        // line, unlike notes at the foot or the title of the next slide of a talk.
+        const bool wide_goes_on =
+            is_wide(decode_before(line.text, line.text.size()).code_point) && is_wide(first) &&
+            line.box.x1 - line.box.x0 >= kMinWideRunningLineWidth * line.size &&
+            same_size(line, next, kSizeToleranceOverTurn) &&
+            (std::ranges::any_of(columns,
+                                 [&](const ColumnMeasure& measure) {
+                                     return std::abs(next.box.x0 - measure.left) <=
+                                            kStartTolerance * line.size;
+                                 }) ||
+             (next_goes_on && std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
+                                  kStartTolerance * line.size));
         // The original and its translation on facing pages or beside each other, each in its
         // own script, go on each in its own text; an entry of contents ends at its page.
         const int script = script_of_letters(line.text);
@@ -1008,8 +1024,8 @@ public:
         const bool same_text = script == 0 || next_script == 0 || script == next_script;
         return measures >= 2 && (!alone || starts_column) && within_width && running && same_text &&
                !line.page_beyond_gap && next.plain && same_size(line, next) &&
-               (is_lowercase(first) || after_comma || capital_goes_on) && !starts_item(next.text) &&
-               !ends_sentence(line.text) &&
+               (is_lowercase(first) || after_comma || capital_goes_on || wide_goes_on) &&
+               !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
                is_full(index, &next, edge) && among_full_lines(index);
@@ -1017,10 +1033,11 @@ public:
 
     /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
     /// that starts or ends one of them is a bullet, a mark or a word in another face: their
-    /// ends, or most of their glyphs.
-    static bool same_size(const PrintedLine& upper, const PrintedLine& lower) {
-        const auto close = [](double a, double b) {
-            return std::abs(a - b) <= kSizeToleranceInParagraph * std::max(a, b);
+    /// ends, or most of their glyphs, within `tolerance` of each other.
+    static bool same_size(const PrintedLine& upper, const PrintedLine& lower,
+                          double tolerance = kSizeToleranceInParagraph) {
+        const auto close = [tolerance](double a, double b) {
+            return std::abs(a - b) <= tolerance * std::max(a, b);
         };
         return close(upper.start_size, lower.start_size) || close(upper.end_size, lower.end_size) ||
                close(upper.end_size, lower.start_size) ||

@@ -305,6 +305,9 @@ inline constexpr double kMaxGapWithinLine = 2.5;
 /// The narrowest printed line that runs on into the next: a line of an address, a label or a cell
 /// of a table ends where its writer ended it.
 inline constexpr double kMinRunningLineWidth = 8;
+/// The narrowest line of Chinese or Japanese that runs on over a turn of a column or a page,
+/// in characters: a line of verse, as long as the others of its poem, fills no column of prose.
+inline constexpr double kMinWideRunningLineWidth = 15;
 /// How many printed lines before and after a line show where the lines of its paragraph end and
 /// start: a paragraph of two lines lies among others, and the text of a column changes width
 /// where a figure or an indented quotation stands in it.
@@ -374,6 +377,10 @@ inline constexpr std::size_t kMaxLinesBetweenEntries = 0;
 inline constexpr double kMaxCentredShare = 0.6;
 /// How much the sizes of two lines of one paragraph may differ: a heading in larger type is none.
 inline constexpr double kSizeToleranceInParagraph = 0.1;
+/// How much the sizes of the lines of a paragraph of Chinese or Japanese may differ over the
+/// turn of a column or a page, where no small letter shows that its sentence goes on: notes at
+/// the foot may be set a tenth smaller than the text, and a title a tenth larger.
+inline constexpr double kSizeToleranceOverTurn = 0.02;
 /// The share of a line's letters that are of one script where the line is written in it: a
 /// transliteration may borrow a letter or two of another.
 inline constexpr double kOneScriptShare = 0.9;

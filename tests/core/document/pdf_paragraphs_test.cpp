@@ -965,6 +965,13 @@ std::string chinese_lines(const std::vector<std::u32string_view>& lines, double 
     return content;
 }
 
+/// The text of `pages` with the Chinese face as /S.
+std::string read_chinese_pages(std::vector<std::string> pages) {
+    return summary(document::import_text(
+        "test.pdf", TestPdf{.pages = std::move(pages), .fonts = std::string(kChinese)}.bytes(),
+        kDocumentLimits));
+}
+
 TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
     const auto chinese = [](const std::vector<std::u32string_view>& lines,
                             double first_spacing = 0) {
@@ -1057,11 +1064,7 @@ TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDoc
         "一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列而不必照着印刷的样"
         "子一行一行地抄下来这样写出来的文字才好看。";
     const auto read_pages = [&](const std::vector<std::u32string_view>& last) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = {text, text, chinese_lines(last)}, .fonts = std::string(kChinese)}
-                .bytes(),
-            kDocumentLimits));
+        return read_chinese_pages({text, text, chinese_lines(last)});
     };
     const std::string before = text_read + "\n\n" + text_read + "\n\n";
     // Between short paragraphs, one of two lines whose indented first line fills the measure of
@@ -1089,6 +1092,52 @@ TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDoc
                     U"是夕阳中的新娘"}),
         before +
             "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天云彩\n那河畔的金柳\n是夕阳中的新娘");
+}
+
+TEST(PdfParagraphs, AChineseSentenceRunsOnFromOnePageIntoTheNext) {
+    // Pages with a running head and a number at the foot about Chinese set full from x = 20 to
+    // 248, nineteen characters a line.
+    const auto page = [](std::string_view number, const std::string& content) {
+        return show(20, 196, "A Running Head", 8) + content + show(140, 10, number, 8);
+    };
+    const std::string foot = page("1", chinese_lines({U"一段文字印在纸上时每一行都排到页边为止",
+                                                      U"手写的时候可以按照新的宽度重新排列而不",
+                                                      U"必照着印刷的样子一行一行地抄下来这样写"}));
+    const std::string foot_read =
+        "A Running Head\n一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列"
+        "而不必照着印刷的样子一行一行地抄下来这样写";
+    // The sentence goes on at the head of the next page, flush with the lines under it.
+    EXPECT_EQ(read_chinese_pages(
+                  {foot, page("2", chinese_lines({U"出来的文字才好看而且每一行都可以按照新",
+                                                  U"的宽度重新排列而写出来的字也就跟着新的",
+                                                  U"宽度一行一行地排下去而不会超出页边以外",
+                                                  U"的地方。"}))}),
+              foot_read +
+                  "出来的文字才好看而且每一行都可以按照新的宽度重新排列而写出来的字也就跟着"
+                  "新的宽度一行一行地排下去而不会超出页边以外的地方。\n\n1\n\nA Running "
+                  "Head\n2");
+    // A paragraph indented at the head of the next page starts anew, and a title set a tenth
+    // larger, as that of the next slide of a talk, is none of the sentence.
+    EXPECT_EQ(
+        read_chinese_pages(
+            {foot, page("2", chinese_lines({U"\u3000\u3000第二段的文字也排满了一行而且在下",
+                                            U"一行接着写到这里。"}))}),
+        foot_read + "\n1\n\nA Running Head\n第二段的文字也排满了一行而且在下一行接着写到这里。\n2");
+    // A paragraph ended on a page before, so that two pages show the measure of the text.
+    const std::string ended = page(
+        "0", chinese_lines({U"一段文字印在纸上时每一行都排到页边为止",
+                            U"手写的时候可以按照新的宽度重新排列而不",
+                            U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"}));
+    const std::string ended_read =
+        "A Running Head\n一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列"
+        "而不必照着印刷的样子一行一行地抄下来这样写出来的文字才好看。\n0\n\n";
+    const std::string title =
+        "BT /S 13.2 Tf 20 180 Td "
+        "<4E3A4EC04E488981628A53705237768465875B5791CD65B051994E00904D5462> "
+        "Tj ET\n";
+    EXPECT_EQ(
+        read_chinese_pages({ended, foot, page("2", title)}),
+        ended_read + foot_read + "\n1\n\nA Running Head\n为什么要把印刷的文字重新写一遍呢\n2");
 }
 
 /// Japanese as /J, each character an em wide, and Courier as /C.
