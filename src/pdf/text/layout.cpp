@@ -98,6 +98,11 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                         layout::part_line_numbers(text)) {
                     numbers = found->numbers;
                     text = parted.emplace_back(std::move(found->segments));
+                } else if (std::optional<std::vector<TextSegment>> joined =
+                               layout::join_line_numbers(text)) {
+                    // Numbers that count the lines of a listing or an algorithm beside them
+                    // stay with their lines, however far in those start.
+                    text = parted.emplace_back(std::move(*joined));
                 }
             }
             stretches.push_back(text.first(text.size() - numbers));

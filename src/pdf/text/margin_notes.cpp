@@ -295,6 +295,141 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
 
 namespace {
 
+/// The number that starts a line of a stretch, and where it and the text after it stand.
+struct LeadingNumber {
+    std::uint32_t value;
+    /// The segment that holds it.
+    std::size_t index;
+    double start;
+    double end;
+    double size;
+    /// Where the text after it starts on its baseline, NaN where it stands alone.
+    double text_start;
+    /// Whether it is a segment of its own, parted from that text.
+    bool apart;
+};
+
+/// The number that starts the line `line` of `stretch`, if one does: a segment of figures alone,
+/// or the first word of a segment whose text goes on after it.
+std::optional<LeadingNumber> leading_number(Segments stretch, const Stretch& line) {
+    const TextSegment& first = stretch[line.begin];
+    const std::string_view text = trim(first.text);
+    if (const std::optional<std::uint32_t> alone = line_number(text)) {
+        const bool followed = line.end - line.begin > 1;
+        return LeadingNumber{*alone,       line.begin,
+                             first.box.x0, first.box.x1,
+                             first.size,   followed ? stretch[line.begin + 1].box.x0 : NAN,
+                             true};
+    }
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || std::isnan(first.first_word_end) ||
+        std::isnan(first.word_starts[0])) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> leading = line_number(text.substr(0, space));
+    if (!leading) return std::nullopt;
+    return LeadingNumber{*leading,   line.begin,           first.box.x0, first.first_word_end,
+                         first.size, first.word_starts[0], false};
+}
+
+/// The number `number` and the text `text` after it on its baseline as one segment, as they
+/// would be where a word's space parted them.
+TextSegment joined_number(const TextSegment& number, const TextSegment& text) {
+    TextSegment joined = text;
+    joined.text = std::string(trim(number.text));
+    if (!text.text.empty() && !is_white_space(decode_at(text.text, 0).code_point))
+        joined.text += ' ';
+    joined.text += text.text;
+    include_box(joined.box, number.box);
+    joined.size = number.size;
+    joined.weight = weight_of(joined.text);
+    joined.pitch_after_first = text.pitch;
+    joined.numbered = number.size <= kScriptSize.high * text.size;
+    if (number.size > text.size) joined.baseline = number.baseline;
+    joined.word_starts[0] = text.box.x0;
+    std::copy_n(text.word_starts.begin(), kHangingWords - 1, joined.word_starts.begin() + 1);
+    joined.first_word_end = number.box.x1;
+    return joined;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextSegment>> join_line_numbers(Segments stretch) {
+    // The runs of numbers that go up by one from line to line, lined up at their starts or
+    // their ends with the first of their run; lines without a number may lie between.
+    std::vector<std::vector<LeadingNumber>> runs;
+    for (const Stretch& line : runs_of(stretch, group_of)) {
+        const std::optional<LeadingNumber> number = leading_number(stretch, line);
+        if (!number) continue;
+        const auto follows = [&](const std::vector<LeadingNumber>& run) {
+            const LeadingNumber& first = run.front();
+            const double tolerance = kStartTolerance * first.size;
+            return run.back().value + 1 == number->value &&
+                   (std::abs(number->start - first.start) <= tolerance ||
+                    std::abs(number->end - first.end) <= tolerance);
+        };
+        const auto run = std::ranges::find_if(runs, follows);
+        if (run != runs.end()) {
+            run->push_back(*number);
+        } else if (runs.size() < kMaxNumberRuns) {
+            runs.push_back({*number});
+        }
+    }
+    std::vector<bool> joins(stretch.size(), false);
+    // The numbers of the column's lines left blank, which number no text of another line.
+    std::vector<bool> blank(stretch.size(), false);
+    bool any = false;
+    for (const std::vector<LeadingNumber>& run : runs) {
+        if (run.size() < kMinColumnLines) continue;
+        // The lines that start nearest to their numbers hold them in the same segment, as the
+        // text of a line and its number are read: a table's next column starts apart from them.
+        double nearest = INFINITY;
+        for (const LeadingNumber& number : run) {
+            if (!number.apart) nearest = std::min(nearest, number.text_start);
+        }
+        bool joined = false;
+        for (const LeadingNumber& number : run) {
+            const double indent = number.text_start - nearest;
+            if (number.apart && indent > kStartTolerance * stretch[number.index + 1].size) {
+                joins[number.index] = true;
+                joined = true;
+            }
+        }
+        if (!joined) continue;
+        any = true;
+        // Where most of the column's numbers are set smaller than the text of their lines, as
+        // a listing sets them, those of lines left blank are the listing's too.
+        std::size_t smaller = 0;
+        std::size_t with_text = 0;
+        for (const LeadingNumber& number : run) {
+            if (std::isnan(number.text_start)) continue;
+            ++with_text;
+            smaller += number.apart
+                           ? number.size <= kScriptSize.high * stretch[number.index + 1].size
+                           : stretch[number.index].numbered;
+        }
+        if (2 * smaller <= with_text) continue;
+        for (const LeadingNumber& number : run) {
+            if (number.apart && std::isnan(number.text_start)) blank[number.index] = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    std::vector<TextSegment> joined;
+    joined.reserve(stretch.size());
+    for (std::size_t index = 0; index < stretch.size(); ++index) {
+        if (joins[index]) {
+            joined.push_back(joined_number(stretch[index], stretch[index + 1]));
+            ++index;
+            continue;
+        }
+        joined.push_back(stretch[index]);
+        joined.back().numbered = joined.back().numbered || blank[index];
+    }
+    return joined;
+}
+
+namespace {
+
 /// The notes found last, among which the one right above the next note stands: notes are found
 /// down the page.
 std::span<const std::size_t> latest(const std::vector<std::size_t>& found) {

@@ -45,4 +45,12 @@ struct PartedLineNumbers {
 /// numbers that start lines elsewhere, as those of headings, stay with their text.
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch);
 
+/// The segments of a stretch with the numbers of its lines joined to the text beside them, where
+/// a line's text stands so much further in than the rest that the gap would part it from its
+/// number: the numbers stand in a column down the left, going up by one, and the lines that
+/// start nearest to them hold their numbers in the same segment, as an algorithm or a listing
+/// numbers its lines and indents those inside its loops. None where no number joins its line:
+/// the numbers of a table's rows stand apart from its next column, however its rows start.
+std::optional<std::vector<TextSegment>> join_line_numbers(Segments stretch);
+
 }  // namespace talvine::pdf::layout

@@ -139,7 +139,8 @@ struct PrintedLine {
     std::array<double, kHangingWords> word_starts = TextSegment::no_word_starts();
     /// Whether its first segment holds that word alone, apart from the text after it.
     bool label_apart = false;
-    /// Whether it opens with a number in smaller type than its text, as a line of a listing.
+    /// Whether it opens with a number in smaller type than its text, as a line of a listing, or
+    /// is the number of a line of a listing left blank.
     bool numbered = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
@@ -1660,13 +1661,14 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // A full line that ends a sentence runs on where the paragraph does: the next line is
         // full of words too, or ends a sentence itself; a short one after it is a heading, and
         // a line of a word or two, as the first line of a numbered listing, is none of the
-        // paragraph.
+        // paragraph, nor is a line over the numbered lines of a listing.
         {"paragraph goes on",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
-             const bool next_is_full =
-                 index + 2 < p.lines_.size() && b.next.wordy && p.in_step(index + 1) &&
-                 same_size(b.next, p.lines_[index + 2]) && p.is_full(index + 1);
+             const bool next_is_full = index + 2 < p.lines_.size() && b.next.wordy &&
+                                       p.in_step(index + 1) &&
+                                       same_size(b.next, p.lines_[index + 2]) &&
+                                       !p.lines_[index + 2].numbered && p.is_full(index + 1);
              return joined_if(next_is_full || ends_sentence(b.next.text));
          }},
     };

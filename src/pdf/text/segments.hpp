@@ -32,7 +32,7 @@ struct TextSegment {
     /// The same of its glyphs after its first word, where it has more than one.
     double pitch_after_first = 0;
     /// Whether it opens with a number in smaller type than the text after it, as a listing
-    /// numbers its lines.
+    /// numbers its lines, or is the number of a line of such a listing left blank.
     bool numbered = false;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.

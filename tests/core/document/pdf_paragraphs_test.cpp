@@ -1326,6 +1326,64 @@ TEST(PdfParagraphs, TheNumberedLinesOfAListingKeepTheirBreaksAndTheProseBesideTh
                   "結果を返す");
 }
 
+TEST(PdfParagraphs, ANumberedLineSetDeeperInKeepsItsNumber) {
+    // An algorithm that numbers its lines down the left, the figures set flush right at 30, and
+    // indents the lines inside its loops and branches by 20 units a level, further from their
+    // numbers than a gap between the cells of a table; a line left blank keeps its number alone.
+    // `size` is that of the figures, `face` and `text_size` those of the text.
+    const std::vector<std::pair<int, std::string>> algorithm = {
+        {0, "Input: a thesis of several sections"},
+        {0, "Output: what the reader understood"},
+        {0, "while not at the end of the thesis do"},
+        {1, "read current;"},
+        {1, "if understand then"},
+        {2, "go to next section;"},
+        {2, "current section becomes this one;"},
+        {1, "else"},
+        {2, "go back to the beginning of current section"},
+        {0, ""},
+        {1, "end"},
+        {0, "end"}};
+    const auto numbered = [&](double size, std::string_view face, double text_size) {
+        std::string content;
+        for (std::size_t line = 0; line < algorithm.size(); ++line) {
+            const double y = 180 - kLineStep * static_cast<double>(line);
+            const std::string figures = std::to_string(line + 1);
+            content +=
+                fmt::format("BT /F {} Tf {} {} Td ({}) Tj ET\n", size,
+                            30 - 0.556 * size * static_cast<double>(figures.size()), y, figures) +
+                fmt::format("BT {} {} Tf {} {} Td ({}) Tj ET\n", face, text_size,
+                            36 + 20 * algorithm[line].first, y, algorithm[line].second);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 400 200]");
+    };
+    std::string whole;
+    for (std::size_t line = 0; line < algorithm.size(); ++line)
+        whole += (line == 0 ? "" : "\n") + std::to_string(line + 1) +
+                 (algorithm[line].second.empty() ? "" : " ") + algorithm[line].second;
+    const ReadCase cases[] = {
+        {"figures smaller than the text", numbered(7, "/F", 10), whole},
+        {"figures in the text's size", numbered(10, "/F", 10), whole},
+        {"code in a typewriter face", numbered(6, "/C", 9), whole},
+        // The rows of a table that numbers them, its next column set apart from the numbers, keep
+        // their cells apart however far in a row's first cell starts.
+        {"rows of a table",
+         [&] {
+             std::string content;
+             for (int row = 0; row < 4; ++row) {
+                 const double y = 180 - kLineStep * row;
+                 content += show(20, y, std::to_string(row + 1)) +
+                            show(row == 2 ? 80 : 60, y, row == 2 ? "of which wages" : "Income") +
+                            show(200, y, "1,234");
+             }
+             return read_courier_pages({content}, "/MediaBox [0 0 400 200]");
+         }(),
+         "1\nIncome\n1,234\n2\nIncome\n1,234\n3\nof which wages\n1,234\n4\nIncome\n1,234"},
+    };
+    for (const auto& [name, text, expected] : cases)
+        EXPECT_EQ(text, expected) << name;
+}
+
 TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
     // The sentence at the foot of the left column goes on at the head of the right one, where
     // a short line ends its paragraph; the heading across the page over them stays apart.
