@@ -204,43 +204,16 @@ std::vector<std::vector<std::size_t>> counting_runs(Segments stretch,
     return runs;
 }
 
-/// A segment parted after the number that starts it: the number and the text of its line.
-struct PartedNumber {
-    TextSegment number;
-    TextSegment text;
-};
-
 /// The number of a line set close before its text in one segment, as a number in the text's
 /// size less than a column gap from it, parted from that text, if the segment starts so.
-std::optional<PartedNumber> part_number(const TextSegment& segment) {
+std::optional<PartedWord> part_number(const TextSegment& segment) {
     const std::string_view text = trim(segment.text);
     const std::size_t space = text.find(' ');
-    if (space == std::string_view::npos || std::isnan(segment.first_word_end) ||
-        std::isnan(segment.word_starts[0]) || !line_number(text.substr(0, space)) ||
+    if (space == std::string_view::npos || !line_number(text.substr(0, space)) ||
         !has_letter(text.substr(space))) {
         return std::nullopt;
     }
-    PartedNumber parted{segment, segment};
-    TextSegment& number = parted.number;
-    number.text = std::string(text.substr(0, space));
-    number.box.x1 = segment.first_word_end;
-    number.weight = weight_of(number.text);
-    number.pitch = 0;
-    number.end_size = segment.size;
-    number.body_size = segment.size;
-    number.word_starts = TextSegment::no_word_starts();
-    number.first_word_end = NAN;
-    number.numbered = false;
-    TextSegment& rest = parted.text;
-    rest.text = std::string(trim(text.substr(space)));
-    rest.box.x0 = segment.word_starts[0];
-    rest.weight = weight_of(rest.text);
-    rest.pitch = segment.pitch_after_first;
-    rest.numbered = false;
-    std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
-    rest.word_starts.back() = NAN;
-    rest.first_word_end = NAN;
-    return parted;
+    return part_first_word(segment);
 }
 
 /// The stretch with the segments parted after their numbers where `part` says so.
@@ -249,12 +222,12 @@ std::vector<TextSegment> with_numbers_parted(Segments stretch, Part part) {
     std::vector<TextSegment> parted;
     parted.reserve(stretch.size());
     for (const TextSegment& segment : stretch) {
-        std::optional<PartedNumber> pieces = part(segment) ? part_number(segment) : std::nullopt;
+        std::optional<PartedWord> pieces = part(segment) ? part_number(segment) : std::nullopt;
         if (!pieces) {
             parted.push_back(segment);
             continue;
         }
-        parted.push_back(std::move(pieces->number));
+        parted.push_back(std::move(pieces->word));
         parted.push_back(std::move(pieces->text));
     }
     return parted;

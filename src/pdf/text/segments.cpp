@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "pdf/text/segments_steps.hpp"
@@ -42,6 +43,36 @@ bool is_hangul(char32_t c) {
 double baseline_of(const TextSegment& segment) {
     return std::isnan(segment.baseline) ? segment.box.y1 - kDescent * segment.size
                                         : segment.baseline;
+}
+
+std::optional<PartedWord> part_first_word(const TextSegment& segment) {
+    const std::string_view text = trim(segment.text);
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || std::isnan(segment.first_word_end) ||
+        std::isnan(segment.word_starts[0])) {
+        return std::nullopt;
+    }
+    PartedWord parted{segment, segment};
+    TextSegment& word = parted.word;
+    word.text = std::string(text.substr(0, space));
+    word.box.x1 = segment.first_word_end;
+    word.weight = weight_of(word.text);
+    word.pitch = 0;
+    word.end_size = segment.size;
+    word.body_size = segment.size;
+    word.word_starts = TextSegment::no_word_starts();
+    word.first_word_end = NAN;
+    word.numbered = false;
+    TextSegment& rest = parted.text;
+    rest.text = std::string(trim(text.substr(space)));
+    rest.box.x0 = segment.word_starts[0];
+    rest.weight = weight_of(rest.text);
+    rest.pitch = segment.pitch_after_first;
+    rest.numbered = false;
+    std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
+    rest.word_starts.back() = NAN;
+    rest.first_word_end = NAN;
+    return parted;
 }
 
 std::size_t weight_of(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,6 +74,15 @@ double baseline_of(const TextSegment& segment);
 /// What a text weighs as a line of a column, as `TextSegment::weight` says, up to the weight of
 /// a line.
 std::size_t weight_of(std::string_view text);
+
+/// A segment parted after its first word: the word, and the text after it.
+struct PartedWord {
+    TextSegment word;
+    TextSegment text;
+};
+
+/// The segment parted after its first word, if it holds more than one.
+std::optional<PartedWord> part_first_word(const TextSegment& segment);
 
 /// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
 /// shorter way round, above -1800 and up to 1800.
