@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -289,64 +290,192 @@ double shared_end(std::vector<std::pair<double, double>> ends) {
     return 0;
 }
 
-/// Of each segment of a stretch, whether it starts a line of its own after the name set before
-/// it in the margin, as a manual sets the name of a command beside the first line of its entry:
-/// the name stands on its own baseline first, out beyond the edge where the stretch's lines
-/// start, the entry's first line fills the measure up to the edge where the stretch's lines end
-/// together, and the next line starts clear of the name, under a word of the entry's text after
-/// its first, as under the text after an item's mark. The row of a table has its next row's
-/// first cell in the margin too, and the lines of a term's description that hang under the
-/// start of that description are those of a paragraph already. An entry whose first line stops
-/// short of the edge, as a form of a command's syntax, or runs over it, as an item's heading
-/// that ends in a long command, does not show that its text goes on under it.
-std::vector<bool> apart_from_margin_names(Segments segments) {
-    std::vector<bool> apart(segments.size(), false);
-    std::vector<double> starts;
+/// The names that a stretch sets in the margin beside lines of its paragraphs, read as lines of
+/// their own, and the order in which its segments are read.
+struct MarginNames {
+    /// The segments that start with such a name, parted after it: the name and the text after it.
+    std::deque<TextSegment> parted;
+    /// The segments in the order that they are read in, and of each whether it is such a name.
+    std::vector<const TextSegment*> order;
+    std::vector<bool> names;
+};
+
+/// The names that a stretch sets in the margin beside the lines of its paragraphs, as a manual
+/// sets the names of the commands that a paragraph describes flush right beside its first lines,
+/// one a line: a name stands first on its baseline, out beyond the edge where the text of the
+/// stretch's full lines starts, close before the text of its line, in a segment of its own or as
+/// the first word of the line's segment, whose text then starts at that edge. A line runs on into
+/// the next where it fills the measure up to the edge where the stretch's lines end together,
+/// ends no clause, and the next line starts clear of its name, where its text starts or under a
+/// word of it after its first, as under the text after an item's mark. A name stays with its
+/// line where the lines after it hang under the start of its text, as a label of a list of
+/// references does, and the lines of the paragraph run on from it as from a label; but a name
+/// beside a line that the line above runs into would part the paragraph, and a name before text
+/// that its next line hangs under a word of would part an item from its text: such names are read
+/// as lines of their own before the first line of their paragraph, with all the names before it
+/// there. The row of a table has its next row's first cell in the margin too, and a name before
+/// a line that runs on into no other, as a short paragraph or a form of a command's syntax, or
+/// beside a line that runs over the edge, as an item's heading that ends in a long command, stays
+/// with its line.
+MarginNames margin_names(Segments segments) {
+    MarginNames found;
+    const auto as_printed = [&] {
+        for (const TextSegment& segment : segments)
+            found.order.push_back(&segment);
+        found.names.assign(segments.size(), false);
+        return std::move(found);
+    };
+    const std::vector<Stretch> lines = runs_of(segments, group_of);
     std::vector<std::pair<double, double>> ends;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        const TextSegment& segment = segments[index];
-        if (!segment.is_substantial()) continue;
-        if (index == 0 || segments[index - 1].group != segment.group)
-            starts.push_back(segment.box.x0);
-        if (index + 1 == segments.size() || segments[index + 1].group != segment.group)
-            ends.emplace_back(segment.box.x1, segment.size);
+    for (const Stretch& line : lines) {
+        const TextSegment& last = segments[line.end - 1];
+        if (last.is_substantial()) ends.emplace_back(last.box.x1, last.size);
     }
-    if (starts.size() < kMinColumnLines) return apart;
-    const double edge = median(std::move(starts));
     const double end = shared_end(std::move(ends));
-    for (std::size_t index = 0; index + 1 < segments.size(); ++index) {
-        const TextSegment& name = segments[index];
-        const TextSegment& text = segments[index + 1];
-        if ((index > 0 && segments[index - 1].group == name.group) || text.group != name.group ||
-            !has_word(name.text) || name.box.x0 >= edge - kGutterWidth * name.size ||
-            name.box.x1 >= edge || text.box.x0 - name.box.x1 > kMaxGapWithinLine * text.size) {
-            continue;
-        }
-        std::size_t below = index + 2;
-        while (below < segments.size() && segments[below].group == name.group)
-            ++below;
-        if (below == segments.size()) continue;
-        const TextSegment& next = segments[below];
-        const double step = baseline_of(next) - baseline_of(name);
-        const double tolerance = kStartTolerance * text.size;
-        // The entry's first line reaches no further than the edge, and the next line's first
-        // word would not have fitted before it.
-        const double line_end = segments[below - 1].box.x1;
-        const double first_word =
-            (std::isnan(next.first_word_end) ? next.box.x1 : next.first_word_end) - next.box.x0;
-        const bool full =
-            line_end <= end + kJustifiedEdge * text.size &&
-            line_end + kWordSpace * text.size + first_word > end - kFitTolerance * text.size;
-        if (step <= 0 || step > kMaxLineStep * text.size || next.box.x0 <= name.box.x1 ||
-            next.box.x0 < edge - tolerance || std::abs(next.box.x0 - text.box.x0) <= tolerance ||
-            !full) {
-            continue;
-        }
-        apart[index + 1] = std::ranges::any_of(text.word_starts, [&](double start) {
-            return std::abs(next.box.x0 - start) <= tolerance;
-        });
+    if (end == 0) return as_printed();
+    // The edge where the text of the full lines starts: the place that the most of them share,
+    // taken from their last segments, as the names before some of them start wherever their
+    // length puts them.
+    std::vector<std::pair<double, double>> starts;
+    for (const Stretch& line : lines) {
+        const TextSegment& last = segments[line.end - 1];
+        if (last.is_substantial() && std::abs(last.box.x1 - end) <= kJustifiedEdge * last.size)
+            starts.emplace_back(last.box.x0, last.size);
     }
-    return apart;
+    std::ranges::sort(starts);
+    double edge = 0;
+    std::size_t most = 1;
+    for (auto from = starts.begin(); from != starts.end(); ++from) {
+        const double reach = from->first + kStartTolerance * from->second;
+        const auto to = std::find_if(from, starts.end(),
+                                     [&](const auto& start) { return start.first > reach; });
+        if (static_cast<std::size_t>(to - from) > most) {
+            most = static_cast<std::size_t>(to - from);
+            edge = from->first;
+        }
+    }
+    if (most == 1) return as_printed();
+    // Of each line, the name set out before its text, if any, and the segment where that text
+    // starts: after a name in a segment of its own, the line's next segment. A name set closer
+    // is the first word of the line's segment, further than a word space from the text after
+    // it, which starts at the edge.
+    // A name starts with a word, where the number of a listing's line, set out so too, is
+    // figures.
+    const auto starts_with_word = [](const TextSegment& segment) {
+        const std::string_view words = trim(segment.text);
+        return has_word(words.substr(0, words.find(' ')));
+    };
+    const auto set_out = [&](const TextSegment& name, const TextSegment& text) {
+        return starts_with_word(name) && name.box.x0 < edge - kGutterWidth * name.size &&
+               name.box.x1 < edge && text.box.x0 - name.box.x1 <= kMaxGapWithinLine * text.size;
+    };
+    std::vector<const TextSegment*> name_of(lines.size(), nullptr);
+    std::vector<const TextSegment*> text_of(lines.size(), nullptr);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        const TextSegment& first = segments[line.begin];
+        text_of[at] = &first;
+        if (line.end - line.begin > 1 && set_out(first, segments[line.begin + 1])) {
+            name_of[at] = &first;
+            text_of[at] = &segments[line.begin + 1];
+        } else if (std::optional<PartedWord> pieces = part_first_word(first);
+                   pieces &&
+                   first.word_starts[0] - first.first_word_end >= kNarrowGutterWidth * first.size &&
+                   set_out(pieces->word, pieces->text) &&
+                   std::abs(pieces->text.box.x0 - edge) <= kStartTolerance * pieces->text.size) {
+            name_of[at] = &found.parted.emplace_back(std::move(pieces->word));
+            text_of[at] = &found.parted.emplace_back(std::move(pieces->text));
+        }
+    }
+    // Whether the line at `at` runs on into the next: out to the edge where the stretch's lines
+    // end, into a line that starts where its text starts; or, with `under_word`, only under a
+    // word of that text after its first, as an item's text after its mark may end short of it.
+    const auto runs_into = [&](std::size_t at, bool under_word) {
+        const TextSegment& text = *text_of[at];
+        const TextSegment& next = *text_of[at + 1];
+        const TextSegment& last = segments[lines[at].end - 1];
+        const double step = baseline_of(next) - baseline_of(text);
+        const double tolerance = kStartTolerance * text.size;
+        // The line reaches no further than the edge, and the next line's first word would not
+        // have fitted after it. The text after a name knows where its second word starts.
+        const double first_word_end = !std::isnan(next.first_word_end) ? next.first_word_end
+                                      : !std::isnan(next.word_starts[0])
+                                          ? next.word_starts[0] - kWordSpace * next.size
+                                          : next.box.x1;
+        const double first_word = first_word_end - next.box.x0;
+        const bool full =
+            last.box.x1 <= end + kJustifiedEdge * text.size &&
+            last.box.x1 + kWordSpace * text.size + first_word > end - kFitTolerance * text.size &&
+            (under_word || last.box.x1 >= end - kGutterWidth * text.size);
+        // The first line of a paragraph may be indented.
+        const double indent = text.box.x0 - next.box.x0;
+        const bool under_text =
+            (!under_word && indent >= -tolerance && indent <= kMaxIndent * text.size) ||
+            std::ranges::any_of(text.word_starts, [&](double start) {
+                return std::abs(next.box.x0 - start) <= tolerance;
+            });
+        const bool same_size =
+            std::abs(next.body_size - text.body_size) <= kSizeToleranceInParagraph * text.body_size;
+        // A line of a table's cells that end where the column's do holds too few words, and a
+        // narrow column of them is no measure of running text.
+        const bool running =
+            under_word || (words_of(text.text).running &&
+                           last.box.x1 - text.box.x0 >= kMinRunningLineWidth * text.size);
+        return step > 0 && step <= kMaxLineStep * text.size && same_size && running &&
+               next.box.x0 >= edge - tolerance &&
+               (!name_of[at] || next.box.x0 > name_of[at]->box.x1) && full && under_text &&
+               (under_word || !ends_sentence(last.text));
+    };
+    std::vector<bool> into_next(lines.size(), false);
+    for (std::size_t at = 0; at + 1 < lines.size(); ++at)
+        into_next[at] = runs_into(at, /*under_word=*/false);
+    // The first line of the paragraph that the line at `at` belongs to.
+    const auto paragraph_of = [&](std::size_t at) {
+        while (at > 0 && into_next[at - 1])
+            --at;
+        return at;
+    };
+    // Where the margin holds nothing but names and notes, no line runs from it into the text
+    // with a word first, as the rows of a table or the lines of examples set further out than
+    // indented paragraphs do; the numbers of a listing's lines may stand there.
+    bool names_alone = true;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const TextSegment& first = segments[lines[at].begin];
+        names_alone = names_alone && (name_of[at] != nullptr || !starts_with_word(first) ||
+                                      first.box.x0 >= edge - kGutterWidth * first.size ||
+                                      segments[lines[at].end - 1].box.x1 <= edge);
+    }
+    std::vector<bool> taken(lines.size(), false);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (name_of[at] == nullptr) continue;
+        if (at + 1 < lines.size() && runs_into(at, /*under_word=*/true)) taken[at] = true;
+        const TextSegment& text = *text_of[at];
+        if (!names_alone || at == 0 || !into_next[at - 1] ||
+            std::abs(text.box.x0 - edge) > kStartTolerance * text.size) {
+            continue;
+        }
+        for (std::size_t line = paragraph_of(at); line <= at; ++line)
+            taken[line] = taken[line] || name_of[line] != nullptr;
+    }
+    // The names read before the text of each line.
+    std::vector<std::vector<const TextSegment*>> before(lines.size());
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (taken[at]) before[paragraph_of(at)].push_back(name_of[at]);
+    }
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        found.order.insert(found.order.end(), before[at].begin(), before[at].end());
+        found.names.resize(found.order.size(), true);
+        const Stretch& line = lines[at];
+        std::size_t rest = line.begin;
+        if (taken[at]) {
+            found.order.push_back(text_of[at]);
+            rest = name_of[at] == &segments[line.begin] ? line.begin + 2 : line.begin + 1;
+        }
+        for (; rest < line.end; ++rest)
+            found.order.push_back(&segments[rest]);
+        found.names.resize(found.order.size(), false);
+    }
+    return found;
 }
 
 /// Whether the line at `index` is a page alone beyond the words of an entry of contents on its
@@ -477,13 +606,14 @@ bool hangs_under(const PrintedLine& upper, const PrintedLine& lower) {
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
-    const std::vector<bool> after_margin_name = apart_from_margin_names(segments);
+    const MarginNames margin = margin_names(segments);
     const TextSegment* previous = nullptr;
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        const TextSegment& segment = segments[index];
+    bool after_name = false;
+    for (std::size_t index = 0; index < margin.order.size(); ++index) {
+        const TextSegment& segment = *margin.order[index];
         const std::string_view words = trim(segment.text);
         const bool same_line =
-            previous && previous->group == segment.group && !after_margin_name[index] &&
+            previous && previous->group == segment.group && !after_name &&
             segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
         if (same_line) {
             PrintedLine& line = lines.back();
@@ -546,6 +676,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .beyond_gap = previous && previous->group == segment.group});
         }
         previous = &segment;
+        after_name = margin.names[index];
     }
     // A single word apart before the text of a line whose next line starts under that text is
     // the mark or the label of an item that hangs, whatever the word: its lines are those of a

@@ -844,7 +844,45 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
         justified(100, 380, 326, "Sets the name of the part, before and after its number, where") +
         justified(100, 380, 314, "the two words are parted by a comma, and with one word the") +
         show(100, 302, "name stands before the number.");
+    // Names stacked beside the first lines of a paragraph whose lines start where the column's
+    // do, one a line, and a name alone beside a paragraph of two lines, which starts it as a
+    // label starts an entry of a list of references: each ends 10 units short of the text, or
+    // 6, close enough to be read with its line's text where the number of a listing's line
+    // stands between them.
+    const auto stacked = [](double gap) {
+        const auto set_out = [&](double y, std::string_view text) {
+            return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n",
+                               100 - gap - 6 * static_cast<double>(text.size()), y, text);
+        };
+        return justified(100, 380, 392,
+                         "Each reference of the index may point to a note rather than") +
+               justified(100, 380, 380,
+                         "to a page of the text, where the note is set in its own list") +
+               show(100, 368, "at the foot of the page.") + set_out(350, "ledinnote") +
+               justified(100, 380, 350,
+                         "These macros are used to say that an index reference points to") +
+               set_out(338, "ledinnotepage") +
+               justified(100, 380, 338,
+                         "a note. The arguments of the first are the label for the link,") +
+               set_out(326, "ledinnotemark") +
+               show(100, 326, "the command applied to the number and the number itself.") +
+               show(84, 314, "4563", 7) +
+               "BT /C 10 Tf 104 314 Td (newcommandx{ledinnote}) Tj ET\n" + set_out(302, "edindex") +
+               justified(100, 380, 302,
+                         "The command that the index is made with is set where the") +
+               show(100, 290, "class is read.");
+    };
+    const std::string stacked_read =
+        "Each reference of the index may point to a note rather than to a page of the text, "
+        "where the note is set in its own list at the foot of the page.\n"
+        "ledinnote\nledinnotepage\nledinnotemark\nThese macros are used to say that an index "
+        "reference points to a note. The arguments of the first are the label for the link, the "
+        "command applied to the number and the number itself.\n4563 newcommandx{ledinnote}\n"
+        "edindex The command that the "
+        "index is made with is set where the class is read.";
     const ReadCase cases[] = {
+        {"names stacked beside the lines of a paragraph", stacked(10), stacked_read},
+        {"names stacked close to the lines' text", stacked(6), stacked_read},
         {"names beside the first lines of entries", entries,
          "There are two places where the model is changed:\nconvertD\n- when a colour is "
          "defined, so that all the colours are kept in the target model from then on, and this is "
