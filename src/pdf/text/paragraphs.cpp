@@ -450,11 +450,15 @@ MarginNames margin_names(Segments segments) {
         if (name_of[at] == nullptr) continue;
         if (at + 1 < lines.size() && runs_into(at, /*under_word=*/true)) taken[at] = true;
         const TextSegment& text = *text_of[at];
+        // A paragraph that the stretch opens with, no name beside its first line, may go on
+        // from the column before, which its names would then part it from: they stay in it.
+        const std::size_t first = at == 0 ? 0 : paragraph_of(at);
         if (!names_alone || at == 0 || !into_next[at - 1] ||
-            std::abs(text.box.x0 - edge) > kStartTolerance * text.size) {
+            std::abs(text.box.x0 - edge) > kStartTolerance * text.size ||
+            (first == 0 && name_of[0] == nullptr)) {
             continue;
         }
-        for (std::size_t line = paragraph_of(at); line <= at; ++line)
+        for (std::size_t line = first; line <= at; ++line)
             taken[line] = taken[line] || name_of[line] != nullptr;
     }
     // The names read before the text of each line.
