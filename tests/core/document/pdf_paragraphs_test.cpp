@@ -409,6 +409,22 @@ TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
              lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 144, last),
          after_two_lines("at another width √2 can wrap them anew where it needs to, and then it "
                          "ends.")},
+        // Set after a word space, with its radicand a hair after it, no glyph of the line lies
+        // under the sign or within a word's gap of it: the glyph after it stands for the line.
+        {"a root sign a hair before its radicand",
+         show(20, 156, start) + "BT /Y 10 Tf " + fmt::format("{} 164.3", capital) +
+             " Td (\\326) Tj ET\n" + show(radicand + 0.01, 156, "2" + rest) +
+             lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 144, last),
+         after_two_lines("at another width √2 can wrap them anew where it needs to, and then it "
+                         "ends.")},
+        // A figure in the text's size raised into a gap of the line, as the number of a line of a
+        // listing above, is no sign of a formula there.
+        {"a figure in a gap of the line",
+         show(20, 156, start) + show(capital, 163, "4") +
+             show(capital + 5.57, 156, "can wrap them anew where it needs") +
+             lines_at(20, 180, {kParagraph[0], kParagraph[1]}) + show(20, 144, last),
+         after_two_lines("at another width can wrap them anew where it needs to, and then it "
+                         "ends.\n\n4")},
         // A quotation mark hung before a line of verse, over its first letter, is no accent of it.
         {"a quotation mark over a line's first letter",
          show(20, 192, "And every sentence sawst with sobernesse:") + show(20, 175.7, "\\272") +
