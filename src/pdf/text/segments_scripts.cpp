@@ -227,6 +227,30 @@ std::vector<Piece> pieces_of(const Group& group) {
     return pieces;
 }
 
+/// Whether the glyph at `index` of `line` is of the line's own text: it has ink and is no piece
+/// of it, under `in_piece`.
+bool is_text_of(const Group& line, const std::vector<bool>& in_piece, std::size_t index) {
+    return !is_blank(line[index].text) && (in_piece.empty() || !in_piece[index]);
+}
+
+/// The first glyph of `line`'s own text, under `in_piece`, that starts at `along` or after it;
+/// nothing where there is none.
+const PdfGlyph* first_text_from(const Group& line, const std::vector<bool>& in_piece,
+                                double along) {
+    const auto from = std::ranges::lower_bound(line, along, {}, &PdfGlyph::along);
+    for (auto index = static_cast<std::size_t>(from - line.begin()); index < line.size(); ++index) {
+        if (is_text_of(line, in_piece, index)) return &line[index];
+    }
+    return nullptr;
+}
+
+/// Whether the extent of `glyph` holds the glyphs from `along` to `end` but for a kern, as a
+/// letter holds the accent over it or the denominator of a fraction its numerator.
+bool holds(const PdfGlyph& glyph, double along, double end) {
+    return along >= glyph.along - kMaxKern * glyph.size &&
+           end <= glyph.end() + kMaxKern * glyph.size;
+}
+
 /// The glyph of `line` with ink that is no piece of it, under `in_piece`, and that lies under,
 /// over or just beside the glyphs from `along` to `end`; nothing where there is none.
 const PdfGlyph* glyph_beside(const Group& line, const std::vector<bool>& in_piece, double along,
@@ -234,8 +258,8 @@ const PdfGlyph* glyph_beside(const Group& line, const std::vector<bool>& in_piec
     const auto after = std::ranges::upper_bound(line, end, {}, &PdfGlyph::along);
     auto index = static_cast<std::size_t>(after - line.begin());
     for (std::ptrdiff_t tried = 0; index > 0 && tried < kGlyphReach; ++tried) {
-        const PdfGlyph& glyph = line[--index];
-        if (is_blank(glyph.text) || (!in_piece.empty() && in_piece[index])) continue;
+        if (!is_text_of(line, in_piece, --index)) continue;
+        const PdfGlyph& glyph = line[index];
         return glyph.end() >= along - kWordGap * glyph.size ? &glyph : nullptr;
     }
     return nullptr;
@@ -283,13 +307,9 @@ bool parts_word(const Group& line, double along, double end) {
         !is_alphanumeric(first_character(after->text))) {
         return false;
     }
-    const auto over = [&](const PdfGlyph& glyph) {
-        return along >= glyph.along - kMaxKern * glyph.size &&
-               end <= glyph.end() + kMaxKern * glyph.size;
-    };
     const bool between = along >= before.end() - kMaxTuck * before.size &&
                          end <= after->along + kMaxTuck * after->size;
-    return !over(before) && !over(*after) && !between;
+    return !holds(before, along, end) && !holds(*after, along, end) && !between;
 }
 
 /// Whether `line` has text that goes on after a piece that ends at `end`, no further off than a
@@ -297,14 +317,8 @@ bool parts_word(const Group& line, double along, double end) {
 /// the closing bracket after a fraction of a displayed formula, stays with the text of its own
 /// baseline.
 bool goes_on_after(const Group& line, const std::vector<bool>& in_piece, double end) {
-    const auto from =
-        std::ranges::lower_bound(line, end - kMaxKern * line.front().size, {}, &PdfGlyph::along);
-    for (auto glyph = from; glyph != line.end(); ++glyph) {
-        const auto index = static_cast<std::size_t>(glyph - line.begin());
-        if (is_blank(glyph->text) || (!in_piece.empty() && in_piece[index])) continue;
-        return glyph->along - end <= kColumnGap * glyph->size;
-    }
-    return false;
+    const PdfGlyph* next = first_text_from(line, in_piece, end - kMaxKern * line.front().size);
+    return next && next->along - end <= kColumnGap * next->size;
 }
 
 /// Where a piece from `along` to `end` that reaches over or under the glyphs of `line` after its
@@ -360,34 +374,24 @@ bool stands_as_script_of(const PdfGlyph& base, double along, double shift, doubl
            along <= base.end() + kScriptGap.high * size;
 }
 
-/// The glyph with ink of `line`, no piece of it under `in_piece`, whose extent holds the glyphs
-/// from `along` to `end` but for a kern, as a letter holds the accent over it or the denominator
-/// of a fraction its numerator; nothing where there is none.
+/// The glyph of `line`'s own text, under `in_piece`, that holds the glyphs from `along` to `end`
+/// (`holds`); nothing where there is none.
 const PdfGlyph* glyph_holding(const Group& line, const std::vector<bool>& in_piece, double along,
                               double end) {
     const auto after = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
     auto index = static_cast<std::size_t>(after - line.begin());
     for (std::ptrdiff_t tried = 0; index > 0 && tried < kGlyphReach; ++tried) {
-        const PdfGlyph& glyph = line[--index];
-        if (is_blank(glyph.text) || (!in_piece.empty() && in_piece[index])) continue;
-        if (along >= glyph.along - kMaxKern * glyph.size &&
-            end <= glyph.end() + kMaxKern * glyph.size) {
-            return &glyph;
-        }
+        if (is_text_of(line, in_piece, --index) && holds(line[index], along, end))
+            return &line[index];
     }
     return nullptr;
 }
 
-/// The glyph with ink of `line`, no piece of it under `in_piece`, that starts just after `end`;
-/// nothing where there is none.
+/// The glyph of `line`'s own text, under `in_piece`, that starts just after `end`; nothing where
+/// there is none.
 const PdfGlyph* glyph_following(const Group& line, const std::vector<bool>& in_piece, double end) {
-    for (auto glyph = std::ranges::lower_bound(line, end, {}, &PdfGlyph::along);
-         glyph != line.end(); ++glyph) {
-        const auto index = static_cast<std::size_t>(glyph - line.begin());
-        if (is_blank(glyph->text) || (!in_piece.empty() && in_piece[index])) continue;
-        return glyph->along <= end + kWordGap * glyph->size ? &*glyph : nullptr;
-    }
-    return nullptr;
+    const PdfGlyph* next = first_text_from(line, in_piece, end);
+    return next && next->along <= end + kWordGap * next->size ? next : nullptr;
 }
 
 /// Whether a sign from `along` to `end` stands in the run of `line`'s text, as a root or a sum
@@ -395,8 +399,7 @@ const PdfGlyph* glyph_following(const Group& line, const std::vector<bool>& in_p
 /// and goes on just after it, with no more than a space of a formula on either side.
 bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double along, double end) {
     const auto inked = [&](const PdfGlyph& glyph) {
-        const auto index = static_cast<std::size_t>(&glyph - line.data());
-        return !is_blank(glyph.text) && (in_piece.empty() || !in_piece[index]);
+        return is_text_of(line, in_piece, static_cast<std::size_t>(&glyph - line.data()));
     };
     const auto from = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
     const auto next = std::find_if(from, line.end(), inked);
