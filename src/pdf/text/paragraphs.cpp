@@ -1124,19 +1124,24 @@ public:
         const bool next_goes_on = next_index + 1 < following.lines_.size() &&
                                   following.in_step(next_index) && following.is_full(next_index);
         const bool after_comma = line.text.ends_with(',') && next_goes_on;
+        // The next line starts where one of the document's columns of text starts, or flush with
+        // the line under it, rather than indented as the first line of a paragraph.
+        const bool next_starts_column =
+            std::ranges::any_of(columns, [&](const ColumnMeasure& measure) {
+                return std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size;
+            });
+        const bool next_flush_with_following =
+            next_goes_on && std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
+                                kStartTolerance * line.size;
         const bool after_word =
             !alone && index > block.begin && is_full(index - 1) && in_step(index - 1) &&
             !starts_item(line.text) &&
             is_alphabetic(decode_before(line.text, line.text.size()).code_point);
         const bool capital_goes_on =
             after_word && is_uppercase(first) && !starts_with_label(next.text) && next.running &&
-            next_goes_on && same_size(next, following.lines_[next_index + 1]) &&
-            std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
-                kStartTolerance * line.size &&
+            next_flush_with_following && same_size(next, following.lines_[next_index + 1]) &&
             heads_column && next.baseline <= column_top + kParagraphSpace * line.size &&
-            std::ranges::any_of(columns, [&](const ColumnMeasure& measure) {
-                return std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size;
-            });
+            next_starts_column;
         // Chinese and Japanese break a line anywhere, and a paragraph's last line ends in a
         // stop: a line of prose in them that ends none goes on in the next, where that starts
         // flush with the lines under it, or where the lines of the document's text start, rather
@@ -1146,13 +1151,7 @@ public:
             is_wide(decode_before(line.text, line.text.size()).code_point) && is_wide(first) &&
             line.box.x1 - line.box.x0 >= kMinWideRunningLineWidth * line.size &&
             same_size(line, next, kSizeToleranceOverTurn) &&
-            (std::ranges::any_of(columns,
-                                 [&](const ColumnMeasure& measure) {
-                                     return std::abs(next.box.x0 - measure.left) <=
-                                            kStartTolerance * line.size;
-                                 }) ||
-             (next_goes_on && std::abs(next.box.x0 - following.lines_[next_index + 1].box.x0) <=
-                                  kStartTolerance * line.size));
+            (next_starts_column || next_flush_with_following);
         // The original and its translation on facing pages or beside each other, each in its
         // own script, go on each in its own text; an entry of contents ends at its page.
         const int script = script_of_letters(line.text);
