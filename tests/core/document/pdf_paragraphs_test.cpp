@@ -1398,10 +1398,10 @@ TEST(PdfParagraphs, ANumberedLineSetDeeperInKeepsItsNumber) {
         {0, ""},
         {1, "end"},
         {0, "end"}};
-    const auto numbered = [&](double size, std::string_view face, double text_size) {
-        std::string content;
+    const auto numbered = [&](double size, std::string_view face, double text_size,
+                              std::string content = {}, double top = 180, double height = 200) {
         for (std::size_t line = 0; line < algorithm.size(); ++line) {
-            const double y = 180 - kLineStep * static_cast<double>(line);
+            const double y = top - kLineStep * static_cast<double>(line);
             const std::string figures = std::to_string(line + 1);
             content +=
                 fmt::format("BT /F {} Tf {} {} Td ({}) Tj ET\n", size,
@@ -1409,7 +1409,7 @@ TEST(PdfParagraphs, ANumberedLineSetDeeperInKeepsItsNumber) {
                 fmt::format("BT {} {} Tf {} {} Td ({}) Tj ET\n", face, text_size,
                             36 + 20 * algorithm[line].first, y, algorithm[line].second);
         }
-        return read_courier_pages({content}, "/MediaBox [0 0 400 200]");
+        return read_courier_pages({content}, fmt::format("/MediaBox [0 0 400 {}]", height));
     };
     std::string whole;
     for (std::size_t line = 0; line < algorithm.size(); ++line)
@@ -1419,6 +1419,12 @@ TEST(PdfParagraphs, ANumberedLineSetDeeperInKeepsItsNumber) {
         {"figures smaller than the text", numbered(7, "/F", 10), whole},
         {"figures in the text's size", numbered(10, "/F", 10), whole},
         {"code in a typewriter face", numbered(6, "/C", 9), whole},
+        // A full line over the listing is no sign that the paragraph above goes on: the next word
+        // that it leaves no room for is the number of the listing's first line.
+        {"a paragraph and a full line over the listing",
+         numbered(7, "/F", 10, lines_at(36, 240, kParagraph) + show(36, 204, kParagraph[0]), 192,
+                  260),
+         kJoined + "\n" + kParagraph[0] + "\n" + whole},
         // The rows of a table that numbers them, its next column set apart from the numbers, keep
         // their cells apart however far in a row's first cell starts.
         {"rows of a table",
