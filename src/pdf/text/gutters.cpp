@@ -291,6 +291,53 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
     return {{from_left.begin(), right}, {right, from_left.end()}};
 }
 
+/// Whether the short pieces of text between a channel and the next one beyond them go with the
+/// text before the channel, as the pages of a column of contents set flush right without leaders,
+/// a wide space after the entries and a gutter's width before the next column: each stands on a
+/// baseline of the text before, few stand on one of the text beyond, and all end at one edge.
+bool end_lines_before(Segments segments, const std::vector<const TextSegment*>& from_left,
+                      const Channel& channel, const std::vector<Channel>& all, double size) {
+    const auto next =
+        std::ranges::find_if(all, [&](const Channel& other) { return other.from >= channel.to; });
+    if (next == all.end()) return false;
+    const auto start = [](const TextSegment* segment) { return segment->box.x0; };
+    const Lines pieces(std::ranges::lower_bound(from_left, channel.to, {}, start),
+                       std::ranges::lower_bound(from_left, next->to, {}, start));
+    if (pieces.size() < kMinColumnLines) return false;
+    double edge = -std::numeric_limits<double>::infinity();
+    double least_end = std::numeric_limits<double>::infinity();
+    for (const TextSegment* piece : pieces) {
+        if (piece->is_substantial()) return false;
+        edge = std::max(edge, piece->box.x1);
+        least_end = std::min(least_end, piece->box.x1);
+    }
+    if (edge - least_end > kJustifiedEdge * size) return false;
+    // The baselines of the text on either side, by their line.
+    std::vector<std::pair<std::size_t, double>> before;
+    std::vector<std::pair<std::size_t, double>> beyond;
+    for (const TextSegment& segment : segments) {
+        if (segment.box.x1 <= channel.from)
+            before.emplace_back(segment.group, baseline_of(segment));
+        if (segment.box.x0 >= next->to) beyond.emplace_back(segment.group, baseline_of(segment));
+    }
+    std::ranges::sort(before);
+    std::ranges::sort(beyond);
+    const auto on_baseline_of = [](const auto& side, const TextSegment& piece) {
+        const double baseline = baseline_of(piece);
+        const auto [first, last] =
+            std::ranges::equal_range(side, piece.group, {}, &std::pair<std::size_t, double>::first);
+        return std::any_of(first, last, [&](const auto& other) {
+            return std::abs(other.second - baseline) <= kOneBaseline * piece.size;
+        });
+    };
+    std::size_t beside_beyond = 0;
+    for (const TextSegment* piece : pieces) {
+        if (!on_baseline_of(before, *piece)) return false;
+        beside_beyond += on_baseline_of(beyond, *piece);
+    }
+    return 2 * beside_beyond < pieces.size();
+}
+
 /// The middle of the first gutter that has a column on either side. A line of a column is a
 /// substantial segment, or the row of a table beside another, whose cells are short.
 std::optional<double> find_gutter(Segments segments, const Order& order) {
@@ -322,9 +369,13 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
                parts_columns(x);
     };
     std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    const std::vector<Channel> clear = found;
     std::ranges::copy(overhung_channels(edges, size), std::back_inserter(found));
     for (const Channel& channel : found) {
-        if (!parts_long_columns(channel)) continue;
+        if (!parts_long_columns(channel) ||
+            end_lines_before(segments, from_left, channel, clear, size)) {
+            continue;
+        }
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
         const GutterRows rows = rows_at(segments, split, size);

@@ -23,12 +23,28 @@ struct Gap {
     double to;
     /// Of the smaller text beside it.
     double size;
+    /// The baselines and sizes of the ink before it and of the glyph after it.
+    double across_before = 0;
+    double across_after = 0;
+    double size_before = 0;
+    double size_after = 0;
 
     [[nodiscard]] double width() const { return to - from; }
     [[nodiscard]] double middle() const { return (from + to) / 2; }
     [[nodiscard]] bool contains(double x) const { return from < x && x < to; }
     /// Wide enough to be a gutter where a few baselines around it show one.
     [[nodiscard]] bool is_wide() const { return width() >= kGutterWidth * size; }
+    /// Whether the text after it stands on another baseline than that before it, as the lines of
+    /// a column set to their own step beside another.
+    [[nodiscard]] bool parts_baselines() const {
+        return std::abs(across_after - across_before) > kOneBaseline * size;
+    }
+    /// Whether the text on either side of it is of one line, on one baseline in one type, as an
+    /// entry of contents and its page.
+    [[nodiscard]] bool keeps_line() const {
+        return !parts_baselines() && std::min(size_before, size_after) >=
+                                         kMinSizeShareInBlock * std::max(size_before, size_after);
+    }
 };
 
 /// Where a baseline has ink, and its gaps that are wide enough to be a gutter.
@@ -72,8 +88,14 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
         const auto next = std::ranges::find_if(std::next(gap), span.gaps.end(), &Gap::is_wide);
         const double text_end = next == span.gaps.end() ? span.end : next->from;
         const double least_text = kMinTextBeforeGutter * gap->size;
+        // So does one after a short text that follows another of them, where the text after it
+        // stands on another baseline, as that of a column beside a page of contents.
+        const bool after_piece = !taken.empty() && taken.back().to == text_start &&
+                                 taken.back().width() > gap->width() && taken.back().keeps_line() &&
+                                 gap->parts_baselines();
         if (gap->from - text_start >= least_text ||
-            (gap->width() > kColumnGap * gap->size && text_end - gap->to >= least_text)) {
+            ((gap->width() > kColumnGap * gap->size || after_piece) &&
+             text_end - gap->to >= least_text)) {
             taken.push_back(*gap);
             text_start = gap->to;
         }
@@ -91,6 +113,7 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
     // Of the last glyph with ink: a gutter is as wide as the text beside it needs, so that a
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
+    double ink_across = 0;
     for (std::size_t index = 0; index < group.size(); ++index) {
         if (marks[index].speck) continue;
         const PdfGlyph& glyph = group[index];
@@ -106,13 +129,15 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
             span.begin = glyph.along;
         } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
                    glyph.along - reach > kWordGap * glyph.size) {
-            span.gaps.push_back({*ink_end, glyph.along, size});
+            span.gaps.push_back(
+                {*ink_end, glyph.along, size, ink_across, glyph.across, ink_size, glyph.size});
         }
         reach = std::max(reach, glyph.end());
         if (!blank) {
             span.size = std::max(span.size, glyph.size);
             ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
             ink_size = glyph.size;
+            ink_across = glyph.across;
         }
     }
     span.end = ink_end.value_or(span.begin);
@@ -340,13 +365,46 @@ std::optional<double> note_start(const InkSpan& line, const Group& group, const 
     return std::nullopt;
 }
 
+/// Whether a short text between two gutters too close together goes with the text before them,
+/// as the page of an entry of contents set flush right at the edge of its column, a wide space
+/// after its entry and a gutter's width before the next column: it stands on the baseline of the
+/// text before, more of the lines around end a text where the second starts than where the first
+/// does, and some of those that go on beyond it there do so on another baseline, as the lines of a
+/// column set to their own step. The cells of a table row, and the marks of the items of a list
+/// beyond a gutter, share one baseline with their text.
+bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& first,
+                 const Gap& second) {
+    if (!second.is_wide() || !first.keeps_line()) return false;
+    const auto ending = [&](const Gap& gap, std::size_t& parted) {
+        const auto at_edge = [&](double x) {
+            return std::abs(x - gap.from) <= kJustifiedEdge * gap.size;
+        };
+        std::size_t lines = 0;
+        for (std::size_t index = own - std::min(own, kGutterReach);
+             index < std::min(spans.size(), own + kGutterReach + 1); ++index) {
+            const InkSpan& span = spans[index];
+            if (span.angle != spans[own].angle) continue;
+            const auto beyond = std::ranges::find_if(
+                span.gaps, [&](const Gap& other) { return at_edge(other.from); });
+            if (beyond != span.gaps.end()) parted += beyond->parts_baselines();
+            lines += index != own && (at_edge(span.end) || beyond != span.gaps.end());
+        }
+        return lines;
+    };
+    std::size_t parted = 0;
+    std::size_t ignored = 0;
+    const std::size_t edge = ending(second, parted);
+    return parted > 0 && edge >= kMinGutterLines && edge > ending(first, ignored);
+}
+
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
 /// come just before the gutter; of two gutters too close together, the one that the baselines
 /// show more clearly is taken, as where a short equation number stands between its equation and
 /// the gutter, and a wide one over a narrow one, as after the number of an entry in a list; where
 /// they show both alike, the wider, as a loose space before the last word of a column's line is
-/// narrower than the gutter after it.
+/// narrower than the gutter after it; and the second where the text between goes with the text
+/// before.
 std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     struct Found {
         Gap gap;
@@ -362,11 +420,13 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
         };
         if (text_after(found.size())) {
             found.push_back({gap, *support});
-        } else if (!found.empty() && text_after(found.size() - 1) &&
-                   std::tuple(gap.is_wide(), *support, gap.width()) >
-                       std::tuple(found.back().gap.is_wide(), found.back().support,
-                                  found.back().gap.width())) {
-            found.back() = {gap, *support};
+        } else if (!found.empty() && text_after(found.size() - 1)) {
+            const Found& last = found.back();
+            if (std::tuple(gap.is_wide(), *support, gap.width()) >
+                    std::tuple(last.gap.is_wide(), last.support, last.gap.width()) ||
+                goes_before(spans, own, last.gap, gap)) {
+                found.back() = {gap, *support};
+            }
         }
     }
     std::vector<Gap> gutters;

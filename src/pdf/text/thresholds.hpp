@@ -225,6 +225,10 @@ inline constexpr double kFullWidth = 0.95;
 inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
+/// How far apart the baselines of the parts of one printed line lie at most, as an entry of
+/// contents and its page: by no more than positions are rounded, where the lines of a column
+/// beside them, set to their own step, come as near only now and then.
+inline constexpr double kOneBaseline = 0.1;
 /// How many characters short of the longest a line of a column in a typewriter face may end and
 /// still fill it: such columns are set to their width, where code before its comments, or labels
 /// before a tab stop, end wherever their text does.

@@ -2811,5 +2811,70 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesRunsOnIntoTheLinesThatHangUnderIt)
         EXPECT_EQ(read(reference_list(entries, first_x, hang_x)), entries_joined(entries)) << name;
 }
 
+TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
+    // A first page in two columns: contents on the left, each entry's page flush right at the
+    // column's edge without a leader, and a justified column of prose on the right, a narrow
+    // gutter away, whose baselines are not in step with the entries': some of the pages come as
+    // near to a line of the prose as its own glyphs do, others stand between two of its lines.
+    constexpr double kEdge = 290;
+    constexpr double kRight = 302;
+    constexpr double kMeasure = 238;
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"1 Introduction", "1"},
+        {"2 Getting started", "2"},
+        {"3 The options of the package", "3"},
+        {"4 Drawing a circuit", "4"},
+        {"5 Nodes and their labels", "5"},
+        {"6 Currents and voltages", "7"},
+        {"7 Sources", "8"},
+        {"8 Meters", "9"},
+        {"9 Switches", "10"},
+        {"10 Changing the look", "11"},
+        {"11 Examples", "12"},
+        {"12 What the package does not do", "14"},
+    };
+    const std::string prose =
+        "This package draws the circuits of electrical engineering in the pictures of a "
+        "document, from the plainest network of a resistor and a source to the schematics of "
+        "amplifiers, filters and power supplies. Each part is drawn with its symbol as the "
+        "standards of the field set it, and each can carry a label, a current and a voltage "
+        "that are placed beside it without further work. The parts are joined by wires that "
+        "run along the lines of a grid, and the nodes where wires meet are marked with dots. "
+        "The reader who knows the drawing commands of the pictures will find that a circuit "
+        "is written in the same way, one part after the other, each from the end of the last.";
+    std::vector<std::string> lines;
+    for (const std::string_view word : split(prose, " ")) {
+        if (!lines.empty() && helvetica_width(lines.back() + " " + std::string(word)) <= kMeasure)
+            lines.back() += " " + std::string(word);
+        else
+            lines.emplace_back(word);
+    }
+    std::string column;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const auto spaces = std::ranges::count(lines[line], ' ');
+        const double stretch =
+            line + 1 < lines.size() && spaces > 0
+                ? (kMeasure - helvetica_width(lines[line])) / static_cast<double>(spaces)
+                : 0;
+        column += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, kRight,
+                              695 - kLineStep * static_cast<double>(line), lines[line]);
+    }
+    // The baseline of the first entry, and the step from one to the next.
+    for (const auto& [top, step] : {std::pair(680.0, 14.0), {686.0, 13.0}, {681.0, 11.0}}) {
+        std::string page = show(72, 700, "Contents", 12) + column;
+        std::vector<std::string> expected = {"Contents"};
+        for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+            const auto& [title, number] = entries[entry];
+            const double y = top - step * static_cast<double>(entry);
+            page += show(72, y, title) + show(kEdge - helvetica_width(number), y, number);
+            expected.push_back(title + " " + number);
+        }
+        const std::string text = summary(document::import_text(
+            "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
+            kDocumentLimits));
+        EXPECT_EQ(text, join(expected, "\n") + "\n\n" + prose) << "entries every " << step;
+    }
+}
+
 }  // namespace
 }  // namespace talvine::test
