@@ -291,27 +291,29 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
     return {{from_left.begin(), right}, {right, from_left.end()}};
 }
 
-/// Whether the short pieces of text between a channel and the next one beyond them go with the
+/// The next of `all` beyond a channel where the short pieces of text between them go with the
 /// text before the channel, as the pages of a column of contents set flush right without leaders,
 /// a wide space after the entries and a gutter's width before the next column: each stands on a
 /// baseline of the text before, few stand on one of the text beyond, and all end at one edge.
-bool end_lines_before(Segments segments, const std::vector<const TextSegment*>& from_left,
-                      const Channel& channel, const std::vector<Channel>& all, double size) {
+std::optional<Channel> pieces_end_lines_before(Segments segments,
+                                               const std::vector<const TextSegment*>& from_left,
+                                               const Channel& channel,
+                                               const std::vector<Channel>& all, double size) {
     const auto next =
         std::ranges::find_if(all, [&](const Channel& other) { return other.from >= channel.to; });
-    if (next == all.end()) return false;
+    if (next == all.end()) return std::nullopt;
     const auto start = [](const TextSegment* segment) { return segment->box.x0; };
     const Lines pieces(std::ranges::lower_bound(from_left, channel.to, {}, start),
                        std::ranges::lower_bound(from_left, next->to, {}, start));
-    if (pieces.size() < kMinColumnLines) return false;
+    if (pieces.size() < kMinColumnLines) return std::nullopt;
     double edge = -std::numeric_limits<double>::infinity();
     double least_end = std::numeric_limits<double>::infinity();
     for (const TextSegment* piece : pieces) {
-        if (piece->is_substantial()) return false;
+        if (piece->is_substantial()) return std::nullopt;
         edge = std::max(edge, piece->box.x1);
         least_end = std::min(least_end, piece->box.x1);
     }
-    if (edge - least_end > kJustifiedEdge * size) return false;
+    if (edge - least_end > kJustifiedEdge * size) return std::nullopt;
     // The baselines of the text on either side, by their line.
     std::vector<std::pair<std::size_t, double>> before;
     std::vector<std::pair<std::size_t, double>> beyond;
@@ -332,10 +334,11 @@ bool end_lines_before(Segments segments, const std::vector<const TextSegment*>& 
     };
     std::size_t beside_beyond = 0;
     for (const TextSegment* piece : pieces) {
-        if (!on_baseline_of(before, *piece)) return false;
+        if (!on_baseline_of(before, *piece)) return std::nullopt;
         beside_beyond += on_baseline_of(beyond, *piece);
     }
-    return 2 * beside_beyond < pieces.size();
+    if (2 * beside_beyond >= pieces.size()) return std::nullopt;
+    return *next;
 }
 
 /// The middle of the first gutter that has a column on either side. A line of a column is a
@@ -371,11 +374,10 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
     std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
     const std::vector<Channel> clear = found;
     std::ranges::copy(overhung_channels(edges, size), std::back_inserter(found));
-    for (const Channel& channel : found) {
-        if (!parts_long_columns(channel) ||
-            end_lines_before(segments, from_left, channel, clear, size)) {
-            continue;
-        }
+    // Whether the columns part at a channel: not at all, at a split, or not that it shows.
+    enum class Verdict { None, Split, Unknown };
+    const auto weigh = [&](const Channel& channel) -> std::pair<Verdict, double> {
+        if (!parts_long_columns(channel)) return {Verdict::Unknown, 0};
         const double split = gutter_after_figures(segments, edges, channel, size, parts_columns)
                                  .value_or(channel.middle());
         const GutterRows rows = rows_at(segments, split, size);
@@ -383,13 +385,26 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
         // it is set in columns of its own.
         const auto [left_side, right_side] = sides_of(from_left, split);
         const auto pitch = typewriter_pitch(left_side, right_side);
-        if (pitch && !ends_with_column(rows, *pitch, size)) continue;
+        if (pitch && !ends_with_column(rows, *pitch, size)) return {Verdict::Unknown, 0};
         // A justified line may part at a wide word space, where the words beyond it end at the
         // margin but start anywhere.
-        if (2 * rows.aligned <= rows.right) continue;
+        if (2 * rows.aligned <= rows.right) return {Verdict::Unknown, 0};
         // The other channels of such a table lie between its cells.
-        if (parts_text_from_cells(rows)) return std::nullopt;
-        if (!parts_labels_from_values(rows)) return split;
+        if (parts_text_from_cells(rows)) return {Verdict::None, 0};
+        if (!parts_labels_from_values(rows)) return {Verdict::Split, split};
+        return {Verdict::Unknown, 0};
+    };
+    for (const Channel& channel : found) {
+        // Where the pieces beyond a channel end the lines before it, the columns part at the
+        // channel after them, if they part there at all.
+        if (const auto beyond =
+                pieces_end_lines_before(segments, from_left, channel, clear, size)) {
+            if (const auto [verdict, split] = weigh(*beyond); verdict == Verdict::Split)
+                return split;
+        }
+        const auto [verdict, split] = weigh(channel);
+        if (verdict == Verdict::Split) return split;
+        if (verdict == Verdict::None) return std::nullopt;
     }
     return std::nullopt;
 }
