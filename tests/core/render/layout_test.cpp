@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,37 @@ TEST(LineBreaking, LosesNoCharacterWhateverTheSpacing) {
     }
 }
 
+/// The first and the last item that each line writes.
+using ItemLines = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+/// Writes the text at 24 pixels in each style at widths from `narrowest` to 460, and hands `check`
+/// the lines with the style and the width, for its messages.
+template <typename Check>
+void for_each_width(const std::string& text, std::span<const LayoutStyle> styles,
+                    std::uint32_t narrowest, const Check& check) {
+    Parameters params = steady_page();
+    params.font_size = 24;
+    for (const LayoutStyle style : styles) {
+        params.layout_style = style;
+        for (std::uint32_t width = narrowest; width <= 460; width += 3) {
+            params.width = width;
+            ItemLines lines;
+            int baseline = 0;
+            for (const Glyphs& page : page_glyphs(text, params)) {
+                for (const FineGlyphImage& glyph : page) {
+                    if (lines.empty() || glyph.baseline != baseline) {
+                        lines.emplace_back(glyph.id, glyph.id);
+                    }
+                    lines.back().second = glyph.id;
+                    baseline = glyph.baseline;
+                }
+            }
+            const char* layout = style == LayoutStyle::homework ? " in homework" : "";
+            check(lines, fmt::format("{}, width {}{}", text, width, layout));
+        }
+    }
+}
+
 /// Writes the text at widths from `narrowest` to 460 and checks that no line starts with a closing
 /// bracket or quotation mark or ends with an opening one. A bracket or a curly or CJK mark shows
 /// which it is; a straight one or a guillemet opens when a letter follows it.
@@ -104,32 +136,14 @@ void expect_marks_kept(const std::u32string& source, std::span<const LayoutStyle
         append_utf8(text, c);
     }
     ASSERT_EQ(text::parse_with_literals(text).size(), source.size());
-    Parameters params = steady_page();
-    params.font_size = 24;
-    for (const LayoutStyle style : styles) {
-        params.layout_style = style;
-        for (std::uint32_t width = narrowest; width <= 460; width += 3) {
-            params.width = width;
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
-            int baseline = 0;
-            for (const Glyphs& page : page_glyphs(text, params)) {
-                for (const FineGlyphImage& glyph : page) {
-                    if (lines.empty() || glyph.baseline != baseline) {
-                        lines.emplace_back(glyph.id, glyph.id);
-                    }
-                    lines.back().second = glyph.id;
-                    baseline = glyph.baseline;
-                }
-            }
-            const char* layout = style == LayoutStyle::homework ? " in homework" : "";
-            for (const auto& [first, last] : lines) {
-                EXPECT_FALSE(is_among(source[first], kMarks) && !opens[first])
-                    << text << ", width " << width << layout << ": a line starts at " << first;
-                EXPECT_FALSE(is_among(source[last], kMarks) && opens[last])
-                    << text << ", width " << width << layout << ": a line ends at " << last;
-            }
+    for_each_width(text, styles, narrowest, [&](const ItemLines& lines, const std::string& where) {
+        for (const auto& [first, last] : lines) {
+            EXPECT_FALSE(is_among(source[first], kMarks) && !opens[first])
+                << where << ": a line starts at " << first;
+            EXPECT_FALSE(is_among(source[last], kMarks) && opens[last])
+                << where << ": a line ends at " << last;
         }
-    }
+    });
 }
 
 TEST(LineBreaking, QuotationMarksStayWithTheWordsTheyOpenAndClose) {
