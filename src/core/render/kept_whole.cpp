@@ -20,6 +20,8 @@ constexpr std::u32string_view kUnits = U"%‰℃℉°";
 constexpr std::u32string_view kFormulaSigns = U"=＝<>≤≥≠≈≡±∓×÷+−";
 constexpr std::u32string_view kDigitSeparators = U".,";
 constexpr std::u32string_view kAddressStarts[] = {U"http://", U"https://", U"ftp://", U"www."};
+/// A line may break beside these inside a run: after "well—" or "input/".
+constexpr std::u32string_view kBreaksBeside = U"-‐‒–—―/⁄∕";
 
 /// Whether the item may belong to a token: a character that is neither a blank nor wide, or a
 /// piece of a formula written in the line.
@@ -90,6 +92,26 @@ bool is_formula(std::u32string_view text) {
     return sign && operand && text.size() >= 2;
 }
 
+/// A Latin letter or a digit, accented or not.
+bool is_latin_alphanumeric(char32_t c) {
+    return is_ascii_alphanumeric(c) || (is_latin_script(c) && is_alphabetic(c));
+}
+
+/// A character of Latin text: a Latin letter or digit, or one that is no letter, such as a sign or
+/// a mark.
+bool is_latin_text(char32_t c) {
+    return c != U'\0' && (is_latin_alphanumeric(c) || !is_alphabetic(c));
+}
+
+/// Whether a line must not break between these two characters of a run: a sign or a mark joined
+/// to a letter or a digit, as in "$100", "10:30", "#42", "@user" or "e.g.". Between two letters or
+/// digits the words stay whole by the word rule, and break where a word is longer than a line.
+bool joins(char32_t before, char32_t after) {
+    if (!is_latin_text(before) || !is_latin_text(after)) return false;
+    if (is_among(before, kBreaksBeside) || is_among(after, kBreaksBeside)) return false;
+    return is_latin_alphanumeric(before) != is_latin_alphanumeric(after);
+}
+
 bool is_kept_whole(std::u32string_view text) {
     return text.size() >= 2 && (is_email(text) || is_web_address(text) ||
                                 is_signed_or_unit_number(text) || is_formula(text));
@@ -127,6 +149,16 @@ std::vector<bool> kept_whole(text::ItemSpan items) {
         if (is_kept_whole(std::u32string_view(token).substr(start, stop - start))) {
             std::fill(kept.begin() + std::ptrdiff_t(first + start + 1),
                       kept.begin() + std::ptrdiff_t(first + stop), true);
+        }
+        // A mark that closes what stands before the blank, such as a "!" set apart, does not join
+        // what follows it: it may not start a line.
+        std::size_t joined = 0;
+        while (joined < token.size() && is_among(token[joined], kClosers) &&
+               !is_among(token[joined], kOpeners)) {
+            ++joined;
+        }
+        for (std::size_t i = joined + 1; i < token.size(); ++i) {
+            if (joins(token[i - 1], token[i])) kept[first + i] = true;
         }
         first = end;
     }

@@ -12,6 +12,7 @@
 #include "base/utf.hpp"
 #include "core/render/fine_raster.hpp"
 #include "core/render/fixture.hpp"
+#include "core/render/glyph/char_class.hpp"
 #include "core/render/illustration_pieces.hpp"
 #include "core/render/line_fit/line_metrics.hpp"
 #include "core/text/parse.hpp"
@@ -59,11 +60,13 @@ TEST(LineBreaking, KeepsWordsWholeAndPunctuationOffTheMargin) {
     params.monospaced = true;
     params.width = 240;  // Ten half cells a line.
     const std::pair<std::string, std::string> cases[] = {
-        {"one two three", "onetwo|three"},     {"abcd well-read", "abcd|well-read"},
-        {"abcdef don't", "abcdef|don't"},      {"abcdefghijklm", "abcdefghij|klm"},
-        {"abcdefghij klm", "abcdefghij|klm"},  {"abcdefghij, k", "abcdefghi|j,k"},
-        {"abcdefghi !k", "abcdefghi!|k"},      {"一二三四五六", "一二三四五|六"},
-        {"一二三四五，六", "一二三四|五，六"}, {"一二三四，。", "一二三|四，。"},
+        {"one two three", "onetwo|three"},    {"abcd well-read", "abcd|well-read"},
+        {"abcdef don't", "abcdef|don't"},     {"abcdefghijklm", "abcdefghij|klm"},
+        {"abcdefghij klm", "abcdefghij|klm"}, {"abcdefghij, k", "abcdefghi|j,k"},
+        {"abcdefghi !k", "abcdefghi!|k"},     {"一二三四五六", "一二三四五|六"},
+        {"abcdefgh $100", "abcdefgh|$100"},   {"abcdef 10:30", "abcdef|10:30"},
+        {"一二三四五$5", "一二三四五|$5"},    {"一二三四五，六", "一二三四|五，六"},
+        {"一二三四，。", "一二三|四，。"},
     };
     for (const auto& [source, expected] : cases) {
         EXPECT_EQ(broken(source, params), expected);
@@ -189,6 +192,38 @@ TEST(LineBreaking, GuillemetsOpenAndCloseEitherWay) {
         U"Le titre «Bonjour», «Merci» et «Adieu», «Salut» restait là. Il a dit: «Je "
         U"lis ‹Patrie› volontiers.» Elle a demandé: «Quand?» «Demain», a-t-il dit.",
         kStyles);
+}
+
+/// Writes the text at widths from 200 to 460 and checks that every line starts after a blank,
+/// beside a hyphen, dash or slash, or beside a Chinese or Japanese character: never inside a run
+/// such as
+/// "$100", "10:30" or "@user".
+void expect_runs_kept(const std::u32string& source, std::span<const LayoutStyle> styles) {
+    std::string text;
+    for (const char32_t c : source) {
+        append_utf8(text, c);
+    }
+    ASSERT_EQ(text::parse_with_literals(text).size(), source.size());
+    const auto breaks_beside = [&](std::size_t index) {
+        return is_among(source[index], U"-‐‒–—―/") || !glyph::is_letter_spaced(source[index]);
+    };
+    for_each_width(text, styles, 200, [&](const ItemLines& lines, const std::string& where) {
+        for (const auto& [first, last] : lines) {
+            EXPECT_TRUE(first == 0 || is_white_space(source[first - 1]) || breaks_beside(first) ||
+                        breaks_beside(first - 1))
+                << where << ": a line starts at " << first;
+        }
+    });
+}
+
+TEST(LineBreaking, SignsAndMarksStayInsideTheirRuns) {
+    constexpr LayoutStyle kStyles[] = {LayoutStyle::standard, LayoutStyle::homework};
+    expect_runs_kept(
+        U"It costs about $100 or €20 or £5, see #42 and @user at 10:30 on 2024-01-02, e.g. the "
+        U"x-ray of f(x) at 3.14 or 1,000,000 items, well—said, i.e. AT&T and a*b and 10:30:15 or "
+        U"12:00pm, #tag and @name.",
+        kStyles);
+    expect_runs_kept(U"他在10:30付了$100，又在#42号看了@user的“AI”和e.g.的例子，约€20。", kStyles);
 }
 
 TEST(Paragraphs, OnlyThoseThatStartWithTextAreIndented) {
