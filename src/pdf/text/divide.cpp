@@ -69,6 +69,24 @@ std::optional<Stretch> find_interruption(Segments segments, const std::vector<st
     return std::nullopt;
 }
 
+/// Whether a segment runs across `split`, from one side of it to the other.
+bool crosses_split(const TextSegment& segment, double split) {
+    return segment.box.x0 < split && split < segment.box.x1;
+}
+
+/// Whether `lower` is the line after `upper` in one text: a line's step under it, starting
+/// where it starts, or, where `upper` may open a paragraph, under the text after its first word,
+/// as the lines of a numbered heading or an item do, or left of its indent.
+bool is_next_line(const TextSegment& upper, const TextSegment& lower, bool may_open = false) {
+    const double step = lower.box.y1 - upper.box.y1;
+    const double slack = kAlignedStarts * lower.size;
+    const double indent = upper.box.x0 - lower.box.x0;
+    return step > 0 && step <= kMaxLineStep * lower.size &&
+           (std::abs(indent) <= slack ||
+            (may_open && (std::abs(upper.word_starts[0] - lower.box.x0) <= slack ||
+                          (indent > 0 && indent <= kMaxIndent * lower.size))));
+}
+
 /// Where the text of two columns lies.
 class ColumnExtents {
 public:
@@ -120,9 +138,7 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
         for (std::size_t other = index; other-- > 0;) {
             const TextSegment& above = segments[other];
             if (above.group == line.group) continue;
-            return line.box.y1 - above.box.y1 <= kMaxLineStep * line.size &&
-                   above.box.x0 < *split && *split < above.box.x1 &&
-                   std::abs(above.box.x0 - line.box.x0) <= kAlignedStarts * line.size;
+            return crosses_split(above, *split) && is_next_line(above, line);
         }
         return false;
     };
@@ -199,20 +215,86 @@ bool are_short_columns(Segments segments, double split) {
     return count_beside(sides[0], sides[1]) > 0 && count_beside(sides[1], sides[0]) > 0;
 }
 
+/// Whether the line at `index` stands alone beside `split`: no other text shares its baseline,
+/// nor any beyond the split its height.
+bool stands_alone(Segments segments, std::size_t index, double split) {
+    const TextSegment& line = segments[index];
+    const auto shares_baseline = [&](std::size_t other) {
+        return other < segments.size() && segments[other].group == line.group;
+    };
+    if ((index > 0 && shares_baseline(index - 1)) || shares_baseline(index + 1)) return false;
+    return std::ranges::none_of(segments, [&](const TextSegment& other) {
+        return other.box.x0 >= split && other.box.y0 < line.box.y1 && other.box.y1 > line.box.y0;
+    });
+}
+
+/// For each segment, whether it runs across `split`.
+std::vector<bool> crossing_split(Segments segments, double split) {
+    std::vector<bool> crossing;
+    crossing.reserve(segments.size());
+    for (const TextSegment& segment : segments)
+        crossing.push_back(crosses_split(segment, split));
+    return crossing;
+}
+
+/// For each segment, whether it is read with the text across `split`: it runs across it, or it
+/// is a line of that text on its own, keeping to one side of the split only because it is short,
+/// as the last line of a paragraph right above columns or the first line of one right below
+/// them. Such a line read with the columns would be read before the column beyond the split.
+/// The text's line next to it fills the width of the columns, as a paragraph across them does,
+/// where a line of a listing beside its output only reaches into the gutter.
+std::vector<bool> read_across(Segments segments, const std::vector<bool>& crossing, double split) {
+    double far_edge = -std::numeric_limits<double>::infinity();
+    for (const TextSegment& segment : segments) {
+        if (segment.box.x0 >= split) far_edge = std::max(far_edge, segment.box.x1);
+    }
+    const auto is_line_of_text = [&](std::size_t index) {
+        const TextSegment& line = segments[index];
+        return crossing[index] && line.box.x1 >= far_edge - kGutterWidth * line.size;
+    };
+    std::vector<bool> read = crossing;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        if (crossing[index]) continue;
+        const bool ends_text = index > 0 && is_line_of_text(index - 1) &&
+                               is_next_line(segments[index - 1], segments[index], true);
+        const bool opens_text = index + 1 < segments.size() && is_line_of_text(index + 1) &&
+                                is_next_line(segments[index], segments[index + 1]);
+        read[index] = (ends_text || opens_text) && stands_alone(segments, index, split);
+    }
+    return read;
+}
+
 /// Columns with text across them, such as a title, a figure or its caption: the first run of
 /// segments that either all cross the gutter or all keep to one side of it, or the left column of
 /// the first or the last lines of the columns where they are too few to show columns alone.
 std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& sheet) {
     const auto gutter = find_crossed_gutter(segments, sheet.order);
     if (!gutter || gutter->crossings == 0) return std::nullopt;
+    const std::vector<bool> crossing = crossing_split(segments, gutter->split);
+    std::vector<bool> across = read_across(segments, crossing, gutter->split);
     const auto crosses = [&](const TextSegment& segment) {
-        return segment.box.x0 < gutter->split && gutter->split < segment.box.x1;
+        return across[static_cast<std::size_t>(&segment - segments.data())];
     };
-    const std::vector<Stretch> runs = runs_of(segments, crosses);
-    const bool has_columns = std::ranges::any_of(runs, [&](const Stretch& run) {
-        return !crosses(segments[run.begin]) && detect_columns(run.of(segments), sheet);
-    });
-    if (!has_columns) return std::nullopt;
+    const auto runs_with_columns = [&](const std::vector<Stretch>& runs) {
+        return std::ranges::count_if(runs, [&](const Stretch& run) {
+            return !crosses(segments[run.begin]) && detect_columns(run.of(segments), sheet);
+        });
+    };
+    std::vector<Stretch> runs = runs_of(segments, crosses);
+    auto columns = runs_with_columns(runs);
+    // Columns that only show with such a line, as where it tips the balance of rows with text on
+    // both sides of the gutter, keep it.
+    if (across != crossing) {
+        std::vector<bool> read = std::exchange(across, crossing);
+        std::vector<Stretch> plain_runs = runs_of(segments, crosses);
+        if (const auto plain_columns = runs_with_columns(plain_runs); plain_columns > columns) {
+            runs = std::move(plain_runs);
+            columns = plain_columns;
+        } else {
+            across = std::move(read);
+        }
+    }
+    if (columns == 0) return std::nullopt;
     const auto short_columns = [&](Segments lines) {
         return !detect_columns(lines, sheet) && are_short_columns(lines, gutter->split);
     };

@@ -1057,5 +1057,52 @@ TEST(PdfColumns, TheLastLineOfTextAcrossTheColumnsStaysWithIt) {
               join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text());
 }
 
+TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
+    // A page in one column with examples side by side in its middle, each a line of input, its
+    // result beyond a wide space, and a short line: the short last line of the paragraph above
+    // them and the short line that opens the paragraph below them keep within the left examples,
+    // yet start under and over the text across the page. They are read with that text, and the
+    // examples one after the other.
+    const std::vector<std::string> above = {
+        "A paragraph across the whole page runs on to its",
+        "short last line.",
+    };
+    const std::vector<std::string> below = {
+        "Then a new paragraph",
+        "goes on across the whole of the page, line by line",
+        "to its end.",
+    };
+    std::string page;
+    double y = 190;
+    for (const std::string& line : above) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    std::vector<std::string> examples[2];
+    for (int example = 1; example <= 2; ++example) {
+        y -= kLineStep / 2;
+        for (int side = 0; side < 2; ++side) {
+            const double x = side == 0 ? 20 : 172;
+            const std::string input = fmt::format("{} input {}", side == 0 ? "left" : "right",
+                                                  example == 1 ? "one" : "two");
+            page += courier(x, y, input) +
+                    courier(x + kAdvance * static_cast<double>(input.size()) + 16, y, "-> yes") +
+                    courier(x, y - kLineStep, "more input lines") +
+                    courier(x, y - 2 * kLineStep, "x");
+            examples[side].insert(examples[side].end(),
+                                  {input + " -> yes", "more input lines", "x"});
+        }
+        y -= 3 * kLineStep;
+    }
+    y -= kLineStep / 2;
+    for (const std::string& line : below) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 340 220]"),
+              join(above, "\n") + "\n\n" + join(examples[0], "\n") + "\n\n" +
+                  join(examples[1], "\n") + "\n\n" + join(below, "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
