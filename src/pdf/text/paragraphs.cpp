@@ -333,14 +333,27 @@ MarginNames margin_names(Segments segments) {
     }
     const double end = shared_end(std::move(ends));
     if (end == 0) return as_printed();
+    // A name starts with a word, where the number of a listing's line, set out so too, is
+    // figures, and the mark of an item a sign.
+    const auto starts_with_word = [](const TextSegment& segment) {
+        const std::string_view words = trim(segment.text);
+        return has_word(words.substr(0, words.find(' ')));
+    };
     // The edge where the text of the full lines starts: the place that the most of them share,
     // taken from their last segments, as the names before some of them start wherever their
-    // length puts them.
+    // length puts them. A name set close before its text shares the text's segment, whose text
+    // then starts after its first word, where that stands further apart than words do: on a page
+    // of few full lines, as an entry's among listings, most of them may have a name.
     std::vector<std::pair<double, double>> starts;
     for (const Stretch& line : lines) {
         const TextSegment& last = segments[line.end - 1];
-        if (last.is_substantial() && std::abs(last.box.x1 - end) <= kJustifiedEdge * last.size)
-            starts.emplace_back(last.box.x0, last.size);
+        if (!last.is_substantial() || std::abs(last.box.x1 - end) > kJustifiedEdge * last.size)
+            continue;
+        starts.emplace_back(last.box.x0, last.size);
+        if (last.word_starts[0] - last.first_word_end >= kNarrowGutterWidth * last.size &&
+            starts_with_word(last)) {
+            starts.emplace_back(last.word_starts[0], last.size);
+        }
     }
     std::ranges::sort(starts);
     double edge = 0;
@@ -359,12 +372,6 @@ MarginNames margin_names(Segments segments) {
     // starts: after a name in a segment of its own, the line's next segment. A name set closer
     // is the first word of the line's segment, further than a word space from the text after
     // it, which starts at the edge.
-    // A name starts with a word, where the number of a listing's line, set out so too, is
-    // figures.
-    const auto starts_with_word = [](const TextSegment& segment) {
-        const std::string_view words = trim(segment.text);
-        return has_word(words.substr(0, words.find(' ')));
-    };
     const auto set_out = [&](const TextSegment& name, const TextSegment& text) {
         return starts_with_word(name) && name.box.x0 < edge - kGutterWidth * name.size &&
                name.box.x1 < edge && text.box.x0 - name.box.x1 <= kMaxGapWithinLine * text.size;
