@@ -371,7 +371,7 @@ MarginNames margin_names(Segments segments) {
     // Of each line, the name set out before its text, if any, and the segment where that text
     // starts: after a name in a segment of its own, the line's next segment. A name set closer
     // is the first word of the line's segment, further than a word space from the text after
-    // it, which starts at the edge.
+    // it, which starts at the edge, or further in as an indented first line.
     const auto set_out = [&](const TextSegment& name, const TextSegment& text) {
         return starts_with_word(name) && name.box.x0 < edge - kGutterWidth * name.size &&
                name.box.x1 < edge && text.box.x0 - name.box.x1 <= kMaxGapWithinLine * text.size;
@@ -389,7 +389,8 @@ MarginNames margin_names(Segments segments) {
                    pieces &&
                    first.word_starts[0] - first.first_word_end >= kNarrowGutterWidth * first.size &&
                    set_out(pieces->word, pieces->text) &&
-                   std::abs(pieces->text.box.x0 - edge) <= kStartTolerance * pieces->text.size) {
+                   pieces->text.box.x0 - edge >= -kStartTolerance * pieces->text.size &&
+                   pieces->text.box.x0 - edge <= kMaxIndent * pieces->text.size) {
             name_of[at] = &found.parted.emplace_back(std::move(pieces->word));
             text_of[at] = &found.parted.emplace_back(std::move(pieces->text));
         }
@@ -455,7 +456,11 @@ MarginNames margin_names(Segments segments) {
     std::vector<bool> taken(lines.size(), false);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         if (name_of[at] == nullptr) continue;
-        if (at + 1 < lines.size() && runs_into(at, /*under_word=*/true)) taken[at] = true;
+        // The pages of an entry of an index run on from its leader under the first of them.
+        if (at + 1 < lines.size() && runs_into(at, /*under_word=*/true) &&
+            !ends_in_leader(text_of[at]->text)) {
+            taken[at] = true;
+        }
         const TextSegment& text = *text_of[at];
         // A paragraph that the stretch opens with, no name beside its first line, may go on
         // from the column before, which its names would then part it from: they stay in it.
