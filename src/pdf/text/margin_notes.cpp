@@ -362,8 +362,10 @@ std::optional<std::vector<TextSegment>> join_line_numbers(Segments stretch) {
         }
         bool joined = false;
         for (const LeadingNumber& number : run) {
+            // A number alone on its line has no text after it, which may be the stretch's end.
+            if (!number.apart || std::isnan(number.text_start)) continue;
             const double indent = number.text_start - nearest;
-            if (number.apart && indent > kStartTolerance * stretch[number.index + 1].size) {
+            if (indent > kStartTolerance * stretch[number.index + 1].size) {
                 joins[number.index] = true;
                 joined = true;
             }

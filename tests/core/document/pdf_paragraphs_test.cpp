@@ -1457,6 +1457,9 @@ TEST(PdfParagraphs, ANumberedLineSetDeeperInKeepsItsNumber) {
          numbered(7, "/F", 10, lines_at(36, 240, kParagraph) + show(36, 204, kParagraph[0]), 192,
                   260),
          kJoined + "\n" + kParagraph[0] + "\n" + whole},
+        // The number of a line left blank under the last, the last segment of the page.
+        {"a last line left blank", numbered(7, "/F", 10, show(30 - 0.556 * 7 * 2, 36, "13", 7)),
+         whole + "\n13"},
         // The rows of a table that numbers them, its next column set apart from the numbers, keep
         // their cells apart however far in a row's first cell starts.
         {"rows of a table",
