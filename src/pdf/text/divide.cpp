@@ -270,31 +270,35 @@ std::vector<bool> read_across(Segments segments, const std::vector<bool>& crossi
 std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& sheet) {
     const auto gutter = find_crossed_gutter(segments, sheet.order);
     if (!gutter || gutter->crossings == 0) return std::nullopt;
-    const std::vector<bool> crossing = crossing_split(segments, gutter->split);
-    std::vector<bool> across = read_across(segments, crossing, gutter->split);
-    const auto crosses = [&](const TextSegment& segment) {
-        return across[static_cast<std::size_t>(&segment - segments.data())];
+    // The runs of segments that are read across the split, or not, by `across`, and how many of
+    // the others hold columns.
+    struct Runs {
+        std::vector<bool> across;
+        std::vector<Stretch> runs;
+        std::ptrdiff_t columns = 0;
     };
-    const auto runs_with_columns = [&](const std::vector<Stretch>& runs) {
-        return std::ranges::count_if(runs, [&](const Stretch& run) {
-            return !crosses(segments[run.begin]) && detect_columns(run.of(segments), sheet);
+    const auto runs_by = [&](std::vector<bool> across) {
+        Runs found{.across = std::move(across)};
+        found.runs = runs_of(segments, [&](const TextSegment& segment) {
+            return found.across[static_cast<std::size_t>(&segment - segments.data())];
         });
+        found.columns = std::ranges::count_if(found.runs, [&](const Stretch& run) {
+            return !found.across[run.begin] && detect_columns(run.of(segments), sheet);
+        });
+        return found;
     };
-    std::vector<Stretch> runs = runs_of(segments, crosses);
-    auto columns = runs_with_columns(runs);
+    const std::vector<bool> crossing = crossing_split(segments, gutter->split);
+    Runs read = runs_by(read_across(segments, crossing, gutter->split));
     // Columns that only show with such a line, as where it tips the balance of rows with text on
     // both sides of the gutter, keep it.
-    if (across != crossing) {
-        std::vector<bool> read = std::exchange(across, crossing);
-        std::vector<Stretch> plain_runs = runs_of(segments, crosses);
-        if (const auto plain_columns = runs_with_columns(plain_runs); plain_columns > columns) {
-            runs = std::move(plain_runs);
-            columns = plain_columns;
-        } else {
-            across = std::move(read);
-        }
+    if (read.across != crossing) {
+        if (Runs plain = runs_by(crossing); plain.columns > read.columns) read = std::move(plain);
     }
-    if (columns == 0) return std::nullopt;
+    if (read.columns == 0) return std::nullopt;
+    const std::vector<Stretch>& runs = read.runs;
+    const auto crosses = [&](const TextSegment& segment) {
+        return read.across[static_cast<std::size_t>(&segment - segments.data())];
+    };
     const auto short_columns = [&](Segments lines) {
         return !detect_columns(lines, sheet) && are_short_columns(lines, gutter->split);
     };
