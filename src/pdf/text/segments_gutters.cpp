@@ -375,26 +375,30 @@ std::optional<double> note_start(const InkSpan& line, const Group& group, const 
 bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& first,
                  const Gap& second) {
     if (!second.is_wide() || !first.keeps_line()) return false;
-    const auto ending = [&](const Gap& gap, std::size_t& parted) {
+    // How many of the other lines within reach end a text where `gap` starts, and how many of
+    // the baselines within reach go on from there on another baseline.
+    struct Ending {
+        std::size_t lines = 0;
+        std::size_t parted = 0;
+    };
+    const auto ending = [&](const Gap& gap) {
         const auto at_edge = [&](double x) {
             return std::abs(x - gap.from) <= kJustifiedEdge * gap.size;
         };
-        std::size_t lines = 0;
+        Ending found;
         for (std::size_t index = own - std::min(own, kGutterReach);
              index < std::min(spans.size(), own + kGutterReach + 1); ++index) {
             const InkSpan& span = spans[index];
             if (span.angle != spans[own].angle) continue;
             const auto beyond = std::ranges::find_if(
                 span.gaps, [&](const Gap& other) { return at_edge(other.from); });
-            if (beyond != span.gaps.end()) parted += beyond->parts_baselines();
-            lines += index != own && (at_edge(span.end) || beyond != span.gaps.end());
+            if (beyond != span.gaps.end()) found.parted += beyond->parts_baselines();
+            found.lines += index != own && (at_edge(span.end) || beyond != span.gaps.end());
         }
-        return lines;
+        return found;
     };
-    std::size_t parted = 0;
-    std::size_t ignored = 0;
-    const std::size_t edge = ending(second, parted);
-    return parted > 0 && edge >= kMinGutterLines && edge > ending(first, ignored);
+    const Ending edge = ending(second);
+    return edge.parted > 0 && edge.lines >= kMinGutterLines && edge.lines > ending(first).lines;
 }
 
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text
