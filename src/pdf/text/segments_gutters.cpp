@@ -408,11 +408,15 @@ bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& fir
 /// the gutter, and a wide one over a narrow one, as after the number of an entry in a list; where
 /// they show both alike, the wider, as a loose space before the last word of a column's line is
 /// narrower than the gutter after it; and the second where the text between goes with the text
-/// before.
+/// before. A gutter taken so gives way only to one that the baselines show more clearly, not to a
+/// wider one: the text after it, as the number of a chapter that opens the other column's line
+/// beside the last entry of a column of contents, starts that line.
 std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
     struct Found {
         Gap gap;
         std::size_t support;
+        /// Taken over the gap before it, as the text between them goes with the text before.
+        bool after_piece = false;
     };
     std::vector<Found> found;
     for (const Gap& gap : spans[own].gaps) {
@@ -426,9 +430,12 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
             found.push_back({gap, *support});
         } else if (!found.empty() && text_after(found.size() - 1)) {
             const Found& last = found.back();
-            if (std::tuple(gap.is_wide(), *support, gap.width()) >
-                    std::tuple(last.gap.is_wide(), last.support, last.gap.width()) ||
-                goes_before(spans, own, last.gap, gap)) {
+            // Alike, the wider wins, unless the last was taken for the text before it.
+            const auto width = [&](const Gap& of) { return last.after_piece ? 0 : of.width(); };
+            if (goes_before(spans, own, last.gap, gap)) {
+                found.back() = {gap, *support, true};
+            } else if (std::tuple(gap.is_wide(), *support, width(gap)) >
+                       std::tuple(last.gap.is_wide(), last.support, width(last.gap))) {
                 found.back() = {gap, *support};
             }
         }

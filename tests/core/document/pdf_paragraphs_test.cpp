@@ -2911,5 +2911,64 @@ TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) 
     }
 }
 
+TEST(PdfParagraphs, AChapterBesideTheLastEntryOfAColumnOfContentsOpensItsOwnLine) {
+    // Contents in two columns, each entry's page flush right after its leaders, the columns set
+    // to steps of their own. The last entry of the left column stands on one baseline with a
+    // chapter of the right one, whose number the entries above it line up with.
+    struct Entry {
+        std::string number;
+        std::string title;
+        std::string page;
+    };
+    const auto write = [](const std::vector<Entry>& entries, double start, double edge, double top,
+                          double step, std::string& page, std::vector<std::string>& expected) {
+        double y = top;
+        for (const Entry& entry : entries) {
+            // A chapter is set apart from the entries above it, its number out in the margin
+            // before their numbers, and has no leaders.
+            const bool chapter = entry.number.find('.') == std::string::npos;
+            if (chapter && y != top) y -= step / 2;
+            const double title_start = chapter ? start : start + 25;
+            const double title_end = title_start + helvetica_width(entry.title);
+            const double page_start = edge - helvetica_width(entry.page);
+            std::string leaders;
+            while (!chapter && title_end + 4 + helvetica_width(leaders + " .") < page_start - 15)
+                leaders += leaders.empty() ? "." : " .";
+            page += show(chapter ? start - 19 : start, y, entry.number) +
+                    show(title_start, y, entry.title) + show(page_start, y, entry.page);
+            if (!leaders.empty()) page += show(title_end + 4, y, leaders);
+            expected.push_back(entry.number + " " + entry.title + " " +
+                               (leaders.empty() ? "" : leaders + " ") + entry.page);
+            y -= step;
+        }
+    };
+    std::string page = show(72, 710, "Contents", 12);
+    std::vector<std::string> left = {"Contents"};
+    std::vector<std::string> right;
+    write({{"1", "Introduction", "3"},
+           {"2", "Installation", "3"},
+           {"2.1", "Obtaining the package", "3"},
+           {"2.2", "Installing it by hand", "3"},
+           {"2.3", "The development version", "4"},
+           {"2.4", "What the package holds", "4"},
+           {"3", "A guide for users", "4"},
+           {"3.1", "Getting started", "4"}},
+          88, 290, 680, 14, page, left);
+    write({{"3.2", "Compilation", "5"},
+           {"3.3", "Options of the template", "5"},
+           {"3.4", "More options", "6"},
+           {"3.5", "Style and format", "7"},
+           {"3.6", "Personal information", "9"},
+           {"3.7", "Writing the thesis", "11"},
+           {"3.8", "Front matter", "11"},
+           {"3.9", "Back matter", "13"},
+           {"4", "What the package needs", "14"}},
+          319, 520, 680, 112.0 / 8.5, page, right);
+    const std::string text = summary(document::import_text(
+        "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
+        kDocumentLimits));
+    EXPECT_EQ(text, join(left, "\n") + "\n\n" + join(right, "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
