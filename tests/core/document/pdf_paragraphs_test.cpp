@@ -928,35 +928,52 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
 }
 
 TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
-    // Chinese set full from x 100 to 352, the names of the entry's commands in a typewriter
-    // face ending 6 units short of it on the baselines of its first two lines, close enough to
+    // A Chinese entry set full from x 100 to 352, 21 characters a line, with the names of its
+    // commands in a typewriter face before the baselines of its first two lines, close enough to
     // be read with their lines' text where the number of a listing's line stands between them.
     // Of the lines that end at the edge, only one starts where the entry's text does.
-    const auto name = [](double y, std::string_view text) {
-        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n",
-                           94 - 6 * static_cast<double>(text.size()), y, text);
-    };
-    const std::u32string_view entry[] = {U"汉字与汉字之间的间距由这个参数给出，它的默",
-                                         U"认值为零，可以伸缩，使一行的字排满版心；汉",
-                                         U"字与西文字母之间的间距则由后一个参数给出，",
-                                         U"其默认值是四分之一个汉字的宽度。"};
-    std::string content = name(360, "kanjiskip") + name(344, "xkanjiskip");
-    for (std::size_t line = 0; line < std::size(entry); ++line)
-        content += show_chinese(100, 360 - 16 * static_cast<double>(line), entry[line]);
-    content += show(84, 296, "4563", 7) +
+    constexpr std::u32string_view entry =
+        U"汉字与汉字之间的间距由这个参数给出，它的默认值为零，可以伸缩，使一行的字排满版心；"
+        U"汉字与西文字母之间的间距则由后一个参数给出，其默认值是四分之一个汉字的宽度。";
+    // The names end at `name_end`; the first line is indented by `indent` characters.
+    const auto page = [&](double name_size, double name_end, std::size_t indent) {
+        const auto name = [&](double y, std::string_view text) {
+            return fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", name_size,
+                               name_end - 0.6 * name_size * static_cast<double>(text.size()), y,
+                               text);
+        };
+        std::string content = name(360, "kanjiskip") + name(344, "xkanjiskip");
+        for (std::size_t line = 0, from = 0; from < entry.size(); ++line) {
+            const std::size_t room = line == 0 ? 21 - indent : 21;
+            content += show_chinese(100 + 12 * static_cast<double>(line == 0 ? indent : 0),
+                                    360 - 16 * static_cast<double>(line), entry.substr(from, room));
+            from += room;
+        }
+        return content + show(84, 296, "4563", 7) +
                "BT /C 10 Tf 104 296 Td (ltjsetparameter{kanjiskip=0pt}) Tj ET\n";
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"names 6 units short of the edge", page(10, 94, 0)},
+        // A name in the text's size before a first line indented by a character stands closer
+        // to it than a column's gap.
+        {"a name before an indented first line", page(12, 94.25, 1)},
+    };
     const std::string fonts =
         "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
-    const std::string text = summary(document::import_text(
-        "test.pdf",
-        TestPdf{.pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
-            .bytes(),
-        kDocumentLimits));
-    EXPECT_EQ(text,
-              "kanjiskip\nxkanjiskip\n"
-              "汉字与汉字之间的间距由这个参数给出，它的默认值为零，可以伸缩，使一行的字排满版心；"
-              "汉字与西文字母之间的间距则由后一个参数给出，其默认值是四分之一个汉字的宽度。\n"
-              "4563 ltjsetparameter{kanjiskip=0pt}");
+    for (const auto& [case_name, content] : cases) {
+        EXPECT_EQ(
+            summary(document::import_text(
+                "test.pdf",
+                TestPdf{
+                    .pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
+                    .bytes(),
+                kDocumentLimits)),
+            "kanjiskip\nxkanjiskip\n"
+            "汉字与汉字之间的间距由这个参数给出，它的默认值为零，可以伸缩，使一行的字排满版心；"
+            "汉字与西文字母之间的间距则由后一个参数给出，其默认值是四分之一个汉字的宽度。\n"
+            "4563 ltjsetparameter{kanjiskip=0pt}")
+            << case_name;
+    }
 }
 
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
