@@ -339,6 +339,11 @@ MarginNames margin_names(Segments segments) {
         const std::string_view words = trim(segment.text);
         return has_word(words.substr(0, words.find(' ')));
     };
+    // Whether a segment's first word stands further apart from the words after it than words
+    // do, as a name set close before the text of its line.
+    const auto first_word_apart = [](const TextSegment& segment) {
+        return segment.word_starts[0] - segment.first_word_end >= kNarrowGutterWidth * segment.size;
+    };
     // The edge where the text of the full lines starts: the place that the most of them share,
     // taken from their last segments, as the names before some of them start wherever their
     // length puts them. A name set close before its text shares the text's segment, whose text
@@ -350,10 +355,8 @@ MarginNames margin_names(Segments segments) {
         if (!last.is_substantial() || std::abs(last.box.x1 - end) > kJustifiedEdge * last.size)
             continue;
         starts.emplace_back(last.box.x0, last.size);
-        if (last.word_starts[0] - last.first_word_end >= kNarrowGutterWidth * last.size &&
-            starts_with_word(last)) {
+        if (first_word_apart(last) && starts_with_word(last))
             starts.emplace_back(last.word_starts[0], last.size);
-        }
     }
     std::ranges::sort(starts);
     double edge = 0;
@@ -386,9 +389,7 @@ MarginNames margin_names(Segments segments) {
             name_of[at] = &first;
             text_of[at] = &segments[line.begin + 1];
         } else if (std::optional<PartedWord> pieces = part_first_word(first);
-                   pieces &&
-                   first.word_starts[0] - first.first_word_end >= kNarrowGutterWidth * first.size &&
-                   set_out(pieces->word, pieces->text) &&
+                   pieces && first_word_apart(first) && set_out(pieces->word, pieces->text) &&
                    pieces->text.box.x0 - edge >= -kStartTolerance * pieces->text.size &&
                    pieces->text.box.x0 - edge <= kMaxIndent * pieces->text.size) {
             name_of[at] = &found.parted.emplace_back(std::move(pieces->word));
