@@ -60,13 +60,25 @@ TEST(LineBreaking, KeepsWordsWholeAndPunctuationOffTheMargin) {
     params.monospaced = true;
     params.width = 240;  // Ten half cells a line.
     const std::pair<std::string, std::string> cases[] = {
-        {"one two three", "onetwo|three"},    {"abcd well-read", "abcd|well-read"},
-        {"abcdef don't", "abcdef|don't"},     {"abcdefghijklm", "abcdefghij|klm"},
-        {"abcdefghij klm", "abcdefghij|klm"}, {"abcdefghij, k", "abcdefghi|j,k"},
-        {"abcdefghi !k", "abcdefghi!|k"},     {"一二三四五六", "一二三四五|六"},
-        {"abcdefgh $100", "abcdefgh|$100"},   {"abcdef 10:30", "abcdef|10:30"},
-        {"一二三四五$5", "一二三四五|$5"},    {"一二三四五，六", "一二三四|五，六"},
+        {"one two three", "onetwo|three"},
+        {"abcd well-read", "abcd|well-read"},
+        {"abcdef don't", "abcdef|don't"},
+        {"abcdefghijklm", "abcdefghij|klm"},
+        {"abcdefghij klm", "abcdefghij|klm"},
+        {"abcdefghij, k", "abcdefghi|j,k"},
+        {"abcdefghi !k", "abcdefghi!|k"},
+        {"一二三四五六", "一二三四五|六"},
+        {"abcdefgh $100", "abcdefgh|$100"},
+        {"abcdef 10:30", "abcdef|10:30"},
+        {"一二三四五$5", "一二三四五|$5"},
+        {"一二三四五，六", "一二三四|五，六"},
         {"一二三四，。", "一二三|四，。"},
+        // An opening bracket goes with what it opens; a break inside or after brackets stays.
+        {"abcdefgh (ij)", "abcdefgh|(ij)"},
+        {"一二三四（五）", "一二三四|（五）"},
+        {"一二三四五（六）", "一二三四五|（六）"},
+        {"一（二）三四五六", "一（二）三|四五六"},
+        {"あいう【えお】", "あいう【え|お】"},
     };
     for (const auto& [source, expected] : cases) {
         EXPECT_EQ(broken(source, params), expected);
