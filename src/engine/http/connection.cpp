@@ -122,36 +122,6 @@ std::string as_wire_head(const Head& head) {
     return framed;
 }
 
-/// The wire head of the last text answer sent on this thread, and what it was framed from. Most
-/// answers repeat the head of one before down to their length, such as the refusals of a full
-/// queue and the polls of a task's status, and comparing costs less than framing it anew.
-class HeadMemo {
-public:
-    /// Shared, so that it outlives a memo of the next answer while this one is being sent.
-    std::shared_ptr<const std::string> of(const Response& response, std::size_t length,
-                                          const Framing& framing) {
-        if (!framed_ || status_ != response.status || length_ != length ||
-            version_ != framing.version || keep_alive_ != framing.keep_alive ||
-            headers_ != response.headers) {
-            framed_ = std::make_shared<const std::string>(as_wire_head(head_of(response, framing)));
-            status_ = response.status;
-            length_ = length;
-            version_ = framing.version;
-            keep_alive_ = framing.keep_alive;
-            headers_ = response.headers;
-        }
-        return framed_;
-    }
-
-private:
-    std::shared_ptr<const std::string> framed_;
-    Status status_{};
-    std::size_t length_ = 0;
-    unsigned version_ = 0;
-    bool keep_alive_ = false;
-    Headers headers_;
-};
-
 /// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
 /// by the final chunk.
 void frame_chunks(std::string_view data, bool last, std::string& framed) {

@@ -54,9 +54,6 @@ public:
     auto begin() const { return fields_.begin(); }
     auto end() const { return fields_.end(); }
 
-    /// The same fields in the same order, names and values byte for byte.
-    bool operator==(const Headers&) const = default;
-
 private:
     std::vector<Field> fields_;
 };
