@@ -457,20 +457,21 @@ MarginNames margin_names(Segments segments) {
     std::vector<bool> taken(lines.size(), false);
     for (std::size_t at = 0; at < lines.size(); ++at) {
         if (name_of[at] == nullptr) continue;
-        // The pages of an entry of an index run on from its leader under the first of them.
-        if (at + 1 < lines.size() && runs_into(at, /*under_word=*/true) &&
-            !ends_in_leader(text_of[at]->text)) {
-            taken[at] = true;
-        }
+        // Before text that its next line hangs under a word of, as under an item's text; the
+        // pages of an entry of an index run on from its leader under the first of them.
+        const bool parts_item = at + 1 < lines.size() && runs_into(at, /*under_word=*/true) &&
+                                !ends_in_leader(text_of[at]->text);
+        taken[at] = taken[at] || parts_item;
+        // Beside a line that the line above runs into, with its text at the edge: it parts the
+        // paragraph, and so do the names before it there.
         const TextSegment& text = *text_of[at];
+        const bool parts_paragraph = names_alone && at > 0 && into_next[at - 1] &&
+                                     std::abs(text.box.x0 - edge) <= kStartTolerance * text.size;
         // A paragraph that the stretch opens with, no name beside its first line, may go on
         // from the column before, which its names would then part it from: they stay in it.
-        const std::size_t first = at == 0 ? 0 : paragraph_of(at);
-        if (!names_alone || at == 0 || !into_next[at - 1] ||
-            std::abs(text.box.x0 - edge) > kStartTolerance * text.size ||
-            (first == 0 && name_of[0] == nullptr)) {
-            continue;
-        }
+        const std::size_t first = paragraph_of(at);
+        const bool may_go_on = first == 0 && name_of[0] == nullptr;
+        if (!parts_paragraph || may_go_on) continue;
         for (std::size_t line = first; line <= at; ++line)
             taken[line] = taken[line] || name_of[line] != nullptr;
     }
