@@ -896,8 +896,26 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
         "command applied to the number and the number itself.\n4563 newcommandx{ledinnote}\n"
         "edindex The command that the "
         "index is made with is set where the class is read.";
+    // A name beside the first line of a paragraph after a full line that ends a sentence: that
+    // line runs on into no other, and the name stays with its line.
+    const auto beside = [](double y, std::string_view text) {
+        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n",
+                           90 - 6 * static_cast<double>(text.size()), y, text);
+    };
+    const std::string after_stop =
+        show(100, 404, "The index is read in the order of its entries.") +
+        justified(100, 380, 392, "Each reference of the index may point to a note rather than") +
+        justified(100, 380, 380, "to a page of the text, where the note is set in its own list.") +
+        beside(368, "ledinnote") +
+        justified(100, 380, 368, "These macros are used to say that an index reference points to") +
+        show(100, 356, "a note of the list.");
     const ReadCase cases[] = {
         {"names stacked beside the lines of a paragraph", stacked(10), stacked_read},
+        {"a name beside a paragraph after a full line that ends a sentence", after_stop,
+         "The index is read in the order of its entries.\nEach reference of the index may point "
+         "to a note rather than to a page of the text, where the note is set in its own list.\n"
+         "ledinnote These macros are used to say that an index reference points to a note of the "
+         "list."},
         {"names stacked close to the lines' text", stacked(6), stacked_read},
         {"names beside the first lines of entries", entries,
          "There are two places where the model is changed:\nconvertD\n- when a colour is "
