@@ -943,6 +943,25 @@ TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     for (const auto& [case_name, content, expected] : cases) {
         EXPECT_EQ(read_square_page(content), expected) << case_name;
     }
+    // A paragraph that goes on from the page before, with names stacked beside its later lines:
+    // it runs on over the turn, which names read before its first line there would part.
+    const std::string before_turn =
+        justified(100, 380, 392, "Each entry of the index is written by a command of its own and") +
+        justified(100, 380, 380, "the class reads the commands before it sets the first page of") +
+        justified(100, 380, 368, "the text, so that the index can point to it, and a package") +
+        justified(100, 380, 356, "of the class is loaded where the index is made, which provides");
+    const std::string after_turn =
+        justified(100, 380, 392,
+                  "the same functionality for the notes at the foot of the page, and") +
+        beside(380, "pagenote") +
+        justified(100, 380, 380, "the command that sets a note takes the number of the page") +
+        beside(368, "pagemark") +
+        justified(100, 380, 368, "as its first argument, where the other commands take the line") +
+        show(100, 356, "of the note.");
+    const std::string turned =
+        read_courier_pages({before_turn, after_turn}, "/MediaBox [0 0 420 420]");
+    EXPECT_NE(turned.find("which provides the same functionality for the notes"), std::string::npos)
+        << turned;
 }
 
 TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
