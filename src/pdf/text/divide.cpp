@@ -149,7 +149,26 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
     // A baseline whose text does not all keep within the columns, as a running head with its page
-    // number over the right column, stays out of the block whole.
+    // number over the right column, stays out of the block whole; one that crosses the gutter
+    // nowhere and holds a line of the right column is a row of the columns, as the first of an
+    // example whose number stands out in the margin, and goes in whole.
+    if (block.begin < paired.begin && block.begin > 0 &&
+        segments[block.begin - 1].group == segments[block.begin].group) {
+        std::size_t first = block.begin;
+        while (first > 0 && segments[first - 1].group == segments[block.begin].group)
+            --first;
+        std::size_t last = block.begin;
+        while (last < segments.size() && segments[last].group == segments[block.begin].group)
+            ++last;
+        const Segments row = Stretch{first, last}.of(segments);
+        if (std::ranges::none_of(row,
+                                 [&](const auto& cell) { return crosses_split(cell, *split); }) &&
+            std::ranges::any_of(row, [&](const TextSegment& cell) {
+                return cell.box.x0 >= *split && cell.is_substantial();
+            })) {
+            block.begin = first;
+        }
+    }
     while (block.begin < paired.begin && block.begin > 0 &&
            segments[block.begin - 1].group == segments[block.begin].group) {
         ++block.begin;

@@ -1104,5 +1104,40 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
                   join(examples[1], "\n") + "\n\n" + join(below, "\n"));
 }
 
+TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
+    // A block of two columns under a paragraph across the page, as an example glossed beside its
+    // notes: the left column's first row opens with the example's number out in the margin and
+    // ends in a few words beyond a wide space, beside the right column's first line. That row is
+    // the columns' first, not text across them: each column reads from its first line.
+    std::string page;
+    const std::vector<std::string> across = {
+        "A paragraph across the whole page runs on to",
+        "the example below it.",
+    };
+    double y = 190;
+    for (const std::string& line : across) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    y -= kLineStep;
+    std::vector<std::string> columns[2] = {{"(1) alpha beta gamma da"}, {}};
+    page += courier(20, y, "(1) alpha beta") + courier(124, y, "gamma da");
+    for (int row = 0; row < 6; ++row) {
+        std::string left = fmt::format("left line {} ", row + 1);
+        std::string right = fmt::format("right note {} ", row + 1);
+        left.resize(20, '.');
+        right.resize(20, '.');
+        if (row > 0) {
+            page += courier(50, y - kLineStep * row, left);
+            columns[0].push_back(left);
+        }
+        page += courier(200, y - kLineStep * row, right);
+        columns[1].push_back(right);
+    }
+    EXPECT_EQ(
+        read(page, "/MediaBox [0 0 340 220]"),
+        join(across, "\n") + "\n\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
