@@ -2354,6 +2354,28 @@ std::string spread(double x, double right, double top, std::string_view line, do
     return content;
 }
 
+TEST(PdfParagraphs, AHyphenAtALinesEndIsWeighedByTheWordsOfEveryPage) {
+    // The first page writes a compound with its hyphen, a word whole, and a name both whole and
+    // with its hyphen, as a manual writes a command and the thing it names; the second page
+    // breaks each of them at a hyphen at the end of a justified line. What the document writes
+    // with a hyphen keeps it there, the word it writes only whole loses it.
+    const std::string first = show(20, 180, "Each list holds space-delimited items.") +
+                              show(20, 150, "Hyphenation is left to the patterns.") +
+                              show(20, 120, "A subfloat, or sub-float, has a caption.");
+    const std::string second =
+        spread(20, 300, 180, "The lines of a paragraph that is printed across are space-", 10) +
+        spread(20, 300, 168, "delimited and run on into one another, with a caption at a sub-",
+               10) +
+        spread(20, 300, 156, "float of the page, where the patterns of the hyphen-", 10) +
+        show(20, 144, "ation take out what the printer put in, and no more.");
+    EXPECT_EQ(read_courier_pages({first, second}),
+              "Each list holds space-delimited items.\nHyphenation is left to the patterns.\nA "
+              "subfloat, or sub-float, has a caption.\n\nThe lines of a paragraph that is printed "
+              "across are space-delimited and run on into one another, with a caption at a "
+              "sub-float of the page, where the patterns of the hyphenation take out what the "
+              "printer put in, and no more.");
+}
+
 TEST(PdfParagraphs, ALineRunsOnWhereAWordThatCannotBreakRunsOverTheEdge) {
     // A justified paragraph in 7 points whose edge is at x = 234: two lines end in a name too
     // long to break, which starts before the edge and runs over it. The lines before and after
