@@ -86,14 +86,12 @@ std::optional<std::uint32_t> line_number(std::string_view text) {
     return number;
 }
 
-/// Whether the segments at `numbers`, one a line from the top, go up in equal steps of a few,
-/// each a step on from the last and lines apart, as numbers on every few lines do however many
-/// lines of displays lie between them: from a multiple of the step, or from the first line of
-/// a count that starts anew on each page ("1", "4", "7" …). Odd numbers two apart are as often
-/// the lines of verse or code numbered on every line, some of them set apart, so a count from
-/// the first line takes a step of three or more. `line_of` gives the line of each segment.
-bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
-                    std::span<const std::size_t> line_of) {
+/// Whether the segments at `numbers`, from the top, go up in equal steps of a few, each a step
+/// on from the last, as numbers on every few lines do: from a multiple of the step, or from the
+/// first line of a count that starts anew on each page ("1", "4", "7" …). Odd numbers two apart
+/// are as often the lines of verse or code numbered on every line, some of them set apart, so a
+/// count from the first line takes a step of three or more.
+bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers) {
     if (numbers.size() < 2) return false;
     const std::uint32_t first = *line_number(stretch[numbers[0]].text);
     const std::uint32_t second = *line_number(stretch[numbers[1]].text);
@@ -104,12 +102,20 @@ bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
     for (std::size_t index = 1; index < numbers.size(); ++index) {
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
         const std::uint32_t number = *line_number(stretch[numbers[index]].text);
-        if (number <= before || number - before != step ||
-            line_of[numbers[index]] - line_of[numbers[index - 1]] < 2) {
-            return false;
-        }
+        if (number <= before || number - before != step) return false;
     }
     return true;
+}
+
+/// Whether the segments at `numbers`, one a line from the top, go up in equal steps of a few
+/// and lines apart, as numbers on every few lines do however many lines of displays lie between
+/// them. `line_of` gives the line of each segment.
+bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
+                    std::span<const std::size_t> line_of) {
+    for (std::size_t index = 1; index < numbers.size(); ++index) {
+        if (line_of[numbers[index]] - line_of[numbers[index - 1]] < 2) return false;
+    }
+    return in_equal_steps(stretch, numbers);
 }
 
 /// Whether the segments at `numbers`, one a line from the top, count up from line to line:
@@ -202,6 +208,88 @@ std::vector<std::vector<std::size_t>> counting_runs(Segments stretch,
         }
     }
     return runs;
+}
+
+/// The numbers of a stretch's lines that a margin sets on a grid of its own, as a bill numbers
+/// every fifth line at the same places down every page, whatever the steps of its lines: most
+/// of them on baselines of their own, between two lines of text rather than on one, lined up at
+/// one edge beside a block of text, clear of the text of every line from the first to the last,
+/// going up in equal steps of a few and spaced evenly down the page. The numbers of verse, a
+/// listing or a table's column stand on the baselines of their lines. None where they make no
+/// such column; `lines` are the stretch's lines, `line_of` gives the line of each segment, and
+/// `left` the margin.
+std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const Stretch> lines,
+                                             std::span<const std::size_t> line_of, bool left) {
+    std::vector<std::size_t> numbers;
+    for (const Stretch& line : lines) {
+        const std::size_t index = left ? line.begin : line.end - 1;
+        if (line_number(stretch[index].text)) numbers.push_back(index);
+    }
+    numbers = lined_up(stretch, numbers);
+    // The longest run of them that goes up by one step and down by one spacing is the grid's,
+    // which a page's number at its head, lined up with it, does not keep.
+    const auto step_after = [&](std::size_t at) {
+        return std::pair(static_cast<std::int64_t>(*line_number(stretch[numbers[at + 1]].text)) -
+                             *line_number(stretch[numbers[at]].text),
+                         baseline_of(stretch[numbers[at + 1]]) - baseline_of(stretch[numbers[at]]));
+    };
+    std::size_t first = 0;
+    std::size_t count = 0;
+    for (std::size_t from = 0; from + 1 < numbers.size();) {
+        const auto [step, spacing] = step_after(from);
+        std::size_t to = from + 1;
+        while (to + 1 < numbers.size()) {
+            const auto [next_step, next_spacing] = step_after(to);
+            if (next_step != step ||
+                std::abs(next_spacing - spacing) > kStartTolerance * stretch[numbers[to]].size) {
+                break;
+            }
+            ++to;
+        }
+        if (to + 1 - from > count) {
+            first = from;
+            count = to + 1 - from;
+        }
+        from = to;
+    }
+    const std::span<const std::size_t> run = std::span(numbers).subspan(first, count);
+    if (run.size() < kMinColumnLines || !in_equal_steps(stretch, run)) return {};
+    const auto alone = std::ranges::count_if(run, [&](std::size_t index) {
+        const Stretch& line = lines[line_of[index]];
+        return line.end - line.begin == 1;
+    });
+    if (2 * static_cast<std::size_t>(alone) <= run.size()) return {};
+    numbers = std::vector<std::size_t>(run.begin(), run.end());
+    double edge = left ? -INFINITY : INFINITY;
+    for (const std::size_t index : numbers) {
+        const Box& box = stretch[index].box;
+        edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
+    }
+    // The numbers between which text stands follow one another: the grid may go on above or
+    // below the text of a page that it does not fill.
+    bool text_between = false;
+    std::size_t beside_text = 0;
+    std::size_t last_beside_text = 0;
+    for (std::size_t at = 0, line = line_of[numbers.front()]; line <= line_of[numbers.back()];
+         ++line) {
+        for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
+            if (at < numbers.size() && index == numbers[at]) {
+                if (text_between) {
+                    if (beside_text > 0 && last_beside_text + 1 != at) return {};
+                    ++beside_text;
+                    last_beside_text = at;
+                }
+                text_between = false;
+                ++at;
+                continue;
+            }
+            const TextSegment& text = stretch[index];
+            const double clearance = kGutterWidth * text.size;
+            if (left ? text.box.x0 < edge + clearance : text.box.x1 > edge - clearance) return {};
+            text_between = text_between || (at > 0 && has_letter(text.text));
+        }
+    }
+    return beside_text + 1 >= kMinColumnLines ? numbers : std::vector<std::size_t>();
 }
 
 /// The number of a line set close before its text in one segment, as a number in the text's
@@ -960,6 +1048,7 @@ std::size_t move_line_numbers(Segments stretch) {
         };
         // The numbers lined up as one column, as they are where they number the lines.
         moved = column(lined_up(stretch, beside));
+        if (moved.empty()) moved = numbers_on_own_grid(stretch, lines, line_of, left);
         // Two columns of numbers may stand close together on one side, as a listing numbers
         // its lines apart from the prose around it, nearer to its text: lined up as one, their
         // numbers go down where one column gives way to the other. Each is then taken on its

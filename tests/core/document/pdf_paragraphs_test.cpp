@@ -2208,6 +2208,120 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
+    // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
+    // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
+    // numbers stand on a grid of their own, 83.6 apart, so that most of them fall between two
+    // lines and none on a line, and the count starts anew on each page. The page's number
+    // stands over the text, and a section's number starts its heading.
+    constexpr double kSize = 11.7;
+    constexpr double kStep = 17.9;
+    constexpr double kLeft = 72;
+    constexpr double kRight = 523;
+    const std::vector<std::string> paragraphs = {
+        "Where an appeal lies to the court from any decision of a court of a state, whether in "
+        "the exercise of its own jurisdiction or of a jurisdiction that is vested in it by this "
+        "law, the appeal shall be brought in the manner that rules of court provide, and the "
+        "court may on the hearing of it affirm, reverse or modify the decision, give such "
+        "judgment as ought to have been given in the first instance, or remit the matter to the "
+        "court below with such directions as it thinks fit. The court may also, on such terms as "
+        "it thinks just, receive further evidence on any question of fact, either by oral "
+        "examination in court, by affidavit or by deposition taken before an examiner, and may "
+        "draw inferences of fact from the evidence that was given in the court below.",
+        "No appeal shall be brought from any decision of the court to any other court or body, "
+        "whether by special leave or otherwise, and final appellate jurisdiction does not lie "
+        "with any council of the crown in respect of such a decision, nor in respect of any "
+        "decision of a court of a state that the court has refused leave to hear, or that has "
+        "been given in proceedings that were begun after this law comes into force. Every "
+        "application for leave to appeal shall be made to the court within the time that rules "
+        "of court fix for it, and the court shall not give leave unless it is satisfied that it "
+        "is necessary in the interests of justice for the court to hear and determine the "
+        "proposed appeal.",
+        "Nothing in this section affects an appeal that was brought before this law comes into "
+        "force, or the hearing and determination of such an appeal, which shall go on and be "
+        "decided as if this law had not been made, and every order or judgment given on such an "
+        "appeal shall have effect and may be enforced as it would have been before, subject to "
+        "any rules of court that are made for the purpose of carrying this section into effect, "
+        "and the court may make such orders as to costs as it thinks just. Where any such appeal "
+        "has not been heard within two years after this law comes into force, any party to it "
+        "may apply to the court for directions, and the court may give such directions as it "
+        "thinks fit for the hearing of the appeal or for its removal into the court, or may "
+        "strike it out where no party has taken a step in it within that time.",
+    };
+    // The lines of a paragraph from `left`, each ending where its next word would not have fitted.
+    const auto wrapped = [&](std::string_view text, double left) {
+        std::vector<std::string> lines(1);
+        for (const std::string_view word : split(text, " ")) {
+            std::string longer =
+                lines.back().empty() ? std::string(word) : lines.back() + " " + std::string(word);
+            if (helvetica_width(longer, kSize) > kRight - left) {
+                lines.emplace_back(word);
+            } else {
+                lines.back() = std::move(longer);
+            }
+        }
+        return lines;
+    };
+    // A page numbered `number` over its text, or over the grid where `over_grid` says so, with a
+    // section of its first `subsections`, whose lines hang under their text after the mark,
+    // justified or ragged as `justify` says, and the grid in the right margin or, flush right
+    // as far from the text, in the left.
+    constexpr double kHanging = kLeft + 24;
+    constexpr double kGrid = kRight + 37;
+    struct Setting {
+        const char* name;
+        bool justify;
+        bool over_grid;
+        bool grid_left;
+    };
+    const auto page = [&](const std::string& number, std::size_t subsections,
+                          const Setting& setting) {
+        std::string content =
+            setting.over_grid ? show(kGrid, 800, number, 9.8) : show(290, 800, number, kSize);
+        double y = 760;
+        const auto line_at = [&](double left, const std::string& text, bool last) {
+            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double spacing = setting.justify && !last
+                                       ? (kRight - left - helvetica_width(text, kSize)) / spaces
+                                       : 0;
+            content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", kSize, spacing, left,
+                                   y, text);
+            y -= kStep;
+        };
+        line_at(kLeft, "1 Appeals to the court", true);
+        for (std::size_t at = 0; at < subsections; ++at) {
+            content += show(kLeft, y, fmt::format("({})", at + 1), kSize);
+            const std::vector<std::string> lines = wrapped(paragraphs[at], kHanging);
+            for (std::size_t line = 0; line < lines.size(); ++line)
+                line_at(kHanging, lines[line], line + 1 == lines.size());
+        }
+        for (int number = 5; number <= 35; number += 5) {
+            const std::string figures = std::to_string(number);
+            const double x = setting.grid_left ? kLeft - 37 - helvetica_width(figures, 9.8) : kGrid;
+            content += show(x, 760 - 4.5 * kStep - (number / 5 - 1) * 83.6, figures, 9.8);
+        }
+        return content;
+    };
+    // The last page's text ends before its grid does.
+    const std::string numbers = "\n\n5\n10\n15\n20\n25\n30\n35";
+    const std::string full = "2\n1 Appeals to the court\n(1) " + paragraphs[0] + "\n(2) " +
+                             paragraphs[1] + "\n(3) " + paragraphs[2] + numbers;
+    const std::string last = "3\n1 Appeals to the court\n(1) " + paragraphs[0] + numbers;
+    for (const Setting& setting :
+         {Setting{"justified", true, false, false}, Setting{"ragged", false, false, false},
+          Setting{"page numbers over the grid", true, true, false},
+          Setting{"the grid in the left margin", true, false, true}}) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {page("2", 3, setting), page("3", 1, setting)},
+                              .page_entries = "/MediaBox [0 0 595 842]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  full + "\n\n" + last)
+            << setting.name;
+    }
+}
+
 TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
     // A large first letter stands beside the first lines of its paragraph, which start right of
     // it, its baseline on that of the last of them; the lines under it start at the margin.
