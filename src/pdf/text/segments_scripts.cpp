@@ -112,6 +112,20 @@ std::optional<Base> find_base(const ScriptLines& lines, std::size_t own_group,
     return best;
 }
 
+/// The base of `run` where a glyph of its own baseline, `group` at `index`, stands just before it
+/// and the run fits it better than `found`, a base on another baseline: a run that shares its
+/// line, set a little off it after a glyph of it, belongs to that glyph, as a subscript after a
+/// capital does and not to the hat raised over the capital. A glyph that `lent` marks as leaving
+/// for another baseline, as a script whose own script follows it, is none.
+Base own_or_found(const Group& group, std::size_t index, const std::vector<bool>& lent,
+                  std::span<const PdfGlyph> run, const Base& found) {
+    const auto at = static_cast<std::size_t>(run.data() - group.data());
+    if (at == 0 || (at - 1 < lent.size() && lent[at - 1])) return found;
+    const PdfGlyph& before = group[at - 1];
+    const auto score = script_score(before, run.front(), run.front().along - before.end());
+    return score && *score < found.score ? Base{&before, index, *score} : found;
+}
+
 /// Whether a run of `group` may lead the text after it, as a mark does: one short word that
 /// starts its line. A line of a column in smaller type beside a heading is none, and a script of
 /// text on its own baseline, as the index of a limit under a sum, stays there.
@@ -575,7 +589,8 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);
             // A script follows its base, or, with none before it, leads the text after it.
-            const auto before = find_base(lines, index, run);
+            auto before = find_base(lines, index, run);
+            if (before) before = own_or_found(groups[index], index, lent[index], run, *before);
             const auto base = before ? before : find_follower(lines, index, run);
             if (base && is_script_of(*base->glyph, run.front())) {
                 const double along =

@@ -438,6 +438,38 @@ TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
     }
 }
 
+TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
+    // A paragraph of three lines set a line and a half apart, its middle line holding a formula
+    // whose pieces stand off the line: the hat over a capital, raised with its top above the
+    // line's ascenders, before a subscript that shares the line's baseline a little lower. /Y is
+    // Symbol, whose "Y" is a capital psi.
+    constexpr double kStep = 18;
+    constexpr double kMiddle = 180 - kStep;
+    const std::string last = "anew where it needs to, and then it ends.";
+    const auto paragraph = [&](const std::string& middle) {
+        return show(20, 180, kParagraph[0]) + middle + show(20, kMiddle - kStep, last);
+    };
+    const auto symbol = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /Y 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    const std::string before_psi = "as HAC estimators do: ";
+    const double psi = 20 + helvetica_width(before_psi);
+    constexpr double kPsiWidth = 7.95;
+    const double hac = psi + kPsiWidth;
+    const ReadCase cases[] = {
+        {"a hat over a capital before its subscript",
+         paragraph(show(20, kMiddle, before_psi) + symbol(psi, kMiddle, "Y") +
+                   show(psi + (kPsiWidth - 3.33) / 2, kMiddle + 3.3, "\\303") +
+                   show(hac, kMiddle - 1.5, "HAC", 7) +
+                   show(hac + helvetica_width("HAC", 7), kMiddle, " is computed, so that a hand")),
+         kParagraph[0] + " as HAC estimators do: Ψ̂HAC is computed, so that a hand " + last},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
     // Chinese from x = 20 under a line of Helvetica.
     const auto chinese = [](double y, std::u32string_view text) {
