@@ -280,10 +280,11 @@ const PdfGlyph* glyph_beside(const Group& line, const std::vector<bool>& in_piec
 }
 
 /// Whether glyphs of `size` on a baseline at `across` reach into the room of text of `text_size`
-/// on a baseline at `text_across`: from the top of its letters to the foot of their descenders.
-bool reaches(double text_across, double text_size, double across, double size) {
-    return across - kAscent * size < text_across + kDescent * text_size &&
-           across + kDescent * size > text_across - kAscent * text_size;
+/// on a baseline at `text_across`, from the top of its letters to the foot of their descenders,
+/// or come within `margin` of it.
+bool reaches(double text_across, double text_size, double across, double size, double margin = 0) {
+    return across - kAscent * size < text_across + kDescent * text_size + margin &&
+           across + kDescent * size > text_across - kAscent * text_size - margin;
 }
 
 /// The size of most glyphs with ink of `group`: that of its text, where a mark or an operator
@@ -511,6 +512,13 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                             is_alphabetic(last_character(holding->text)) && is_modifier(mark)
                         ? holding
                         : nullptr;
+                // A limit in a smaller size over or under a sign of the line, as the bounds of a
+                // sum set in it, stands beyond the line's letters but as near the sign as a
+                // formula sets it.
+                const bool limit = smaller && holding &&
+                                   is_math_symbol(last_character(holding->text)) &&
+                                   reaches(holding->across, holding->size, lead.across, largest,
+                                           kMaxLimitGap * holding->size);
                 // A sign in the text's size that the line's text runs up to and goes on after,
                 // as a root or a sum, whose glyphs stand higher than the letters beside them.
                 const bool sign =
@@ -525,7 +533,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     (letter && run.front().along - before->end() <= kWordGap * size);
                 if (!(beside || sign) || !(smaller || letter || accented || sign) ||
                     largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
-                    !reaches(text->across, size, lead.across, largest) ||
+                    !(limit || reaches(text->across, size, lead.across, largest)) ||
                     (best && shift >= best->shift) ||
                     (!in_cjk && !ends_text && !accented &&
                      !goes_on_after(groups[other], in_piece[other], end)) ||

@@ -116,6 +116,9 @@ inline constexpr double kMaxNumeratorRaise = 0.5;
 /// The widest space beside a sign of a formula that stands in its line off the baseline, as a
 /// root or a sum: a formula's thick space is 5/18 of an em, with room for rounding.
 inline constexpr double kMaxSpaceBesideSign = 0.5;
+/// How far beyond the room of a sign of a line the limit over or under it may stand: TeX sets an
+/// upper limit a fifth of an em over the sign, whose ink ends under the top of the sign's room.
+inline constexpr double kMaxLimitGap = 0.15;
 
 // Accents that a font without accented letters sets over or under a letter, as a glyph of their
 // own: "´" over "e" reads "é"

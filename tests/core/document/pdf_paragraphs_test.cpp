@@ -441,8 +441,10 @@ TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
 TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // A paragraph of three lines set a line and a half apart, its middle line holding a formula
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
-    // line's ascenders, before a subscript that shares the line's baseline a little lower. /Y is
-    // Symbol, whose "Y" is a capital psi.
+    // line's ascenders, before a subscript that shares the line's baseline a little lower; or a
+    // sum in the line with its limits over and under it, the lower written before the sign as it
+    // was, the upper over the sign, where it stands. /Y is Symbol, whose "Y" is a capital psi and
+    // "\345" the sum sign.
     constexpr double kStep = 18;
     constexpr double kMiddle = 180 - kStep;
     const std::string last = "anew where it needs to, and then it ends.";
@@ -456,6 +458,13 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     const double psi = 20 + helvetica_width(before_psi);
     constexpr double kPsiWidth = 7.95;
     const double hac = psi + kPsiWidth;
+    const std::string before_sum = "as in (n-k) ";
+    const double sum = 20 + helvetica_width(before_sum);
+    constexpr double kSumWidth = 7.13;
+    // The limits are centred on the sign: "n" 3.89 wide, "i=1" 9.53 wide at 7 points.
+    const std::string limits = show(sum + (kSumWidth - 3.89) / 2, kMiddle + 9.5, "n", 7) +
+                               show(sum + (kSumWidth - 9.53) / 2, kMiddle - 8, "i=1", 7);
+    const std::string after_sum = "u by which a hand that writes them down";
     const ReadCase cases[] = {
         {"a hat over a capital before its subscript",
          paragraph(show(20, kMiddle, before_psi) + symbol(psi, kMiddle, "Y") +
@@ -463,6 +472,10 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
                    show(hac, kMiddle - 1.5, "HAC", 7) +
                    show(hac + helvetica_width("HAC", 7), kMiddle, " is computed, so that a hand")),
          kParagraph[0] + " as HAC estimators do: Ψ̂HAC is computed, so that a hand " + last},
+        {"a sum with its limits over and under it",
+         paragraph(show(20, kMiddle, before_sum) + symbol(sum, kMiddle, "\\345") + limits +
+                   show(sum + kSumWidth + 1.67, kMiddle, after_sum)),
+         kParagraph[0] + " as in (n-k) _{i=1}∑n" + after_sum + " " + last},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
