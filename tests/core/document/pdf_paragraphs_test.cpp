@@ -472,6 +472,13 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
                    show(hac, kMiddle - 1.5, "HAC", 7) +
                    show(hac + helvetica_width("HAC", 7), kMiddle, " is computed, so that a hand")),
          kParagraph[0] + " as HAC estimators do: Ψ̂HAC is computed, so that a hand " + last},
+        // A subscript of a subscript that shares its baseline goes with it to its base's line.
+        {"a subscript's own subscript",
+         paragraph(show(20, kMiddle, "as HAC estimators do: g") +
+                   fmt::format("BT /Y 7 Tf {} {} Td (s) Tj ET\n", psi + 5.56, kMiddle - 3.5) +
+                   show(psi + 5.56 + 4.22, kMiddle - 4.5, "2", 5) +
+                   show(psi + 5.56 + 4.22 + 2.78, kMiddle, " is computed, so that the hand")),
+         kParagraph[0] + " as HAC estimators do: g_{σ}_{2} is computed, so that the hand " + last},
         {"a sum with its limits over and under it",
          paragraph(show(20, kMiddle, before_sum) + symbol(sum, kMiddle, "\\345") + limits +
                    show(sum + kSumWidth + 1.67, kMiddle, after_sum)),
