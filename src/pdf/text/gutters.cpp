@@ -294,7 +294,8 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
 /// The next of `all` beyond a channel where the short pieces of text between them go with the
 /// text before the channel, as the pages of a column of contents set flush right without leaders,
 /// a wide space after the entries and a gutter's width before the next column: each stands on a
-/// baseline of the text before, few stand on one of the text beyond, and all end at one edge.
+/// baseline of the text before, few stand on one of the text beyond in its type, and all end at
+/// one edge.
 std::optional<Channel> pieces_end_lines_before(Segments segments,
                                                const std::vector<const TextSegment*>& from_left,
                                                const Channel& channel,
@@ -314,28 +315,28 @@ std::optional<Channel> pieces_end_lines_before(Segments segments,
         least_end = std::min(least_end, piece->box.x1);
     }
     if (edge - least_end > kJustifiedEdge * size) return std::nullopt;
-    // The baselines of the text on either side, by their line.
-    std::vector<std::pair<std::size_t, double>> before;
-    std::vector<std::pair<std::size_t, double>> beyond;
+    // The text on either side, by its line.
+    std::vector<const TextSegment*> before;
+    std::vector<const TextSegment*> beyond;
     for (const TextSegment& segment : segments) {
-        if (segment.box.x1 <= channel.from)
-            before.emplace_back(segment.group, baseline_of(segment));
-        if (segment.box.x0 >= next->to) beyond.emplace_back(segment.group, baseline_of(segment));
+        if (segment.box.x1 <= channel.from) before.push_back(&segment);
+        if (segment.box.x0 >= next->to) beyond.push_back(&segment);
     }
-    std::ranges::sort(before);
-    std::ranges::sort(beyond);
-    const auto on_baseline_of = [](const auto& side, const TextSegment& piece) {
+    std::ranges::stable_sort(before, {}, &TextSegment::group);
+    std::ranges::stable_sort(beyond, {}, &TextSegment::group);
+    const auto on_baseline_of = [](const auto& side, const TextSegment& piece, bool in_its_type) {
         const double baseline = baseline_of(piece);
         const auto [first, last] =
-            std::ranges::equal_range(side, piece.group, {}, &std::pair<std::size_t, double>::first);
-        return std::any_of(first, last, [&](const auto& other) {
-            return std::abs(other.second - baseline) <= kOneBaseline * piece.size;
+            std::ranges::equal_range(side, piece.group, {}, &TextSegment::group);
+        return std::any_of(first, last, [&](const TextSegment* other) {
+            return std::abs(baseline_of(*other) - baseline) <= kOneBaseline * piece.size &&
+                   (!in_its_type || in_one_size(other->size, piece.size));
         });
     };
     std::size_t beside_beyond = 0;
     for (const TextSegment* piece : pieces) {
-        if (!on_baseline_of(before, *piece)) return std::nullopt;
-        beside_beyond += on_baseline_of(beyond, *piece);
+        if (!on_baseline_of(before, *piece, false)) return std::nullopt;
+        beside_beyond += on_baseline_of(beyond, *piece, true);
     }
     if (2 * beside_beyond >= pieces.size()) return std::nullopt;
     return *next;

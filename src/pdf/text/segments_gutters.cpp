@@ -39,6 +39,12 @@ struct Gap {
     [[nodiscard]] bool parts_baselines() const {
         return std::abs(across_after - across_before) > kOneBaseline * size;
     }
+    /// Whether the text after it stands apart from that before it, on another baseline or in
+    /// type of another size, as the lines of a column of prose beside the smaller type of a
+    /// column of contents whose baselines are in step with them.
+    [[nodiscard]] bool parts_lines() const {
+        return parts_baselines() || !layout::in_one_size(size_before, size_after);
+    }
     /// Whether the text on either side of it is of one line, on one baseline in one type, as an
     /// entry of contents and its page.
     [[nodiscard]] bool keeps_line() const {
@@ -89,10 +95,10 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
         const double text_end = next == span.gaps.end() ? span.end : next->from;
         const double least_text = kMinTextBeforeGutter * gap->size;
         // So does one after a short text that follows another of them, where the text after it
-        // stands on another baseline, as that of a column beside a page of contents.
+        // stands apart from it, as that of a column beside a page of contents.
         const bool after_piece = !taken.empty() && taken.back().to == text_start &&
                                  taken.back().width() > gap->width() && taken.back().keeps_line() &&
-                                 gap->parts_baselines();
+                                 gap->parts_lines();
         if (gap->from - text_start >= least_text ||
             ((gap->width() > kColumnGap * gap->size || after_piece) &&
              text_end - gap->to >= least_text)) {
@@ -369,14 +375,15 @@ std::optional<double> note_start(const InkSpan& line, const Group& group, const 
 /// as the page of an entry of contents set flush right at the edge of its column, a wide space
 /// after its entry and a gutter's width before the next column: it stands on the baseline of the
 /// text before, more of the lines around end a text where the second starts than where the first
-/// does, and some of those that go on beyond it there do so on another baseline, as the lines of a
-/// column set to their own step. The cells of a table row, and the marks of the items of a list
-/// beyond a gutter, share one baseline with their text.
+/// does, and some of those that go on beyond it there do so on another baseline or in type of
+/// another size, as the lines of a column set to their own step or in its own type. The cells of
+/// a table row, and the marks of the items of a list beyond a gutter, share one baseline and one
+/// type with their text.
 bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& first,
                  const Gap& second) {
     if (!second.is_wide() || !first.keeps_line()) return false;
     // How many of the other lines within reach end a text where `gap` starts, and how many of
-    // the baselines within reach go on from there on another baseline.
+    // the baselines within reach go on from there apart from it.
     struct Ending {
         std::size_t lines = 0;
         std::size_t parted = 0;
@@ -392,7 +399,7 @@ bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& fir
             if (span.angle != spans[own].angle) continue;
             const auto beyond = std::ranges::find_if(
                 span.gaps, [&](const Gap& other) { return at_edge(other.from); });
-            if (beyond != span.gaps.end()) found.parted += beyond->parts_baselines();
+            if (beyond != span.gaps.end()) found.parted += beyond->parts_lines();
             found.lines += index != own && (at_edge(span.end) || beyond != span.gaps.end());
         }
         return found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <span>
@@ -62,6 +63,12 @@ inline double common_size(Segments segments) {
     for (const TextSegment& segment : segments)
         sizes.push_back(segment.size);
     return median(std::move(sizes));
+}
+
+/// Whether text of sizes `size` and `other` is set in type of one size, as the lines of one
+/// paragraph are: a column of contents set smaller than the prose beside it is not.
+inline bool in_one_size(double size, double other) {
+    return std::abs(size - other) <= kSizeToleranceInParagraph * std::min(size, other);
 }
 
 /// Blank paper down the whole height of some segments.

@@ -3091,8 +3091,10 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesRunsOnIntoTheLinesThatHangUnderIt)
 TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
     // A first page in two columns: contents on the left, each entry's page flush right at the
     // column's edge without a leader, and a justified column of prose on the right, a narrow
-    // gutter away, whose baselines are not in step with the entries': some of the pages come as
-    // near to a line of the prose as its own glyphs do, others stand between two of its lines.
+    // gutter away. Where the baselines are not in step with the entries', some of the pages come
+    // as near to a line of the prose as its own glyphs do, others stand between two of its lines;
+    // where they are, each page stands on the baseline of a line of the prose, and only its type,
+    // that of the contents, sets it apart from that line.
     constexpr double kEdge = 290;
     constexpr double kRight = 302;
     constexpr double kMeasure = 238;
@@ -3136,20 +3138,30 @@ TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) 
         column += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, kRight,
                               695 - kLineStep * static_cast<double>(line), lines[line]);
     }
-    // The baseline of the first entry, and the step from one to the next.
-    for (const auto& [top, step] : {std::pair(680.0, 14.0), {686.0, 13.0}, {681.0, 11.0}}) {
+    struct Contents {
+        double top;   ///< The baseline of the first entry.
+        double step;  ///< From one entry to the next.
+        double size;
+    };
+    for (const auto& [top, step, size] : {Contents{680, 14, 10},
+                                          {686, 13, 10},
+                                          {681, 11, 10},
+                                          {695, kLineStep, 9},
+                                          {683, kLineStep, 9}}) {
         std::string page = show(72, 700, "Contents", 12) + column;
         std::vector<std::string> expected = {"Contents"};
         for (std::size_t entry = 0; entry < entries.size(); ++entry) {
             const auto& [title, number] = entries[entry];
             const double y = top - step * static_cast<double>(entry);
-            page += show(72, y, title) + show(kEdge - helvetica_width(number), y, number);
+            page += show(72, y, title, size) +
+                    show(kEdge - helvetica_width(number, size), y, number, size);
             expected.push_back(title + " " + number);
         }
         const std::string text = summary(document::import_text(
             "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
             kDocumentLimits));
-        EXPECT_EQ(text, join(expected, "\n") + "\n\n" + prose) << "entries every " << step;
+        EXPECT_EQ(text, join(expected, "\n") + "\n\n" + prose)
+            << "entries every " << step << " from " << top;
     }
 }
 
