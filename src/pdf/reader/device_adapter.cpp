@@ -358,6 +358,9 @@ public:
                     .advance = advance.width,
                     .is_type3 = font->getType() == fontType3};
         glyph.named_accent = names_accent(*font, code, glyph.text);
+        const CodeNamedFonts::Reading reading = code_named_.read(*font, code);
+        glyph.code_named_font = reading.font;
+        glyph.ligature = reading.ligature;
         if (advance.down) {
             glyph.downwards = Glyph::Downwards{.advance = *advance.down};
             state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);
@@ -523,6 +526,7 @@ private:
     std::optional<PaintedGlyph> held_;
     /// The fill of glyphs, for the state that it was found in, until the fill changes.
     std::optional<std::pair<const GfxState*, Paint>> glyph_fill_;
+    CodeNamedFonts code_named_;
     /// The rest of the string being shown.
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.

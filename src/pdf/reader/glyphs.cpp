@@ -7,7 +7,12 @@
 #include <splash/SplashFont.h>
 #include <splash/SplashPath.h>
 
+#include <array>
+#include <charconv>
+#include <optional>
+
 #include "base/scope_exit.hpp"
+#include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "pdf/reader/device.hpp"
 
@@ -85,6 +90,75 @@ bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {
     if (!name) return false;
     const std::string_view named(name);
     return named == "grave" || named == "circumflex" || named == "tilde";
+}
+
+namespace {
+
+/// TeX's Cork layout keeps its quotation marks and dashes at 16-22 and letters above 127; its
+/// older layout has ligatures where Cork has accents, and its math fonts Greek letters there.
+constexpr CharCode kCorkLigatures = 27;
+constexpr CharCode kOlderLigatures = 11;
+constexpr std::array<std::string_view, 5> kLigatures = {"ff", "fi", "fl", "ffi", "ffl"};
+constexpr CharCode kFirstCorkMark = 16;
+constexpr CharCode kLastCorkMark = 22;
+constexpr int kSimpleCodes = 256;
+
+/// The code that a name of the form "a" and a code stands for.
+std::optional<int> named_code(std::string_view name) {
+    int code = 0;
+    // Written without leading zeros, as a code is.
+    if (name.size() < 2 || name.front() != 'a' || (name[1] == '0' && name.size() > 2))
+        return std::nullopt;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data() + 1, end, code);
+    if (error != std::errc() || stop != end || code >= kSimpleCodes) return std::nullopt;
+    return code;
+}
+
+/// The first code of the font's ligatures, or 0 when the font is not named by its codes.
+CharCode first_ligature_of(GfxFont& font) {
+    if (font.getType() != fontType3 || font.hasToUnicodeCMap()) return 0;
+    auto& simple = static_cast<Gfx8BitFont&>(font);
+    const Dict* procs = simple.getCharProcs();
+    if (!procs || procs->getLength() == 0) return 0;
+    constexpr std::string_view kNoGlyph = ".notdef";
+    for (int index = 0; index < procs->getLength(); ++index) {
+        const std::string_view name = procs->getKey(index);
+        if (name == kNoGlyph) continue;
+        const std::optional<int> code = named_code(name);
+        const char* named = code ? simple.getCharName(*code) : nullptr;
+        if (!named || named != name) return 0;
+    }
+    bool cork = false;
+    bool named = false;
+    for (int code = 0; code < kSimpleCodes; ++code) {
+        const char* name = simple.getCharName(code);
+        if (!name || name == kNoGlyph || !procs->hasKey(name)) continue;
+        if (named_code(name) != code) return 0;
+        named = true;
+        const auto unsigned_code = static_cast<CharCode>(code);
+        cork |= (unsigned_code >= kFirstCorkMark && unsigned_code <= kLastCorkMark) ||
+                (unsigned_code >= kFirstNonAscii && is_alphabetic(unsigned_code));
+    }
+    if (!named) return 0;
+    return cork ? kCorkLigatures : kOlderLigatures;
+}
+
+}  // namespace
+
+CodeNamedFonts::Reading CodeNamedFonts::read(GfxFont& font, CharCode code) {
+    if (font.getType() != fontType3) return {};
+    auto [entry, is_new] = layouts_.try_emplace(*font.getID());
+    Layout& layout = entry->second;
+    if (is_new) {
+        layout.first_ligature = first_ligature_of(font);
+        if (layout.first_ligature != 0) layout.font = static_cast<std::uint32_t>(layouts_.size());
+    }
+    if (layout.font == 0) return {};
+    Reading reading{.font = layout.font};
+    if (code >= layout.first_ligature && code - layout.first_ligature < kLigatures.size())
+        reading.ligature = kLigatures[code - layout.first_ligature];
+    return reading;
 }
 
 std::string decode_text_string(const GooString& string) {

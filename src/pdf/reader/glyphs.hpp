@@ -2,6 +2,7 @@
 
 #include <SplashOutputDev.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,29 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
 /// Whether a simple font names the glyph of `code` an accent where `text` is an ASCII character
 /// that looks like one, as the backtick that a grave accent reads as.
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text);
+
+/// The Type 3 fonts that name each glyph "a" and its own code and map none to text, as TeX's
+/// bitmap fonts become when printed: such names say nothing, so the codes are those of TeX's own
+/// text layouts, whose ligatures Poppler reads as control characters.
+class CodeNamedFonts {
+public:
+    struct Reading {
+        /// Which of these fonts, counting from 1; 0 for any other font.
+        std::uint32_t font = 0;
+        /// The letters of the ligature that the code stands for in the font's layout, if any.
+        std::string_view ligature;
+    };
+
+    Reading read(GfxFont& font, CharCode code);
+
+private:
+    struct Layout {
+        std::uint32_t font = 0;
+        /// The code of "ff", followed by those of "fi", "fl", "ffi" and "ffl".
+        CharCode first_ligature = 0;
+    };
+    std::map<Ref, Layout> layouts_;
+};
 
 /// A PDF text string in UTF-8.
 std::string decode_text_string(const GooString& string);

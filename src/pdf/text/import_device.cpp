@@ -123,6 +123,7 @@ bool place(const Glyph& glyph, PdfGlyph& placed) {
     placed.angle = angle_of(direction);
     placed.invisible = glyph.invisible;
     placed.named_accent = glyph.named_accent;
+    placed.code_named_font = glyph.code_named_font;
     const bool finite = Point{placed.along, placed.across}.is_finite() &&
                         Point{placed.advance, placed.size}.is_finite();
     return finite && placed.size > 0 && placed.advance >= 0;
@@ -172,6 +173,10 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
     const Box em = em_box(glyph);
     if (!place(glyph, kept) || !em.overlaps(around.clip)) return false;
     add_readable_part(glyph.text, kept.text);
+    if (kept.text.empty() && !glyph.ligature.empty()) {
+        kept.text = glyph.ligature;
+        kept.ligature = true;
+    }
     if (kept.text.empty()) return false;
 
     const Point origin = glyph.transform.origin;
@@ -340,6 +345,66 @@ void TextImportDevice::forget_hidden_text() {
     auto next = hidden.begin();
     forget_glyphs([&](std::size_t index) {
         if (next == hidden.end() || next->index != index) return false;
+        ++next;
+        return true;
+    });
+}
+
+namespace {
+
+/// Whether `next` follows `glyph` on its baseline with no word space between them.
+bool runs_on(const PdfGlyph& glyph, const PdfGlyph& next) {
+    return next.angle == glyph.angle &&
+           std::abs(next.across - glyph.across) <= kOneBaseline * glyph.size &&
+           Range{-kMaxKern, kWordGap}.contains(next.along - glyph.end(), glyph.size);
+}
+
+bool is_letter_of(const PdfGlyph& glyph, std::uint32_t font) {
+    if (glyph.code_named_font != font || glyph.ligature) return false;
+    const CodePoints letters(glyph.text);
+    return letters.begin() != letters.end() && std::next(letters.begin()) == letters.end() &&
+           is_alphabetic(*letters.begin());
+}
+
+/// Whether the ligature `glyphs[index]` stands between letters of its font, or starts a word
+/// that goes on in two of them. A Greek letter of a math font stands apart, next to another or
+/// beside a single letter, as a rule.
+bool stands_in_word(std::span<const PdfGlyph> glyphs, std::size_t index) {
+    const PdfGlyph& glyph = glyphs[index];
+    const std::uint32_t font = glyph.code_named_font;
+    const auto next = [&](std::size_t from) -> const PdfGlyph* {
+        const bool on = from + 1 < glyphs.size() && runs_on(glyphs[from], glyphs[from + 1]);
+        return on ? &glyphs[from + 1] : nullptr;
+    };
+    const PdfGlyph* before =
+        index > 0 && runs_on(glyphs[index - 1], glyph) ? &glyphs[index - 1] : nullptr;
+    const PdfGlyph* after = next(index);
+    if (!after || !is_letter_of(*after, font)) return false;
+    if (before && is_letter_of(*before, font)) return true;
+    // A word starts after a space or a mark, as an opening bracket.
+    const bool starts =
+        !before ||
+        (!before->ligature && std::ranges::none_of(CodePoints(before->text),
+                                                   [](char32_t c) { return is_alphanumeric(c); }));
+    const PdfGlyph* further = next(index + 1);
+    return starts && further && is_letter_of(*further, font);
+}
+
+}  // namespace
+
+void TextImportDevice::forget_ligatures_outside_words() {
+    std::vector<std::size_t> apart;
+    for (std::size_t index = 0; index < glyphs_.size(); ++index) {
+        if (glyphs_[index].ligature && !stands_in_word(glyphs_, index)) apart.push_back(index);
+    }
+    if (apart.empty()) return;
+    if (!has_too_much_text()) {
+        for (const std::size_t index : apart)
+            chars_used_ -= count_code_points(glyphs_[index].text);
+    }
+    auto next = apart.begin();
+    forget_glyphs([&](std::size_t index) {
+        if (next == apart.end() || *next != index) return false;
         ++next;
         return true;
     });

@@ -28,6 +28,10 @@ struct PdfGlyph {
     bool invisible = false;
     /// Named an accent by its font where its text is an ASCII character.
     bool named_accent = false;
+    /// As `Glyph::code_named_font`.
+    std::uint32_t code_named_font = 0;
+    /// Its text is the ligature that its code stands for, which only the letters around it tell.
+    bool ligature = false;
 
     [[nodiscard]] double end() const { return along + advance; }
 };
@@ -75,6 +79,10 @@ public:
     /// Forgets the glyphs painted with no opacity that nothing drawn on the page has shown: they
     /// are hidden text. Called once the page is drawn.
     void forget_hidden_text();
+    /// Forgets the ligatures read from their codes that stand in no word of their font: a font
+    /// whose codes are its only names may hold Greek letters where text fonts hold ligatures.
+    /// Called once the page is drawn.
+    void forget_ligatures_outside_words();
 
     [[nodiscard]] bool has_too_much_text() const { return chars_used_ > chars_allowed_; }
     /// Whether images take up enough of the page to hold text of their own.

@@ -743,6 +743,74 @@ TEST(PdfText, AGlyphAdvancesAsItsFontsWidthsSay) {
     }
 }
 
+/// A Type 3 font of the kind that TeX's bitmap fonts become, which names each glyph "a" and its
+/// code and says nothing more of what it means; `codes` are those that it has a glyph for, each
+/// 500 units wide, drawn by object 5. `entries` go into the font's dictionary.
+std::string code_named_font(std::span<const int> codes, std::string_view entries = {}) {
+    std::string names;
+    std::string procs;
+    for (const int code : codes) {
+        names += fmt::format("{} /a{} ", code, code);
+        procs += fmt::format("/a{} 5 0 R ", code);
+    }
+    return fmt::format(
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/FirstChar 0 /LastChar 255 /Widths [{}] /Encoding << /Type /Encoding /Differences [{}] "
+        ">> /CharProcs << {}>> /Resources << >> {} >>",
+        fmt::join(std::vector<int>(256, 500), " "), names, procs, entries);
+}
+
+TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetters) {
+    // Such a font keeps TeX's own text layouts: where it has letters above 127 or glyphs in
+    // 16-22, its ligatures ff, fi, fl, ffi and ffl are 27-31, else 11-15. A math font of the
+    // kind has Greek letters where the older layout has ligatures: alpha (11) alone, after a
+    // letter, before beta (12), before a single letter and before a formula in another font
+    // stands in no word, and is read as it was.
+    std::vector<int> letters;
+    for (int code = 'a'; code <= 'z'; ++code)
+        letters.push_back(code);
+    std::vector<int> cork = letters;
+    cork.insert(cork.end(), {16, 17, 27, 28, 29, 30, 31, '(', ')', 228});
+    std::vector<int> older = letters;
+    older.insert(older.end(), {11, 12, 13, 14, 15});
+    const std::string first_step =
+        R"([(the) -333 (\034rst) -333 (step) -333 (speci\034ed) -333 (coe\036cients)] TJ)";
+    // A font whose names mean something, or that maps its codes to text, is read as it says.
+    std::string named = code_named_font(cork);
+    for (const auto& [code, name] : {std::pair{"/a97 ", "/a "}, std::pair{"/a98 ", "/b "}}) {
+        for (std::size_t at; (at = named.find(code)) != std::string::npos;)
+            named.replace(at, std::string_view(code).size(), name);
+    }
+    const struct {
+        std::string font;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {code_named_font(cork), first_step, "the first step specified coefficients"},
+        {code_named_font(cork, "/ToUnicode 6 0 R"), first_step, "the rst step speci ed coe cients"},
+        {named, first_step, "the rst step speci ed coe cients"},
+        {code_named_font(cork), R"([(\344hnlich) -333 (\(\035uctuation\)) -333 (a\037uent)] TJ)",
+         "ähnlich (fluctuation) affluent"},
+        {code_named_font(older),
+         R"([(the) -333 (\014rst) -333 (e\013ect) -333 (coe\016cients)] TJ)",
+         "the first effect coefficients"},
+        {code_named_font(older),
+         R"([(\013) -333 (x\013) -333 (\013\014) -333 (\013y) -333 (\013)] TJ /F 10 Tf (=1) Tj)",
+         "x\ny =1"},
+    };
+    for (const auto& [font, content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {"BT /T 10 Tf 20 100 Td " + content + " ET"},
+            .objects = {font, pdf_stream("", "500 0 d0"),
+                        pdf_stream("",
+                                   "begincmap 1 begincodespacerange <00> <FF> "
+                                   "endcodespacerange 1 beginbfchar <61> <0061> endbfchar "
+                                   "endcmap")},
+            .fonts = "/T 4 0 R"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+}
+
 /// Pages that each name their fonts as `fonts` gives for the page, and show "A" in the font /F.
 /// Object 4 is Helvetica that reads "A" as "B".
 TestPdf pages_with_fonts(int count, const std::function<std::string(int)>& fonts) {
