@@ -103,6 +103,11 @@ std::string dotted(std::string_view letter) {
 
 }  // namespace
 
+bool is_accent_of(const PdfGlyph& glyph, const PdfGlyph& letter) {
+    const std::optional<SpacingAccent> kind = accent_of(glyph);
+    return kind && is_letter(letter) && stands_over(glyph, *kind, letter);
+}
+
 std::string with_marks(std::string_view base, std::u32string_view marks) {
     std::string text(base);
     for (const char32_t mark : marks)

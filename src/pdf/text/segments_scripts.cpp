@@ -116,12 +116,15 @@ std::optional<Base> find_base(const ScriptLines& lines, std::size_t own_group,
 /// and the run fits it better than `found`, a base on another baseline: a run that shares its
 /// line, set a little off it after a glyph of it, belongs to that glyph, as a subscript after a
 /// capital does and not to the hat raised over the capital. A glyph that `lent` marks as leaving
-/// for another baseline, as a script whose own script follows it, is none.
+/// for another baseline, as a script whose own script follows it, is none, nor is an accent over
+/// `found`: a superscript after a letter with a hat may share the hat's raised baseline, and
+/// belongs to the letter.
 Base own_or_found(const Group& group, std::size_t index, const std::vector<bool>& lent,
                   std::span<const PdfGlyph> run, const Base& found) {
     const auto at = static_cast<std::size_t>(run.data() - group.data());
     if (at == 0 || (at - 1 < lent.size() && lent[at - 1])) return found;
     const PdfGlyph& before = group[at - 1];
+    if (is_accent_of(before, *found.glyph)) return found;
     const auto score = script_score(before, run.front(), run.front().along - before.end());
     return score && *score < found.score ? Base{&before, index, *score} : found;
 }

@@ -72,6 +72,10 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
 /// "``quotes``" or "x^2", is left as it is.
 void join_accents_to_letters(std::vector<Group>& groups);
 
+/// Whether `glyph` is a spacing accent that stands over `letter`, or under it, as
+/// `join_accents_to_letters` reads it into the letter.
+bool is_accent_of(const PdfGlyph& glyph, const PdfGlyph& letter);
+
 /// The letter `base`, with any combining marks it has, followed by the combining `marks`, in
 /// canonical composition: "é" for "e" and U+0301.
 std::string with_marks(std::string_view base, std::u32string_view marks);

@@ -443,8 +443,8 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
     // line's ascenders, before a subscript that shares the line's baseline a little lower; or a
     // sum in the line with its limits over and under it, the lower written before the sign as it
-    // was, the upper over the sign, where it stands. /Y is Symbol, whose "Y" is a capital psi and
-    // "\345" the sum sign.
+    // was, the upper over the sign, where it stands. /Y is Symbol, whose "Y" is a capital psi, "b"
+    // a beta and "\345" the sum sign.
     constexpr double kStep = 18;
     constexpr double kMiddle = 180 - kStep;
     const std::string last = "anew where it needs to, and then it ends.";
@@ -458,6 +458,7 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     const double psi = 20 + helvetica_width(before_psi);
     constexpr double kPsiWidth = 7.95;
     const double hac = psi + kPsiWidth;
+    constexpr double kBetaWidth = 5.49;
     const std::string before_sum = "as in (n-k) ";
     const double sum = 20 + helvetica_width(before_sum);
     constexpr double kSumWidth = 7.13;
@@ -472,6 +473,16 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
                    show(hac, kMiddle - 1.5, "HAC", 7) +
                    show(hac + helvetica_width("HAC", 7), kMiddle, " is computed, so that a hand")),
          kParagraph[0] + " as HAC estimators do: Ψ̂HAC is computed, so that a hand " + last},
+        // The hat over a small letter, raised by the letter's height over the small ones and set
+        // further right by its slant, ends where the superscript after the letter starts; the two
+        // share a baseline.
+        {"a hat over a letter before its superscript",
+         paragraph(show(20, kMiddle, before_psi) + symbol(psi, kMiddle, "b") +
+                   show(psi + kBetaWidth + 0.5 - 3.33, kMiddle + 2.6, "\\303") +
+                   show(psi + kBetaWidth + 0.5, kMiddle + 4.13, "(i,j)", 7) +
+                   show(psi + kBetaWidth + 0.5 + helvetica_width("(i,j)", 7), kMiddle,
+                        " is computed, so that a hand")),
+         kParagraph[0] + " as HAC estimators do: β̂^{(i,j)} is computed, so that a hand " + last},
         // A subscript of a subscript that shares its baseline goes with it to its base's line.
         {"a subscript's own subscript",
          paragraph(show(20, kMiddle, "as HAC estimators do: g") +
