@@ -408,6 +408,14 @@ bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& fir
     return edge.parted > 0 && edge.lines >= kMinGutterLines && edge.lines > ending(first).lines;
 }
 
+/// A gap of a baseline that is a gutter.
+struct Shown {
+    Gap gap;
+    std::size_t support;
+    /// Taken over the gap before it, as the text between them goes with the text before.
+    bool after_piece = false;
+};
+
 /// The gaps of a baseline that are gutters, each after enough text since the last one. The text
 /// counts from the last gutter, not from any wide gap, since a loose space after a full stop may
 /// come just before the gutter; of two gutters too close together, the one that the baselines
@@ -418,14 +426,8 @@ bool goes_before(std::span<const InkSpan> spans, std::size_t own, const Gap& fir
 /// before. A gutter taken so gives way only to one that the baselines show more clearly, not to a
 /// wider one: the text after it, as the number of a chapter that opens the other column's line
 /// beside the last entry of a column of contents, starts that line.
-std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
-    struct Found {
-        Gap gap;
-        std::size_t support;
-        /// Taken over the gap before it, as the text between them goes with the text before.
-        bool after_piece = false;
-    };
-    std::vector<Found> found;
+std::vector<Shown> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
+    std::vector<Shown> found;
     for (const Gap& gap : spans[own].gaps) {
         const auto support = gutter_support(spans, own, gap);
         if (!support) continue;
@@ -436,7 +438,7 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
         if (text_after(found.size())) {
             found.push_back({gap, *support});
         } else if (!found.empty() && text_after(found.size() - 1)) {
-            const Found& last = found.back();
+            const Shown& last = found.back();
             // Alike, the wider wins, unless the last was taken for the text before it.
             const auto width = [&](const Gap& of) { return last.after_piece ? 0 : of.width(); };
             if (goes_before(spans, own, last.gap, gap)) {
@@ -447,26 +449,73 @@ std::vector<Gap> gutters_of(std::span<const InkSpan> spans, std::size_t own) {
             }
         }
     }
-    std::vector<Gap> gutters;
-    for (const Found& gutter : found)
-        gutters.push_back(gutter.gap);
-    return gutters;
+    return found;
+}
+
+/// Whether a baseline takes a gap at `taken` for its gutter, as another baseline of its column
+/// took it after a short piece that goes with the text before: its text ends at the same edge
+/// after a piece as short, between one of its gutters that keeps its line and a gap as wide as a
+/// gutter, reaching as far. Takes it.
+bool take_after_piece(const InkSpan& span, std::vector<Shown>& gutters, const Gap& taken) {
+    const double tolerance = kJustifiedEdge * taken.size;
+    const auto second = std::ranges::find_if(span.gaps, [&](const Gap& gap) {
+        return std::abs(gap.from - taken.from) <= tolerance && gap.to >= taken.to - tolerance;
+    });
+    if (second == span.gaps.end() || !second->is_wide()) return false;
+    const auto after = std::ranges::partition_point(
+        gutters, [&](const Shown& gutter) { return gutter.gap.to <= second->from; });
+    if (after == gutters.begin() || (after != gutters.end() && after->gap.from <= second->from))
+        return false;
+    Shown& first = *std::prev(after);
+    if (!first.gap.keeps_line() ||
+        second->from - first.gap.to >= kMinTextBeforeGutter * second->size) {
+        return false;
+    }
+    first = {*second, first.support, true};
+    return true;
+}
+
+/// The baselines of one column take one gutter: where one takes the gap after a short piece for
+/// its gutter, as after the page of an entry of contents, those within reach that end at the
+/// same edge after such a piece take it too, though the lines around them show both gaps alike,
+/// as where leaders end every entry at one edge before its page; and so on down the column.
+void take_gutters_after_pieces(std::span<const InkSpan> spans,
+                               std::vector<std::vector<Shown>>& shown) {
+    std::vector<std::size_t> taking;
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        if (std::ranges::any_of(shown[index], &Shown::after_piece)) taking.push_back(index);
+    }
+    while (!taking.empty()) {
+        const std::size_t own = taking.back();
+        taking.pop_back();
+        for (const Shown& gutter : shown[own]) {
+            if (!gutter.after_piece) continue;
+            for (std::size_t other = own - std::min(own, kGutterReach);
+                 other < std::min(spans.size(), own + kGutterReach + 1); ++other) {
+                if (other != own && spans[other].angle == spans[own].angle &&
+                    take_after_piece(spans[other], shown[other], gutter.gap)) {
+                    taking.push_back(other);
+                }
+            }
+        }
+    }
 }
 
 /// A gutter that a baseline shows is a passage for the baselines around it too, though loose
 /// spaces before it on its line keep it out of its wide gaps: so the first lines of columns under
 /// text across the page, beside a justified line, find their gutter. Gives the gutters that each
 /// baseline shows once they are open.
-std::vector<std::vector<Gap>> open_shown_gutters(std::vector<InkSpan>& spans) {
-    std::vector<std::vector<Gap>> shown(spans.size());
+std::vector<std::vector<Shown>> open_shown_gutters(std::vector<InkSpan>& spans) {
+    std::vector<std::vector<Shown>> shown(spans.size());
     for (std::size_t index = 0; index < spans.size(); ++index)
         shown[index] = gutters_of(spans, index);
     std::vector<std::size_t> opened;
     for (std::size_t index = 0; index < spans.size(); ++index) {
         std::vector<Gap>& wide = spans[index].wide_gaps;
         std::vector<Gap> added;
-        for (const Gap& gap : shown[index]) {
-            if (!std::ranges::binary_search(wide, gap.from, {}, &Gap::from)) added.push_back(gap);
+        for (const Shown& gutter : shown[index]) {
+            if (!std::ranges::binary_search(wide, gutter.gap.from, {}, &Gap::from))
+                added.push_back(gutter.gap);
         }
         if (added.empty()) continue;
         wide.insert(wide.end(), added.begin(), added.end());
@@ -480,6 +529,7 @@ std::vector<std::vector<Gap>> open_shown_gutters(std::vector<InkSpan>& spans) {
         if (near != opened.end() && *near <= index + kGutterReach)
             shown[index] = gutters_of(spans, index);
     }
+    take_gutters_after_pieces(spans, shown);
     return shown;
 }
 
@@ -496,12 +546,12 @@ std::vector<std::vector<double>> gutter_ends(const std::vector<Group>& groups,
     const double page_size = layout::median(std::move(sizes));
     for (InkSpan& span : spans)
         span.small = span.size < kMinSizeShareInBlock * page_size;
-    const std::vector<std::vector<Gap>> gutters = open_shown_gutters(spans);
+    const std::vector<std::vector<Shown>> gutters = open_shown_gutters(spans);
     const std::vector<NoteColumn> notes = note_columns(spans);
     std::vector<std::vector<double>> ends(groups.size());
     for (std::size_t index = 0; index < spans.size(); ++index) {
-        for (const Gap& gap : gutters[index])
-            ends[index].push_back(gap.to);
+        for (const Shown& gutter : gutters[index])
+            ends[index].push_back(gutter.gap.to);
         const std::optional<double> note =
             notes.empty() ? std::nullopt
                           : note_start(spans[index], groups[index], marks[index], notes);

@@ -3176,6 +3176,59 @@ TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) 
     }
 }
 
+TEST(PdfParagraphs, EveryEntryOfAColumnOfContentsWithLeadersKeepsItsPage) {
+    // Contents in two columns: chapters at the top without leaders, then sections whose leaders
+    // all end at one edge, a wide space before each page, the pages flush right at the column's
+    // edge, and the right column a gutter's width beyond them, set a little above the left
+    // column's baselines at the top and in step with them further down. Each entry keeps its
+    // page, whether the lines around end their text at the leaders' edge or only at the pages'.
+    constexpr double kLeft = 72;
+    constexpr double kRight = 272;
+    constexpr double kMeasure = 190;
+    constexpr double kDotStep = 8;
+    struct Entry {
+        std::string title;
+        std::string page;
+        bool leaders = true;
+    };
+    const auto entries_from = [](const std::string& part, int first, int count, int page) {
+        std::vector<Entry> entries;
+        for (int entry = 0; entry < count; ++entry) {
+            entries.push_back({fmt::format("{}.{} Section {}", part, first + entry, first + entry),
+                               std::to_string(page + entry + entry / 2)});
+        }
+        return entries;
+    };
+    std::vector<Entry> columns[2] = {
+        {{"1 Installation and use", "3", false}, {"2 Language drivers", "5", false}},
+        entries_from("2", 20, 26, 40)};
+    std::ranges::copy(entries_from("2", 1, 24, 5), std::back_inserter(columns[0]));
+    std::string page;
+    std::vector<std::string> expected;
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? kLeft : kRight;
+        for (std::size_t row = 0; row < columns[side].size(); ++row) {
+            const auto& [title, number, leaders] = columns[side][row];
+            const auto line = static_cast<double>(row);
+            const double y = 700 - 12.2 * line + (side == 1 ? std::max(0.0, 2.8 - 0.1 * line) : 0);
+            page += show(x, y, title) + show(x + kMeasure - helvetica_width(number), y, number);
+            std::string text = title;
+            // Leaders are set on one grid down the column, ending well short of the pages.
+            for (double dot = x + kDotStep * std::ceil((helvetica_width(title) + 4) / kDotStep);
+                 leaders && dot + helvetica_width(".") <= x + kMeasure - 20; dot += kDotStep) {
+                page += show(dot, y, ".");
+                text += " .";
+            }
+            expected.push_back(text + " " + number);
+        }
+        if (side == 0) expected.emplace_back();
+    }
+    const std::string text = summary(document::import_text(
+        "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
+        kDocumentLimits));
+    EXPECT_EQ(text, join(expected, "\n"));
+}
+
 TEST(PdfParagraphs, AChapterBesideTheLastEntryOfAColumnOfContentsOpensItsOwnLine) {
     // Contents in two columns, each entry's page flush right after its leaders, the columns set
     // to steps of their own. The last entry of the left column stands on one baseline with a
