@@ -1,6 +1,7 @@
 #include "pdf/text/divide.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -217,13 +218,19 @@ Segments lines_below_gap(Segments segments) {
     return segments;
 }
 
+/// The lines of `segments` on either side of `split`.
+std::array<std::vector<const TextSegment*>, 2> sides_of_split(Segments segments, double split) {
+    std::array<std::vector<const TextSegment*>, 2> sides;
+    for (const TextSegment& segment : segments)
+        sides[segment.box.x0 < split ? 0 : 1].push_back(&segment);
+    return sides;
+}
+
 /// Whether segments that keep to either side of a gutter are the first or the last lines of its
 /// columns, too few to show columns alone, as above or below an equation across the page: lines
 /// of text on both sides, beside one another, each but the last of a side long enough for a line.
 bool are_short_columns(Segments segments, double split) {
-    std::vector<const TextSegment*> sides[2];
-    for (const TextSegment& segment : segments)
-        sides[segment.box.x0 < split ? 0 : 1].push_back(&segment);
+    const auto sides = sides_of_split(segments, split);
     for (const auto& side : sides) {
         if (side.empty() || !side.front()->is_substantial() ||
             !std::all_of(side.begin(), std::prev(side.end()),
@@ -372,6 +379,41 @@ std::optional<Stretch> find_band_break(Segments segments, const Sheet& sheet) {
     return std::nullopt;
 }
 
+/// Whether the text on either side of `split` stands beside the other's, as columns do.
+bool stand_beside(Segments segments, double split) {
+    const auto sides = sides_of_split(segments, split);
+    return count_beside(sides[0], sides[1]) >= kMinColumnLines &&
+           count_beside(sides[1], sides[0]) >= kMinColumnLines;
+}
+
+/// Whether a block is two short columns side by side, as an example's input beside what it
+/// typesets: no line crosses `split`, its sides stand a gutter apart and beside each other, and
+/// most of the baselines of each keep to it, where the cells of a table share their rows and
+/// names in a margin stand close before their lines.
+bool are_columns_side_by_side(Segments block, double split) {
+    double left_end = -std::numeric_limits<double>::infinity();
+    double right_start = std::numeric_limits<double>::infinity();
+    for (const TextSegment& line : block) {
+        if (crosses_split(line, split)) return false;
+        if (line.box.x0 < split)
+            left_end = std::max(left_end, line.box.x1);
+        else
+            right_start = std::min(right_start, line.box.x0);
+    }
+    if (right_start - left_end < kGutterWidth * common_size(block)) return false;
+    std::size_t rows[2] = {0, 0};
+    std::size_t shared = 0;
+    for (const Stretch& row : runs_of(block, group_of)) {
+        const Segments cells = row.of(block);
+        const bool on_left = cells.front().box.x0 < split;
+        const bool on_right = cells.back().box.x0 >= split;
+        rows[0] += on_left;
+        rows[1] += on_right;
+        shared += on_left && on_right;
+    }
+    return 2 * shared <= rows[0] && 2 * shared <= rows[1] && stand_beside(block, split);
+}
+
 /// A block at the head of columns, set apart from them by blank paper and narrower than they are
 /// together, as a table or a figure across both, or the last line of its caption: read before
 /// the columns, not half with each. Gives its stretch.
@@ -390,7 +432,11 @@ std::optional<Stretch> find_float_above(Segments segments, double split) {
         if (clear[index] < kMinFloatGap * size) continue;
         const ColumnExtents columns(segments.subspan(index), split);
         const double slack = kGutterWidth * size;
-        const bool across = block.x0 < split && split < block.x1;
+        // Two short columns over two more, as examples each beside its result one over the
+        // other, are the columns themselves.
+        const bool across = block.x0 < split && split < block.x1 &&
+                            !(are_columns_side_by_side(segments.first(index), split) &&
+                              are_columns_side_by_side(segments.subspan(index), split));
         return across && columns.narrower(block, slack) &&
                        !columns.aligned(left_start, right_start, slack)
                    ? std::optional(Stretch{0, index})

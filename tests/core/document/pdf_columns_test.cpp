@@ -1139,5 +1139,61 @@ TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
         join(across, "\n") + "\n\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
 
+TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
+    // Two examples one above the other between paragraphs across the page, each its input on
+    // the left and what it typesets on the right, the result's lines set to a step of their own
+    // and short. The first example is no float across the columns, as a table whose cells share
+    // their rows is: each side reads as a column.
+    std::string page;
+    const std::vector<std::string> above = {
+        "A paragraph across the whole page shows how a",
+        "table is given a caption wider than itself, as",
+        "the examples below do, with their input to the",
+        "left of what they typeset, one after another:",
+    };
+    const std::vector<std::string> below = {
+        "Then the text goes on across the whole of the",
+        "page, line by line, to its end, as a paragraph",
+        "of the text does, however short the lines may",
+        "be beside each other above it.",
+    };
+    double y = 290;
+    for (const std::string& line : above) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    // Each example's input, and its result with the offset of each line from the input's first.
+    const std::vector<std::string> inputs[2] = {
+        {"make table [", "caption = long text here", "] rows and cells one"},
+        {"make table [", "width = forty units,", "caption = long text here", "] rows and notes",
+         "cells and notes two"}};
+    const std::vector<std::pair<std::string, double>> results[2] = {
+        {{"Table 1:", 1.5}, {"a", 0.5}, {"long", -0.5}, {"text here", -1.5}, {"row", -2.5}},
+        {{"Table 1: long text here", 0.25},
+         {"row of cells and a", -1.5},
+         {"a: the note here", -2.6}}};
+    std::vector<std::string> sides[2];
+    for (int example = 0; example < 2; ++example) {
+        y -= 2 * kLineStep;
+        for (std::size_t line = 0; line < inputs[example].size(); ++line) {
+            page += courier(20, y - kLineStep * static_cast<double>(line), inputs[example][line]);
+            sides[0].push_back(inputs[example][line]);
+        }
+        for (const auto& [line, offset] : results[example]) {
+            page += courier(example == 0 ? 220 : 196, y + kLineStep * offset, line);
+            sides[1].push_back(line);
+        }
+        y -= kLineStep * static_cast<double>(inputs[example].size());
+    }
+    y -= kLineStep;
+    for (const std::string& line : below) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"),
+              join(above, "\n") + "\n\n" + join(sides[0], "\n") + "\n\n" + join(sides[1], "\n") +
+                  "\n\n" + join(below, "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
