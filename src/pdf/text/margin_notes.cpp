@@ -74,9 +74,12 @@ void move_to_front(Segments segments, const std::vector<bool>& chosen) {
     std::ranges::move(moved, segments.begin());
 }
 
-/// The number that a text of figures alone gives, none for any other text.
+/// The number that a text of figures alone gives, none for any other text. A capital letter may
+/// follow the figures, as a parallel edition marks the lines of the text on its right with "R".
 std::optional<std::uint32_t> line_number(std::string_view text) {
-    const std::string_view figures = trim(text);
+    std::string_view figures = trim(text);
+    if (figures.size() > 1 && figures.back() >= 'A' && figures.back() <= 'Z')
+        figures.remove_suffix(1);
     if (figures.empty() || figures.size() > kMaxLineNumberFigures) return std::nullopt;
     std::uint32_t number = 0;
     for (const char c : figures) {

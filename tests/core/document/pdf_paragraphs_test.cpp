@@ -2108,6 +2108,15 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         {"numbers in the text's size close to it", numbered(401, 92, 10),
          kJoined + "\n\n401\n402\n403"},
         {"numbers to the right", numbered(7, 400, 10), kJoined + "\n\n7\n8\n9"},
+        // A parallel edition marks the numbers of the text on its right with a letter.
+        {"numbers marked with the side of a parallel text",
+         [&] {
+             std::string content = lines_at(100, 180, kParagraph);
+             for (int line = 0; line < 3; ++line)
+                 content += show(360, 180 - kLineStep * line, fmt::format("{}R", line + 1), 7);
+             return content;
+         }(),
+         kJoined + "\n\n1R\n2R\n3R"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
          with_numbers(lines_at(100, 180, ragged), 92, 0, static_cast<int>(ragged.size()), 1, 7),
