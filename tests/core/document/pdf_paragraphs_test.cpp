@@ -2394,6 +2394,39 @@ TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     }
 }
 
+TEST(PdfParagraphs, NumbersOnBaselinesOfTheirOwnThatNumberNoLinesStayInPlace) {
+    // Numbers alone on their baselines, lined up and going up in equal steps down evenly spaced
+    // baselines, as a grid of line numbers in a margin stands, that number no lines: the sizes
+    // of a face shown one under the other, with no text beside them, and the numbers of a
+    // listing's blank lines, every third, close before where its code starts.
+    std::string sizes = show(20, 190, "Arial font", 10);
+    double y = 190;
+    for (const int size : {8, 10, 12, 14, 16, 18}) {
+        y -= 1.2 * size;
+        sizes += show(20, y, std::to_string(size), size);
+    }
+    sizes += show(20, y - 24, "Batang font", 10);
+    const std::string_view code[] = {
+        "let a = 1;", "let b = 2;", "",           "let c = a;", "let d = b;",
+        "",           "let e = c;", "let f = d;", "",           "print(e, f);"};
+    std::string listing;
+    std::vector<std::string> listing_lines;
+    for (std::size_t line = 0; line < std::size(code); ++line) {
+        const double baseline = 190 - kLineStep * static_cast<double>(line);
+        listing += fmt::format("BT /C 8 Tf 20 {} Td ({}) Tj ET\n", baseline, line + 1);
+        if (!code[line].empty())
+            listing += fmt::format("BT /C 10 Tf 36 {} Td ({}) Tj ET\n", baseline, code[line]);
+        listing_lines.push_back(code[line].empty() ? std::to_string(line + 1)
+                                                   : fmt::format("{} {}", line + 1, code[line]));
+    }
+    const ReadCase cases[] = {
+        {"sizes of a face", sizes, "Arial font\n8\n10\n12\n14\n16\n18\nBatang font"},
+        {"a listing's blank lines", listing, join(listing_lines, "\n")},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_courier_pages({content}), expected) << name;
+}
+
 TEST(PdfParagraphs, ADropCapStartsTheFirstWordOfItsParagraph) {
     // A large first letter stands beside the first lines of its paragraph, which start right of
     // it, its baseline on that of the last of them; the lines under it start at the margin.
