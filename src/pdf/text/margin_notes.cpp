@@ -213,6 +213,18 @@ std::vector<std::vector<std::size_t>> counting_runs(Segments stretch,
     return runs;
 }
 
+/// Where the side of a column of numbers that faces its text lies, the column standing in the
+/// `left` margin or else in the right: the furthest right of their ends, or the furthest left of
+/// their starts.
+double edge_towards_text(Segments stretch, std::span<const std::size_t> numbers, bool left) {
+    double edge = left ? -INFINITY : INFINITY;
+    for (const std::size_t index : numbers) {
+        const Box& box = stretch[index].box;
+        edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
+    }
+    return edge;
+}
+
 /// The numbers of a stretch's lines that a margin sets on a grid of its own, as a bill numbers
 /// every fifth line at the same places down every page, whatever the steps of its lines: most
 /// of them on baselines of their own, between two lines of text rather than on one, lined up at
@@ -263,11 +275,7 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
     });
     if (2 * static_cast<std::size_t>(alone) <= run.size()) return {};
     numbers = std::vector<std::size_t>(run.begin(), run.end());
-    double edge = left ? -INFINITY : INFINITY;
-    for (const std::size_t index : numbers) {
-        const Box& box = stretch[index].box;
-        edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
-    }
+    const double edge = edge_towards_text(stretch, numbers, left);
     // The numbers between which text stands follow one another: the grid may go on above or
     // below the text of a page that it does not fill.
     bool text_between = false;
@@ -964,11 +972,7 @@ std::size_t move_line_numbers(Segments stretch) {
             // them beside a line of text in a face whose letters take their own widths: the rows of
             // a table hold figures or cells, and code keeps its numbers with its lines, as verse
             // does.
-            double edge = left ? -INFINITY : INFINITY;
-            for (const std::size_t index : numbers) {
-                const Box& box = stretch[index].box;
-                edge = left ? std::max(edge, box.x1) : std::min(edge, box.x0);
-            }
+            const double edge = edge_towards_text(stretch, numbers, left);
             bool in_margin = true;
             std::vector<const TextSegment*> prose;
             // Of each line of prose, the text of the line after it, if any.
