@@ -62,11 +62,15 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
     // columns of the page as they are.
     layout::PageLines lines;
     const Segments page(segments);
+    // Directions whose names in the margin were parted from their lines, which `whole` views.
+    std::deque<std::vector<TextSegment>> named;
     for (const Stretch& run :
          layout::runs_of(page, [](const TextSegment& segment) { return segment.angle; })) {
         // Notes in a margin that would part the text's paragraphs are read first, and take no
         // part in dividing the page.
-        const Segments whole = run.of(page);
+        Segments whole = run.of(page);
+        if (std::optional<std::vector<TextSegment>> parted = layout::part_margin_names(whole))
+            whole = named.emplace_back(std::move(*parted));
         const std::size_t page_notes = layout::take_margin_notes(whole);
         const Segments direction = whole.subspan(page_notes);
         std::vector<Segments> divided;

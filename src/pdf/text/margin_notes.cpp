@@ -510,9 +510,9 @@ std::span<const std::size_t> latest(const std::vector<std::size_t>& found) {
     return std::span(found).last(std::min(found.size(), kNotesLookedBack));
 }
 
-/// The notes of a page's margins beside its block of text, where the page's lines give the block
-/// a measure: see `take_margin_notes`.
-std::size_t notes_beside_block(Segments page) {
+/// Where the lines of a page's block of text start and end, if the page has enough lines that
+/// fill one measure.
+std::optional<Measure> block_measure(Segments page) {
     std::vector<double> starts;
     std::vector<double> ends;
     for (const TextSegment& segment : page) {
@@ -520,9 +520,9 @@ std::size_t notes_beside_block(Segments page) {
         starts.push_back(segment.box.x0);
         ends.push_back(segment.box.x1);
     }
-    if (starts.size() < 2 * kMinColumnLines) return 0;
+    if (starts.size() < 2 * kMinColumnLines) return std::nullopt;
     const Measure around{median(std::move(starts)), median(std::move(ends))};
-    if (around.end <= around.start) return 0;
+    if (around.end <= around.start) return std::nullopt;
     // The notes themselves, and the short last lines of paragraphs, do not set the measure:
     // where a page holds many notes, their starts would. Nor do the lines of items and the
     // indented first lines of paragraphs set its start, where those that fill it start.
@@ -533,7 +533,7 @@ std::size_t notes_beside_block(Segments page) {
             lines.push_back(&segment);
         }
     }
-    if (lines.size() < 2 * kMinColumnLines) return 0;
+    if (lines.size() < 2 * kMinColumnLines) return std::nullopt;
     // Where most of `of` share the place that `at` gives: the place of the first line that the
     // most others lie within a tolerance of its size from. The places are sorted once, and the
     // others of each line found by bisection on both bounds of that tolerance.
@@ -568,8 +568,17 @@ std::size_t notes_beside_block(Segments page) {
     }
     const Measure measure{most_shared(filling, [](const TextSegment& line) { return line.box.x0; }),
                           text_end};
+    if (measure.end <= measure.start) return std::nullopt;
+    return measure;
+}
+
+/// The notes of a page's margins beside its block of text, where the page's lines give the block
+/// a measure: see `take_margin_notes`.
+std::size_t notes_beside_block(Segments page) {
+    const std::optional<Measure> found_measure = block_measure(page);
+    if (!found_measure) return 0;
+    const Measure measure = *found_measure;
     const double width = measure.end - measure.start;
-    if (width <= 0) return 0;
     // The lines of the block: those within its measure, most of them filling it, as the lines of
     // paragraphs do, where those of a table or a list end wherever their text does; the cells of
     // a figure or a table among the paragraphs, narrower than a note may be, are not counted. Nor
@@ -900,6 +909,49 @@ std::size_t take_margin_notes(Segments page) {
     if (const std::size_t notes = notes_beside_block(page)) return notes;
     if (const std::size_t notes = notes_beyond_edge(page)) return notes;
     return notes_before_edge(page);
+}
+
+std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
+    const std::optional<Measure> measure = block_measure(page);
+    if (!measure) return std::nullopt;
+    std::vector<TextSegment> parted;
+    parted.reserve(page.size() + 1);
+    std::vector<std::size_t> names;
+    for (const TextSegment& segment : page) {
+        // A word that ends clear of the measure's start, with the rest of its segment from
+        // that start on, or from a paragraph's indent further in. Numbers keep to their own
+        // reading, as the numbers of lines do, and a letter alone heads its group of an index.
+        const double clearance = kNarrowGutterWidth * segment.size;
+        const std::string_view text = trim(segment.text);
+        const std::string_view word = text.substr(0, text.find(' '));
+        const bool name_beside =
+            segment.box.x0 < measure->start - clearance &&
+            segment.first_word_end <= measure->start - clearance &&
+            segment.word_starts[0] >= measure->start - kStartTolerance * segment.size &&
+            !line_number(word) && has_letter(word) && count_code_points(word) > 1;
+        std::optional<PartedWord> pieces = name_beside ? part_first_word(segment) : std::nullopt;
+        if (!pieces) {
+            parted.push_back(segment);
+            continue;
+        }
+        names.push_back(parted.size());
+        parted.push_back(std::move(pieces->word));
+        parted.push_back(std::move(pieces->text));
+    }
+    if (names.empty()) return std::nullopt;
+    // The names are parted only where all of them are then read as notes of the margin.
+    std::vector<TextSegment> tried = parted;
+    const Segments notes = std::span(tried).first(notes_beside_block(tried));
+    for (const std::size_t name : names) {
+        const TextSegment& word = parted[name];
+        if (std::ranges::none_of(notes, [&](const TextSegment& note) {
+                return note.group == word.group && note.box.x0 == word.box.x0 &&
+                       note.text == word.text;
+            })) {
+            return std::nullopt;
+        }
+    }
+    return parted;
 }
 
 std::size_t move_margin_notes(Segments stretch) {

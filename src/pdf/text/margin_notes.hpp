@@ -23,6 +23,12 @@ std::size_t move_margin_notes(Segments stretch);
 /// reach that end start, beside a line of a block whose lines mostly fill that measure.
 std::size_t take_margin_notes(Segments page);
 
+/// The segments of a page's direction with the names set in its left margin so close before the
+/// lines of its block of text that each starts the segment of its line, as the commands that a
+/// paragraph documents beside its lines, parted from those lines, where `take_margin_notes` then
+/// reads all of them as notes; none where no name is parted so.
+std::optional<std::vector<TextSegment>> part_margin_names(Segments page);
+
 /// Moves the numbers of the lines of a stretch, printed in a margin beside them as a legal page
 /// or a listing numbers its lines, to its end, and gives how many there are: they are read apart
 /// from the text, so that the lines beside them are measured and joined as their own. Such
