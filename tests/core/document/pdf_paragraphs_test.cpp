@@ -873,6 +873,42 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     }
 }
 
+TEST(PdfParagraphs, NamesBesideAParagraphAreReadBeforeItWhereOneIsSetCloseToItsLine) {
+    // Text from x 127 to 480.5, the first lines of paragraphs indented to x 142, and names in a
+    // smaller typewriter face set flush right at x 116 beside the two lines of a paragraph: the
+    // first name stands apart from its indented line, the second only 11 units from its own, so
+    // close that it starts that line's text.
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                           116 - 5.4 * static_cast<double>(text.size()), y, text);
+    };
+    const std::vector<std::string> before = {
+        "Where the lines of a text are to be counted from its start to its end, the whole",
+        "of it is set between one pair of the commands that start and end the count. Most",
+        "texts are parted into chapters or other divisions, which are counted on their own,",
+        "and each of those parts is set between a pair of its own, so that the count starts",
+        "anew with each of them and less has to be kept in memory while it is set.",
+    };
+    std::string content;
+    double y = 400;
+    for (std::size_t line = 0; line < before.size(); ++line, y -= kLineStep) {
+        content += line + 1 < before.size()
+                       ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
+                       : show(127, y, before[line]);
+    }
+    content +=
+        name(y, "pstart") +
+        justified(142, 480.5, y,
+                  "Within such a part, each paragraph of the text that is counted is marked with") +
+        name(y - kLineStep, "pend") + show(127, y - kLineStep, "the two commands set beside it:") +
+        show(142, y - 2 * kLineStep, "Text within a part that is not marked so is not counted.");
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"),
+              "pstart\npend\n\n" + join(before, " ") +
+                  "\nWithin such a part, each paragraph of the text that is counted is marked with "
+                  "the two commands set beside it:\n"
+                  "Text within a part that is not marked so is not counted.");
+}
+
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
     // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
