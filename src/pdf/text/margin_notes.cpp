@@ -919,16 +919,13 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
     std::vector<std::size_t> names;
     for (const TextSegment& segment : page) {
         // A word that ends clear of the measure's start, with the rest of its segment from
-        // that start on, or from a paragraph's indent further in. Numbers keep to their own
-        // reading, as the numbers of lines do, and a letter alone heads its group of an index.
-        const double clearance = kNarrowGutterWidth * segment.size;
+        // that start on, or from a paragraph's indent further in: a note of several words
+        // stands wholly in the margin, and a letter alone heads its group of an index.
         const std::string_view text = trim(segment.text);
-        const std::string_view word = text.substr(0, text.find(' '));
         const bool name_beside =
-            segment.box.x0 < measure->start - clearance &&
-            segment.first_word_end <= measure->start - clearance &&
+            segment.first_word_end <= measure->start - kNarrowGutterWidth * segment.size &&
             segment.word_starts[0] >= measure->start - kStartTolerance * segment.size &&
-            !line_number(word) && has_letter(word) && count_code_points(word) > 1;
+            count_code_points(text.substr(0, text.find(' '))) > 1;
         std::optional<PartedWord> pieces = name_beside ? part_first_word(segment) : std::nullopt;
         if (!pieces) {
             parted.push_back(segment);
@@ -939,14 +936,14 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
         parted.push_back(std::move(pieces->text));
     }
     if (names.empty()) return std::nullopt;
-    // The names are parted only where all of them are then read as notes of the margin.
+    // The names are parted only where all of them are then read as notes of the margin: a
+    // word of figures or marks is none, and its page is read as it was.
     std::vector<TextSegment> tried = parted;
     const Segments notes = std::span(tried).first(notes_beside_block(tried));
     for (const std::size_t name : names) {
         const TextSegment& word = parted[name];
         if (std::ranges::none_of(notes, [&](const TextSegment& note) {
-                return note.group == word.group && note.box.x0 == word.box.x0 &&
-                       note.text == word.text;
+                return note.group == word.group && note.box.x0 == word.box.x0;
             })) {
             return std::nullopt;
         }
