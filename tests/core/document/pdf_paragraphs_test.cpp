@@ -873,7 +873,7 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     }
 }
 
-TEST(PdfParagraphs, NamesBesideAParagraphAreReadBeforeItWhereOneIsSetCloseToItsLine) {
+TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
     // Text from x 127 to 480.5, the first lines of paragraphs indented to x 142, and names in a
     // smaller typewriter face set flush right at x 116 beside the two lines of a paragraph: the
     // first name stands apart from its indented line, the second only 11 units from its own, so
@@ -889,24 +889,71 @@ TEST(PdfParagraphs, NamesBesideAParagraphAreReadBeforeItWhereOneIsSetCloseToItsL
         "and each of those parts is set between a pair of its own, so that the count starts",
         "anew with each of them and less has to be kept in memory while it is set.",
     };
-    std::string content;
+    std::string names;
     double y = 400;
     for (std::size_t line = 0; line < before.size(); ++line, y -= kLineStep) {
-        content += line + 1 < before.size()
-                       ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
-                       : show(127, y, before[line]);
+        names += line + 1 < before.size() ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
+                                          : show(127, y, before[line]);
     }
-    content +=
+    names +=
         name(y, "pstart") +
         justified(142, 480.5, y,
                   "Within such a part, each paragraph of the text that is counted is marked with") +
         name(y - kLineStep, "pend") + show(127, y - kLineStep, "the two commands set beside it:") +
         show(142, y - 2 * kLineStep, "Text within a part that is not marked so is not counted.");
-    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"),
-              "pstart\npend\n\n" + join(before, " ") +
-                  "\nWithin such a part, each paragraph of the text that is counted is marked with "
-                  "the two commands set beside it:\n"
-                  "Text within a part that is not marked so is not counted.");
+    // A note of two words wholly in the margin, 8 units short of the text at x 100, beside a
+    // line within a paragraph.
+    const std::vector<std::string> paragraph = {
+        "The opacity of what is drawn after this command is set",
+        "from the value of the expression, which should lie between",
+        "none and all of it, and holds for both the filling and the",
+        "stroking of the shapes that follow it on the page, until",
+        "another command of the same kind sets another value, or",
+        "the group ends in which it was set.",
+    };
+    std::string note = "BT /C 8 Tf 20 356 Td (New: 2021-07-01) Tj ET\n";
+    for (std::size_t line = 0; line < paragraph.size(); ++line) {
+        const double at = 380 - kLineStep * static_cast<double>(line);
+        note += line + 1 < paragraph.size() ? justified(100, 380, at, paragraph[line])
+                                            : show(100, at, paragraph[line]);
+    }
+    // An index whose letters head their groups 12 units left of the entries, whose leaders
+    // run out to their pages at x 317.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
+        {"A",
+         {"activate (option)", "ae (package)", "amsmath (package)", "array (package)",
+          "article (class)"}},
+        {"B", {"babel (option)", "babel (package)", "beamer (class)", "bidi (package)"}},
+        {"C", {"chmath (package)", "cm-super (package)", "config (option)", "csquotes (package)"}},
+    };
+    std::string index;
+    std::string index_read;
+    y = 700;
+    for (const auto& [letter, entries] : groups) {
+        index += show(127, y, letter);
+        index_read += letter + " ";
+        for (std::size_t entry = 0; entry < entries.size(); ++entry, y -= kLineStep) {
+            const std::string line =
+                fmt::format("{} . . . . . . . . . . . . . . {}", entries[entry], 5 + 7 * entry);
+            index += justified(145, 317, y, line);
+            index_read += line + "\n";
+        }
+        y -= 4;
+    }
+    index_read.pop_back();
+    const ReadCase cases[] = {
+        {"names beside a paragraph, the second so close that it starts its line", names,
+         "pstart\npend\n\n" + join(before, " ") +
+             "\nWithin such a part, each paragraph of the text that is counted is marked with "
+             "the two commands set beside it:\nText within a part that is not marked so is not "
+             "counted."},
+        {"a note of words wholly in the margin", note,
+         "New: 2021-07-01\n\n" + join(paragraph, " ")},
+        {"letters heading the groups of an index", index, index_read},
+    };
+    for (const auto& [case_name, content, expected] : cases) {
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << case_name;
+    }
 }
 
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
