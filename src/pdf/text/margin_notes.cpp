@@ -421,6 +421,7 @@ TextSegment joined_number(const TextSegment& number, const TextSegment& text) {
     joined.word_starts[0] = text.box.x0;
     std::copy_n(text.word_starts.begin(), kHangingWords - 1, joined.word_starts.begin() + 1);
     joined.first_word_end = number.box.x1;
+    if (std::isnan(text.last_word_space)) joined.last_word_space = text.box.x0 - number.box.x1;
     return joined;
 }
 

@@ -170,6 +170,13 @@ struct PrintedLine {
     bool beyond_gap = false;
     /// Whether it ends in the page of its entry of contents, which stood beyond such a gap.
     bool page_beyond_gap = false;
+    /// The spaces of its last segment that `TextSegment` gives: before its last word, and the
+    /// widest between its words from the second up to that one.
+    double last_word_space = NAN;
+    double widest_word_space = 0;
+    /// Whether it ends in a page set further from its words than they are from one another, as
+    /// an entry of contents does whose page follows its title after a quad.
+    bool page_spaced = false;
 };
 
 /// What the characters of a line's text show of it.
@@ -667,6 +674,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.rest_proportional = true;
             }
             line.rest_proportional = line.rest_proportional && segment.pitch == 0;
+            line.last_word_space = segment.last_word_space;
+            line.widest_word_space = segment.widest_word_space;
             ++line.parts;
             line.parts_worded = line.parts_worded && has_word(words);
             // A label may be set in another face, as a term in a typewriter face before its
@@ -691,7 +700,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .proportional = segment.pitch == 0,
                  .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
-                 .beyond_gap = previous && previous->group == segment.group});
+                 .beyond_gap = previous && previous->group == segment.group,
+                 .last_word_space = segment.last_word_space,
+                 .widest_word_space = segment.widest_word_space});
         }
         previous = &segment;
         after_name = margin.names[index];
@@ -830,6 +841,12 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         const double width = line.box.x1 - line.box.x0;
         line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;
         line.last_word = words.units > 0 ? width * words.last_word_units / words.units : 0;
+        const std::size_t space = line.text.rfind(' ');
+        line.page_spaced =
+            space != std::string::npos &&
+            is_page_reference(std::string_view(line.text).substr(space + 1)) &&
+            line.last_word_space >= kNarrowGutterWidth * line.end_size &&
+            line.last_word_space >= line.widest_word_space + kWordGap * line.end_size;
     }
     return lines;
 }
@@ -904,6 +921,14 @@ std::string_view without_note_mark(std::string_view text) {
         return text;
     }
     return text.substr(0, raised);
+}
+
+/// Whether a text starts with a number of figures, or of several parted by stops, as the
+/// number of a section does: "7", "5.2.1", "10.".
+bool starts_with_number(std::string_view text) {
+    const std::string_view word = text.substr(0, text.find(' '));
+    return !word.empty() && is_ascii_digit(static_cast<unsigned char>(word.front())) &&
+           word.find_first_not_of(".0123456789") == std::string_view::npos;
 }
 
 /// Whether a text ends in a comma or a hyphen, where a sentence that lists numbers of forms,
@@ -1803,6 +1828,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              const bool set_apart =
                  index == 0 || !p.in_step(index - 1) || !same_size(p.lines_[index - 1], b.line);
              return apart_if(b.sentence_ends && set_apart && !b.next_lowercase);
+         }},
+        // An entry of contents ends in its page, set further from its title than the title's
+        // words are from one another, and the next entry starts with its own number.
+        {"next entry of contents",
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.line.page_spaced && starts_with_number(b.next.text));
          }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},

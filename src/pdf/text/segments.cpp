@@ -62,6 +62,8 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
     word.body_size = segment.size;
     word.word_starts = TextSegment::no_word_starts();
     word.first_word_end = NAN;
+    word.last_word_space = NAN;
+    word.widest_word_space = 0;
     word.numbered = false;
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(space)));
@@ -72,6 +74,10 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
     std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
     rest.word_starts.back() = NAN;
     rest.first_word_end = NAN;
+    if (rest.text.find(' ') == std::string::npos) {
+        rest.last_word_space = NAN;
+        rest.widest_word_space = 0;
+    }
     return parted;
 }
 
@@ -157,6 +163,7 @@ public:
             small_since_ = 0;
             baseline_size_ = 0;
             words_started_ = 0;
+            word_spaces_ = 0;
             sizes_.clear();
             lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
@@ -169,10 +176,18 @@ public:
             lone_letter_ = segment.text.empty() && !speck && is_alphabetic(first) &&
                            glyph.text.size() == to_utf8(first).size();
         }
-        if (!blank && !speck && inked_ && words_started_ < kHangingWords &&
-            is_white_space(last_character(segment.text))) {
-            if (words_started_ == 0) segment.first_word_end = segment.box.x1;
-            segment.word_starts[words_started_++] = glyph.along;
+        if (!blank && !speck && inked_ && is_white_space(last_character(segment.text))) {
+            // The space after the first word may part a number or a label from its text.
+            if (word_spaces_ >= 2) {
+                segment.widest_word_space =
+                    std::max(segment.widest_word_space, segment.last_word_space);
+            }
+            segment.last_word_space = glyph.along - segment.box.x1;
+            ++word_spaces_;
+            if (words_started_ < kHangingWords) {
+                if (words_started_ == 0) segment.first_word_end = segment.box.x1;
+                segment.word_starts[words_started_++] = glyph.along;
+            }
         }
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
@@ -299,8 +314,9 @@ private:
     double baseline_size_ = 0;
     /// Whether the open segment holds one letter alone, as a drop cap.
     bool lone_letter_ = false;
-    /// How many of its `word_starts` the open segment has.
+    /// How many of its `word_starts` the open segment has, and how many words after its first.
     std::size_t words_started_ = 0;
+    std::size_t word_spaces_ = 0;
     /// How many glyphs with ink of each size the open segment has, in the order first seen.
     struct SizeCount {
         double size;

@@ -51,6 +51,12 @@ struct TextSegment {
     std::array<double, kHangingWords> word_starts = no_word_starts();
     /// Where the ink of its first word ends, NaN where it holds one word.
     double first_word_end = std::numeric_limits<double>::quiet_NaN();
+    /// The space before its last word, from the ink of the word before, NaN where it holds one
+    /// word; and the widest space between its words from the second up to that one, 0 where
+    /// there is none: the page of an entry of contents may be set further from its title than
+    /// the title's words are from one another, as its number may be.
+    double last_word_space = std::numeric_limits<double>::quiet_NaN();
+    double widest_word_space = 0;
 
     static constexpr std::array<double, kHangingWords> no_word_starts() {
         std::array<double, kHangingWords> starts{};

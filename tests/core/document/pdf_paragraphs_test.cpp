@@ -2921,6 +2921,57 @@ TEST(PdfParagraphs, AnEntryOfContentsKeepsItsPageSetFlushRightWithoutALeader) {
               "Apples\n12\nPears\n5\nPlums\n30\nFigs\n7");
 }
 
+TEST(PdfParagraphs, AnEntryOfContentsWhosePageFollowsItsTitleAfterAQuadKeepsItsLine) {
+    // Contents without leaders, each entry's page a quad after its title, the deeper entries
+    // indented under their section, each number a quad before its title.
+    struct Entry {
+        int depth;
+        std::string number;
+        std::string title;
+        std::string page;
+    };
+    const std::vector<Entry> entries = {
+        {0, "1", "Getting started", "1"},
+        {1, "1.1", "What the package is for", "1"},
+        {2, "1.1.1", "Loading the package with options", "2"},
+        {2, "1.1.2", "Choosing the faces of the headings", "2"},
+        {2, "1.1.3", "Setting the measure of the lines", "3"},
+        {1, "1.2", "Where the files go", "4"},
+        {0, "2", "Writing a document", "5"},
+        {1, "2.1", "The parts of a document", "5"},
+        {2, "2.1.1", "Numbering the sections and parts", "6"},
+        {2, "2.1.2", "Putting the contents in front", "7"},
+        {2, "2.1.3", "Marking the ends of the chapters", "8"},
+        {0, "3", "Index", "9"},
+    };
+    constexpr double kQuad = 10;
+    std::string page = show(20, 186, "Contents", 12);
+    std::string expected = "Contents";
+    for (std::size_t line = 0; line < entries.size(); ++line) {
+        const auto& [depth, number, title, at] = entries[line];
+        const double y = 170 - kLineStep * static_cast<double>(line);
+        const double x = 20 + 12 * depth;
+        const double title_x = x + helvetica_width(number) + kQuad;
+        page += show(x, y, number) + show(title_x, y, title) +
+                show(title_x + helvetica_width(title) + kQuad, y, at);
+        expected += "\n" + number + " " + title + " " + at;
+    }
+    EXPECT_EQ(read(page), expected);
+    // A sentence that ends its line in a figure goes on into a line that starts with one, where
+    // the figure is set a word space from the words before it, or as far as the stretched
+    // spaces of a justified line are from one another.
+    const std::vector<std::string> counted = {
+        "The survey looked at the bridges of the county in 2024",
+        "12 of them were closed for repairs to their spans, and",
+        "the rest stayed open while the next counts were made.",
+    };
+    const std::string survey = counted[0] + " " + counted[1] + " " + counted[2];
+    EXPECT_EQ(read(lines_at(20, 180, counted)), survey) << "word spaces";
+    const std::string justified = "BT /F 10 Tf 3 Tw 20 180 Td (" + counted[0] + ") Tj ET\n" +
+                                  lines_at(20, 168, {counted[1], counted[2]});
+    EXPECT_EQ(read(justified), survey) << "stretched spaces";
+}
+
 TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
     // A page number alone under the middle of the line whose sentence it ends, and an entry of
     // a list of references whose label hangs apart from its text; a number alone that starts
