@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -88,6 +89,39 @@ bool is_next_line(const TextSegment& upper, const TextSegment& lower, bool may_o
                           (indent > 0 && indent <= kMaxIndent * lower.size))));
 }
 
+/// The positions of the lines of two boxes of text set side by side that the next line of the
+/// other box follows, where each box is a paragraph of its own measure whose lines are spaced to
+/// it alone, out of step with the other's: a run of lines of one size that go from one box to the
+/// other and back, each beside the line before it a gutter away and sharing some of its height,
+/// and under the line before that.
+std::vector<std::size_t> rows_out_of_step(Segments segments) {
+    const auto beside = [&](std::size_t index) {
+        const TextSegment& line = segments[index];
+        const TextSegment& next = segments[index + 1];
+        const auto& [left, right] =
+            line.box.x0 < next.box.x0 ? std::tie(line, next) : std::tie(next, line);
+        return line.group != next.group && line.box.y0 < next.box.y1 && next.box.y0 < line.box.y1 &&
+               right.box.x0 - left.box.x1 > kGutterWidth * std::max(line.size, next.size) &&
+               in_one_size(line.size, next.size) && line.is_substantial() && next.is_substantial();
+    };
+    for (std::size_t first = 0; first + 1 < segments.size(); ++first) {
+        if (!beside(first)) continue;
+        std::size_t last = first;
+        while (last + 2 < segments.size() && beside(last + 1) &&
+               is_next_line(segments[last], segments[last + 2], true)) {
+            ++last;
+        }
+        // Lines enough on either side for a column.
+        if (last - first + 2 >= 2 * kMinColumnLines) {
+            std::vector<std::size_t> rows(last - first + 1);
+            std::iota(rows.begin(), rows.end(), first);
+            return rows;
+        }
+        first = last;
+    }
+    return {};
+}
+
 /// Where the text of two columns lies.
 class ColumnExtents {
 public:
@@ -124,8 +158,10 @@ private:
 };
 
 /// Columns with other text, such as a title or a footer, above or below them.
-std::optional<Stretch> find_column_block(Segments segments, const std::vector<std::size_t>& rows,
+std::optional<Stretch> find_column_block(Segments segments, std::vector<std::size_t> rows,
                                          const Sheet& sheet) {
+    const bool out_of_step = rows.size() < kMinColumnLines;
+    if (out_of_step) rows = rows_out_of_step(segments);
     if (rows.size() < kMinColumnLines) return std::nullopt;
     const Stretch paired = rows_between(rows.front(), rows.back());
     const auto split = detect_columns(paired.of(segments), sheet);
@@ -182,6 +218,13 @@ std::optional<Stretch> find_column_block(Segments segments, const std::vector<st
     // table across the page over them, stays out of the block.
     if (block.begin != paired.begin || block.end != paired.end) {
         if (!detect_columns(block.of(segments), sheet)) block = paired;
+    }
+    // Boxes out of step with each other stand in text across them, which runs on over and under
+    // them: lines of columns beside them are columns of their own.
+    if (out_of_step &&
+        ((block.begin > 0 && !crosses_split(segments[block.begin - 1], *split)) ||
+         (block.end < segments.size() && !crosses_split(segments[block.end], *split)))) {
+        return std::nullopt;
     }
     if (block.of(segments).size() == segments.size()) return std::nullopt;
     return block;

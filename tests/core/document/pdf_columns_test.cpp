@@ -1195,5 +1195,46 @@ TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
                   "\n\n" + join(below, "\n"));
 }
 
+TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
+    // A page in one column, with two boxes of text side by side between its paragraphs, each a
+    // short paragraph of its own measure in the type of the page, their lines spaced alike but
+    // out of step by about half a line, and more lines of the page's text under them than the
+    // boxes hold: each box is read whole, the left one first, and no line of one runs into the
+    // other's.
+    constexpr double kSize = 11;
+    constexpr double kStep = 13.5;
+    std::string page;
+    const auto lines_from = [&](double x, double top, const std::vector<std::string>& lines) {
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x,
+                                842 - top - kStep * static_cast<double>(line), lines[line]);
+        }
+    };
+    const std::vector<std::string> above = {
+        "A paragraph across the whole measure of the page comes",
+        "first, and tells how two boxes of text can be set side",
+        "by side, each with a width of its own, as below.",
+    };
+    const std::vector<std::string> left = {
+        "Here is the text held in a", "plain box: it is set liter-", "ally as a paragraph of its",
+        "own, beside the other box,", "and read whole before it",    "as its author wrote it.",
+    };
+    const std::vector<std::string> right = {
+        "And here is some text in a", "framed box, which a pack-", "age provides, set beside",
+        "the first one and read",     "after it, line by line.",
+    };
+    std::vector<std::string> below;
+    for (int line = 1; line <= 12; ++line)
+        below.push_back(
+            fmt::format("Then the text goes on across the whole page, its line {:2}.", line));
+    lines_from(115, 40, above);
+    lines_from(315, 97.6, right);
+    lines_from(115, 105.5, left);
+    lines_from(115, 200, below);
+    EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"), join(above, "\n") + "\n\n" + join(left, "\n") +
+                                                         "\n\n" + join(right, "\n") + "\n\n" +
+                                                         join(below, "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
