@@ -457,7 +457,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 std::size_t group;
                 double shift;
                 double across;
-                /// The glyph that the piece is a script of, on a line of Chinese or Japanese.
+                /// The glyph that the piece is a script of, on a line of Chinese or Japanese, or
+                /// the sign that it is the limit of.
                 const PdfGlyph* base;
                 /// The letter that the piece is the accent of.
                 const PdfGlyph* accented;
@@ -517,7 +518,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                         : nullptr;
                 // A limit in a smaller size over or under a sign of the line, as the bounds of a
                 // sum set in it, stands beyond the line's letters but as near the sign as a
-                // formula sets it.
+                // formula sets it. It is written as a script of the sign: as text it would run
+                // into the word after the sign.
                 const bool limit = smaller && holding &&
                                    is_math_symbol(last_character(holding->text)) &&
                                    reaches(holding->across, holding->size, lead.across, largest,
@@ -545,7 +547,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                      parts_word(groups[other], run.front().along, end))) {
                     continue;
                 }
-                best = Line{other, shift, text->across, in_cjk ? before : nullptr,
+                const PdfGlyph* script_of = in_cjk ? before : (limit ? holding : nullptr);
+                best = Line{other, shift, text->across, script_of,
                             smaller || letter ? nullptr : accented};
             }
             if (!best) continue;

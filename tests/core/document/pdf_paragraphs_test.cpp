@@ -443,8 +443,8 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
     // line's ascenders, before a subscript that shares the line's baseline a little lower; or a
     // sum in the line with its limits over and under it, the lower written before the sign as it
-    // was, the upper over the sign, where it stands. /Y is Symbol, whose "Y" is a capital psi, "b"
-    // a beta and "\345" the sum sign.
+    // was, the upper as the sign's script, not run into the word after the sign. /Y is Symbol,
+    // whose "Y" is a capital psi, "b" a beta and "\345" the sum sign.
     constexpr double kStep = 18;
     constexpr double kMiddle = 180 - kStep;
     const std::string last = "anew where it needs to, and then it ends.";
@@ -493,7 +493,7 @@ TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
         {"a sum with its limits over and under it",
          paragraph(show(20, kMiddle, before_sum) + symbol(sum, kMiddle, "\\345") + limits +
                    show(sum + kSumWidth + 1.67, kMiddle, after_sum)),
-         kParagraph[0] + " as in (n-k) _{i=1}∑n" + after_sum + " " + last},
+         kParagraph[0] + " as in (n-k) _{i=1}∑^{n}" + after_sum + " " + last},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
