@@ -61,8 +61,9 @@ struct Glyph {
     /// The bounds of the outline on the page, for a device that asks for them.
     Box ink;
     /// For a font that names its glyphs by their codes alone (`CodeNamedFonts`): which one,
-    /// counting from 1, and the letters of the ligature whose code the glyph has, which it stands
-    /// for only inside a word of that font. 0 and nothing for any other font.
+    /// counting from 1, and, unless the font is known to be in the Cork layout, the letters of the
+    /// ligature whose code the glyph has, which it stands for only inside a word of that font. 0
+    /// and nothing for any other font.
     std::uint32_t code_named_font = 0;
     std::string_view ligature;
     /// Drawn by a content stream of its own, which may paint anywhere.

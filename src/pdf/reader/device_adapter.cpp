@@ -201,7 +201,7 @@ void empty_jpeg2000_images(PDFDoc& file) {
 
 class DeviceAdapter final : public PageOutput {
 public:
-    explicit DeviceAdapter(PDFDoc& file) : file_(file) {}
+    explicit DeviceAdapter(PDFDoc& file) : file_(file), code_named_(file) {}
 
     void describe_to(Device& device) override {
         device_ = &device;
@@ -357,10 +357,11 @@ public:
                     .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
                     .advance = advance.width,
                     .is_type3 = font->getType() == fontType3};
-        glyph.named_accent = names_accent(*font, code, glyph.text);
         const CodeNamedFonts::Reading reading = code_named_.read(*font, code);
+        if (!reading.text.empty()) glyph.text = reading.text;
         glyph.code_named_font = reading.font;
         glyph.ligature = reading.ligature;
+        glyph.named_accent = names_accent(*font, code, glyph.text);
         if (advance.down) {
             glyph.downwards = Glyph::Downwards{.advance = *advance.down};
             state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);

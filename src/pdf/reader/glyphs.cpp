@@ -1,6 +1,7 @@
 #include "pdf/reader/glyphs.hpp"
 
 #include <GfxFont.h>
+#include <PDFDoc.h>
 #include <Page.h>
 #include <UTF.h>
 #include <UnicodeTypeTable.h>
@@ -9,7 +10,9 @@
 
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "base/scope_exit.hpp"
 #include "base/unicode.hpp"
@@ -94,14 +97,46 @@ bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {
 
 namespace {
 
-/// TeX's Cork layout keeps its quotation marks and dashes at 16-22 and letters above 127; its
-/// older layout has ligatures where Cork has accents, and its math fonts Greek letters there.
+/// TeX's Cork layout keeps its quotation marks and dashes at 16-22, its ligatures at 27-31 and
+/// accented letters above 127; its older layout has ligatures at 11-15 where Cork has accents,
+/// and its math fonts Greek letters and signs in the codes below 32.
 constexpr CharCode kCorkLigatures = 27;
 constexpr CharCode kOlderLigatures = 11;
 constexpr std::array<std::string_view, 5> kLigatures = {"ff", "fi", "fl", "ffi", "ffl"};
 constexpr CharCode kFirstCorkMark = 16;
 constexpr CharCode kLastCorkMark = 22;
+/// Above Cork's marks and up to here, the layouts differ only in Cork's ligatures and a few
+/// signs, and hold ASCII from 32.
+constexpr CharCode kLastShared = 126;
+constexpr CharCode kCorkHyphen = 127;
+constexpr CharCode kFirstCorkAccented = 128;
 constexpr int kSimpleCodes = 256;
+
+/// What a code of the Cork layout stands for where Poppler, reading it as Latin-1, reads
+/// something else or nothing; empty where it reads it right.
+std::string_view cork_text(CharCode code) {
+    static constexpr std::array<std::string_view, kLastCorkMark - kFirstCorkMark + 1> kMarks = {
+        "“", "”", "„", "«", "»", "–", "—"};
+    static constexpr std::array<std::string_view, 64> kAccented = {
+        "Ă", "Ą", "Ć", "Č", "Ď", "Ě", "Ę", "Ğ", "Ĺ", "Ľ", "Ł", "Ń", "Ň", "Ŋ", "Ő", "Ŕ",
+        "Ř", "Ś", "Š", "Ş", "Ť", "Ţ", "Ű", "Ů", "Ÿ", "Ź", "Ž", "Ż", "Ĳ", "İ", "đ", "§",
+        "ă", "ą", "ć", "č", "ď", "ě", "ę", "ğ", "ĺ", "ľ", "ł", "ń", "ň", "ŋ", "ő", "ŕ",
+        "ř", "ś", "š", "ş", "ť", "ţ", "ű", "ů", "ÿ", "ź", "ž", "ż", "ĳ", "¡", "¿", "£"};
+    if (code >= kFirstCorkMark && code <= kLastCorkMark) return kMarks[code - kFirstCorkMark];
+    if (code >= kCorkLigatures && code - kCorkLigatures < kLigatures.size())
+        return kLigatures[code - kCorkLigatures];
+    if (code >= kFirstCorkAccented && code - kFirstCorkAccented < kAccented.size())
+        return kAccented[code - kFirstCorkAccented];
+    // Where Latin-1 has ×, ß, ÷ and ÿ.
+    switch (code) {
+        case kCorkHyphen: return "-";
+        case 215: return "Œ";
+        case 223: return "SS";
+        case 247: return "œ";
+        case 255: return "ß";
+        default: return {};
+    }
+}
 
 /// The code that a name of the form "a" and a code stands for.
 std::optional<int> named_code(std::string_view name) {
@@ -115,49 +150,105 @@ std::optional<int> named_code(std::string_view name) {
     return code;
 }
 
-/// The first code of the font's ligatures, or 0 when the font is not named by its codes.
-CharCode first_ligature_of(GfxFont& font) {
-    if (font.getType() != fontType3 || font.hasToUnicodeCMap()) return 0;
+}  // namespace
+
+CodeNamedFonts::Shown CodeNamedFonts::shown_by(GfxFont& font) {
+    if (font.getType() != fontType3 || font.hasToUnicodeCMap()) return Shown::NotNamedByCodes;
     auto& simple = static_cast<Gfx8BitFont&>(font);
     const Dict* procs = simple.getCharProcs();
-    if (!procs || procs->getLength() == 0) return 0;
+    if (!procs || procs->getLength() == 0) return Shown::NotNamedByCodes;
     constexpr std::string_view kNoGlyph = ".notdef";
     for (int index = 0; index < procs->getLength(); ++index) {
         const std::string_view name = procs->getKey(index);
         if (name == kNoGlyph) continue;
         const std::optional<int> code = named_code(name);
         const char* named = code ? simple.getCharName(*code) : nullptr;
-        if (!named || named != name) return 0;
+        if (!named || named != name) return Shown::NotNamedByCodes;
     }
-    bool cork = false;
     bool named = false;
+    bool letters = false;
+    bool letters_above = false;
+    bool marks = false;
+    bool below_marks = false;
+    bool other_above = false;
     for (int code = 0; code < kSimpleCodes; ++code) {
         const char* name = simple.getCharName(code);
         if (!name || name == kNoGlyph || !procs->hasKey(name)) continue;
-        if (named_code(name) != code) return 0;
+        if (named_code(name) != code) return Shown::NotNamedByCodes;
         named = true;
         const auto unsigned_code = static_cast<CharCode>(code);
-        cork |= (unsigned_code >= kFirstCorkMark && unsigned_code <= kLastCorkMark) ||
-                (unsigned_code >= kFirstNonAscii && is_alphabetic(unsigned_code));
+        letters |= unsigned_code < kFirstNonAscii && is_alphabetic(unsigned_code);
+        if (unsigned_code < kFirstCorkMark) {
+            below_marks = true;
+        } else if (unsigned_code <= kLastCorkMark) {
+            marks = true;
+        } else if (unsigned_code > kLastShared) {
+            const bool letter = unsigned_code >= kFirstNonAscii && is_alphabetic(unsigned_code);
+            letters_above |= letter;
+            other_above |= !letter;
+        }
     }
-    if (!named) return 0;
-    return cork ? kCorkLigatures : kOlderLigatures;
+    if (!named) return Shown::NotNamedByCodes;
+    // A text font holds letters; a few signs at these codes, as a symbol that marks notes, are a
+    // font of their own.
+    if (!letters) return Shown::Other;
+    // No other of TeX's layouts has letters above 127. Beside codes below the marks, the marks
+    // may be accents of the older layout or a math font's Greek letters.
+    if (letters_above || (marks && !below_marks)) return Shown::Cork;
+    if (marks) return Shown::CorkOrOther;
+    if (below_marks) return Shown::Older;
+    // A layout of 256 codes, which may be another than Cork.
+    if (other_above) return Shown::Other;
+    return Shown::Nothing;
 }
 
-}  // namespace
+bool CodeNamedFonts::document_shows_cork() {
+    if (document_shows_cork_) return *document_shows_cork_;
+    bool cork = false;
+    bool other = false;
+    XRef* xref = file_.getXRef();
+    std::set<Ref> seen;
+    for (int number = 1; number <= file_.getNumPages() && !other; ++number) {
+        ::Page* page = file_.getPage(number);
+        Dict* resources = page ? page->getResourceDict() : nullptr;
+        const Object fonts = resources ? resources->lookup("Font") : Object();
+        for (int index = 0; fonts.isDict() && index < fonts.dictGetLength(); ++index) {
+            const Object& entry = fonts.getDict()->getValNF(index);
+            if (!entry.isRef() || !seen.insert(entry.getRef()).second) continue;
+            Object dictionary = entry.fetch(xref);
+            // Only a Type 3 font can be named by its codes: no other is made for this.
+            if (!dictionary.isDict() || !dictionary.dictLookup("Subtype").isName("Type3")) continue;
+            const std::unique_ptr<GfxFont> font =
+                GfxFont::makeFont(xref, "", entry.getRef(), dictionary.getDict());
+            const Shown shown = font ? shown_by(*font) : Shown::NotNamedByCodes;
+            cork |= shown == Shown::Cork;
+            other |= shown == Shown::CorkOrOther || shown == Shown::Older;
+        }
+    }
+    document_shows_cork_ = cork && !other;
+    return *document_shows_cork_;
+}
 
 CodeNamedFonts::Reading CodeNamedFonts::read(GfxFont& font, CharCode code) {
     if (font.getType() != fontType3) return {};
     auto [entry, is_new] = layouts_.try_emplace(*font.getID());
     Layout& layout = entry->second;
     if (is_new) {
-        layout.first_ligature = first_ligature_of(font);
-        if (layout.first_ligature != 0) layout.font = static_cast<std::uint32_t>(layouts_.size());
+        Shown shown = shown_by(font);
+        if (shown == Shown::Nothing && document_shows_cork()) shown = Shown::Cork;
+        if (shown != Shown::NotNamedByCodes) {
+            layout.font = static_cast<std::uint32_t>(layouts_.size());
+            layout.is_cork = shown == Shown::Cork;
+            layout.first_ligature = shown == Shown::CorkOrOther ? kCorkLigatures : kOlderLigatures;
+        }
     }
     if (layout.font == 0) return {};
     Reading reading{.font = layout.font};
-    if (code >= layout.first_ligature && code - layout.first_ligature < kLigatures.size())
+    if (layout.is_cork) {
+        reading.text = cork_text(code);
+    } else if (code >= layout.first_ligature && code - layout.first_ligature < kLigatures.size()) {
         reading.ligature = kLigatures[code - layout.first_ligature];
+    }
     return reading;
 }
 
@@ -169,7 +260,7 @@ std::string decode_text_string(const GooString& string) {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\uFFFD";
+constexpr std::string_view kReplacement = "�";
 
 /// As a glyph that its font maps to nothing, or to U+FFFD, which the writer put for unknown.
 bool means_nothing(std::string_view text) {

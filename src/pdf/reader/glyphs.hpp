@@ -14,6 +14,8 @@
 
 #include "pdf/geometry.hpp"
 
+class PDFDoc;
+
 /// What Poppler's fonts know of a glyph, in glyph space.
 namespace talvine::pdf {
 
@@ -29,25 +31,56 @@ bool names_accent(const GfxFont& font, CharCode code, std::string_view text);
 
 /// The Type 3 fonts that name each glyph "a" and its own code and map none to text, as TeX's
 /// bitmap fonts become when printed: such names say nothing, so the codes are those of TeX's own
-/// text layouts, whose ligatures Poppler reads as control characters.
+/// text layouts, which Poppler reads as Latin-1 and control characters. A font whose codes show
+/// the Cork layout reads by it; one whose codes show none takes it where the other such fonts of
+/// the document show it and nothing else.
 class CodeNamedFonts {
 public:
     struct Reading {
         /// Which of these fonts, counting from 1; 0 for any other font.
         std::uint32_t font = 0;
-        /// The letters of the ligature that the code stands for in the font's layout, if any.
+        /// For a font in the Cork layout, what the code stands for where Poppler reads it
+        /// otherwise.
+        std::string_view text;
+        /// For another, the letters of the ligature that the code may stand for.
         std::string_view ligature;
     };
+
+    explicit CodeNamedFonts(PDFDoc& file) : file_(file) {}
 
     Reading read(GfxFont& font, CharCode code);
 
 private:
+    /// What the codes that a font has glyphs for show of its layout.
+    enum class Shown {
+        NotNamedByCodes,
+        /// Letters above 127, or quotation marks and dashes at 16-22 and no code below them.
+        Cork,
+        /// Codes of 16-22 and below: accents of the older layout or a math font's letters and
+        /// signs, read as ever with Cork's ligatures inside words.
+        CorkOrOther,
+        /// Codes below 16 alone: ligatures inside words at 11-15.
+        Older,
+        /// No letters, or other codes above 126, of a layout of 256 codes that may be another
+        /// than Cork.
+        Other,
+        /// Only codes that read alike in every layout, and Cork's ligatures.
+        Nothing,
+    };
     struct Layout {
         std::uint32_t font = 0;
+        bool is_cork = false;
         /// The code of "ff", followed by those of "fi", "fl", "ffi" and "ffl".
         CharCode first_ligature = 0;
     };
+
+    static Shown shown_by(GfxFont& font);
+    /// Whether the fonts that the document's pages name show the Cork layout and no other.
+    bool document_shows_cork();
+
+    PDFDoc& file_;
     std::map<Ref, Layout> layouts_;
+    std::optional<bool> document_shows_cork_;
 };
 
 /// A PDF text string in UTF-8.

@@ -761,11 +761,13 @@ std::string code_named_font(std::span<const int> codes, std::string_view entries
 }
 
 TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetters) {
-    // Such a font keeps TeX's own text layouts: where it has letters above 127 or glyphs in
-    // 16-22, its ligatures ff, fi, fl, ffi and ffl are 27-31, else 11-15. A math font of the
-    // kind has Greek letters where the older layout has ligatures: alpha (11) alone, after a
-    // letter, before beta (12), before a single letter and before a formula in another font
-    // stands in no word, and is read as it was.
+    // Such a font keeps TeX's own text layouts. Where it has letters above 127, or glyphs in
+    // 16-22 and none below, it is in the Cork layout and reads by it: its quotation marks and
+    // dashes at 16-22, its ligatures ff, fi, fl, ffi and ffl at 27-31 wherever they stand, and
+    // its letters above 127. Else its ligatures are 11-15, or 27-31 where it has glyphs in 16-22
+    // too, and read only inside words: a math font of the kind has Greek letters and signs
+    // there, and alpha (11) alone, after a letter, before beta (12), before a single letter and
+    // before a formula in another font stands in no word, and is read as it was.
     std::vector<int> letters;
     for (int code = 'a'; code <= 'z'; ++code)
         letters.push_back(code);
@@ -773,6 +775,11 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
     cork.insert(cork.end(), {16, 17, 27, 28, 29, 30, 31, '(', ')', 228});
     std::vector<int> older = letters;
     older.insert(older.end(), {11, 12, 13, 14, 15});
+    std::vector<int> cork_marks = letters;
+    cork_marks.insert(cork_marks.end(),
+                      {16, 17, 18, 21, 22, 27, 28, 'S', '.', '2', '4', 160, 215, 255});
+    std::vector<int> math = letters;
+    math.insert(math.end(), {0, 20, 27});
     const std::string first_step =
         R"([(the) -333 (\034rst) -333 (step) -333 (speci\034ed) -333 (coe\036cients)] TJ)";
     // A font whose names mean something, or that maps its codes to text, is read as it says.
@@ -797,6 +804,17 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
         {code_named_font(older),
          R"([(\013) -333 (x\013) -333 (\013\014) -333 (\013y) -333 (\013)] TJ /F 10 Tf (=1) Tj)",
          "x\ny =1"},
+        // A ligature before a single letter, or standing alone; quotation marks and dashes;
+        // letters that Latin-1 has elsewhere.
+        {code_named_font(cork_marks),
+         R"([(tests) -333 (\034t) -333 (\020a) -333 (model\021) -333 (\025) -333 (S.) -333 (244)
+            -333 (\033.) -333 (\022gro\377\020) -333 (\026) -333 (\327uvre) -333 (\240a)] TJ)",
+         "tests fit “a model” – S. 244 ff. „groß“ — Œuvre ăa"},
+        // A font of a symbol or two, without letters, in 16-22: read as it was.
+        {code_named_font(std::vector{21}), R"([(\025) -333] TJ /F 10 Tf (At the end) Tj)",
+         "At the end"},
+        // Signs of a math font in 16-22 beside its codes below them: read as they were.
+        {code_named_font(math), R"([(x) -333 (\024) -333 (y) -333 (\000) -333 (\033)] TJ)", "x y"},
     };
     for (const auto& [font, content, expected] : cases) {
         const TestPdf pdf{
@@ -809,6 +827,28 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
             .fonts = "/T 4 0 R"};
         EXPECT_EQ(read(pdf), expected) << content;
     }
+
+    // A heading's font of few glyphs, whose codes show no layout of its own, on a page before
+    // any other: it takes the layout that the document's other such fonts show, where they agree.
+    std::vector<int> heading = letters;
+    heading.insert(heading.end(), {'4', 28, 29});
+    const auto document = [&](std::string_view second_page_fonts) {
+        return TestPdf{
+            .objects = {code_named_font(heading), pdf_stream("", "500 0 d0"), code_named_font(cork),
+                        code_named_font(older),
+                        pdf_stream("",
+                                   "BT /H 10 Tf 20 100 Td [(4) -333 (Generalized) -333 "
+                                   "(\\035uctuation) -333 (signi\\034cance)] TJ ET"),
+                        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources << /Font << /H "
+                        "4 0 R >> >> >>",
+                        pdf_stream("", "BT /T 10 Tf 20 100 Td (the) Tj ET"),
+                        fmt::format("<< /Type /Page /Parent 2 0 R /Contents 10 0 R /Resources << "
+                                    "/Font << {} >> >> >>",
+                                    second_page_fonts)},
+            .page_tree = "/Count 2 /Kids [9 0 R 11 0 R]"};
+    };
+    EXPECT_EQ(read(document("/T 6 0 R")), "4 Generalized fluctuation significance\n\nthe");
+    EXPECT_EQ(read(document("/T 6 0 R /O 7 0 R")), "4 Generalized uctuation signi cance\n\nthe");
 }
 
 /// Pages that each name their fonts as `fonts` gives for the page, and show "A" in the font /F.
