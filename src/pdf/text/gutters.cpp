@@ -295,7 +295,8 @@ std::pair<Lines, Lines> sides_of(Lines from_left, double gutter) {
 /// text before the channel, as the pages of a column of contents set flush right without leaders,
 /// a wide space after the entries and a gutter's width before the next column: each stands on a
 /// baseline of the text before, few stand on one of the text beyond in its type, and all end at
-/// one edge.
+/// one edge. Where `all` are the channels beside the text before, text above or below may run
+/// across the next of them, as a title does: it is no piece.
 std::optional<Channel> pieces_end_lines_before(Segments segments,
                                                const std::vector<const TextSegment*>& from_left,
                                                const Channel& channel,
@@ -304,8 +305,11 @@ std::optional<Channel> pieces_end_lines_before(Segments segments,
         std::ranges::find_if(all, [&](const Channel& other) { return other.from >= channel.to; });
     if (next == all.end()) return std::nullopt;
     const auto start = [](const TextSegment* segment) { return segment->box.x0; };
-    const Lines pieces(std::ranges::lower_bound(from_left, channel.to, {}, start),
-                       std::ranges::lower_bound(from_left, next->to, {}, start));
+    std::vector<const TextSegment*> pieces;
+    std::copy_if(std::ranges::lower_bound(from_left, channel.to, {}, start),
+                 std::ranges::lower_bound(from_left, next->to, {}, start),
+                 std::back_inserter(pieces),
+                 [&](const TextSegment* segment) { return segment->box.x1 <= next->from; });
     if (pieces.size() < kMinColumnLines) return std::nullopt;
     double edge = -std::numeric_limits<double>::infinity();
     double least_end = std::numeric_limits<double>::infinity();
@@ -340,6 +344,36 @@ std::optional<Channel> pieces_end_lines_before(Segments segments,
     }
     if (2 * beside_beyond >= pieces.size()) return std::nullopt;
     return *next;
+}
+
+/// The channels of the segments that share some height with the text that ends before `x`: the
+/// gutter of two columns under a title that spans them runs clear there. Nothing where every
+/// segment shares it.
+std::optional<std::vector<Channel>> channels_beside(
+    const std::vector<const TextSegment*>& from_left, double x, double size) {
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (const TextSegment* segment : from_left) {
+        if (segment->box.x1 > x) continue;
+        top = std::min(top, segment->box.y0);
+        bottom = std::max(bottom, segment->box.y1);
+    }
+    std::vector<const TextSegment*> beside;
+    for (const TextSegment* segment : from_left) {
+        if (segment->box.y1 > top && segment->box.y0 < bottom) beside.push_back(segment);
+    }
+    if (beside.empty() || beside.size() == from_left.size()) return std::nullopt;
+    return channels(beside, kNarrowGutterWidth * size);
+}
+
+/// As `pieces_end_lines_before`, where the channel after the pieces runs clear only beside the
+/// text before the channel.
+std::optional<Channel> pieces_end_lines_beside(Segments segments,
+                                               const std::vector<const TextSegment*>& from_left,
+                                               const Channel& channel, double size) {
+    const auto beside = channels_beside(from_left, channel.from, size);
+    if (!beside) return std::nullopt;
+    return pieces_end_lines_before(segments, from_left, channel, *beside, size);
 }
 
 /// The middle of the first gutter that has a column on either side. A line of a column is a
@@ -395,13 +429,21 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
         if (!parts_labels_from_values(rows)) return {Verdict::Split, split};
         return {Verdict::Unknown, 0};
     };
+    const auto split_at = [&](const std::optional<Channel>& channel) -> std::optional<double> {
+        if (!channel) return std::nullopt;
+        const auto [verdict, split] = weigh(*channel);
+        return verdict == Verdict::Split ? std::optional(split) : std::nullopt;
+    };
     for (const Channel& channel : found) {
         // Where the pieces beyond a channel end the lines before it, the columns part at the
         // channel after them, if they part there at all.
-        if (const auto beyond =
-                pieces_end_lines_before(segments, from_left, channel, clear, size)) {
-            if (const auto [verdict, split] = weigh(*beyond); verdict == Verdict::Split)
-                return split;
+        if (const auto split =
+                split_at(pieces_end_lines_before(segments, from_left, channel, clear, size))) {
+            return split;
+        }
+        if (const auto split =
+                split_at(pieces_end_lines_beside(segments, from_left, channel, size))) {
+            return split;
         }
         const auto [verdict, split] = weigh(channel);
         if (verdict == Verdict::Split) return split;
@@ -468,17 +510,18 @@ std::optional<double> detect_columns(Segments segments, const Sheet& sheet) {
 
 std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order) {
     if (segments.size() < 2 * kMinColumnLines) return std::nullopt;
-    const Edges edges(order.from_left(segments), order.ends(segments));
+    const std::vector<const TextSegment*> from_left = order.from_left(segments);
+    const Edges edges(from_left, order.ends(segments));
     const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
-    for (const Gutter& gutter : edges.gutters()) {
+    const auto beats_best = [&](const Gutter& gutter) {
+        return !best || std::tuple(gutter.crossings, -gutter.width()) <
+                            std::tuple(best->crossings, -best->width());
+    };
+    const auto parts_columns = [&](const Gutter& gutter) {
         const double x = gutter.split;
-        if (gutter.width() < kNarrowGutterWidth * size ||
-            (best && std::tuple(gutter.crossings, -gutter.width()) >=
-                         std::tuple(best->crossings, -best->width()))) {
-            continue;
-        }
+        if (gutter.width() < kNarrowGutterWidth * size) return false;
         SideLines lines{edges.lines_ending_before(x),
                         edges.lines() - edges.lines_starting_before(x)};
         // A narrower gutter must run beside long columns of text.
@@ -486,13 +529,42 @@ std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order)
             (!is_long_text_column(lines.left, edges.ending_before(x)) ||
              !is_long_text_column(lines.right, edges.segments() - edges.starting_before(x)) ||
              !lines_meet(edges, gutter.from, gutter.to, size))) {
-            continue;
+            return false;
         }
         if (!lines.are_columns(gutter.crossings)) {
             if (!table_rows) table_rows.emplace(segments);
             lines = table_rows->add_to(lines, x);
         }
-        if (lines.are_columns(gutter.crossings)) best = gutter;
+        return lines.are_columns(gutter.crossings);
+    };
+    // The gutter after the short pieces beyond `gutter`, beside the text before it, where they go
+    // with that text, as the pages of a column of contents whose entries a title across the page
+    // or an entry of two lines runs across.
+    const auto after_pieces = [&](const Gutter& gutter) -> std::optional<Gutter> {
+        const auto beside = channels_beside(from_left, gutter.from, size);
+        if (!beside) return std::nullopt;
+        const auto channel = std::ranges::find_if(
+            *beside, [&](const Channel& other) { return other.to > gutter.split; });
+        if (channel == beside->end()) return std::nullopt;
+        const auto next = pieces_end_lines_before(segments, from_left, *channel, *beside, size);
+        if (!next) return std::nullopt;
+        // Of the gutters within that channel, the widest.
+        std::optional<Gutter> widest;
+        for (const Gutter& other : edges.gutters()) {
+            if (next->contains(other.split) && (!widest || other.width() > widest->width()))
+                widest = other;
+        }
+        return widest;
+    };
+    for (const Gutter& gutter : edges.gutters()) {
+        if (!beats_best(gutter) || !parts_columns(gutter)) continue;
+        // Where the pieces beyond it go with the text before it, the columns part at the gutter
+        // after them, if they part there at all.
+        if (const auto after = after_pieces(gutter); after && parts_columns(*after)) {
+            if (beats_best(*after)) best = after;
+            continue;
+        }
+        best = gutter;
     }
     return best;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -3403,6 +3404,124 @@ TEST(PdfParagraphs, EveryEntryOfAColumnOfContentsWithLeadersKeepsItsPage) {
         "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
         kDocumentLimits));
     EXPECT_EQ(text, join(expected, "\n"));
+}
+
+TEST(PdfParagraphs, ThePagesOfContentsBesideProseOfTheirSizeStayWithTheirEntries) {
+    // The first page of a paper in two columns of one type under a title across both: contents on
+    // the left, each entry's page flush right at the column's edge without a leader, and justified
+    // prose on the right, a gutter of twice the size away. The entries are set about twice as far
+    // apart as the lines of the prose, so that their baselines drift in and out of step with the
+    // prose's: some pages stand on the baseline of a line of the prose, others a point or three
+    // above or below it. The title runs across the gutter, and so may an entry of two lines run
+    // across the blank paper between the other entries and their pages.
+    constexpr double kSize = 8.85;
+    constexpr double kEdge = 273;
+    constexpr double kRight = 293;
+    constexpr double kMeasure = 215;
+    constexpr double kHeight = 792;
+    const auto centred = [](double y, std::string_view text, double size) {
+        return show(283 - helvetica_width(text, size) / 2, kHeight - y, text, size);
+    };
+    struct Entry {
+        std::string number;
+        std::string title;
+        std::string page;
+    };
+    const std::vector<Entry> entries = {
+        {"1", "Introduction", "1"},
+        {"2", "Getting the class", "1"},
+        {"3", "Loading the class", "2"},
+        {"4", "The options it takes", "2"},
+        {"5", "The title and the authors", "3"},
+        {"6", "The abstract and keywords", "3"},
+        {"7", "Sections and their titles", "4"},
+        {"8", "Pictures and tables", "4"},
+        {"9", "Formulas and theorems", "5"},
+        {"10", "References to the literature", "5"},
+        {"11", "Notes at the foot of a page", "6"},
+        {"12", "What is left to do", "6"},
+    };
+    // Each paragraph of the prose with the distance of its first line from the page's top.
+    const std::vector<std::pair<std::string, double>> paragraphs = {
+        {"This paper describes the class of documents with which the papers of the "
+         "proceedings of the Engineering Society (a branch of the Institute) are set. It is "
+         "assumed that the reader is familiar with the writing of documents in general and "
+         "with the commands of the standard classes, which are not described here again. "
+         "The class sets the page in two columns of one size, with the title and the names "
+         "of the authors across both, and it numbers its sections.",
+         314},
+        {"Where the class differs from the standard ones, this is said in the text, and the "
+         "commands it adds are each given with an example of their use in a paper.",
+         427},
+        {"The class is meant to be used with the standard tools of the writing system; "
+         "nothing further needs to be installed for it to work at all.",
+         468},
+    };
+    std::string prose = show(kRight, kHeight - 296, "Abstract", 12.7);
+    std::string read_prose = "Abstract";
+    for (const auto& [paragraph, top] : paragraphs) {
+        std::vector<std::string> lines;
+        for (const std::string_view word : split(paragraph, " ")) {
+            const std::string longer = lines.empty() ? "" : lines.back() + " " + std::string(word);
+            if (!lines.empty() && helvetica_width(longer, kSize) <= kMeasure)
+                lines.back() = longer;
+            else
+                lines.emplace_back(word);
+        }
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const auto spaces = std::ranges::count(lines[line], ' ');
+            const double stretch =
+                line + 1 < lines.size() && spaces > 0
+                    ? (kMeasure - helvetica_width(lines[line], kSize)) / static_cast<double>(spaces)
+                    : 0;
+            prose +=
+                fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", kSize, stretch, kRight,
+                            kHeight - top - kLineStep * static_cast<double>(line), lines[line]);
+        }
+        read_prose += "\n" + paragraph;
+    }
+    struct Case {
+        const char* name;
+        double title_size;
+        /// The entry, if any, whose title takes two lines, the first of them running on almost as
+        /// far as the pages.
+        std::optional<std::size_t> long_entry;
+    };
+    for (const auto& [name, title_size, long_entry] :
+         {Case{"under a title wider than the column of pages", 17, {}},
+          Case{"with an entry of two lines", 17, 5},
+          Case{"under a title beside the entries", 12, {}}}) {
+        std::string page = centred(120, "The Class of the Engineering Society", title_size) +
+                           centred(150, "A. Author and B. Writer", 10) +
+                           show(58, kHeight - 296, "Contents", 12.7) + prose;
+        std::vector<std::string> expected = {"Contents"};
+        for (std::size_t at = 0; at < entries.size(); ++at) {
+            const auto& [number, title, entry_page] = entries[at];
+            const double y = kHeight - 313 - 25.6 * static_cast<double>(at);
+            std::string first_line;
+            if (at == long_entry) {
+                first_line = "The long title of an entry that runs on over the";
+                page += show(58, y + 10.6, number, kSize) + show(72, y + 10.6, first_line, kSize) +
+                        show(72, y, title, kSize);
+                first_line += ' ';
+            } else {
+                page += show(58, y, number, kSize) + show(72, y, title, kSize);
+            }
+            page += show(kEdge - helvetica_width(entry_page, kSize), y, entry_page, kSize);
+            expected.push_back(number + " " + first_line + title + " " + entry_page);
+        }
+        const std::string text = summary(document::import_text(
+            "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
+            kDocumentLimits));
+        // The title is read first, however its lines are parted.
+        const std::size_t contents = text.find("\nContents\n");
+        if (contents == std::string::npos) {
+            ADD_FAILURE() << name << ":\n" << text;
+            continue;
+        }
+        EXPECT_EQ(text.substr(0, text.find('\n')), "The Class of the Engineering Society");
+        EXPECT_EQ(text.substr(contents + 1), join(expected, "\n") + "\n\n" + read_prose) << name;
+    }
 }
 
 TEST(PdfParagraphs, AChapterBesideTheLastEntryOfAColumnOfContentsOpensItsOwnLine) {
