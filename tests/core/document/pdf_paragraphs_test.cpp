@@ -112,6 +112,31 @@ std::string centred_at(double middle, double top, const std::vector<std::string>
     return content;
 }
 
+/// A paragraph of Helvetica justified to `measure` from `x`, its first baseline at `top` and the
+/// others a line's step under it, each line holding the words that fit.
+std::string justified(std::string_view paragraph, double x, double top, double measure,
+                      double size = 10) {
+    std::vector<std::string> lines;
+    for (const std::string_view word : split(paragraph, " ")) {
+        const std::string longer = lines.empty() ? "" : lines.back() + " " + std::string(word);
+        if (!lines.empty() && helvetica_width(longer, size) <= measure)
+            lines.back() = longer;
+        else
+            lines.emplace_back(word);
+    }
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const auto spaces = std::ranges::count(lines[line], ' ');
+        const double stretch =
+            line + 1 < lines.size() && spaces > 0
+                ? (measure - helvetica_width(lines[line], size)) / static_cast<double>(spaces)
+                : 0;
+        content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", size, stretch, x,
+                               top - kLineStep * static_cast<double>(line), lines[line]);
+    }
+    return content;
+}
+
 // Lines of a paragraph as a page of Helvetica at 10 points sets them, each ending where the next
 // word would not have fitted before x = 280.
 const std::vector<std::string> kParagraph = {
@@ -3309,23 +3334,7 @@ TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) 
         "run along the lines of a grid, and the nodes where wires meet are marked with dots. "
         "The reader who knows the drawing commands of the pictures will find that a circuit "
         "is written in the same way, one part after the other, each from the end of the last.";
-    std::vector<std::string> lines;
-    for (const std::string_view word : split(prose, " ")) {
-        if (!lines.empty() && helvetica_width(lines.back() + " " + std::string(word)) <= kMeasure)
-            lines.back() += " " + std::string(word);
-        else
-            lines.emplace_back(word);
-    }
-    std::string column;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        const auto spaces = std::ranges::count(lines[line], ' ');
-        const double stretch =
-            line + 1 < lines.size() && spaces > 0
-                ? (kMeasure - helvetica_width(lines[line])) / static_cast<double>(spaces)
-                : 0;
-        column += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, kRight,
-                              695 - kLineStep * static_cast<double>(line), lines[line]);
-    }
+    const std::string column = justified(prose, kRight, 695, kMeasure);
     struct Contents {
         double top;   ///< The baseline of the first entry.
         double step;  ///< From one entry to the next.
@@ -3460,24 +3469,7 @@ TEST(PdfParagraphs, ThePagesOfContentsBesideProseOfTheirSizeStayWithTheirEntries
     std::string prose = show(kRight, kHeight - 296, "Abstract", 12.7);
     std::string read_prose = "Abstract";
     for (const auto& [paragraph, top] : paragraphs) {
-        std::vector<std::string> lines;
-        for (const std::string_view word : split(paragraph, " ")) {
-            const std::string longer = lines.empty() ? "" : lines.back() + " " + std::string(word);
-            if (!lines.empty() && helvetica_width(longer, kSize) <= kMeasure)
-                lines.back() = longer;
-            else
-                lines.emplace_back(word);
-        }
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            const auto spaces = std::ranges::count(lines[line], ' ');
-            const double stretch =
-                line + 1 < lines.size() && spaces > 0
-                    ? (kMeasure - helvetica_width(lines[line], kSize)) / static_cast<double>(spaces)
-                    : 0;
-            prose +=
-                fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", kSize, stretch, kRight,
-                            kHeight - top - kLineStep * static_cast<double>(line), lines[line]);
-        }
+        prose += justified(paragraph, kRight, kHeight - top, kMeasure, kSize);
         read_prose += "\n" + paragraph;
     }
     struct Case {
