@@ -1236,5 +1236,54 @@ TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
                                                          join(below, "\n"));
 }
 
+TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
+    // The same two boxes at the top of a page, under nothing but its running head, whose page
+    // number stands right of the gutter: the right box holds three lines, the second with a
+    // command in a face of its own on its baseline, and the text across the page goes on under
+    // the boxes. The running head is no text that runs on over them.
+    constexpr double kSize = 11;
+    constexpr double kStep = 13.55;
+    std::string page;
+    // Each line from its baseline's distance from the page's top.
+    const auto line_at = [&](double x, double top, std::string_view text,
+                             std::string_view font = "C") {
+        page += fmt::format("BT /{} {} Tf {} {} Td ({}) Tj ET\n", font, kSize, x, 842 - top, text);
+    };
+    const auto lines_from = [&](double x, double top, const std::vector<std::string>& lines) {
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            line_at(x, top + kStep * static_cast<double>(line), lines[line]);
+    };
+    line_at(72, 43.5, "4 THE INSERT MENU");
+    line_at(408, 43.5, "4.5 Framed text 27");
+    const std::vector<std::string> left = {
+        "Here is some text set in a",  "plain box of its own, which", "is read as a paragraph, li-",
+        "ne by line, in the order of", "its lines, before the other", "box is.",
+    };
+    const std::vector<std::string> right = {
+        "And here is the text of",
+        "the boxedminipage, which",
+        "a package provides.",
+    };
+    lines_from(115.5, 78.5, left);
+    lines_from(315.2, 97.7, {right[0]});
+    line_at(315.2, 97.7 + kStep, "the ");
+    line_at(341.6, 97.7 + kStep, "boxedminipage,", "F");
+    line_at(431.3, 97.7 + kStep, "which");
+    lines_from(315.2, 97.7 + 2 * kStep, {right[2]});
+    const std::string across = "The text goes on under the fboxsep it sets:";
+    line_at(72, 169.2, across);
+    line_at(72, 197.5, "\\\\begin{boxedminipage}{5cm}");
+    std::vector<std::string> below;
+    for (int line = 1; line <= 12; ++line) {
+        below.push_back(fmt::format(
+            "Then the text goes on across the whole measure of the page, line {:2}.", line));
+    }
+    lines_from(72, 225.6, below);
+    EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"),
+              "4 THE INSERT MENU\n4.5 Framed text 27\n\n" + join(left, "\n") + "\n\n" +
+                  join(right, "\n") + "\n\n" + across + "\n\\begin{boxedminipage}{5cm}\n" +
+                  join(below, "\n"));
+}
+
 }  // namespace
 }  // namespace talvine::test
