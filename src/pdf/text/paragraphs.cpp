@@ -258,6 +258,22 @@ bool is_page_reference(std::string_view word) {
            figures < word.size();
 }
 
+/// Whether a line ends in the page of an entry of an index after a comma, as "alerted text, 116"
+/// or "figure 环境, 35, 72" do, or in a range of pages, as "…, 45–47".
+bool ends_in_entry_page(std::string_view text) {
+    const std::size_t space = text.rfind(' ');
+    if (space == std::string_view::npos || space < 2 || text[space - 1] != ',') return false;
+    const std::string_view pages = text.substr(space + 1);
+    for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("-")}) {
+        const std::size_t at = pages.find(dash);
+        if (at != std::string_view::npos && at > 0) {
+            return is_page_reference(pages.substr(0, at)) &&
+                   is_page_reference(pages.substr(at + dash.size()));
+        }
+    }
+    return !pages.empty() && is_page_reference(pages);
+}
+
 /// Whether a line ends in a leader of dots, with the figure or the number of a box after it, as
 /// the line of a worksheet or an entry of an index does: it reaches out to the box, further than
 /// the lines of text, and its entry ends there.
@@ -1246,6 +1262,46 @@ public:
         }
     }
 
+    /// Finds the entries of an index among the lines: an index sets a column of short entries,
+    /// each its term, a comma and its pages, none of them filling the column's measure, where a
+    /// line of prose that ends in a page fills its measure or ends its paragraph. Entries of
+    /// the same length one under another end together as the lines of a justified paragraph do,
+    /// and seem to fill the measure that they set themselves; the column they stand in is that
+    /// of the document's running text, among `columns`, that their lines start in, else the
+    /// page's text, which reaches out to `page_right`. A line is an entry where most lines of its
+    /// block end in the pages of an entry, as it does, and most of those leave room in that
+    /// column for the next line's first word, as the lines of a sentence do not; a long term
+    /// may reach the column's edge.
+    void find_index_entries(std::span<const ColumnMeasure> columns, double page_right) {
+        entries_.assign(lines_.size(), false);
+        const auto fills_column = [&](std::size_t index) {
+            const PrintedLine& line = lines_[index];
+            const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
+                return line.box.x0 >= measure.left - kMaxIndent * line.size &&
+                       line.box.x0 < measure.right;
+            });
+            const double right = column != columns.end() ? column->right : page_right;
+            return is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr, right);
+        };
+        for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
+            if (!ends_in_entry_page(lines_[index].text)) continue;
+            const Stretch block = block_around(index);
+            std::size_t paged = 0;
+            std::size_t filling = 0;
+            for (std::size_t other = block.begin; other < block.end; ++other) {
+                if (!ends_in_entry_page(lines_[other].text)) continue;
+                ++paged;
+                filling += fills_column(other);
+            }
+            entries_[index] = 2 * paged > block.end - block.begin && 2 * filling < paged;
+        }
+    }
+
+    /// Whether the line at `index` is an entry of an index, as `find_index_entries` found.
+    [[nodiscard]] bool is_index_entry(std::size_t index) const {
+        return index < entries_.size() && entries_[index];
+    }
+
     /// Where the running text of the stretch starts and ends, where its lines are enough to
     /// show it.
     [[nodiscard]] std::optional<ColumnMeasure> column() const {
@@ -1669,6 +1725,8 @@ private:
     /// paragraph is too short to show its own measure, 0 where it fills none; empty until
     /// `measure_against` is asked.
     std::vector<double> column_edges_;
+    /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
+    std::vector<bool> entries_;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
@@ -1835,6 +1893,10 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs&, const Break& b) {
              return apart_if(b.line.page_spaced && starts_with_number(b.next.text));
          }},
+        // An entry of an index ends in its pages, and the next line starts another entry or
+        // one under it.
+        {"next entry of an index",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.is_index_entry(b.index)); }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // A full line that ends a sentence runs on where the paragraph does: the next line is
@@ -2291,8 +2353,15 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             running_columns.push_back(measure);
     }
     for (PageLines& page : pages) {
+        double page_right = -INFINITY;
         for (StretchLines& stretch : page.stretches_) {
-            if (stretch.angle == 0) stretch.lines.measure_against(running_columns);
+            if (stretch.angle != 0) continue;
+            stretch.lines.measure_against(running_columns);
+            for (const PrintedLine& line : stretch.lines.lines())
+                page_right = std::max(page_right, line.box.x1);
+        }
+        for (StretchLines& stretch : page.stretches_) {
+            if (stretch.angle == 0) stretch.lines.find_index_entries(running_columns, page_right);
         }
     }
 

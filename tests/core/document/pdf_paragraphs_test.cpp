@@ -2998,6 +2998,64 @@ TEST(PdfParagraphs, AnEntryOfContentsWhosePageFollowsItsTitleAfterAQuadKeepsItsL
     EXPECT_EQ(read(justified), survey) << "stretched spaces";
 }
 
+TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
+    // An index in two columns, at x 72 and 320, under a line across the page that shows where
+    // their measure ends: entries of one size, a comma and their pages, those of a term indented
+    // 12 under it; entries alike but for a figure end together as the lines of a justified
+    // paragraph do. An entry whose term wraps hangs its next line 24 further in.
+    struct Entry {
+        int depth;
+        std::string text;
+    };
+    const std::vector<Entry> left = {
+        {0, "abstract environment, 27, 31"},
+        {0, "alerted text, 40"},
+        {0, "appendix"},
+        {1, "in articles, 52"},
+        {1, "in books, 53-55"},
+        {0, "author command, 8, 19"},
+        {0, "background template of the frames of slides and"},
+        {2, "of the pages of notes, 61"},
+        {0, "bibliography, 70, 72, 75"},
+        {0, "class options"},
+        {1, "a4paper for the page size, 12"},
+        {1, "a5paper for the page size, 12"},
+        {1, "b5paper for the page size, 13"},
+        {1, "draft for the proofs, 14"},
+        {0, "columns environment, 130"},
+    };
+    const std::vector<std::string> right = {
+        "description item, 113", "draft class option, 14", "enumerate environment, 112",
+        "example block, 118",    "footline template, 65",  "footnote, 129",
+        "frame environment, 57", "headline template, 62",  "itemize environment, 111",
+        "item of depth 1, 111",  "item of depth 2, 111",   "item of depth 3, 112",
+        "logo template, 73",     "navigation symbols, 72", "note page, 197",
+    };
+    const std::string intro =
+        "Each entry gives the pages where its command, environment or template is told, the "
+        "first where it is set out.";
+    std::string page = show(72, 752, "Index", 14) + show(72, 734, intro);
+    std::string expected = "Index\n" + intro + "\n";
+    for (std::size_t line = 0; line < left.size(); ++line) {
+        const auto& [depth, text] = left[line];
+        page += show(72 + 12 * depth, 716 - kLineStep * static_cast<double>(line), text);
+        expected += (depth == 2 ? " " : "\n") + text;
+    }
+    page += lines_at(320, 716, right);
+    expected += "\n\n" + join(right, "\n");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"), expected);
+    // Lines of a paragraph that end in a figure after a comma fill their measure, and the
+    // sentence goes on.
+    const std::vector<std::string> counted = {
+        "The survey counted the boats of each harbour: Alnmouth, 12",
+        "boats and a dinghy, Amble, 31 and the cobles of Craster, 17",
+        "more, and Seahouses the most of all of them that summer.",
+    };
+    const std::string paragraph = justified(20, 290, 180, counted[0]) +
+                                  justified(20, 290, 168, counted[1]) + show(20, 156, counted[2]);
+    EXPECT_EQ(read(paragraph), join(counted, " "));
+}
+
 TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
     // A page number alone under the middle of the line whose sentence it ends, and an entry of
     // a list of references whose label hangs apart from its text; a number alone that starts
