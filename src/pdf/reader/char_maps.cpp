@@ -138,13 +138,13 @@ bool is_several_units(std::string_view value) {
     return value.starts_with('<') && value.size() > kUnitDigits + 2;
 }
 
-/// The codes that the entries of one map give something to, counted once for each entry that
-/// names them.
-Codes count_codes(std::string_view map) {
+/// Calls `entry` for each entry of a map, with the first and the last of its codes (nothing for
+/// a code that cannot be read), its value, and for a value that lists one text for each code
+/// ("["), how many of those are of several units, until `entry` gives false.
+template <typename Entry>
+void for_each_entry(std::string_view map, Entry entry) {
     Tokens tokens(map);
-    Codes count;
-    for (std::string_view token = tokens.next(); !token.empty() && !count.are_too_many();
-         token = tokens.next()) {
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) {
         // The code space says how long codes are, and maps none.
         if (!token.starts_with("begin") || token == "begincodespacerange") continue;
         const bool ranges = token.ends_with("range");
@@ -154,22 +154,29 @@ Codes count_codes(std::string_view map) {
              from = tokens.next()) {
             const std::string_view to = ranges ? tokens.next() : from;
             const std::string_view value = tokens.next();
-            const auto first = code_of(from);
-            const auto last = code_of(to);
-            const std::uint64_t codes = first && last && *first <= *last ? *last - *first + 1 : 0;
+            std::uint64_t several = 0;
             if (value == "[") {
-                // One value for each code.
-                std::uint64_t several = 0;
                 for (std::string_view each = tokens.next(); !each.empty() && each != "]";
                      each = tokens.next()) {
                     several += is_several_units(each) ? 1 : 0;
                 }
-                count += {codes, several};
-            } else {
-                count += {codes, is_several_units(value) ? codes : 0};
             }
+            if (!entry(code_of(from), code_of(to), value, several)) return;
         }
     }
+}
+
+/// The codes that the entries of one map give something to, counted once for each entry that
+/// names them.
+Codes count_codes(std::string_view map) {
+    Codes count;
+    for_each_entry(map, [&](std::optional<std::uint64_t> first, std::optional<std::uint64_t> last,
+                            std::string_view value, std::uint64_t several) {
+        const std::uint64_t codes = first && last && *first <= *last ? *last - *first + 1 : 0;
+        // An array holds one value for each code.
+        count += {codes, value == "[" ? several : is_several_units(value) ? codes : 0};
+        return !count.are_too_many();
+    });
     return count;
 }
 
@@ -230,6 +237,22 @@ private:
 };
 
 }  // namespace
+
+std::bitset<kSimpleCodes> simple_codes_of(std::string_view map) {
+    std::bitset<kSimpleCodes> codes;
+    for_each_entry(map, [&](std::optional<std::uint64_t> first, std::optional<std::uint64_t> last,
+                            std::string_view value, std::uint64_t) {
+        // An empty text gives the code nothing.
+        if (first && last && value != "<>") {
+            for (std::uint64_t code = *first;
+                 code <= std::min<std::uint64_t>(*last, kSimpleCodes - 1); ++code) {
+                codes.set(code);
+            }
+        }
+        return true;
+    });
+    return codes;
+}
 
 bool maps_too_many_codes(XRef& xref) {
     CodeCount count(xref);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bitset>
+#include <cstddef>
+#include <string_view>
+
 class XRef;
 
 namespace talvine::pdf {
@@ -9,5 +13,11 @@ namespace talvine::pdf {
 /// a font, so that a few hundred bytes of ranges, each over every code of two bytes, keep it busy
 /// for minutes; a map is counted for each font that names it.
 bool maps_too_many_codes(XRef& xref);
+
+/// A font of one byte a code has this many codes.
+inline constexpr std::size_t kSimpleCodes = 256;
+
+/// The codes of one byte that a character map, as a font's map to text, gives something to.
+std::bitset<kSimpleCodes> simple_codes_of(std::string_view map);
 
 }  // namespace talvine::pdf
