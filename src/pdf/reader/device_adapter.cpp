@@ -16,6 +16,7 @@
 #include "base/numeric.hpp"
 #include "pdf/reader/drawing_count.hpp"
 #include "pdf/reader/glyphs.hpp"
+#include "pdf/reader/math_glyphs.hpp"
 
 namespace talvine::pdf {
 namespace {
@@ -357,6 +358,8 @@ public:
                     .transform = glyph_transform(*state, {x - origin_x, y - origin_y}),
                     .advance = advance.width,
                     .is_type3 = font->getType() == fontType3};
+        if (const auto symbol = math_glyphs_.read(*file_.getXRef(), *font, code))
+            glyph.text = *symbol;
         const CodeNamedFonts::Reading reading = code_named_.read(*font, code);
         if (!reading.text.empty()) glyph.text = reading.text;
         glyph.code_named_font = reading.font;
@@ -528,6 +531,7 @@ private:
     /// The fill of glyphs, for the state that it was found in, until the fill changes.
     std::optional<std::pair<const GfxState*, Paint>> glyph_fill_;
     CodeNamedFonts code_named_;
+    MathGlyphs math_glyphs_;
     /// The rest of the string being shown.
     std::string_view unshown_;
     /// Whether the open text object will become part of the clip.

@@ -1745,8 +1745,8 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
          "b. The person had gross income that was equal to or more than the exemption amount "
          "for that year ($3,400 for 2007), or"},
         {"p07-pdfminer-issue-1061.pdf",
-         "Proposition 2. Any mechanism that satisfies -DP also satisfies -iDP for any actual "
-         "data set D."},
+         "Proposition 2. Any mechanism that satisfies \u03F5-DP also satisfies \u03F5-iDP for any "
+         "actual data set D."},
     };
     expect_passages(passages);
 }

@@ -517,6 +517,63 @@ TEST(PdfText, RadicalsBecomeTheirIdeographs) {
     EXPECT_EQ(read(pdf), "长文");
 }
 
+/// An embedded Type 1 font whose own encoding names the glyphs of codes as TeX's math fonts do,
+/// each 500 units wide, as objects 4 and 5; `entries` go into the font's dictionary. Its program
+/// draws nothing: what a glyph means is read from its name.
+std::vector<std::string> tex_math_font(std::string_view entries = {}) {
+    constexpr std::pair<int, std::string_view> kNames[] = {
+        {0x10, "parenleftBig"},     {0x11, "parenrightBig"},
+        {0x30, "parenlefttp"},      {0x40, "parenleftbt"},
+        {0x42, "parenleftex"},      {0x52, "integraltext"},
+        {0x58, "summationdisplay"}, {0x61, "a"},
+        {0x68, "angbracketleft"}};
+    std::string encoding;
+    for (const auto& [code, name] : kNames)
+        encoding += fmt::format("dup {} /{} put\n", code, name);
+    return {fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestMath /FirstChar 0 "
+                        "/LastChar 255 /Widths [{}] /FontDescriptor << /Type /FontDescriptor "
+                        "/FontName /TestMath /Flags 4 /FontBBox [0 -1000 1000 1000] /ItalicAngle "
+                        "0 /Ascent 1000 /Descent -1000 /CapHeight 700 /StemV 50 /FontFile 5 0 R "
+                        ">> {} >>",
+                        fmt::join(std::vector<int>(256, 500), " "), entries),
+            pdf_stream("", fmt::format("%!FontType1-1.0: TestMath\n12 dict begin\n/FontName "
+                                       "/TestMath def\n/FontType 1 def\n/FontMatrix [0.001 0 0 "
+                                       "0.001 0 0] readonly def\n/Encoding 256 array\n0 1 255 "
+                                       "{{1 index exch /.notdef put}} for\n{}readonly def\n"
+                                       "currentdict end\ncurrentfile eexec\n",
+                                       encoding))};
+}
+
+TEST(PdfText, TheSymbolsOfTexsMathFontsReadAsThemselvesWhereTheirFontsMapThemToNothing) {
+    // The names are not among the standard names of glyphs, so their codes were read: "X" for
+    // the sum, "R" for the integral, control characters for the parentheses, "h" for the angle.
+    const std::string line =
+        R"(BT /M 10 Tf 20 100 Td [(X) -500 (R) -500 (\020a\021) -500 (h)] TJ ET)";
+    // The pieces of a parenthesis three lines tall: its top piece stands for it.
+    const std::string tall = "BT /M 10 Tf 20 130 Td (0) Tj 0 -12 Td (B) Tj 0 -12 Td (@) Tj ET " +
+                             show(30, 130, "a") + show(30, 118, "b") + show(30, 106, "c");
+    const struct {
+        std::string content;
+        std::string entries;
+        std::string expected;
+    } cases[] = {
+        {line, "", "\u2211 \u222B (a) \u27E8"},
+        // What the font's map says holds: only the glyphs that it says nothing of are read by
+        // their names.
+        {line, "/ToUnicode 6 0 R", "\u03A3 \u222B (a) \u27E8"},
+        {tall, "", "( a\nb\nc"},
+    };
+    for (const auto& [content, entries, expected] : cases) {
+        std::vector<std::string> objects = tex_math_font(entries);
+        objects.push_back(
+            pdf_stream("",
+                       "begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
+                       "<58> <03A3> endbfchar endcmap"));
+        EXPECT_EQ(read({.pages = {content}, .objects = objects, .fonts = "/M 4 0 R"}), expected)
+            << content << " " << entries;
+    }
+}
+
 /// Where the font maps a glyph to nothing, the writer names the text in a marked span: a vowel
 /// sign drawn before its consonant, a dash pair drawn as one glyph. Glyphs that mean something of
 /// their own keep it.
