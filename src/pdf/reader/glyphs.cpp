@@ -115,6 +115,10 @@ constexpr int kSimpleCodes = 256;
 /// What a code of the Cork layout stands for where Poppler, reading it as Latin-1, reads
 /// something else or nothing; empty where it reads it right.
 std::string_view cork_text(CharCode code) {
+    // Its accents, in the spacing forms that join the letters they stand over, then its single
+    // quotation marks.
+    static constexpr std::array<std::string_view, kFirstCorkMark> kBelowMarks = {
+        "ˋ", "´", "ˆ", "˜", "¨", "˝", "˚", "ˇ", "˘", "¯", "˙", "¸", "˛", "‚", "‹", "›"};
     static constexpr std::array<std::string_view, kLastCorkMark - kFirstCorkMark + 1> kMarks = {
         "“", "”", "„", "«", "»", "–", "—"};
     static constexpr std::array<std::string_view, 64> kAccented = {
@@ -122,13 +126,19 @@ std::string_view cork_text(CharCode code) {
         "Ř", "Ś", "Š", "Ş", "Ť", "Ţ", "Ű", "Ů", "Ÿ", "Ź", "Ž", "Ż", "Ĳ", "İ", "đ", "§",
         "ă", "ą", "ć", "č", "ď", "ě", "ę", "ğ", "ĺ", "ľ", "ł", "ń", "ň", "ŋ", "ő", "ŕ",
         "ř", "ś", "š", "ş", "ť", "ţ", "ű", "ů", "ÿ", "ź", "ž", "ż", "ĳ", "¡", "¿", "£"};
-    if (code >= kFirstCorkMark && code <= kLastCorkMark) return kMarks[code - kFirstCorkMark];
+    if (code < kFirstCorkMark) return kBelowMarks[code];
+    if (code <= kLastCorkMark) return kMarks[code - kFirstCorkMark];
     if (code >= kCorkLigatures && code - kCorkLigatures < kLigatures.size())
         return kLigatures[code - kCorkLigatures];
     if (code >= kFirstCorkAccented && code - kFirstCorkAccented < kAccented.size())
         return kAccented[code - kFirstCorkAccented];
-    // Where Latin-1 has ×, ß, ÷ and ÿ.
+    // Dotless i and j, the quotation marks where ASCII has its apostrophe and backtick, and the
+    // letters where Latin-1 has ×, ß, ÷ and ÿ.
     switch (code) {
+        case 25: return "ı";
+        case 26: return "ȷ";
+        case '\'': return "’";
+        case '`': return "‘";
         case kCorkHyphen: return "-";
         case 215: return "Œ";
         case 223: return "SS";

@@ -835,6 +835,8 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
     std::vector<int> cork_marks = letters;
     cork_marks.insert(cork_marks.end(),
                       {16, 17, 18, 21, 22, 27, 28, 'S', '.', '2', '4', 160, 215, 255});
+    std::vector<int> cork_below = letters;
+    cork_below.insert(cork_below.end(), {'K', 'W', 9, 13, 14, 15, 25, 26, '\'', '`', 228});
     std::vector<int> math = letters;
     math.insert(math.end(), {0, 20, 27});
     const std::string first_step =
@@ -867,6 +869,12 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
          R"([(tests) -333 (\034t) -333 (\020a) -333 (model\021) -333 (\025) -333 (S.) -333 (244)
             -333 (\033.) -333 (\022gro\377\020) -333 (\026) -333 (\327uvre) -333 (\240a)] TJ)",
          "tests fit “a model” – S. 244 ff. „groß“ — Œuvre ăa"},
+        // Dotless i and j, single quotation marks, and an accent over a letter and over a dotless
+        // i, set back by its width as TeX sets it.
+        {code_named_font(cork_below),
+         R"([(K\031r\031kkale) -333 (\015Wort\140) -333 (\016oui\017) -333 (don\047t) -333
+            (\032) -333 (\011) 500 (a) (\011) 500 (\031)] TJ)",
+         "Kırıkkale ‚Wort‘ ‹oui› don’t ȷ āī"},
         // A font of a symbol or two, without letters, in 16-22: read as it was.
         {code_named_font(std::vector{21}), R"([(\025) -333] TJ /F 10 Tf (At the end) Tj)",
          "At the end"},
