@@ -270,7 +270,7 @@ std::string decode_text_string(const GooString& string) {
 
 namespace {
 
-constexpr std::string_view kReplacement = "�";
+constexpr std::string_view kReplacement = "\uFFFD";
 
 /// As a glyph that its font maps to nothing, or to U+FFFD, which the writer put for unknown.
 bool means_nothing(std::string_view text) {
