@@ -1089,7 +1089,8 @@ std::size_t move_line_numbers(Segments stretch) {
                 2 * prose.size() < numbers.size()) {
                 return std::vector<std::size_t>();
             }
-            // A line left blank keeps its number too.
+            // A line left blank keeps its number too, lined up with the column's own: numbers
+            // alone on their lines that line up elsewhere, as in the other margin, are not its.
             std::vector<std::size_t> with_blank_lines;
             for (const Stretch& line : lines) {
                 const bool alone = line.end - line.begin == 1 && is_number(line.begin);
@@ -1098,6 +1099,7 @@ std::size_t move_line_numbers(Segments stretch) {
             }
             with_blank_lines = lined_up(stretch, with_blank_lines);
             if (with_blank_lines.size() > numbers.size() &&
+                std::ranges::includes(with_blank_lines, numbers) &&
                 count_up(stretch, with_blank_lines, line_of)) {
                 return with_blank_lines;
             }

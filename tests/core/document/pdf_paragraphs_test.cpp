@@ -2501,6 +2501,109 @@ TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
                   full + "\n\n" + last)
             << setting.name;
     }
+    // Two pages of another bill as they are set, line by line, its numbers 83.6 apart from the
+    // first, whose letters reach down to 179.5 units from the page's top: its lines, 17.9 apart,
+    // drift against them, so that some of them stand within two units of a line's baseline and
+    // are read on that line, a heading's too. The numbers of its headings and the marks of its
+    // clauses stand apart from their text, the headings' at the margin. Each line is given by
+    // where its letters reach down to, from the page's top, where it starts and where it ends, a
+    // mark's at the end of its text.
+    struct Line {
+        double bottom;
+        double start;
+        double end;
+        std::string_view text;
+    };
+    const auto set_line = [](const Line& line, double size) {
+        const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
+        const double spacing =
+            spaces == 0 || line.end == 0
+                ? 0
+                : (line.end - line.start - helvetica_width(line.text, size)) / spaces;
+        return fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", size, spacing, line.start,
+                           842 - line.bottom + 0.2 * size, line.text);
+    };
+    struct BillPage {
+        const char* name;
+        double head_at;
+        std::string_view number;
+        double number_at;
+        std::span<const Line> lines;
+    };
+    const auto bill_page = [&](const BillPage& page, bool with_grid) {
+        std::string content =
+            set_line({70.6, page.head_at, page.head_at + 162.1, "Migration Amendment Bill 2024"},
+                     9.8) +
+            set_line({71.2, page.number_at, page.number_at, page.number}, kSize);
+        for (const Line& line : page.lines)
+            content += set_line(line, kSize);
+        for (int figures = 5; with_grid && figures <= 35; figures += 5) {
+            const std::string text = std::to_string(figures);
+            content += set_line({179.5 + (figures / 5 - 1) * 83.6, 536.8, 536.8, text}, 9.8);
+        }
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content}, .page_entries = "/MediaBox [0 0 595 842]"}.bytes(),
+            kDocumentLimits));
+    };
+    const Line first_page[] = {
+        {107.3, 149.7, 0, "(b)"},
+        {107.3, 178.4, 485.6, "a person who holds a visa of a kind that is in force under the"},
+        {125.2, 178.4, 358.9, "regulations made for this section."},
+        {154.2, 92.1, 0, "9"},
+        {154.2, 127.6, 364.2, "Evidence of citizenship to be provided on request"},
+        {172.3, 127.6, 503.2,
+         "The Minister may, by written notice given to a person who applies for a"},
+        {190.2, 127.6, 503.1,
+         "certificate under this Part, require the person to give the Minister any"},
+        {208.1, 127.6, 503.1,
+         "document or other evidence that the Minister reasonably needs in order"},
+        {226.1, 127.6, 503.1,
+         "to decide the application, and may refuse to consider the application"},
+        {244.0, 127.6, 402.7, "until the person has complied with the notice in full."},
+        {277.6, 246.9, 348.3, "Part 2 Applications"},
+        {317.1, 92.1, 0, "10"},
+        {317.1, 127.6, 477.8,
+         "Applications for a certificate of status and the fees payable for them"},
+        {353.1, 109.5, 0, "(1)"},
+        {353.1, 139.0, 485.6,
+         "A person may apply to the Minister for a certificate of status in the"},
+        {371.0, 139.0, 485.6,
+         "form that the Minister approves, and the application must be signed"},
+        {389.0, 139.0, 485.6,
+         "by the applicant or, where the applicant is a child, by a parent or"},
+        {406.9, 139.0, 485.6,
+         "guardian of the child, and must come with the fee that the regulations"},
+        {424.8, 139.0, 485.6,
+         "prescribe and with such evidence of identity as the Minister needs of"},
+        {442.7, 139.0, 192.0, "the child:"},
+        {465.5, 149.0, 0, "(a)"},
+        {465.5, 178.4, 485.6, "a birth certificate or other official record of the date and place"},
+        {483.4, 178.4, 485.6, "of birth of the applicant, issued by the authority responsible"},
+        {501.3, 178.4, 485.6, "for registering births where the applicant was born or, if"},
+        {519.2, 178.4, 482.6, "there is none, a declaration by a parent that sets out each of"},
+        {544.6, 173.8, 0, "(i)"},
+        {544.6, 200.8, 485.6, "the full name of each parent of the applicant and the"},
+        {562.5, 200.8, 485.6, "dates and places of their births, so far as they are"},
+        {580.4, 200.8, 485.6, "known to the person who makes the declaration, and"},
+        {598.3, 200.8, 397.4, "the grounds on which they are known."},
+        {627.3, 92.1, 0, "11"},
+        {627.3, 127.6, 502.5,
+         "Decision on an application and the period within which it must be made"},
+        {663.3, 109.5, 0, "(1)"},
+        {663.3, 139.0, 485.6, "The Minister must decide an application under this Part within 90"},
+        {681.3, 139.0, 485.6, "days, unless a person is asked for help with regards to evidencing"},
+        {699.2, 139.0, 433.9, "the required status, when the period starts again in full."},
+        {717.1, 109.5, 0, "(2)"},
+        {717.1, 139.0, 485.6,
+         "If the Minister does not decide an application within the period that"},
+        {735.0, 139.0, 485.6, "subsection (1) provides for, the Minister is taken to have refused"},
+        {753.0, 139.0, 485.6, "the application at the end of that period, and the applicant may"},
+    };
+    // With its grid, each page reads as it does without, and the grid's numbers after it.
+    for (const BillPage& page : {BillPage{"first page", 341, "8", 95.1, first_page}}) {
+        EXPECT_EQ(bill_page(page, true), bill_page(page, false) + numbers) << page.name;
+    }
 }
 
 TEST(PdfParagraphs, NumbersOnBaselinesOfTheirOwnThatNumberNoLinesStayInPlace) {
