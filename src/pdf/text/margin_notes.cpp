@@ -225,14 +225,34 @@ double edge_towards_text(Segments stretch, std::span<const std::size_t> numbers,
     return edge;
 }
 
+/// Whether numbers spaced `spacing` apart down the lines `beside` keep to the steps of the lines
+/// of text among them, as the figures of a table's column keep to its rows: the spacing is a
+/// whole number of the usual step from one of those lines to the next. A number alone on its
+/// baseline makes no line of text.
+bool keeps_to_lines(Segments stretch, std::span<const Stretch> beside, double spacing) {
+    std::vector<double> steps;
+    const Stretch* above = nullptr;
+    for (const Stretch& line : beside) {
+        if (line.end - line.begin == 1 && line_number(stretch[line.begin].text)) continue;
+        if (above != nullptr)
+            steps.push_back(baseline_of(stretch[line.begin]) - baseline_of(stretch[above->begin]));
+        above = &line;
+    }
+    if (steps.empty()) return true;
+    const double step = median(std::move(steps));
+    const double in_steps = spacing / step;
+    return step <= 0 || std::abs(in_steps - std::round(in_steps)) <= kMaxShareOffLines;
+}
+
 /// The numbers of a stretch's lines that a margin sets on a grid of its own, as a bill numbers
-/// every fifth line at the same places down every page, whatever the steps of its lines: most
-/// of them on baselines of their own, between two lines of text rather than on one, lined up at
-/// one edge beside a block of text, clear of the text of every line from the first to the last,
-/// going up in equal steps of a few and spaced evenly down the page. The numbers of verse, a
-/// listing or a table's column stand on the baselines of their lines. None where they make no
-/// such column; `lines` are the stretch's lines, `line_of` gives the line of each segment, and
-/// `left` the margin.
+/// every fifth line at the same places down every page, whatever the steps of its lines: lined
+/// up at one edge beside a block of text, clear of the text of every line from the first to the
+/// last, going up in equal steps of a few and spaced evenly down the page, and most of them on
+/// baselines of their own, between two lines of text rather than on one, or spaced as no whole
+/// number of lines, so that they drift against the lines and only now and then fall on one. The
+/// numbers of verse, a listing or a table's column stand on the baselines of their lines. None
+/// where they make no such column; `lines` are the stretch's lines, `line_of` gives the line of
+/// each segment, and `left` the margin.
 std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const Stretch> lines,
                                              std::span<const std::size_t> line_of, bool left) {
     std::vector<std::size_t> numbers;
@@ -269,11 +289,22 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
     }
     const std::span<const std::size_t> run = std::span(numbers).subspan(first, count);
     if (run.size() < kMinColumnLines || !in_equal_steps(stretch, run)) return {};
-    const auto alone = std::ranges::count_if(run, [&](std::size_t index) {
-        const Stretch& line = lines[line_of[index]];
-        return line.end - line.begin == 1;
-    });
-    if (2 * static_cast<std::size_t>(alone) <= run.size()) return {};
+    const auto between_lines =
+        static_cast<std::size_t>(std::ranges::count_if(run, [&](std::size_t index) {
+            const Stretch& line = lines[line_of[index]];
+            return line.end - line.begin == 1;
+        }));
+    // Where the grid drifts against the lines, spaced as no whole number of their steps, some of
+    // its numbers fall on a line, beyond the gutter, and count with it, as long as enough stand
+    // between: the figures of a table's column keep to its rows.
+    const std::size_t first_line = line_of[run.front()];
+    const double spacing = (baseline_of(stretch[run.back()]) - baseline_of(stretch[run.front()])) /
+                           static_cast<double>(run.size() - 1);
+    const bool drifts =
+        kMinShareBetweenLines.of * between_lines >= kMinShareBetweenLines.in * run.size() &&
+        !keeps_to_lines(stretch, lines.subspan(first_line, line_of[run.back()] + 1 - first_line),
+                        spacing);
+    if (2 * between_lines <= run.size() && !drifts) return {};
     numbers = std::vector<std::size_t>(run.begin(), run.end());
     const double edge = edge_towards_text(stretch, numbers, left);
     // The numbers between which text stands follow one another: the grid may go on above or

@@ -290,6 +290,18 @@ inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
 /// The least step of numbers that count only every few lines, as every fifth or tenth line is
 /// numbered: a step of one numbers every line.
 inline constexpr std::uint32_t kMinLineNumberStep = 2;
+/// How far, as a share of the step between the lines of the text beside it, the spacing of a
+/// grid of numbers may lie from a whole number of those steps and still keep to the lines, as the
+/// figures of a table's column keep to its rows: a bill's grid drifts a third of a step against
+/// its lines from one number to the next.
+inline constexpr double kMaxShareOffLines = 0.2;
+/// How many of the numbers of a grid that drifts against the lines beside it, at least, stand
+/// between two lines rather than on one: a number is read on a line whose baseline lies within
+/// 0.3 of its size of its own, about a third of a line's step in all.
+inline constexpr struct {
+    std::size_t in;
+    std::size_t of;
+} kMinShareBetweenLines{1, 3};
 /// How many columns of numbers, at most, are looked for on one side of a stretch: the prose's
 /// and a listing's, which numbers its lines on its own, set closer to its text.
 inline constexpr std::size_t kMaxNumberColumns = 4;

@@ -2330,6 +2330,27 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     };
     const std::string around_display =
         join(std::vector<std::string>(4, kJoined), " ") + "\nx + y = z\n" + kJoined;
+    // Three stanzas of five lines, the last of each numbered, `space` apart.
+    const auto numbered_verse = [&](double space) {
+        std::vector<std::string> poem = stanza;
+        poem.insert(poem.end(), verse.begin(), verse.end());
+        poem.insert(poem.end(), {"The night comes down upon the town,", "the lamps are lit,",
+                                 "the doors are shut;", "and in the dark a river sings",
+                                 "of all the hills it passed."});
+        std::string content;
+        for (int line = 0; line < 15; ++line) {
+            const double y = 190 - kLineStep * line - space * (line / 5);
+            content += show(100, y, poem[line]);
+            if (line % 5 == 4) content += number(400, y, line + 1, 7);
+        }
+        return content;
+    };
+    const std::string numbered_verse_read =
+        "The river runs beneath the bridge of stone, and carries leaves away;\nthe willows bend "
+        "to hear\nits song alone,\nand then the light goes grey.\n5\nRoses are red,\nand violets "
+        "blue;\nSugar is sweet,\nAnd so are you,\nand so is the rest.\n10\nThe night comes down "
+        "upon the town, the lamps are lit,\nthe doors are shut;\nand in the dark a river "
+        "sings\nof all the hills it passed.\n15";
     const struct {
         const char* name;
         std::string content;
@@ -2342,27 +2363,10 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         // A count that starts anew on each page numbers its first line, and every fifth on.
         {"every fifth line numbered from the page's first", every_fifth(1, 92),
          around_display + "\n\n1\n6\n11"},
-        // Verse numbered so keeps its lines, and its numbers beside them.
-        {"verse with every fifth line numbered",
-         [&] {
-             std::vector<std::string> poem = stanza;
-             poem.insert(poem.end(), verse.begin(), verse.end());
-             poem.insert(poem.end(), {"The night comes down upon the town,", "the lamps are lit,",
-                                      "the doors are shut;", "and in the dark a river sings",
-                                      "of all the hills it passed."});
-             std::string content;
-             for (int line = 0; line < 15; ++line) {
-                 const double y = 190 - kLineStep * line;
-                 content += show(100, y, poem[line]);
-                 if (line % 5 == 4) content += number(400, y, line + 1, 7);
-             }
-             return content;
-         }(),
-         "The river runs beneath the bridge of stone, and carries leaves away;\nthe willows bend "
-         "to hear\nits song alone,\nand then the light goes grey.\n5\nRoses are red,\nand violets "
-         "blue;\nSugar is sweet,\nAnd so are you,\nand so is the rest.\n10\nThe night comes down "
-         "upon the town, the lamps are lit,\nthe doors are shut;\nand in the dark a river "
-         "sings\nof all the hills it passed.\n15"},
+        // Verse numbered so keeps its lines, and its numbers beside them, with its stanzas set
+        // apart too, so that its numbers are spaced as no whole number of its lines.
+        {"verse with every fifth line numbered", numbered_verse(0), numbered_verse_read},
+        {"verse in stanzas with every fifth line numbered", numbered_verse(6), numbered_verse_read},
     };
     for (const auto& [name, content, expected] : every_few)
         EXPECT_EQ(read_wide(content), expected) << name;
@@ -2600,8 +2604,64 @@ TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
         {735.0, 139.0, 485.6, "subsection (1) provides for, the Minister is taken to have refused"},
         {753.0, 139.0, 485.6, "the application at the end of that period, and the applicant may"},
     };
+    const Line second_page[] = {
+        {107.3, 139.0, 485.6, "a review of the decision as if it had been made by the Minister on"},
+        {125.2, 139.0, 406.0, "the last day of that period under this section of law."},
+        {143.1, 109.5, 0, "(3)"},
+        {143.1, 139.0, 485.6,
+         "The Minister may extend the period for a further period of not more"},
+        {161.1, 139.0, 485.6, "than 60 days by written notice given to the applicant before the"},
+        {179.0, 139.0, 398.8, "period ends, and may do so more than once a year."},
+        {196.9, 109.5, 0, "(4)"},
+        {196.9, 139.0, 485.6,
+         "A notice under subsection (3) must set out the reasons for which the"},
+        {214.9, 139.0, 485.6, "period is extended and the day on which the extended period will"},
+        {232.8, 139.0, 316.3, "end, and must be published in full."},
+        {261.3, 92.1, 0, "12"},
+        {261.3, 127.6, 438.4,
+         "Grant of a certificate of status to an applicant who applies for it"},
+        {297.4, 109.5, 0, "(1)"},
+        {297.4, 139.0, 485.6,
+         "The Minister must grant a certificate of status to an applicant if the"},
+        {315.3, 139.0, 485.6,
+         "Minister is satisfied that the applicant meets the requirements that"},
+        {333.2, 139.0, 485.6, "section 10 sets out, that all the evidence given in support of the"},
+        {351.2, 139.0, 485.6, "application is genuine and that the applicant is not a person to"},
+        {369.1, 139.0, 485.6, "whom section 14 applies, and must give the applicant a written"},
+        {387.0, 139.0, 226.4, "notice of grant."},
+        {405.0, 109.5, 0, "(2)"},
+        {405.0, 139.0, 485.6,
+         "A certificate granted under this section is evidence of the status that"},
+        {422.9, 139.0, 485.6,
+         "it states and of the facts that are stated in it, unless the contrary is"},
+        {440.8, 139.0, 252.8, "proved in a court."},
+        {458.7, 109.5, 0, "(3)"},
+        {458.7, 139.0, 485.6,
+         "The Minister must not grant a certificate of status to an applicant if"},
+        {476.7, 139.0, 485.6, "the Minister is satisfied that the applicant has given information"},
+        {494.6, 139.0, 485.6,
+         "that is false or misleading in a material particular, or has failed to"},
+        {512.5, 139.0, 289.2, "comply with the following:"},
+        {535.2, 149.0, 0, "(a)"},
+        {535.2, 178.4, 485.6, "a notice under section 9 that requires the applicant to give"},
+        {553.1, 178.4, 485.6, "the Minister any document or any other evidence that the"},
+        {571.1, 178.4, 485.6, "Minister needs in order to decide the application, where the"},
+        {589.0, 178.4, 485.6, "notice was given at least 28 days before the decision on the"},
+        {606.9, 178.4, 221.2, "grant; or"},
+        {627.5, 148.4, 0, "(b)"},
+        {627.5, 178.4, 485.6, "a requirement of the regulations to attend an interview with"},
+        {645.4, 178.4, 485.6, "an officer at a time and place that the officer specifies,"},
+        {663.3, 178.4, 485.6, "where the applicant was told of the requirement in writing"},
+        {681.3, 178.4, 485.6, "and given a chance to attend at another time and place, or"},
+        {699.2, 178.4, 485.6, "to explain in writing why the applicant cannot attend at any"},
+        {717.1, 178.4, 328.5, "time or in any place at all."},
+        {735.0, 109.5, 0, "(4)"},
+        {735.0, 139.0, 485.6, "Subsection (3) does not apply where the applicant is a child under"},
+        {753.0, 139.0, 362.4, "the age of 16 years at the time of applying."},
+    };
     // With its grid, each page reads as it does without, and the grid's numbers after it.
-    for (const BillPage& page : {BillPage{"first page", 341, "8", 95.1, first_page}}) {
+    for (const BillPage& page : {BillPage{"first page", 341, "8", 95.1, first_page},
+                                 BillPage{"second page", 95.1, "9", 497.3, second_page}}) {
         EXPECT_EQ(bill_page(page, true), bill_page(page, false) + numbers) << page.name;
     }
 }
@@ -2631,9 +2691,21 @@ TEST(PdfParagraphs, NumbersOnBaselinesOfTheirOwnThatNumberNoLinesStayInPlace) {
         listing_lines.push_back(code[line].empty() ? std::to_string(line + 1)
                                                    : fmt::format("{} {}", line + 1, code[line]));
     }
+    // A table's column of figures keeps to its rows, where its last label spans three of them.
+    std::string table;
+    const std::string_view weights[] = {"Up to 100 g", "Up to 250 g", "Up to 500 g",
+                                        "Each further 500 g"};
+    for (int row = 0; row < 6; ++row) {
+        const double baseline = 190 - 14 * row;
+        if (row < 4) table += show(20, baseline, weights[row]);
+        const std::string figures = std::to_string(10 * (row + 1));
+        table += show(200 - helvetica_width(figures), baseline, figures);
+    }
     const ReadCase cases[] = {
         {"sizes of a face", sizes, "Arial font\n8\n10\n12\n14\n16\n18\nBatang font"},
         {"a listing's blank lines", listing, join(listing_lines, "\n")},
+        {"a table's column with a label across rows", table,
+         "Up to 100 g 10\nUp to 250 g 20\nUp to 500 g 30\nEach further 500 g 40\n50\n60"},
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_courier_pages({content}), expected) << name;
