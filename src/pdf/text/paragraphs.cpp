@@ -1144,10 +1144,23 @@ public:
         double left = line.box.x0;
         double edge = line.box.x1;
         std::size_t measures = 0;
+        // A line alone that reaches the edge at which the stretch's running lines end together
+        // starts its column where they start, whatever a note in the margin beside it or a name
+        // set out before a line of the column shows: the note ends before the column starts, the
+        // line with the name where the column ends. A title centred in the column falls short of
+        // the edge.
+        const double tolerance = kStartTolerance * line.size;
+        const bool reaches_measure =
+            alone && running_measure_ && line.box.x1 >= running_measure_->right - tolerance;
+        const auto set_out = [&](const PrintedLine& other) {
+            return reaches_measure && other.box.x0 < running_measure_->left - tolerance &&
+                   (other.box.x1 <= running_measure_->left + tolerance ||
+                    std::abs(other.box.x1 - running_measure_->right) <= tolerance);
+        };
         for (std::size_t other = measured.begin; other < measured.end; ++other) {
             const PrintedLine& of_column = lines_[other];
             if (alone && (!of_column.running || !same_size(of_column, line))) continue;
-            left = std::min(left, of_column.box.x0);
+            if (!set_out(of_column)) left = std::min(left, of_column.box.x0);
             edge = std::max(edge, of_column.box.x1);
             ++measures;
         }

@@ -2030,6 +2030,44 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, ALineAloneAtTheFootOfAPageRunsOnBesideWhatStandsOutInTheMargin) {
+    // Pages 400 units wide whose lines are justified from x = 100 to 360; the last line of the
+    // first page starts a paragraph of its own under blank paper, and the next page goes on with
+    // its sentence. Further out in the margin stand a note beside it, or the name of what the
+    // page's first paragraph documents. A title centred there, a little short of the edge, is
+    // none of the sentence.
+    const std::string box = "/MediaBox [0 0 400 200]";
+    const auto page = [](std::string_view number, const std::string& body) {
+        return show(100, 190, "A Running Head", 8) + body + show(200, 10, number, 8);
+    };
+    std::string text;
+    for (std::size_t row = 0; row < kParagraph.size(); ++row)
+        text += justified(100, 360, 170 - kLineStep * static_cast<double>(row), kParagraph[row]);
+    const std::string line = "A paragraph that starts at the foot of the page and has its";
+    const std::string title = "A Title of the Second Part Set in the Middle of the Page";
+    const std::string note = lines_at(20, 122, {"New in this", "version of it"});
+    const std::string next =
+        page("2", justified(100, 360, 170, kParagraph[1]) + show(100, 158, kParagraph[2]));
+    const struct {
+        const char* name;
+        std::string foot;
+        std::string last;
+        bool joined;
+    } cases[] = {
+        {"a note beside it", note + justified(100, 360, 110, line), line, true},
+        {"a name beside the first line of the page",
+         show(52, 170, "grammar") + justified(100, 360, 110, line), line, true},
+        {"a centred title beside a note", note + centred_at(230, 110, {title}), title, false},
+    };
+    for (const auto& [name, foot, last, joined] : cases) {
+        const std::string read = read_courier_pages({page("1", text + foot), next}, box);
+        EXPECT_EQ(read.find(last + " " + kParagraph[1]) != std::string::npos, joined)
+            << name << "\n"
+            << read;
+        EXPECT_NE(read.find(last), std::string::npos) << name << "\n" << read;
+    }
+}
+
 TEST(PdfParagraphs, AnOriginalAndItsTranslationOnFacingPagesRunOnEachInItsOwnText) {
     // The original in Greek on the left page, set in Symbol, whose letters a to z are Greek ones;
     // its translation in English on the right. Each page's lines are justified out to x = 280, and
