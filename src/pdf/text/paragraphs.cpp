@@ -1287,7 +1287,9 @@ public:
     /// may reach the column's edge.
     void find_index_entries(std::span<const ColumnMeasure> columns, double page_right) {
         entries_.assign(lines_.size(), false);
-        const auto fills_column = [&](std::size_t index) {
+        // Whether the line leaves no room for the next line's first word in the column it starts
+        // in, or else on the page.
+        const auto full_in_column = [&](std::size_t index) {
             const PrintedLine& line = lines_[index];
             const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
                 return line.box.x0 >= measure.left - kMaxIndent * line.size &&
@@ -1304,7 +1306,7 @@ public:
             for (std::size_t other = block.begin; other < block.end; ++other) {
                 if (!ends_in_entry_page(lines_[other].text)) continue;
                 ++paged;
-                filling += fills_column(other);
+                filling += full_in_column(other);
             }
             entries_[index] = 2 * paged > block.end - block.begin && 2 * filling < paged;
         }
