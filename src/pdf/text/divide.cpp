@@ -220,8 +220,9 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
         if (!detect_columns(block.of(segments), sheet)) block = paired;
     }
     // Boxes out of step with each other stand in text across them, which runs on over and under
-    // them: lines of columns beside them are columns of their own. Text set apart from them by
-    // blank paper, as a running head over the page's first lines, runs on over nothing.
+    // them, its paragraph over them maybe ending in a short line: lines of columns beside them are
+    // columns of their own. Text set apart from them by blank paper, as a running head over the
+    // page's first lines, runs on over nothing.
     if (out_of_step) {
         Box extent = Box::of_nothing();
         for (const TextSegment& line : block.of(segments))
@@ -232,7 +233,8 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
             const double gap = index < block.begin ? extent.y0 - box.y1 : box.y0 - extent.y1;
             return gap < least_gap && !crosses_split(segments[index], *split);
         };
-        if ((block.begin > 0 && beside_block(block.begin - 1)) ||
+        if ((block.begin > 0 && beside_block(block.begin - 1) &&
+             !ends_text_across(block.begin - 1)) ||
             (block.end < segments.size() && beside_block(block.end))) {
             return std::nullopt;
         }

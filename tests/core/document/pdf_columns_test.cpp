@@ -1200,20 +1200,15 @@ TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
     // short paragraph of its own measure in the type of the page, their lines spaced alike but
     // out of step by about half a line, and more lines of the page's text under them than the
     // boxes hold: each box is read whole, the left one first, and no line of one runs into the
-    // other's.
+    // other's; so too where the paragraph close over them ends in a short line, left of the gutter.
     constexpr double kSize = 11;
     constexpr double kStep = 13.5;
-    std::string page;
-    const auto lines_from = [&](double x, double top, const std::vector<std::string>& lines) {
+    const auto lines_from = [&](std::string& page, double x, double top,
+                                const std::vector<std::string>& lines) {
         for (std::size_t line = 0; line < lines.size(); ++line) {
             page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x,
                                 842 - top - kStep * static_cast<double>(line), lines[line]);
         }
-    };
-    const std::vector<std::string> above = {
-        "A paragraph across the whole measure of the page comes",
-        "first, and tells how two boxes of text can be set side",
-        "by side, each with a width of its own, as below.",
     };
     const std::vector<std::string> left = {
         "Here is the text held in a", "plain box: it is set liter-", "ally as a paragraph of its",
@@ -1227,13 +1222,23 @@ TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
     for (int line = 1; line <= 12; ++line)
         below.push_back(
             fmt::format("Then the text goes on across the whole page, its line {:2}.", line));
-    lines_from(115, 40, above);
-    lines_from(315, 97.6, right);
-    lines_from(115, 105.5, left);
-    lines_from(115, 200, below);
-    EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"), join(above, "\n") + "\n\n" + join(left, "\n") +
-                                                         "\n\n" + join(right, "\n") + "\n\n" +
-                                                         join(below, "\n"));
+    for (const std::string last_above :
+         {"by side, each with a width of its own, as below.", "by side, as below."}) {
+        const std::vector<std::string> above = {
+            "A paragraph across the whole measure of the page comes",
+            "first, and tells how two boxes of text can be set side",
+            last_above,
+        };
+        std::string page;
+        lines_from(page, 115, 46, above);
+        lines_from(page, 315, 97.6, right);
+        lines_from(page, 115, 105.5, left);
+        lines_from(page, 115, 200, below);
+        EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"),
+                  join(above, "\n") + "\n\n" + join(left, "\n") + "\n\n" + join(right, "\n") +
+                      "\n\n" + join(below, "\n"))
+            << last_above;
+    }
 }
 
 TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
