@@ -22,6 +22,16 @@ std::string courier(double x, double y, std::string_view text) {
     return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
 }
 
+/// `lines` one under another at the margin from `y` down; `y` is left a line under the last.
+std::string courier_lines(std::span<const std::string> lines, double& y) {
+    std::string drawn;
+    for (const std::string& line : lines) {
+        drawn += courier(20, y, line);
+        y -= kLineStep;
+    }
+    return drawn;
+}
+
 /// What a page draws, and its text read row by row.
 struct Rows {
     std::string content;
@@ -1074,10 +1084,7 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
     };
     std::string page;
     double y = 190;
-    for (const std::string& line : above) {
-        page += courier(20, y, line);
-        y -= kLineStep;
-    }
+    page += courier_lines(above, y);
     std::vector<std::string> examples[2];
     for (int example = 1; example <= 2; ++example) {
         y -= kLineStep / 2;
@@ -1095,10 +1102,7 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
         y -= 3 * kLineStep;
     }
     y -= kLineStep / 2;
-    for (const std::string& line : below) {
-        page += courier(20, y, line);
-        y -= kLineStep;
-    }
+    page += courier_lines(below, y);
     EXPECT_EQ(read(page, "/MediaBox [0 0 340 220]"),
               join(above, "\n") + "\n\n" + join(examples[0], "\n") + "\n\n" +
                   join(examples[1], "\n") + "\n\n" + join(below, "\n"));
@@ -1115,10 +1119,7 @@ TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
         "the example below it.",
     };
     double y = 190;
-    for (const std::string& line : across) {
-        page += courier(20, y, line);
-        y -= kLineStep;
-    }
+    page += courier_lines(across, y);
     y -= kLineStep;
     std::vector<std::string> columns[2] = {{"(1) alpha beta gamma da"}, {}};
     page += courier(20, y, "(1) alpha beta") + courier(124, y, "gamma da");
@@ -1158,10 +1159,7 @@ TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
         "be beside each other above it.",
     };
     double y = 290;
-    for (const std::string& line : above) {
-        page += courier(20, y, line);
-        y -= kLineStep;
-    }
+    page += courier_lines(above, y);
     // Each example's input, and its result with the offset of each line from the input's first.
     const std::vector<std::string> inputs[2] = {
         {"make table [", "caption = long text here", "] rows and cells one"},
@@ -1186,10 +1184,7 @@ TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
         y -= kLineStep * static_cast<double>(inputs[example].size());
     }
     y -= kLineStep;
-    for (const std::string& line : below) {
-        page += courier(20, y, line);
-        y -= kLineStep;
-    }
+    page += courier_lines(below, y);
     EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"),
               join(above, "\n") + "\n\n" + join(sides[0], "\n") + "\n\n" + join(sides[1], "\n") +
                   "\n\n" + join(below, "\n"));
