@@ -6,8 +6,10 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string_view>
@@ -258,20 +260,115 @@ bool is_page_reference(std::string_view word) {
            figures < word.size();
 }
 
+/// Whether a word is a page that an entry of an index lists, or the number of a line of code
+/// that the index of a program lists in its place, as "1873".
+bool is_listed_page(std::string_view word) {
+    return is_page_reference(word) ||
+           (!word.empty() && word.size() <= kMaxCodeLineFigures &&
+            word.find_first_not_of(kAsciiDigits) == std::string_view::npos);
+}
+
+/// Whether a word, its comma taken off, is a page of an entry of an index or a range of them, as
+/// "45–47"; with `open_range`, also a range that a line's end breaks after its dash, as "86–".
+bool is_listed_pages(std::string_view word, bool open_range = false) {
+    if (word.ends_with(',')) word.remove_suffix(1);
+    for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("-")}) {
+        const std::size_t at = word.find(dash);
+        if (at != std::string_view::npos && at > 0) {
+            const std::string_view to = word.substr(at + dash.size());
+            return is_listed_page(word.substr(0, at)) &&
+                   ((open_range && to.empty()) || is_listed_page(to));
+        }
+    }
+    return is_listed_page(word);
+}
+
 /// Whether a line ends in the page of an entry of an index after a comma, as "alerted text, 116"
 /// or "figure 环境, 35, 72" do, or in a range of pages, as "…, 45–47".
 bool ends_in_entry_page(std::string_view text) {
     const std::size_t space = text.rfind(' ');
     if (space == std::string_view::npos || space < 2 || text[space - 1] != ',') return false;
     const std::string_view pages = text.substr(space + 1);
-    for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("-")}) {
-        const std::size_t at = pages.find(dash);
-        if (at != std::string_view::npos && at > 0) {
-            return is_page_reference(pages.substr(0, at)) &&
-                   is_page_reference(pages.substr(at + dash.size()));
-        }
+    return !pages.empty() && !pages.ends_with(',') && is_listed_pages(pages);
+}
+
+/// Whether a word is the dots of a leader, as ". . ." is word by word.
+bool is_leader_dots(std::string_view word) {
+    return !word.empty() && word.find_first_not_of('.') == std::string_view::npos;
+}
+
+/// Whether a line leaves pages of its entry for the next line: it ends in a comma, after its
+/// words or its pages, in a range broken after its dash, as "86–", or in the dots of a leader
+/// that the next line goes on with.
+bool leaves_pages_to_follow(std::string_view text) {
+    const std::string_view last = text.substr(text.rfind(' ') + 1);
+    return text.ends_with(',') ||
+           (last.size() > 1 && is_listed_pages(last, /*open_range=*/true) &&
+            !is_listed_pages(last)) ||
+           (is_leader_dots(last) && text.size() > last.size());
+}
+
+/// The page in figures, where it is written so.
+std::optional<int> page_in_figures(std::string_view page) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(page.data(), page.data() + page.size(), value);
+    if (error != std::errc() || end != page.data() + page.size()) return std::nullopt;
+    return value;
+}
+
+/// The words of a text, parted at its spaces.
+std::vector<std::string_view> words_in(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (const auto& word : std::views::split(text, ' ')) {
+        if (!word.empty()) words.emplace_back(word.begin(), word.end());
     }
-    return !pages.empty() && is_page_reference(pages);
+    return words;
+}
+
+/// Whether the pages that `next` carries on go up from those that `line` ends in, and from one
+/// to the next, as an entry lists its pages, unlike the figures of data: pages written in
+/// figures alone are compared, and a range by its ends.
+bool pages_go_up(std::string_view line, std::string_view next) {
+    std::vector<std::string_view> words = words_in(line);
+    std::size_t from = words.size();
+    while (from > 0 && is_listed_pages(words[from - 1], /*open_range=*/true))
+        --from;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(from));
+    std::ranges::copy(words_in(next), std::back_inserter(words));
+    int last = 0;
+    for (std::string_view word : words) {
+        if (word.ends_with(',')) word.remove_suffix(1);
+        for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("-")}) {
+            const std::size_t at = word.find(dash);
+            if (at == std::string_view::npos || at == 0) continue;
+            if (const std::optional<int> start = page_in_figures(word.substr(0, at))) {
+                if (*start < last) return false;
+                last = *start;
+            }
+            word.remove_prefix(at + dash.size());
+            break;
+        }
+        const std::optional<int> page = page_in_figures(word);
+        if (!page) continue;
+        if (*page < last) return false;
+        last = *page;
+    }
+    return true;
+}
+
+/// Whether a line holds nothing but pages of an entry of an index, each but the last with its
+/// comma, after the dots of a leader that goes on from the line before: "124, 128",
+/// ". . . 30, 31,", "87–".
+bool holds_only_pages(std::string_view text) {
+    std::size_t pages = 0;
+    bool after_comma = true;
+    for (const std::string_view word : words_in(text)) {
+        if (pages == 0 && is_leader_dots(word)) continue;
+        if (!after_comma || !is_listed_pages(word, /*open_range=*/true)) return false;
+        after_comma = word.ends_with(',');
+        ++pages;
+    }
+    return pages > 0;
 }
 
 /// Whether a line ends in a leader of dots, with the figure or the number of a box after it, as
@@ -537,14 +634,6 @@ bool is_page_beyond_entry(std::span<const PrintedLine> lines, std::size_t index)
     return page.beyond_gap && page.parts == 1 && page.text.find(' ') == std::string::npos &&
            is_page_reference(page.text) && !entry.beyond_gap && one_entry && !entry.to_page &&
            has_word(entry.text) && last && among_lines;
-}
-
-/// The page in figures, where it is written so.
-std::optional<int> page_in_figures(std::string_view page) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(page.data(), page.data() + page.size(), value);
-    if (error != std::errc() || end != page.data() + page.size()) return std::nullopt;
-    return value;
 }
 
 /// Whether several leaders end where `line` does: `leader_ends` is sorted, so the ends within a
@@ -1136,7 +1225,7 @@ public:
                                     std::size_t next_index, std::span<const ColumnMeasure> columns,
                                     double column_top, bool heads_column) const {
         const PrintedLine& next = following.lines_[next_index];
-        if (following.opens_display(next_index)) return false;
+        if (following.opens_display(next_index) || is_index_entry(index)) return false;
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
         const bool alone = block.end - block.begin < 2;
@@ -1298,17 +1387,30 @@ public:
             const double right = column != columns.end() ? column->right : page_right;
             return is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr, right);
         };
-        for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
+        // The last line too: an entry at the foot of a column starts no sentence that the next
+        // column goes on with.
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
             if (!ends_in_entry_page(lines_[index].text)) continue;
             const Stretch block = block_around(index);
+            const std::size_t size = block.end - block.begin;
+            // Lines of entries: those that end in their pages after a comma, the pages that
+            // entries carry on under their hanging indent, and entries that run out to their
+            // pages along a leader, which fill the column by design.
             std::size_t paged = 0;
+            std::size_t after_comma = 0;
             std::size_t filling = 0;
+            std::size_t leadered = 0;
             for (std::size_t other = block.begin; other < block.end; ++other) {
-                if (!ends_in_entry_page(lines_[other].text)) continue;
-                ++paged;
+                const PrintedLine& line = lines_[other];
+                const bool ends = ends_in_entry_page(line.text);
+                paged += ends || line.to_page || holds_only_pages(line.text);
+                leadered += line.to_page;
+                if (!ends) continue;
+                ++after_comma;
                 filling += full_in_column(other);
             }
-            entries_[index] = 2 * paged > block.end - block.begin && 2 * filling < paged;
+            entries_[index] =
+                2 * paged > size && (2 * filling < after_comma || 2 * leadered > size);
         }
     }
 
@@ -1762,6 +1864,18 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one.
+        // An entry of an index whose pages do not fit on its line carries them on under a
+        // hanging indent, with the dots of its leader where it has one.
+        {"pages of the entry go on",
+         [](const Paragraphs& p, const Break& b) {
+             const double tolerance = kStartTolerance * b.line.size;
+             const bool hangs =
+                 b.indent > tolerance || (holds_only_pages(b.line.text) && b.indent >= -tolerance);
+             return joined_if(leaves_pages_to_follow(b.line.text) &&
+                              holds_only_pages(b.next.text) && b.next.plain && hangs &&
+                              pages_go_up(b.line.text, b.next.text) && same_size(b.line, b.next) &&
+                              p.in_step(b.index));
+         }},
         {kNoRunningText,
          [](const Paragraphs&, const Break& b) {
              const PrintedLine& line = b.line;

@@ -385,6 +385,9 @@ inline constexpr double kMaxLabelShare = 0.5;
 /// to, as "U8" in an appendix lettered U, and how many figures follow them.
 inline constexpr std::size_t kMaxPagePrefix = 2;
 inline constexpr std::size_t kMaxPageFigures = 3;
+/// How many figures the number of a line of code may take where the index of a program lists
+/// the lines that name a command in place of pages.
+inline constexpr std::size_t kMaxCodeLineFigures = 4;
 /// The widest step from an entry of contents to the line before or after it: chapters may stand
 /// a line apart, while a footer at the page's foot stands far below the last entry.
 inline constexpr double kMaxEntryStep = 3;

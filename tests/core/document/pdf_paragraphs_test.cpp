@@ -3269,6 +3269,59 @@ TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
     EXPECT_EQ(read(paragraph), join(counted, " "));
 }
 
+TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
+    // An index in two columns, at x 72 and 320, under a line across the page: an entry whose
+    // pages do not fit on its line carries them on under a hanging indent of 30, and the last
+    // entry of the left column is as long as the longest of its block, as the first of the right
+    // column is, so that the two seem to run on from one column into the next.
+    struct Entry {
+        double indent;
+        std::string text;
+    };
+    const std::vector<Entry> left = {
+        {0, "abstract environment, 27, 31"},
+        {0, "alerted text, 40"},
+        {0, "bibliography entry author template and colour,"},
+        {30, "101"},
+        {0, "bibliography entry location template and colour,"},
+        {30, "102, 104"},
+        {0, "bibliography entry note, 102"},
+        {0, "description item, 113, 114, 116, 118, 120, 122,"},
+        {30, "124, 128"},
+        {0, "footline template, 65"},
+        {0, "heading of the frame . . . . . . . . . . . . . ."},
+        {30, ". . . . . . . . . 30, 31,"},
+        {30, "72, 73, 87-"},
+        {30, "94, 1012"},
+        {0, "block example begin template, 117"},
+    };
+    const std::vector<std::string> right = {
+        "block example end template, 117", "block title, 117",   "columns environment, 130",
+        "enumerate environment, 112",      "example block, 118", "frame environment, 57",
+    };
+    const std::string intro =
+        "Each entry gives the pages where its command, environment or template is told, the "
+        "first where it is set out.";
+    std::string page = show(72, 752, "Index", 14) + show(72, 734, intro);
+    std::string expected = "Index\n" + intro + "\n";
+    for (std::size_t line = 0; line < left.size(); ++line) {
+        const auto& [indent, text] = left[line];
+        page += show(72 + indent, 716 - kLineStep * static_cast<double>(line), text);
+        expected += (indent > 0 ? " " : "\n") + text;
+    }
+    page += lines_at(320, 716, right);
+    expected += "\n\n" + join(right, "\n");
+    // A range broken after its dash goes on close.
+    expected = replace_all(expected, "87- 94", "87-94");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"), expected);
+    // The figures of data go up and down, where the pages of an entry go up: a vector typed at
+    // a prompt keeps its lines.
+    const std::string data = show(20, 180, "> incomes <- c\\(60, 49, 40, 61, 64, 60, 59, 54,") +
+                             show(44, 168, "62, 69, 70, 42, 56,") + show(44, 156, "61, 58\\)");
+    EXPECT_EQ(read(data),
+              "> incomes <- c(60, 49, 40, 61, 64, 60, 59, 54,\n62, 69, 70, 42, 56,\n61, 58)");
+}
+
 TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
     // A page number alone under the middle of the line whose sentence it ends, and an entry of
     // a list of references whose label hangs apart from its text; a number alone that starts
