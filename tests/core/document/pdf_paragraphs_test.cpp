@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -3211,10 +3212,37 @@ TEST(PdfParagraphs, AnEntryOfContentsWhosePageFollowsItsTitleAfterAQuadKeepsItsL
     EXPECT_EQ(read(justified), survey) << "stretched spaces";
 }
 
+/// A line of the left column of `index_page`: its indent, its text, and whether it goes on the
+/// line before.
+struct IndexLine {
+    double indent;
+    std::string text;
+    bool goes_on;
+};
+
+/// An index in two columns, at x 72 and 320, under a heading and a line across the page that
+/// shows where their measure ends: the lines of the left column, each at its indent, and those
+/// of the right. Gives the page and the text it reads as.
+std::pair<std::string, std::string> index_page(const std::vector<IndexLine>& left,
+                                               const std::vector<std::string>& right) {
+    const std::string intro =
+        "Each entry gives the pages where its command, environment or template is told, the "
+        "first where it is set out.";
+    std::string page = show(72, 752, "Index", 14) + show(72, 734, intro);
+    std::string expected = "Index\n" + intro + "\n";
+    for (std::size_t line = 0; line < left.size(); ++line) {
+        const auto& [indent, text, goes_on] = left[line];
+        page += show(72 + indent, 716 - kLineStep * static_cast<double>(line), text);
+        expected += (goes_on ? " " : "\n") + text;
+    }
+    page += lines_at(320, 716, right);
+    expected += "\n\n" + join(right, "\n");
+    return {page, expected};
+}
+
 TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
-    // An index in two columns, at x 72 and 320, under a line across the page that shows where
-    // their measure ends: entries of one size, a comma and their pages, those of a term indented
-    // 12 under it; entries alike but for a figure end together as the lines of a justified
+    // An index page of `index_page`: entries of one size, a comma and their pages, those of a term
+    // indented 12 under it; entries alike but for a figure end together as the lines of a justified
     // paragraph do. An entry whose term wraps hangs its next line 24 further in.
     struct Entry {
         int depth;
@@ -3244,18 +3272,10 @@ TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
         "item of depth 1, 111",  "item of depth 2, 111",   "item of depth 3, 112",
         "logo template, 73",     "navigation symbols, 72", "note page, 197",
     };
-    const std::string intro =
-        "Each entry gives the pages where its command, environment or template is told, the "
-        "first where it is set out.";
-    std::string page = show(72, 752, "Index", 14) + show(72, 734, intro);
-    std::string expected = "Index\n" + intro + "\n";
-    for (std::size_t line = 0; line < left.size(); ++line) {
-        const auto& [depth, text] = left[line];
-        page += show(72 + 12 * depth, 716 - kLineStep * static_cast<double>(line), text);
-        expected += (depth == 2 ? " " : "\n") + text;
-    }
-    page += lines_at(320, 716, right);
-    expected += "\n\n" + join(right, "\n");
+    std::vector<IndexLine> lines;
+    for (const auto& [depth, text] : left)
+        lines.push_back({.indent = 12.0 * depth, .text = text, .goes_on = depth == 2});
+    const auto [page, expected] = index_page(lines, right);
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"), expected);
     // Lines of a paragraph that end in a figure after a comma fill their measure, and the
     // sentence goes on.
@@ -3270,10 +3290,10 @@ TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
 }
 
 TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
-    // An index in two columns, at x 72 and 320, under a line across the page: an entry whose
-    // pages do not fit on its line carries them on under a hanging indent of 30, and the last
-    // entry of the left column is as long as the longest of its block, as the first of the right
-    // column is, so that the two seem to run on from one column into the next.
+    // An index page of `index_page`: an entry whose pages do not fit on its line carries them on
+    // under a hanging indent of 30, and the last entry of the left column is as long as the longest
+    // of its block, as the first of the right column is, so that the two seem to run on from one
+    // column into the next.
     struct Entry {
         double indent;
         std::string text;
@@ -3299,21 +3319,13 @@ TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
         "block example end template, 117", "block title, 117",   "columns environment, 130",
         "enumerate environment, 112",      "example block, 118", "frame environment, 57",
     };
-    const std::string intro =
-        "Each entry gives the pages where its command, environment or template is told, the "
-        "first where it is set out.";
-    std::string page = show(72, 752, "Index", 14) + show(72, 734, intro);
-    std::string expected = "Index\n" + intro + "\n";
-    for (std::size_t line = 0; line < left.size(); ++line) {
-        const auto& [indent, text] = left[line];
-        page += show(72 + indent, 716 - kLineStep * static_cast<double>(line), text);
-        expected += (indent > 0 ? " " : "\n") + text;
-    }
-    page += lines_at(320, 716, right);
-    expected += "\n\n" + join(right, "\n");
+    std::vector<IndexLine> lines;
+    for (const auto& [indent, text] : left)
+        lines.push_back({.indent = indent, .text = text, .goes_on = indent > 0});
+    const auto [page, expected] = index_page(lines, right);
     // A range broken after its dash goes on close.
-    expected = replace_all(expected, "87- 94", "87-94");
-    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"), expected);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              replace_all(expected, "87- 94", "87-94"));
     // The figures of data go up and down, where the pages of an entry go up: a vector typed at
     // a prompt keeps its lines.
     const std::string data = show(20, 180, "> incomes <- c\\(60, 49, 40, 61, 64, 60, 59, 54,") +
