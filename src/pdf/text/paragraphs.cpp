@@ -2543,6 +2543,51 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             const double edge = column ? column->right : line.box.x1;
             return std::isfinite(beside) && beside >= edge ? beside : own;
         };
+        // A figure or a table set at the foot of the page may have its caption under it in the
+        // line's size, from the edge where the text starts, as a paragraph of the text would be:
+        // the last lines of the page's text, in step with one another, that the figure's height
+        // of blank paper sets apart from the line and whose last ends its paragraph. The sentence
+        // goes on past them on the next page; the first of them, if any, is found where the search
+        // first meets a line that would end it.
+        const auto caption_at_foot = [&]() -> std::optional<Place> {
+            if (from.page != of_page) return std::nullopt;
+            std::vector<std::pair<Place, const PrintedLine*>> after;
+            const std::vector<StretchLines>& stretches = pages[of_page].stretches_;
+            for (std::size_t stretch = from.stretch; stretch < stretches.size(); ++stretch) {
+                if (stretches[stretch].angle != 0 || stretches[stretch].notes) continue;
+                const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+                for (std::size_t at = stretch == from.stretch ? from.index : 0; at < lines.size();
+                     ++at) {
+                    if (!furniture[of_page][stretch][at])
+                        after.push_back({{of_page, stretch, at}, &lines[at]});
+                }
+            }
+            // Notes at the foot, or the labels of a chart, in another size may follow it.
+            std::size_t end = after.size();
+            while (end > 0 && !Paragraphs::same_size(line, *after[end - 1].second))
+                --end;
+            if (end == 0) return std::nullopt;
+            const PrintedLine& last = *after[end - 1].second;
+            const double blank = kMaxRunningLineStep * line.size;
+            std::size_t first = end - 1;
+            while (first > 0) {
+                const PrintedLine& above = *after[first - 1].second;
+                const double step = after[first].second->baseline - above.baseline;
+                if (!Paragraphs::same_size(line, above) || step <= 0 || step > blank) break;
+                --first;
+            }
+            // Set as text is, not code or the rows of a table.
+            for (std::size_t at = first; at < end; ++at) {
+                if (!after[at].second->plain || after[at].second->numbered) return std::nullopt;
+            }
+            const PrintedLine& top = *after[first].second;
+            const bool ends_paragraph =
+                ends_sentence(last.text) || last.box.x1 < line.box.x1 - kStartTolerance * line.size;
+            if (top.baseline - line.baseline <= kMinFloatHeight * line.size || !ends_paragraph)
+                return std::nullopt;
+            return after[first].first;
+        };
+        std::optional<std::optional<Place>> caption;
         // Every line looked at counts, those that wait anyway too, so that a page of many does
         // not have each break look at all of them.
         std::size_t looked_at = 0;
@@ -2567,7 +2612,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 left_of = place;
             }
             const PrintedLine& other = stretch.lines.lines()[at.index];
-            if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0) {
+            const bool in_caption = caption && *caption && at.page == of_page && at >= **caption;
+            if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0 &&
+                !in_caption) {
                 const double tolerance = kStartTolerance * line.size;
                 if (at != from && std::abs(other.box.x0 - left) <= tolerance &&
                     is_lowercase(decode_at(other.text, 0).code_point) &&
@@ -2586,6 +2633,15 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size;
                 const bool formula = Paragraphs::same_size(line, other) &&
                                      std::ranges::any_of(CodePoints(other.text), is_math_symbol);
+                if (as_text && !larger && !formula && other.proportional && !other.numbered &&
+                    at.page == of_page) {
+                    if (!caption) caption = caption_at_foot();
+                    if (*caption && at >= **caption) {
+                        ++at.index;
+                        ++looked_at;
+                        continue;
+                    }
+                }
                 if (as_text || larger || formula || !other.proportional || other.numbered)
                     return std::nullopt;
             }

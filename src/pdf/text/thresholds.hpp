@@ -417,6 +417,10 @@ inline constexpr std::size_t kRunningBaselines = 2;
 /// between the two parts of a paragraph that runs on past them, with the running heads and the
 /// page number at a page turn.
 inline constexpr std::size_t kMaxFloatLines = 40;
+/// How far below the last line of the text before it, in sizes of that text, a caption under a
+/// figure or a table stands at the least: the marks of notes or a script between two lines push
+/// the second down by a fraction of a line, a figure by several.
+inline constexpr double kMinFloatHeight = 4;
 /// How far apart, in page units, the baselines of a running head and its page number may lie
 /// and still count as one.
 inline constexpr double kSameBaseline = 1;

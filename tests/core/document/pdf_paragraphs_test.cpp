@@ -3488,6 +3488,101 @@ TEST(PdfParagraphs, AParagraphRunsOnPastAFigureOrATableBetweenItsParts) {
               "A Running Head\n" + join(foot, " ") + "\n2 Parts\n" + kParagraph[2] + "\n- 1 -");
 }
 
+TEST(PdfParagraphs, ASentenceRunsOnPastAFigureAtThePagesFootUnderHeadsThatAlternate) {
+    // Pages of a journal set on both sides, 441 units of text across from x = 81: the authors
+    // head the odd pages, with the number at the outer edge past the text, and the short title
+    // the even ones, centred between the number and the edge.
+    constexpr double kLeft = 81;
+    constexpr double kMeasure = 441;
+    constexpr double kSize = 11;
+    constexpr double kStep = 13.6;
+    constexpr double kHead = 698;
+    constexpr double kTop = 661;
+    const auto head = [&](int page) {
+        const std::string number = std::to_string(page);
+        if (page % 2 == 1) {
+            const std::string authors = "Anna Berger";
+            return show(kLeft + (kMeasure - helvetica_width(authors)) / 2, kHead, authors) +
+                   show(kLeft + kMeasure, kHead, number, kSize);
+        }
+        const std::string title = "Model-Based Recursive Partitioning in R";
+        const double after_number = kLeft + helvetica_width(number, kSize);
+        return show(kLeft, kHead, number, kSize) +
+               show((after_number + kLeft + kMeasure - helvetica_width(title)) / 2, kHead, title);
+    };
+    // Lines that each fill the measure, as within a paragraph, the first at `top`, but the
+    // last, which ends the paragraph where `ends` and is left out otherwise.
+    const auto full_lines = [&](std::string_view text, double top, bool ends) {
+        std::vector<std::string> lines;
+        for (const std::string_view word : split(text, " ")) {
+            const std::string longer = lines.empty() ? "" : lines.back() + " " + std::string(word);
+            if (!lines.empty() && helvetica_width(longer, kSize) <= kMeasure)
+                lines.back() = longer;
+            else
+                lines.emplace_back(word);
+        }
+        if (!ends) lines.pop_back();
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const auto spaces = static_cast<double>(std::ranges::count(lines[line], ' '));
+            const double stretch = line + 1 < lines.size() || !ends
+                                       ? (kMeasure - helvetica_width(lines[line], kSize)) / spaces
+                                       : 0;
+            content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", kSize, stretch, kLeft,
+                                   top - kStep * static_cast<double>(line), lines[line]);
+        }
+        return std::pair{content, lines};
+    };
+    const auto [before, before_lines] = full_lines(
+        "The tree is grown by testing the parameters of the model in each node for their "
+        "instability along every partitioning variable and by splitting the node where that "
+        "instability is largest, so that the effect of the number of rooms in the upper panel "
+        "and of the share of the population with a lower status in the lower panel of each leaf "
+        "can be seen apart. Where the data are split first, the influence of the share of",
+        kTop, false);
+    const auto [after, after_lines] = full_lines(
+        "the lower status population percentage in the lower panel is more pronounced. Splits "
+        "are performed in the variables that describe where each of the houses stands, and the "
+        "number of rooms is the strongest of the regressors in each of the leaves of the tree.",
+        kTop, true);
+    const std::string figure = "1 w 150 220 300 200 re S\n" + show(160, 400, "lstat", 8) +
+                               show(300, 230, "Node 4 (n = 51)", 8);
+    const std::string caption[] = {
+        "Figure 5: Linear regression based tree for the Boston housing data. The plots in the",
+        "leaves give partial scatter plots for the rooms and the lower status.",
+    };
+    const std::string short_caption = "Figure 2: Examples of multiple panel plots";
+    const std::string in_step =
+        show(kLeft, kTop - kStep * static_cast<double>(before_lines.size()), short_caption, kSize);
+    const struct {
+        const char* name;
+        std::string foot;
+        bool joined;
+    } cases[] = {
+        {"straight on", "", true},
+        {"past a caption of two lines",
+         figure + lines_at(kLeft, 190, {caption[0]}, kSize) +
+             show(kLeft, 190 - kStep, caption[1], kSize),
+         true},
+        {"past a caption of one short line", figure + show(kLeft, 190, short_caption, kSize), true},
+        // Under the text in step with it, no figure parts them: the paragraph ends there.
+        {"not past a paragraph under the text", in_step, false},
+    };
+    const std::string sentence = before_lines.back() + " " + after_lines.front();
+    for (const auto& [name, foot, joined] : cases) {
+        const std::string text = read_courier_pages(
+            {head(2) + full_lines("Each node of the tree holds a model fitted to its part of the "
+                                  "data, and the tests in the nodes are the same for all of them.",
+                                  kTop, true)
+                           .first,
+             head(3) + before + foot, head(4) + after, head(5)},
+            "/MediaBox [0 0 612 792]");
+        EXPECT_EQ(text.find(sentence) != std::string::npos, joined) << name << "\n" << text;
+        // The head of the next page is read after the paragraph, not between its halves.
+        EXPECT_EQ(text.find("in R\n" + after_lines.front()) == std::string::npos, joined) << name;
+    }
+}
+
 TEST(PdfParagraphs, AParagraphRunsOnPastTheNotesOfItsColumnAndAFloatHeadingTheNext) {
     // The first page of a paper in two columns: the sentence at the foot of the left column
     // goes on under the table that heads the right one, over the notes under the left column.
