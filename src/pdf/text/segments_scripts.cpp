@@ -462,6 +462,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const PdfGlyph* base;
                 /// The letter that the piece is the accent of.
                 const PdfGlyph* accented;
+                /// Where a mark that stands for itself within a word goes, NaN for other pieces.
+                double within_word = std::numeric_limits<double>::quiet_NaN();
             };
             // Chinese and Japanese set no piece of their own off a line: what stands beside a
             // line of them is ruby, a mark of vertical text or a line of its own. A script that
@@ -516,6 +518,16 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                             is_alphabetic(last_character(holding->text)) && is_modifier(mark)
                         ? holding
                         : nullptr;
+                // An accent in the text's size set over nothing within a word, lowered by the
+                // x-height as TeX sets "\~{}" to print the mark itself in a web address, stands
+                // for itself between the glyphs of the word it sits in, where its middle falls.
+                const double mark_middle = (run.front().along + end) / 2;
+                const PdfGlyph* mark_next =
+                    before ? first_text_from(groups[other], in_piece[other], mark_middle) : nullptr;
+                const bool bare_accent = single && !smaller && is_modifier(mark) &&
+                                         lead.across > text->across &&
+                                         shift <= kMaxBareAccentDrop * size && mark_next &&
+                                         mark_next->along - before->end() <= kWordGap * size;
                 // A limit in a smaller size over or under a sign of the line, as the bounds of a
                 // sum set in it, stands beyond the line's letters but as near the sign as a
                 // formula sets it. It is written as a script of the sign: as text it would run
@@ -536,7 +548,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     (holding && smaller && lead.across < holding->across &&
                      holding->across - lead.across <= kMaxNumeratorRaise * size) ||
                     (letter && run.front().along - before->end() <= kWordGap * size);
-                if (!(beside || sign) || !(smaller || letter || accented || sign) ||
+                if (!(beside || sign) || !(smaller || letter || accented || sign || bare_accent) ||
                     largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
                     !(limit || reaches(text->across, size, lead.across, largest)) ||
                     (best && shift >= best->shift) ||
@@ -550,6 +562,12 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const PdfGlyph* script_of = in_cjk ? before : (limit ? holding : nullptr);
                 best = Line{other, shift, text->across, script_of,
                             smaller || letter ? nullptr : accented};
+                if (bare_accent && !accented) {
+                    constexpr double kUp = std::numeric_limits<double>::infinity();
+                    best->within_word =
+                        std::max(std::nextafter(before->along, kUp),
+                                 std::min(mark_middle, std::nextafter(mark_next->along, -kUp)));
+                }
             }
             if (!best) continue;
             if (best->base) {
@@ -578,6 +596,9 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                         std::max(std::nextafter(accented->along, kUp),
                                  std::min(glyph.along, std::nextafter(accented->end(), -kUp)));
                     glyph.advance = std::max(0.0, accented->end() - glyph.along);
+                } else if (!std::isnan(best->within_word)) {
+                    glyph.along = best->within_word;
+                    glyph.advance = 0;
                 } else if (after) {
                     glyph.along = *after;
                     glyph.advance = 0;

@@ -110,6 +110,9 @@ inline constexpr double kMaxLoweredLetter = 0.25;
 /// How far over the baseline of its letter an accent in its size may stand: as far as a capital
 /// or a tall letter rises over the small ones, about a quarter of an em.
 inline constexpr double kMaxAccentRaise = 0.5;
+/// How far under its line an accent in the text's size set over nothing may stand: TeX lowers an
+/// accent over an empty group by the x-height, so that it stands where its letter would.
+inline constexpr double kMaxBareAccentDrop = 0.5;
 /// How far over the baseline of its line the numerator of a fraction set in the line stands:
 /// two fifths of an em in TeX's text style. A line number of the line before stands higher.
 inline constexpr double kMaxNumeratorRaise = 0.5;

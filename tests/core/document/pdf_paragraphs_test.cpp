@@ -84,12 +84,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX";
-    constexpr int kWidths[] = {
-        278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667, 722, 722, 667, 722, 667,
-        722, 944, 556, 500, 556, 556, 556, 556, 222, 222, 833, 556, 556, 333, 500, 278, 556, 722,
-        500, 278, 278, 333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556, 722, 222,
-        556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778, 500, 556, 833, 778, 667, 667, 667};
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/";
+    constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
+                               722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
+                               222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
+                               333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
+                               722, 222, 556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778,
+                               500, 556, 833, 778, 667, 667, 667, 278};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -2938,6 +2939,75 @@ TEST(PdfParagraphs, ALineRunsOnWhereAWordThatCannotBreakRunsOverTheEdge) {
     }
     content += show(10, 180 - 1.2 * kSize * 5, lines[5], kSize);
     EXPECT_EQ(read(content), join(lines, " "));
+}
+
+TEST(PdfParagraphs, AMarkSetOverNothingInAnAddressThatRunsPastTheEdgeStaysInItsWord) {
+    // A column justified from x = 72 to 472, a line of which ends in a web address too long to
+    // break, that runs some 40 units past the edge. The address holds a tilde that TeX sets as an
+    // accent over nothing, "\~{}": lowered by the x-height and centred where its neighbours
+    // meet, so that it takes no room of its own and reaches half its width, a quarter of an em,
+    // over each of them (Helvetica's tilde, scaled to the half em of TeX's). The paragraph runs on
+    // past the address as past any full line.
+    constexpr double kLeft = 72;
+    constexpr double kEdge = 472;
+    const std::string host = "http://www.example.edu/";
+    struct Address {
+        std::string before;
+        std::string path;
+    };
+    const auto overfull = [&](double y, const Address& address) {
+        const double at = kLeft + helvetica_width(address.before + " ");
+        const double mark = at + helvetica_width(host);
+        return show(kLeft, y, address.before) + show(at, y, host) +
+               fmt::format("BT /F 10 Tf 150 Tz {} {} Td (\\304) Tj 100 Tz ET\n", mark - 2.5,
+                           y - 4.3) +
+               show(mark, y, address.path);
+    };
+    const auto page = [&](const std::vector<std::string>& lines, std::size_t at,
+                          const Address& address) {
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const double y = 700 - kLineStep * static_cast<double>(line);
+            // The last line of a paragraph ends its sentence short of the edge.
+            content += line == at                   ? overfull(y, address)
+                       : lines[line].ends_with('.') ? show(kLeft, y, lines[line])
+                                                    : justified(kLeft, kEdge, y, lines[line]);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 612 792]");
+    };
+    const std::string first =
+        "There are many reasons to prefer a system of typesetting such as this one to a word";
+    const std::string second =
+        "processor, among them the quality of what it prints and the ease with which it sets";
+    const std::string gathers =
+        "gathers a good number of messages with detailed accounts of the reasons that have led a";
+    const std::string last = "whole series of people to use it.";
+    // The address line is the empty one.
+    const struct {
+        const char* name;
+        Address address;
+        std::vector<std::string> lines;
+        std::string expected;
+    } cases[] = {
+        {"first line of the paragraph after another",
+         {"Besides the reasons given here, the page at", "hgreenbe/texinfo/vslatex.html"},
+         {first, second, "formulas and tables.", "", gathers, last},
+         first + " " + second +
+             " formulas and tables.\nBesides the reasons given here, the page "
+             "at http://www.example.edu/˜hgreenbe/texinfo/vslatex.html " +
+             gathers + " " + last},
+        {"in the middle of its paragraph",
+         {"formulas and tables, and the page at", "hgreenbe/courses/latex.html"},
+         {first, second, "", gathers, last},
+         first + " " + second +
+             " formulas and tables, and the page at "
+             "http://www.example.edu/˜hgreenbe/courses/latex.html " +
+             gathers + " " + last},
+    };
+    for (const auto& [name, address, lines, expected] : cases) {
+        const auto at = static_cast<std::size_t>(std::ranges::find(lines, "") - lines.begin());
+        EXPECT_EQ(page(lines, at, address), expected) << name;
+    }
 }
 
 TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsText) {
