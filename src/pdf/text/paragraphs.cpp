@@ -1144,6 +1144,7 @@ public:
         for (std::size_t index = 0; index < lines.size(); ++index)
             full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
         measure_ = shared_edge(lines);
+        find_hanging_entries();
     }
 
     /// Whether the line at `index` runs on into the next one, and the rule that decided it.
@@ -1685,6 +1686,103 @@ private:
         return {longest, false};
     }
 
+    /// How a line of a list set under a hanging indent ends, as `find_hanging_entries` found.
+    enum class Hanging : std::uint8_t {
+        /// In no such list, or between two entries that start at its edge.
+        none,
+        /// It fills the list's measure and its entry goes on under the indent.
+        runs_on,
+        /// It ends an entry under the indent, and the next entry starts at the edge.
+        next_entry,
+    };
+
+    /// Finds the lists set under a hanging indent, as a list of references is, among the runs of
+    /// plain lines of one size that follow one another in step: every line starts at the run's
+    /// edge or under one indent a little further in, lines of the run end together at its
+    /// measure, at least two of them or with the stretch's running text, and an entry longer
+    /// than a line fills it, so that each line under the indent follows a full one. Most
+    /// entries take a line, and those leave room for the next entry's first word; an entry's
+    /// last line under the indent does too, and at least two entries start at the edge. A
+    /// paragraph whose first line is indented is none: its first line runs on into a full line
+    /// at the edge, or follows the short last line of the paragraph before, and most of its
+    /// lines at the edge are full.
+    void find_hanging_entries() {
+        hanging_.assign(lines_.size(), Hanging::none);
+        const auto alike = [&](std::size_t index) {
+            return lines_[index].plain && !lines_[index].numbered && !leaders_[index];
+        };
+        for (std::size_t begin = 0; begin < lines_.size();) {
+            std::size_t end = begin + 1;
+            while (end < lines_.size() && alike(begin) && in_step(end - 1) && alike(end) &&
+                   same_size(lines_[end - 1], lines_[end])) {
+                ++end;
+            }
+            if (end - begin > 1) mark_hanging_entries({begin, end});
+            begin = end;
+        }
+    }
+
+    /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list.
+    void mark_hanging_entries(Stretch run) {
+        const double size = lines_[run.begin].size;
+        const double tolerance = kStartTolerance * size;
+        double edge = lines_[run.begin].box.x0;
+        double right = lines_[run.begin].box.x1;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            edge = std::min(edge, lines_[index].box.x0);
+            right = std::max(right, lines_[index].box.x1);
+        }
+        std::optional<double> hang;
+        std::vector<bool> under(run.end - run.begin);
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const double start = lines_[index].box.x0;
+            if (start - edge <= tolerance) continue;
+            if (!hang) hang = start;
+            if (std::abs(start - *hang) > tolerance || *hang - edge > kMaxIndent * size) return;
+            under[index - run.begin] = true;
+        }
+        if (!hang) return;
+        const auto is_under = [&](std::size_t index) { return under[index - run.begin]; };
+        const auto fills = [&](std::size_t index) {
+            return right - lines_[index].box.x1 <= kJustifiedEdge * size;
+        };
+        std::size_t filling = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index)
+            filling += fills(index);
+        const bool measured =
+            filling >= 2 || (running_measure_ &&
+                             std::abs(running_measure_->right - right) <= kJustifiedEdge * size);
+        if (!measured) return;
+        // Against the run's measure: the lines under the indent alone may seem to set one.
+        const auto full = [&](std::size_t index) {
+            return is_full(index, &lines_[index + 1], right);
+        };
+        std::size_t at_edge = 0;
+        std::size_t entries = 0;
+        std::size_t full_entries = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const bool last = index + 1 == run.end;
+            if (is_under(index)) {
+                if (index > run.begin && !full(index - 1)) return;
+                if (last ? fills(index) : !is_under(index + 1) && full(index)) return;
+                continue;
+            }
+            ++at_edge;
+            if (!last && !is_under(index + 1)) {
+                ++entries;
+                full_entries += full(index);
+            }
+        }
+        if (at_edge < 2 || 2 * full_entries > entries) return;
+        for (std::size_t index = run.begin; index + 1 < run.end; ++index) {
+            if (is_under(index + 1)) {
+                hanging_[index] = Hanging::runs_on;
+            } else if (is_under(index)) {
+                hanging_[index] = Hanging::next_entry;
+            }
+        }
+    }
+
     /// Whether the line at `index` ends where the next word would not have fitted, on the width
     /// of the lines around it.
     [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
@@ -1833,6 +1931,8 @@ private:
     std::vector<Block> blocks_;
     /// Whether each line is full before the next.
     std::vector<bool> full_;
+    /// How each line ends in a list set under a hanging indent.
+    std::vector<Hanging> hanging_;
     /// Whether each line ends in leader dots.
     std::vector<bool> leaders_;
     /// Where lines of running text end together, as `shared_edge` finds it.
@@ -1861,9 +1961,6 @@ std::optional<bool> joined_if(bool joined) {
 std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
     using Rule = BreakRule;
     static constexpr Rule kRules[] = {
-        // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
-        // numbers of forms fill the lines of a sentence that goes on as well, from a word of
-        // small letters or into one.
         // An entry of an index whose pages do not fit on its line carries them on under a
         // hanging indent, with the dots of its leader where it has one.
         {"pages of the entry go on",
@@ -1876,6 +1973,23 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                               pages_go_up(b.line.text, b.next.text) && same_size(b.line, b.next) &&
                               p.in_step(b.index));
          }},
+        // A list of references set under a hanging indent: an entry that fills the measure goes
+        // on under the indent, whatever its figures, capitals and stops, and the next entry
+        // starts at the edge again.
+        {"under a hanging indent",
+         [](const Paragraphs& p, const Break& b) {
+             return joined_if(p.hanging_[b.index] == Hanging::runs_on &&
+                              !p.starts_item_at(b.index + 1));
+         }},
+        // There, a line that starts at the edge after a line under the indent starts an entry
+        // of its own, though the line before leaves no room for its first word.
+        {"next entry at the edge",
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(p.hanging_[b.index] == Hanging::next_entry);
+         }},
+        // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
+        // numbers of forms fill the lines of a sentence that goes on as well, from a word of
+        // small letters or into one.
         {kNoRunningText,
          [](const Paragraphs&, const Break& b) {
              const PrintedLine& line = b.line;

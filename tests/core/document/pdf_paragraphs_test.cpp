@@ -84,13 +84,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/";
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
                                222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
                                333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
                                722, 222, 556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778,
-                               500, 556, 833, 778, 667, 667, 667, 278};
+                               500, 556, 833, 778, 667, 667, 667, 278, 667};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -3455,13 +3455,13 @@ TEST(PdfParagraphs, SentencesRunOnIntoLoneReferencesAddressesAndHangingText) {
         // Text that hangs under the words after a box to tick.
         {"p05-pdfminer-i1040nr.pdf",
          "❏ No. Stop. Multiply $3,400 by the total number of exemptions claimed on Form 1040NR"},
-        // Labels of references apart from their text; the address after an entry and the next
-        // entry keep their lines.
+        // Labels of references apart from their text; the address at the end of an entry goes
+        // on under the text after its label, and the next entry keeps its line.
         {"p07-pdfminer-issue-1061.pdf",
          "[2] J. Domingo-Ferrer, D. Sanchez, and J. Soria-Comas, Database Anonymization:"},
         {"p07-pdfminer-issue-1061.pdf",
          "[27] C. Dwork and G. N. Rothblum, “Concentrated differential privacy,” CoRR, vol. "
-         "abs/1603.01887, 2016. [Online]. Available:\nhttp://arxiv.org/abs/1603.01887\n[28] D. "
+         "abs/1603.01887, 2016. [Online]. Available: http://arxiv.org/abs/1603.01887\n[28] D. "
          "Kifer"},
         // The items of a sentence keep their lines over the running head between them.
         {"p05-pdfminer-i1040nr.pdf",
@@ -3800,6 +3800,87 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesRunsOnIntoTheLinesThatHangUnderIt)
     };
     for (const auto& [name, entries, first_x, hang_x] : cases)
         EXPECT_EQ(read(reference_list(entries, first_x, hang_x)), entries_joined(entries)) << name;
+}
+
+/// A line of Helvetica at `x`, `y`, its letters set `wider` than their own widths, and its word
+/// spaces stretched so that it ends at `edge`, or left as they are without one.
+std::string line_to(double x, double y, const std::string& text, std::optional<double> edge,
+                    double size = 10, double wider = 1) {
+    const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+    const double stretch =
+        edge ? (*edge - x - wider * helvetica_width(text, size)) / (wider * spaces) : 0;
+    return fmt::format("BT /F {} Tf {} Tz {} Tw {} {} Td ({}) Tj ET\n", size, 100 * wider, stretch,
+                       x, y, text);
+}
+
+/// A column of a list of references as a journal sets it, from `top` on a page 792 high: each
+/// entry starts at `left`, and where it takes more than a line goes on under a hanging indent of
+/// 8.5, each line but its last justified up to `edge`, in Helvetica at 7 points set wider, as
+/// the face of such a journal is.
+std::string hanging_references(const std::vector<std::vector<std::string>>& entries, double left,
+                               double edge, double top) {
+    std::string content;
+    double y = 792 - top;
+    for (const std::vector<std::string>& lines : entries) {
+        for (std::size_t line = 0; line < lines.size(); ++line, y -= 8.7) {
+            content +=
+                line_to(line == 0 ? left : left + 8.5, y, lines[line],
+                        line + 1 < lines.size() ? std::optional(edge) : std::nullopt, 7, 1.23);
+        }
+    }
+    return content;
+}
+
+TEST(PdfParagraphs, AnEntryOfAListOfReferencesUnderAHangingIndentRunsOnIntoItsOwnLinesOnly) {
+    // Most entries take a line; an entry longer than that fills the column and goes on under a
+    // hanging indent, whatever its figures, capitals and stops, and the next entry starts at the
+    // column's edge again.
+    const std::vector<std::vector<std::string>> left = {
+        {"Auriere, M. 1982, A&A, 109, 301"},
+        {"Canizares, C. R., Grindlay, J. E., Hiltner, W. A., Liller, W., &",
+         "McClintock, J. E. 1978, ApJ, 224, 39"},
+        {"Djorgovski, S., & King, I. R. 1984, ApJ, 277, L49"},
+        {"Heiles, C., & Troland, T. H., 2003, ApJS, 145, 329, preprint", "doi:10.1086/381753"},
+        {"Kim, W.-T., Ostriker, E., & Stone, J. M., 2003, ApJ, 599, 1157"},
+        {"King, I. R. 1966, AJ, 71, 276"},
+        {"King, I. R. 1975, Dynamics of Stellar Systems, Dordrecht:", "Reidel, 1975, 99"},
+        {"King, I. R., Hedemann, E., Hodge, S. M., & White, R. E. 1968,", "AJ, 73, 456"},
+    };
+    const std::vector<std::vector<std::string>> right = {
+        {"Kron, G. E., Hewitt, A. V., & Wasserman, L. H. 1984, PASP, 96,", "198"},
+        {"Lynden-Bell, D., & Wood, R. 1968, MNRAS, 138, 495"},
+        {"Meylan, G., & Heggie, D. C. 1997, A&A Rev., 8, 1"},
+        {"Peterson, C. J., & King, I. R. 1975, AJ, 80, 427"},
+        {"Spitzer, L. 1987, Dynamical Evolution of Globular Clusters,",
+         "Princeton: Princeton University Press"},
+        {"Trager, S. C., King, I. R., & Djorgovski, S. 1995, AJ, 109, 218"},
+    };
+    const auto each_a_line = [](const std::vector<std::vector<std::string>>& entries) {
+        std::vector<std::string> joined;
+        for (const std::vector<std::string>& lines : entries)
+            joined.push_back(join(lines, " "));
+        return join(joined, "\n");
+    };
+    const auto list =
+        pdf::read_text(TestPdf{.pages = {hanging_references(left, 50.7, 295.1, 608.8) +
+                                         hanging_references(right, 317.6, 561.9, 608.8)},
+                               .page_entries = "/MediaBox [0 0 612 792]"}
+                           .bytes(),
+                       kDocumentLimits);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->text, each_a_line(left) + "\n\n" + each_a_line(right));
+    // Justified paragraphs, the first ending in a full line and the second indented, are no
+    // such list: the indented line runs on into the lines at the edge under it.
+    const std::string paragraphs =
+        line_to(20, 180, kParagraph[0], 280) + line_to(20, 168, kParagraph[1], 280) +
+        line_to(20, 156, kParagraph[2], 280) +
+        line_to(32, 144, "The next paragraph starts further in, as its first line", 280) +
+        line_to(20, 132, "is indented while the lines that follow it are not, and its", 280) +
+        line_to(20, 120, "last line is short.", std::nullopt);
+    EXPECT_EQ(read(paragraphs), kJoined +
+                                    "\nThe next paragraph starts further in, as its first line is "
+                                    "indented while the lines that follow it are not, and its "
+                                    "last line is short.");
 }
 
 TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
