@@ -2327,6 +2327,34 @@ PageMarks under_the_head(std::span<const StretchLines> stretches, const PageMark
     return marks;
 }
 
+/// The baseline of the lowest line of running text of a page, upright, leaving out those at its
+/// edges that `apart` sets apart from the text, as a footer is; NaN where there is none.
+double foot_of_text(std::span<const StretchLines> stretches, const PageMarks& at_edges,
+                    const PageSteps& apart) {
+    double foot = NAN;
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+        if (stretches[stretch].angle != 0) continue;
+        const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const bool set_apart = at_edges[stretch][index] && apart[stretch][index] > 0;
+            if (lines[index].running && !set_apart && !(lines[index].baseline <= foot))
+                foot = lines[index].baseline;
+        }
+    }
+    return foot;
+}
+
+/// Whether a line at `baseline` on the page at `of_page` stands lower than the running text of
+/// any other page reaches, as `feet` gives their lowest lines: in the margin under the text,
+/// where footers are printed, rather than where a page with more text would go on. A document of
+/// one page shows no text to compare it with.
+bool below_the_text(double baseline, std::size_t of_page, std::span<const double> feet) {
+    for (std::size_t page = 0; page < feet.size(); ++page) {
+        if (page != of_page && feet[page] >= baseline - kSameBaseline) return false;
+    }
+    return true;
+}
+
 /// A line at the edge of a page, and the blank paper that sets it apart from its text, 0 where
 /// none does.
 struct EdgeLine {
@@ -2452,11 +2480,12 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
 JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log) {
     // Running heads, footers and page numbers: lines at the head or the foot of a page that
     // number it, that hold no running text and blank paper sets apart, as the catalogue number
-    // of a form or the filing codes under a page, or that blank paper sets apart from the text
-    // where the same words, or lines set apart in the same size, stand on other pages too. A line
-    // of the text that two pages repeat, as a placeholder at the head of both, follows the text in
-    // step, as the last entry of a list of references at the foot of a page does; a line of code
-    // displayed under the running head is the first of the text.
+    // of a form or the filing codes under a page, below the text of its other pages, or that
+    // blank paper sets apart from the text where the same words, or lines set apart in the same
+    // size, stand on other pages too. A line of the text that two pages repeat, as a placeholder
+    // at the head of both, follows the text in step, as the last entry of a list of references at
+    // the foot of a page does; a line of code displayed under the running head is the first of
+    // the text, and one displayed at the foot of the text is its last.
     std::vector<PageMarks> furniture;
     std::vector<PageSteps> apart;
     std::vector<PageMarks> under_head;
@@ -2494,6 +2523,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         for (const std::string& key : keys)
             ++pages_with[key];
     }
+    std::vector<double> text_feet;
+    for (std::size_t page = 0; page < pages.size(); ++page)
+        text_feet.push_back(foot_of_text(pages[page].stretches_, furniture[page], apart[page]));
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
         // A book's running head names the chapter or the section of its page beside the page's
@@ -2509,6 +2541,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     numbered.push_back(lines[index].baseline);
             }
         }
+        // The middle of the page's lines, under which a line is one of its foot.
+        const std::vector<double> sorted_baselines = upright_baselines(stretches);
+        const double middle =
+            sorted_baselines.empty() ? INFINITY : sorted_baselines[sorted_baselines.size() / 2];
         const auto beside_number = [&](const PrintedLine& line) {
             const auto near = [&](double baseline, double within) {
                 return std::abs(baseline - line.baseline) <= within;
@@ -2528,9 +2564,14 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const std::string& text = lines[index].text;
                 const bool at_edge = furniture[page][stretch][index];
                 const bool apart_at_edge = at_edge && apart[page][stretch][index] > 0;
+                // At the foot, a line without running text set apart from the text is a footer
+                // where it stands under the text of every other page, not where it ends the text
+                // of its page, as a command or a formula displayed there does.
+                const bool at_foot = lines[index].baseline > middle;
                 const bool named =
                     is_page_number(text) ||
-                    (!lines[index].running && apart_at_edge && !under_head[page][stretch][index]) ||
+                    (!lines[index].running && apart_at_edge && !under_head[page][stretch][index] &&
+                     (!at_foot || below_the_text(lines[index].baseline, page, text_feet))) ||
                     (apart_at_edge && pages_with[running_key(text)] >= kMinRunningPages) ||
                     beside_number(lines[index]);
                 const bool placed = apart_at_edge && !named &&

@@ -2032,6 +2032,36 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, ALineDisplayedAtTheFootOfTheTextIsReadInItsPlace) {
+    // Pages with their number in the running head and none at the foot, whose text reaches down
+    // to y = 26. The second page's paragraph ends its text at y = 50 in a full line that ends no
+    // sentence, and a command displayed under it goes on with the sentence, which the third page
+    // ends.
+    const auto page = [](std::string_view number, std::size_t from, std::size_t rows,
+                         std::string more = {}) {
+        std::vector<std::string> text;
+        for (std::size_t row = 0; row < rows; ++row)
+            text.push_back(kParagraph[(from + row) % kParagraph.size()]);
+        return show(20, 190, "A Running Head", 8) + show(270, 190, number, 8) +
+               lines_at(20, 170, text) + more;
+    };
+    const auto command_at = [](double y) {
+        return fmt::format("BT /C 10 Tf 40 {} Td (\\\\appendix) Tj ET\n", y);
+    };
+    const auto read_pages = [&](double command_y) {
+        return read_courier_pages({page("1", 2, 13), page("2", 0, 11, command_at(command_y)),
+                                   page("3", 2, 13), page("4", 2, 13)});
+    };
+    // Blank paper sets the command apart from the text above it, but it stands no lower than the
+    // text of the other pages reaches: it is read in its place, between the sentence's parts.
+    const std::string in_text = read_pages(26);
+    EXPECT_NE(in_text.find(kParagraph[1] + "\n\\appendix\n"), std::string::npos) << in_text;
+    // Below where the text of every other page ends, as a form's catalogue number under its
+    // text, it is no text of the page, and the sentence runs on past it.
+    const std::string below = read_pages(8);
+    EXPECT_NE(below.find(kParagraph[1] + " " + kParagraph[2]), std::string::npos) << below;
+}
+
 TEST(PdfParagraphs, ALineAloneAtTheFootOfAPageRunsOnBesideWhatStandsOutInTheMargin) {
     // Pages 400 units wide whose lines are justified from x = 100 to 360; the last line of the
     // first page starts a paragraph of its own under blank paper, and the next page goes on with
