@@ -120,6 +120,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         }
         lines.add_direction(stretches, direction.front().angle, aside, notes_apart);
     }
+    lines.add_rules(rules.level);
     return lines;
 }
 

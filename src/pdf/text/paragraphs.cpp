@@ -1060,6 +1060,7 @@ constexpr std::string_view kEndOfStretch = "end of a column";
 constexpr std::string_view kFurniture = "running head or footer";
 constexpr std::string_view kFootNotes = "notes at the foot";
 constexpr std::string_view kPastFloat = "past a figure or a table";
+constexpr std::string_view kNoteGoesOn = "note goes on over the turn";
 
 /// Where the running text of a column starts and ends.
 struct ColumnMeasure {
@@ -2189,6 +2190,22 @@ void run_on(JoinedText& joined, std::string_view line) {
     text += line;
 }
 
+/// Runs `line` on into the text of `joined` that ends at the offset `end`, before what was
+/// written after it, and moves `end` to the end of `line`.
+void run_on_at(JoinedText& joined, std::size_t& end, std::string_view line) {
+    JoinedText head{.text = joined.text.substr(0, end)};
+    std::vector<std::size_t> after;
+    for (const std::size_t hyphen : joined.line_end_hyphens)
+        (hyphen < end ? head.line_end_hyphens : after).push_back(hyphen);
+    run_on(head, line);
+    const std::size_t added = head.text.size() - end;
+    for (const std::size_t hyphen : after)
+        head.line_end_hyphens.push_back(hyphen + added);
+    head.text.append(joined.text, end);
+    end += added;
+    joined = std::move(head);
+}
+
 }  // namespace
 
 /// The lines of one stretch of a page.
@@ -2473,6 +2490,106 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
         std::abs(text.body_size - text_size) <= kSizeToleranceInParagraph * text_size;
     const bool set_apart = lines[start].baseline - text.baseline > kMaxRunningLineStep * text.size;
     return in_text_size && set_apart && text.running && !ends_sentence(text.text) ? start : trail;
+}
+
+/// Where a line stands among the stretches of its page.
+struct AtLine {
+    std::size_t stretch = 0;
+    std::size_t index = 0;
+};
+
+/// The first notes at the foot of a page: the lines under a rule that starts where they do,
+/// set smaller than the running text above it and in one size, down to the next rule.
+struct RuledNotes {
+    AtLine first;
+    AtLine last;
+    double rule_length = 0;
+    /// Where the lines of the notes start, and where they or the running text end.
+    double left = INFINITY;
+    double right = -INFINITY;
+    /// Whether the text above the rule ends a sentence.
+    bool text_ends = true;
+    /// Whether the last of the page's notes, down to its foot, fills its line and ends no
+    /// sentence, as one that goes on on another page does.
+    bool ends_open = false;
+};
+
+std::optional<RuledNotes> ruled_notes(std::span<const StretchLines> stretches,
+                                      std::span<const Rule> rules, const PageMarks& furniture) {
+    double text_right = -INFINITY;
+    std::vector<std::pair<const PrintedLine*, AtLine>> lines;
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+        if (stretches[stretch].angle != 0 || stretches[stretch].notes) continue;
+        const std::vector<PrintedLine>& of_stretch = stretches[stretch].lines.lines();
+        for (std::size_t index = 0; index < of_stretch.size(); ++index) {
+            if (furniture[stretch][index]) continue;
+            lines.push_back({&of_stretch[index], {stretch, index}});
+            if (of_stretch[index].running)
+                text_right = std::max(text_right, of_stretch[index].box.x1);
+        }
+    }
+    std::ranges::sort(lines, {}, [](const auto& line) { return line.first->baseline; });
+    std::vector<Rule> level(rules.begin(), rules.end());
+    std::ranges::sort(level, {}, &Rule::y);
+    std::size_t weighed = 0;
+    for (std::size_t at = 0; at < level.size() && weighed < kMaxNoteRules; ++at) {
+        const Rule& rule = level[at];
+        // The line under the rule, clear of it, set smaller than the line above it.
+        const auto under = std::ranges::upper_bound(
+            lines, rule.y, {}, [](const auto& line) { return line.first->baseline; });
+        if (under == lines.end() || under == lines.begin()) continue;
+        const PrintedLine& first = *under->first;
+        const double tolerance = kStartTolerance * first.size;
+        if (first.box.y0 < rule.y - kSameBaseline ||
+            !(first.body_size < std::prev(under)->first->body_size) ||
+            rule.x0 > first.box.x0 + tolerance || rule.x1 <= first.box.x0) {
+            continue;
+        }
+        // The size of the running text above the rule.
+        ++weighed;
+        std::vector<double> sizes;
+        for (auto line = lines.begin(); line != under; ++line) {
+            if (line->first->running) sizes.push_back(line->first->body_size);
+        }
+        if (sizes.empty() ||
+            !(first.body_size < (1 - kSizeToleranceInParagraph) * median(std::move(sizes)))) {
+            continue;
+        }
+        const double next_rule = at + 1 < level.size() ? level[at + 1].y : INFINITY;
+        RuledNotes notes{.first = under->second,
+                         .last = under->second,
+                         .rule_length = rule.x1 - rule.x0,
+                         .right = text_right,
+                         .text_ends = ends_sentence(std::prev(under)->first->text)};
+        const PrintedLine* bottom = nullptr;
+        for (auto line = under; line != lines.end(); ++line) {
+            if (!in_one_size(line->first->body_size, first.body_size)) continue;
+            bottom = line->first;
+            if (line->first->baseline >= next_rule) continue;
+            notes.last = line->second;
+            notes.left = std::min(notes.left, line->first->box.x0);
+            notes.right = std::max(notes.right, line->first->box.x1);
+        }
+        notes.ends_open = !ends_sentence(bottom->text) &&
+                          bottom->box.x1 >= notes.right - kStartTolerance * bottom->size;
+        return notes;
+    }
+    return std::nullopt;
+}
+
+/// Whether the first line of the notes `after` goes on with the last note of `before`, those of
+/// the page before, which TeX breaks where it does not fit: that note fills its line and ends no
+/// sentence, and the line goes on in small letters where the lines of its notes start, in the
+/// same size, under a rule as long.
+bool note_goes_on(std::span<const StretchLines> before_page, const RuledNotes& before,
+                  std::span<const StretchLines> after_page, const RuledNotes& after) {
+    const PrintedLine& last = before_page[before.last.stretch].lines.lines()[before.last.index];
+    const PrintedLine& first = after_page[after.first.stretch].lines.lines()[after.first.index];
+    return std::abs(before.rule_length - after.rule_length) <= kSameBaseline &&
+           in_one_size(last.body_size, first.body_size) && !ends_sentence(last.text) &&
+           last.box.x1 >= before.right - kStartTolerance * last.size &&
+           is_lowercase(decode_at(first.text, 0).code_point) &&
+           first.box.x0 <= after.left + kStartTolerance * first.size;
 }
 
 }  // namespace
@@ -2806,6 +2923,22 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         return std::nullopt;
     };
 
+    // The notes at the foot of each page, and whether the first of them goes on with the last
+    // note of the page before.
+    std::vector<std::optional<RuledNotes>> ruled;
+    // Where a note of the page before that one goes on too, and this page's notes do not take
+    // it up, it goes on two pages on, as the notes of facing pages each in their own text do, and
+    // the notes of the next page may go on with it rather than with those of this page.
+    std::vector<bool> goes_on(pages.size(), false);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        ruled.push_back(ruled_notes(pages[page].stretches_, pages[page].rules_, furniture[page]));
+        const bool left_open =
+            page > 1 && ruled[page - 2] && ruled[page - 2]->ends_open && !goes_on[page - 1];
+        goes_on[page] = page > 0 && ruled[page - 1] && ruled[page] && !left_open &&
+                        note_goes_on(pages[page - 1].stretches_, *ruled[page - 1],
+                                     pages[page].stretches_, *ruled[page]);
+    }
+
     JoinedText joined;
     const auto write = [&](std::string_view separator, std::string_view text) {
         if (!joined.text.empty()) joined.text += separator;
@@ -2823,12 +2956,21 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     std::vector<Held> held;
     std::vector<JoinedText> notes;
     bool held_in_paragraph = false;
+    // The last note of a page that goes on at the head of the notes of the next: the note that
+    // waits in `notes`, or where it ends in the text once written.
+    std::optional<std::size_t> open_note;
+    std::optional<std::size_t> open_note_end;
+    const std::string* open_note_line = nullptr;
     const auto write_held = [&] {
         for (std::size_t index = 0; index < held.size(); ++index) {
             const std::string_view separator =
                 held_in_paragraph && index == 0 ? "\n\n" : held[index].separator;
             if (held[index].note) {
                 joined.append(std::move(notes[*held[index].note]), separator);
+                if (open_note == held[index].note) {
+                    open_note_end = joined.text.size();
+                    open_note.reset();
+                }
             } else {
                 write(separator, held[index].text);
             }
@@ -2850,6 +2992,26 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     std::optional<Place> waiting;
     for (std::size_t page = 0; page < pages.size(); ++page) {
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        // The last note of the page that goes on in the notes of the next, and the first of the
+        // notes of the page that goes on with the last of the page before, with the lines
+        // after it that run on in its note. A note goes on so only where the text of the page
+        // before ends a sentence or runs on into the page: where it does not, as the original
+        // and its translation on facing pages do, the page follows another page, and so may
+        // its notes.
+        if (!goes_on[page]) {
+            open_note.reset();
+            open_note_end.reset();
+        }
+        const std::optional<Place> opens =
+            page + 1 < pages.size() && goes_on[page + 1]
+                ? std::optional<Place>{{page, ruled[page]->last.stretch, ruled[page]->last.index}}
+                : std::nullopt;
+        const std::optional<Place> goes_on_at =
+            goes_on[page]
+                ? std::optional<Place>{{page, ruled[page]->first.stretch, ruled[page]->first.index}}
+                : std::nullopt;
+        bool turn_reads_on = !goes_on[page] || ruled[page - 1]->text_ends;
+        std::optional<Place> going_on;
         // The direction of the page's text, which most of its lines take.
         std::map<std::int32_t, std::size_t> in_direction;
         for (const StretchLines& stretch : stretches)
@@ -2937,11 +3099,39 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                         held.push_back({separator, {}, notes.size()});
                         notes.push_back({.text = text});
                     }
+                    if (here == opens) {
+                        open_note = notes.size() - 1;
+                        open_note_line = &text;
+                    }
                 };
                 if (read_apart) {
                     wait_as_note(0, kEndOfStretch);
                     continue;
                 }
+                const bool into_note =
+                    (open_note || open_note_end) &&
+                    ((here == goes_on_at && turn_reads_on) ||
+                     (going_on && going_on->stretch == stretch && going_on->index + 1 == index));
+                const BreakDecision into{true, kNoteGoesOn};
+                const BreakDecision note_decision =
+                    !into_note || here == goes_on_at ? into : paragraphs.decide(index - 1);
+                if (into_note && note_decision.joined) {
+                    if (log) {
+                        const std::string* after =
+                            here == goes_on_at ? open_note_line : last_written;
+                        if (after) log->push_back({*after, text, note_decision});
+                    }
+                    last_written = &text;
+                    if (open_note) {
+                        run_on(notes[*open_note], text);
+                    } else {
+                        run_on_at(joined, *open_note_end, text);
+                    }
+                    going_on = here;
+                    if (here == opens) open_note_line = &text;
+                    continue;
+                }
+                going_on.reset();
                 if (index >= foot && index < trail) {
                     wait_as_note(foot, kFootNotes);
                     continue;
@@ -2976,6 +3166,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 }
                 if (log && last_written) log->push_back({*last_written, text, decision});
                 last_written = &text;
+                if (before && before_page != page && decision.joined) turn_reads_on = true;
                 const bool runs_on = decision.joined;
                 if (runs_on) {
                     held_in_paragraph = held_in_paragraph || !held.empty();
@@ -2984,6 +3175,11 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     const bool after_paragraph = held_in_paragraph;
                     write_held();
                     write(after_paragraph ? "\n\n" : separator, text);
+                }
+                if (here == opens) {
+                    open_note_end = joined.text.size();
+                    open_note.reset();
+                    open_note_line = &text;
                 }
                 before = &paragraphs;
                 before_index = index;

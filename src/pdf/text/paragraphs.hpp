@@ -63,6 +63,12 @@ public:
     void add_direction(std::span<const Segments> stretches, std::int32_t angle,
                        const std::vector<bool>& aside, const std::vector<bool>& notes = {});
 
+    /// Adds the rules that lie level on the page, along its upright text, as the rule over the
+    /// notes at its foot does.
+    void add_rules(std::span<const Rule> level) {
+        rules_.insert(rules_.end(), level.begin(), level.end());
+    }
+
     [[nodiscard]] bool empty() const { return stretches_.empty(); }
     /// The fewest characters, in code points, that its text holds.
     [[nodiscard]] std::uint64_t least_characters() const;
@@ -70,6 +76,7 @@ public:
 private:
     friend JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log);
     std::vector<StretchLines> stretches_;
+    std::vector<Rule> rules_;
 };
 
 /// The text of pages read one after the other, a blank line after each page and each stretch of

@@ -424,6 +424,9 @@ inline constexpr std::size_t kMaxFloatLines = 40;
 /// figure or a table stands at the least: the marks of notes or a script between two lines push
 /// the second down by a fraction of a line, a figure by several.
 inline constexpr double kMinFloatHeight = 4;
+/// How many rules over smaller type a page's notes are looked for under: the notes at the foot
+/// stand under one of the first, while a table in small type may rule every row.
+inline constexpr std::size_t kMaxNoteRules = 8;
 /// How far apart, in page units, the baselines of a running head and its page number may lie
 /// and still count as one.
 inline constexpr double kSameBaseline = 1;

@@ -114,10 +114,8 @@ std::string centred_at(double middle, double top, const std::vector<std::string>
     return content;
 }
 
-/// A paragraph of Helvetica justified to `measure` from `x`, its first baseline at `top` and the
-/// others a line's step under it, each line holding the words that fit.
-std::string justified(std::string_view paragraph, double x, double top, double measure,
-                      double size = 10) {
+/// The lines of a paragraph of Helvetica set to `measure`, each holding the words that fit.
+std::vector<std::string> wrapped(std::string_view paragraph, double measure, double size = 10) {
     std::vector<std::string> lines;
     for (const std::string_view word : split(paragraph, " ")) {
         const std::string longer = lines.empty() ? "" : lines.back() + " " + std::string(word);
@@ -126,11 +124,20 @@ std::string justified(std::string_view paragraph, double x, double top, double m
         else
             lines.emplace_back(word);
     }
+    return lines;
+}
+
+/// A paragraph of Helvetica justified to `measure` from `x`, its first baseline at `top` and the
+/// others a line's step under it, each line holding the words that fit; with `ends` false, its
+/// last line is justified too, as one that the paragraph goes on after.
+std::string justified(std::string_view paragraph, double x, double top, double measure,
+                      double size = 10, bool ends = true) {
+    const std::vector<std::string> lines = wrapped(paragraph, measure, size);
     std::string content;
     for (std::size_t line = 0; line < lines.size(); ++line) {
         const auto spaces = std::ranges::count(lines[line], ' ');
         const double stretch =
-            line + 1 < lines.size() && spaces > 0
+            (line + 1 < lines.size() || !ends) && spaces > 0
                 ? (measure - helvetica_width(lines[line], size)) / static_cast<double>(spaces)
                 : 0;
         content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", size, stretch, x,
@@ -2060,6 +2067,66 @@ TEST(PdfParagraphs, ALineDisplayedAtTheFootOfTheTextIsReadInItsPlace) {
     // text, it is no text of the page, and the sentence runs on past it.
     const std::string below = read_pages(8);
     EXPECT_NE(below.find(kParagraph[1] + " " + kParagraph[2]), std::string::npos) << below;
+}
+
+TEST(PdfParagraphs, ANoteGoesOnFromTheFootOfOnePageIntoTheNotesOfTheNext) {
+    // Each page has a running head, its text, a rule and notes under it in 8 points, and its
+    // number at the foot. The first page's last note fills its measure and ends no sentence,
+    // and the notes of the second page start with the rest of it.
+    const std::string note =
+        "1. A note at the foot of the page can go on at such a length that the printer breaks "
+        "it, and the rest of it is set at the head of";
+    const std::string rest = "the notes of the next page, where it ends.";
+    const std::string next_note = "2. Another note under it, which ends there.";
+    const auto page = [](std::string_view number, const std::vector<std::string>& text,
+                         std::string notes) {
+        return show(20, 190, "A Running Head", 8) + lines_at(20, 170, text) +
+               "0 g 20 72 100 0.4 re f\n" + notes + show(140, 10, number, 8);
+    };
+    ASSERT_EQ(wrapped(note, 260, 8).size(), 2);
+    const std::string first_notes = justified(note, 20, 62, 260, 8, /*ends=*/false);
+    const std::string second_notes = show(20, 62, rest, 8) + justified(next_note, 20, 50, 260, 8);
+    const std::string whole_note = note + " " + rest;
+    struct Turn {
+        const char* name;
+        std::vector<std::string> first_text;
+        std::vector<std::string> second_text;
+        std::string expected;
+    };
+    const Turn cases[] = {
+        {"after a paragraph that ends on its page", kParagraph, kParagraph,
+         "A Running Head\n" + kJoined + "\n" + whole_note + "\n1\n\nA Running Head\n" + kJoined +
+             "\n" + next_note + "\n2"},
+        {"beside a paragraph that runs on into the next page",
+         {kParagraph[0], kParagraph[1]},
+         {kParagraph[2]},
+         "A Running Head\n" + kJoined + "\n\n" + whole_note + "\n1\n\nA Running Head\n\n" +
+             next_note + "\n2"},
+    };
+    for (const auto& [name, first_text, second_text, expected] : cases) {
+        EXPECT_EQ(read_courier_pages(
+                      {page("1", first_text, first_notes), page("2", second_text, second_notes)}),
+                  expected)
+            << name;
+    }
+    // Where the text of the first page breaks off and the second does not go on with it, as the
+    // original and its translation on facing pages do, the second page follows another one,
+    // and its first note may go on with a note of that page: the notes keep their break.
+    const std::string facing = read_courier_pages(
+        {page("1", {kParagraph[0], kParagraph[1]}, first_notes),
+         page("2", {},
+              show(32, 170, "The translation starts a paragraph of its own.") + second_notes)});
+    EXPECT_NE(facing.find("the rest of it is set at the head of\n"), std::string::npos) << facing;
+    // Where the notes of each page go on two pages on, the note of the first page is left open
+    // by the second, and the third does not go on with the second's.
+    const std::string other_note =
+        "2. The note of the facing page, which goes on two pages further on as well, so that "
+        "its rest stands on the page after";
+    const std::string two_on = read_courier_pages(
+        {page("1", kParagraph, first_notes),
+         page("2", kParagraph, justified(other_note, 20, 62, 260, 8, /*ends=*/false)),
+         page("3", kParagraph, second_notes)});
+    EXPECT_NE(two_on.find("\n" + rest + "\n"), std::string::npos) << two_on;
 }
 
 TEST(PdfParagraphs, ALineAloneAtTheFootOfAPageRunsOnBesideWhatStandsOutInTheMargin) {
