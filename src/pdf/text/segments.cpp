@@ -9,6 +9,7 @@
 #include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/text/segments_steps.hpp"
 
 namespace talvine::pdf {
@@ -84,6 +85,9 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
 std::size_t weight_of(std::string_view text) {
     std::size_t weight = 0;
     for (const char32_t c : CodePoints(text)) {
+        // The marks about the notation that the import writes, as around the braces of a
+        // script, are no characters of the text.
+        if (document::is_notation_mark(c)) continue;
         if (!is_white_space(c)) weight += is_cjk(c) ? 2 : 1;
         if (weight >= kSubstantialWeight) break;
     }

@@ -16,8 +16,10 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
+#include "core/document/prose.hpp"
 #include "icu_answers/answers.hpp"
 #include "pdf/text/import_device.hpp"
+#include "pdf/text/segments.hpp"
 #include "pdf/text/union_area.hpp"
 #include "platform/environment.hpp"
 #include "support/results.hpp"
@@ -78,6 +80,24 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
+}
+
+TEST(PdfText, ALineWeighsItsTextAndNotTheMarksAboutItsScripts) {
+    // The marks about a script are the import's own: a raised "2" written "x^{2}" weighs as the
+    // same five characters printed as they stand. A line's weight stops at that of a line.
+    const auto script = [](std::string_view mark, std::string_view text) {
+        return document::as_notation(mark) + std::string(text) + document::as_notation("}");
+    };
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"R" + script("^{", "N") + script("_{", "\u2299"), 9},
+        {"ple." + script("^{", "19"), 9},
+        {"x" + script("^{", "2"), 5},
+        {"x^{2}", 5},
+        {"\u6587\u5B57" + script("_{", "1"), 8},
+        {"a line long enough for a column" + script("^{", "1"), pdf::kSubstantialWeight},
+    };
+    for (const auto& [text, weight] : cases)
+        EXPECT_EQ(pdf::weight_of(text), weight) << text;
 }
 
 TEST(PdfText, AMarkThatStartsALineLeadsTheTextAfterIt) {
