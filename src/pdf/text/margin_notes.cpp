@@ -639,6 +639,28 @@ std::size_t notes_beside_block(Segments page) {
     }
     if (full_of_prose >= kMinColumnLines) lines_in_block -= lines_of_code;
     if (block.size() < 2 * kMinColumnLines || 2 * full <= lines_in_block) return 0;
+    // The short last lines of the block's paragraphs are lines of it too, as many as the notes
+    // beside them may be: each starts where the lines of the block start, right under one that
+    // fills the measure.
+    std::size_t last_lines = 0;
+    const TextSegment* line_above = nullptr;
+    // The block holds lines of the page in the page's order.
+    std::size_t next_line = 0;
+    for (const TextSegment& segment : page) {
+        if (next_line < block.size() && block[next_line] == &segment) {
+            line_above = &segment;
+            ++next_line;
+            continue;
+        }
+        const double slack = kStartTolerance * segment.size;
+        if (line_above && line_above->group != segment.group && fills(*line_above) &&
+            std::abs(segment.box.x0 - measure.start) <= slack &&
+            segment.box.x1 <= measure.end + slack && has_letter(segment.text) &&
+            segment.box.y1 - line_above->box.y1 <= kMaxLineStep * segment.size) {
+            ++last_lines;
+            line_above = nullptr;
+        }
+    }
     // A note stands beside the block, where a page number or a running head does not.
     const double reach = kMaxLineStep * common_size(page);
     const double top = block.front()->box.y0 - reach;
@@ -727,7 +749,8 @@ std::size_t notes_beside_block(Segments page) {
         ++count;
         on_lines += line_of(page[note.index]) != nullptr;
     }
-    if (count == 0 || count * kMaxOverhangs > block.size() || 2 * on_lines <= count) return 0;
+    if (count == 0 || count * kMaxOverhangs > block.size() + last_lines || 2 * on_lines <= count)
+        return 0;
     move_to_front(page, notes);
     return count;
 }

@@ -991,6 +991,36 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
     }
 }
 
+TEST(PdfParagraphs, NamesBesideParagraphsEndingInShortLinesAreReadBeforeThem) {
+    // Four paragraphs from x 127 to 480.5, each of three full lines and a short last one, and a
+    // name in the margin beside the second line of each: one name for every four lines of text,
+    // counting the last lines.
+    const std::vector<std::string> full = {
+        "Where the lines of a text are to be counted from its start to its end, the whole",
+        "of it is set between one pair of the commands that start and end the count. Most",
+        "texts are parted into chapters or other divisions, which are counted on their own,",
+    };
+    const std::string last = "at its end.";
+    const std::vector<std::string> names = {"edlabel", "edpageref", "edlineref", "pstartref"};
+    std::string content;
+    std::vector<std::string> paragraphs;
+    double y = 700;
+    for (const std::string& name : names) {
+        for (const std::string& line : full) {
+            content += justified(127, 480.5, y, line);
+            y -= kLineStep;
+        }
+        content +=
+            fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                        116 - 5.4 * static_cast<double>(name.size()), y + 2 * kLineStep, name);
+        content += show(127, y, last);
+        y -= kLineStep;
+        paragraphs.push_back(join(full, " ") + " " + last);
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"),
+              join(names, "\n") + "\n\n" + join(paragraphs, "\n"));
+}
+
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
     // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
