@@ -9,6 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "pdf/text/table_rows.hpp"
 
 namespace talvine::pdf::layout {
@@ -376,8 +378,39 @@ std::optional<Channel> pieces_end_lines_beside(Segments segments,
     return pieces_end_lines_before(segments, from_left, channel, *beside, size);
 }
 
+/// Whether a listing stands beside what it typesets, lines too short to weigh as lines of a
+/// column: a formula, a heading or the cells of a small table, words rather than the numbers of
+/// lines. Most of the listing's lines are in a face whose letters take one width; nothing crosses
+/// the gutter, and most baselines of either side keep to it, where the cells of a table share
+/// their rows.
+bool beside_short_lines(Segments segments, Lines left_side, Lines right_side, double gutter,
+                        const SideLines& lines, double size) {
+    const bool left_lines = lines.left >= kMinColumnLines;
+    if (left_lines == (lines.right >= kMinColumnLines)) return false;
+    if (std::ranges::any_of(left_side,
+                            [&](const TextSegment* segment) { return segment->box.x1 > gutter; })) {
+        return false;
+    }
+    const Lines listing = left_lines ? left_side : right_side;
+    std::size_t listing_lines = 0;
+    std::size_t in_pitch = 0;
+    for (const TextSegment* line : listing) {
+        listing_lines += line->is_substantial();
+        in_pitch += line->is_substantial() && line->pitch > 0;
+    }
+    if (2 * in_pitch <= listing_lines) return false;
+    const Lines typeset = left_lines ? right_side : left_side;
+    const auto worded = std::ranges::count_if(typeset, [](const TextSegment* segment) {
+        return std::ranges::any_of(CodePoints(segment->text), is_alphabetic);
+    });
+    if (static_cast<std::size_t>(worded) < kMinColumnLines) return false;
+    const GutterRows rows = rows_at(segments, gutter, size);
+    return 2 * rows.shared <= rows.left && 2 * rows.shared <= rows.right;
+}
+
 /// The middle of the first gutter that has a column on either side. A line of a column is a
-/// substantial segment, or the row of a table beside another, whose cells are short.
+/// substantial segment, or the row of a table beside another, whose cells are short, or a line
+/// that the listing beside it typesets.
 std::optional<double> find_gutter(Segments segments, const Order& order) {
     const double size = common_size(segments);
     const std::vector<const TextSegment*> from_left = order.from_left(segments);
@@ -387,12 +420,15 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
     const auto parts_columns = [&](double gutter) {
         const std::size_t left = edges.lines_starting_before(gutter);
         const SideLines lines{left, edges.lines() - left};
+        const auto [left_side, right_side] = sides_of(from_left, gutter);
         // The rows of tables only add lines, and are looked for where the lines fall short.
         if (!lines.are_columns()) {
             if (!table_rows) table_rows.emplace(segments);
-            if (!table_rows->add_to(lines, gutter).are_columns()) return false;
+            if (!table_rows->add_to(lines, gutter).are_columns() &&
+                !beside_short_lines(segments, left_side, right_side, gutter, lines, size)) {
+                return false;
+            }
         }
-        const auto [left_side, right_side] = sides_of(from_left, gutter);
         return stand_side_by_side(left_side, right_side);
     };
     // A narrower gutter must run clean beside long columns of text.

@@ -1190,6 +1190,43 @@ TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
                   "\n\n" + join(below, "\n"));
 }
 
+TEST(PdfColumns, AListingBesideTheShortLinesItTypesetsIsReadAsColumns) {
+    // Examples between paragraphs across the page: each its input in a typewriter face on the
+    // left, and what it typesets on the right in Helvetica, set to a step of its own. What the
+    // first typesets, a caption over a table of one short row and its note, holds one line only
+    // long enough to weigh as a line of a column.
+    const std::vector<std::string> paragraphs[3] = {
+        {"A paragraph across the whole page shows how a", "table is given a caption of its own:"},
+        {"Then the text goes on across the whole of the", "page, to a caption with a longer note:"},
+        {"And the text goes on across the whole of the", "page, line by line, to its end."}};
+    const std::vector<std::string> inputs[2] = {
+        {"make table [", "width = forty units,", "caption = long text here", "] rows and notes",
+         "cells and notes two"},
+        {"make table [", "caption = long text here", "] rows and cells one", "cells and rows two"}};
+    const std::vector<std::pair<std::string, double>> results[2] = {
+        {{"Table 1: long text here", 0.25}, {"row 1", -1.5}, {"a: a note", -2.6}},
+        {{"Table 2: long text here", 0.25},
+         {"row of cells and a", -1.5},
+         {"a: the note here", -2.6}}};
+    double y = 290;
+    std::string page = courier_lines(paragraphs[0], y);
+    std::string expected = join(paragraphs[0], "\n");
+    for (int example = 0; example < 2; ++example) {
+        y -= kLineStep;
+        std::vector<std::string> typeset;
+        for (const auto& [line, offset] : results[example]) {
+            page += show(196, y + kLineStep * offset, line);
+            typeset.push_back(line);
+        }
+        page += courier_lines(inputs[example], y);
+        y -= kLineStep;
+        page += courier_lines(paragraphs[example + 1], y);
+        expected += "\n\n" + join(inputs[example], "\n") + "\n\n" + join(typeset, "\n") + "\n\n" +
+                    join(paragraphs[example + 1], "\n");
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"), expected);
+}
+
 TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
     // A page in one column, with two boxes of text side by side between its paragraphs, each a
     // short paragraph of its own measure in the type of the page, their lines spaced alike but
