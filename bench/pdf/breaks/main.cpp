@@ -1,7 +1,8 @@
 // pdf_breaks [--fonts] PDF: prints each break between the printed lines of a PDF's text as its
-// import decides it, one a line: "joined" or "kept", the rule that decided, and the two lines,
-// parted by tabs. bench/pdf/sentence_breaks.py reads it to tell which rule kept each break
-// inside a sentence.
+// import decides it, one a line, in the order the text writes them: "joined" or "kept", the rule
+// that decided, and the two lines as the text writes them, without the marks about the scripts
+// that the import writes, parted by tabs. bench/pdf/sentence_breaks.py reads it to tell which rule
+// kept each break inside a sentence.
 //
 // With --fonts it also prints each printed line as Poppler reads it, one a line: "fonts", a mask
 // with "f" for each character whose font is fixed-pitch, "p" for any other and " " for the
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "base/utf.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/text/text_import.hpp"
 #include "platform/file.hpp"
 
@@ -165,13 +167,22 @@ void print_font_lines(const std::string& path) {
     }
 }
 
+/// `text` without the marks of what the import writes in the notation, which its readers drop.
+std::string without_marks(std::string_view text) {
+    std::string kept;
+    for (const char32_t c : CodePoints(text)) {
+        if (!document::is_notation_mark(c)) append_utf8(kept, c);
+    }
+    return kept;
+}
+
 Result<> print_breaks(const char* path) {
     const Bytes file = TRY(TRY(platform::File::open(path)).read_to_end());
     std::vector<layout::LoggedBreak> breaks;
     TRY(read_text(file, kLimits, &breaks));
     for (const layout::LoggedBreak& logged : breaks) {
         fmt::print("{}\t{}\t{}\t{}\n", logged.decision.joined ? "joined" : "kept",
-                   logged.decision.rule, logged.line, logged.next);
+                   logged.decision.rule, without_marks(logged.line), without_marks(logged.next));
     }
     return {};
 }

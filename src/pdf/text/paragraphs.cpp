@@ -66,9 +66,11 @@ void JoinedText::append(JoinedText more, std::string_view separator) {
     text += more.text;
     for (const std::size_t hyphen : more.line_end_hyphens)
         line_end_hyphens.push_back(offset + hyphen);
+    hyphen_breaks.insert(hyphen_breaks.end(), more.hyphen_breaks.begin(), more.hyphen_breaks.end());
 }
 
-void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens) {
+std::vector<std::size_t> drop_printers_hyphens(std::string& text,
+                                               std::span<const std::size_t> hyphens) {
     // The words that the document writes with a hyphen inside a line.
     std::set<std::string> hyphenated;
     auto line_end = hyphens.begin();
@@ -83,7 +85,9 @@ void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphe
     }
     std::string kept;
     std::size_t copied = 0;
-    for (const std::size_t offset : hyphens) {
+    std::vector<std::size_t> dropped;
+    for (std::size_t place = 0; place < hyphens.size(); ++place) {
+        const std::size_t offset = hyphens[place];
         const bool printers = offset > 0 && offset + 1 < text.size() &&
                               layout::is_lowercase(decode_before(text, offset).code_point) &&
                               layout::is_lowercase(decode_at(text, offset + 1).code_point) &&
@@ -91,10 +95,12 @@ void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphe
         if (!printers) continue;
         kept.append(text, copied, offset - copied);
         copied = offset + 1;
+        dropped.push_back(place);
     }
-    if (copied == 0) return;
+    if (copied == 0) return dropped;
     kept.append(text, copied);
     text = std::move(kept);
+    return dropped;
 }
 
 }  // namespace talvine::pdf
@@ -2161,8 +2167,10 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
 }
 
 /// Appends `line` to text that ends with a line that runs on into it, as one word where the
-/// line before ends in a hyphen after a letter and this one starts with a letter.
-void run_on(JoinedText& joined, std::string_view line) {
+/// line before ends in a hyphen after a letter and this one starts with a letter. `logged` is the
+/// place of the break in the log, where there is one.
+void run_on(JoinedText& joined, std::string_view line,
+            std::optional<std::size_t> logged = std::nullopt) {
     std::string& text = joined.text;
     const char32_t first = decode_at(line, 0).code_point;
     if (text.ends_with(kSoftHyphen)) {
@@ -2183,6 +2191,7 @@ void run_on(JoinedText& joined, std::string_view line) {
     const bool broken_address = ends_in_broken_address(text) && is_alphanumeric(first);
     if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
+        if (logged) joined.hyphen_breaks.push_back(*logged);
     } else if (!close_dash && !broken_number && !broken_address &&
                !(is_wide(last) && is_wide(first))) {
         text += ' ';
@@ -2191,16 +2200,26 @@ void run_on(JoinedText& joined, std::string_view line) {
 }
 
 /// Runs `line` on into the text of `joined` that ends at the offset `end`, before what was
-/// written after it, and moves `end` to the end of `line`.
-void run_on_at(JoinedText& joined, std::size_t& end, std::string_view line) {
+/// written after it, and moves `end` to the end of `line`. Where the breaks are logged, `logged`
+/// is the place in the log of the break before `line`, which moves those after it on by one.
+void run_on_at(JoinedText& joined, std::size_t& end, std::string_view line,
+               std::optional<std::size_t> logged = std::nullopt) {
     JoinedText head{.text = joined.text.substr(0, end)};
     std::vector<std::size_t> after;
-    for (const std::size_t hyphen : joined.line_end_hyphens)
-        (hyphen < end ? head.line_end_hyphens : after).push_back(hyphen);
-    run_on(head, line);
+    std::vector<std::size_t> breaks_after;
+    for (std::size_t place = 0; place < joined.line_end_hyphens.size(); ++place) {
+        const std::size_t hyphen = joined.line_end_hyphens[place];
+        const bool before = hyphen < end;
+        (before ? head.line_end_hyphens : after).push_back(hyphen);
+        if (place < joined.hyphen_breaks.size())
+            (before ? head.hyphen_breaks : breaks_after).push_back(joined.hyphen_breaks[place]);
+    }
+    run_on(head, line, logged);
     const std::size_t added = head.text.size() - end;
     for (const std::size_t hyphen : after)
         head.line_end_hyphens.push_back(hyphen + added);
+    for (const std::size_t place : breaks_after)
+        head.hyphen_breaks.push_back(place + 1);
     head.text.append(joined.text, end);
     end += added;
     joined = std::move(head);
@@ -2947,40 +2966,75 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // Furniture at the end or the start of a stretch waits for the next line of text, which
     // shows whether a paragraph runs on over it; where one does, it waits for the paragraph to
     // end.
-    // Notes at the foot are joined into paragraphs of their own as they wait, in `notes`.
+    // Notes at the foot are joined into paragraphs of their own as they wait, in `notes`, each
+    // with the breaks between its lines, which the log takes as the note is written.
+    struct Note {
+        JoinedText text;
+        std::vector<LoggedBreak> breaks;
+        const std::string* first = nullptr;
+        const std::string* last = nullptr;
+    };
+    // Runs `line` on into a note that waits, `decision` naming the break before it.
+    const auto run_into_note = [&](Note& note, const std::string& line, BreakDecision decision) {
+        std::optional<std::size_t> logged;
+        if (log) {
+            logged = note.breaks.size();
+            note.breaks.push_back({*note.last, line, decision});
+        }
+        run_on(note.text, line, logged);
+        note.last = &line;
+    };
+    // A line or a note that waits, with the rule that sets it apart from the line before it.
     struct Held {
         std::string_view separator;
-        std::string_view text;
+        const std::string* line = nullptr;
         std::optional<std::size_t> note;
+        std::string_view rule;
     };
     std::vector<Held> held;
-    std::vector<JoinedText> notes;
+    std::vector<Note> notes;
     bool held_in_paragraph = false;
+    // The printed line that the text written so far ends with: the log takes each break after
+    // it as the text writes it.
+    const std::string* tail = nullptr;
     // The last note of a page that goes on at the head of the notes of the next: the note that
-    // waits in `notes`, or where it ends in the text once written.
+    // waits in `notes`, or where it ends in the text once written, with its last line there and
+    // the place in the log of the break after it.
     std::optional<std::size_t> open_note;
     std::optional<std::size_t> open_note_end;
-    const std::string* open_note_line = nullptr;
+    const std::string* open_note_tail = nullptr;
+    std::size_t open_note_logged = 0;
     const auto write_held = [&] {
         for (std::size_t index = 0; index < held.size(); ++index) {
             const std::string_view separator =
                 held_in_paragraph && index == 0 ? "\n\n" : held[index].separator;
+            const BreakDecision apart{false, held[index].rule};
             if (held[index].note) {
-                joined.append(std::move(notes[*held[index].note]), separator);
+                Note& note = notes[*held[index].note];
+                if (log && tail) log->push_back({*tail, *note.first, apart});
+                if (log) {
+                    for (std::size_t& logged : note.text.hyphen_breaks)
+                        logged += log->size();
+                    std::ranges::move(note.breaks, std::back_inserter(*log));
+                }
+                joined.append(std::move(note.text), separator);
+                tail = note.last;
                 if (open_note == held[index].note) {
                     open_note_end = joined.text.size();
+                    open_note_tail = note.last;
+                    open_note_logged = log ? log->size() : 0;
                     open_note.reset();
                 }
             } else {
-                write(separator, held[index].text);
+                if (log && tail) log->push_back({*tail, *held[index].line, apart});
+                write(separator, *held[index].line);
+                tail = held[index].line;
             }
         }
         held.clear();
         notes.clear();
         held_in_paragraph = false;
     };
-    // The last line written, and the last that is no furniture.
-    const std::string* last_written = nullptr;
     const Paragraphs* before = nullptr;
     std::size_t before_index = 0;
     // The baseline of the first line of text of the stretch of `before`.
@@ -3091,18 +3145,13 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const auto wait_as_note = [&](std::size_t first, std::string_view first_rule) {
                     const BreakDecision decision = index > first ? paragraphs.decide(index - 1)
                                                                  : BreakDecision{false, first_rule};
-                    if (log && last_written) log->push_back({*last_written, text, decision});
-                    last_written = &text;
                     if (decision.joined) {
-                        run_on(notes.back(), text);
+                        run_into_note(notes.back(), text, decision);
                     } else {
-                        held.push_back({separator, {}, notes.size()});
-                        notes.push_back({.text = text});
+                        held.push_back({separator, &text, notes.size(), decision.rule});
+                        notes.push_back({.text = {.text = text}, .first = &text, .last = &text});
                     }
-                    if (here == opens) {
-                        open_note = notes.size() - 1;
-                        open_note_line = &text;
-                    }
+                    if (here == opens) open_note = notes.size() - 1;
                 };
                 if (read_apart) {
                     wait_as_note(0, kEndOfStretch);
@@ -3116,19 +3165,28 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const BreakDecision note_decision =
                     !into_note || here == goes_on_at ? into : paragraphs.decide(index - 1);
                 if (into_note && note_decision.joined) {
-                    if (log) {
-                        const std::string* after =
-                            here == goes_on_at ? open_note_line : last_written;
-                        if (after) log->push_back({*after, text, note_decision});
-                    }
-                    last_written = &text;
+                    // The line goes on at the end of the note, in the log as in the text: the
+                    // break after the note's last line comes after it.
                     if (open_note) {
-                        run_on(notes[*open_note], text);
+                        run_into_note(notes[*open_note], text, note_decision);
                     } else {
-                        run_on_at(joined, *open_note_end, text);
+                        std::optional<std::size_t> logged;
+                        if (log && open_note_tail) {
+                            logged = open_note_logged;
+                            const auto at =
+                                log->begin() + static_cast<std::ptrdiff_t>(logged.value());
+                            const auto inserted =
+                                log->insert(at, {*open_note_tail, text, note_decision});
+                            const auto next = std::next(inserted);
+                            if (next != log->end() && next->line == *open_note_tail)
+                                next->line = text;
+                            ++open_note_logged;
+                        }
+                        run_on_at(joined, *open_note_end, text, logged);
+                        if (tail == open_note_tail) tail = &text;
+                        open_note_tail = &text;
                     }
                     going_on = here;
-                    if (here == opens) open_note_line = &text;
                     continue;
                 }
                 going_on.reset();
@@ -3137,10 +3195,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     continue;
                 }
                 if (index < lead || index >= trail) {
-                    held.push_back({separator, text});
-                    if (log && last_written)
-                        log->push_back({*last_written, text, {false, kFurniture}});
-                    last_written = &text;
+                    held.push_back({separator, &text, std::nullopt, kFurniture});
                     continue;
                 }
                 BreakDecision decision{false, kEndOfStretch};
@@ -3164,22 +3219,28 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     wait_as_note(waiting->index, decision.rule);
                     continue;
                 }
-                if (log && last_written) log->push_back({*last_written, text, decision});
-                last_written = &text;
                 if (before && before_page != page && decision.joined) turn_reads_on = true;
                 const bool runs_on = decision.joined;
                 if (runs_on) {
                     held_in_paragraph = held_in_paragraph || !held.empty();
-                    run_on(joined, text);
+                    std::optional<std::size_t> logged;
+                    if (log && tail) {
+                        logged = log->size();
+                        log->push_back({*tail, text, decision});
+                    }
+                    run_on(joined, text, logged);
                 } else {
                     const bool after_paragraph = held_in_paragraph;
                     write_held();
+                    if (log && tail) log->push_back({*tail, text, decision});
                     write(after_paragraph ? "\n\n" : separator, text);
                 }
+                tail = &text;
                 if (here == opens) {
                     open_note_end = joined.text.size();
                     open_note.reset();
-                    open_note_line = &text;
+                    open_note_tail = &text;
+                    open_note_logged = log ? log->size() : 0;
                 }
                 before = &paragraphs;
                 before_index = index;

@@ -17,6 +17,9 @@ struct JoinedText {
     std::string text;
     /// Byte offsets of those hyphens in `text`, ascending.
     std::vector<std::size_t> line_end_hyphens;
+    /// Where the breaks of the text are logged, the place in the log of the break that runs on
+    /// past each of those hyphens.
+    std::vector<std::size_t> hyphen_breaks;
 
     /// Adds `more`, after `separator` where this text is not empty.
     void append(JoinedText more, std::string_view separator);
@@ -24,8 +27,9 @@ struct JoinedText {
 
 /// Takes out the hyphens at `hyphens`, offsets into `text`, that the printer put in to break a
 /// word at the end of a line: between two lowercase letters, where the document writes the same
-/// word with a hyphen nowhere else.
-void drop_printers_hyphens(std::string& text, std::span<const std::size_t> hyphens);
+/// word with a hyphen nowhere else. Gives the places in `hyphens` of those taken out.
+std::vector<std::size_t> drop_printers_hyphens(std::string& text,
+                                               std::span<const std::size_t> hyphens);
 
 }  // namespace talvine::pdf
 
@@ -39,7 +43,8 @@ struct BreakDecision {
     std::string_view rule;
 };
 
-/// A break between two printed lines as the paragraphs were joined.
+/// A break between two printed lines that the text writes one after the other, as the
+/// paragraphs were joined.
 struct LoggedBreak {
     std::string line;
     std::string next;
@@ -90,7 +95,8 @@ private:
 /// Lines of paragraphs too short to show their own measure are measured against the columns that
 /// the running text of the pages sets, which the pages keep.
 /// Where `log` is given, it receives each break between printed lines that are written one after
-/// the other, with the rule that joined or kept it.
+/// the other, in the order the text writes them, with the rule that joined or kept it: lines that
+/// wait for a paragraph to end, as running heads and notes, follow its last line there.
 JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log = nullptr);
 
 }  // namespace talvine::pdf::layout

@@ -36,6 +36,21 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
                     device.is_partly_images()};
 }
 
+/// Takes the hyphens that the text dropped out of the lines of the breaks that log them: the
+/// line that ran on past each, and the same line as the next of the break before it.
+void drop_logged_hyphens(std::vector<layout::LoggedBreak>& breaks,
+                         std::span<const std::size_t> hyphen_breaks,
+                         std::span<const std::size_t> dropped) {
+    const auto drop_hyphen = [](std::string& line) {
+        if (line.ends_with('-')) line.pop_back();
+    };
+    for (const std::size_t hyphen : dropped) {
+        const std::size_t at = hyphen_breaks[hyphen];
+        if (at > 0 && breaks[at - 1].next == breaks[at].line) drop_hyphen(breaks[at - 1].next);
+        drop_hyphen(breaks[at].line);
+    }
+}
+
 }  // namespace
 
 Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimits& limits,
@@ -65,7 +80,9 @@ Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimit
         return fail("no_document_text",
                     "PDF 没有可提取的文字，请使用保留版式或填写模式；扫描件需先 OCR");
     }
-    drop_printers_hyphens(joined.text, joined.line_end_hyphens);
+    const std::vector<std::size_t> dropped =
+        drop_printers_hyphens(joined.text, joined.line_end_hyphens);
+    if (breaks) drop_logged_hyphens(*breaks, joined.hyphen_breaks, dropped);
     return document::ImportedDocument{std::move(joined.text), std::move(warnings)};
 }
 
