@@ -1268,6 +1268,54 @@ TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
         EXPECT_EQ(decided(content), rules) << name;
 }
 
+TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
+    // Each break as "joined" or "kept", its rule, and its two lines as the text writes them.
+    const auto logged = [](std::vector<std::string> pages) {
+        std::vector<pdf::layout::LoggedBreak> breaks;
+        EXPECT_TRUE(
+            pdf::read_text(TestPdf{.pages = std::move(pages)}.bytes(), kDocumentLimits, &breaks));
+        std::vector<std::string> entries;
+        for (const pdf::layout::LoggedBreak& logged : breaks) {
+            entries.push_back(fmt::format("{} {}: {} / {}",
+                                          logged.decision.joined ? "joined" : "kept",
+                                          logged.decision.rule, logged.line, logged.next));
+        }
+        return entries;
+    };
+    const auto page = [](std::string_view number, const std::vector<std::string>& lines) {
+        return show(20, 190, "A Running Head", 8) + lines_at(20, 170, lines) +
+               show(140, 10, number, 8);
+    };
+    const std::string heading = show(20, 196, "A Heading in Larger Type", 14);
+    const struct {
+        const char* name;
+        std::vector<std::string> pages;
+        std::vector<std::string> entries;
+    } cases[] = {
+        // The page's number and the next page's head wait for the sentence that runs on past
+        // them: they follow its last line.
+        {"a sentence over a page turn",
+         {page("- 1 -", {kParagraph[0], kParagraph[1]}), page("2", {kParagraph[2]})},
+         {"kept end of a column: A Running Head / " + kParagraph[0],
+          "joined sentence goes on: " + kParagraph[0] + " / " + kParagraph[1],
+          "joined into the next column: " + kParagraph[1] + " / " + kParagraph[2],
+          "kept running head or footer: " + kParagraph[2] + " / - 1 -",
+          "kept running head or footer: - 1 - / A Running Head",
+          "kept running head or footer: A Running Head / 2"}},
+        // The text takes the printer's hyphen out of the word that runs on into the next line.
+        {"a word broken at a line's end",
+         {heading + lines_at(20, 180,
+                             {"The lines of a paragraph that is printed across the exam-",
+                              "ple runs on into one another, so that a hand writes them."})},
+         {"kept another size: A Heading in Larger Type / The lines of a paragraph that is "
+          "printed across the exam",
+          "joined sentence goes on: The lines of a paragraph that is printed across the exam / "
+          "ple runs on into one another, so that a hand writes them."}},
+    };
+    for (const auto& [name, pages, entries] : cases)
+        EXPECT_EQ(logged(pages), entries) << name;
+}
+
 TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
     const auto ending = [](std::string_view end, std::string_view start) {
         return lines_at(
