@@ -2181,11 +2181,25 @@ TEST(PdfParagraphs, ANoteGoesOnFromTheFootOfOnePageIntoTheNotesOfTheNext) {
          "A Running Head\n" + kJoined + "\n\n" + whole_note + "\n1\n\nA Running Head\n\n" +
              next_note + "\n2"},
     };
+    const std::string last_line = wrapped(note, 260, 8).back();
     for (const auto& [name, first_text, second_text, expected] : cases) {
-        EXPECT_EQ(read_courier_pages(
-                      {page("1", first_text, first_notes), page("2", second_text, second_notes)}),
-                  expected)
-            << name;
+        const std::vector<std::string> pages = {page("1", first_text, first_notes),
+                                                page("2", second_text, second_notes)};
+        EXPECT_EQ(read_courier_pages(pages), expected) << name;
+        // The log follows the text: the rest runs on from the note's last line, and the break
+        // after the note comes after the rest, whether the note was written before it or not.
+        std::vector<pdf::layout::LoggedBreak> breaks;
+        EXPECT_TRUE(pdf::read_text(TestPdf{.pages = pages}.bytes(), kDocumentLimits, &breaks));
+        std::size_t rest_runs_on = 0;
+        for (std::size_t at = 0; at < breaks.size(); ++at) {
+            if (at > 0) {
+                EXPECT_EQ(breaks[at - 1].next, breaks[at].line) << name << " " << at;
+            }
+            rest_runs_on += breaks[at].line == last_line && breaks[at].next == rest &&
+                            breaks[at].decision.joined &&
+                            breaks[at].decision.rule == "note goes on over the turn";
+        }
+        EXPECT_EQ(rest_runs_on, 1) << name;
     }
     // Where the text of the first page breaks off and the second does not go on with it, as the
     // original and its translation on facing pages do, the second page follows another one,
