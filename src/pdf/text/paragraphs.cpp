@@ -1233,7 +1233,9 @@ public:
                                     std::size_t next_index, std::span<const ColumnMeasure> columns,
                                     double column_top, bool heads_column) const {
         const PrintedLine& next = following.lines_[next_index];
-        if (following.opens_display(next_index) || is_index_entry(index)) return false;
+        // An entry of an index or of contents ends at its page, at the foot of a column too.
+        if (following.opens_display(next_index) || is_index_entry(index) || leaders_[index])
+            return false;
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
         const bool alone = block.end - block.begin < 2;

@@ -3480,10 +3480,12 @@ struct IndexLine {
 };
 
 /// An index in two columns, at x 72 and 320, under a heading and a line across the page that
-/// shows where their measure ends: the lines of the left column, each at its indent, and those
-/// of the right. Gives the page and the text it reads as.
+/// shows where their measure ends: the lines of the left column, each at its indent, or with
+/// `edge`, each spread out to it, and those of the right. Gives the page and the text it reads
+/// as.
 std::pair<std::string, std::string> index_page(const std::vector<IndexLine>& left,
-                                               const std::vector<std::string>& right) {
+                                               const std::vector<std::string>& right,
+                                               std::optional<double> edge = std::nullopt) {
     const std::string intro =
         "Each entry gives the pages where its command, environment or template is told, the "
         "first where it is set out.";
@@ -3491,7 +3493,8 @@ std::pair<std::string, std::string> index_page(const std::vector<IndexLine>& lef
     std::string expected = "Index\n" + intro + "\n";
     for (std::size_t line = 0; line < left.size(); ++line) {
         const auto& [indent, text, goes_on] = left[line];
-        page += show(72 + indent, 716 - kLineStep * static_cast<double>(line), text);
+        const double y = 716 - kLineStep * static_cast<double>(line);
+        page += edge ? justified(72 + indent, *edge, y, text) : show(72 + indent, y, text);
         expected += (goes_on ? " " : "\n") + text;
     }
     page += lines_at(320, 716, right);
@@ -3536,6 +3539,26 @@ TEST(PdfParagraphs, TheEntriesOfAnIndexKeepTheirLines) {
         lines.push_back({.indent = 12.0 * depth, .text = text, .goes_on = depth == 2});
     const auto [page, expected] = index_page(lines, right);
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"), expected);
+    // Entries that run out to their pages along a leader fill the column by design, and so does
+    // an entry among them whose name and pages leave no room for a leader.
+    std::vector<IndexLine> leadered;
+    double edge = 0;
+    for (const std::string_view kind : {"file", "link", "menu", "page"}) {
+        for (const std::string_view entry :
+             {"bordercolor key . . . . . . 975", "colour setup key . . . . 975",
+              "borderstyle setup key 14, 1089"}) {
+            leadered.push_back({.indent = 0, .text = std::string(kind) + std::string(entry)});
+            edge = std::max(edge, 72 + helvetica_width(leadered.back().text));
+        }
+    }
+    const auto [leader_page, leader_expected] = index_page(leadered, right, edge);
+    EXPECT_EQ(read_courier_pages({leader_page}, "/MediaBox [0 0 612 792]"), leader_expected)
+        << "entries along leaders";
+    // An entry that runs out along its leader at the column's foot ends there too.
+    leadered.pop_back();
+    const auto [foot_page, foot_expected] = index_page(leadered, right, edge);
+    EXPECT_EQ(read_courier_pages({foot_page}, "/MediaBox [0 0 612 792]"), foot_expected)
+        << "a leader at the column's foot";
     // Lines of a paragraph that end in a figure after a comma fill their measure, and the
     // sentence goes on.
     const std::vector<std::string> counted = {
