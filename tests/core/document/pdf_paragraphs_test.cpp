@@ -3849,6 +3849,12 @@ TEST(PdfParagraphs, ASentenceRunsOnPastAFigureAtThePagesFootUnderHeadsThatAltern
         {"past a caption of one short line", figure + show(kLeft, 190, short_caption, kSize), true},
         // Under the text in step with it, no figure parts them: the paragraph ends there.
         {"not past a paragraph under the text", in_step, false},
+        // A line a blank line under the text, as marks of notes over it push one down, is no
+        // caption: no figure's height parts it from the text, and the sentence goes no further.
+        {"not past a line pushed down",
+         show(kLeft, kTop - kStep * (static_cast<double>(before_lines.size()) + 1), short_caption,
+              kSize),
+         false},
     };
     const std::string sentence = before_lines.back() + " " + after_lines.front();
     for (const auto& [name, foot, joined] : cases) {
