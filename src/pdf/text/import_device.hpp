@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,8 +33,22 @@ struct PdfGlyph {
     std::uint32_t code_named_font = 0;
     /// Its text is the ligature that its code stands for, which only the letters around it tell.
     bool ligature = false;
+    /// How much further than its em box its ink reaches up and down across the line: a script,
+    /// an accent or a root sign set on the baseline of its line keeps the height it was printed
+    /// at. In the units of `across`, never below 0.
+    double reach_up = 0;
+    double reach_down = 0;
 
     [[nodiscard]] double end() const { return along + advance; }
+    /// Where its ink reaches across the line, from the top to the foot.
+    [[nodiscard]] double ink_top() const { return across - kAscent * size - reach_up; }
+    [[nodiscard]] double ink_foot() const { return across + kDescent * size + reach_down; }
+    /// Lets its ink reach from `top` to `foot` as well, as where it stands for glyphs printed
+    /// there.
+    void reach_over(double top, double foot) {
+        reach_up = std::max(reach_up, across - kAscent * size - top);
+        reach_down = std::max(reach_down, foot - across - kDescent * size);
+    }
 };
 
 /// A level line that may belong to a table.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -156,6 +157,7 @@ public:
         if (!open_ || parted || gap > kColumnGap * glyph.size || after_number || after_drop_cap) {
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
+            inks_.push_back({kNoTop, kNoFoot});
             open_ = true;
             inked_ = false;
             uneven_ = false;
@@ -169,6 +171,8 @@ public:
             words_started_ = 0;
             word_spaces_ = 0;
             sizes_.clear();
+            acrosses_.clear();
+            across_glyphs_ = 0;
             lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
@@ -205,6 +209,7 @@ public:
             }
             if (!speck) add_pitch(segment, glyph);
             if (!speck) count_size(segment, glyph.size);
+            if (!speck) count_across(segment, glyph.across);
             if (!speck && !(glyph.size <= baseline_size_)) {
                 segment.baseline = glyph.across;
                 baseline_size_ = glyph.size;
@@ -213,6 +218,11 @@ public:
             Box& box = speck ? speck_boxes_.back() : segment.box;
             box.include({glyph.along, glyph.across - kAscent * glyph.size});
             box.include({glyph.end(), glyph.across + kDescent * glyph.size});
+            if (!speck) {
+                Ink& ink = inks_.back();
+                ink.top = std::min(ink.top, glyph.ink_top());
+                ink.foot = std::max(ink.foot, glyph.ink_foot());
+            }
         }
     }
 
@@ -223,6 +233,10 @@ public:
         std::vector<TextSegment> kept;
         for (std::size_t index = 0; index < segments_.size(); ++index) {
             TextSegment& segment = segments_[index];
+            if (has_ink(segment)) {
+                segment.reach_above = std::max(0.0, segment.box.y0 - inks_[index].top);
+                segment.reach_below = std::max(0.0, inks_[index].foot - segment.box.y1);
+            }
             if (has_ink(segment) || is_blank(segment.text)) {
                 kept.push_back(std::move(segment));
                 continue;
@@ -255,6 +269,19 @@ private:
         ++found->count;
         const auto most = std::ranges::max_element(sizes_, {}, &SizeCount::count);
         segment.body_size = most->size;
+    }
+
+    /// Counts a glyph on the baseline at `across` in the open segment, whose text stands on the
+    /// baseline that holds more than half of its glyphs.
+    void count_across(TextSegment& segment, double across) {
+        auto found = std::ranges::find(acrosses_, across, &AcrossCount::across);
+        if (found == acrosses_.end()) found = acrosses_.insert(found, {across, 0});
+        ++found->count;
+        ++across_glyphs_;
+        const auto most = std::ranges::max_element(acrosses_, {}, &AcrossCount::count);
+        segment.text_baseline = 2 * most->count > across_glyphs_
+                                    ? most->across
+                                    : std::numeric_limits<double>::quiet_NaN();
     }
 
     /// Keeps the pitch of the open segment while its glyphs with ink all advance alike. The
@@ -292,9 +319,18 @@ private:
         inked_after_first_ = true;
     }
 
+    /// Where the ink of a segment's glyphs reaches across its line, specks aside.
+    struct Ink {
+        double top;
+        double foot;
+    };
+    static constexpr double kNoTop = std::numeric_limits<double>::infinity();
+    static constexpr double kNoFoot = -std::numeric_limits<double>::infinity();
+
     std::vector<TextSegment> segments_;
     /// Of the specks of each segment.
     std::vector<Box> speck_boxes_;
+    std::vector<Ink> inks_;
     std::size_t group_ = 0;
     bool open_ = false;
     /// Whether the open segment has a glyph with ink, and one that advances unlike the others.
@@ -327,6 +363,13 @@ private:
         std::size_t count;
     };
     std::vector<SizeCount> sizes_;
+    /// How many glyphs with ink the open segment has on each baseline, in the order first seen.
+    struct AcrossCount {
+        double across;
+        std::size_t count;
+    };
+    std::vector<AcrossCount> acrosses_;
+    std::size_t across_glyphs_ = 0;
 };
 
 }  // namespace

@@ -42,6 +42,10 @@ struct TextSegment {
     /// lower, as the "E" of the TeX logo, or a smaller mark raised, reaches past its box's
     /// bounds. NaN until a glyph with ink is added.
     double baseline = std::numeric_limits<double>::quiet_NaN();
+    /// Across the line, where more than half of its glyphs with ink stand, NaN where no baseline
+    /// holds that many: the glyph that `baseline` gives may stand off its text, as a lowered
+    /// letter set a hair larger than the letters before it.
+    double text_baseline = std::numeric_limits<double>::quiet_NaN();
     /// The size of most of its glyphs with ink: a word at either end may be set in another
     /// face, as a command in a typewriter face that is scaled to the text.
     double body_size = 0;
@@ -57,6 +61,11 @@ struct TextSegment {
     /// the title's words are from one another, as its number may be.
     double last_word_space = std::numeric_limits<double>::quiet_NaN();
     double widest_word_space = 0;
+    /// How much further than its box the ink of its glyphs reaches up and down across the line:
+    /// that of pieces set on its baseline, as a script, an accent or a root sign, which keep the
+    /// height they were printed at.
+    double reach_above = 0;
+    double reach_below = 0;
 
     static constexpr std::array<double, kHangingWords> no_word_starts() {
         std::array<double, kHangingWords> starts{};

@@ -174,6 +174,8 @@ void join_accents_to_letters(std::vector<Group>& groups) {
             }
             PdfGlyph& letter = group[from->letter];
             letter.text = with_marks(over ? dotted(letter.text) : letter.text, marks);
+            for (auto at = from; at != to; ++at)
+                letter.reach_over(group[at->accent].ink_top(), group[at->accent].ink_foot());
             from = to;
         }
         std::size_t kept = 0;

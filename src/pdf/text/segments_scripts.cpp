@@ -180,14 +180,16 @@ double leading_script_start(const PdfGlyph& text, std::span<const PdfGlyph> run)
                     std::nextafter(text.along, -std::numeric_limits<double>::infinity()));
 }
 
-/// A run as one glyph on the baseline of `base`, from `along` to the run's end. Its braces and
-/// the mark before them are the import's notation; what it holds is the document's, written as
-/// it stands.
+/// A run as one glyph on the baseline of `base`, from `along` to the run's end, whose ink reaches
+/// as far as the run's did. Its braces and the mark before them are the import's notation; what
+/// it holds is the document's, written as it stands.
 PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double along) {
     PdfGlyph script = base;
     script.text = document::as_notation(base.across > run.front().across ? "^{" : "_{");
-    for (const PdfGlyph& glyph : run)
+    for (const PdfGlyph& glyph : run) {
         script.text += glyph.text;
+        if (!is_blank(glyph.text)) script.reach_over(glyph.ink_top(), glyph.ink_foot());
+    }
     script.text += document::as_notation("}");
     script.along = along;
     script.advance = std::max(0.0, run.back().end() - along);
@@ -464,6 +466,9 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const PdfGlyph* accented;
                 /// Where a mark that stands for itself within a word goes, NaN for other pieces.
                 double within_word = std::numeric_limits<double>::quiet_NaN();
+                /// Whether the piece is a sign that hangs from where it stands, as a root or a sum
+                /// of TeX's fonts is set higher than the letters to reach down beside them.
+                bool hangs = false;
             };
             // Chinese and Japanese set no piece of their own off a line: what stands beside a
             // line of them is ruby, a mark of vertical text or a line of its own. A script that
@@ -562,6 +567,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const PdfGlyph* script_of = in_cjk ? before : (limit ? holding : nullptr);
                 best = Line{other, shift, text->across, script_of,
                             smaller || letter ? nullptr : accented};
+                best->hangs = sign && !smaller && !letter && !accented;
                 if (bare_accent && !accented) {
                     constexpr double kUp = std::numeric_limits<double>::infinity();
                     best->within_word =
@@ -588,7 +594,13 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 after = std::nextafter(under->along, -std::numeric_limits<double>::infinity());
             }
             for (PdfGlyph glyph : best->base ? std::span<const PdfGlyph>() : run) {
+                // Its ink keeps its height on the line: an accent reaches up from it only.
+                constexpr double kNowhere = -std::numeric_limits<double>::infinity();
+                const bool accent = best->accented || !std::isnan(best->within_word);
+                const double top = best->hangs ? glyph.across - glyph.reach_up : glyph.ink_top();
+                const double foot = best->hangs || accent ? kNowhere : glyph.ink_foot();
                 glyph.across = best->across;
+                glyph.reach_over(top, foot);
                 if (const PdfGlyph* accented = best->accented) {
                     // After its letter, within it, so that it parts no word.
                     constexpr double kUp = std::numeric_limits<double>::infinity();
