@@ -128,6 +128,13 @@ struct PrintedLine {
     double baseline = 0;
     /// The baseline of its widest segment, on which its text stands.
     double body_baseline = 0;
+    /// Where most glyphs of its widest segment stand, which a glyph set off them that
+    /// `body_baseline` stands on does not move.
+    double text_baseline = 0;
+    /// Where the ink of its glyphs reaches across the page, pieces set on its baseline
+    /// included, from the top to the foot.
+    double ink_top = 0;
+    double ink_foot = 0;
     /// Whether it holds more than one segment, as the row of a table does.
     bool cells = false;
     /// Whether it is set as text is: in one segment, in a face whose letters take their own
@@ -186,6 +193,11 @@ struct PrintedLine {
     /// an entry of contents does whose page follows its title after a quad.
     bool page_spaced = false;
 };
+
+/// Where most glyphs of a segment stand, or its baseline where no place holds most.
+double text_baseline_of(const TextSegment& segment) {
+    return std::isnan(segment.text_baseline) ? baseline_of(segment) : segment.text_baseline;
+}
 
 /// What the characters of a line's text show of it.
 struct LineWords {
@@ -707,6 +719,8 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         entry.text += ' ';
         entry.text += page.text;
         include_box(entry.box, page.box);
+        entry.ink_top = std::min(entry.ink_top, page.ink_top);
+        entry.ink_foot = std::max(entry.ink_foot, page.ink_foot);
         entry.last_size = page.end_size;
         entry.proportional = entry.proportional && page.proportional;
         ++entry.parts;
@@ -772,11 +786,14 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (!joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
+            line.ink_top = std::min(line.ink_top, segment.box.y0 - segment.reach_above);
+            line.ink_foot = std::max(line.ink_foot, segment.box.y1 + segment.reach_below);
             line.last_size = segment.end_size > 0 ? segment.end_size : segment.size;
             if (segment.box.x1 - segment.box.x0 > line.body_width) {
                 line.body_size = segment.body_size;
                 line.body_width = segment.box.x1 - segment.box.x0;
                 line.body_baseline = baseline_of(segment);
+                line.text_baseline = text_baseline_of(segment);
             }
             line.cells = line.cells || !(label || leader);
             if (line.parts == 1) {
@@ -804,6 +821,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .body_width = segment.box.x1 - segment.box.x0,
                  .baseline = baseline_of(segment),
                  .body_baseline = baseline_of(segment),
+                 .text_baseline = text_baseline_of(segment),
+                 .ink_top = segment.box.y0 - segment.reach_above,
+                 .ink_foot = segment.box.y1 + segment.reach_below,
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
@@ -1580,10 +1600,24 @@ private:
         return false;
     }
 
-    /// Whether the line after that at `index` follows it as lines of one paragraph do.
+    /// Whether the line after that at `index` follows it as lines of one paragraph do: at the
+    /// usual step, or, between lines of running text, at a wider one that adds no blank paper.
+    /// The glyph that a line's baseline is measured from may stand off its text, as a lowered
+    /// letter of a logo set a hair larger than the letters before it, so the step is also
+    /// measured from where most of each line's glyphs stand. And TeX sets lines whose ink would
+    /// come closer than its usual gap, as a line with a root sign under one with a subscript,
+    /// that gap apart: the step grows, the blank between the ink stays about a point.
     [[nodiscard]] bool in_step(std::size_t index) const {
         const double step = step_after(index);
-        return step > 0 && step <= usual_steps_[index] + kParagraphSpace;
+        const double usual = usual_steps_[index] + kParagraphSpace;
+        if (step <= 0) return false;
+        if (step <= usual) return true;
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        if (!line.running || !next.running) return false;
+        const double text_step = (next.text_baseline - line.text_baseline) / line.size;
+        const double blank = (next.ink_top - line.ink_foot) / line.size;
+        return (text_step > 0 && text_step <= usual) || blank <= kLineSkip;
     }
 
     /// The lines of a size around one line that follow one another in step, and how far the

@@ -362,6 +362,10 @@ inline constexpr double kNextColumnWidth = 1.2;
 /// more, while the steps of one paragraph differ only by the rounding of their positions and the
 /// scripts on them.
 inline constexpr double kParagraphSpace = 0.2;
+/// The widest blank between the ink of two lines that TeX has set apart by its gap for lines
+/// whose ink would come closer than the usual step lets them: a point, a tenth of 10-point type,
+/// with room for rounding and for the em boxes that the ink is measured by.
+inline constexpr double kLineSkip = 0.12;
 /// The step between baselines of one paragraph where there are too few lines to show the usual
 /// one: set text steps about 1.2.
 inline constexpr double kMaxRunningLineStep = 1.6;

@@ -473,6 +473,75 @@ TEST(PdfParagraphs, AnAccentOrASignSetAboveTheLineStaysAtItsPlaceInIt) {
     }
 }
 
+// TeX sets baselines a fixed step apart unless the ink of two lines would come closer than a small
+// gap, and then sets that gap between them: the step grows while the blank between the lines
+// stays small. Space between paragraphs adds blank paper between the ink instead.
+TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsIt) {
+    // The paragraph's first line, a second that holds `second`, set by the text operators at its
+    // start, a third `down` under it that holds `third`, and a last line a step under the third.
+    // /Y is Symbol, whose "\326" is the root sign.
+    const auto paragraph = [](const std::string& second, double down, const std::string& third,
+                              const std::string& extra = {}) {
+        const double baseline = 168 - down;
+        return show(20, 180, kParagraph[0]) + "BT /F 10 Tf 20 168 Td " + second + " ET\n" +
+               "BT /F 10 Tf 20 " + fmt::format("{}", baseline) + " Td " + third + " ET\n" + extra +
+               show(20, baseline - kLineStep, "to, and then it ends.");
+    };
+    const std::string plain = "(" + kParagraph[1] + ") Tj";
+    // A subscript 2 units under the line, whose foot lies 3.4 units under it.
+    const std::string subscript =
+        "(run on into one another, so that a hand x) Tj /F 7 Tf -2 Ts "
+        "(j) Tj /F 10 Tf 0 Ts ( writes them) Tj";
+    const std::string start = "at another width ";
+    const double capital = 20 + helvetica_width(start);
+    // The root sign hangs from the bar over its radicand, 9.9 units over its line, which TeX
+    // sets a unit under the foot of the subscript above.
+    const auto root = [&](double down) {
+        return fmt::format("BT /Y 10 Tf {} {} Td (\\326) Tj ET\n", capital, 168 - down + 9.9);
+    };
+    const std::string radicand = fmt::format(
+        "({}) Tj {} 0 Td (2 can wrap them anew where it needs) Tj", start, capital + 5.49 - 20);
+    // The "E" of a logo, lowered and a hair larger than the text, as in a face of its own, on
+    // whose baseline the line then stands: the step to it looks wider, the ink keeps its place.
+    const std::string lowered =
+        "(at another width T) Tj /F 10.05 Tf -2.5 Ts (E) Tj /F 10 Tf 0 Ts "
+        "(X can wrap them anew where it needs) Tj";
+    // A mark raised in the line before, a hair larger than its text, on which that line stands.
+    const std::string raised =
+        "(run on into one) Tj /F 10.05 Tf 2.5 Ts (*) Tj /F 10 Tf 0 Ts "
+        "( another, so that a hand that writes them) Tj";
+    const std::string wrap = "(at another width can wrap them anew where it needs) Tj";
+    const std::string with_subscript =
+        kParagraph[0] + " run on into one another, so that a hand xj writes them";
+    const std::string rooted =
+        "at another width √2 can wrap them anew where it needs to, and then it ends.";
+    const std::string logo =
+        "at another width TEX can wrap them anew where it needs to, and then it ends.";
+    const std::string with_mark =
+        kParagraph[0] + " run on into one* another, so that a hand that writes them";
+    const std::string after_mark =
+        "at another width can wrap them anew where it needs to, and then it ends.";
+    const std::string after_two = kParagraph[0] + " " + kParagraph[1];
+    const ReadCase cases[] = {
+        {"a root sign in the next line", paragraph(subscript, 14.3, radicand, root(14.3)),
+         with_subscript + " " + rooted},
+        {"a lowered letter", paragraph(plain, kLineStep, lowered), after_two + " " + logo},
+        {"a raised piece in the line before", paragraph(raised, kLineStep, wrap),
+         with_mark + " " + after_mark},
+        // Six units of space between paragraphs, over the steps that the same lines take.
+        {"blank paper over a root sign", paragraph(subscript, 20.3, radicand, root(20.3)),
+         with_subscript + "\n" + rooted},
+        {"blank paper over a lowered letter", paragraph(plain, 18, lowered),
+         after_two + "\n" + logo},
+        {"blank paper under a raised piece", paragraph(raised, 18, wrap),
+         with_mark + "\n" + after_mark},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // A paragraph of three lines set a line and a half apart, its middle line holding a formula
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
