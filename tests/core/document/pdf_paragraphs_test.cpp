@@ -1356,6 +1356,10 @@ TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
                show(140, 10, number, 8);
     };
     const std::string heading = show(20, 196, "A Heading in Larger Type", 14);
+    const std::string exam = "The lines of a paragraph that is printed across the exam";
+    const std::vector<std::string> broken = {
+        exam + "-", "ple runs on into one another, so that a hand writes them."};
+    const std::string open_line = "at another width can wrap them where it needs,";
     const struct {
         const char* name;
         std::vector<std::string> pages;
@@ -1380,6 +1384,16 @@ TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
           "printed across the exam",
           "joined sentence goes on: The lines of a paragraph that is printed across the exam / "
           "ple runs on into one another, so that a hand writes them."}},
+        // And out of a word broken in a note at the foot, in a smaller size under blank paper,
+        // which waits for the sentence above it to end.
+        {"a word broken in a note at the foot",
+         {page("1", {kParagraph[0], kParagraph[1], open_line}) + lines_at(20, 100, broken, 8)},
+         {"kept another size: A Running Head / " + kParagraph[0],
+          "joined sentence goes on: " + kParagraph[0] + " / " + kParagraph[1],
+          "joined sentence goes on: " + kParagraph[1] + " / " + open_line,
+          "kept notes at the foot: " + open_line + " / " + exam,
+          "joined sentence goes on: " + exam + " / " + broken[1],
+          "kept running head or footer: " + broken[1] + " / 1"}},
     };
     for (const auto& [name, pages, entries] : cases)
         EXPECT_EQ(logged(pages), entries) << name;
@@ -2249,6 +2263,15 @@ TEST(PdfParagraphs, ANoteGoesOnFromTheFootOfOnePageIntoTheNotesOfTheNext) {
          {kParagraph[2]},
          "A Running Head\n" + kJoined + "\n\n" + whole_note + "\n1\n\nA Running Head\n\n" +
              next_note + "\n2"},
+        // The rest goes into text already written, before a word broken on the second page.
+        {"before a word broken in the next page's text",
+         kParagraph,
+         {"The lines of a paragraph that is printed across the exam-",
+          "ple runs on into one another, so that a hand writes them."},
+         "A Running Head\n" + kJoined + "\n" + whole_note +
+             "\n1\n\nA Running Head\nThe lines of a paragraph that is printed across the "
+             "example runs on into one another, so that a hand writes them.\n" +
+             next_note + "\n2"},
     };
     const std::string last_line = wrapped(note, 260, 8).back();
     for (const auto& [name, first_text, second_text, expected] : cases) {
@@ -2257,13 +2280,19 @@ TEST(PdfParagraphs, ANoteGoesOnFromTheFootOfOnePageIntoTheNotesOfTheNext) {
         EXPECT_EQ(read_courier_pages(pages), expected) << name;
         // The log follows the text: the rest runs on from the note's last line, and the break
         // after the note comes after the rest, whether the note was written before it or not.
+        // Each line stands in the text, after the line before it.
         std::vector<pdf::layout::LoggedBreak> breaks;
-        EXPECT_TRUE(pdf::read_text(TestPdf{.pages = pages}.bytes(), kDocumentLimits, &breaks));
+        const auto read = pdf::read_text(TestPdf{.pages = pages}.bytes(), kDocumentLimits, &breaks);
+        ASSERT_TRUE(read);
         std::size_t rest_runs_on = 0;
+        std::size_t written = 0;
         for (std::size_t at = 0; at < breaks.size(); ++at) {
             if (at > 0) {
                 EXPECT_EQ(breaks[at - 1].next, breaks[at].line) << name << " " << at;
             }
+            const std::size_t found = read->text.find(breaks[at].next, written);
+            EXPECT_NE(found, std::string::npos) << name << ": " << breaks[at].next;
+            if (found != std::string::npos) written = found;
             rest_runs_on += breaks[at].line == last_line && breaks[at].next == rest &&
                             breaks[at].decision.joined &&
                             breaks[at].decision.rule == "note goes on over the turn";
