@@ -795,7 +795,16 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 line.body_baseline = baseline_of(segment);
                 line.text_baseline = text_baseline_of(segment);
             }
-            line.cells = line.cells || !(label || leader);
+            // A line set loosely, as before a word too long to break, spreads its words
+            // evenly, and blank paper above and below one of its spaces may part it there: a
+            // gap no wider than the spaces between the words before it, the last of them
+            // too, is one of them, and no cell of a table starts after it.
+            const double gap = segment.box.x0 - previous->box.x1;
+            const double within = kWordGap * segment.size;
+            const bool spread = previous->widest_word_space > 0 &&
+                                gap <= previous->widest_word_space + within &&
+                                gap <= previous->last_word_space + within;
+            line.cells = line.cells || !(label || leader || spread);
             if (line.parts == 1) {
                 line.second_start = segment.box.x0;
                 line.second_word_starts = segment.word_starts;

@@ -3798,6 +3798,8 @@ TEST(PdfParagraphs, RealPagesKeepTheirHeadingsItemsAddressesAndTablesApart) {
         {"p05-pdfminer-i1040nr.pdf",
          "10. Are the amounts on lines 4 and 8 the same?\n\u274f Yes. Skip lines 10 through 13"},
         {"p05-pdfminer-i1040nr.pdf",
+         "check the \u201cNo\u201d box.\n\u274f No. Enter the amount from line 5 . ."},
+        {"p05-pdfminer-i1040nr.pdf",
          "12. Total itemized deductions. Subtract line 11 from line 1.\nEnter the result here"},
         {"p27-unstr-list-item-example.pdf",
          "● What are product types?\n● What challenges may arise in development?\n"},
@@ -4156,10 +4158,11 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesUnderAHangingIndentRunsOnIntoItsOw
         {"Canizares, C. R., Grindlay, J. E., Hiltner, W. A., Liller, W., &",
          "McClintock, J. E. 1978, ApJ, 224, 39"},
         {"Djorgovski, S., & King, I. R. 1984, ApJ, 277, L49"},
-        {"Heiles, C., & Troland, T. H., 2003, ApJS, 145, 329, preprint", "doi:10.1086/381753"},
+        // Set loosely before an address too long to break, its spaces wide.
+        {"Heiles, C. & Troland, T. H., 2003, ApJS, preprint", "doi:10.1086/381753"},
         {"Kim, W.-T., Ostriker, E., & Stone, J. M., 2003, ApJ, 599, 1157"},
         {"King, I. R. 1966, AJ, 71, 276"},
-        {"King, I. R. 1975, Dynamics of Stellar Systems, Dordrecht:", "Reidel, 1975, 99"},
+        {"King, I. R. 1975, Dynamics of Stellar Systems, A. Hayli, Dordrecht:", "Reidel, 1975, 99"},
         {"King, I. R., Hedemann, E., Hodge, S. M., & White, R. E. 1968,", "AJ, 73, 456"},
     };
     const std::vector<std::vector<std::string>> right = {
