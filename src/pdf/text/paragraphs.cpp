@@ -999,6 +999,18 @@ bool ends_in_broken_address(std::string_view text) {
            (word.find("://") != std::string_view::npos || word.starts_with("www."));
 }
 
+/// Whether a text ends in a web address broken after a dot of its name, as "https://www." before
+/// "gnu.org/" on `next`, the line after it. An address that ends a sentence ends in a dot too,
+/// but what follows it is no rest of an address in small letters.
+bool ends_in_address_broken_at_dot(std::string_view text, std::string_view next) {
+    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
+    const std::string_view rest = next.substr(0, next.find(' '));
+    return word.ends_with('.') &&
+           (word.find("://") != std::string_view::npos || word.starts_with("www.")) &&
+           !rest.empty() && is_ascii_lower(static_cast<unsigned char>(rest.front())) &&
+           rest.find_first_of("./") != std::string_view::npos;
+}
+
 /// Whether a line holds only a number, a section or a web address that ends a sentence, as
 /// "18." after "on page" or "642(b)." after "section": it ends the sentence of the line before,
 /// whatever its letters, and wherever the line before put it.
@@ -2232,8 +2244,9 @@ void run_on(JoinedText& joined, std::string_view line,
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
     // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
     const bool broken_number = last == '-' && after_word && is_ascii_digit(first);
-    // A web address goes on after its slash.
-    const bool broken_address = ends_in_broken_address(text) && is_alphanumeric(first);
+    // A web address goes on after its slash, or after a dot of its name.
+    const bool broken_address = (ends_in_broken_address(text) && is_alphanumeric(first)) ||
+                                ends_in_address_broken_at_dot(text, line);
     if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
         if (logged) joined.hyphen_breaks.push_back(*logged);
