@@ -90,6 +90,10 @@ public:
 
     /// Whether `Glyph::ink` is needed, for which the fonts must be loaded.
     [[nodiscard]] virtual bool wants_ink() const { return false; }
+    /// Whether `Glyph::ink` is needed of the glyphs whose text reads as nothing, as a piece of a
+    /// tall delimiter or a root sign that its font maps to no character: they say nothing, but
+    /// their ink still stands on the page.
+    [[nodiscard]] virtual bool wants_ink_of_textless() const { return false; }
     /// Whether the device needs no more of an image than where it lies. The reader may then take
     /// images that cost much to read for empty ones of the same size, for the rest of the
     /// document, which must not be drawn afterwards.

@@ -207,7 +207,8 @@ public:
     void describe_to(Device& device) override {
         device_ = &device;
         outlines_.reset();
-        if (device.wants_ink()) outlines_.emplace(file_);
+        all_ink_ = device.wants_ink();
+        textless_ink_ = device.wants_ink_of_textless();
         if (device.only_places_images() && !images_emptied_) {
             empty_jpeg2000_images(file_);
             images_emptied_ = true;
@@ -369,8 +370,12 @@ public:
             glyph.downwards = Glyph::Downwards{.advance = *advance.down};
             state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);
         }
-        if (outlines_ && !glyph.is_type3)
+        const bool measured =
+            all_ink_ || (textless_ink_ && glyph.ligature.empty() && reads_as_nothing(glyph.text));
+        if (measured && !glyph.is_type3) {
+            if (!outlines_) outlines_.emplace(file_);
             glyph.ink = glyph.transform(outlines_->bounds(font, code));
+        }
         switch (span_.take(glyph.text)) {
             case SpanText::Part::Own:
                 draw_held_glyph();
@@ -520,8 +525,12 @@ private:
     /// Whether the images that cost much to read have been taken for empty ones.
     bool images_emptied_ = false;
     Device* device_ = nullptr;
-    /// Of the page, whose fonts it loads once.
+    /// Of the page, whose fonts it loads once, when the first glyph to be measured is met.
     std::optional<Outlines> outlines_;
+    /// Whether the device measures the ink of every glyph, or of those whose text reads as
+    /// nothing.
+    bool all_ink_ = false;
+    bool textless_ink_ = false;
     Scope scope_;
     std::vector<Saved> saved_;
     std::string actual_text_;

@@ -85,6 +85,14 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
     return text;
 }
 
+bool reads_as_nothing(std::string_view text) {
+    for (const char32_t c : CodePoints(text)) {
+        if (!is_control(c) && c != kReplacementCharacter && c != U'\uFFFE' && c != U'\uFFFF')
+            return false;
+    }
+    return true;
+}
+
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {
     if (text != "`" && text != "^" && text != "~") return false;
     constexpr CharCode kSimpleCodes = 256;

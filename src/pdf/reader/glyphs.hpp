@@ -25,6 +25,10 @@ namespace talvine::pdf {
 std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
                        std::string_view actual_text);
 
+/// Whether a glyph's text holds no character that a reader could read: none at all, or only
+/// control characters and the marks of characters that could not be read or of none.
+bool reads_as_nothing(std::string_view text);
+
 /// Whether a simple font names the glyph of `code` an accent where `text` is an ASCII character
 /// that looks like one, as the backtick that a grave accent reads as.
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text);

@@ -177,7 +177,10 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
         kept.text = glyph.ligature;
         kept.ligature = true;
     }
-    if (kept.text.empty()) return false;
+    if (kept.text.empty()) {
+        if (painted) keep_mark(glyph, around, kept.angle);
+        return false;
+    }
 
     const Point origin = glyph.transform.origin;
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
@@ -195,6 +198,23 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
     enter_last_glyph(*slot);
     if (annotated_) glyph_spots_.push_back({(em.x0 + em.x1) / 2, (em.y0 + em.y1) / 2});
     return true;
+}
+
+void TextImportDevice::keep_mark(const Glyph& glyph, const Surroundings& around,
+                                 std::int32_t angle) {
+    const Box ink = glyph.ink.cut_to(around.clip);
+    if (!ink.has_area() || !ink.is_finite() || marks_.size() >= kMaxInkMarks) return;
+    // The corners of its ink in the frame of its line, as `place` gives its origin.
+    const Point direction = course_of(glyph).direction;
+    const double unit = direction.length();
+    Box framed = Box::of_nothing();
+    for (const double x : {ink.x0, ink.x1}) {
+        for (const double y : {ink.y0, ink.y1}) {
+            framed.include({(direction.x * x + direction.y * y) / unit,
+                            (direction.x * y - direction.y * x) / unit});
+        }
+    }
+    marks_.push_back({framed, angle});
 }
 
 namespace {

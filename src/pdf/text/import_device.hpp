@@ -51,6 +51,15 @@ struct PdfGlyph {
     }
 };
 
+/// Where the ink of a glyph that reads as no text lies, as a piece of a tall delimiter or a root
+/// sign that its font maps to no character: it says nothing, but a line that holds it reaches
+/// as far as its ink does.
+struct InkMark {
+    /// In the frame of the lines of its direction, as `PdfGlyph::along` and `across`.
+    Box ink;
+    std::int32_t angle = 0;
+};
+
 /// A level line that may belong to a table.
 struct Rule {
     double x0 = 0;
@@ -84,6 +93,7 @@ public:
     /// Makes room for the glyphs of a page whose content takes `content_bytes`.
     void expect_content(std::size_t content_bytes);
 
+    [[nodiscard]] bool wants_ink_of_textless() const override { return true; }
     [[nodiscard]] bool only_places_images() const override { return true; }
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
@@ -105,11 +115,15 @@ public:
     [[nodiscard]] const PageRules& rules() const { return rules_; }
     /// In drawing order.
     [[nodiscard]] std::span<const PdfGlyph> glyphs() const { return glyphs_; }
+    /// Of the painted glyphs whose text reads as nothing, in drawing order.
+    [[nodiscard]] std::span<const InkMark> marks() const { return marks_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
     /// `painted`: whether the glyph leaves ink.
     bool keep(const Glyph& glyph, const Surroundings& around, PdfGlyph& kept, bool painted);
+    /// Keeps where the ink of a glyph whose text reads as nothing lies, within the clip.
+    void keep_mark(const Glyph& glyph, const Surroundings& around, std::int32_t angle);
     void add_rule(const Segment& segment);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
@@ -127,6 +141,7 @@ private:
     std::uint64_t chars_allowed_;
     std::uint64_t chars_used_ = 0;
     std::vector<PdfGlyph> glyphs_;
+    std::vector<InkMark> marks_;
     /// Origin in tenths and angle: with the text, what a glyph drawn twice over itself shares, as
     /// simulated bold draws it.
     struct Place {

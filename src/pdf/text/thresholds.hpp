@@ -45,6 +45,9 @@ inline constexpr std::size_t kMaxCovers = 4096;
 /// How many glyphs painted with no opacity a page may hold while it is not known whether anything
 /// drawn shows them: each is looked at by every shape painted near them.
 inline constexpr std::size_t kMaxUnshownGlyphs = 4096;
+/// How many glyphs that read as no text a page keeps the ink of: each is looked at by the lines
+/// near it.
+inline constexpr std::size_t kMaxInkMarks = 4096;
 /// How many of the shapes that a page paints are kept for such glyphs drawn after them.
 inline constexpr std::size_t kMaxPaintedShapes = 4096;
 /// How many comparisons of such a glyph with a shape painted near it a page may make.
