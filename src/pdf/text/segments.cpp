@@ -372,9 +372,52 @@ private:
     std::size_t across_glyphs_ = 0;
 };
 
+/// Lets the ink of each segment reach as far as that of the glyphs reading as no text that stand
+/// in its line: of the segments whose run along the line a mark lies in, or a space beside, the
+/// one that shares most of its height. A mark taller than a few lines of that size, as an
+/// ornament behind the text, is no piece of a line.
+void lend_ink_of_marks(std::vector<TextSegment>& segments, std::span<const InkMark> marks) {
+    if (marks.empty()) return;
+    std::vector<std::size_t> by_top;
+    double tallest = 0;
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        const Box& box = segments[index].box;
+        if (!box.has_area()) continue;
+        by_top.push_back(index);
+        tallest = std::max(tallest, box.y1 - box.y0);
+    }
+    std::ranges::sort(by_top, {}, [&](std::size_t index) { return segments[index].box.y0; });
+    for (const InkMark& mark : marks) {
+        const Box& ink = mark.ink;
+        auto at = std::ranges::lower_bound(by_top, ink.y0 - tallest, {}, [&](std::size_t index) {
+            return segments[index].box.y0;
+        });
+        TextSegment* holder = nullptr;
+        double most = 0;
+        for (; at != by_top.end() && segments[*at].box.y0 < ink.y1; ++at) {
+            TextSegment& segment = segments[*at];
+            const Box& box = segment.box;
+            const double beside = kWordGap * segment.size;
+            if (segment.angle != mark.angle || ink.x1 <= box.x0 - beside ||
+                ink.x0 >= box.x1 + beside) {
+                continue;
+            }
+            const double shared = std::min(ink.y1, box.y1) - std::max(ink.y0, box.y0);
+            if (shared > most) {
+                most = shared;
+                holder = &segment;
+            }
+        }
+        if (!holder || ink.y1 - ink.y0 > kMaxMarkHeight * holder->size) continue;
+        holder->reach_above = std::max(holder->reach_above, holder->box.y0 - ink.y0);
+        holder->reach_below = std::max(holder->reach_below, ink.y1 - holder->box.y1);
+    }
+}
+
 }  // namespace
 
-std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
+std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
+                                        std::span<const InkMark> textless) {
     const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
@@ -403,7 +446,9 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn) {
             writer.add(placed, parted, speck, blank);
         }
     }
-    return std::move(writer).finish();
+    std::vector<TextSegment> segments = std::move(writer).finish();
+    lend_ink_of_marks(segments, textless);
+    return segments;
 }
 
 std::int32_t turn_from(std::int32_t from, std::int32_t to) {

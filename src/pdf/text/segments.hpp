@@ -79,8 +79,10 @@ struct TextSegment {
 
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"
 /// after the character that they belong to. A line is also parted where it meets the gutter
-/// between two columns, which may be narrower than a column gap.
-std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs);
+/// between two columns, which may be narrower than a column gap. The ink of the glyphs that
+/// read as no text, `textless`, reaches as far in the segments whose lines hold them.
+std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs,
+                                        std::span<const InkMark> textless = {});
 
 /// Where the glyphs of a segment stand: its baseline, or where a segment without ink would have
 /// it under its box.

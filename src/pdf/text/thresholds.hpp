@@ -369,6 +369,10 @@ inline constexpr double kParagraphSpace = 0.2;
 /// whose ink would come closer than the usual step lets them: a point, a tenth of 10-point type,
 /// with room for rounding and for the em boxes that the ink is measured by.
 inline constexpr double kLineSkip = 0.12;
+/// The tallest ink of a glyph that reads as no text that a line holds, in sizes of its text: a
+/// root sign over a letter with a hat and a script. A taller one stands across lines, as a
+/// delimiter of a display, or behind them, as an ornament.
+inline constexpr double kMaxMarkHeight = 2.5;
 /// The step between baselines of one paragraph where there are too few lines to show the usual
 /// one: set text steps about 1.2.
 inline constexpr double kMaxRunningLineStep = 1.6;

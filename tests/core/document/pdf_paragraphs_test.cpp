@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -548,6 +549,124 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
+            << name;
+    }
+}
+
+/// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
+/// the starting key `key`, after four bytes of zeros.
+std::string type1_encrypted(std::string_view plain, std::uint16_t key) {
+    constexpr std::uint16_t kC1 = 52845;
+    constexpr std::uint16_t kC2 = 22719;
+    std::string cipher;
+    for (const char plain_byte : std::string(4, '\0') + std::string(plain)) {
+        const auto byte =
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(plain_byte) ^ (key >> 8));
+        key = static_cast<std::uint16_t>((byte + key) * kC1 + kC2);
+        cipher += static_cast<char>(byte);
+    }
+    return cipher;
+}
+
+/// A number of a Type 1 glyph program.
+std::string type1_number(int value) {
+    constexpr int kSmall = 107;
+    constexpr int kTwoBytes = 1131;
+    if (std::abs(value) <= kSmall) return {static_cast<char>(value + 139)};
+    EXPECT_LE(std::abs(value), kTwoBytes);
+    const int rest = std::abs(value) - (kSmall + 1);
+    return {static_cast<char>((rest >> 8) + (value > 0 ? 247 : 251)),
+            static_cast<char>(rest & 0xFF)};
+}
+
+/// An embedded Type 1 font, as objects 4 to 6, whose one glyph, at code 1, is a root sign as the
+/// extension fonts of TeX draw it: its ink hangs from its origin, 1.16 em down, and it advances
+/// 600 units. The font's map gives that code no text.
+std::vector<std::string> root_sign_font() {
+    // hsbw, rmoveto, rlineto, closepath, endchar: a wedge from its top at the origin.
+    const auto op = [](std::initializer_list<int> numbers, char command) {
+        std::string program;
+        for (const int number : numbers)
+            program += type1_number(number);
+        return program + command;
+    };
+    const std::string root = op({0, 600}, 13) + op({0, -700}, 21) + op({200, -460}, 5) +
+                             op({200, 580}, 5) + op({200, 580}, 5) + op({}, 9) + op({}, 14);
+    const std::string notdef = op({0, 0}, 13) + op({}, 14);
+    constexpr std::uint16_t kGlyphKey = 4330;
+    constexpr std::uint16_t kPrivateKey = 55665;
+    const auto glyph = [&](std::string_view name, const std::string& program) {
+        const std::string encrypted = type1_encrypted(program, kGlyphKey);
+        return fmt::format("/{} {} RD {} ND\n", name, encrypted.size(), encrypted);
+    };
+    const std::string clear =
+        "%!FontType1-1.0: TestRoot\n12 dict begin\n/FontName /TestRoot def\n/FontType 1 def\n"
+        "/PaintType 0 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -1160 "
+        "600 0} readonly def\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 1 "
+        "/root put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
+    const std::string hidden = type1_encrypted(
+        "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly "
+        "def\n/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n/lenIV 4 "
+        "def\n/BlueValues [] def\n/MinFeature {16 16} def\n/password 5839 def\n2 index "
+        "/CharStrings 2 dict dup begin\n" +
+            glyph(".notdef", notdef) + glyph("root", root) +
+            "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\nmark "
+            "currentfile closefile\n",
+        kPrivateKey);
+    const std::string trailer = repeated(std::string(64, '0') + "\n", 8) + "cleartomark\n";
+    return {fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestRoot /FirstChar 1 "
+                        "/LastChar 1 /Widths [600] /FontDescriptor << /Type /FontDescriptor "
+                        "/FontName /TestRoot /Flags 4 /FontBBox [0 -1160 600 0] /ItalicAngle 0 "
+                        "/Ascent 0 /Descent -1160 /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
+                        "/ToUnicode 6 0 R >>"),
+            pdf_stream(fmt::format("/Length1 {} /Length2 {} /Length3 {}", clear.size(),
+                                   hidden.size(), trailer.size()),
+                       clear + hidden + trailer),
+            pdf_stream("",
+                       "begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 "
+                       "beginbfchar <01> <> endbfchar endcmap")};
+}
+
+// A root sign whose font maps it to no text leaves no character, but its ink still pushes its
+// line down from the line above as one that reads as "√" does.
+TEST(PdfParagraphs, ARootSignThatReadsAsNothingStillPushesItsLineDown) {
+    // A paragraph's first line, a second with a subscript whose foot lies 3.4 units under it, a
+    // third `down` under the second that holds a root sign, and a last line. The sign, /R, is set
+    // in `size` with its top `rise` over the third line's baseline.
+    const auto paragraph = [](double down, double size, double rise) {
+        const double baseline = 168 - down;
+        const std::string start = "at another width ";
+        const double sign = 20 + helvetica_width(start);
+        return show(20, 180, kParagraph[0]) +
+               "BT /F 10 Tf 20 168 Td (run on into one another, so that a hand x) Tj /F 7 Tf -2 "
+               "Ts (j) Tj /F 10 Tf 0 Ts ( writes them) Tj ET\n" +
+               fmt::format(
+                   "BT /F 10 Tf 20 {} Td ({}) Tj {} 0 Td (2 can wrap them anew where it "
+                   "needs) Tj ET\n",
+                   baseline, start, sign + 6 - 20) +
+               fmt::format("BT /R {} Tf {} {} Td <01> Tj ET\n", size, sign, baseline + rise) +
+               show(20, baseline - kLineStep, "to, and then it ends.");
+    };
+    const std::string first =
+        kParagraph[0] + " run on into one another, so that a hand xj writes them";
+    const std::string second =
+        "at another width 2 can wrap them anew where it needs to, and then it ends.";
+    const std::vector<std::string> objects = root_sign_font();
+    const ReadCase cases[] = {
+        // The sign's top a unit under the subscript's foot, as TeX sets lines whose ink would
+        // come closer.
+        {"a root sign in the next line", paragraph(14.3, 10, 9.9), first + " " + second},
+        // Six units of blank paper more.
+        {"blank paper over a root sign", paragraph(20.3, 10, 9.9), first + "\n" + second},
+        // The same blank paper, with a sign three lines tall reaching up into the line above.
+        {"blank paper beside a sign across lines", paragraph(20.3, 30, 22), first + "\n" + second},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {content}, .objects = objects, .fonts = "/R 4 0 R"}.bytes(),
+                      kDocumentLimits)),
+                  expected)
             << name;
     }
 }
