@@ -123,12 +123,19 @@ public:
         };
         const std::uint64_t filled =
             std::min(pixels_, pixels_across(clip_x0, clip_x1) * pixels_across(clip_y0, clip_y1));
-        tiled_too_finely |=
-            static_cast<std::uint64_t>(span(x0, x1)) * static_cast<std::uint64_t>(span(y0, y1)) >
-            filled;
-        return drew_too_much() ||
-               SplashOutputDev::tilingPatternFill(state, interpreter, catalog, pattern, matrix, x0,
-                                                  y0, x1, y1, x_step, y_step);
+        const std::uint64_t tiles =
+            static_cast<std::uint64_t>(span(x0, x1)) * static_cast<std::uint64_t>(span(y0, y1));
+        tiled_too_finely |= tiles > filled;
+        if (drew_too_much() ||
+            SplashOutputDev::tilingPatternFill(state, interpreter, catalog, pattern, matrix, x0, y0,
+                                               x1, y1, x_step, y_step)) {
+            return true;
+        }
+        // Tiles that Splash does not draw into one bitmap, as those with gaps between them, the
+        // interpreter draws one by one from their content, where it never asks whether to stop:
+        // each costs as much as a fill of tiles drawn here.
+        drawings.add(tiles * kTileDrawings);
+        return drew_too_much();
     }
 
     void drawImageMask(GfxState* state, Object* ref, Stream* data, int width, int height,

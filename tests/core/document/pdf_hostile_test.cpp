@@ -316,15 +316,17 @@ TEST(HostilePdf, WhatATileOfAPatternDrawsIsBoundedWhereItIsDrawn) {
     }
 }
 
-/// A page that shows "x" and fills itself with a pattern of square tiles `step` wide, which draw
-/// with the pattern itself where it `names_itself`.
-TestPdf tiled(std::string_view step, bool names_itself) {
+/// A page that shows "x" and fills itself with a pattern of square tiles `step` apart, which draw
+/// with the pattern itself where it `names_itself`. Each tile is `width` wide, as wide as the step
+/// without it; a narrower tile leaves a gap.
+TestPdf tiled(std::string_view step, bool names_itself, std::string_view width = {}) {
     const std::string resources = "/Pattern << /P 4 0 R >>";
-    const std::string tile = fmt::format("0 0 {0} {0} re f", step);
+    const std::string_view side = width.empty() ? step : width;
+    const std::string tile = fmt::format("0 0 {0} {0} re f", side);
     return {{show(20, 100, "x") + "/Pattern cs /P scn 0 0 300 200 re f"},
             {pdf_stream(fmt::format("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 {0} {0}] "
-                                    "/XStep {0} /YStep {0} /Resources << {1} >>",
-                                    step, names_itself ? resources : ""),
+                                    "/XStep {1} /YStep {1} /Resources << {2} >>",
+                                    side, step, names_itself ? resources : ""),
                         names_itself ? "/Pattern cs /P scn " + tile : tile)},
             resources};
 }
@@ -385,6 +387,13 @@ TEST(HostilePdf, WhatAFewBytesAskTheReaderToDoIsBoundedByWhatTheyHold) {
              return pdf;
          }(),
          "ok", "pixel_limit: PDF 图案平铺超过像素限制"},
+        // Tiles with gaps between them are drawn one by one by the interpreter, each from its
+        // own content: 60,000 of them, a unit apart, each filled with themselves.
+        {"tiles of 0.9 units a unit apart", tiled("1", false, "0.9"), "ok",
+         "archive_limit: PDF 页面绘图指令过多"},
+        {"tiles of 0.001 units a unit apart filled with themselves", tiled("1", true, "0.001"),
+         "ok", "archive_limit: PDF 页面绘图指令过多"},
+        {"tiles of 0.9 units 2 units apart", tiled("2", false, "0.9"), "ok", "ok"},
         {"tiles of 2 units filled with themselves", tiled("2", true), "ok", "ok"},
         {"tiles of 0.001 units filled with themselves", tiled("0.001", true), "ok",
          "pixel_limit: PDF 图案平铺超过像素限制"},
