@@ -503,6 +503,11 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const std::string subscript =
         "(run on into one another, so that a hand x) Tj /F 7 Tf -2 Ts "
         "(j) Tj /F 10 Tf 0 Ts ( writes them) Tj";
+    // One lowered further, which stands as a script of its letter: its foot lies 4.4 units
+    // under the line, where the line's box reaches 2.
+    const std::string script =
+        "(run on into one another, so that a hand x) Tj /F 7 Tf -3 Ts "
+        "(j) Tj /F 10 Tf 0 Ts ( writes them) Tj";
     const std::string start = "at another width ";
     const double capital = 20 + helvetica_width(start);
     // The root sign hangs from the bar over its radicand, 9.9 units over its line, which TeX
@@ -524,6 +529,8 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const std::string wrap = "(at another width can wrap them anew where it needs) Tj";
     const std::string with_subscript =
         kParagraph[0] + " run on into one another, so that a hand xj writes them";
+    const std::string with_script =
+        kParagraph[0] + " run on into one another, so that a hand x_{j} writes them";
     const std::string rooted =
         "at another width √2 can wrap them anew where it needs to, and then it ends.";
     const std::string logo =
@@ -536,6 +543,8 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const ReadCase cases[] = {
         {"a root sign in the next line", paragraph(subscript, 14.3, radicand, root(14.3)),
          with_subscript + " " + rooted},
+        {"a root sign under a script", paragraph(script, 15.3, radicand, root(15.3)),
+         with_script + " " + rooted},
         {"a lowered letter", paragraph(plain, kLineStep, lowered), after_two + " " + logo},
         {"a raised piece in the line before", paragraph(raised, kLineStep, wrap),
          with_mark + " " + after_mark},
