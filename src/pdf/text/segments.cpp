@@ -129,6 +129,42 @@ std::optional<std::vector<PdfGlyph>> size_marks_of_no_width(std::span<const PdfG
     return sized;
 }
 
+/// How many glyphs take each of some values, as their size or their baseline, in the order the
+/// values are first seen, which decides between values counted alike.
+class Tally {
+public:
+    void add(double value) {
+        auto found = std::ranges::find(counts_, value, &Count::value);
+        if (found == counts_.end()) found = counts_.insert(found, {value, 0});
+        ++found->count;
+        ++total_;
+        const auto at = static_cast<std::size_t>(found - counts_.begin());
+        const Count& most = counts_[most_];
+        if (found->count > most.count || (found->count == most.count && at < most_)) most_ = at;
+    }
+
+    void clear() {
+        counts_.clear();
+        total_ = 0;
+        most_ = 0;
+    }
+
+    /// The value counted most; call only once a value is counted.
+    [[nodiscard]] double most() const { return counts_[most_].value; }
+
+    /// Whether more than half of all that are counted take the value counted most.
+    [[nodiscard]] bool most_holds_half() const { return 2 * counts_[most_].count > total_; }
+
+private:
+    struct Count {
+        double value;
+        std::size_t count;
+    };
+    std::vector<Count> counts_;
+    std::size_t total_ = 0;
+    std::size_t most_ = 0;
+};
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
@@ -172,7 +208,6 @@ public:
             word_spaces_ = 0;
             sizes_.clear();
             acrosses_.clear();
-            across_glyphs_ = 0;
             lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
@@ -208,8 +243,16 @@ public:
                 small_since_ = 0;
             }
             if (!speck) add_pitch(segment, glyph);
-            if (!speck) count_size(segment, glyph.size);
-            if (!speck) count_across(segment, glyph.across);
+            if (!speck) {
+                // The body size is the size counted most, and the text stands on the baseline
+                // that holds more than half of the glyphs.
+                sizes_.add(glyph.size);
+                segment.body_size = sizes_.most();
+                acrosses_.add(glyph.across);
+                segment.text_baseline = acrosses_.most_holds_half()
+                                            ? acrosses_.most()
+                                            : std::numeric_limits<double>::quiet_NaN();
+            }
             if (!speck && !(glyph.size <= baseline_size_)) {
                 segment.baseline = glyph.across;
                 baseline_size_ = glyph.size;
@@ -261,28 +304,6 @@ public:
 
 private:
     [[nodiscard]] const std::string& text() const { return segments_.back().text; }
-
-    /// Counts a glyph of `size` in the open segment, whose body size is the size counted most.
-    void count_size(TextSegment& segment, double size) {
-        auto found = std::ranges::find(sizes_, size, &SizeCount::size);
-        if (found == sizes_.end()) found = sizes_.insert(found, {size, 0});
-        ++found->count;
-        const auto most = std::ranges::max_element(sizes_, {}, &SizeCount::count);
-        segment.body_size = most->size;
-    }
-
-    /// Counts a glyph on the baseline at `across` in the open segment, whose text stands on the
-    /// baseline that holds more than half of its glyphs.
-    void count_across(TextSegment& segment, double across) {
-        auto found = std::ranges::find(acrosses_, across, &AcrossCount::across);
-        if (found == acrosses_.end()) found = acrosses_.insert(found, {across, 0});
-        ++found->count;
-        ++across_glyphs_;
-        const auto most = std::ranges::max_element(acrosses_, {}, &AcrossCount::count);
-        segment.text_baseline = 2 * most->count > across_glyphs_
-                                    ? most->across
-                                    : std::numeric_limits<double>::quiet_NaN();
-    }
 
     /// Keeps the pitch of the open segment while its glyphs with ink all advance alike. The
     /// number of a line of code in smaller type, a space before it, as where a listing numbers
@@ -357,19 +378,9 @@ private:
     /// How many of its `word_starts` the open segment has, and how many words after its first.
     std::size_t words_started_ = 0;
     std::size_t word_spaces_ = 0;
-    /// How many glyphs with ink of each size the open segment has, in the order first seen.
-    struct SizeCount {
-        double size;
-        std::size_t count;
-    };
-    std::vector<SizeCount> sizes_;
-    /// How many glyphs with ink the open segment has on each baseline, in the order first seen.
-    struct AcrossCount {
-        double across;
-        std::size_t count;
-    };
-    std::vector<AcrossCount> acrosses_;
-    std::size_t across_glyphs_ = 0;
+    /// The sizes and the baselines of the open segment's glyphs with ink.
+    Tally sizes_;
+    Tally acrosses_;
 };
 
 /// Lets the ink of each segment reach as far as that of the glyphs reading as no text that stand
