@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -433,6 +436,100 @@ bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double 
            space_after >= -kMaxKern * next->size && space_after <= kMaxSpaceBesideSign * next->size;
 }
 
+/// A run that moves to the baseline of its base as one glyph of a script, or a glyph of a run
+/// that moves there as text.
+struct Moving {
+    /// The baseline it goes to, and what it is there.
+    std::size_t group;
+    PdfGlyph glyph;
+    Base base;
+    /// Whether it leads the text of its base rather than following it.
+    bool leads;
+    /// The baseline it leaves, and the glyphs of it that it carries.
+    std::size_t from_group;
+    std::span<const PdfGlyph> from;
+    bool script;
+};
+
+/// Where the text of each glyph that a script carries ends in its text, after its mark.
+std::vector<std::size_t> glyph_ends(const Moving& script) {
+    std::vector<std::size_t> ends;
+    std::size_t end = script.glyph.text.size();
+    for (const PdfGlyph& glyph : script.from)
+        end -= glyph.text.size();
+    end -= document::as_notation("}").size();
+    for (const PdfGlyph& glyph : script.from)
+        ends.push_back(end += glyph.text.size());
+    return ends;
+}
+
+/// `moving` with each run whose base moves too gone where its base goes: left on the baseline
+/// that its base leaves, it would read as a line of its own. A script of a script, as "C" in
+/// "A_{B_{C}}" or a prime on a lowered label, and text that follows a script go into that script
+/// after their base's text; a script of text that moves goes where that text goes. A mark that
+/// leads a script stays where it is.
+std::vector<Moving> follow_moving_bases(const std::vector<Group>& groups,
+                                        std::vector<Moving> moving) {
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    // Which of `moving` carries each glyph that leaves its baseline.
+    std::vector<std::vector<std::size_t>> carrier(groups.size());
+    for (std::size_t index = 0; index < moving.size(); ++index) {
+        const Moving& run = moving[index];
+        std::vector<std::size_t>& of_group = carrier[run.from_group];
+        of_group.resize(groups[run.from_group].size(), kNone);
+        const auto first =
+            static_cast<std::size_t>(run.from.data() - groups[run.from_group].data());
+        std::fill_n(of_group.begin() + static_cast<std::ptrdiff_t>(first), run.from.size(), index);
+    }
+    const auto carrier_of = [&](const Base& base) {
+        const std::vector<std::size_t>& of_group = carrier[base.group];
+        const auto at = static_cast<std::size_t>(base.glyph - groups[base.group].data());
+        return at < of_group.size() ? of_group[at] : kNone;
+    };
+    std::vector<std::size_t> parent(moving.size());
+    std::vector<std::size_t> depth(moving.size(), 0);
+    for (std::size_t index = 0; index < moving.size(); ++index)
+        parent[index] = carrier_of(moving[index].base);
+    for (std::size_t index = 0; index < moving.size(); ++index) {
+        for (std::size_t up = parent[index]; up != kNone && depth[index] < kMaxScriptDepth;
+             up = parent[up]) {
+            ++depth[index];
+        }
+    }
+    // The deepest first, so that a script holds its own scripts before it goes into its base's.
+    std::vector<std::size_t> order(moving.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, std::greater<>(),
+                             [&](std::size_t index) { return depth[index]; });
+    std::vector<std::vector<std::size_t>> ends(moving.size());
+    std::vector<bool> nested(moving.size(), false);
+    for (const std::size_t index : order) {
+        const std::size_t up = parent[index];
+        const Moving& run = moving[index];
+        if (up == kNone || depth[index] >= kMaxScriptDepth || !moving[up].script || run.leads)
+            continue;
+        Moving& host = moving[up];
+        if (ends[up].empty()) ends[up] = glyph_ends(host);
+        const auto at = static_cast<std::size_t>(run.base.glyph - host.from.data());
+        host.glyph.text.insert(ends[up][at], run.glyph.text);
+        for (std::size_t after = at; after < ends[up].size(); ++after)
+            ends[up][after] += run.glyph.text.size();
+        host.glyph.advance = std::max(host.glyph.advance, run.glyph.end() - host.glyph.along);
+        nested[index] = true;
+    }
+    // The shallowest first, so that text that moves has its place before its scripts follow it.
+    for (const std::size_t index : std::views::reverse(order)) {
+        const std::size_t up = parent[index];
+        if (!nested[index] && up != kNone && !moving[up].script && !nested[up])
+            moving[index].group = moving[up].group;
+    }
+    std::vector<Moving> kept;
+    for (std::size_t index = 0; index < moving.size(); ++index) {
+        if (!nested[index]) kept.push_back(std::move(moving[index]));
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
@@ -627,7 +724,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
 std::vector<Group> attach_scripts(std::vector<Group> groups) {
     // Runs that move to the baseline of their base, as scripts or as text. They leave their own
     // once every base is found, among the glyphs as the baselines first held them.
-    std::vector<std::pair<std::size_t, PdfGlyph>> scripts;
+    std::vector<Moving> moving;
     std::vector<std::vector<bool>> lent(groups.size());
     ScriptLines lines{groups, {}};
     for (const Group& group : groups)
@@ -642,10 +739,12 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
             if (base && is_script_of(*base->glyph, run.front())) {
                 const double along =
                     before ? base->glyph->end() : leading_script_start(*base->glyph, run);
-                scripts.emplace_back(base->group, as_script(*base->glyph, run, along));
+                moving.push_back({base->group, as_script(*base->glyph, run, along), *base, !before,
+                                  index, run, true});
             } else if (base) {
                 for (const PdfGlyph& glyph : run)
-                    scripts.emplace_back(base->group, glyph);
+                    moving.push_back(
+                        {base->group, glyph, *base, !before, index, std::span(&glyph, 1), false});
             }
             if (base) {
                 const auto first = static_cast<std::size_t>(run.data() - groups[index].data());
@@ -654,6 +753,9 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
             rest = rest.subspan(run.size());
         }
     }
+    std::vector<std::pair<std::size_t, PdfGlyph>> scripts;
+    for (Moving& run : follow_moving_bases(groups, std::move(moving)))
+        scripts.emplace_back(run.group, std::move(run.glyph));
     move_glyphs(groups, lent, std::move(scripts));
     // A baseline that lent all its glyphs is no line of the page: it shows no gutter.
     std::erase_if(groups, [](const Group& group) { return group.empty(); });

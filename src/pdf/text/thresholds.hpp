@@ -100,6 +100,8 @@ inline constexpr double kMaxScriptOverlap = 0.2;
 /// How many baselines away, and how many glyphs back, the base of a script is looked for.
 inline constexpr std::size_t kBaselineReach = 2;
 inline constexpr std::ptrdiff_t kGlyphReach = 3;
+/// How many scripts deep a script of a script is read into its base's.
+inline constexpr std::size_t kMaxScriptDepth = 4;
 /// What a script's shift counts, against its gap, in choosing between bases.
 inline constexpr double kShiftWeight = 0.1;
 /// A piece of an inline formula set off its line, as an accent over a capital, a limit under an

@@ -100,6 +100,32 @@ TEST(PdfText, ALineWeighsItsTextAndNotTheMarksAboutItsScripts) {
         EXPECT_EQ(pdf::weight_of(text), weight) << text;
 }
 
+TEST(PdfText, AScriptOfAScriptGoesWithItsBase) {
+    // "in A" ends at 37.23; a subscript "B" in 7.5 points after it ends at 42.23, and a script of
+    // it in 6 points follows. A prime in 5 points is raised off a label lowered after "[", as a
+    // bar level is written, where the label leaves the prime on the line's baseline, too far
+    // after the "[" to be a script of it. A figure set under a subscript, too little lower to be a
+    // script of it, is text of that subscript; an earlier subscript "Z" holds the subscripts'
+    // baseline up, so that the figure has one of its own. A lowered letter that joins its line as
+    // text takes its superscript along.
+    const std::string in_a = show(20, 100, "in A") + show(37.23, 97.6, "B", 7.5);
+    const std::pair<std::string, std::string> cases[] = {
+        {in_a + show(42.23, 95.7, "C", 6) + show(47.5, 100, "\\)."), "in A_{B_{C}})."},
+        {in_a + show(42.23, 101.6, "C", 6) + show(47.5, 100, "\\)."), "in A_{B^{C}})."},
+        {show(20, 100, "in [") + show(34.5, 97.66, "C", 7) + show(39.55, 100.66, "'", 5) +
+             show(44.5, 100, "liebt"),
+         "in [_{C^{’}} liebt"},
+        {show(20, 100, "g") + show(25.56, 97.8, "Z", 7) + show(33, 100, "g") +
+             show(38.56, 97.5, "s", 7) + show(42.06, 96.25, "2", 5) + show(46, 100, "\\)"),
+         "g_{Z} g_{s2})"},
+        {show(20, 100, "u") + show(26.06, 98.12, "H", 7) + show(31.65, 100.11, "i", 5) +
+             show(40, 100, "is"),
+         "uH^{i} is"},
+    };
+    for (const auto& [content, expected] : cases)
+        EXPECT_EQ(read({{content}}), expected) << content;
+}
+
 TEST(PdfText, AMarkThatStartsALineLeadsTheTextAfterIt) {
     // The number of a footnote or of an affiliation has nothing before it to be a script of. With
     // no text near after it, where the text runs on under it, where it is a line of smaller type
