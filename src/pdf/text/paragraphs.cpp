@@ -991,23 +991,30 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     return lines;
 }
 
+/// Whether a word is a web address, as "https://…" or "www.…".
+bool is_web_address(std::string_view word) {
+    return word.find("://") != std::string_view::npos || word.starts_with("www.");
+}
+
+std::string_view last_word_of(std::string_view text) {
+    return text.substr(text.find_last_of(' ') + 1);
+}
+
 /// Whether a text ends in a web address broken after a slash, as "https://" or
 /// "www.example.gov/online/" before the rest of it on the next line.
 bool ends_in_broken_address(std::string_view text) {
-    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
-    return word.ends_with('/') &&
-           (word.find("://") != std::string_view::npos || word.starts_with("www."));
+    const std::string_view word = last_word_of(text);
+    return word.ends_with('/') && is_web_address(word);
 }
 
 /// Whether a text ends in a web address broken after a dot of its name, as "https://www." before
 /// "gnu.org/" on `next`, the line after it. An address that ends a sentence ends in a dot too,
 /// but what follows it is no rest of an address in small letters.
 bool ends_in_address_broken_at_dot(std::string_view text, std::string_view next) {
-    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
+    const std::string_view word = last_word_of(text);
     const std::string_view rest = next.substr(0, next.find(' '));
-    return word.ends_with('.') &&
-           (word.find("://") != std::string_view::npos || word.starts_with("www.")) &&
-           !rest.empty() && is_ascii_lower(static_cast<unsigned char>(rest.front())) &&
+    return word.ends_with('.') && is_web_address(word) && !rest.empty() &&
+           is_ascii_lower(static_cast<unsigned char>(rest.front())) &&
            rest.find_first_of("./") != std::string_view::npos;
 }
 
@@ -1019,7 +1026,7 @@ bool is_lone_reference(std::string_view text) {
         return false;
     }
     const bool figures = std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; });
-    return figures || text.starts_with("www.") || text.find("://") != std::string_view::npos;
+    return figures || is_web_address(text);
 }
 
 /// Whether the text of `line` plainly goes on in `next`, whatever the lines around them: a word
@@ -1037,7 +1044,7 @@ bool goes_on(const PrintedLine& line, const PrintedLine& next) {
 /// Whether a text ends in a word of small letters, as a sentence does that goes on past the end
 /// of its line, unlike the row of a table or a heading.
 bool ends_in_small_word(std::string_view text) {
-    const std::string_view word = text.substr(text.find_last_of(' ') + 1);
+    const std::string_view word = last_word_of(text);
     if (word.empty()) return false;
     for (const char32_t c : CodePoints(word)) {
         if (!is_lowercase(c) || !is_alphabetic(c)) return false;
