@@ -515,6 +515,7 @@ std::vector<Moving> follow_moving_bases(const std::vector<Group>& groups,
         for (std::size_t after = at; after < ends[up].size(); ++after)
             ends[up][after] += run.glyph.text.size();
         host.glyph.advance = std::max(host.glyph.advance, run.glyph.end() - host.glyph.along);
+        host.glyph.reach_over(run.glyph.ink_top(), run.glyph.ink_foot());
         nested[index] = true;
     }
     // The shallowest first, so that text that moves has its place before its scripts follow it.

@@ -508,6 +508,10 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const std::string script =
         "(run on into one another, so that a hand x) Tj /F 7 Tf -3 Ts "
         "(j) Tj /F 10 Tf 0 Ts ( writes them) Tj";
+    // A script of that script, lowered 2 units more in 5 points: its foot lies 6 units under.
+    const std::string deeper =
+        "(run on into one another, so that a hand x) Tj /F 7 Tf -3 Ts "
+        "(j) Tj /F 5 Tf -5 Ts (k) Tj /F 10 Tf 0 Ts ( writes them) Tj";
     const std::string start = "at another width ";
     const double capital = 20 + helvetica_width(start);
     // The root sign hangs from the bar over its radicand, 9.9 units over its line, which TeX
@@ -545,6 +549,9 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
          with_subscript + " " + rooted},
         {"a root sign under a script", paragraph(script, 15.3, radicand, root(15.3)),
          with_script + " " + rooted},
+        {"a root sign under a script of a script", paragraph(deeper, 16.9, radicand, root(16.9)),
+         kParagraph[0] + " run on into one another, so that a hand x_{j_{k}} writes them " +
+             rooted},
         {"a lowered letter", paragraph(plain, kLineStep, lowered), after_two + " " + logo},
         {"a raised piece in the line before", paragraph(raised, kLineStep, wrap),
          with_mark + " " + after_mark},
