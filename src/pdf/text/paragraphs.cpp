@@ -1982,6 +1982,49 @@ private:
         return true;
     }
 
+    /// Whether the line of `b`, which ends a sentence, is the first line of a paragraph that goes
+    /// on under it: it reaches its measure, and does not merely stop where a long first word of
+    /// the next line would not have fitted, and that measure is the edge at which the lines of
+    /// its block end together, as justified lines do, the next line among them, or that of a
+    /// column of the document's running text; the next line starts where it starts, and opens no
+    /// note or numbered entry of its own. A ragged column shows no such edge, however near its
+    /// longest lines come to one another. Verse, and entries of a line each, may fill a
+    /// justified measure too, each line its sentence: a line of the block under this one that
+    /// reaches the measure and ends none, or one that falls short of it and ends its sentence,
+    /// as a paragraph's last line does, or one before the indented first line of the next
+    /// paragraph, shows that the paragraph goes on; a short line that ends none is a label.
+    [[nodiscard]] bool opens_paragraph(const Break& b) const {
+        const std::size_t index = b.index;
+        const PrintedLine& line = b.line;
+        const double start = kStartTolerance * line.size;
+        const double edge = kJustifiedEdge * line.size;
+        const Block& block = blocks_[index];
+        const bool justified = block.shared && block.edge - line.box.x1 <= edge &&
+                               is_full(index + 1) && std::abs(b.next.box.x1 - line.box.x1) <= edge;
+        const bool in_column = fills_column(index) && column_edges_[index] - line.box.x1 <= edge;
+        // A note opens with its raised mark, and a row or an entry of a list with its number.
+        static const std::string kNoteMark = document::as_notation("^{");
+        const bool next_opens_entry =
+            b.next.text.starts_with(kNoteMark) || starts_with_number(b.next.text);
+        if (!is_full(index) || std::abs(b.indent) > start || !(justified || in_column) ||
+            next_opens_entry) {
+            return false;
+        }
+        // A Chinese or Japanese stop at the end of this line may reach past the column's edge.
+        const double measure = in_column ? column_edges_[index] : line.box.x1;
+        for (std::size_t at = index + 1; at < block.lines.end; ++at) {
+            const PrintedLine& under = lines_[at];
+            const bool reaches = measure - under.box.x1 <= edge;
+            if (!ends_sentence(under.text, /*clauses=*/false)) return reaches;
+            if (!reaches) return true;
+            if (at + 1 == block.lines.end) return false;
+            const double indent = lines_[at + 1].box.x0 - under.box.x0;
+            if (indent > start) return indent <= kMaxIndent * line.size;
+            if (-indent > start) return false;
+        }
+        return false;
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -2193,13 +2236,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              !ends_sentence(first.text));
          }},
         // A line set apart above that ends a sentence, before one that starts another, is a
-        // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does.
+        // heading that ends in a full stop, as "Line 8—Wages, salaries, tips, etc." does, which
+        // may reach as far as the longest lines of a ragged column under it; the first line of
+        // a paragraph that fills the measure of a justified one is none.
         {"heading with a full stop",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
              const bool set_apart =
                  index == 0 || !p.in_step(index - 1) || !same_size(p.lines_[index - 1], b.line);
-             return apart_if(b.sentence_ends && set_apart && !b.next_lowercase);
+             return apart_if(b.sentence_ends && set_apart && !b.next_lowercase &&
+                             !p.opens_paragraph(b));
          }},
         // An entry of contents ends in its page, set further from its title than the title's
         // words are from one another, and the next entry starts with its own number.

@@ -1438,6 +1438,109 @@ TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
     }
 }
 
+TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence) {
+    // The break after the line that ends in `end`, as "joined" or "kept" and its rule, and the
+    // text of the page; a text that ends in a line feed is the start of the page's.
+    const auto read_break = [](const std::string& content, std::string_view end) {
+        const Bytes pdf = TestPdf{.pages = {content}, .fonts = std::string(kChinese)}.bytes();
+        std::vector<pdf::layout::LoggedBreak> breaks;
+        EXPECT_TRUE(pdf::read_text(pdf, kDocumentLimits, &breaks));
+        std::string decision = "(not logged)";
+        for (const pdf::layout::LoggedBreak& logged : breaks) {
+            if (logged.line.ends_with(end)) {
+                decision = fmt::format("{} {}", logged.decision.joined ? "joined" : "kept",
+                                       logged.decision.rule);
+            }
+        }
+        return std::pair(decision,
+                         summary(document::import_text("test.pdf", pdf, kDocumentLimits)));
+    };
+    // Justified to x = 280, its first line ending a sentence where the measure ends.
+    const std::string paragraph =
+        "A hand writes the lines of a page anew to fit its own paper. So a line that ends a "
+        "sentence where the measure ends runs on into the next line as any other line of its "
+        "paragraph does, and only a heading keeps its own line.";
+    const std::string two_lines =
+        "A hand writes the lines of a page anew to fit its own paper. "
+        "Then each line that ends where its measure ends runs on.";
+    const std::string next_first = "The next paragraph starts further in, as its first line is";
+    const std::string next_second =
+        "indented, and the lines that follow it start at the edge of the";
+    // A heading of a narrow ragged column that reaches as far as the column's lines, and ends
+    // where the next line does: the first word of the next line would not have fitted after it
+    // either.
+    const std::vector<std::string> ragged = {"Line 8-Wages, salaries, tips etc.",
+                                             "Enter the total of your effectively",
+                                             "connected wages, salaries, tips and",
+                                             "the like. For most people, the",
+                                             "amount to enter on this line should",
+                                             "be shown in box 1 of their Forms",
+                                             "W-2."};
+    // Entries of a line each, numbered, that fill the measure and end their sentences: the
+    // first keeps its line, whatever the rules for lines not set apart do with the others.
+    const std::vector<std::string> entries = {
+        "1 The first entry of the list is set to the width of the page.",
+        "2 The second entry of the list is as wide as the first one is.",
+        "3 The third entry of the list fills the line as the others do."};
+    // Verse whose lines are all of one width, each its sentence.
+    const std::u32string_view verse[] = {U"万里赴戎机，关山度若飞。", U"朔气传金柝，寒光照铁衣。",
+                                         U"将军百战死，壮士十年归。"};
+    std::string stanza;
+    for (std::size_t line = 0; line < std::size(verse); ++line)
+        stanza += show_chinese(20, 180 - 16 * static_cast<double>(line), verse[line]);
+    // Notes, each after its raised number, the first a line that fills the measure.
+    const std::string notes = show(16, 136, "1", 7) +
+                              justified(entries[0].substr(2), 20, 132, 260, 10, false) +
+                              show(16, 124, "2", 7) + justified(paragraph, 20, 120, 260);
+    std::string numbered;
+    for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+        numbered += justified(entries[entry], 20, 132 - kLineStep * static_cast<double>(entry), 260,
+                              10, /*ends=*/false);
+    }
+    const struct {
+        const char* name;
+        std::string content;
+        std::string end;
+        std::string decision;
+        std::string text;
+    } cases[] = {
+        {"a paragraph under blank paper",
+         lines_at(20, 180, kParagraph) + justified(paragraph, 20, 132, 260), "own paper.",
+         "joined paragraph goes on", kJoined + "\n" + paragraph},
+        {"a paragraph of two full lines before an indented one",
+         lines_at(20, 180, kParagraph) + justified(two_lines, 20, 132, 260, 10, false) +
+             justified(next_first, 32, 108, 248, 10, false) +
+             justified(next_second, 20, 96, 260, 10, false) + show(20, 84, "text again."),
+         "own paper.", "joined paragraph goes on",
+         kJoined + "\n" + two_lines + "\n" + next_first + " " + next_second + " text again."},
+        {"a heading of a ragged column", lines_at(20, 180, ragged), "etc.",
+         "kept heading with a full stop",
+         ragged[0] + "\n" + join(std::span(ragged).subspan(1), " ")},
+        {"a short heading over a paragraph",
+         lines_at(20, 180, kParagraph) +
+             lines_at(20, 138, {"Wages, salaries, tips and the like."}) +
+             justified(paragraph, 20, 126, 260),
+         "like.", "kept room for the next word",
+         kJoined + "\nWages, salaries, tips and the like.\n" + paragraph},
+        {"numbered entries",
+         lines_at(20, 180, kParagraph) + numbered +
+             lines_at(20, 132 - 3 * kLineStep, {"4 The last entry is short."}),
+         "page.", "kept heading with a full stop", kJoined + "\n" + entries[0] + "\n"},
+        {"verse", stanza, "关山度若飞。", "kept heading with a full stop",
+         to_utf8(verse[0]) + "\n"},
+        {"notes", lines_at(20, 180, kParagraph) + notes, "page.", "kept heading with a full stop",
+         kJoined + "\n^{1}" + entries[0].substr(2) + "\n^{2}" + paragraph},
+    };
+    for (const auto& [name, content, end, decision, text] : cases) {
+        const auto [decided, read] = read_break(content, end);
+        EXPECT_EQ(decided, decision) << name;
+        if (text.ends_with('\n'))
+            EXPECT_TRUE(read.starts_with(text)) << name << ": " << read;
+        else
+            EXPECT_EQ(read, text) << name;
+    }
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
