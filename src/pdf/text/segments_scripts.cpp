@@ -651,9 +651,15 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                     (holding && smaller && lead.across < holding->across &&
                      holding->across - lead.across <= kMaxNumeratorRaise * size) ||
                     (letter && run.front().along - before->end() <= kWordGap * size);
+                // Such a sign of a formula hangs from where it stands: its ink reaches down from
+                // there, as far as a glyph of its size, over a radicand taller than the line's
+                // capitals.
+                const bool hangs_into =
+                    sign && is_math_symbol(mark) &&
+                    reaches(text->across, size, lead.across + kAscent * largest, largest);
                 if (!(beside || sign) || !(smaller || letter || accented || sign || bare_accent) ||
                     largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
-                    !(limit || reaches(text->across, size, lead.across, largest)) ||
+                    !(limit || hangs_into || reaches(text->across, size, lead.across, largest)) ||
                     (best && shift >= best->shift) ||
                     (!in_cjk && !ends_text && !accented &&
                      !goes_on_after(groups[other], in_piece[other], end)) ||

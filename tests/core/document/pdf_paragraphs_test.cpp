@@ -569,6 +569,58 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     }
 }
 
+// A sentence runs over the page turn into the first line of the next page, under its running
+// head, and on into a line that a root sign over a subscript pushes down, as TeX sets lines whose
+// ink would come closer than its usual gap: the first line is no line of the head, and the
+// sentence runs on through the lines that follow it, wherever the head is written.
+TEST(PdfParagraphs, ASentenceRunsOnPastThePageTurnIntoALinePushedDownByARootSign) {
+    // /Y is Symbol, whose "\326" is the root sign. The sign hangs from the bar over its radicand,
+    // `rise` over its line, which stands `down` under the first line of the page, a unit under
+    // the foot of that line's subscript.
+    const auto second_page = [](double rise, double down) {
+        const double baseline = 170 - down;
+        const std::string start = "at another width ";
+        const double sign = 20 + helvetica_width(start);
+        return show(20, 190, "A Running Head", 8) + show(270, 190, "2", 8) +
+               "BT /F 10 Tf 20 170 Td (run on into one another, so that a hand x) Tj /F 7 Tf -2 "
+               "Ts (j) Tj /F 10 Tf 0 Ts ( writes them) Tj ET\n" +
+               fmt::format(
+                   "BT /F 10 Tf 20 {} Td ({}) Tj {} 0 Td (2) Tj /F 7 Tf -2 Ts (jj) Tj "
+                   "/F 10 Tf 0 Ts ( can wrap them anew where it) Tj ET\n",
+                   baseline, start, sign + 5.49 - 20) +
+               fmt::format("BT /Y 10 Tf {} {} Td (\\326) Tj ET\n", sign, baseline + rise) +
+               lines_at(20, baseline - kLineStep,
+                        {"needs to, and then the paragraph of the page ends at", "last."});
+    };
+    const std::string first_page = show(20, 190, "A Running Head", 8) +
+                                   lines_at(20, 170, {kParagraph[0], kParagraph[1]}) +
+                                   show(140, 10, "- 1 -", 8);
+    const std::string expected = "A Running Head\n" + kParagraph[0] + " " + kParagraph[1] +
+                                 " run on into one another, so that a hand xj writes them at "
+                                 "another width √2jj can wrap them anew where it needs to, "
+                                 "and then the paragraph of the page ends at last.";
+    const struct {
+        const char* name;
+        double rise;
+    } cases[] = {
+        // A root as tall as the text's capitals, and one over a taller radicand, which pushes
+        // the line further down than a line and a half.
+        {"a root over a capital", 9.9},
+        {"a root over a hat on a capital", 12.6},
+        {"a root over a tall radicand", 15},
+    };
+    for (const auto& [name, rise] : cases) {
+        const double down = 3.4 + 1 + rise;
+        const std::string text = summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {first_page, second_page(rise, down)},
+                    .fonts = "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"}
+                .bytes(),
+            kDocumentLimits));
+        EXPECT_TRUE(text.starts_with(expected)) << name << "\n" << text;
+    }
+}
+
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
 /// the starting key `key`, after four bytes of zeros.
 std::string type1_encrypted(std::string_view plain, std::uint16_t key) {
