@@ -1372,8 +1372,22 @@ public:
         const int script = script_of_letters(line.text);
         const int next_script = script_of_letters(next.text);
         const bool same_text = script == 0 || next_script == 0 || script == next_script;
-        return measures >= 2 && (!alone || starts_column) && within_width && running && same_text &&
-               !line.page_beyond_gap && next.plain && same_size(line, next) &&
+        // A line alone that stands on the baseline of the line read before it, where the row
+        // above holds two such lines that start where these do, is a cell of a table whose
+        // rows stand apart, as a description beside its name: the row ends there, whatever the
+        // next column holds. A note in the margin beside the line has no such row above it.
+        const auto beside_line_before = [&](std::size_t at) {
+            return std::abs(lines_[at - 1].baseline - lines_[at].baseline) <= kSameBaseline;
+        };
+        const auto start_together = [&](std::size_t upper, std::size_t lower) {
+            return std::abs(lines_[upper].box.x0 - lines_[lower].box.x0) <= tolerance;
+        };
+        const bool cell_of_row =
+            alone && index >= 3 && beside_line_before(index) && beside_line_before(index - 2) &&
+            start_together(index - 2, index) && start_together(index - 3, index - 1);
+        return measures >= 2 && (!alone || starts_column) && !cell_of_row && within_width &&
+               running && same_text && !line.page_beyond_gap && next.plain &&
+               same_size(line, next) &&
                (is_lowercase(first) || after_comma || capital_goes_on || wide_goes_on) &&
                !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=

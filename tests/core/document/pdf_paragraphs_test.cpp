@@ -2221,6 +2221,29 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, TheRowsOfATableKeepTheirLinesOverAPageTurn) {
+    // A table whose rows stand apart by more than lines of text do, each a name and its
+    // description, breaks over a page turn: the description at the foot of the first page is a
+    // cell of its row, and does not run on into that of a row at the head of the second.
+    const auto rows = [](std::string_view letters, std::string_view number) {
+        std::string content;
+        for (std::size_t row = 0; row < letters.size(); ++row) {
+            const double y = 180 - 2.5 * kLineStep * static_cast<double>(row);
+            content +=
+                show(20, y, fmt::format("Bbb{}", letters[row])) +
+                show(80, y, fmt::format("mathematical double-struck small {}", letters[row]));
+        }
+        return content + show(140, 10, number, 8);
+    };
+    std::vector<pdf::layout::LoggedBreak> breaks;
+    ASSERT_TRUE(pdf::read_text(TestPdf{.pages = {rows("abcdef", "1"), rows("ghijkl", "2")}}.bytes(),
+                               kDocumentLimits, &breaks));
+    for (const pdf::layout::LoggedBreak& logged : breaks) {
+        EXPECT_FALSE(logged.decision.joined)
+            << logged.decision.rule << ": " << logged.line << " / " << logged.next;
+    }
+}
+
 TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters) {
     // Each page has a running head at its top and its number at its foot; the text between
     // them is a paragraph whose last line is full, as those of kParagraph are.
