@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <utility>
@@ -164,6 +165,126 @@ private:
     std::size_t total_ = 0;
     std::size_t most_ = 0;
 };
+
+/// The glyphs of one baseline that follow one another as the letters of a word do, all in one
+/// size and on one baseline, by their places in the group.
+struct Run {
+    double size = 0;
+    double across = 0;
+    double start = 0;
+    double end = 0;
+    /// Where its last glyph starts.
+    double last_start = 0;
+    std::vector<std::size_t> glyphs;
+};
+
+/// Reads each two runs of a baseline that reach into each other, in different sizes or on
+/// baselines a little apart, each whole: the one that starts first, then the other, which
+/// starts a segment of its own. A long name set in a margin reaches over the smaller number
+/// of the line beside it, and in the order of the glyphs along the line the letters of the
+/// two alternate. A run that stands within the other, as a letter tucked under the one
+/// before it or a limit under its operator, is left where it stands. Gives for each glyph of
+/// the group, in its new order, whether it starts such a run.
+std::vector<bool> part_runs_reaching_into_each_other(Group& group) {
+    std::vector<bool> starts(group.size(), false);
+    const auto alike = [](double size, double across, const PdfGlyph& glyph) {
+        const double larger = std::max(size, glyph.size);
+        return std::abs(size - glyph.size) <= kOneSize * larger &&
+               std::abs(across - glyph.across) <= kOneBaseline * larger;
+    };
+    const bool overlapped =
+        std::ranges::adjacent_find(group, [&](const PdfGlyph& glyph, const PdfGlyph& next) {
+            return next.along < glyph.end() && !alike(glyph.size, glyph.across, next);
+        }) != group.end();
+    if (!overlapped) return starts;
+    std::vector<Run> runs;
+    std::vector<std::size_t> open;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        const PdfGlyph& glyph = group[index];
+        std::erase_if(open, [&](std::size_t run) {
+            return runs[run].end < glyph.along - kWordGap * runs[run].size;
+        });
+        // Glyphs stacked on one place in many sizes would keep ever more runs open.
+        if (open.size() > kMaxOpenRuns) open.erase(open.begin());
+        const auto joined = std::ranges::find_if(open, [&](std::size_t run) {
+            return alike(runs[run].size, runs[run].across, glyph) &&
+                   glyph.along - runs[run].end >= -kMaxKern * glyph.size &&
+                   glyph.along - runs[run].end <= kWordGap * glyph.size;
+        });
+        const std::size_t taken = joined == open.end() ? runs.size() : *joined;
+        if (taken == runs.size()) {
+            open.push_back(taken);
+            runs.push_back({glyph.size, glyph.across, glyph.along, glyph.end(), glyph.along, {}});
+        }
+        Run& run = runs[taken];
+        run.end = std::max(run.end, glyph.end());
+        run.last_start = glyph.along;
+        run.glyphs.push_back(index);
+    }
+    // Where each glyph is read: at its place along the line, or, where it starts within a run
+    // that reaches into its own, after that run's last glyph.
+    struct Place {
+        double at;
+        bool later;
+        double along;
+    };
+    std::vector<Place> places;
+    for (const PdfGlyph& glyph : group)
+        places.push_back({glyph.along, false, glyph.along});
+    // The pieces of a drawn arrow, or a big operator over a script, reach into one another too;
+    // the runs of words have letters or figures where they do.
+    const auto lettered = [&](const Run& run, double from, double to) {
+        return std::ranges::any_of(run.glyphs, [&](std::size_t index) {
+            const PdfGlyph& glyph = group[index];
+            return glyph.along >= from && glyph.along < to &&
+                   is_alphanumeric(first_character(glyph.text));
+        });
+    };
+    // The runs come in the order in which they start.
+    bool moved = false;
+    std::size_t tried = 0;
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        const Run& first = runs[at];
+        for (std::size_t next = at + 1;
+             next < runs.size() && runs[next].start < first.last_start && tried < kMaxRunPairsTried;
+             ++next, ++tried) {
+            const Run& second = runs[next];
+            const double size = std::max(first.size, second.size);
+            const bool reaching =
+                first.start < second.start && second.start < first.last_start &&
+                first.end < second.end &&
+                std::abs(first.across - second.across) <= kBaselineTolerance * size &&
+                !alike(first.size, first.across, group[second.glyphs.front()]) &&
+                lettered(first, second.start, first.end) &&
+                lettered(second, second.start, first.end);
+            if (!reaching) continue;
+            for (const std::size_t index : second.glyphs) {
+                if (group[index].along < first.end)
+                    places[index] = {first.last_start, true, group[index].along};
+            }
+            starts[second.glyphs.front()] = true;
+            moved = true;
+        }
+    }
+    if (!moved) return starts;
+    std::vector<std::size_t> order(group.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
+        const Place& a = places[left];
+        const Place& b = places[right];
+        if (a.at != b.at) return a.at < b.at;
+        if (a.later != b.later) return b.later;
+        return a.along < b.along;
+    });
+    Group reordered;
+    std::vector<bool> reordered_starts;
+    for (const std::size_t index : order) {
+        reordered.push_back(std::move(group[index]));
+        reordered_starts.push_back(starts[index]);
+    }
+    group = std::move(reordered);
+    return reordered_starts;
+}
 
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
@@ -442,8 +563,11 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
     groups = join_pieces_to_lines(std::move(groups));
     join_accents_to_letters(groups);
-    for (std::size_t index = 0; index < groups.size(); ++index)
+    std::vector<std::vector<bool>> run_starts;
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        run_starts.push_back(part_runs_reaching_into_each_other(groups[index]));
         marks[index] = marks_of(groups[index]);
+    }
     SegmentWriter writer;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);
@@ -454,7 +578,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
             const bool parted =
                 next_gutter != gutters[index].end() && !blank && placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(placed, parted, speck, blank);
+            writer.add(placed, parted || run_starts[index][glyph], speck, blank);
         }
     }
     std::vector<TextSegment> segments = std::move(writer).finish();

@@ -158,6 +158,12 @@ inline constexpr double kMaxKern = 0.2;
 /// "L": how much smaller at most, and how far under it it may reach.
 inline constexpr double kMinTuckedShare = 0.6;
 inline constexpr double kMaxTuck = 0.5;
+/// How much the sizes of the glyphs of one run differ at most: by no more than they are rounded.
+inline constexpr double kOneSize = 0.02;
+/// Of the runs of a baseline that reach into each other: how many are followed at once, and how
+/// many pairs are compared at most.
+inline constexpr std::size_t kMaxOpenRuns = 8;
+inline constexpr std::size_t kMaxRunPairsTried = 4096;
 /// The most glyphs of a baseline whose letters may end a word of the line beside it: a line of a
 /// column beside it holds more.
 inline constexpr std::size_t kMaxStrayGlyphs = 3;

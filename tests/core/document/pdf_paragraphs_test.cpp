@@ -1257,6 +1257,41 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
     }
 }
 
+TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
+    // Documented code: lines in a typewriter face of 8 points from x 100, numbered in 7 points
+    // set flush right to x 97.2, and the names that a line defines set flush right to x 95, a
+    // little higher than the line beside them. A long name reaches over its line's number, so
+    // that the letters of the two alternate along the line. Each is read whole, the name before
+    // the number and the line, on that line as a name beside its line's baseline is.
+    const auto number = [](double y, std::string_view figures) {
+        return fmt::format("BT /C 7 Tf {} {} Td ({}) Tj ET\n",
+                           97.2 - 4.2 * static_cast<double>(figures.size()), y, figures);
+    };
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n",
+                           95 - 4.8 * static_cast<double>(text.size()), y + 1.1, text);
+    };
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"MT@warning@nl", "def MT@warning{PackageWarning MT@MT}"},
+        {"", "def MT@warning@nl#1{MT@warning{#1 gobble}}"},
+        {"", "def MT@info{PackageInfo MT@MT}"},
+        {"MT@vinfo", "def MT@info@nl#1{MT@info{#1 gobble}}"},
+        {"ifShowMissingGlyphs", "newif ifShowGlyphIndex"},
+    };
+    std::string page;
+    std::string read_as;
+    double y = 180;
+    for (std::size_t line = 0; line < lines.size(); ++line, y -= 9.5) {
+        const auto& [defined, code] = lines[line];
+        const std::string figures = std::to_string(80 + line);
+        if (!defined.empty()) page += name(y, defined);
+        page += number(y, figures) + fmt::format("BT /C 8 Tf 100 {} Td ({}) Tj ET\n", y, code);
+        read_as += (defined.empty() ? "" : defined + " ") + figures + " " + code + "\n";
+    }
+    read_as.pop_back();
+    EXPECT_EQ(read_courier_pages({page}), read_as);
+}
+
 TEST(PdfParagraphs, NamesBesideParagraphsEndingInShortLinesAreReadBeforeThem) {
     // Four paragraphs from x 127 to 480.5, each of three full lines and a short last one, and a
     // name in the margin beside the second line of each: one name for every four lines of text,
