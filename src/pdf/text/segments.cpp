@@ -286,6 +286,105 @@ std::vector<bool> part_runs_reaching_into_each_other(Group& group) {
     return reordered_starts;
 }
 
+/// Whether the ink of a glyph that reads as no text, as a quotation mark of a face without its
+/// characters, stands on the line of `glyph` between `from` and it.
+bool is_inked_between(double from, const PdfGlyph& glyph, std::span<const InkMark> textless) {
+    const double top = glyph.across - kAscent * glyph.size;
+    const double foot = glyph.across + kDescent * glyph.size;
+    return std::ranges::any_of(textless, [&](const InkMark& mark) {
+        return mark.angle == glyph.angle && mark.ink.x1 > from && mark.ink.x0 < glyph.along &&
+               mark.ink.y1 > top && mark.ink.y0 < foot;
+    });
+}
+
+/// Whether a glyph of another size on a baseline next to that of `glyph`, its em box touching
+/// `glyph`'s, stands over the gap between `from` and it: ruby over a word spread to the width of
+/// its reading, or the word under a reading spread to the width of the word.
+bool is_spanned_between(double from, const PdfGlyph& glyph, std::span<const Group> near) {
+    const auto em_top = [](const PdfGlyph& g) { return g.across - kAscent * g.size; };
+    const auto em_foot = [](const PdfGlyph& g) { return g.across + kDescent * g.size; };
+    for (const Group& other : near) {
+        // Glyphs lie along their baseline in order, but where two runs reaching into each other
+        // were read one after the other.
+        const double key = from - kMaxRubyGlyphWidth * glyph.size;
+        std::size_t at = 0;
+        for (std::size_t high = other.size(); at < high;) {
+            const std::size_t middle = at + (high - at) / 2;
+            if (other[middle].along < key) {
+                at = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        for (; at < other.size() && other[at].along < glyph.along; ++at) {
+            const PdfGlyph& over = other[at];
+            const double smaller = std::min(over.size, glyph.size);
+            const double apart =
+                std::max(em_top(over), em_top(glyph)) - std::min(em_foot(over), em_foot(glyph));
+            if (over.angle == glyph.angle && over.end() > from &&
+                smaller <= kScriptSize.high * std::max(over.size, glyph.size) &&
+                apart <= kMaxRubyGap * smaller) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// For each glyph of a baseline, whether the gap before it, between two Chinese or Japanese
+/// letters, is plainly wider than the line's own spacing between its letters, as the gap between
+/// a heading's label and its title: such text takes no spaces between its words, yet that gap
+/// reads as one. The line's own spacing is its narrowest gap between two letters, so a line
+/// whose letters are spread evenly, as a justified one, keeps them together; and a line with a
+/// single such gap has nothing to measure it by. A gap as wide as a column's, or a gutter, parts
+/// the line, and each part is measured alone. A gap that the ink of a glyph reading as no text
+/// fills is none, nor one that ruby spans. `near` holds the baselines next to the group's.
+std::vector<bool> wide_gaps_between_cjk(const Group& group, const Marks& marks,
+                                        std::span<const double> gutters,
+                                        std::span<const InkMark> textless,
+                                        std::span<const Group> near) {
+    std::vector<bool> wide(group.size(), false);
+    struct Gap {
+        std::size_t glyph;
+        double from;   ///< Where the glyphs before it reach.
+        double width;  ///< In sizes of the glyph after it.
+    };
+    std::vector<Gap> gaps;
+    const auto close_part = [&] {
+        if (gaps.size() >= 2) {
+            const double own = std::ranges::min(gaps, {}, &Gap::width).width;
+            for (const Gap& gap : gaps) {
+                wide[gap.glyph] = gap.width > kWordGap && gap.width > own + kWideCjkGap &&
+                                  !is_inked_between(gap.from, group[gap.glyph], textless) &&
+                                  !is_spanned_between(gap.from, group[gap.glyph], near);
+            }
+        }
+        gaps.clear();
+    };
+    auto next_gutter = gutters.begin();
+    double reach = -std::numeric_limits<double>::infinity();
+    const PdfGlyph* before = nullptr;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        const PdfGlyph& glyph = group[index];
+        const auto [blank, speck] = marks[index];
+        if (speck) continue;
+        const bool gutter = next_gutter != gutters.end() && !blank && glyph.along >= *next_gutter;
+        if (gutter) ++next_gutter;
+        if (blank || gutter || glyph.along - reach > kColumnGap * glyph.size) {
+            if (!blank) close_part();
+            before = nullptr;
+        }
+        if (before && glyph.size > 0 && is_cjk_letter(last_character(before->text)) &&
+            is_cjk_letter(first_character(glyph.text))) {
+            gaps.push_back({index, reach, (glyph.along - reach) / glyph.size});
+        }
+        if (!blank) before = &glyph;
+        reach = std::max(reach, glyph.end());
+    }
+    close_part();
+    return wide;
+}
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
@@ -297,8 +396,9 @@ public:
     /// `parted` starts a new segment whatever the gap. The ink of a `speck` counts only in a
     /// segment of nothing else, which joins another of its baseline where there is one. A `blank`
     /// glyph's text is white space only.
-    void add(const PdfGlyph& glyph, bool parted, bool speck, bool blank) {
+    void add(const PdfGlyph& glyph, bool parted, bool speck, bool blank, bool wide_cjk_gap) {
         const double gap = glyph.along - reach_;
+        bool cjk_space = false;
         // Larger text that follows small type only after a gutter's width starts a segment of
         // its own, as a line after its number in the gutter, where the number stands alone or
         // after the line of the column beside it.
@@ -331,7 +431,13 @@ public:
             acrosses_.clear();
             lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
-                   !is_white_space(first_character(glyph.text)) && !joins_cjk(text(), glyph.text)) {
+                   !is_white_space(first_character(glyph.text)) &&
+                   (wide_cjk_gap || !joins_cjk(text(), glyph.text))) {
+            // The gap between two Chinese or Japanese words is written as a space, yet the words
+            // of the segment are counted as where there is none: hanging indents and word spaces
+            // are those of text that spaces its words, and the title after a heading's label
+            // would make a cell's verse or a title of two lines hang under it.
+            cjk_space = joins_cjk(text(), glyph.text);
             segments_.back().text += ' ';
         }
         TextSegment& segment = segments_.back();
@@ -340,7 +446,8 @@ public:
             lone_letter_ = segment.text.empty() && !speck && is_alphabetic(first) &&
                            glyph.text.size() == to_utf8(first).size();
         }
-        if (!blank && !speck && inked_ && is_white_space(last_character(segment.text))) {
+        if (!blank && !speck && inked_ && !cjk_space &&
+            is_white_space(last_character(segment.text))) {
             // The space after the first word may part a number or a label from its text.
             if (word_spaces_ >= 2) {
                 segment.widest_word_space =
@@ -572,13 +679,18 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);
         auto next_gutter = gutters[index].begin();
+        const std::size_t near_from = index - std::min(index, kBaselineReach);
+        const std::span<const Group> near = std::span<const Group>(groups).subspan(
+            near_from, std::min(groups.size(), index + kBaselineReach + 1) - near_from);
+        const std::vector<bool> wide_cjk =
+            wide_gaps_between_cjk(groups[index], marks[index], gutters[index], textless, near);
         for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
             const PdfGlyph& placed = groups[index][glyph];
             const auto [blank, speck] = marks[index][glyph];
             const bool parted =
                 next_gutter != gutters[index].end() && !blank && placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(placed, parted || run_starts[index][glyph], speck, blank);
+            writer.add(placed, parted || run_starts[index][glyph], speck, blank, wide_cjk[glyph]);
         }
     }
     std::vector<TextSegment> segments = std::move(writer).finish();
@@ -594,6 +706,10 @@ std::int32_t turn_from(std::int32_t from, std::int32_t to) {
 
 bool is_unspaced_cjk(char32_t c) {
     return is_cjk(c) && !is_hangul(c);
+}
+
+bool is_cjk_letter(char32_t c) {
+    return is_unspaced_cjk(c) && is_alphabetic(c);
 }
 
 bool joins_cjk(std::string_view before, std::string_view after) {

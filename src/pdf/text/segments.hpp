@@ -108,6 +108,10 @@ std::int32_t turn_from(std::int32_t from, std::int32_t to);
 /// Whether a character is Chinese or Japanese, which take no spaces between words.
 bool is_unspaced_cjk(char32_t c);
 
+/// Whether a character is a Chinese or Japanese letter, not a mark: the space that a page leaves
+/// beside a full-width mark belongs to the mark.
+bool is_cjk_letter(char32_t c);
+
 /// Whether Chinese or Japanese characters, or their full-width marks, meet where two texts,
 /// neither empty, are joined: those take no space between words, while Hangul keeps its word
 /// spaces.

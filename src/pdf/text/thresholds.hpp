@@ -151,6 +151,15 @@ inline constexpr std::size_t kAccentReach = 3;
 
 /// The widest gap between the letters of a word: a wider one is a word space.
 inline constexpr double kWordGap = 0.15;
+/// How much wider than a line's own spacing between its Chinese or Japanese letters a gap has to
+/// be to read as a space: a heading's label stands a quad from its title, while ruby wider than
+/// its word, or the marks of a reading of classical Chinese, part letters by up to half an em.
+inline constexpr double kWideCjkGap = 0.6;
+/// Ruby stands against the em box of the word that it reads, up to this share of the smaller
+/// size away, where the next line stands a line's leading away; and its glyphs, as the word's,
+/// are at most this many sizes of the word wide.
+inline constexpr double kMaxRubyGap = 0.15;
+inline constexpr double kMaxRubyGlyphWidth = 2;
 /// How far a letter may be kerned under the one before it or after it: the lowered "E" of the TeX
 /// logo reaches a sixth of an em under its "T".
 inline constexpr double kMaxKern = 0.2;

@@ -1872,6 +1872,50 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
         EXPECT_EQ(chinese(lines, first_spacing), expected) << expected;
 }
 
+TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
+    // Chinese in /S at 12 points, each run at its x on one line, its characters `spacing` apart.
+    struct Run {
+        double x;
+        std::u32string_view text;
+        double spacing = 0;
+    };
+    const auto line = [](std::initializer_list<Run> runs) {
+        std::string content;
+        for (const Run& run : runs) {
+            std::string codes;
+            for (const char32_t c : run.text)
+                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+            content +=
+                fmt::format("BT /S 12 Tf {} Tc {} 150 Td <{}> Tj ET\n", run.spacing, run.x, codes);
+        }
+        return content;
+    };
+    const ReadCase cases[] = {
+        // A heading's label a quad from its title, with a figure in Helvetica or without.
+        {"label and title", line({{20, U"第一章"}, {68, U"绪论"}}), "第一章 绪论"},
+        {"numbered label",
+         line({{20, U"第"}, {45, U"章"}, {69, U"图表示例"}}) + show(35, 150, "2", 12),
+         "第 2 章 图表示例"},
+        // Cells of a table row set a quad apart, each of two characters or more.
+        {"cells", line({{20, U"寄存器类型"}, {92, U"存储内容"}}), "寄存器类型 存储内容"},
+        // A justified line spreads all its characters alike, however far.
+        {"spread evenly", line({{20, U"这是一个均匀分布的句子", 4}}), "这是一个均匀分布的句子"},
+        {"spread, its title a quad further", line({{20, U"第一章", 4}, {80, U"绪论", 4}}),
+         "第一章 绪论"},
+        // A title spread over its width has no spacing of its own to be measured by.
+        {"one gap", line({{20, U"目"}, {44, U"录"}}), "目录"},
+        // A word spread to the width of its ruby, in half the size against its em box.
+        {"under ruby",
+         line({{20, U"我在东"}, {65, U"京工作"}}) +
+             "BT /S 6 Tf 45.5 160.8 Td <30683046304D30873046> Tj ET\n",
+         "とうきょう\n我在东京工作"},
+        // The blank beside a full-width mark is the mark's.
+        {"after a mark", line({{20, U"注意："}, {68, U"下面"}}), "注意：下面"},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read(content, kChinese), expected) << name;
+}
+
 TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDocumentsText) {
     // Pages whose running Chinese is set full from x = 20 to 248, nineteen characters a line.
     const std::string text = chinese_lines(
