@@ -783,7 +783,14 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                 std::copy_n(segment.word_starts.begin(), kHangingWords - 1,
                             line.word_starts.begin() + 1);
             }
-            if (!joins_cjk(line.text, words)) line.text += ' ';
+            // Chinese and Japanese take no spaces between words, yet the cells of a table set a
+            // column's gap apart read as apart.
+            const bool cells_apart =
+                segment.box.x0 - previous->box.x1 > kColumnGap * segment.size &&
+                !line.text.empty() && !words.empty() &&
+                is_cjk_letter(decode_before(line.text, line.text.size()).code_point) &&
+                is_cjk_letter(decode_at(words, 0).code_point);
+            if (cells_apart || !joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
             line.ink_top = std::min(line.ink_top, segment.box.y0 - segment.reach_above);

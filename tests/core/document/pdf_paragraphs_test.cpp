@@ -1896,8 +1896,9 @@ TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
         {"numbered label",
          line({{20, U"第"}, {45, U"章"}, {69, U"图表示例"}}) + show(35, 150, "2", 12),
          "第 2 章 图表示例"},
-        // Cells of a table row set a quad apart, each of two characters or more.
+        // Cells of a table row set a quad apart, each of two characters or more, or further.
         {"cells", line({{20, U"寄存器类型"}, {92, U"存储内容"}}), "寄存器类型 存储内容"},
+        {"cells a column's gap apart", line({{20, U"作者"}, {68, U"作品"}}), "作者 作品"},
         // A justified line spreads all its characters alike, however far.
         {"spread evenly", line({{20, U"这是一个均匀分布的句子", 4}}), "这是一个均匀分布的句子"},
         {"spread, its title a quad further", line({{20, U"第一章", 4}, {80, U"绪论", 4}}),
