@@ -2046,6 +2046,26 @@ private:
         return false;
     }
 
+    /// Whether the line at `index` ends at its measure: where lines of its block end together,
+    /// where the column of the running text that it fills ends, or the measure of the stretch's
+    /// running text. The longest line of a block that shows no edge of its own sets its measure
+    /// only where the block stands apart from the running text, as a quotation does. A Chinese
+    /// or Japanese mark at its end may be set in half its width.
+    [[nodiscard]] bool reaches_measure(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const char32_t last = decode_before(line.text, line.text.size()).code_point;
+        const double slack =
+            kJustifiedEdge + (is_wide(last) && !is_alphanumeric(last) ? kMarkSetHalf : 0);
+        const auto reaches = [&](double edge) { return edge - line.box.x1 <= slack * line.size; };
+        const Block& block = blocks_[index];
+        const bool in_running_text =
+            running_measure_ &&
+            std::abs(line.box.x0 - running_measure_->left) <= kStartTolerance * line.size;
+        return ((block.shared || !in_running_text) && reaches(block.edge)) ||
+               (fills_column(index) && reaches(column_edges_[index])) ||
+               (running_measure_ && reaches(running_measure_->right));
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -2280,6 +2300,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) { return apart_if(p.is_index_entry(b.index)); }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
+        // Chinese and Japanese break between any two characters, and a paragraph of them is set
+        // out to its measure: a line of it that ends a sentence short of the measure ends its
+        // paragraph there, however long the first word of the next line, as each of a list of
+        // entries of a line that start with the name of a command does, and the last line of a
+        // paragraph before a label.
+        {"short of the measure",
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(is_wide(decode_before(b.line.text, b.line.text.size()).code_point) &&
+                             !p.reaches_measure(b.index));
+         }},
         // A full line that ends a sentence runs on where the paragraph does: the next line is
         // full of words too, or ends a sentence itself; a short one after it is a heading, and
         // a line of a word or two, as the first line of a numbered listing, is none of the

@@ -251,6 +251,9 @@ inline constexpr double kFullWidth = 0.95;
 inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
+/// How much of its width a Chinese or Japanese mark at the end of a line may give up, as a stop
+/// or a comma set in half its width there, in sizes of its text.
+inline constexpr double kMarkSetHalf = 0.5;
 /// How far apart the baselines of the parts of one printed line lie at most, as an entry of
 /// contents and its page: by no more than positions are rounded, where the lines of a column
 /// beside them, set to their own step, come as near only now and then.

@@ -1628,6 +1628,64 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
     }
 }
 
+TEST(PdfParagraphs, ChineseEntriesOfALineEachKeepTheirLinesShortOfTheMeasure) {
+    // Chinese at 12 points from x = 20, its lines 16 apart from `top`, each wrapped at 20
+    // characters, as a paragraph justified to x = 260 sets them; with `tight`, the first line
+    // gives up half the width of the mark at its end, as a stop set in half its width does.
+    const auto paragraph = [](double top, std::u32string_view text, bool tight = false) {
+        std::string content;
+        for (std::size_t line = 0; line * 20 < text.size(); ++line) {
+            std::string shown =
+                show_chinese(20, top - 16 * static_cast<double>(line), text.substr(line * 20, 20));
+            if (tight && line == 0)
+                shown = "q " + shown.replace(shown.find("Tf "), 3, "Tf -0.3 Tc ") + "Q\n";
+            content += shown;
+        }
+        return content;
+    };
+    const std::u32string_view before =
+        U"手写的页面把每一行重新排到自己的纸上，所以一段文字的各行要连成一段。";
+    // Its first line ends a sentence where the measure ends, and the paragraph goes on under it
+    // in full lines.
+    const std::u32string_view after =
+        U"一行写满版心的时候，句子正好在这里结束。下一行接着写，段落还没有结束，所以这几行要连"
+        U"成一段。手写的时候每一行都要重新排过，行末的句号也不例外，所以段落里面的每一行都要"
+        U"接着前一行写下去。";
+    // Entries of a line each, a name in Helvetica before its meaning, each ending its sentence
+    // well short of the measure, where the long name that starts the next would not have fitted.
+    const std::pair<std::string, std::u32string_view> entries[] = {
+        {"arabicnumbers", U"写成阿拉伯数字。"},
+        {"lowercaseroman", U"写成小写罗马数字。"},
+        {"lowercaseletters", U"写成小写字母。"},
+    };
+    std::string listed = paragraph(180, before);
+    std::string expected = to_utf8(before);
+    double y = 180 - 16 * static_cast<double>((before.size() + 19) / 20);
+    for (const auto& [name, meaning] : entries) {
+        listed +=
+            show(20, y, name, 12) + show_chinese(20 + helvetica_width(name, 12) + 3, y, meaning);
+        expected += "\n" + name + " " + to_utf8(meaning);
+        y -= 16;
+    }
+    expected += "\n" + to_utf8(after);
+    EXPECT_EQ(read(listed + paragraph(y, after), kChinese), expected);
+    EXPECT_EQ(read(listed + paragraph(y, after, /*tight=*/true), kChinese), expected);
+    // The last line of a paragraph with an indented first line, set apart from the text above
+    // and longer than the label and the line under it, which start where it does: they show no
+    // measure of their own, and the running text above shows that the line stops short of it.
+    const std::u32string_view full =
+        U"手写的页面把每一行重新排到自己的纸上，所以一段文字的各行要连成一段，写满两行。";
+    const std::u32string_view first = U"下一段的第一行缩进两个字，排满了版心";
+    const std::u32string_view last = U"这是最后一行，比较短。";
+    const std::string labelled = paragraph(180, before) + paragraph(148, full) +
+                                 show_chinese(44, 104, first) + show_chinese(20, 88, last) +
+                                 show_chinese(20, 72, U"例子一：") +
+                                 show_chinese(20, 56, U"大家来看。");
+    EXPECT_EQ(read(labelled, kChinese), to_utf8(before) + "\n" + to_utf8(full) + "\n" +
+                                            to_utf8(first) + to_utf8(last) +
+                                            "\n例子一：\n大家来看。");
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
