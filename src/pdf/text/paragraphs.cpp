@@ -1655,7 +1655,8 @@ private:
     /// letter of a logo set a hair larger than the letters before it, so the step is also
     /// measured from where most of each line's glyphs stand. And TeX sets lines whose ink would
     /// come closer than its usual gap, as a line with a root sign under one with a subscript,
-    /// that gap apart: the step grows, the blank between the ink stays about a point.
+    /// that gap apart: the step grows, the blank between the ink stays about a point, and a
+    /// little more over a root sign, whose box reaches over its ink.
     [[nodiscard]] bool in_step(std::size_t index) const {
         const double step = step_after(index);
         const double usual = usual_steps_[index] + kParagraphSpace;

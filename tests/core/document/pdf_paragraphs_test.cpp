@@ -531,6 +531,10 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
         "(run on into one) Tj /F 10.05 Tf 2.5 Ts (*) Tj /F 10 Tf 0 Ts "
         "( another, so that a hand that writes them) Tj";
     const std::string wrap = "(at another width can wrap them anew where it needs) Tj";
+    // The "E" of a logo lowered in its own size, which the line does not stand on: its box
+    // reaches 4.2 units under the line.
+    const std::string logo_above =
+        "(run on into one another, so that a hand T) Tj -2.2 Ts (E) Tj 0 Ts (X writes them) Tj";
     const std::string with_subscript =
         kParagraph[0] + " run on into one another, so that a hand xj writes them";
     const std::string with_script =
@@ -544,9 +548,15 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const std::string after_mark =
         "at another width can wrap them anew where it needs to, and then it ends.";
     const std::string after_two = kParagraph[0] + " " + kParagraph[1];
+    const std::string with_logo =
+        kParagraph[0] + " run on into one another, so that a hand TEX writes them";
     const ReadCase cases[] = {
         {"a root sign in the next line", paragraph(subscript, 14.3, radicand, root(14.3)),
          with_subscript + " " + rooted},
+        // TeX's gap lies between the lines' boxes, and the box of a root holds a kern as thick
+        // as its bar over it: the blank over the sign is 1.4 units.
+        {"a root sign and its kern in the next line",
+         paragraph(subscript, 14.7, radicand, root(14.7)), with_subscript + " " + rooted},
         {"a root sign under a script", paragraph(script, 15.3, radicand, root(15.3)),
          with_script + " " + rooted},
         {"a root sign under a script of a script", paragraph(deeper, 16.9, radicand, root(16.9)),
@@ -562,6 +572,10 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
          after_two + "\n" + logo},
         {"blank paper under a raised piece", paragraph(raised, 18, wrap),
          with_mark + "\n" + after_mark},
+        // A fifth of the size between paragraphs, under the lowered letter of a logo, which
+        // leaves 1.85 units of blank between the lines' boxes.
+        {"a little blank paper under a lowered letter", paragraph(logo_above, 14.05, wrap),
+         with_logo + "\n" + after_mark},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
