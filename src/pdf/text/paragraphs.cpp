@@ -2008,13 +2008,14 @@ private:
     /// on under it: it reaches its measure, and does not merely stop where a long first word of
     /// the next line would not have fitted, and that measure is the edge at which the lines of
     /// its block end together, as justified lines do, the next line among them, or that of a
-    /// column of the document's running text; the next line starts where it starts, and opens no
-    /// note or numbered entry of its own. A ragged column shows no such edge, however near its
-    /// longest lines come to one another. Verse, and entries of a line each, may fill a
-    /// justified measure too, each line its sentence: a line of the block under this one that
-    /// reaches the measure and ends none, or one that falls short of it and ends its sentence,
-    /// as a paragraph's last line does, or one before the indented first line of the next
-    /// paragraph, shows that the paragraph goes on; a short line that ends none is a label.
+    /// column of the document's running text; the next line starts where it starts, or where the
+    /// lines under an indented first line do, and opens no note or numbered entry of its own. A
+    /// ragged column shows no such edge, however near its longest lines come to one another. Verse,
+    /// and entries of a line each, may fill a justified measure too, each line its sentence: a line
+    /// of the block under this one that reaches the measure and ends none, or one that falls short
+    /// of it and ends its sentence, as a paragraph's last line does, or one before the indented
+    /// first line of the next paragraph, shows that the paragraph goes on; a short line that ends
+    /// none is a label.
     [[nodiscard]] bool opens_paragraph(const Break& b) const {
         const std::size_t index = b.index;
         const PrintedLine& line = b.line;
@@ -2028,8 +2029,8 @@ private:
         static const std::string kNoteMark = document::as_notation("^{");
         const bool next_opens_entry =
             b.next.text.starts_with(kNoteMark) || starts_with_number(b.next.text);
-        if (!is_full(index) || std::abs(b.indent) > start || !(justified || in_column) ||
-            next_opens_entry) {
+        const bool starts_with_next = b.indent <= start && -b.indent <= kMaxIndent * line.size;
+        if (!is_full(index) || !starts_with_next || !(justified || in_column) || next_opens_entry) {
             return false;
         }
         // A Chinese or Japanese stop at the end of this line may reach past the column's edge.

@@ -1564,6 +1564,11 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
     const std::string two_lines =
         "A hand writes the lines of a page anew to fit its own paper. "
         "Then each line that ends where its measure ends runs on.";
+    // A first line set further in, as paragraphs after a display often start.
+    const std::string indented = "A hand writes a page anew to fit its own paper.";
+    const std::string rest =
+        "So a line that ends a sentence where the measure ends runs on into the next line as any "
+        "other line of its paragraph does, and only a heading keeps its own line.";
     const std::string next_first = "The next paragraph starts further in, as its first line is";
     const std::string next_second =
         "indented, and the lines that follow it start at the edge of the";
@@ -1614,6 +1619,10 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
              justified(next_second, 20, 96, 260, 10, false) + show(20, 84, "text again."),
          "own paper.", "joined paragraph goes on",
          kJoined + "\n" + two_lines + "\n" + next_first + " " + next_second + " text again."},
+        {"an indented first line under blank paper",
+         lines_at(20, 180, kParagraph) + justified(indented, 32, 132, 248, 10, false) +
+             justified(rest, 20, 120, 260),
+         "own paper.", "joined paragraph goes on", kJoined + "\n" + indented + " " + rest},
         {"a heading of a ragged column", lines_at(20, 180, ragged), "etc.",
          "kept heading with a full stop",
          ragged[0] + "\n" + join(std::span(ragged).subspan(1), " ")},
