@@ -2014,8 +2014,9 @@ private:
     /// and entries of a line each, may fill a justified measure too, each line its sentence: a line
     /// of the block under this one that reaches the measure and ends none, or one that falls short
     /// of it and ends its sentence, as a paragraph's last line does, or one before the indented
-    /// first line of the next paragraph, shows that the paragraph goes on; a short line that ends
-    /// none is a label.
+    /// first line of the next paragraph, shows that the paragraph goes on, as does a short line
+    /// that ends none at the foot of the block, whose sentence goes on past it, as into a display;
+    /// a short line that ends none above more of the block is a label.
     [[nodiscard]] bool opens_paragraph(const Break& b) const {
         const std::size_t index = b.index;
         const PrintedLine& line = b.line;
@@ -2038,9 +2039,10 @@ private:
         for (std::size_t at = index + 1; at < block.lines.end; ++at) {
             const PrintedLine& under = lines_[at];
             const bool reaches = measure - under.box.x1 <= edge;
-            if (!ends_sentence(under.text, /*clauses=*/false)) return reaches;
+            const bool last = at + 1 == block.lines.end;
+            if (!ends_sentence(under.text, /*clauses=*/false)) return reaches || last;
             if (!reaches) return true;
-            if (at + 1 == block.lines.end) return false;
+            if (last) return false;
             const double indent = lines_[at + 1].box.x0 - under.box.x0;
             if (indent > start) return indent <= kMaxIndent * line.size;
             if (-indent > start) return false;

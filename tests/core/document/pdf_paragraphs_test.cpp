@@ -1541,9 +1541,13 @@ TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
 
 TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence) {
     // The break after the line that ends in `end`, as "joined" or "kept" and its rule, and the
-    // text of the page; a text that ends in a line feed is the start of the page's.
-    const auto read_break = [](const std::string& content, std::string_view end) {
-        const Bytes pdf = TestPdf{.pages = {content}, .fonts = std::string(kChinese)}.bytes();
+    // text of the page, after a page `before` where one is given; a text that ends in a line
+    // feed is the start of the document's.
+    const auto read_break = [](const std::string& content, std::string_view end,
+                               const std::string& before) {
+        std::vector<std::string> pages = {content};
+        if (!before.empty()) pages.insert(pages.begin(), before);
+        const Bytes pdf = TestPdf{.pages = pages, .fonts = std::string(kChinese)}.bytes();
         std::vector<pdf::layout::LoggedBreak> breaks;
         EXPECT_TRUE(pdf::read_text(pdf, kDocumentLimits, &breaks));
         std::string decision = "(not logged)";
@@ -1569,6 +1573,13 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
     const std::string rest =
         "So a line that ends a sentence where the measure ends runs on into the next line as any "
         "other line of its paragraph does, and only a heading keeps its own line.";
+    // A paragraph of two lines whose short last line leads into a display, and a line above a
+    // label and the lines of its entry.
+    const std::string before_display =
+        "A hand writes the lines of a page anew to fit its own paper. Take this example:";
+    const std::string first_line = "A hand writes the lines of a page anew to fit its own paper.";
+    const std::string entry =
+        "The value that a hand takes where the page gives none, as the lines of a label do.";
     const std::string next_first = "The next paragraph starts further in, as its first line is";
     const std::string next_second =
         "indented, and the lines that follow it start at the edge of the";
@@ -1609,6 +1620,7 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
         std::string end;
         std::string decision;
         std::string text;
+        std::string before;
     } cases[] = {
         {"a paragraph under blank paper",
          lines_at(20, 180, kParagraph) + justified(paragraph, 20, 132, 260), "own paper.",
@@ -1623,6 +1635,19 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
          lines_at(20, 180, kParagraph) + justified(indented, 32, 132, 248, 10, false) +
              justified(rest, 20, 120, 260),
          "own paper.", "joined paragraph goes on", kJoined + "\n" + indented + " " + rest},
+        {"a paragraph that goes on into a display",
+         justified(rest, 20, 180, 260) + justified(before_display, 20, 132, 260) +
+             show(40, 96, "x = y + z") + justified(rest, 20, 72, 260),
+         "own paper.", "joined paragraph goes on",
+         rest + "\n" + rest + "\n\n" + rest + "\n" + before_display + "\nx = y + z\n" + rest,
+         // The page before sets the measure of the document's running text.
+         justified(rest, 20, 180, 260) + justified(rest, 20, 132, 260)},
+        {"a label under a full line",
+         justified(rest, 20, 180, 260) + justified(first_line, 20, 132, 260, 10, false) +
+             show(20, 120, "Default value: none") + justified(entry, 20, 108, 260),
+         "own paper.", "kept heading with a full stop",
+         rest + "\n" + rest + "\n\n" + rest + "\n" + first_line + "\n",
+         justified(rest, 20, 180, 260) + justified(rest, 20, 132, 260)},
         {"a heading of a ragged column", lines_at(20, 180, ragged), "etc.",
          "kept heading with a full stop",
          ragged[0] + "\n" + join(std::span(ragged).subspan(1), " ")},
@@ -1641,8 +1666,8 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
         {"notes", lines_at(20, 180, kParagraph) + notes, "page.", "kept heading with a full stop",
          kJoined + "\n^{1}" + entries[0].substr(2) + "\n^{2}" + paragraph},
     };
-    for (const auto& [name, content, end, decision, text] : cases) {
-        const auto [decided, read] = read_break(content, end);
+    for (const auto& [name, content, end, decision, text, before] : cases) {
+        const auto [decided, read] = read_break(content, end, before);
         EXPECT_EQ(decided, decision) << name;
         if (text.ends_with('\n'))
             EXPECT_TRUE(read.starts_with(text)) << name << ": " << read;
