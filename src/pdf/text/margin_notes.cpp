@@ -699,14 +699,18 @@ std::size_t notes_beside_block(Segments page) {
     // little past the measure, as where its last glyph is a full-width mark whose advance hangs
     // over the edge, and still keep out of the place of a note; and a line that starts between
     // the notes and the measure, as the numbered lines of a listing do, leaves the notes their
-    // margin.
+    // margin. A running head or a footer above or below the block, which a page may set across
+    // its margins, stands beside none of its lines and says nothing of them.
     std::vector<const TextSegment*> into_measure[2];
     for (std::size_t index = 0; index < page.size(); ++index) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
-        if (segment.box.x0 < measure.start - clearance && segment.box.x1 > measure.start)
+        const bool beside_block = segment.box.y0 >= top && segment.box.y1 <= bottom;
+        if (beside_block && segment.box.x0 < measure.start - clearance &&
+            segment.box.x1 > measure.start) {
             into_measure[0].push_back(&segment);
-        if (segment.box.x0 < measure.end &&
+        }
+        if (beside_block && segment.box.x0 < measure.end &&
             segment.box.x1 > measure.end + kGutterWidth * segment.size) {
             into_measure[1].push_back(&segment);
         }

@@ -1271,6 +1271,39 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
     }
 }
 
+TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt) {
+    // Justified text from x 127 to 480.5 under a running head that starts out in the left
+    // margin, and names in a smaller typewriter face set flush right at x 116, each so close
+    // before its line that it starts the line's text: the first beside a heading, the second
+    // beside the line that takes the rest of a word broken at the end of the line above.
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                           116 - 5.4 * static_cast<double>(text.size()), y, text);
+    };
+    const std::vector<std::string> lines = {
+        "Colour wheels Arguments: an angle or an angle with a full circle, the for-",
+        "mer being a short form of the angle with the range of the hue. These functions",
+        "give colours that stand in a harmony with the given colour on such a wheel, the",
+        "second argument giving how many parts make the full circle, the first how many of",
+        "those parts the given colour has to be turned round the wheel to give the new one.",
+        "Where the full circle is not given, the range of the hue in the model of the colour",
+        "is taken for it, so that a wheel of a third of that range gives the colours that",
+        "stand a third of the way round from the given one, as painters mix them.",
+    };
+    std::string page = show(60, 740, "A manual of colours, its second version (2022)");
+    double y = 700;
+    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+        if (line == 0) page += name(y, "wheel");
+        if (line == 1) page += name(y, "twheel");
+        page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
+                                        : show(127, y, lines[line]);
+    }
+    std::string paragraph = join(lines, " ");
+    paragraph.replace(paragraph.find("for- mer"), 8, "former");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "wheel\ntwheel\n\nA manual of colours, its second version (2022)\n" + paragraph);
+}
+
 TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
     // Documented code: lines in a typewriter face of 8 points from x 100, numbered in 7 points
     // set flush right to x 97.2, and the names that a line defines set flush right to x 95, a
