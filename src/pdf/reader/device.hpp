@@ -94,6 +94,10 @@ public:
     /// tall delimiter or a root sign that its font maps to no character: they say nothing, but
     /// their ink still stands on the page.
     [[nodiscard]] virtual bool wants_ink_of_textless() const { return false; }
+    /// Whether `Glyph::ink` is needed of the glyphs of large operators, as a sum or an integral:
+    /// their ink reaches far above and below the em box of their size, or hangs from their origin
+    /// in TeX's fonts, and their limits stand over and under it.
+    [[nodiscard]] virtual bool wants_ink_of_operators() const { return false; }
     /// Whether the device needs no more of an image than where it lies. The reader may then take
     /// images that cost much to read for empty ones of the same size, for the rest of the
     /// document, which must not be drawn afterwards.

@@ -209,6 +209,7 @@ public:
         outlines_.reset();
         all_ink_ = device.wants_ink();
         textless_ink_ = device.wants_ink_of_textless();
+        operator_ink_ = device.wants_ink_of_operators();
         if (device.only_places_images() && !images_emptied_) {
             empty_jpeg2000_images(file_);
             images_emptied_ = true;
@@ -371,7 +372,8 @@ public:
             state->transform(x, y, &glyph.downwards->pen.x, &glyph.downwards->pen.y);
         }
         const bool measured =
-            all_ink_ || (textless_ink_ && glyph.ligature.empty() && reads_as_nothing(glyph.text));
+            all_ink_ || (textless_ink_ && glyph.ligature.empty() && reads_as_nothing(glyph.text)) ||
+            (operator_ink_ && is_large_operator(glyph.text));
         if (measured && !glyph.is_type3) {
             if (!outlines_) outlines_.emplace(file_);
             glyph.ink = glyph.transform(outlines_->bounds(font, code));
@@ -527,10 +529,11 @@ private:
     Device* device_ = nullptr;
     /// Of the page, whose fonts it loads once, when the first glyph to be measured is met.
     std::optional<Outlines> outlines_;
-    /// Whether the device measures the ink of every glyph, or of those whose text reads as
-    /// nothing.
+    /// Whether the device measures the ink of every glyph, of those whose text reads as nothing,
+    /// or of those of large operators.
     bool all_ink_ = false;
     bool textless_ink_ = false;
+    bool operator_ink_ = false;
     Scope scope_;
     std::vector<Saved> saved_;
     std::string actual_text_;

@@ -8,11 +8,13 @@
 #include <splash/SplashFont.h>
 #include <splash/SplashPath.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "base/scope_exit.hpp"
 #include "base/unicode.hpp"
@@ -91,6 +93,20 @@ bool reads_as_nothing(std::string_view text) {
             return false;
     }
     return true;
+}
+
+bool is_large_operator(std::string_view text) {
+    // The n-ary operators of the mathematical operators and their supplement.
+    constexpr std::pair<char32_t, char32_t> kOperators[] = {
+        {0x220F, 0x2211}, {0x222B, 0x2233}, {0x22C0, 0x22C3}, {0x2A00, 0x2A1C}};
+    const CodePoints points(text);
+    auto c = points.begin();
+    if (c == points.end()) return false;
+    const char32_t first = *c;
+    if (++c != points.end()) return false;
+    return std::ranges::any_of(kOperators, [&](const auto& range) {
+        return first >= range.first && first <= range.second;
+    });
 }
 
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {

@@ -29,6 +29,10 @@ std::string glyph_text(const GfxFont& font, std::span<const Unicode> codes,
 /// control characters and the marks of characters that could not be read or of none.
 bool reads_as_nothing(std::string_view text);
 
+/// Whether a glyph's text is one large operator, which sets its limits over and under it or its
+/// scripts beside it: a sum, a product, an integral, a big union or intersection and their kin.
+bool is_large_operator(std::string_view text);
+
 /// Whether a simple font names the glyph of `code` an accent where `text` is an ASCII character
 /// that looks like one, as the backtick that a grave accent reads as.
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text);

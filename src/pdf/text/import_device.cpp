@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/prose.hpp"
+#include "pdf/reader/glyphs.hpp"
 #include "pdf/text/thresholds.hpp"
 #include "pdf/text/union_area.hpp"
 
@@ -113,6 +115,23 @@ std::int32_t angle_of(Point direction) {
 }
 
 /// Gives a glyph its place on its line, and says whether that is a place that can be used.
+/// The ink of a glyph that shows, in the frame of its line, as `place` gives its origin; nothing
+/// where it was not measured or does not show.
+std::optional<Box> framed_ink(const Glyph& glyph, const Surroundings& around) {
+    const Box ink = glyph.ink.cut_to(around.clip);
+    if (!ink.has_area() || !ink.is_finite()) return std::nullopt;
+    const Point direction = course_of(glyph).direction;
+    const double unit = direction.length();
+    Box framed = Box::of_nothing();
+    for (const double x : {ink.x0, ink.x1}) {
+        for (const double y : {ink.y0, ink.y1}) {
+            framed.include({(direction.x * x + direction.y * y) / unit,
+                            (direction.x * y - direction.y * x) / unit});
+        }
+    }
+    return framed;
+}
+
 bool place(const Glyph& glyph, PdfGlyph& placed) {
     const auto [direction, origin, advance] = course_of(glyph);
     const double unit = direction.length();
@@ -181,6 +200,11 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
         if (painted) keep_mark(glyph, around, kept.angle);
         return false;
     }
+    // A large operator reaches as far as its ink: its limits stand over and under that.
+    if (is_large_operator(kept.text)) {
+        if (const std::optional<Box> framed = framed_ink(glyph, around))
+            kept.reach_over(framed->y0, framed->y1);
+    }
 
     const Point origin = glyph.transform.origin;
     const Place place{in_tenths<std::int64_t>(origin.x), in_tenths<std::int64_t>(origin.y),
@@ -202,19 +226,9 @@ bool TextImportDevice::keep(const Glyph& glyph, const Surroundings& around, PdfG
 
 void TextImportDevice::keep_mark(const Glyph& glyph, const Surroundings& around,
                                  std::int32_t angle) {
-    const Box ink = glyph.ink.cut_to(around.clip);
-    if (!ink.has_area() || !ink.is_finite() || marks_.size() >= kMaxInkMarks) return;
-    // The corners of its ink in the frame of its line, as `place` gives its origin.
-    const Point direction = course_of(glyph).direction;
-    const double unit = direction.length();
-    Box framed = Box::of_nothing();
-    for (const double x : {ink.x0, ink.x1}) {
-        for (const double y : {ink.y0, ink.y1}) {
-            framed.include({(direction.x * x + direction.y * y) / unit,
-                            (direction.x * y - direction.y * x) / unit});
-        }
-    }
-    marks_.push_back({framed, angle});
+    if (marks_.size() >= kMaxInkMarks) return;
+    if (const std::optional<Box> framed = framed_ink(glyph, around))
+        marks_.push_back({*framed, angle});
 }
 
 namespace {

@@ -94,6 +94,7 @@ public:
     void expect_content(std::size_t content_bytes);
 
     [[nodiscard]] bool wants_ink_of_textless() const override { return true; }
+    [[nodiscard]] bool wants_ink_of_operators() const override { return true; }
     [[nodiscard]] bool only_places_images() const override { return true; }
     void draw_glyph(const Glyph& glyph, const Paint& paint, const Surroundings& around) override;
     void draw_image(const Box& box, std::uint64_t pixels, const Surroundings& around) override;
