@@ -16,6 +16,7 @@
 #include "base/vectors.hpp"
 #include "core/document/prose.hpp"
 #include "pdf/reader/device.hpp"
+#include "pdf/reader/glyphs.hpp"
 #include "pdf/text/segments.hpp"
 
 namespace talvine::pdf::segment_steps {
@@ -33,11 +34,22 @@ std::span<const PdfGlyph> leading_run(std::span<const PdfGlyph> glyphs) {
     return glyphs.first(length);
 }
 
+/// Whether glyphs of `size` on a baseline at `across` reach into the ink of `sign`, or come within
+/// `margin` of it: the limits of a large operator stand over and under its ink, which may reach
+/// far beyond the room of its size.
+bool reaches_ink_of(const PdfGlyph& sign, double across, double size, double margin = 0) {
+    return across - kAscent * size < sign.ink_foot() + margin &&
+           across + kDescent * size > sign.ink_top() - margin;
+}
+
 /// How badly `script` fits as a script of `base`, `gap` apart along the line; nothing when it
-/// cannot be one.
+/// cannot be one. A script of a large operator may stand as far off its baseline as the
+/// operator's ink reaches, as those of a tall integral do.
 std::optional<double> script_score(const PdfGlyph& base, const PdfGlyph& script, double gap) {
     const double shift = std::abs(script.across - base.across);
-    if (base.angle != script.angle || !kBaseShift.contains(shift, base.size) ||
+    const bool within_sign = shift >= kBaseShift.low * base.size && is_large_operator(base.text) &&
+                             reaches_ink_of(base, script.across, script.size);
+    if (base.angle != script.angle || !(kBaseShift.contains(shift, base.size) || within_sign) ||
         !kScriptSize.contains(script.size, base.size) || !kScriptGap.contains(gap, base.size) ||
         is_blank(base.text)) {
         return std::nullopt;
@@ -197,6 +209,21 @@ PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double a
     script.along = along;
     script.advance = std::max(0.0, run.back().end() - along);
     return script;
+}
+
+/// Where a script of `base`, a glyph of `line`, goes along it: just before the end of its base,
+/// where the next character starts, and before a glyph of the line that starts there or is
+/// kerned a little under it, as a bracket set close after a sum. A piece of a long arrow that
+/// overlaps the base further goes before it.
+double script_place(const Group& line, const PdfGlyph& base) {
+    constexpr double kDown = -std::numeric_limits<double>::infinity();
+    double along = std::nextafter(base.end(), kDown);
+    const auto next = std::ranges::upper_bound(line, base.along, {}, &PdfGlyph::along);
+    if (next != line.end() && next->along <= along &&
+        next->along >= base.end() - kMaxKern * base.size) {
+        along = std::nextafter(next->along, kDown);
+    }
+    return std::max(along, base.along);
 }
 
 /// Marks the glyphs from `first` to `end` of a baseline of `size` glyphs in `marks`, which holds
@@ -436,6 +463,84 @@ bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double 
            space_after >= -kMaxKern * next->size && space_after <= kMaxSpaceBesideSign * next->size;
 }
 
+/// Whether no glyph of `group` in more than a script's size but the one at `at` stands within a
+/// column's gap of it: a sign set apart from the text of its own baseline, with no more than its
+/// own scripts and limits beside it.
+bool stands_apart(const Group& group, std::size_t at) {
+    const PdfGlyph& sign = group[at];
+    const double reach = kColumnGap * sign.size;
+    return std::ranges::none_of(group, [&](const PdfGlyph& glyph) {
+        return &glyph != &sign && !is_blank(glyph.text) &&
+               glyph.size > kScriptSize.high * sign.size && glyph.end() > sign.along - reach &&
+               glyph.along < sign.end() + reach;
+    });
+}
+
+/// The baseline of the line below `sign`, among `groups` after its own, `index`, that the sign
+/// hangs in: its ink reaches down past that baseline, and the line's text runs up to it, no
+/// further off than a column's gap, as a word before a formula that a justified line stretches,
+/// or goes on after it in more than a script's size, no further off than a formula's space, as
+/// where the sign starts a formula. Of several, as the lines of a fraction beside a sum, the one
+/// nearest the middle of its ink, where the line's formula is centred. Nothing where there is
+/// none.
+std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Group>& groups,
+                                                           std::size_t index,
+                                                           const PdfGlyph& sign) {
+    const std::size_t last = std::min(index + kBaselineReach + 1, groups.size());
+    const double middle = (sign.across - sign.reach_up + sign.ink_foot()) / 2;
+    std::optional<std::pair<std::size_t, double>> found;
+    const auto consider = [&](std::size_t other, const PdfGlyph& text) {
+        if (text.across <= sign.across || text.across > sign.ink_foot()) return;
+        if (!found || std::abs(text.across - middle) < std::abs(found->second - middle))
+            found = std::pair(other, text.across);
+    };
+    for (std::size_t other = index + 1; other < last; ++other) {
+        const Group& line = groups[other];
+        if (line.front().angle != sign.angle) continue;
+        const PdfGlyph* before = glyph_before(line, sign.along);
+        const auto after = std::ranges::find_if(
+            std::ranges::lower_bound(line, sign.end() - kMaxKern * sign.size, {}, &PdfGlyph::along),
+            line.end(), [](const PdfGlyph& glyph) { return !is_blank(glyph.text); });
+        if (before && sign.along - before->end() >= -kMaxKern * before->size &&
+            sign.along - before->end() <= kColumnGap * before->size) {
+            consider(other, *before);
+        } else if (after != line.end() &&
+                   after->along - sign.end() <= kMaxSpaceBesideSign * after->size &&
+                   after->size > kScriptSize.high * sign.size) {
+            consider(other, *after);
+        }
+    }
+    return found;
+}
+
+/// Moves each large operator that hangs from its origin, as TeX's fonts set a sum or an integral
+/// above the letters beside it so that its ink reaches down among them, onto the baseline of the
+/// line that it hangs in, its ink reaching as far as it did: its scripts and limits then find it
+/// on that line, where they are read as its own. A baseline that lends all its glyphs is dropped.
+void hang_operators(std::vector<Group>& groups) {
+    std::vector<std::pair<std::size_t, PdfGlyph>> moved;
+    std::vector<std::vector<bool>> lent(groups.size());
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const Group& group = groups[index];
+        for (std::size_t at = 0; at < group.size(); ++at) {
+            const PdfGlyph& sign = group[at];
+            if (sign.reach_down <= 0 || !is_large_operator(sign.text) || !stands_apart(group, at)) {
+                continue;
+            }
+            const auto line = line_hung_in(groups, index, sign);
+            if (!line) continue;
+            PdfGlyph hung = sign;
+            hung.across = line->second;
+            hung.reach_over(sign.across - sign.reach_up, sign.ink_foot());
+            moved.emplace_back(line->first, std::move(hung));
+            mark(lent[index], group.size(), at, at + 1);
+        }
+    }
+    if (moved.empty()) return;
+    move_glyphs(groups, lent, std::move(moved));
+    std::erase_if(groups, [](const Group& group) { return group.empty(); });
+}
+
 /// A run that moves to the baseline of its base as one glyph of a script, or a glyph of a run
 /// that moves there as text.
 struct Moving {
@@ -567,6 +672,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 /// Whether the piece is a sign that hangs from where it stands, as a root or a sum
                 /// of TeX's fonts is set higher than the letters to reach down beside them.
                 bool hangs = false;
+                /// Whether the piece is a limit of a sign of the line.
+                bool limit = false;
             };
             // Chinese and Japanese set no piece of their own off a line: what stands beside a
             // line of them is ruby, a mark of vertical text or a line of its own. A script that
@@ -635,10 +742,15 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 // sum set in it, stands beyond the line's letters but as near the sign as a
                 // formula sets it. It is written as a script of the sign: as text it would run
                 // into the word after the sign.
-                const bool limit = smaller && holding &&
-                                   is_math_symbol(last_character(holding->text)) &&
-                                   reaches(holding->across, holding->size, lead.across, largest,
-                                           kMaxLimitGap * holding->size);
+                // The sign may start just after the limit, as under a limit wider than it.
+                const PdfGlyph* sign_held =
+                    holding ? holding
+                            : first_text_from(groups[other], in_piece[other], run.front().along);
+                const bool limit = smaller && sign_held &&
+                                   holds(*sign_held, run.front().along, end) &&
+                                   is_math_symbol(last_character(sign_held->text)) &&
+                                   reaches_ink_of(*sign_held, lead.across, largest,
+                                                  kMaxLimitGap * sign_held->size);
                 // A sign in the text's size that the line's text runs up to and goes on after,
                 // as a root or a sum, whose glyphs stand higher than the letters beside them.
                 const bool sign =
@@ -660,7 +772,10 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 if (!(beside || sign) || !(smaller || letter || accented || sign || bare_accent) ||
                     largest > (1 + kSizeToleranceInScript) * (accented ? accented->size : size) ||
                     !(limit || hangs_into || reaches(text->across, size, lead.across, largest)) ||
-                    (best && shift >= best->shift) ||
+                    // A limit of a sign goes to the sign's line, however near the next line's
+                    // baseline it stands.
+                    (best &&
+                     (best->limit > limit || (best->limit == limit && shift >= best->shift))) ||
                     (!in_cjk && !ends_text && !accented &&
                      !goes_on_after(groups[other], in_piece[other], end)) ||
                     (!in_cjk &&
@@ -668,10 +783,11 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                      parts_word(groups[other], run.front().along, end))) {
                     continue;
                 }
-                const PdfGlyph* script_of = in_cjk ? before : (limit ? holding : nullptr);
+                const PdfGlyph* script_of = in_cjk ? before : (limit ? sign_held : nullptr);
                 best = Line{other, shift, text->across, script_of,
                             smaller || letter ? nullptr : accented};
                 best->hangs = sign && !smaller && !letter && !accented;
+                best->limit = limit;
                 if (bare_accent && !accented) {
                     constexpr double kUp = std::numeric_limits<double>::infinity();
                     best->within_word =
@@ -681,12 +797,9 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
             }
             if (!best) continue;
             if (best->base) {
-                // Just before the end of its base, where the next character starts.
                 moved.emplace_back(
                     best->group,
-                    as_script(*best->base, run,
-                              std::nextafter(best->base->end(),
-                                             -std::numeric_limits<double>::infinity())));
+                    as_script(*best->base, run, script_place(groups[best->group], *best->base)));
             }
             std::optional<double> after =
                 end_of_word_under(groups[best->group], run.front().along, end);
@@ -729,6 +842,7 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
 }
 
 std::vector<Group> attach_scripts(std::vector<Group> groups) {
+    hang_operators(groups);
     // Runs that move to the baseline of their base, as scripts or as text. They leave their own
     // once every base is found, among the glyphs as the baselines first held them.
     std::vector<Moving> moving;

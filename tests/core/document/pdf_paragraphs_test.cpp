@@ -663,8 +663,8 @@ std::string type1_number(int value) {
 
 /// An embedded Type 1 font, as objects 4 to 6, whose one glyph, at code 1, is a root sign as the
 /// extension fonts of TeX draw it: its ink hangs from its origin, 1.16 em down, and it advances
-/// 600 units. The font's map gives that code no text.
-std::vector<std::string> root_sign_font() {
+/// 600 units. The font's map gives that code no text, or `text`, in UTF-16 hexadecimal digits.
+std::vector<std::string> root_sign_font(std::string_view text = {}) {
     // hsbw, rmoveto, rlineto, closepath, endchar: a wedge from its top at the origin.
     const auto op = [](std::initializer_list<int> numbers, char command) {
         std::string program;
@@ -696,17 +696,18 @@ std::vector<std::string> root_sign_font() {
             "currentfile closefile\n",
         kPrivateKey);
     const std::string trailer = repeated(std::string(64, '0') + "\n", 8) + "cleartomark\n";
-    return {fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestRoot /FirstChar 1 "
-                        "/LastChar 1 /Widths [600] /FontDescriptor << /Type /FontDescriptor "
-                        "/FontName /TestRoot /Flags 4 /FontBBox [0 -1160 600 0] /ItalicAngle 0 "
-                        "/Ascent 0 /Descent -1160 /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
-                        "/ToUnicode 6 0 R >>"),
-            pdf_stream(fmt::format("/Length1 {} /Length2 {} /Length3 {}", clear.size(),
-                                   hidden.size(), trailer.size()),
-                       clear + hidden + trailer),
-            pdf_stream("",
-                       "begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 "
-                       "beginbfchar <01> <> endbfchar endcmap")};
+    return {
+        fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestRoot /FirstChar 1 "
+                    "/LastChar 1 /Widths [600] /FontDescriptor << /Type /FontDescriptor "
+                    "/FontName /TestRoot /Flags 4 /FontBBox [0 -1160 600 0] /ItalicAngle 0 "
+                    "/Ascent 0 /Descent -1160 /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
+                    "/ToUnicode 6 0 R >>"),
+        pdf_stream(fmt::format("/Length1 {} /Length2 {} /Length3 {}", clear.size(), hidden.size(),
+                               trailer.size()),
+                   clear + hidden + trailer),
+        pdf_stream("", fmt::format("begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 "
+                                   "beginbfchar <01> <{}> endbfchar endcmap",
+                                   text))};
 }
 
 // A root sign whose font maps it to no text leaves no character, but its ink still pushes its
@@ -743,6 +744,52 @@ TEST(PdfParagraphs, ARootSignThatReadsAsNothingStillPushesItsLineDown) {
         // The same blank paper, with a sign three lines tall reaching up into the line above.
         {"blank paper beside a sign across lines", paragraph(20.3, 30, 22), first + "\n" + second},
     };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {content}, .objects = objects, .fonts = "/R 4 0 R"}.bytes(),
+                      kDocumentLimits)),
+                  expected)
+            << name;
+    }
+}
+
+TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
+    // A paragraph of three lines set a line and a half apart, its middle line holding a sum as
+    // TeX's fonts draw it: its ink hangs from its origin, set 7 units over the line's baseline, 6
+    // wide and 11.6 down. Its limits stand over and under its ink, centred on it, or beside it as
+    // scripts; "n" is 3.89 wide and "i=1" 9.53 at 7 points. The lower limit pushes the last line
+    // down, a point clear of its foot.
+    constexpr double kMiddle = 162;
+    constexpr double kBelow = 21;
+    const std::string last = "anew where it needs to, and then it ends.";
+    const std::string before_sum = "as in (n-k) ";
+    const double sum = 20 + helvetica_width(before_sum);
+    const std::string after_sum = "u by which a hand that writes them down";
+    const auto paragraph = [&](const std::string& limits, double after, double below) {
+        return show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) +
+               fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", sum, kMiddle + 7) + limits +
+               show(after, kMiddle, after_sum) + show(20, kMiddle - below, last);
+    };
+    const std::string read_as =
+        kParagraph[0] + " as in (n-k) ∑^{n}_{i=1} " + after_sum + " " + last;
+    const ReadCase cases[] = {
+        {"limits over and under the sign",
+         paragraph(show(sum + (6 - 3.89) / 2, kMiddle + 9, "n", 7) +
+                       show(sum + (6 - 9.53) / 2, kMiddle - 10.6, "i=1", 7),
+                   sum + (6 + 9.53) / 2 + 1.67, kBelow),
+         read_as},
+        {"scripts beside the sign",
+         paragraph(show(sum + 6, kMiddle + 4, "n", 7) + show(sum + 6, kMiddle - 2.5, "i=1", 7),
+                   sum + 6 + 9.53 + 1.67, 18),
+         read_as},
+        // Further off the line than a script of a letter may stand, within the sign's reach.
+        {"scripts at the corners of the sign",
+         paragraph(show(sum + 6, kMiddle + 8.6, "n", 7) + show(sum + 6, kMiddle - 4, "i=1", 7),
+                   sum + 6 + 9.53 + 1.67, 18),
+         read_as},
+    };
+    const std::vector<std::string> objects = root_sign_font("2211");
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(summary(document::import_text(
                       "test.pdf",
