@@ -710,6 +710,14 @@ std::vector<std::string> root_sign_font(std::string_view text = {}) {
                                    text))};
 }
 
+/// The text of a page whose content sets the sign of `root_sign_font`, whose objects are
+/// `objects`, as /R.
+std::string read_with_sign(const std::string& content, const std::vector<std::string>& objects) {
+    return summary(document::import_text(
+        "test.pdf", TestPdf{.pages = {content}, .objects = objects, .fonts = "/R 4 0 R"}.bytes(),
+        kDocumentLimits));
+}
+
 // A root sign whose font maps it to no text leaves no character, but its ink still pushes its
 // line down from the line above as one that reads as "√" does.
 TEST(PdfParagraphs, ARootSignThatReadsAsNothingStillPushesItsLineDown) {
@@ -744,14 +752,8 @@ TEST(PdfParagraphs, ARootSignThatReadsAsNothingStillPushesItsLineDown) {
         // The same blank paper, with a sign three lines tall reaching up into the line above.
         {"blank paper beside a sign across lines", paragraph(20.3, 30, 22), first + "\n" + second},
     };
-    for (const auto& [name, content, expected] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {content}, .objects = objects, .fonts = "/R 4 0 R"}.bytes(),
-                      kDocumentLimits)),
-                  expected)
-            << name;
-    }
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
 TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
@@ -760,7 +762,8 @@ TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
     // wide and 11.6 down. Its limits stand over and under its ink, centred on it, or beside it as
     // scripts; "n" is 3.89 wide and "i=1" 9.53 at 7 points. The lower limit pushes the last line
     // down, a point clear of its foot.
-    constexpr double kMiddle = 162;
+    constexpr double kStep = 18;
+    constexpr double kMiddle = 180 - kStep;
     constexpr double kBelow = 21;
     const std::string last = "anew where it needs to, and then it ends.";
     const std::string before_sum = "as in (n-k) ";
@@ -781,23 +784,17 @@ TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
          read_as},
         {"scripts beside the sign",
          paragraph(show(sum + 6, kMiddle + 4, "n", 7) + show(sum + 6, kMiddle - 2.5, "i=1", 7),
-                   sum + 6 + 9.53 + 1.67, 18),
+                   sum + 6 + 9.53 + 1.67, kStep),
          read_as},
         // Further off the line than a script of a letter may stand, within the sign's reach.
         {"scripts at the corners of the sign",
          paragraph(show(sum + 6, kMiddle + 8.6, "n", 7) + show(sum + 6, kMiddle - 4, "i=1", 7),
-                   sum + 6 + 9.53 + 1.67, 18),
+                   sum + 6 + 9.53 + 1.67, kStep),
          read_as},
     };
     const std::vector<std::string> objects = root_sign_font("2211");
-    for (const auto& [name, content, expected] : cases) {
-        EXPECT_EQ(summary(document::import_text(
-                      "test.pdf",
-                      TestPdf{.pages = {content}, .objects = objects, .fonts = "/R 4 0 R"}.bytes(),
-                      kDocumentLimits)),
-                  expected)
-            << name;
-    }
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
 TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
