@@ -2070,6 +2070,20 @@ private:
                (running_measure_ && reaches(running_measure_->right));
     }
 
+    /// Whether the line of `b` ends in a word cut at a hyphen that the next line finishes,
+    /// however few lines its block holds to show it running text: the line fills its measure,
+    /// and the next starts where it starts, in step with it and in its size and face. Code in a
+    /// typewriter face and the numbered lines of a listing keep their breaks; the cells of a
+    /// table end apart from the line under them, which starts under its own cell.
+    [[nodiscard]] bool cuts_word_into_next(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const PrintedLine& next = b.next;
+        return breaks_word(line, next) && line.proportional && line.fixed_parts == 0 &&
+               !line.numbered && next.plain && !next.numbered && words_of(line.text).running &&
+               same_size(line, next) && std::abs(b.indent) <= kStartTolerance * line.size &&
+               in_step(b.index) && (is_full(b.index) || fills_column(b.index));
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -2148,14 +2162,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
-        // small letters or into one.
+        // small letters or into one, and so does a word cut at the end of a full line, as in a
+        // paragraph of two lines between a heading and a listing.
         {kNoRunningText,
-         [](const Paragraphs&, const Break& b) {
+         [](const Paragraphs& p, const Break& b) {
              const PrintedLine& line = b.line;
              const bool running = line.running ||
                                   (line.plain && ends_in_broken_address(line.text)) ||
                                   (line.wordy && (b.goes_on || ends_in_small_word(line.text) ||
-                                                  (ends_in_clause(line.text) && b.next.running)));
+                                                  (ends_in_clause(line.text) && b.next.running))) ||
+                                  p.cuts_word_into_next(b);
              return apart_if(!running);
          }},
         // The line of a worksheet reaches out to its box, and an entry of an index to its page.

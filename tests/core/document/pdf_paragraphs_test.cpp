@@ -3753,15 +3753,19 @@ TEST(PdfParagraphs, SentencesRunOnOverNumbersAndWorksheetLinesUpToTheirLeaders) 
     expect_passages(passages);
 }
 
-/// A line of Helvetica whose words are spaced from `x` out to `right`, as a justified line is.
-std::string spread(double x, double right, double top, std::string_view line, double size) {
+/// A line of Helvetica whose words are spaced from `x` out to `right`, as a justified line is;
+/// with `loose`, wider than a normal space may stretch, as in a line that TeX leaves underfull.
+std::string spread(double x, double right, double top, std::string_view line, double size,
+                   bool loose = false) {
     const std::vector<std::string_view> words = split(line, " ");
     double width = 0;
     for (const std::string_view word : words)
         width += helvetica_width(word, size);
     const double space = (right - x - width) / static_cast<double>(words.size() - 1);
     EXPECT_GT(space, 0.2 * size) << line;
-    EXPECT_LT(space, 1.2 * size) << line;
+    if (!loose) {
+        EXPECT_LT(space, 1.2 * size) << line;
+    }
     std::string content;
     for (const std::string_view word : words) {
         content += show(x, top, word, size);
@@ -5060,6 +5064,45 @@ TEST(PdfParagraphs, AChapterBesideTheLastEntryOfAColumnOfContentsOpensItsOwnLine
         "test.pdf", TestPdf{.pages = {page}, .page_entries = "/MediaBox [0 0 612 792]"}.bytes(),
         kDocumentLimits));
     EXPECT_EQ(text, join(left, "\n") + "\n\n" + join(right, "\n"));
+}
+
+TEST(PdfParagraphs, AWordCutAtTheEndOfAFullLineRunsOnInAParagraphOfTwoLines) {
+    // Under a heading, a paragraph of two lines before a listing in a smaller typewriter face.
+    // Its first line fills the measure of the running text above, its spaces stretched so far
+    // that they part it into pieces, and ends in a word cut at a hyphen that the second line,
+    // in its size, in step and at its start, finishes. Code keeps its breaks, and a dash at the
+    // end of a line cuts no word.
+    const std::string running =
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to.";
+    const auto page = [&](const std::string& first, const std::string& second) {
+        return justified(running, 20, 280, 300) + show(20, 220, "16 Closures", 12) + first +
+               second + "BT /C 8 Tf 30 178 Td (\\\\begin{closure}) Tj ET\n" +
+               "BT /C 8 Tf 30 168 Td (x = y;) Tj ET\n";
+    };
+    const auto read_page = [](const std::string& content) {
+        return read_courier_pages({content}, "/MediaBox [0 0 400 300]");
+    };
+    const std::string above = join(wrapped(running, 300), " ") + "\n16 Closures\n";
+    const std::string listing = "\n\\begin{closure}\nx = y;";
+    const std::string cut = "Closures are written using the closure environ-";
+    EXPECT_EQ(
+        read_page(page(spread(20, 320, 204, cut, 10, /*loose=*/true), show(20, 192, "ment:"))),
+        above + "Closures are written using the closure environment:" + listing);
+    const struct {
+        const char* name;
+        std::string first;
+        std::string second;
+        std::string expected;
+    } kept[] = {
+        {"code", "BT /C 10 Tf 20 204 Td (set the option of the closure environ-) Tj ET\n",
+         "BT /C 10 Tf 20 192 Td (ment here;) Tj ET\n",
+         "set the option of the closure environ-\nment here;"},
+        {"a dash", spread(20, 320, 204, "Closures are written using the closure form --", 10, true),
+         show(20, 192, "mostly:"), "Closures are written using the closure form --\nmostly:"},
+    };
+    for (const auto& [name, first, second, expected] : kept)
+        EXPECT_EQ(read_page(page(first, second)), above + expected + listing) << name;
 }
 
 }  // namespace
