@@ -217,7 +217,16 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
     // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
     // table across the page over them, stays out of the block.
     if (block.begin != paired.begin || block.end != paired.end) {
-        if (!detect_columns(block.of(segments), sheet)) block = paired;
+        if (!detect_columns(block.of(segments), sheet)) {
+            block = paired;
+            // The paired lines may start within a row, as a command's meaning after its name: the
+            // cells before it on the left of the gutter are that row's.
+            while (block.begin > 0 &&
+                   segments[block.begin - 1].group == segments[block.begin].group &&
+                   segments[block.begin - 1].box.x1 < *split) {
+                --block.begin;
+            }
+        }
     }
     // Boxes out of step with each other stand in text across them, which runs on over and under
     // them, its paragraph over them maybe ending in a short line: lines of columns beside them are

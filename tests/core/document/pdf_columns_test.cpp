@@ -1140,6 +1140,39 @@ TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
         join(across, "\n") + "\n\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
 
+TEST(PdfColumns, TheCellsBeforeTheFirstPairedRowOfColumnsStayOnItsRow) {
+    // A table of short items and their counts over two columns whose first row opens with a
+    // command's short name before its meaning, as on a sheet of commands: the table keeps the
+    // page from reading as columns, and the columns start at the row whose meaning stands beside
+    // the right column's first line. The name stays on that row, before its meaning.
+    std::string page;
+    std::string expected;
+    double y = 300;
+    for (int row = 1; row <= 8; ++row) {
+        const std::string item = fmt::format("item {}", row);
+        const std::string count = fmt::format("{}", 10 + row);
+        page += courier(20, y, item) + courier(230, y, count);
+        expected += item + "\n" + count + "\n";
+        y -= kLineStep;
+    }
+    std::vector<std::string> columns[2] = {{"kill ends a hidden row"}, {}};
+    page += courier(20, y, "kill") + courier(68, y, "ends a hidden row");
+    for (int row = 0; row < 6; ++row) {
+        std::string left = fmt::format("left line {} ", row + 1);
+        std::string right = fmt::format("right note {} ", row + 1);
+        left.resize(25, '.');
+        right.resize(20, '.');
+        if (row > 0) {
+            page += courier(20, y - kLineStep * row, left);
+            columns[0].push_back(left);
+        }
+        page += courier(230, y - kLineStep * row, right);
+        columns[1].push_back(right);
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 380 320]"),
+              expected + "\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
+}
+
 TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
     // Two examples one above the other between paragraphs across the page, each its input on
     // the left and what it typesets on the right, the result's lines set to a step of their own
