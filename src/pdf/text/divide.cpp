@@ -10,7 +10,9 @@
 #include <tuple>
 #include <utility>
 
+#include "base/utf.hpp"
 #include "pdf/text/gutters.hpp"
+#include "pdf/text/segments.hpp"
 
 namespace talvine::pdf::layout {
 namespace {
@@ -343,11 +345,28 @@ std::vector<bool> read_across(Segments segments, const std::vector<bool>& crossi
         const TextSegment& line = segments[index];
         return crossing[index] && line.box.x1 >= far_edge - kGutterWidth * line.size;
     };
+    // A line that ends where the first word of the next would not have fitted fills the width
+    // too, as a line broken before a long word does.
+    const auto fills_before = [&](std::size_t index, const TextSegment& next) {
+        const TextSegment& line = segments[index];
+        // A line in a typewriter face goes on no text set in type of its own widths, nor the
+        // other way round, as a listing under the paragraph that it ends does not.
+        if (!crossing[index] || (line.pitch > 0) != (next.pitch > 0)) return false;
+        // Chinese and Japanese break between any two characters, with no space between them.
+        if (is_unspaced_cjk(decode_at(next.text, 0).code_point)) {
+            const double space = joins_cjk(line.text, next.text) ? 0 : kWordSpace * line.size;
+            return line.box.x1 + space + next.size > far_edge;
+        }
+        const auto parted = part_first_word(next);
+        const Box& word = parted ? parted->word.box : next.box;
+        return line.box.x1 + kWordSpace * line.size + (word.x1 - word.x0) > far_edge;
+    };
     std::vector<bool> read = crossing;
     for (std::size_t index = 0; index < segments.size(); ++index) {
         if (crossing[index]) continue;
-        const bool ends_text = index > 0 && is_line_of_text(index - 1) &&
-                               is_next_line(segments[index - 1], segments[index], true);
+        const bool ends_text =
+            index > 0 && (is_line_of_text(index - 1) || fills_before(index - 1, segments[index])) &&
+            is_next_line(segments[index - 1], segments[index], true);
         const bool opens_text = index + 1 < segments.size() && is_line_of_text(index + 1) &&
                                 is_next_line(segments[index], segments[index + 1]);
         read[index] = (ends_text || opens_text) && stands_alone(segments, index, split);

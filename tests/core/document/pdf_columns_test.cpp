@@ -1072,40 +1072,46 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
     // result beyond a wide space, and a short line: the short last line of the paragraph above
     // them and the short line that opens the paragraph below them keep within the left examples,
     // yet start under and over the text across the page. They are read with that text, and the
-    // examples one after the other.
-    const std::vector<std::string> above = {
-        "A paragraph across the whole page runs on to its",
-        "short last line.",
+    // examples one after the other. So is a short line under one that ends well short of the
+    // page's edge because that line's first word would not have fitted there.
+    const std::vector<std::string> aboves[] = {
+        {"A paragraph across the whole page runs on to its", "short last line."},
+        {"A paragraph across the whole page runs on to its",
+         "next line, which breaks before a long", "supercalifragilistic."},
     };
     const std::vector<std::string> below = {
         "Then a new paragraph",
         "goes on across the whole of the page, line by line",
         "to its end.",
     };
-    std::string page;
-    double y = 190;
-    page += courier_lines(above, y);
-    std::vector<std::string> examples[2];
-    for (int example = 1; example <= 2; ++example) {
-        y -= kLineStep / 2;
-        for (int side = 0; side < 2; ++side) {
-            const double x = side == 0 ? 20 : 172;
-            const std::string input = fmt::format("{} input {}", side == 0 ? "left" : "right",
-                                                  example == 1 ? "one" : "two");
-            page += courier(x, y, input) +
+    for (const std::vector<std::string>& above : aboves) {
+        std::string page;
+        double y = 200;
+        page += courier_lines(above, y);
+        std::vector<std::string> examples[2];
+        for (int example = 1; example <= 2; ++example) {
+            y -= kLineStep / 2;
+            for (int side = 0; side < 2; ++side) {
+                const double x = side == 0 ? 20 : 172;
+                const std::string input = fmt::format("{} input {}", side == 0 ? "left" : "right",
+                                                      example == 1 ? "one" : "two");
+                page +=
+                    courier(x, y, input) +
                     courier(x + kAdvance * static_cast<double>(input.size()) + 16, y, "-> yes") +
                     courier(x, y - kLineStep, "more input lines") +
                     courier(x, y - 2 * kLineStep, "x");
-            examples[side].insert(examples[side].end(),
-                                  {input + " -> yes", "more input lines", "x"});
+                examples[side].insert(examples[side].end(),
+                                      {input + " -> yes", "more input lines", "x"});
+            }
+            y -= 3 * kLineStep;
         }
-        y -= 3 * kLineStep;
+        y -= kLineStep / 2;
+        page += courier_lines(below, y);
+        EXPECT_EQ(read(page, "/MediaBox [0 0 340 220]"),
+                  join(above, "\n") + "\n\n" + join(examples[0], "\n") + "\n\n" +
+                      join(examples[1], "\n") + "\n\n" + join(below, "\n"))
+            << above.back();
     }
-    y -= kLineStep / 2;
-    page += courier_lines(below, y);
-    EXPECT_EQ(read(page, "/MediaBox [0 0 340 220]"),
-              join(above, "\n") + "\n\n" + join(examples[0], "\n") + "\n\n" +
-                  join(examples[1], "\n") + "\n\n" + join(below, "\n"));
 }
 
 TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
