@@ -1114,6 +1114,33 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
     }
 }
 
+/// Where the lines of a column start, and how many characters they hold.
+struct ColumnLines {
+    double x;
+    std::size_t width;
+};
+
+/// Six rows of two columns from `y` down, the right column's lines from `right_x`, each line added
+/// to its column in `columns`. The left column's first row is the caller's, who opens it with a
+/// label of its own.
+std::string rows_of_columns(double y, ColumnLines left_column, double right_x,
+                            std::vector<std::string> (&columns)[2]) {
+    std::string drawn;
+    for (int row = 0; row < 6; ++row) {
+        std::string left = fmt::format("left line {} ", row + 1);
+        std::string right = fmt::format("right note {} ", row + 1);
+        left.resize(left_column.width, '.');
+        right.resize(20, '.');
+        if (row > 0) {
+            drawn += courier(left_column.x, y - kLineStep * row, left);
+            columns[0].push_back(left);
+        }
+        drawn += courier(right_x, y - kLineStep * row, right);
+        columns[1].push_back(right);
+    }
+    return drawn;
+}
+
 TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
     // A block of two columns under a paragraph across the page, as an example glossed beside its
     // notes: the left column's first row opens with the example's number out in the margin and
@@ -1129,18 +1156,7 @@ TEST(PdfColumns, AColumnsFirstRowWithALabelBeforeItStaysInTheColumns) {
     y -= kLineStep;
     std::vector<std::string> columns[2] = {{"(1) alpha beta gamma da"}, {}};
     page += courier(20, y, "(1) alpha beta") + courier(124, y, "gamma da");
-    for (int row = 0; row < 6; ++row) {
-        std::string left = fmt::format("left line {} ", row + 1);
-        std::string right = fmt::format("right note {} ", row + 1);
-        left.resize(20, '.');
-        right.resize(20, '.');
-        if (row > 0) {
-            page += courier(50, y - kLineStep * row, left);
-            columns[0].push_back(left);
-        }
-        page += courier(200, y - kLineStep * row, right);
-        columns[1].push_back(right);
-    }
+    page += rows_of_columns(y, {50, 20}, 200, columns);
     EXPECT_EQ(
         read(page, "/MediaBox [0 0 340 220]"),
         join(across, "\n") + "\n\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
@@ -1163,18 +1179,7 @@ TEST(PdfColumns, TheCellsBeforeTheFirstPairedRowOfColumnsStayOnItsRow) {
     }
     std::vector<std::string> columns[2] = {{"kill ends a hidden row"}, {}};
     page += courier(20, y, "kill") + courier(68, y, "ends a hidden row");
-    for (int row = 0; row < 6; ++row) {
-        std::string left = fmt::format("left line {} ", row + 1);
-        std::string right = fmt::format("right note {} ", row + 1);
-        left.resize(25, '.');
-        right.resize(20, '.');
-        if (row > 0) {
-            page += courier(20, y - kLineStep * row, left);
-            columns[0].push_back(left);
-        }
-        page += courier(230, y - kLineStep * row, right);
-        columns[1].push_back(right);
-    }
+    page += rows_of_columns(y, {20, 25}, 230, columns);
     EXPECT_EQ(read(page, "/MediaBox [0 0 380 320]"),
               expected + "\n" + join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
