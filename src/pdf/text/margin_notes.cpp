@@ -737,21 +737,43 @@ std::size_t notes_beside_block(Segments page) {
         notes_edge[note.right] =
             note.right ? std::min(notes_edge[1], box.x0) : std::max(notes_edge[0], box.x1);
     }
-    bool no_margin[2] = {false, false};
-    for (const TextSegment* line : into_measure[0])
-        no_margin[0] =
-            no_margin[0] || line->box.x0 <= notes_edge[0] + kNarrowGutterWidth * line->size;
-    for (const TextSegment* line : into_measure[1])
-        no_margin[1] =
-            no_margin[1] || line->box.x1 >= notes_edge[1] - kNarrowGutterWidth * line->size;
+    // Whether `line`, which runs into the measure, starts clear of `note`, further in.
+    const auto leaves_margin = [&](const Note& note, const TextSegment& line) {
+        const Box& box = page[note.index].box;
+        const double clearance = kNarrowGutterWidth * line.size;
+        return note.right ? line.box.x1 < box.x0 - clearance : line.box.x0 > box.x1 + clearance;
+    };
+    // A line of the block's full measure that starts out in the margin, as the description of
+    // a term set out there runs on from the term, leaves the notes further out than the term
+    // their margin; any other text that runs in from the notes' edge or further out leaves that
+    // side none.
+    const auto no_margin = [&](const Note& note) {
+        return std::ranges::any_of(into_measure[note.right], [&](const TextSegment* line) {
+            const double slack = kStartTolerance * line->size;
+            const bool across = note.right ? line->box.x0 <= measure.start + slack : fills(*line);
+            if (across) return !leaves_margin(note, *line);
+            const double clearance = kNarrowGutterWidth * line->size;
+            return note.right ? line->box.x1 >= notes_edge[1] - clearance
+                              : line->box.x0 <= notes_edge[0] + clearance;
+        });
+    };
+    // A note stands on a line of the text where a line of the block, or text that runs into
+    // the measure clear of it, shares its baseline.
+    const auto on_a_line = [&](const Note& note) {
+        const TextSegment& segment = page[note.index];
+        return line_of(segment) != nullptr ||
+               std::ranges::any_of(into_measure[note.right], [&](const TextSegment* line) {
+                   return line->group == segment.group && leaves_margin(note, *line);
+               });
+    };
     std::vector<bool> notes(page.size(), false);
     std::size_t count = 0;
     std::size_t on_lines = 0;
     for (const Note& note : found) {
-        if (!parts_paragraph[note.right] || no_margin[note.right]) continue;
+        if (!parts_paragraph[note.right] || no_margin(note)) continue;
         notes[note.index] = true;
         ++count;
-        on_lines += line_of(page[note.index]) != nullptr;
+        on_lines += on_a_line(note);
     }
     if (count == 0 || count * kMaxOverhangs > block.size() + last_lines || 2 * on_lines <= count)
         return 0;

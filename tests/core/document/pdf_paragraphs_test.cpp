@@ -1348,6 +1348,53 @@ TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt)
               "wheel\ntwheel\n\nA manual of colours, its second version (2022)\n" + paragraph);
 }
 
+TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
+    // Options described in a justified measure from x 220 to 498, each named by a term set out
+    // in the margin at x 150: the first term on a line of its own, the second so close before
+    // its description that the two are one text. Versions are noted in smaller type, set flush
+    // right at x 134, further out than the terms: one beside a line inside the first
+    // description, two beside the first lines of the second, which breaks a word there.
+    const auto note = [](double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n",
+                           134 - 4.8 * static_cast<double>(text.size()), y, text);
+    };
+    const std::vector<std::string> first = {
+        "switches the check of a single line on or off, so that",
+        "when it is switched on one check is done for both of the",
+        "captions, and its result holds for both of them after it.",
+        "So if only one of the two captions is longer than a line,",
+        "both captions are set as if they were longer than a line,",
+        "even where the second one is not, as the first one is set.",
+        "The default is that the check is switched on for both.",
+    };
+    const std::vector<std::string> second = {
+        "second: The distance between the first and the second cap-",
+        "tion is mostly set by the skips of the size that is given",
+        "right before both of the captions are set on their page.",
+        "This is the way that the original code of the captions",
+        "works, which gives the size right before the caption too.",
+        "So it is set as the first one is.",
+    };
+    std::string page = show(150, 700, "first:");
+    double y = 688;
+    for (std::size_t line = 0; line < first.size(); ++line, y -= kLineStep) {
+        if (line == 2) page += note(y, "v1.2");
+        page += line + 1 < first.size() ? justified(220, 498, y, first[line])
+                                        : show(220, y, first[line]);
+    }
+    y -= kLineStep;
+    for (std::size_t line = 0; line < second.size(); ++line, y -= kLineStep) {
+        if (line == 0) page += note(y, "New feature");
+        if (line == 1) page += note(y, "v1.3");
+        page += line + 1 < second.size() ? justified(line == 0 ? 150 : 220, 498, y, second[line])
+                                         : show(220, y, second[line]);
+    }
+    std::string described = join(second, " ");
+    described.replace(described.find("cap- tion"), 9, "caption");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "v1.2\nNew feature\nv1.3\n\nfirst:\n" + join(first, " ") + "\n" + described);
+}
+
 TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
     // Documented code: lines in a typewriter face of 8 points from x 100, numbered in 7 points
     // set flush right to x 97.2, and the names that a line defines set flush right to x 95, a
