@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -669,10 +670,23 @@ std::size_t notes_beside_block(Segments page) {
     std::unordered_map<std::size_t, std::size_t> first_on_baseline;
     for (std::size_t place = 0; place < block.size(); ++place)
         first_on_baseline.try_emplace(block[place]->group, place);
+    // A note set on a baseline of its own, between two lines of the block a line's step apart,
+    // as a smaller note whose first line is set level with the top of its text's line, stands
+    // beside the lower of the two: baselines are numbered down the page, as the block's lines
+    // come.
     const auto place_of = [&](const TextSegment& segment) -> std::optional<std::size_t> {
         const auto found = first_on_baseline.find(segment.group);
-        if (found == first_on_baseline.end()) return std::nullopt;
-        return found->second;
+        if (found != first_on_baseline.end()) return found->second;
+        const auto below = std::ranges::partition_point(
+            block, [&](const TextSegment* line) { return line->group < segment.group; });
+        if (below == block.begin() || below == block.end()) return std::nullopt;
+        const TextSegment& under = **below;
+        const TextSegment& over = **std::prev(below);
+        if (under.box.y1 - over.box.y1 > kMaxLineStep * under.size ||
+            segment.box.y1 <= over.box.y1 || segment.box.y1 >= under.box.y1) {
+            return std::nullopt;
+        }
+        return first_on_baseline.at(under.group);
     };
     // The line of the block on the baseline of `segment`, if any.
     const auto line_of = [&](const TextSegment& segment) -> const TextSegment* {

@@ -985,6 +985,12 @@ TEST(PdfParagraphs, AParagraphRunsOnBesideNotesInEitherMargin) {
          left(180, "options") + left(168, "further"), "options\nfurther"},
         {"notes right of both paragraphs", right(168, "first") + right(104, "second"),
          "first\nsecond"},
+        // A smaller note set level with the top of its line, each of its lines on a baseline
+        // of its own halfway down to the next line of text.
+        {"a note of two lines left of the text, between the lines of a paragraph",
+         left(174, "options") + left(166, "further"), "options\nfurther"},
+        {"notes left of the text, each between two lines of a paragraph",
+         left(162, "first") + left(98, "second"), "first\nsecond"},
     };
     const std::string text = paragraph(180) + paragraph(116);
     const std::string joined = join(lines, " ");
