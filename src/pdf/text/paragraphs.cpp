@@ -1380,9 +1380,11 @@ public:
         const int next_script = script_of_letters(next.text);
         const bool same_text = script == 0 || next_script == 0 || script == next_script;
         // A line alone that stands on the baseline of the line read before it, where the row
-        // above holds two such lines that start where these do, is a cell of a table whose
-        // rows stand apart, as a description beside its name: the row ends there, whatever the
-        // next column holds. A note in the margin beside the line has no such row above it.
+        // above holds two such lines that start where these do, is a cell of a table, as a
+        // description beside its name: the row ends there, whatever the next column holds. A
+        // note in the margin beside the line has no such row above it. One beside the last
+        // lines of a paragraph has, but those lines fill the running text's measure and follow
+        // one another in step, where the rows of a table that fill it stand farther apart.
         const auto beside_line_before = [&](std::size_t at) {
             return std::abs(lines_[at - 1].baseline - lines_[at].baseline) <= kSameBaseline;
         };
@@ -1391,7 +1393,9 @@ public:
         };
         const bool cell_of_row =
             alone && index >= 3 && beside_line_before(index) && beside_line_before(index - 2) &&
-            start_together(index - 2, index) && start_together(index - 3, index - 1);
+            start_together(index - 2, index) && start_together(index - 3, index - 1) &&
+            (!reaches_measure || line.baseline - lines_[index - 2].baseline >
+                                     (usual_steps_[index] + kParagraphSpace) * line.size);
         return measures >= 2 && (!alone || starts_column) && !cell_of_row && within_width &&
                running && same_text && !line.page_beyond_gap && next.plain &&
                same_size(line, next) &&

@@ -2985,6 +2985,10 @@ TEST(PdfParagraphs, ALineAloneAtTheFootOfAPageRunsOnBesideWhatStandsOutInTheMarg
         {"a note beside it", note + justified(100, 360, 110, line), line, true},
         {"a name beside the first line of the page",
          show(52, 170, "grammar") + justified(100, 360, 110, line), line, true},
+        {"a note beside the last two lines",
+         note + justified(100, 360, 122, "Two lines of a paragraph that starts under blank paper") +
+             justified(100, 360, 110, line),
+         line, true},
         {"a centred title beside a note", note + centred_at(230, 110, {title}), title, false},
     };
     for (const auto& [name, foot, last, joined] : cases) {
