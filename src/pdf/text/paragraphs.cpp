@@ -1660,7 +1660,8 @@ private:
     /// measured from where most of each line's glyphs stand. And TeX sets lines whose ink would
     /// come closer than its usual gap, as a line with a root sign under one with a subscript,
     /// that gap apart: the step grows, the blank between the ink stays about a point, and a
-    /// little more over a root sign, whose box reaches over its ink.
+    /// little more over a root sign, whose box reaches over its ink. The gap is a length, so
+    /// in larger type it is a smaller share of the size.
     [[nodiscard]] bool in_step(std::size_t index) const {
         const double step = step_after(index);
         const double usual = usual_steps_[index] + kParagraphSpace;
@@ -1671,7 +1672,8 @@ private:
         if (!line.running || !next.running) return false;
         const double text_step = (next.text_baseline - line.text_baseline) / line.size;
         const double blank = (next.ink_top - line.ink_foot) / line.size;
-        return (text_step > 0 && text_step <= usual) || blank <= kLineSkip;
+        const double skip = std::max(kLineSkip, std::min(kMaxLineSkip, kRootLineSkip / line.size));
+        return (text_step > 0 && text_step <= usual) || blank <= skip;
     }
 
     /// The lines of a size around one line that follow one another in step, and how far the

@@ -386,12 +386,19 @@ inline constexpr double kNextColumnWidth = 1.2;
 /// scripts on them.
 inline constexpr double kParagraphSpace = 0.2;
 /// The widest blank between the ink of two lines that TeX has set apart by its gap for lines
-/// whose ink would come closer than the usual step lets them. The point of that gap lies between
-/// the lines' boxes, and the box of a root sign holds a kern as thick as its bar, 0.4 point, over
-/// its ink: under a root the blank is 1.4 points, 0.128 of 11-point type, 0.14 of 10-point,
-/// 0.156 of 9-point and 0.175 of the 8-point type of footnotes. Space between paragraphs of a
-/// fifth of the size, under a line whose ink reaches the lowered letter of a logo, leaves 0.185.
-inline constexpr double kLineSkip = 0.18;
+/// whose ink would come closer than the usual step lets them: a point, a tenth of 10-point type,
+/// with room for rounding and for the em boxes that the ink is measured by.
+inline constexpr double kLineSkip = 0.12;
+/// The same under a root sign, in the page's units, which are TeX's points: the point of the gap
+/// lies between the lines' boxes, and the box of a root sign holds a kern as thick as its bar,
+/// 0.4 point, over its ink, so the blank is 1.4 points, with room for rounding. It is a length:
+/// in larger type it is less than `kLineSkip`, and more blank than that is paper between
+/// paragraphs.
+inline constexpr double kRootLineSkip = 1.6;
+/// The most of the size that `kRootLineSkip` counts for, in small type: the 1.4 points under a
+/// root are 0.175 of 8-point footnotes, and a space between paragraphs of a fifth of the size,
+/// under a line whose ink reaches the lowered letter of a logo, leaves 0.185.
+inline constexpr double kMaxLineSkip = 0.18;
 /// The tallest ink of a glyph that reads as no text that a line holds, in sizes of its text: a
 /// root sign over a letter with a hat and a script. A taller one stands across lines, as a
 /// delimiter of a display, or behind them, as an ornament.

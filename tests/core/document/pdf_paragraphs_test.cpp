@@ -581,6 +581,26 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
         EXPECT_EQ(read(content, "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"), expected)
             << name;
     }
+    // The same lines twice as large, in 20-point type: TeX's gap over the root stays 1.4 points,
+    // and 2 points of space between paragraphs over it are blank paper, though in 10-point type
+    // the blank they leave, 0.17 of the size, would be about the gap.
+    const ReadCase larger[] = {
+        {"a root sign in larger type", paragraph(subscript, 14, radicand, root(14)),
+         with_subscript + " " + rooted},
+        {"a little blank paper over a root sign in larger type",
+         paragraph(subscript, 15, radicand, root(15)), with_subscript + "\n" + rooted},
+    };
+    for (const auto& [name, content, expected] : larger) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf",
+                      TestPdf{.pages = {"q 2 0 0 2 0 0 cm\n" + content + "Q\n"},
+                              .fonts = "/Y << /Type /Font /Subtype /Type1 /BaseFont /Symbol >>",
+                              .page_entries = "/MediaBox [0 0 600 400]"}
+                          .bytes(),
+                      kDocumentLimits)),
+                  expected)
+            << name;
+    }
 }
 
 // A sentence runs over the page turn into the first line of the next page, under its running
