@@ -742,10 +742,13 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 // sum set in it, stands beyond the line's letters but as near the sign as a
                 // formula sets it. It is written as a script of the sign: as text it would run
                 // into the word after the sign.
-                // The sign may start just after the limit, as under a limit wider than it.
-                const PdfGlyph* sign_held =
-                    holding ? holding
-                            : first_text_from(groups[other], in_piece[other], run.front().along);
+                // A large operator may start just after its limit, as under a limit wider than it.
+                const PdfGlyph* sign_held = holding;
+                if (!sign_held) {
+                    const PdfGlyph* after =
+                        first_text_from(groups[other], in_piece[other], run.front().along);
+                    if (after && is_large_operator(after->text)) sign_held = after;
+                }
                 const bool limit = smaller && sign_held &&
                                    holds(*sign_held, run.front().along, end) &&
                                    is_math_symbol(last_character(sign_held->text)) &&

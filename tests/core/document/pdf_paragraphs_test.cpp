@@ -817,6 +817,18 @@ TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
         EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
+TEST(PdfParagraphs, AMarkUnderASignThatTakesNoLimitsStaysOnItsOwnRow) {
+    // Rows of a table of signs, 12 points apart, each sign followed by its name. The third row
+    // opens with a raised mark in a script's size that starts just before the sign over it, as
+    // a prime shown by itself; a relation takes no limits, so the mark stays on its own row.
+    const std::string content = show(20, 150, "=") + show(34, 150, "equals") + show(20, 138, "+") +
+                                show(34, 138, "plus") + show(19.8, 129, "'", 7) +
+                                show(34, 126, "prime, raised");
+    const std::string text = read(content);
+    EXPECT_NE(text.find("+ plus\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_{"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // A paragraph of three lines set a line and a half apart, its middle line holding a formula
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
