@@ -1311,13 +1311,25 @@ public:
                    (other.box.x1 <= running_measure_->left + tolerance ||
                     std::abs(other.box.x1 - running_measure_->right) <= tolerance);
         };
+        // One line of them that a long word runs past that edge does not move it, where the line
+        // ends there itself.
+        const bool ends_at_measure =
+            reaches_measure && line.box.x1 <= running_measure_->right + tolerance;
+        double overrun = line.box.x1;
+        std::size_t overrunning = 0;
         for (std::size_t other = measured.begin; other < measured.end; ++other) {
             const PrintedLine& of_column = lines_[other];
             if (alone && (!of_column.running || !same_size(of_column, line))) continue;
             if (!set_out(of_column)) left = std::min(left, of_column.box.x0);
-            edge = std::max(edge, of_column.box.x1);
+            if (ends_at_measure && of_column.box.x1 > running_measure_->right + tolerance) {
+                overrun = std::max(overrun, of_column.box.x1);
+                ++overrunning;
+            } else {
+                edge = std::max(edge, of_column.box.x1);
+            }
             ++measures;
         }
+        if (overrunning > 1) edge = std::max(edge, overrun);
         if (alone && measures < 2) {
             const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
                 return std::abs(line.box.x0 - measure.left) <= kMaxIndent * line.size &&

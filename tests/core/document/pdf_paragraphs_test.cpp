@@ -2569,6 +2569,26 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOneColumnIntoTheNext) {
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutRunsOnPastALineOverTheEdge) {
+    // A page of a manual whose running lines end together at x 280, one of them run 40 points
+    // past the edge by a long word, and whose last line, alone under a listing, starts with a
+    // command's name set out in the margin before it. Its sentence goes on at the head of the
+    // next page, whose first word would have fitted before the long line's end.
+    const auto code = [](double y, std::string_view line) {
+        return fmt::format("BT /C 10 Tf 80 {} Td ({}) Tj ET\n", y, line);
+    };
+    const std::string first =
+        justified("The command is extended, so that it also", 80, 180, 200, 10, false) +
+        justified("sets the counter of the chunks to be", 80, 168, 200, 10, false) +
+        justified("processed to zero and marks that the left side", 80, 156, 240, 10, false) +
+        show(80, 144, "has not started.") + code(130, "34 providecommand") +
+        code(120, "35 ifnumbering") + code(110, "36 fi") + show(54, 96, "finis") +
+        justified("This ends the left side as the plain command", 80, 96, 200, 10, false);
+    const std::string second = show(80, 180, "to be used after the text.");
+    const std::string text = read_courier_pages({first, second}, "/MediaBox [0 0 400 200]");
+    EXPECT_NE(text.find("the plain command to be used after"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, TheRowsOfATableKeepTheirLinesOverAPageTurn) {
     // A table whose rows stand apart by more than lines of text do, each a name and its
     // description, breaks over a page turn: the description at the foot of the first page is a
