@@ -1270,15 +1270,18 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     }
 }
 
+/// A name in a typewriter face of 9 points, set flush right at x 116 in the margin before text
+/// that starts at x 127, its baseline at `y`.
+std::string margin_name(double y, std::string_view text) {
+    return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                       116 - 5.4 * static_cast<double>(text.size()), y, text);
+}
+
 TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
     // Text from x 127 to 480.5, the first lines of paragraphs indented to x 142, and names in a
     // smaller typewriter face set flush right at x 116 beside the two lines of a paragraph: the
     // first name stands apart from its indented line, the second only 11 units from its own, so
     // close that it starts that line's text.
-    const auto name = [](double y, std::string_view text) {
-        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
-                           116 - 5.4 * static_cast<double>(text.size()), y, text);
-    };
     const std::vector<std::string> before = {
         "Where the lines of a text are to be counted from its start to its end, the whole",
         "of it is set between one pair of the commands that start and end the count. Most",
@@ -1293,10 +1296,11 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
                                           : show(127, y, before[line]);
     }
     names +=
-        name(y, "pstart") +
+        margin_name(y, "pstart") +
         justified(142, 480.5, y,
                   "Within such a part, each paragraph of the text that is counted is marked with") +
-        name(y - kLineStep, "pend") + show(127, y - kLineStep, "the two commands set beside it:") +
+        margin_name(y - kLineStep, "pend") +
+        show(127, y - kLineStep, "the two commands set beside it:") +
         show(142, y - 2 * kLineStep, "Text within a part that is not marked so is not counted.");
     // A note of two words wholly in the margin, 8 units short of the text at x 100, beside a
     // line within a paragraph.
@@ -1358,10 +1362,6 @@ TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt)
     // margin, and names in a smaller typewriter face set flush right at x 116, each so close
     // before its line that it starts the line's text: the first beside a heading, the second
     // beside the line that takes the rest of a word broken at the end of the line above.
-    const auto name = [](double y, std::string_view text) {
-        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
-                           116 - 5.4 * static_cast<double>(text.size()), y, text);
-    };
     const std::vector<std::string> lines = {
         "Colour wheels Arguments: an angle or an angle with a full circle, the for-",
         "mer being a short form of the angle with the range of the hue. These functions",
@@ -1375,8 +1375,8 @@ TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt)
     std::string page = show(60, 740, "A manual of colours, its second version (2022)");
     double y = 700;
     for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
-        if (line == 0) page += name(y, "wheel");
-        if (line == 1) page += name(y, "twheel");
+        if (line == 0) page += margin_name(y, "wheel");
+        if (line == 1) page += margin_name(y, "twheel");
         page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
                                         : show(127, y, lines[line]);
     }
@@ -1487,9 +1487,7 @@ TEST(PdfParagraphs, NamesBesideParagraphsEndingInShortLinesAreReadBeforeThem) {
             content += justified(127, 480.5, y, line);
             y -= kLineStep;
         }
-        content +=
-            fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
-                        116 - 5.4 * static_cast<double>(name.size()), y + 2 * kLineStep, name);
+        content += margin_name(y + 2 * kLineStep, name);
         content += show(127, y, last);
         y -= kLineStep;
         paragraphs.push_back(join(full, " ") + " " + last);
