@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -77,22 +79,20 @@ std::string long_form() {
     return "width=1200&height=1600&font_size=40&line_spacing=60&text=" + text;
 }
 
-/// Clients that submit again at once, each on its own connection.
-constexpr int kRefusingClients = 16;
-
-/// The submissions refused until one is accepted, which is when the long page has ended.
-std::uint64_t refuse_until_accepted(const StagedEngine& engine) {
+/// The submissions refused until one is accepted, which is when the long page has ended: each
+/// client on a connection of its own, submitting again after `pause`.
+std::uint64_t refuse_until_accepted(std::deque<Client>& clients, std::chrono::milliseconds pause) {
     std::atomic<std::uint64_t> refused{0};
     std::atomic<bool> accepted{false};
-    std::vector<std::jthread> clients;
-    for (int client = 0; client < kRefusingClients; ++client) {
-        clients.emplace_back([&] {
-            Client connection(engine.port(), engine.token());
+    std::vector<std::jthread> threads;
+    for (Client& client : clients) {
+        threads.emplace_back([&] {
             while (!accepted) {
                 const auto [code, body] =
-                    connection.request(beast::http::verb::post, "/api/generate_handwriting", kForm);
+                    client.request(beast::http::verb::post, "/api/generate_handwriting", kForm);
                 if (code == 503 && member(body, "error_code") == "queue_full") {
                     ++refused;
+                    std::this_thread::sleep_for(pause);
                 } else if (code == 200) {
                     accepted = true;
                 } else {
@@ -101,16 +101,24 @@ std::uint64_t refuse_until_accepted(const StagedEngine& engine) {
             }
         });
     }
-    clients.clear();
+    threads.clear();
     return refused;
 }
 
 /// The whole engine on one processor, with the processor time of the long page alone taken away,
-/// and its thread that answers the refusals.
+/// and its thread that answers the refusals. Arguments: the clients, and the milliseconds each
+/// waits before it submits again. Clients that submit again at once are answered in batches; many
+/// that wait, as the throughput benchmark's do, mostly one at a time.
 void refused_over_http(benchmark::State& state) {
+    const auto clients = static_cast<int>(state.range(0));
+    const std::chrono::milliseconds pause(state.range(1));
     for (auto _ : state) {
         const StagedEngine engine({.permits = 1, .max_active = 1, .one_core = true});
         engine.result(engine.submit(long_form()));  // Loads the fonts.
+        // Connected first, so that what connecting costs is not counted against the refusals.
+        std::deque<Client> connections;
+        for (int client = 0; client < clients; ++client)
+            connections.emplace_back(engine.port(), engine.token());
         double before = engine.cpu_seconds();
         engine.result(engine.submit(long_form()));
         const double alone = engine.cpu_seconds() - before;
@@ -118,7 +126,7 @@ void refused_over_http(benchmark::State& state) {
         before = engine.cpu_seconds();
         const double io_before = engine.io_thread_cpu_seconds();
         engine.submit(long_form());
-        const auto refused = static_cast<double>(refuse_until_accepted(engine));
+        const auto refused = static_cast<double>(refuse_until_accepted(connections, pause));
         const double beside = engine.cpu_seconds() - before - alone;
         state.counters["engine_us_per_refusal"] = 1e6 * beside / refused;
         state.counters["io_thread_us_per_refusal"] =
@@ -129,7 +137,13 @@ void refused_over_http(benchmark::State& state) {
 
 BENCHMARK(refused_submission)->Unit(benchmark::kMicrosecond);
 BENCHMARK(refused_from_head)->Unit(benchmark::kMicrosecond);
-BENCHMARK(refused_over_http)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(refused_over_http)
+    ->ArgNames({"clients", "pause_ms"})
+    ->Args({16, 0})
+    ->Args({248, 50})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace talvine::bench
