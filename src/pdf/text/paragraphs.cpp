@@ -753,6 +753,20 @@ bool hangs_under(const PrintedLine& upper, const PrintedLine& lower) {
            });
 }
 
+/// Whether `text` starts with a Chinese or Japanese letter that no other letter follows, as a
+/// letter alone in its cell or before a colon.
+bool starts_with_lone_cjk_letter(std::string_view text) {
+    if (text.empty()) return false;
+    const auto first = decode_at(text, 0);
+    if (!is_cjk_letter(first.code_point)) return false;
+    return first.length == text.size() || !is_cjk_letter(decode_at(text, first.length).code_point);
+}
+
+/// Whether `text` is a single Chinese or Japanese letter.
+bool is_lone_cjk_letter(std::string_view text) {
+    return starts_with_lone_cjk_letter(text) && decode_at(text, 0).length == text.size();
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -784,12 +798,22 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                             line.word_starts.begin() + 1);
             }
             // Chinese and Japanese take no spaces between words, yet the cells of a table set a
-            // column's gap apart read as apart.
+            // column's gap apart read as apart. A word of two letters spread out to the width of
+            // its cell, as "法  朗" under a longer one, leaves a letter alone on each side of the
+            // gap, with no other letter alone beside them, as there is in a date to be filled in.
+            const auto lone_letter_at = [&](std::size_t at) {
+                return at < margin.order.size() && margin.order[at]->group == segment.group &&
+                       is_lone_cjk_letter(trim(margin.order[at]->text));
+            };
+            const bool spread_word = is_lone_cjk_letter(trim(previous->text)) &&
+                                     starts_with_lone_cjk_letter(words) &&
+                                     !(index >= 2 && lone_letter_at(index - 2)) &&
+                                     !(is_lone_cjk_letter(words) && lone_letter_at(index + 1));
             const bool cells_apart =
                 segment.box.x0 - previous->box.x1 > kColumnGap * segment.size &&
                 !line.text.empty() && !words.empty() &&
                 is_cjk_letter(decode_before(line.text, line.text.size()).code_point) &&
-                is_cjk_letter(decode_at(words, 0).code_point);
+                is_cjk_letter(decode_at(words, 0).code_point) && !spread_word;
             if (cells_apart || !joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);

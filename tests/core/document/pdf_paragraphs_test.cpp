@@ -2165,6 +2165,12 @@ TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
         // Cells of a table row set a quad apart, each of two characters or more, or further.
         {"cells", line({{20, U"寄存器类型"}, {92, U"存储内容"}}), "寄存器类型 存储内容"},
         {"cells a column's gap apart", line({{20, U"作者"}, {68, U"作品"}}), "作者 作品"},
+        // A word of two letters spread over its cell, as a label to the width of a longer one,
+        // keeps its letters together; the letters of a date to be filled in stand apart.
+        {"a word spread over its cell", line({{20, U"美"}, {56, U"元"}, {92, U"美国"}}),
+         "美元 美国"},
+        {"a label spread over its cell", line({{20, U"专"}, {56, U"业：材料"}}), "专业：材料"},
+        {"a date to be filled in", line({{20, U"年"}, {56, U"月"}, {92, U"日"}}), "年 月 日"},
         // A justified line spreads all its characters alike, however far.
         {"spread evenly", line({{20, U"这是一个均匀分布的句子", 4}}), "这是一个均匀分布的句子"},
         {"spread, its title a quad further", line({{20, U"第一章", 4}, {80, U"绪论", 4}}),
