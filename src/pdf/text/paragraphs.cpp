@@ -2095,8 +2095,10 @@ private:
     /// Whether the line at `index` ends at its measure: where lines of its block end together,
     /// where the column of the running text that it fills ends, or the measure of the stretch's
     /// running text. The longest line of a block that shows no edge of its own sets its measure
-    /// only where the block stands apart from the running text, as a quotation does. A Chinese
-    /// or Japanese mark at its end may be set in half its width.
+    /// only where the block stands apart from the running text, as a quotation does. A line that
+    /// ends where the lines on either side of it end together, or just past, as one that could
+    /// not be broken in time, reaches their measure too. A Chinese or Japanese mark at its end
+    /// may be set in half its width.
     [[nodiscard]] bool reaches_measure(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const char32_t last = decode_before(line.text, line.text.size()).code_point;
@@ -2107,7 +2109,17 @@ private:
         const bool in_running_text =
             running_measure_ &&
             std::abs(line.box.x0 - running_measure_->left) <= kStartTolerance * line.size;
-        return ((block.shared || !in_running_text) && reaches(block.edge)) ||
+        // The lines on either side end together at an edge that it reaches, or runs past by no
+        // more than a word that could not be broken.
+        const bool between_together = [&] {
+            if (index == block.lines.begin || index + 1 == block.lines.end) return false;
+            const double above = lines_[index - 1].box.x1;
+            const double below = lines_[index + 1].box.x1;
+            return std::abs(above - below) <= kJustifiedEdge * line.size &&
+                   reaches(std::max(above, below)) &&
+                   line.box.x1 - std::min(above, below) <= kFitTolerance * line.size;
+        }();
+        return ((block.shared || !in_running_text) && reaches(block.edge)) || between_together ||
                (fills_column(index) && reaches(column_edges_[index])) ||
                (running_measure_ && reaches(running_measure_->right));
     }

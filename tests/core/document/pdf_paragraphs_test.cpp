@@ -1894,6 +1894,48 @@ TEST(PdfParagraphs, ChineseEntriesOfALineEachKeepTheirLinesShortOfTheMeasure) {
                                             "\n例子一：\n大家来看。");
 }
 
+TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
+    // Running Chinese at 12 points from x = 20 to 260, its paragraphs' first lines indented to
+    // 32, around a quotation of two paragraphs set from 48 to 240, whose lines are the most
+    // that start together on the page. Its second line, which ends a sentence, runs 8 units
+    // past the measure, as a line that could not be broken in time does, so that too few of
+    // the lines around it end together to show the measure that it runs over.
+    const auto at = [](double x, std::size_t line, std::u32string_view text, double spacing = 0) {
+        std::string shown = show_chinese(x, 240 - 14 * static_cast<double>(line), text);
+        if (spacing == 0) return shown;
+        return "q " + shown.replace(shown.find("Tf "), 3, fmt::format("Tf {} Tc ", spacing)) +
+               "Q\n";
+    };
+    const std::u32string_view before[] = {U"帖子的时间跨度从二零零六年至今可以看出",
+                                          U"至少在十年以来我校师生中一直存在着用户们",
+                                          U"笔者节录了一些观点以飨读者："};
+    const std::u32string_view quoted[] = {U"这个建议官方做不是太靠谱一般学校",
+                                          U"都是爱好者自己做的它们就可以了。",
+                                          U"用这个写论文还是比较方便的不熟悉", U"的人照样能做到。"};
+    const std::u32string_view second = U"入手较慢而且整齐划一。";
+    const std::u32string_view after[] = {U"在参与投票的二百多名学子中有一百多名希",
+                                         U"望使用这样的排版其余的没有表态票数之间的",
+                                         U"大小关系如图所示。"};
+    const std::string content = at(32, 0, before[0]) + at(20, 1, before[1]) + at(20, 2, before[2]) +
+                                at(48, 3, quoted[0]) + at(48, 4, quoted[1], 0.5) +
+                                at(48, 5, quoted[2]) + at(48, 6, quoted[3]) + at(48, 7, second) +
+                                at(32, 8, after[0]) + at(20, 9, after[1]) + at(20, 10, after[2]);
+    const auto joined = [](std::span<const std::u32string_view> lines) {
+        std::string text;
+        for (const std::u32string_view line : lines)
+            text += to_utf8(line);
+        return text;
+    };
+    EXPECT_EQ(
+        summary(document::import_text("test.pdf",
+                                      TestPdf{.pages = {content},
+                                              .fonts = std::string(kChinese),
+                                              .page_entries = "/MediaBox [0 0 300 260]"}
+                                          .bytes(),
+                                      kDocumentLimits)),
+        joined(before) + "\n" + joined(quoted) + "\n" + to_utf8(second) + "\n" + joined(after));
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
