@@ -336,28 +336,39 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
 }
 
 /// The number of a line set close before its text in one segment, as a number in the text's
-/// size less than a column gap from it, parted from that text, if the segment starts so.
-std::optional<PartedWord> part_number(const TextSegment& segment) {
+/// size less than a column gap from it, parted from that text, if the segment starts so; or,
+/// where not `leading`, set close after its text, as a number in a column at a fixed place right
+/// of ragged lines comes as close to the longest of them, if the segment ends so.
+std::optional<PartedWord> part_number(const TextSegment& segment, bool leading) {
     const std::string_view text = trim(segment.text);
-    const std::size_t space = text.find(' ');
-    if (space == std::string_view::npos || !line_number(text.substr(0, space)) ||
-        !has_letter(text.substr(space))) {
+    const std::size_t space = leading ? text.find(' ') : text.rfind(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::string_view number = leading ? text.substr(0, space) : text.substr(space + 1);
+    const std::string_view rest = leading ? text.substr(space) : text.substr(0, space);
+    if (!line_number(number) || !has_letter(rest)) return std::nullopt;
+    // After its text, the number stands apart from the measure, further than the words of the
+    // line from one another: a line that ends in a number of its own sentence spaces it as a word.
+    if (!leading &&
+        !(segment.last_word_space > segment.widest_word_space + kWordGap * segment.size)) {
         return std::nullopt;
     }
-    return part_first_word(segment);
+    return leading ? part_first_word(segment) : part_last_word(segment);
 }
 
-/// The stretch with the segments parted after their numbers where `part` says so.
+/// The stretch with the segments parted at their numbers where `part` says so, the number
+/// before its text where `leading`, else after it.
 template <typename Part>
-std::vector<TextSegment> with_numbers_parted(Segments stretch, Part part) {
+std::vector<TextSegment> with_numbers_parted(Segments stretch, bool leading, Part part) {
     std::vector<TextSegment> parted;
     parted.reserve(stretch.size());
     for (const TextSegment& segment : stretch) {
-        std::optional<PartedWord> pieces = part(segment) ? part_number(segment) : std::nullopt;
+        std::optional<PartedWord> pieces =
+            part(segment) ? part_number(segment, leading) : std::nullopt;
         if (!pieces) {
             parted.push_back(segment);
             continue;
         }
+        if (!leading) std::swap(pieces->word, pieces->text);
         parted.push_back(std::move(pieces->word));
         parted.push_back(std::move(pieces->text));
     }
@@ -367,34 +378,55 @@ std::vector<TextSegment> with_numbers_parted(Segments stretch, Part part) {
 }  // namespace
 
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
-    // Only the first segment of a line may start with its number.
-    const auto first_on_line = [&](const TextSegment& segment) {
-        const auto index = static_cast<std::size_t>(&segment - stretch.data());
-        return index == 0 || stretch[index - 1].group != segment.group;
-    };
-    std::size_t candidates = 0;
-    for (const TextSegment& segment : stretch)
-        candidates += first_on_line(segment) && part_number(segment).has_value();
-    if (candidates < kMinColumnLines) return std::nullopt;
-    // Each number that the column takes, by its baseline and where it starts: the others are
-    // words of their lines, and stay there.
-    std::vector<TextSegment> trial = with_numbers_parted(stretch, first_on_line);
-    const std::size_t found = move_line_numbers(trial);
-    if (found == 0) return std::nullopt;
-    std::vector<std::pair<std::size_t, double>> taken;
-    for (const TextSegment& number : std::span(trial).last(found))
-        taken.emplace_back(number.group, number.box.x0);
-    std::ranges::sort(taken);
-    PartedLineNumbers parted{
-        with_numbers_parted(stretch,
-                            [&](const TextSegment& segment) {
-                                return first_on_line(segment) &&
-                                       std::ranges::binary_search(
-                                           taken, std::pair(segment.group, segment.box.x0));
-                            }),
-        0};
-    parted.numbers = move_line_numbers(parted.segments);
-    return parted;
+    for (const bool leading : {true, false}) {
+        // Only the first segment of a line may start with its number, and only the last end
+        // with it.
+        const auto at_edge = [&](const TextSegment& segment) {
+            const auto index = static_cast<std::size_t>(&segment - stretch.data());
+            return leading
+                       ? index == 0 || stretch[index - 1].group != segment.group
+                       : index + 1 == stretch.size() || stretch[index + 1].group != segment.group;
+        };
+        // Numbers after their text may stand apart from it on most lines and close to it on a
+        // few, as beside lines set overfull: those apart count towards the column too.
+        std::size_t candidates = 0;
+        std::size_t close = 0;
+        for (const TextSegment& segment : stretch) {
+            if (!at_edge(segment)) continue;
+            const auto index = static_cast<std::size_t>(&segment - stretch.data());
+            const bool apart = !leading && index > 0 && stretch[index - 1].group == segment.group &&
+                               line_number(segment.text).has_value();
+            close += part_number(segment, leading).has_value();
+            candidates += apart;
+        }
+        candidates += close;
+        if (close == 0 || candidates < kMinColumnLines) continue;
+        // Each number that the column takes, by its baseline and where it starts: the others are
+        // words of their lines, and stay there.
+        std::vector<TextSegment> trial = with_numbers_parted(stretch, leading, at_edge);
+        const std::size_t found = move_line_numbers(trial);
+        if (found == 0) continue;
+        std::vector<std::pair<std::size_t, double>> taken;
+        for (const TextSegment& number : std::span(trial).last(found))
+            taken.emplace_back(number.group, number.box.x0);
+        std::ranges::sort(taken);
+        // A segment is found again by where its number starts.
+        const auto number_start = [&](const TextSegment& segment) {
+            return leading ? segment.box.x0 : segment.last_word_start;
+        };
+        PartedLineNumbers parted{
+            with_numbers_parted(stretch, leading,
+                                [&](const TextSegment& segment) {
+                                    return at_edge(segment) &&
+                                           std::ranges::binary_search(
+                                               taken,
+                                               std::pair(segment.group, number_start(segment)));
+                                }),
+            0};
+        parted.numbers = move_line_numbers(parted.segments);
+        return parted;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -1118,19 +1150,27 @@ std::size_t move_line_numbers(Segments stretch) {
             // does.
             const double edge = edge_towards_text(stretch, numbers, left);
             bool in_margin = true;
+            // Lines that reach closer to the numbers than the rest, as a line set overfull past
+            // the measure does, yet stay a word's space clear of them, and the lines beside them.
+            std::size_t close = 0;
+            std::size_t beside_numbers = 0;
             std::vector<const TextSegment*> prose;
             // Of each line of prose, the text of the line after it, if any.
             std::vector<const TextSegment*> next_text;
             for (std::size_t at = 0; at < lines.size(); ++at) {
                 const Stretch& line = lines[at];
                 if (!in_column[number_of(line)]) continue;
+                ++beside_numbers;
+                bool line_close = false;
                 for (std::size_t index = line.begin; index < line.end; ++index) {
                     if (index == number_of(line)) continue;
                     const TextSegment& text = stretch[index];
-                    const double tolerance = kStartTolerance * text.size;
-                    in_margin = in_margin && (left ? text.box.x0 > edge + tolerance
-                                                   : text.box.x1 < edge - tolerance);
+                    const double clear = left ? text.box.x0 - edge : edge - text.box.x1;
+                    if (clear > kStartTolerance * text.size) continue;
+                    line_close = true;
+                    in_margin = in_margin && clear > kWordGap * text.size;
                 }
+                close += line_close;
                 const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
                 // An entry of contents, whose leader runs out to its page, or which starts with
                 // the number of its section before its page, is no line of prose.
@@ -1179,6 +1219,7 @@ std::size_t move_line_numbers(Segments stretch) {
             }
             const bool filled = 2 * justified >= prose.size() ||
                                 kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
+            in_margin = in_margin && close * kMinLinesNumberedInTurn <= beside_numbers;
             if (numbers.size() < kMinColumnLines || !in_margin || !filled ||
                 2 * prose.size() < numbers.size()) {
                 return std::vector<std::size_t>();

@@ -67,6 +67,7 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
     word.first_word_end = NAN;
     word.last_word_space = NAN;
     word.widest_word_space = 0;
+    word.last_word_start = NAN;
     word.numbered = false;
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(space)));
@@ -80,7 +81,50 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
     if (rest.text.find(' ') == std::string::npos) {
         rest.last_word_space = NAN;
         rest.widest_word_space = 0;
+        rest.last_word_start = NAN;
     }
+    return parted;
+}
+
+std::optional<PartedWord> part_last_word(const TextSegment& segment) {
+    const std::string_view text = trim(segment.text);
+    const std::size_t space = text.rfind(' ');
+    const double start = segment.last_word_start;
+    const double end_before = start - segment.last_word_space;
+    // The start of the last word is known only where its space was the last one written.
+    if (space == std::string_view::npos || std::isnan(start) ||
+        !(start > segment.box.x0 && start < segment.box.x1 && end_before > segment.box.x0)) {
+        return std::nullopt;
+    }
+    PartedWord parted{segment, segment};
+    TextSegment& word = parted.word;
+    word.text = std::string(trim(text.substr(space)));
+    word.box.x0 = start;
+    word.size = segment.end_size > 0 ? segment.end_size : segment.size;
+    word.weight = weight_of(word.text);
+    word.pitch = 0;
+    word.pitch_after_first = 0;
+    word.body_size = word.size;
+    word.word_starts = TextSegment::no_word_starts();
+    word.first_word_end = NAN;
+    word.last_word_space = NAN;
+    word.widest_word_space = 0;
+    word.last_word_start = NAN;
+    word.numbered = false;
+    TextSegment& rest = parted.text;
+    rest.text = std::string(trim(text.substr(0, space)));
+    rest.box.x1 = end_before;
+    rest.weight = weight_of(rest.text);
+    rest.end_size = segment.body_size > 0 ? segment.body_size : segment.size;
+    for (double& word_start : rest.word_starts) {
+        if (word_start >= start) word_start = NAN;
+    }
+    if (rest.text.find(' ') == std::string::npos) {
+        rest.word_starts = TextSegment::no_word_starts();
+        rest.first_word_end = NAN;
+    }
+    rest.last_word_space = NAN;
+    rest.last_word_start = NAN;
     return parted;
 }
 
@@ -454,6 +498,7 @@ public:
                     std::max(segment.widest_word_space, segment.last_word_space);
             }
             segment.last_word_space = glyph.along - segment.box.x1;
+            segment.last_word_start = glyph.along;
             ++word_spaces_;
             if (words_started_ < kHangingWords) {
                 if (words_started_ == 0) segment.first_word_end = segment.box.x1;

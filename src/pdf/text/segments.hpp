@@ -61,6 +61,9 @@ struct TextSegment {
     /// the title's words are from one another, as its number may be.
     double last_word_space = std::numeric_limits<double>::quiet_NaN();
     double widest_word_space = 0;
+    /// Where its last word starts along the line, NaN where it holds one word: a line's number
+    /// may be set so close after its text that it ends the same segment.
+    double last_word_start = std::numeric_limits<double>::quiet_NaN();
     /// How much further than its box the ink of its glyphs reaches up and down across the line:
     /// that of pieces set on its baseline, as a script, an accent or a root sign, which keep the
     /// height they were printed at.
@@ -100,6 +103,10 @@ struct PartedWord {
 
 /// The segment parted after its first word, if it holds more than one.
 std::optional<PartedWord> part_first_word(const TextSegment& segment);
+
+/// The segment parted before its last word, if it holds more than one: the last word, and the
+/// text before it.
+std::optional<PartedWord> part_last_word(const TextSegment& segment);
 
 /// The turn from the direction `from` to `to`, in tenths of a degree as a glyph's angle is: the
 /// shorter way round, above -1800 and up to 1800.

@@ -3438,6 +3438,39 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     };
     for (const auto& [name, content, expected] : every_few)
         EXPECT_EQ(read_wide(content), expected) << name;
+    // An edition numbers its lines at a fixed place right of the measure, so close after it that
+    // a line's number ends the line's own segment, or after one line set overfull past the
+    // measure it is closer to that line than to the others; the sentence runs on past them.
+    const auto edition = [&](int lines, int every, double numbers_at, int overfull) {
+        std::string content;
+        for (int line = 0; line < lines; ++line) {
+            const std::string& text = kParagraph[line % 3];
+            const double y = 190 - kLineStep * line;
+            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double end = line == overfull ? 365 : 360;
+            const double spacing =
+                line + 1 == lines ? 0 : (end - 100 - helvetica_width(text)) / spaces;
+            content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+            if (line % every == every - 1)
+                content += show(numbers_at, y, std::to_string(line + 1), 8);
+        }
+        return content;
+    };
+    std::string edition_text = kJoined;
+    for (int copy = 1; copy < 5; ++copy)
+        edition_text += " " + kJoined;
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+    } editions[] = {
+        {"every fifth line numbered close after it", edition(15, 5, 368, -1),
+         edition_text + "\n\n5\n10\n15"},
+        {"every line numbered, one line overfull", edition(15, 1, 373, 4),
+         edition_text + "\n\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15"},
+    };
+    for (const auto& [name, content, expected] : editions)
+        EXPECT_EQ(read_wide(content), expected) << name;
     // A sentence runs on over the numbers at the foot of a page into the next.
     const auto numbered_page = [&](const std::vector<std::string>& lines, int first) {
         std::string content = lines_at(100, 180, lines);
