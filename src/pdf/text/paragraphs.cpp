@@ -605,6 +605,12 @@ MarginNames margin_names(Segments segments) {
         const TextSegment& text = *text_of[at];
         const bool parts_paragraph = names_alone && at > 0 && into_next[at - 1] &&
                                      std::abs(text.box.x0 - edge) <= kStartTolerance * text.size;
+        // Beside the indented first line of a paragraph that runs on into the next, it would
+        // part that line from the rest: the lines under a label hang under its text instead.
+        const bool opens_paragraph =
+            names_alone && (at == 0 || !into_next[at - 1]) && into_next[at] &&
+            text.box.x0 - text_of[at + 1]->box.x0 > kStartTolerance * text.size;
+        taken[at] = taken[at] || opens_paragraph;
         // A paragraph that the stretch opens with, no name beside its first line, may go on
         // from the column before, which its names would then part it from: they stay in it.
         const std::size_t first = paragraph_of(at);

@@ -1302,6 +1302,28 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
         margin_name(y - kLineStep, "pend") +
         show(127, y - kLineStep, "the two commands set beside it:") +
         show(142, y - 2 * kLineStep, "Text within a part that is not marked so is not counted.");
+    // A name beside the indented first line of a paragraph alone, a word broken at its end,
+    // set 9 units before the edge and so less than a gap between cells from the line's text.
+    const auto name_before = [](double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                           118 - 5.4 * static_cast<double>(text.size()), y, text);
+    };
+    std::string first_name;
+    y = 400;
+    for (std::size_t line = 0; line < before.size(); ++line, y -= kLineStep) {
+        first_name += line + 1 < before.size()
+                          ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
+                          : show(127, y, before[line]);
+    }
+    first_name +=
+        name_before(y, "paren") +
+        justified(142, 480.5, y,
+                  "You can put all the references of a text into brackets, as in this one: [sec-") +
+        show(127, y - kLineStep, "tion 3]. This is achieved by the option.") +
+        name_before(y - 2 * kLineStep, "fref") +
+        justified(142, 480.5, y - 2 * kLineStep,
+                  "The first of the two commands is used within a sentence and gives text like") +
+        show(127, y - 3 * kLineStep, "figure 1 in small letters.");
     // A note of two words wholly in the margin, 8 units short of the text at x 100, beside a
     // line within a paragraph.
     const std::vector<std::string> paragraph = {
@@ -1348,6 +1370,12 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
              "\nWithin such a part, each paragraph of the text that is counted is marked with "
              "the two commands set beside it:\nText within a part that is not marked so is not "
              "counted."},
+        {"a name beside the first line of a paragraph alone", first_name,
+         join(before, " ") +
+             "\nparen\nYou can put all the references of a text into brackets, as in this one: "
+             "[section "
+             "3]. This is achieved by the option.\nfref\nThe first of the two commands is used "
+             "within a sentence and gives text like figure 1 in small letters."},
         {"a note of words wholly in the margin", note,
          "New: 2021-07-01\n\n" + join(paragraph, " ")},
         {"letters heading the groups of an index", index, index_read},
