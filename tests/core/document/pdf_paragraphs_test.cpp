@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -1144,6 +1145,23 @@ std::string justified(double left, double edge, double y, std::string_view line)
     return content;
 }
 
+/// The lines of a paragraph a step apart from `y` down, justified from `left` to `edge` but the
+/// last, which ends where its words do; the first starts at `first`, as an indented line or the
+/// description of a term set out before it does. `beside` gives what the page sets beside a line,
+/// from its number and its baseline. `y` is left a step under the last line.
+std::string paragraph_lines(double first, double left, double edge, double& y,
+                            const std::vector<std::string>& lines,
+                            const std::function<std::string(std::size_t, double)>& beside = {}) {
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+        if (beside) content += beside(line, y);
+        const double start = line == 0 ? first : left;
+        content += line + 1 < lines.size() ? justified(start, edge, y, lines[line])
+                                           : show(start, y, lines[line]);
+    }
+    return content;
+}
+
 /// The text of a page 420 units square that shows `content`, with /C for a typewriter face.
 std::string read_square_page(const std::string& content) {
     return read_courier_pages({content}, "/MediaBox [0 0 420 420]");
@@ -1289,12 +1307,8 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
         "and each of those parts is set between a pair of its own, so that the count starts",
         "anew with each of them and less has to be kept in memory while it is set.",
     };
-    std::string names;
     double y = 400;
-    for (std::size_t line = 0; line < before.size(); ++line, y -= kLineStep) {
-        names += line + 1 < before.size() ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
-                                          : show(127, y, before[line]);
-    }
+    std::string names = paragraph_lines(142, 127, 480.5, y, before);
     names +=
         margin_name(y, "pstart") +
         justified(142, 480.5, y,
@@ -1308,13 +1322,8 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
         return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
                            118 - 5.4 * static_cast<double>(text.size()), y, text);
     };
-    std::string first_name;
     y = 400;
-    for (std::size_t line = 0; line < before.size(); ++line, y -= kLineStep) {
-        first_name += line + 1 < before.size()
-                          ? justified(line == 0 ? 142 : 127, 480.5, y, before[line])
-                          : show(127, y, before[line]);
-    }
+    std::string first_name = paragraph_lines(142, 127, 480.5, y, before);
     first_name +=
         name_before(y, "paren") +
         justified(142, 480.5, y,
@@ -1334,12 +1343,9 @@ TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
         "another command of the same kind sets another value, or",
         "the group ends in which it was set.",
     };
-    std::string note = "BT /C 8 Tf 20 356 Td (New: 2021-07-01) Tj ET\n";
-    for (std::size_t line = 0; line < paragraph.size(); ++line) {
-        const double at = 380 - kLineStep * static_cast<double>(line);
-        note += line + 1 < paragraph.size() ? justified(100, 380, at, paragraph[line])
-                                            : show(100, at, paragraph[line]);
-    }
+    y = 380;
+    const std::string note = "BT /C 8 Tf 20 356 Td (New: 2021-07-01) Tj ET\n" +
+                             paragraph_lines(100, 100, 380, y, paragraph);
     // An index whose letters head their groups 12 units left of the entries, whose leaders
     // run out to their pages at x 317.
     const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
@@ -1400,14 +1406,12 @@ TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt)
         "is taken for it, so that a wheel of a third of that range gives the colours that",
         "stand a third of the way round from the given one, as painters mix them.",
     };
-    std::string page = show(60, 740, "A manual of colours, its second version (2022)");
     double y = 700;
-    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
-        if (line == 0) page += margin_name(y, "wheel");
-        if (line == 1) page += margin_name(y, "twheel");
-        page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
-                                        : show(127, y, lines[line]);
-    }
+    const std::string page =
+        show(60, 740, "A manual of colours, its second version (2022)") +
+        paragraph_lines(127, 127, 480.5, y, lines, [](std::size_t line, double at) {
+            return line < 2 ? margin_name(at, line == 0 ? "wheel" : "twheel") : std::string();
+        });
     std::string paragraph = join(lines, " ");
     paragraph.replace(paragraph.find("for- mer"), 8, "former");
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
@@ -1441,20 +1445,15 @@ TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLin
         "works, which gives the size right before the caption too.",
         "So it is set as the first one is.",
     };
-    std::string page = show(150, 700, "first:");
     double y = 688;
-    for (std::size_t line = 0; line < first.size(); ++line, y -= kLineStep) {
-        if (line == 2) page += note(y, "v1.2");
-        page += line + 1 < first.size() ? justified(220, 498, y, first[line])
-                                        : show(220, y, first[line]);
-    }
+    std::string page = show(150, 700, "first:") +
+                       paragraph_lines(220, 220, 498, y, first, [&](std::size_t line, double at) {
+                           return line == 2 ? note(at, "v1.2") : std::string();
+                       });
     y -= kLineStep;
-    for (std::size_t line = 0; line < second.size(); ++line, y -= kLineStep) {
-        if (line == 0) page += note(y, "New feature");
-        if (line == 1) page += note(y, "v1.3");
-        page += line + 1 < second.size() ? justified(line == 0 ? 150 : 220, 498, y, second[line])
-                                         : show(220, y, second[line]);
-    }
+    page += paragraph_lines(150, 220, 498, y, second, [&](std::size_t line, double at) {
+        return line < 2 ? note(at, line == 0 ? "New feature" : "v1.3") : std::string();
+    });
     std::string described = join(second, " ");
     described.replace(described.find("cap- tion"), 9, "caption");
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
