@@ -41,6 +41,17 @@ bool is_hangul(char32_t c) {
            (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF);
 }
 
+/// Makes `word`, one word taken out of a segment, keep nothing of what was measured of the
+/// segment's words, nor the segment's number.
+void forget_word_places(TextSegment& word) {
+    word.word_starts = TextSegment::no_word_starts();
+    word.first_word_end = NAN;
+    word.last_word_space = NAN;
+    word.widest_word_space = 0;
+    word.last_word_start = NAN;
+    word.numbered = false;
+}
+
 }  // namespace
 
 double baseline_of(const TextSegment& segment) {
@@ -63,12 +74,7 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
     word.pitch = 0;
     word.end_size = segment.size;
     word.body_size = segment.size;
-    word.word_starts = TextSegment::no_word_starts();
-    word.first_word_end = NAN;
-    word.last_word_space = NAN;
-    word.widest_word_space = 0;
-    word.last_word_start = NAN;
-    word.numbered = false;
+    forget_word_places(word);
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(space)));
     rest.box.x0 = segment.word_starts[0];
@@ -105,12 +111,7 @@ std::optional<PartedWord> part_last_word(const TextSegment& segment) {
     word.pitch = 0;
     word.pitch_after_first = 0;
     word.body_size = word.size;
-    word.word_starts = TextSegment::no_word_starts();
-    word.first_word_end = NAN;
-    word.last_word_space = NAN;
-    word.widest_word_space = 0;
-    word.last_word_start = NAN;
-    word.numbered = false;
+    forget_word_places(word);
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(0, space)));
     rest.box.x1 = end_before;
