@@ -773,6 +773,18 @@ bool is_lone_cjk_letter(std::string_view text) {
     return starts_with_lone_cjk_letter(text) && decode_at(text, 0).length == text.size();
 }
 
+/// Whether a cell of another row of `segments` starts where `first` does and ends where `second`
+/// does, as the longer entry of a table's column that a word of two letters is spread to the width
+/// of: between two columns of single letters the paper stays blank down the table.
+bool spans_pair(Segments segments, const TextSegment& first, const TextSegment& second) {
+    const double tolerance = kStartTolerance * second.size;
+    return std::ranges::any_of(segments, [&](const TextSegment& other) {
+        return other.group != second.group && has_word(other.text) &&
+               std::abs(other.box.x0 - first.box.x0) <= tolerance &&
+               std::abs(other.box.x1 - second.box.x1) <= tolerance;
+    });
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -806,18 +818,27 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // Chinese and Japanese take no spaces between words, yet the cells of a table set a
             // column's gap apart read as apart. A word of two letters spread out to the width of
             // its cell, as "法  朗" under a longer one, leaves a letter alone on each side of the
-            // gap, with no other letter alone beside them, as there is in a date to be filled in.
+            // gap, with no other letter alone beside them, as there is in a date to be filled in;
+            // where the second letter stands alone too, a longer cell of its column spans the
+            // two, or the text before them on the line is spread by the same gap, as a box set
+            // to a width spreads all its letters: two columns of single letters are cells.
             const auto lone_letter_at = [&](std::size_t at) {
                 return at < margin.order.size() && margin.order[at]->group == segment.group &&
                        is_lone_cjk_letter(trim(margin.order[at]->text));
             };
-            const bool spread_word = is_lone_cjk_letter(trim(previous->text)) &&
-                                     starts_with_lone_cjk_letter(words) &&
-                                     !(index >= 2 && lone_letter_at(index - 2)) &&
-                                     !(is_lone_cjk_letter(words) && lone_letter_at(index + 1));
+            const bool evenly_spread =
+                index >= 2 && margin.order[index - 2]->group == segment.group &&
+                std::abs(previous->box.x0 - margin.order[index - 2]->box.x1 -
+                         (segment.box.x0 - previous->box.x1)) <= kStartTolerance * segment.size;
+            const bool column_gap = segment.box.x0 - previous->box.x1 > kColumnGap * segment.size;
+            const bool spread_word =
+                column_gap && is_lone_cjk_letter(trim(previous->text)) &&
+                starts_with_lone_cjk_letter(words) && !(index >= 2 && lone_letter_at(index - 2)) &&
+                !(is_lone_cjk_letter(words) &&
+                  (lone_letter_at(index + 1) ||
+                   !(evenly_spread || spans_pair(segments, *previous, segment))));
             const bool cells_apart =
-                segment.box.x0 - previous->box.x1 > kColumnGap * segment.size &&
-                !line.text.empty() && !words.empty() &&
+                column_gap && !line.text.empty() && !words.empty() &&
                 is_cjk_letter(decode_before(line.text, line.text.size()).code_point) &&
                 is_cjk_letter(decode_at(words, 0).code_point) && !spread_word;
             if (cells_apart || !joins_cjk(line.text, words)) line.text += ' ';

@@ -2214,14 +2214,14 @@ TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
         std::u32string_view text;
         double spacing = 0;
     };
-    const auto line = [](std::initializer_list<Run> runs) {
+    const auto line = [](std::initializer_list<Run> runs, double y = 150) {
         std::string content;
         for (const Run& run : runs) {
             std::string codes;
             for (const char32_t c : run.text)
                 codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-            content +=
-                fmt::format("BT /S 12 Tf {} Tc {} 150 Td <{}> Tj ET\n", run.spacing, run.x, codes);
+            content += fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n", run.spacing, run.x, y,
+                                   codes);
         }
         return content;
     };
@@ -2234,10 +2234,17 @@ TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
         // Cells of a table row set a quad apart, each of two characters or more, or further.
         {"cells", line({{20, U"寄存器类型"}, {92, U"存储内容"}}), "寄存器类型 存储内容"},
         {"cells a column's gap apart", line({{20, U"作者"}, {68, U"作品"}}), "作者 作品"},
-        // A word of two letters spread over its cell, as a label to the width of a longer one,
-        // keeps its letters together; the letters of a date to be filled in stand apart.
-        {"a word spread over its cell", line({{20, U"美"}, {56, U"元"}, {92, U"美国"}}),
-         "美元 美国"},
+        // A word of two letters spread over its cell, as to the width of a longer entry of its
+        // column or a label to the width of a longer one, keeps its letters together; the letters
+        // of a date to be filled in stand apart, as do columns of single letters.
+        {"a word spread over its cell",
+         line({{20, U"美"}, {56, U"元"}, {92, U"美国"}}) +
+             line({{20, U"新谢克尔"}, {92, U"以色列"}}, 130),
+         "美元 美国\n新谢克尔 以色列"},
+        {"a box spread evenly",
+         line({{20, U"あ「い」"}, {76, U"う，"}, {120, U"え"}, {152, U"お"}}), "あ「い」う，えお"},
+        {"columns of single letters",
+         line({{20, U"國"}, {56, U"国"}}) + line({{20, U"體"}, {56, U"体"}}, 130), "國 国\n體 体"},
         {"a label spread over its cell", line({{20, U"专"}, {56, U"业：材料"}}), "专业：材料"},
         {"a date to be filled in", line({{20, U"年"}, {56, U"月"}, {92, U"日"}}), "年 月 日"},
         // A justified line spreads all its characters alike, however far.
