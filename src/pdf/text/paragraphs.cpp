@@ -1624,10 +1624,20 @@ private:
         if (!starts_item(line.text)) return false;
         const char32_t first = decode_at(line.text, 0).code_point;
         const bool numbered = is_ascii_alphanumeric(first) || first == '(' || first == '[';
-        if (!numbered || index == 0 || index + 1 == lines_.size()) return true;
+        if (!numbered || index == 0) return true;
         const PrintedLine& before = lines_[index - 1];
-        const PrintedLine& after = lines_[index + 1];
         const double tolerance = kStartTolerance * line.size;
+        // A line that breaks off at a dash, as "(69 -" before "A) ...", goes on in the next
+        // whatever that starts with, where it fills its measure and the next starts under it
+        // in step, as the last line of a paragraph or of a note does.
+        const bool breaks_at_dash = before.text.ends_with('-') || before.text.ends_with("\u2013") ||
+                                    before.text.ends_with("\u2014");
+        if (breaks_at_dash && is_full(index - 1) && in_step(index - 1) && same_size(before, line) &&
+            !starts_item(before.text) && std::abs(line.box.x0 - before.box.x0) <= tolerance) {
+            return false;
+        }
+        if (index + 1 == lines_.size()) return true;
+        const PrintedLine& after = lines_[index + 1];
         const bool start_together = line.box.x0 <= before.box.x0 + tolerance &&
                                     std::abs(after.box.x0 - line.box.x0) <= tolerance;
         return ends_sentence(before.text) || ends_sentence(line.text) || !start_together ||

@@ -5327,5 +5327,30 @@ TEST(PdfParagraphs, AWordCutAtTheEndOfAFullLineRunsOnInAParagraphOfTwoLines) {
         EXPECT_EQ(read_page(page(first, second)), above + expected + listing) << name;
 }
 
+TEST(PdfParagraphs, AParagraphsLastLineThatStartsLikeALettersItemRunsOnFromAFullLine) {
+    // A note of an edition that names other notes by line and series breaks before "A)", as the
+    // last note at the foot of a page breaks where the notes of the next page go on: the line
+    // before fills its measure and ends no sentence, and the last line starts under it.
+    const std::string note =
+        "Each note is known by its line and the letter of its series, so that the ninth of the "
+        "first is 9 - A) in the list.";
+    ASSERT_EQ(wrapped(note, 200).back(), "A) in the list.");
+    // A parenthesis of a PDF string stands escaped.
+    const auto escaped = [](std::string content) {
+        for (std::size_t at = content.find(')'); at != std::string::npos;
+             at = content.find(')', at + 2)) {
+            if (content[at + 1] != ' ' || content.compare(at + 2, 2, "Tj") != 0)
+                content.insert(at, "\\");
+        }
+        return content;
+    };
+    EXPECT_EQ(read_courier_pages({escaped(justified(note, 20, 180, 200))}), note);
+    // Items under a first one that starts with its mark as well keep their lines.
+    const std::vector<std::string> items = {
+        "a) The first way to write notes runs them on at the foot",
+        "b) and the second sets each one apart."};
+    EXPECT_EQ(read_courier_pages({escaped(lines_at(20, 180, items))}), items[0] + "\n" + items[1]);
+}
+
 }  // namespace
 }  // namespace talvine::test
