@@ -175,8 +175,9 @@ std::string_view cork_text(CharCode code) {
 /// The code that a name of the form "a" and a code stands for.
 std::optional<int> named_code(std::string_view name) {
     int code = 0;
-    // Written without leading zeros, as a code is.
-    if (name.size() < 2 || name.front() != 'a' || (name[1] == '0' && name.size() > 2))
+    // Written in digits without leading zeros, as a code is: no sign.
+    if (name.size() < 2 || name.front() != 'a' || name[1] < '0' || name[1] > '9' ||
+        (name[1] == '0' && name.size() > 2))
         return std::nullopt;
     const char* end = name.data() + name.size();
     const auto [stop, error] = std::from_chars(name.data() + 1, end, code);

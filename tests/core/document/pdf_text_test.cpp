@@ -887,12 +887,15 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
     math.insert(math.end(), {0, 20, 27});
     const std::string first_step =
         R"([(the) -333 (\034rst) -333 (step) -333 (speci\034ed) -333 (coe\036cients)] TJ)";
-    // A font whose names mean something, or that maps its codes to text, is read as it says.
+    // A font whose names mean something, or that maps its codes to text, is read as it says;
+    // as is one with a glyph named as a code but for its sign, which stands for no code.
     std::string named = code_named_font(cork);
     for (const auto& [code, name] : {std::pair{"/a97 ", "/a "}, std::pair{"/a98 ", "/b "}}) {
         for (std::size_t at; (at = named.find(code)) != std::string::npos;)
             named.replace(at, std::string_view(code).size(), name);
     }
+    std::string signed_name = code_named_font(cork);
+    signed_name.replace(signed_name.find("/CharProcs << "), 14, "/CharProcs << /a-6 5 0 R ");
     const struct {
         std::string font;
         std::string content;
@@ -901,6 +904,7 @@ TEST(PdfText, TheLigaturesOfAFontThatNamesItsGlyphsByTheirCodesReadAsTheirLetter
         {code_named_font(cork), first_step, "the first step specified coefficients"},
         {code_named_font(cork, "/ToUnicode 6 0 R"), first_step, "the rst step speci ed coe cients"},
         {named, first_step, "the rst step speci ed coe cients"},
+        {signed_name, first_step, "the rst step speci ed coe cients"},
         {code_named_font(cork), R"([(\344hnlich) -333 (\(\035uctuation\)) -333 (a\037uent)] TJ)",
          "ähnlich (fluctuation) affluent"},
         {code_named_font(older),
