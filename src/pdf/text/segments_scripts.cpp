@@ -465,15 +465,25 @@ bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double 
 
 /// Whether no glyph of `group` in more than a script's size but the one at `at` stands within a
 /// column's gap of it: a sign set apart from the text of its own baseline, with no more than its
-/// own scripts and limits beside it.
-bool stands_apart(const Group& group, std::size_t at) {
+/// own scripts and limits beside it. `reaches` holds for each glyph how far it and the glyphs
+/// before it reach along the line.
+bool stands_apart(const Group& group, std::span<const double> reaches, std::size_t at) {
     const PdfGlyph& sign = group[at];
     const double reach = kColumnGap * sign.size;
-    return std::ranges::none_of(group, [&](const PdfGlyph& glyph) {
-        return &glyph != &sign && !is_blank(glyph.text) &&
-               glyph.size > kScriptSize.high * sign.size && glyph.end() > sign.along - reach &&
-               glyph.along < sign.end() + reach;
-    });
+    const auto near = [&](const PdfGlyph& glyph) {
+        return !is_blank(glyph.text) && glyph.size > kScriptSize.high * sign.size &&
+               glyph.end() > sign.along - reach && glyph.along < sign.end() + reach;
+    };
+    // Only the glyphs around it are looked at: a line of many signs would cost the square of
+    // their number.
+    for (std::size_t after = at + 1;
+         after < group.size() && group[after].along < sign.end() + reach; ++after) {
+        if (near(group[after])) return false;
+    }
+    for (std::size_t before = at; before-- > 0 && reaches[before] > sign.along - reach;) {
+        if (near(group[before])) return false;
+    }
+    return true;
 }
 
 /// The baseline of the line below `sign`, among `groups` after its own, `index`, that the sign
@@ -520,13 +530,19 @@ std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Gro
 void hang_operators(std::vector<Group>& groups) {
     std::vector<std::pair<std::size_t, PdfGlyph>> moved;
     std::vector<std::vector<bool>> lent(groups.size());
+    std::vector<double> reaches;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const Group& group = groups[index];
+        reaches.clear();
         for (std::size_t at = 0; at < group.size(); ++at) {
             const PdfGlyph& sign = group[at];
-            if (sign.reach_down <= 0 || !is_large_operator(sign.text) || !stands_apart(group, at)) {
-                continue;
+            if (sign.reach_down <= 0 || !is_large_operator(sign.text)) continue;
+            if (reaches.empty()) {
+                double reach = -std::numeric_limits<double>::infinity();
+                for (const PdfGlyph& glyph : group)
+                    reaches.push_back(reach = std::max(reach, glyph.end()));
             }
+            if (!stands_apart(group, reaches, at)) continue;
             const auto line = line_hung_in(groups, index, sign);
             if (!line) continue;
             PdfGlyph hung = sign;

@@ -830,6 +830,25 @@ TEST(PdfParagraphs, AMarkUnderASignThatTakesNoLimitsStaysOnItsOwnRow) {
     EXPECT_EQ(text.find("_{"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, ThousandsOfHungSumsOnOneBaselineReadInTime) {
+    // 40,000 sums hung from their tops, an eighth of a unit apart along a wide page, over a line
+    // that runs up to them: each is weighed against the glyphs around it, not against all of its
+    // baseline, which held the reader past its time.
+    constexpr std::size_t kSigns = 40'000;
+    const TestPdf pdf{.pages = {"BT /R 10 Tf 2 Tz 20 400 Td <" + repeated("01", kSigns) +
+                                "> Tj ET\n" + show(20, 390, "text after it")},
+                      .objects = root_sign_font("2211"),
+                      .fonts = "/R 4 0 R",
+                      .page_entries = "/MediaBox [0 0 14400 792]"};
+    std::string signs;
+    for (std::size_t count = 0; count < kSigns; ++count)
+        signs += "∑";
+    ResourceLimits limits = kDocumentLimits;
+    limits.max_text_chars = 2 * kSigns;
+    EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), limits)),
+              signs + "\ntext after it");
+}
+
 TEST(PdfParagraphs, TheAccentScriptsAndLimitsOfAFormulaInAMiddleLineStayInIt) {
     // A paragraph of three lines set a line and a half apart, its middle line holding a formula
     // whose pieces stand off the line: the hat over a capital, raised with its top above the
