@@ -114,7 +114,6 @@ std::int32_t angle_of(Point direction) {
     return in_tenths<std::int32_t>(std::atan2(direction.y, direction.x) * kDegreesPerRadian);
 }
 
-/// Gives a glyph its place on its line, and says whether that is a place that can be used.
 /// The ink of a glyph that shows, in the frame of its line, as `place` gives its origin; nothing
 /// where it was not measured or does not show.
 std::optional<Box> framed_ink(const Glyph& glyph, const Surroundings& around) {
@@ -132,6 +131,7 @@ std::optional<Box> framed_ink(const Glyph& glyph, const Surroundings& around) {
     return framed;
 }
 
+/// Gives a glyph its place on its line, and says whether that is a place that can be used.
 bool place(const Glyph& glyph, PdfGlyph& placed) {
     const auto [direction, origin, advance] = course_of(glyph);
     const double unit = direction.length();
