@@ -484,6 +484,8 @@ TextSegment joined_number(const TextSegment& number, const TextSegment& text) {
     if (number.size > text.size) joined.baseline = number.baseline;
     joined.word_starts[0] = text.box.x0;
     std::copy_n(text.word_starts.begin(), kHangingWords - 1, joined.word_starts.begin() + 1);
+    joined.word_ends[0] = number.box.x1;
+    std::copy_n(text.word_ends.begin(), kHangingWords - 1, joined.word_ends.begin() + 1);
     joined.first_word_end = number.box.x1;
     if (std::isnan(text.last_word_space)) joined.last_word_space = text.box.x0 - number.box.x1;
     return joined;
@@ -1045,15 +1047,20 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
     parted.reserve(page.size() + 1);
     std::vector<std::size_t> names;
     for (const TextSegment& segment : page) {
-        // A word that ends clear of the measure's start, with the rest of its segment from
-        // that start on, or from a paragraph's indent further in: a note of several words
-        // stands wholly in the margin, and a letter alone heads its group of an index.
+        // The words that end clear of the measure's start, with the rest of their segment from
+        // that start on, or from a paragraph's indent further in: a name set close before its
+        // line may take a word or two, as a command with its argument, where a letter alone
+        // heads its group of an index.
         const std::string_view text = trim(segment.text);
+        const auto in_measure = std::ranges::find_if(segment.word_starts, [&](double start) {
+            return start >= measure->start - kStartTolerance * segment.size;
+        });
+        const auto words = static_cast<std::size_t>(in_measure - segment.word_starts.begin()) + 1;
         const bool name_beside =
-            segment.first_word_end <= measure->start - kNarrowGutterWidth * segment.size &&
-            segment.word_starts[0] >= measure->start - kStartTolerance * segment.size &&
+            in_measure != segment.word_starts.end() &&
+            segment.word_ends[words - 1] <= measure->start - kNarrowGutterWidth * segment.size &&
             count_code_points(text.substr(0, text.find(' '))) > 1;
-        std::optional<PartedWord> pieces = name_beside ? part_first_word(segment) : std::nullopt;
+        std::optional<PartedWord> pieces = name_beside ? part_words(segment, words) : std::nullopt;
         if (!pieces) {
             parted.push_back(segment);
             continue;

@@ -45,6 +45,7 @@ bool is_hangul(char32_t c) {
 /// segment's words, nor the segment's number.
 void forget_word_places(TextSegment& word) {
     word.word_starts = TextSegment::no_word_starts();
+    word.word_ends = TextSegment::no_word_starts();
     word.first_word_end = NAN;
     word.last_word_space = NAN;
     word.widest_word_space = 0;
@@ -59,30 +60,47 @@ double baseline_of(const TextSegment& segment) {
                                         : segment.baseline;
 }
 
-std::optional<PartedWord> part_first_word(const TextSegment& segment) {
+std::optional<PartedWord> part_words(const TextSegment& segment, std::size_t words) {
     const std::string_view text = trim(segment.text);
-    const std::size_t space = text.find(' ');
-    if (space == std::string_view::npos || std::isnan(segment.first_word_end) ||
-        std::isnan(segment.word_starts[0])) {
+    if (words == 0 || words > kHangingWords || std::isnan(segment.word_ends[words - 1]) ||
+        std::isnan(segment.word_starts[words - 1])) {
         return std::nullopt;
+    }
+    // The spaces of the text part its words as the word starts do: one run of white space
+    // between two words.
+    std::size_t space = 0;
+    for (std::size_t word = 0; word < words; ++word) {
+        space = text.find(' ', space);
+        if (space == std::string_view::npos) return std::nullopt;
+        if (word + 1 < words) space = text.find_first_not_of(' ', space);
+        if (space == std::string_view::npos) return std::nullopt;
     }
     PartedWord parted{segment, segment};
     TextSegment& word = parted.word;
     word.text = std::string(text.substr(0, space));
-    word.box.x1 = segment.first_word_end;
+    word.box.x1 = segment.word_ends[words - 1];
     word.weight = weight_of(word.text);
     word.pitch = 0;
     word.end_size = segment.size;
     word.body_size = segment.size;
     forget_word_places(word);
+    if (words > 1) {
+        std::copy_n(segment.word_starts.begin(), words - 1, word.word_starts.begin());
+        std::copy_n(segment.word_ends.begin(), words - 1, word.word_ends.begin());
+        word.first_word_end = segment.first_word_end;
+        word.last_word_space = segment.word_starts[words - 2] - segment.word_ends[words - 2];
+        word.last_word_start = segment.word_starts[words - 2];
+    }
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(space)));
-    rest.box.x0 = segment.word_starts[0];
+    rest.box.x0 = segment.word_starts[words - 1];
     rest.weight = weight_of(rest.text);
     rest.pitch = segment.pitch_after_first;
     rest.numbered = false;
-    std::ranges::copy(std::span(segment.word_starts).subspan(1), rest.word_starts.begin());
-    rest.word_starts.back() = NAN;
+    rest.word_starts = TextSegment::no_word_starts();
+    rest.word_ends = TextSegment::no_word_starts();
+    std::ranges::copy(std::span(segment.word_starts).subspan(words), rest.word_starts.begin());
+    std::ranges::copy(std::span(segment.word_ends).subspan(words), rest.word_ends.begin());
     rest.first_word_end = NAN;
     if (rest.text.find(' ') == std::string::npos) {
         rest.last_word_space = NAN;
@@ -90,6 +108,10 @@ std::optional<PartedWord> part_first_word(const TextSegment& segment) {
         rest.last_word_start = NAN;
     }
     return parted;
+}
+
+std::optional<PartedWord> part_first_word(const TextSegment& segment) {
+    return part_words(segment, 1);
 }
 
 std::optional<PartedWord> part_last_word(const TextSegment& segment) {
@@ -117,11 +139,12 @@ std::optional<PartedWord> part_last_word(const TextSegment& segment) {
     rest.box.x1 = end_before;
     rest.weight = weight_of(rest.text);
     rest.end_size = segment.body_size > 0 ? segment.body_size : segment.size;
-    for (double& word_start : rest.word_starts) {
-        if (word_start >= start) word_start = NAN;
+    for (std::size_t word = 0; word < kHangingWords; ++word) {
+        if (rest.word_starts[word] >= start) rest.word_starts[word] = rest.word_ends[word] = NAN;
     }
     if (rest.text.find(' ') == std::string::npos) {
         rest.word_starts = TextSegment::no_word_starts();
+        rest.word_ends = TextSegment::no_word_starts();
         rest.first_word_end = NAN;
     }
     rest.last_word_space = NAN;
@@ -503,6 +526,7 @@ public:
             ++word_spaces_;
             if (words_started_ < kHangingWords) {
                 if (words_started_ == 0) segment.first_word_end = segment.box.x1;
+                segment.word_ends[words_started_] = segment.box.x1;
                 segment.word_starts[words_started_++] = glyph.along;
             }
         }

@@ -55,6 +55,9 @@ struct TextSegment {
     std::array<double, kHangingWords> word_starts = no_word_starts();
     /// Where the ink of its first word ends, NaN where it holds one word.
     double first_word_end = std::numeric_limits<double>::quiet_NaN();
+    /// Where the ink of the text before each of `word_starts` ends, NaN past its last: a name in
+    /// the margin of several words may be set close before its line.
+    std::array<double, kHangingWords> word_ends = no_word_starts();
     /// The space before its last word, from the ink of the word before, NaN where it holds one
     /// word; and the widest space between its words from the second up to that one, 0 where
     /// there is none: the page of an entry of contents may be set further from its title than
@@ -100,6 +103,9 @@ struct PartedWord {
     TextSegment word;
     TextSegment text;
 };
+
+/// The segment parted after its first `words` words, at most `kHangingWords`, if it holds more.
+std::optional<PartedWord> part_words(const TextSegment& segment, std::size_t words);
 
 /// The segment parted after its first word, if it holds more than one.
 std::optional<PartedWord> part_first_word(const TextSegment& segment);

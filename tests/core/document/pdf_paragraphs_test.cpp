@@ -1437,6 +1437,39 @@ TEST(PdfParagraphs, ANameInTheMarginBesideTheRestOfABrokenWordIsReadApartFromIt)
               "wheel\ntwheel\n\nA manual of colours, its second version (2022)\n" + paragraph);
 }
 
+TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
+    // Justified text from x 127 to 480.5, and names in a smaller typewriter face set flush right
+    // at x 116, so close before their lines that each starts its line's text: a command with
+    // its argument beside the line that takes the rest of a word broken above, and a command
+    // alone further down.
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
+                           116 - 5.4 * static_cast<double>(text.size()), y, text);
+    };
+    const std::vector<std::string> lines = {
+        "An abbreviation that is defined can be used anywhere in the text, even before",
+        "the place where the list of abbreviations stands, and the package gives a com-",
+        "mand with several marks for it. The command with the key gives the short form",
+        "of the abbreviation, so that the key of a code gives its short form in the text.",
+        "The package works with links, so that a click on the short form of a code leads",
+        "to its long form in the list of abbreviations, where the reader finds it again.",
+        "The command with a star gives the short form, or the long form inside a list,",
+        "and the command with a plus always gives the long form of the abbreviation.",
+    };
+    std::string page;
+    double y = 700;
+    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+        if (line == 2) page += name(y, "abb key");
+        if (line == 5) page += name(y, "abbrev");
+        page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
+                                        : show(127, y, lines[line]);
+    }
+    std::string paragraph = join(lines, " ");
+    paragraph.replace(paragraph.find("com- mand"), 9, "command");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "abb key\nabbrev\n\n" + paragraph);
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
