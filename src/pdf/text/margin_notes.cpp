@@ -639,6 +639,9 @@ std::optional<Measure> block_measure(Segments page) {
     return measure;
 }
 
+bool under_a_note(Segments page, const std::vector<std::size_t>& found, const TextSegment& segment,
+                  bool either_side);
+
 /// The notes of a page's margins beside its block of text, where the page's lines give the block
 /// a measure: see `take_margin_notes`.
 std::size_t notes_beside_block(Segments page) {
@@ -742,6 +745,30 @@ std::size_t notes_beside_block(Segments page) {
         bool right;
     };
     std::vector<Note> found;
+    // Whether text stands in step with the lines of the block: on the baseline of one, or no
+    // further from one above or below than the block's lines step from one another. A heading
+    // set apart above its paragraph may start out in the left margin as a term does, and still
+    // stands beside no line of the block, nor beside a note. Text set apart that runs on past
+    // the measure's end is wider than the block's lines, and still leaves no margin on the right.
+    std::vector<double> steps;
+    for (std::size_t place = 1; place < block.size(); ++place) {
+        const TextSegment& line = *block[place];
+        const double step = line.box.y1 - block[place - 1]->box.y1;
+        if (line.group != block[place - 1]->group && step > 0 && step <= kMaxLineStep * line.size) {
+            steps.push_back(step / line.size);
+        }
+    }
+    const double usual_step = steps.empty() ? kMaxLineStep : median(std::move(steps));
+    const auto in_step = [&](const TextSegment& segment) {
+        const auto below = std::ranges::partition_point(
+            block, [&](const TextSegment* line) { return line->group < segment.group; });
+        const auto near = [&](const TextSegment& line) {
+            return line.group == segment.group || std::abs(line.box.y1 - segment.box.y1) <=
+                                                      (usual_step + kParagraphSpace) * line.size;
+        };
+        return (below != block.end() && near(**below)) ||
+               (below != block.begin() && near(**std::prev(below)));
+    };
     // Text that runs from a margin into the measure, as a paragraph or a heading that starts
     // where the terms of a list do, shows that there is no margin on that side. A line may end a
     // little past the measure, as where its last glyph is a full-width mark whose advance hangs
@@ -754,7 +781,7 @@ std::size_t notes_beside_block(Segments page) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
         const bool beside_block = segment.box.y0 >= top && segment.box.y1 <= bottom;
-        if (beside_block && segment.box.x0 < measure.start - clearance &&
+        if (beside_block && in_step(segment) && segment.box.x0 < measure.start - clearance &&
             segment.box.x1 > measure.start) {
             into_measure[0].push_back(&segment);
         }
@@ -815,16 +842,26 @@ std::size_t notes_beside_block(Segments page) {
                });
     };
     std::vector<bool> notes(page.size(), false);
+    std::vector<std::size_t> taken;
     std::size_t count = 0;
     std::size_t on_lines = 0;
+    // The rest of a word broken at the end of a note, set flush with it right under it, makes
+    // no note of its own: the word is one note, where the cells of a table's column, flush
+    // with one another, are as many as they are.
+    std::size_t first_lines = 0;
     for (const Note& note : found) {
         if (!parts_paragraph[note.right] || no_margin(note)) continue;
         notes[note.index] = true;
         ++count;
         on_lines += on_a_line(note);
+        first_lines += taken.empty() || !trim(page[taken.back()].text).ends_with('-') ||
+                       !under_a_note(page, {taken.back()}, page[note.index], /*either_side=*/true);
+        taken.push_back(note.index);
     }
-    if (count == 0 || count * kMaxOverhangs > block.size() + last_lines || 2 * on_lines <= count)
+    if (count == 0 || first_lines * kMaxOverhangs > block.size() + last_lines ||
+        2 * on_lines <= count) {
         return 0;
+    }
     move_to_front(page, notes);
     return count;
 }

@@ -1470,6 +1470,59 @@ TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
               "abb key\nabbrev\n\n" + paragraph);
 }
 
+TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
+    // Entries of a manual: a package's name in a typewriter face, set apart above its
+    // paragraph, justified from x 127 to 480.5, and notes in smaller type set flush right at
+    // x 100 beside the paragraph's second line, or a word broken over its second and third.
+    const std::vector<std::string> lines = {
+        "When this package is loaded, some of its features that clash with the way the",
+        "class sets its frames are turned off, and the lists of a frame are still set in",
+        "the way that the theme of the presentation dictates, not in the way that the",
+        "package would set them in a document of its own, with its own marks and skips.",
+        "Nothing else has to be done for it.",
+    };
+    const auto note = [](double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n",
+                           100 - 4.8 * static_cast<double>(text.size()), y, text);
+    };
+    const std::vector<std::string> names = {"usepackage{amsthm}", "usepackage{babel}",
+                                            "usepackage{color}", "usepackage{colortbl}"};
+    const struct {
+        const char* name;
+        double heading_at;
+        std::vector<std::string> note;
+    } cases[] = {
+        // The names start out in the margin, where the notes stand, and run into the measure.
+        {"notes of a line", 80, {"new"}},
+        // Each note a word broken over two lines: more lines of notes than a quarter of the
+        // text's lines.
+        {"notes of two lines", 80, {"presen-", "tation"}},
+    };
+    for (const auto& [case_name, heading_at, note_lines] : cases) {
+        std::string page;
+        std::string expected_notes;
+        std::string expected_text;
+        double y = 740;
+        for (const std::string& name : names) {
+            page += fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", heading_at, y, name);
+            expected_text += "\n" + name + "\n" + join(lines, " ");
+            y -= 20;
+            for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+                if (line >= 1 && line - 1 < note_lines.size()) {
+                    page += note(y, note_lines[line - 1]);
+                    expected_notes += note_lines[line - 1] + "\n";
+                }
+                page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
+                                                : show(127, y, lines[line]);
+            }
+            y -= 20 - kLineStep;
+        }
+        EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+                  expected_notes + expected_text)
+            << case_name;
+    }
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
