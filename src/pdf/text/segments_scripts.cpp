@@ -34,6 +34,12 @@ std::span<const PdfGlyph> leading_run(std::span<const PdfGlyph> glyphs) {
     return glyphs.first(length);
 }
 
+/// Whether a glyph's text is Chinese or Japanese, full-width forms and marks included.
+bool is_chinese_or_japanese(std::string_view text) {
+    const char32_t c = last_character(text);
+    return is_unspaced_cjk(c) || (c >= 0xFF01 && c <= 0xFF60);
+}
+
 /// Whether glyphs of `size` on a baseline at `across` reach into the ink of `sign`, or come within
 /// `margin` of it: the limits of a large operator stand over and under its ink, which may reach
 /// far beyond the room of its size.
@@ -50,8 +56,9 @@ std::optional<double> script_score(const PdfGlyph& base, const PdfGlyph& script,
     const bool within_sign = shift >= kBaseShift.low * base.size && is_large_operator(base.text) &&
                              reaches_ink_of(base, script.across, script.size);
     if (base.angle != script.angle || !(kBaseShift.contains(shift, base.size) || within_sign) ||
-        !kScriptSize.contains(script.size, base.size) || !kScriptGap.contains(gap, base.size) ||
-        is_blank(base.text)) {
+        !(is_chinese_or_japanese(base.text) ? kScriptSizeAfterCjk : kScriptSize)
+             .contains(script.size, base.size) ||
+        !kScriptGap.contains(gap, base.size) || is_blank(base.text)) {
         return std::nullopt;
     }
     return kShiftWeight * shift + std::abs(gap);
@@ -80,7 +87,7 @@ struct ScriptLines {
 
     /// Whether baseline `index` has a glyph that `script` may be a script of, by size.
     [[nodiscard]] bool may_hold_base_of(std::size_t index, const PdfGlyph& script) const {
-        return script.size <= kScriptSize.high * largest[index];
+        return script.size <= kScriptSizeAfterCjk.high * largest[index];
     }
 };
 
@@ -389,12 +396,6 @@ std::optional<double> end_of_word_under(const Group& line, double along, double 
         return std::nextafter(glyph->along, -std::numeric_limits<double>::infinity());
     }
     return word_end;
-}
-
-/// Whether a glyph's text is Chinese or Japanese, full-width forms and marks included.
-bool is_chinese_or_japanese(std::string_view text) {
-    const char32_t c = last_character(text);
-    return is_unspaced_cjk(c) || (c >= 0xFF01 && c <= 0xFF60);
 }
 
 /// Whether a character is a letter of the Latin, Greek or Cyrillic scripts, in their mathematical

@@ -92,6 +92,10 @@ inline constexpr double kMinScriptShift = 0.19;
 /// The size of a script against its base: a smaller figure beside text, not a word of a heading's
 /// line in body type.
 inline constexpr Range kScriptSize{0.35, 0.86};
+/// The same against a Chinese or Japanese character, which fills more of its em than a letter
+/// does: a figure or a bracket raised after it stands well within its height in a size a little
+/// nearer its own, as the citations of a Chinese thesis do.
+inline constexpr Range kScriptSizeAfterCjk{0.35, 0.9};
 /// The gap from the base to its script: just after it, or a little under an italic letter.
 inline constexpr Range kScriptGap{-0.2, 0.55};
 /// How far the text after a script's base may reach back under the script: further, and the run

@@ -929,6 +929,13 @@ TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
          above + show(20 + 8 * 12 + 8.5, 186.2, "11", 8) +
              chinese(182, U"这是选项的默认值。使用宏包"),
          "a fraction of three over four:\n这是选项的默认值。^{11}使用宏包"},
+        // A citation raised after a character in a size only a little under the characters'
+        // stands within their height: it is the line's, between the character and the stop
+        // after it, and no line of its own.
+        {"a citation raised in nearly the characters' size",
+         above + chinese(182, U"样式由宏包提供") + show(20 + 7 * 12 + 1, 186, "[13,19]", 10.5) +
+             show_chinese(20 + 7 * 12 + 2 + helvetica_width("[13,19]", 10.5), 182, U"。"),
+         "a fraction of three over four:\n样式由宏包提供^{[13,19]}。"},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, kChinese), expected) << name;
