@@ -1484,6 +1484,29 @@ public:
 
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
 
+    /// Whether the line after that at `index` follows it as lines of one paragraph do: at the
+    /// usual step, or, between lines of running text, at a wider one that adds no blank paper.
+    /// The glyph that a line's baseline is measured from may stand off its text, as a lowered
+    /// letter of a logo set a hair larger than the letters before it, so the step is also
+    /// measured from where most of each line's glyphs stand. And TeX sets lines whose ink would
+    /// come closer than its usual gap, as a line with a root sign under one with a subscript,
+    /// that gap apart: the step grows, the blank between the ink stays about a point, and a
+    /// little more over a root sign, whose box reaches over its ink. The gap is a length, so
+    /// in larger type it is a smaller share of the size.
+    [[nodiscard]] bool in_step(std::size_t index) const {
+        const double step = step_after(index);
+        const double usual = usual_steps_[index] + kParagraphSpace;
+        if (step <= 0) return false;
+        if (step <= usual) return true;
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        if (!line.running || !next.running) return false;
+        const double text_step = (next.text_baseline - line.text_baseline) / line.size;
+        const double blank = (next.ink_top - line.ink_foot) / line.size;
+        const double skip = std::max(kLineSkip, std::min(kMaxLineSkip, kRootLineSkip / line.size));
+        return (text_step > 0 && text_step <= usual) || blank <= skip;
+    }
+
     /// Measures the lines of paragraphs too short to show a measure of their own against the
     /// `columns` that the document's running text sets: a paragraph of two or three lines
     /// between two listings, two displays or a listing and a table has no lines enough that end
@@ -1724,29 +1747,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    /// Whether the line after that at `index` follows it as lines of one paragraph do: at the
-    /// usual step, or, between lines of running text, at a wider one that adds no blank paper.
-    /// The glyph that a line's baseline is measured from may stand off its text, as a lowered
-    /// letter of a logo set a hair larger than the letters before it, so the step is also
-    /// measured from where most of each line's glyphs stand. And TeX sets lines whose ink would
-    /// come closer than its usual gap, as a line with a root sign under one with a subscript,
-    /// that gap apart: the step grows, the blank between the ink stays about a point, and a
-    /// little more over a root sign, whose box reaches over its ink. The gap is a length, so
-    /// in larger type it is a smaller share of the size.
-    [[nodiscard]] bool in_step(std::size_t index) const {
-        const double step = step_after(index);
-        const double usual = usual_steps_[index] + kParagraphSpace;
-        if (step <= 0) return false;
-        if (step <= usual) return true;
-        const PrintedLine& line = lines_[index];
-        const PrintedLine& next = lines_[index + 1];
-        if (!line.running || !next.running) return false;
-        const double text_step = (next.text_baseline - line.text_baseline) / line.size;
-        const double blank = (next.ink_top - line.ink_foot) / line.size;
-        const double skip = std::max(kLineSkip, std::min(kMaxLineSkip, kRootLineSkip / line.size));
-        return (text_step > 0 && text_step <= usual) || blank <= skip;
     }
 
     /// The lines of a size around one line that follow one another in step, and how far the
@@ -3081,6 +3081,19 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         if (!line.running || ends_sentence(line.text) ||
             line.box.x1 - line.box.x0 < kMinTextColumnShare * text_width) {
             return std::nullopt;
+        }
+        // Blank paper sets a figure or a table apart from the text: a line of the text that
+        // follows the line in step under it, from where it starts to where it ends, is read
+        // next, whatever its size, as one that starts and ends in a smaller typewriter face is.
+        if (from.page == of_page && from.index == index + 1 &&
+            &pages[of_page].stretches_[from.stretch].lines == &paragraphs &&
+            paragraphs.in_step(index)) {
+            const PrintedLine& next = paragraphs.lines()[from.index];
+            const double tolerance = kStartTolerance * line.size;
+            if (next.running && std::abs(next.box.x0 - line.box.x0) <= tolerance &&
+                next.box.x1 >= line.box.x1 - tolerance) {
+                return std::nullopt;
+            }
         }
         // Where the lines of the text start, in the line's size: on the line's own page, where
         // it does, or where its column does, if it starts a paragraph indented, unless the

@@ -5464,5 +5464,31 @@ TEST(PdfParagraphs, AParagraphsLastLineThatStartsLikeALettersItemRunsOnFromAFull
     EXPECT_EQ(read_courier_pages({escaped(lines_at(20, 180, items))}), items[0] + "\n" + items[1]);
 }
 
+TEST(PdfParagraphs, ALineInStepUnderTheLastOfAPageIsReadBeforeTheLineAfterIt) {
+    // A full line of running text whose words at both ends, and most of its letters, are set in
+    // a typewriter face scaled smaller than the text stands in step between two lines of it at
+    // the page's foot: it is read between them, as no figure or table passed over is.
+    static constexpr double kCode = 8.25;
+    const auto courier = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kCode, x, y, text);
+    };
+    const std::string above = "them runs on into a line that starts with a word set in the face";
+    const std::string first = "bibresourcefile";
+    const std::string middle = " (see the section). Then ";
+    const std::string last = "printbibliography";
+    const double middle_x = 20 + 0.6 * kCode * static_cast<double>(first.size());
+    const double last_x =
+        20 + helvetica_width(above) - 0.6 * kCode * static_cast<double>(last.size());
+    const std::string content =
+        lines_at(20, 100,
+                 {"The import reads the lines of a page one by one and the last of", above}) +
+        courier(20, 76, first) + show(middle_x, 76, middle) + courier(last_x, 76, last) +
+        show(20, 64, "is what the package gives, and its options are in its manual.");
+    EXPECT_EQ(read_courier_pages({content}),
+              "The import reads the lines of a page one by one and the last of " + above + "\n" +
+                  first + " (see the section). Then " + last +
+                  "\nis what the package gives, and its options are in its manual.");
+}
+
 }  // namespace
 }  // namespace talvine::test
