@@ -121,8 +121,16 @@ std::optional<Base> find_base(const ScriptLines& lines, std::size_t own_group,
                  [&](std::size_t index, const Group& group, Group::const_iterator after) {
                      for (auto glyph = after - std::min(after - group.begin(), kGlyphReach);
                           glyph != after; ++glyph) {
-                         const auto score =
-                             script_score(*glyph, script, script.along - glyph->end());
+                         const double gap = script.along - glyph->end();
+                         // A run in nearly the size of a Chinese line past its end, further
+                         // off than the letters of a word are, is a note in the margin beside
+                         // it.
+                         if (std::next(glyph) == group.end() &&
+                             script.size > kScriptSize.high * glyph->size &&
+                             gap > kWordGap * glyph->size) {
+                             continue;
+                         }
+                         const auto score = script_score(*glyph, script, gap);
                          if (!score || (best && *score >= best->score) ||
                              (std::next(glyph) != group.end() &&
                               splits_word(*glyph, *std::next(glyph), run))) {

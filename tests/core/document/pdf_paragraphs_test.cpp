@@ -936,6 +936,11 @@ TEST(PdfParagraphs, OnlyTheMarkOfANoteJoinsALineOfChineseFromOffIt) {
          above + chinese(182, U"样式由宏包提供") + show(20 + 7 * 12 + 1, 186, "[13,19]", 10.5) +
              show_chinese(20 + 7 * 12 + 2 + helvetica_width("[13,19]", 10.5), 182, U"。"),
          "a fraction of three over four:\n样式由宏包提供^{[13,19]}。"},
+        // The same past the end of the line, further off than a word's letters, is a note in
+        // the margin.
+        {"a note in the margin past the line's end",
+         above + chinese(182, U"样式由宏包提供") + show(20 + 7 * 12 + 6.5, 186, "v0.4", 10.5),
+         "a fraction of three over four:\nv0.4\n样式由宏包提供"},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read(content, kChinese), expected) << name;
