@@ -2175,6 +2175,53 @@ private:
                in_step(b.index) && (is_full(b.index) || fills_column(b.index));
     }
 
+    /// Whether the line of `b` holds too few words to show running text only because they are
+    /// long, or its measure narrow: a command's full name in a line of commentary, or a few
+    /// words of a change history set in a narrow column. It is set in the text's face, fills
+    /// its measure, so that the next line's first word would not have fitted at its end, and
+    /// its sentence goes on into the next line, which starts where it starts, in step with it
+    /// and in its size and face. An item, an entry that ends at its page, a line of figures
+    /// and code in a typewriter face or with numbered lines keep their breaks.
+    [[nodiscard]] bool fills_measure_in_long_words(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const PrintedLine& next = b.next;
+        const std::string_view text = line.text;
+        return line.plain && line.fixed_parts == 0 && !line.numbered && next.plain &&
+               !next.numbered && next.fixed_parts == 0 &&
+               text.find(' ') != std::string_view::npos && has_word(text) &&
+               !is_decimal_digit(decode_before(text, text.size()).code_point) &&
+               !leaders_[b.index] && !starts_item(text) && !starts_item(next.text) && b.goes_on &&
+               same_size(line, next) && std::abs(b.indent) <= kStartTolerance * line.size &&
+               in_step(b.index) &&
+               ((is_full(b.index) && reaches_running_edge(b.index)) || full_before_leaders(b));
+    }
+
+    /// Whether the line of `b` leaves no room for the next line's first word before the edge at
+    /// which the leaders of its block end, as the lines of an entry of a change history or an
+    /// index set in a narrow column and ragged do, whose last line leads to its page.
+    [[nodiscard]] bool full_before_leaders(const Break& b) const {
+        const Stretch block = block_around(b.index);
+        double edge = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (leaders_[other]) edge = std::max(edge, lines_[other].box.x1);
+        }
+        return edge > b.line.box.x1 && is_full(b.index, &b.next, edge);
+    }
+
+    /// Whether the line at `index` ends where lines of running text end together: those of its
+    /// block, the column of the running text that it fills, or the measure of the stretch's
+    /// running text. The longest of a few short lines sets no measure.
+    [[nodiscard]] bool reaches_running_edge(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const auto reaches = [&](double edge) {
+            return edge - line.box.x1 <= kJustifiedEdge * line.size;
+        };
+        const Block& block = blocks_[index];
+        return (block.shared && reaches(block.edge)) ||
+               (fills_column(index) && reaches(column_edges_[index])) ||
+               (running_measure_ && reaches(running_measure_->right));
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -2254,7 +2301,8 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a
-        // paragraph of two lines between a heading and a listing.
+        // paragraph of two lines between a heading and a listing, and a sentence of long words
+        // that fill their line, as a command's name in commentary between lines of code.
         {kNoRunningText,
          [](const Paragraphs& p, const Break& b) {
              const PrintedLine& line = b.line;
@@ -2262,7 +2310,7 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                                   (line.plain && ends_in_broken_address(line.text)) ||
                                   (line.wordy && (b.goes_on || ends_in_small_word(line.text) ||
                                                   (ends_in_clause(line.text) && b.next.running))) ||
-                                  p.cuts_word_into_next(b);
+                                  p.cuts_word_into_next(b) || p.fills_measure_in_long_words(b);
              return apart_if(!running);
          }},
         // The line of a worksheet reaches out to its box, and an entry of an index to its page.

@@ -4269,6 +4269,71 @@ TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsT
                                                     "\nbegin\n" + join(listing, "\n") + "\nend");
 }
 
+TEST(PdfParagraphs, CommentaryBetweenNumberedLinesOfCodeRunsOnFromALineOfLongWords) {
+    // Documented code on a page 400 units wide whose running text is justified from x = 20 to
+    // 320: lines of code in a typewriter face, numbered in smaller type, and between them two
+    // lines of commentary in the text's face, the first of which holds only two words, one of
+    // them a long name, yet fills the measure.
+    const std::vector<std::string> running = {
+        "The lines of a paragraph that is printed across the page run",
+        "on into one another, so that a hand that writes them at another",
+        "width can wrap them anew where it needs to, and so the lines of",
+        "a paragraph that is printed across the page run on into another"};
+    std::string text;
+    for (std::size_t line = 0; line < running.size(); ++line)
+        text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    text += show(20, 280 - kLineStep * 4, "as they should.");
+    const std::string joined = join(running, " ") + " as they should.";
+    const auto code = [](double y, int number, std::string_view line) {
+        return show(20, y, std::to_string(number), 7) +
+               fmt::format("BT /C 9 Tf 32 {} Td ({}) Tj ET\n", y, line);
+    };
+    const std::string name = "pdfannotsetbordercolourfromthecolourmodelandthekeys:nnn";
+    const std::string commentary = "with the values that the keys were given above.";
+    const auto page = [&](const std::string& first_line) {
+        return text + code(208, 1, "bool_new:N l_annot_bool") +
+               code(198, 2, "tl_new:N l_annot_tl") + first_line + show(20, 172, commentary) +
+               code(158, 3, "annot_set:nnn {1}{2}{3}") +
+               code(148, 4, "bool_set_true:N l_annot_bool");
+    };
+    const std::string code_above = "1 bool_new:N l_annot_bool\n2 tl_new:N l_annot_tl\n";
+    const std::string code_below = "\n3 annot_set:nnn {1}{2}{3}\n4 bool_set_true:N l_annot_bool";
+    const ReadCase cases[] = {
+        {"a line of two words that fills the measure runs on",
+         page(spread(20, 320, 184, "Calls " + name, 10)),
+         joined + "\n" + code_above + "Calls " + name + " " + commentary + code_below},
+        // The same words short of the measure, where the next line's first word would have
+        // fitted, end where their writer ended them, as a list of names does.
+        {"the same line short of the measure stays apart",
+         page(show(20, 184, "Calls annotsetbordercolour:nnn")),
+         joined + "\n" + code_above + "Calls annotsetbordercolour:nnn\n" + commentary + code_below},
+    };
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(read_courier_pages({text, c.content}, "/MediaBox [0 0 400 300]"),
+                  joined + "\n\n" + c.expected)
+            << c.name;
+    }
+}
+
+TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn) {
+    // Entries set ragged in a narrow column, in 9 points, their lines hanging under the first
+    // and the last leading to its page: two long words leave no room for the next line's first
+    // word before the edge where the leaders end.
+    const auto entry_lines = [](std::string_view second) {
+        return show(20, 180, "General: New management of", 9) + show(25, 169, second, 9) +
+               show(25, 158, "preventing undesirable . . . . . . . . 56", 9) +
+               show(20, 147, "Fix babel problems . . . . . . . . . . 1", 9);
+    };
+    EXPECT_EQ(read(entry_lines("hangingsymbol insertion,")),
+              "General: New management of hangingsymbol insertion, preventing undesirable . . . "
+              ". . . . . 56\nFix babel problems . . . . . . . . . . 1");
+    // Where the next line's first word would have fitted, the words end where their writer
+    // ended them.
+    EXPECT_EQ(read(entry_lines("hanging insertion,")),
+              "General: New management of hanging insertion,\npreventing undesirable . . . . . . "
+              ". . 56\nFix babel problems . . . . . . . . . . 1");
+}
+
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
     // Items whose marks, whatever they are, are set in a smaller face before the text, and
     // whose lines hang under that text; notes in the marks' size at the foot follow one another
