@@ -3592,13 +3592,14 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     // An edition numbers its lines at a fixed place right of the measure, so close after it that
     // a line's number ends the line's own segment, or after one line set overfull past the
     // measure it is closer to that line than to the others; the sentence runs on past them.
-    const auto edition = [&](int lines, int every, double numbers_at, int overfull) {
+    const auto edition = [&](int lines, int every, double numbers_at, int overfull,
+                             double overfull_end = 365) {
         std::string content;
         for (int line = 0; line < lines; ++line) {
             const std::string& text = kParagraph[line % 3];
             const double y = 190 - kLineStep * line;
             const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
-            const double end = line == overfull ? 365 : 360;
+            const double end = line == overfull ? overfull_end : 360;
             const double spacing =
                 line + 1 == lines ? 0 : (end - 100 - helvetica_width(text)) / spaces;
             content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
@@ -3618,6 +3619,9 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         {"every fifth line numbered close after it", edition(15, 5, 368, -1),
          edition_text + "\n\n5\n10\n15"},
         {"every line numbered, one line overfull", edition(15, 1, 373, 4),
+         edition_text + "\n\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15"},
+        // Closer to its number than half the text's size, yet a word space clear of it.
+        {"every line numbered, one line overfull up to its number", edition(15, 1, 373, 4, 369),
          edition_text + "\n\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15"},
     };
     for (const auto& [name, content, expected] : editions)
