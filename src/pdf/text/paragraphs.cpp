@@ -1650,13 +1650,19 @@ private:
         if (!numbered || index == 0) return true;
         const PrintedLine& before = lines_[index - 1];
         const double tolerance = kStartTolerance * line.size;
-        // A line that breaks off at a dash, as "(69 -" before "A) ...", goes on in the next
-        // whatever that starts with, where it fills its measure and the next starts under it
-        // in step, as the last line of a paragraph or of a note does.
+        // A line that breaks off at a dash inside a parenthesis, as "(69 -" before "A) ...",
+        // goes on in the next where that line's mark closes the parenthesis, the line fills its
+        // measure and the next starts under it in step, as the last line of a paragraph or of a
+        // note does. A list that a dash leads into keeps its first item.
         const bool breaks_at_dash = before.text.ends_with('-') || before.text.ends_with("\u2013") ||
                                     before.text.ends_with("\u2014");
-        if (breaks_at_dash && is_full(index - 1) && in_step(index - 1) && same_size(before, line) &&
-            !starts_item(before.text) && std::abs(line.box.x0 - before.box.x0) <= tolerance) {
+        const std::string_view mark = std::string_view(line.text).substr(0, line.text.find(' '));
+        const bool closes_parenthesis =
+            first != '(' && mark.ends_with(')') &&
+            std::ranges::count(before.text, '(') > std::ranges::count(before.text, ')');
+        if (breaks_at_dash && closes_parenthesis && is_full(index - 1) && in_step(index - 1) &&
+            same_size(before, line) && !starts_item(before.text) &&
+            std::abs(line.box.x0 - before.box.x0) <= tolerance) {
             return false;
         }
         if (index + 1 == lines_.size()) return true;

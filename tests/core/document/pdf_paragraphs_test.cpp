@@ -5518,15 +5518,19 @@ TEST(PdfParagraphs, AParagraphsLastLineThatStartsLikeALettersItemRunsOnFromAFull
     // last note at the foot of a page breaks where the notes of the next page go on: the line
     // before fills its measure and ends no sentence, and the last line starts under it.
     const std::string note =
-        "Each note is known by its line and the letter of its series, so that the ninth of the "
-        "first is 9 - A) in the list.";
-    ASSERT_EQ(wrapped(note, 200).back(), "A) in the list.");
+        "Each note is known by its line and the letter of its series, so the ninth of "
+        "the first is at (9 - A) in its list.";
+    ASSERT_EQ(wrapped(note, 200).back(), "A) in its list.");
     // A parenthesis of a PDF string stands escaped.
     const auto escaped = [](std::string content) {
         for (std::size_t at = content.find(')'); at != std::string::npos;
              at = content.find(')', at + 2)) {
             if (content[at + 1] != ' ' || content.compare(at + 2, 2, "Tj") != 0)
                 content.insert(at, "\\");
+        }
+        for (std::size_t at = content.find('('); at != std::string::npos;
+             at = content.find('(', at + 2)) {
+            if (at < 3 || content.compare(at - 3, 3, "Td ") != 0) content.insert(at, "\\");
         }
         return content;
     };
@@ -5536,6 +5540,18 @@ TEST(PdfParagraphs, AParagraphsLastLineThatStartsLikeALettersItemRunsOnFromAFull
         "a) The first way to write notes runs them on at the foot",
         "b) and the second sets each one apart."};
     EXPECT_EQ(read_courier_pages({escaped(lines_at(20, 180, items))}), items[0] + "\n" + items[1]);
+    // A paragraph that leads into a numbered list with a dash, its last line full, keeps its
+    // first item apart.
+    const std::string intro =
+        "A writer of notes keeps to a few rules, which the list under these lines gives in full, "
+        "one to an item, as they are kept -";
+    const std::vector<std::string> intro_lines = wrapped(intro, 200);
+    const std::vector<std::string> rules = {"1. A note names its line.",
+                                            "2. A note names its series."};
+    EXPECT_EQ(read_courier_pages(
+                  {justified(intro, 20, 180, 200, 10, false) +
+                   lines_at(20, 180 - kLineStep * static_cast<double>(intro_lines.size()), rules)}),
+              intro + "\n" + rules[0] + "\n" + rules[1]);
 }
 
 TEST(PdfParagraphs, ALineInStepUnderTheLastOfAPageIsReadBeforeTheLineAfterIt) {
