@@ -1653,15 +1653,24 @@ private:
         // A line that breaks off at a dash inside a parenthesis, as "(69 -" before "A) ...",
         // goes on in the next where that line's mark closes the parenthesis, the line fills its
         // measure and the next starts under it in step, as the last line of a paragraph or of a
-        // note does. A list that a dash leads into keeps its first item.
+        // note does. So does a range of numbers broken after its dash, as "305-" before
+        // "325. doi:...": the dash is set close after a figure and the mark starts with one. A
+        // list that a dash leads into keeps its first item.
         const bool breaks_at_dash = before.text.ends_with('-') || before.text.ends_with("\u2013") ||
                                     before.text.ends_with("\u2014");
         const std::string_view mark = std::string_view(line.text).substr(0, line.text.find(' '));
         const bool closes_parenthesis =
             first != '(' && mark.ends_with(')') &&
             std::ranges::count(before.text, '(') > std::ranges::count(before.text, ')');
-        if (breaks_at_dash && closes_parenthesis && is_full(index - 1) && in_step(index - 1) &&
-            same_size(before, line) && !starts_item(before.text) &&
+        const bool breaks_range = [&] {
+            if (!breaks_at_dash || !is_ascii_digit(first)) return false;
+            const std::size_t dash =
+                before.text.size() -
+                to_utf8(decode_before(before.text, before.text.size()).code_point).size();
+            return dash > 0 && is_ascii_digit(decode_before(before.text, dash).code_point);
+        }();
+        if (breaks_at_dash && (closes_parenthesis || breaks_range) && is_full(index - 1) &&
+            in_step(index - 1) && same_size(before, line) && !starts_item(before.text) &&
             std::abs(line.box.x0 - before.box.x0) <= tolerance) {
             return false;
         }

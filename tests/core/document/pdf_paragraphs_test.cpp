@@ -5552,6 +5552,24 @@ TEST(PdfParagraphs, AParagraphsLastLineThatStartsLikeALettersItemRunsOnFromAFull
                   {justified(intro, 20, 180, 200, 10, false) +
                    lines_at(20, 180 - kLineStep * static_cast<double>(intro_lines.size()), rules)}),
               intro + "\n" + rules[0] + "\n" + rules[1]);
+    // A reference whose range of pages breaks after the dash set close to its first figure
+    // runs on into the line that starts with the last, and keeps its dash.
+    const std::vector<std::string> references = {
+        "Weiss, A. and Laine, R. Reading the tables of trade. Journal of Econometrics, 29, 305-",
+        "Laine, R. and Weiss, A. Notes to the speeches of the war years, Chap. 5, pp. 66-"};
+    const std::vector<std::string> rests = {"325. doi:10.1016/0304-4076.", "89. The Locust Years."};
+    for (std::size_t at = 0; at < references.size(); ++at) {
+        const std::string reference = references[at] + " " + rests[at];
+        ASSERT_EQ(wrapped(reference, 200).back(), rests[at]);
+        EXPECT_EQ(read_courier_pages({justified(reference, 20, 180, 200)}),
+                  references[at] + rests[at]);
+        // The en dash as Helvetica's own encoding sets it.
+        std::string en = justified(reference, 20, 180, 200);
+        en.replace(en.find("-) Tj"), 1, "\xb1");
+        std::string expected = references[at] + rests[at];
+        expected.replace(references[at].size() - 1, 1, "\u2013");
+        EXPECT_EQ(read_courier_pages({en}), expected);
+    }
 }
 
 TEST(PdfParagraphs, ALineInStepUnderTheLastOfAPageIsReadBeforeTheLineAfterIt) {
