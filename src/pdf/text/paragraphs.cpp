@@ -212,6 +212,12 @@ struct LineWords {
     double last_word_units = 0;
 };
 
+/// Whether Chinese and Japanese set `c` at the start of no line, as they do a closing mark.
+bool opens_no_line(char32_t c) {
+    constexpr std::u32string_view kMarks = U"、。，．：；？！）」』】〉》〕〗";
+    return kMarks.find(c) != std::u32string_view::npos;
+}
+
 LineWords words_of(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
@@ -1875,11 +1881,12 @@ private:
 
     /// How a line of a list set under a hanging indent ends, as `find_hanging_entries` found.
     enum class Hanging : std::uint8_t {
-        /// In no such list, or between two entries that start at its edge.
+        /// In no such list, or at its edge before the edge where it fills the measure, as a line
+        /// of a paragraph before the list may.
         none,
         /// It fills the list's measure and its entry goes on under the indent.
         runs_on,
-        /// It ends an entry under the indent, and the next entry starts at the edge.
+        /// It ends an entry, and the next entry starts at the edge.
         next_entry,
     };
 
@@ -1888,11 +1895,14 @@ private:
     /// edge or under one indent a little further in, lines of the run end together at its
     /// measure, at least two of them or with the stretch's running text, and an entry longer
     /// than a line fills it, so that each line under the indent follows a full one. Most
-    /// entries take a line, and those leave room for the next entry's first word; an entry's
-    /// last line under the indent does too, and at least two entries start at the edge. A
-    /// paragraph whose first line is indented is none: its first line runs on into a full line
-    /// at the edge, or follows the short last line of the paragraph before, and most of its
-    /// lines at the edge are full.
+    /// entries take a line, and those leave room for the next entry's first word or end well
+    /// short of the measure; an entry's last line under the indent does too, and at least two
+    /// entries start at the edge. A paragraph whose first line is indented is none: its first
+    /// line runs on into a full line at the edge, or follows the short last line of the
+    /// paragraph before, and most of its lines at the edge are full. The edge is where the first
+    /// lines start, or, where the list reads as none from there, the start that most lines
+    /// share within a mark's width of it, as where the stars of some entries are set out
+    /// before it.
     void find_hanging_entries() {
         hanging_.assign(lines_.size(), Hanging::none);
         const auto alike = [&](std::size_t index) {
@@ -1912,23 +1922,48 @@ private:
     /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list.
     void mark_hanging_entries(Stretch run) {
         const double size = lines_[run.begin].size;
-        const double tolerance = kStartTolerance * size;
-        double edge = lines_[run.begin].box.x0;
+        double least = lines_[run.begin].box.x0;
         double right = lines_[run.begin].box.x1;
         for (std::size_t index = run.begin; index < run.end; ++index) {
-            edge = std::min(edge, lines_[index].box.x0);
+            least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
+        if (mark_hanging_entries(run, least, right)) return;
+        // Lines start together to within a small part of the size at the edge.
+        const double together = kJustifiedEdge * size;
+        double edge = least;
+        std::size_t most = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const double start = lines_[index].box.x0;
+            if (start - least > kMaxMarkOutdent * size) continue;
+            const auto sharing = std::ranges::count_if(
+                lines_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                lines_.begin() + static_cast<std::ptrdiff_t>(run.end),
+                [&](const PrintedLine& line) { return std::abs(line.box.x0 - start) <= together; });
+            if (static_cast<std::size_t>(sharing) > most) {
+                most = static_cast<std::size_t>(sharing);
+                edge = start;
+            }
+        }
+        if (edge != least) mark_hanging_entries(run, edge, right);
+    }
+
+    /// Marks the breaks of `run` as a list whose entries start at `edge`, the marks set out
+    /// before it included, and whose lines end at `right`, where it is one.
+    bool mark_hanging_entries(Stretch run, double edge, double right) {
+        const double size = lines_[run.begin].size;
+        const double tolerance = kStartTolerance * size;
         std::optional<double> hang;
         std::vector<bool> under(run.end - run.begin);
         for (std::size_t index = run.begin; index < run.end; ++index) {
             const double start = lines_[index].box.x0;
             if (start - edge <= tolerance) continue;
             if (!hang) hang = start;
-            if (std::abs(start - *hang) > tolerance || *hang - edge > kMaxIndent * size) return;
+            if (std::abs(start - *hang) > tolerance || *hang - edge > kMaxIndent * size)
+                return false;
             under[index - run.begin] = true;
         }
-        if (!hang) return;
+        if (!hang) return false;
         const auto is_under = [&](std::size_t index) { return under[index - run.begin]; };
         const auto fills = [&](std::size_t index) {
             return right - lines_[index].box.x1 <= kJustifiedEdge * size;
@@ -1939,10 +1974,14 @@ private:
         const bool measured =
             filling >= 2 || (running_measure_ &&
                              std::abs(running_measure_->right - right) <= kJustifiedEdge * size);
-        if (!measured) return;
+        if (!measured) return false;
         // Against the run's measure: the lines under the indent alone may seem to set one.
         const auto full = [&](std::size_t index) {
-            return is_full(index, &lines_[index + 1], right);
+            return is_full(index, &lines_[index + 1], right) || breaks_before_mark(index, right);
+        };
+        const auto leaves_room = [&](std::size_t index) {
+            return !full(index) ||
+                   right - lines_[index].box.x1 > kMaxRaggedShortfall * lines_[index].size;
         };
         std::size_t at_edge = 0;
         std::size_t entries = 0;
@@ -1950,24 +1989,37 @@ private:
         for (std::size_t index = run.begin; index < run.end; ++index) {
             const bool last = index + 1 == run.end;
             if (is_under(index)) {
-                if (index > run.begin && !full(index - 1)) return;
-                if (last ? fills(index) : !is_under(index + 1) && full(index)) return;
+                if (index > run.begin && !full(index - 1)) return false;
+                if (last ? fills(index) : !is_under(index + 1) && !leaves_room(index)) return false;
                 continue;
             }
             ++at_edge;
             if (!last && !is_under(index + 1)) {
                 ++entries;
-                full_entries += full(index);
+                full_entries += !leaves_room(index);
             }
         }
-        if (at_edge < 2 || 2 * full_entries > entries) return;
+        if (at_edge < 2 || 2 * full_entries > entries) return false;
         for (std::size_t index = run.begin; index + 1 < run.end; ++index) {
             if (is_under(index + 1)) {
                 hanging_[index] = Hanging::runs_on;
-            } else if (is_under(index)) {
+            } else if (is_under(index) || !fills(index)) {
                 hanging_[index] = Hanging::next_entry;
             }
         }
+        return true;
+    }
+
+    /// Whether the line at `index` ends where the next line's first character would have fitted
+    /// before `edge` but not with the mark after it, which Chinese and Japanese never set at the
+    /// start of a line, as "，" or "）": the line breaks a character early.
+    [[nodiscard]] bool breaks_before_mark(std::size_t index, double edge) const {
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        const Decoded first = decode_at(next.text, 0);
+        if (!is_wide(first.code_point) || first.length >= next.text.size()) return false;
+        return opens_no_line(decode_at(next.text, first.length).code_point) &&
+               line.box.x1 + 2 * next.first_word > edge + kWideFitOverhang * line.size;
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width
@@ -2307,8 +2359,9 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return joined_if(p.hanging_[b.index] == Hanging::runs_on &&
                               !p.starts_item_at(b.index + 1));
          }},
-        // There, a line that starts at the edge after a line under the indent starts an entry
-        // of its own, though the line before leaves no room for its first word.
+        // There, a line that starts at the edge after a line under the indent, or after one at
+        // the edge short of the measure, starts an entry of its own, though the line before
+        // leaves no room for its first word, as the long name of a command may not.
         {"next entry at the edge",
          [](const Paragraphs& p, const Break& b) {
              return apart_if(p.hanging_[b.index] == Hanging::next_entry);

@@ -422,6 +422,13 @@ inline constexpr double kStartTolerance = 0.5;
 /// How deep the first line of a paragraph, or the text after the marker of a list item, may be
 /// indented from the lines that follow it.
 inline constexpr double kMaxIndent = 4;
+/// How far a mark set out before the edge of a list may stand from it, as the star of a command
+/// in a glossary does, in sizes of its text.
+inline constexpr double kMaxMarkOutdent = 1;
+/// How far short of its measure a ragged line may end for want of room for the next word, in
+/// sizes of its text: a word is rarely longer, so a line of a list that ends further short ends
+/// its entry, however long the name that starts the next.
+inline constexpr double kMaxRaggedShortfall = 4;
 /// Under how many of the first words after the first of a line the next line may hang, as the
 /// lines of an item under "Multiply" in "❏ No. Stop. Multiply".
 inline constexpr std::size_t kHangingWords = 3;

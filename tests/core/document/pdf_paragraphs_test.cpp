@@ -2080,6 +2080,49 @@ TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
         joined(before) + "\n" + joined(quoted) + "\n" + to_utf8(second) + "\n" + joined(after));
 }
 
+TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTheEdge) {
+    // A list of commands in Chinese at 12 points from x = 20, its lines 16 apart: each a name in
+    // Helvetica before its meaning and its page, most well short of x = 260; a star set out
+    // before the name marks some. A meaning that fills its line goes on under an indent of two
+    // characters, or ends a character short where the next character is followed by a mark
+    // that starts no line, and the next entry starts at the edge again, though its long name
+    // would not have fitted after the entry above.
+    const struct {
+        bool starred;
+        std::string_view name;
+        std::u32string_view meaning;
+        std::u32string_view rest;
+    } entries[] = {
+        {true, "above", U"输出分式（第二一一页）", U""},
+        {true, "abovedisplayskip", U"当前一行不能放在陈列公式", U"插入的粘连（第二二九页）"},
+        {false, "aleph", U"希伯来字母（第一九七页）", U""},
+        {false, "allowbreak", U"执行惩罚值零即在不能断行或分", U"页，允许断行（第一二一页）"},
+        {false, "alpha", U"数学希腊字母（第一九六页）", U""},
+        {false, "amalg", U"合并运算符（第一九八页）", U""},
+        {false, "angle", U"角度符号在数学中的用法和大小写一致", U"（第一九七页）"},
+    };
+    std::string content;
+    std::string expected;
+    double y = 180;
+    for (const auto& [starred, name, meaning, rest] : entries) {
+        if (starred) content += show(15, y, "*", 12);
+        // A line that goes on is set out to the measure, or a character short of it.
+        const double early = rest.size() > 1 && rest[1] == U'，' ? 12 : 0;
+        const double meaning_at = rest.empty()
+                                      ? 20 + helvetica_width(name, 12) + 3
+                                      : 260 - early - 12 * static_cast<double>(meaning.size());
+        content += show(20, y, name, 12) + show_chinese(meaning_at, y, meaning);
+        expected += (expected.empty() ? "" : "\n") + std::string(starred ? "*" : "") +
+                    std::string(name) + " " + to_utf8(meaning) + to_utf8(rest);
+        y -= 16;
+        if (!rest.empty()) {
+            content += show_chinese(44, y, rest);
+            y -= 16;
+        }
+    }
+    EXPECT_EQ(read(content, kChinese), expected);
+}
+
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
     const auto decided = [](const std::string& content) {
         std::vector<pdf::layout::LoggedBreak> breaks;
@@ -5198,6 +5241,72 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesUnderAHangingIndentRunsOnIntoItsOw
                                     "\nThe next paragraph starts further in, as its first line is "
                                     "indented while the lines that follow it are not, and its "
                                     "last line is short.");
+}
+
+TEST(PdfParagraphs, AListWithMarksSetOutBeforeItsEdgeIsReadAsAHangingList) {
+    // Options from x = 30, some marked by a star set out before the edge by most of a size, their
+    // meanings ending in no stop: an option whose meaning fills the line to x = 280 goes on under
+    // an indent of two sizes, and each option starts a line of its own, however long its name.
+    const struct {
+        bool starred;
+        std::vector<std::string> lines;
+    } options[] = {
+        {true, {"quiet Print nothing but the errors"}},
+        {false,
+         {"verbose Print each file as it is read, with the name of the",
+          "rule that decided where its lines break"}},
+        {true, {"output Write the text to the file named"}},
+        {false, {"continue-after-errors Go on after an error in a file"}},
+        {false,
+         {"encoding Read the input in the encoding that is named,",
+          "whatever the file itself declares"}},
+        {true, {"keep-going-when-stopped Go on when it is stopped"}},
+        {false, {"width Wrap the lines at the number of columns given"}},
+    };
+    std::string content;
+    std::vector<std::string> expected;
+    double y = 180;
+    for (const auto& [starred, lines] : options) {
+        if (starred) content += show(22, y, "*");
+        for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+            content += line_to(line == 0 ? 30 : 50, y, lines[line],
+                               line + 1 < lines.size() ? std::optional(280.0) : std::nullopt);
+        }
+        expected.push_back((starred ? "* " : "") + join(lines, " "));
+    }
+    EXPECT_EQ(read(content), join(expected, "\n"));
+}
+
+TEST(PdfParagraphs, AParagraphIndentedUnderItsHeadingIsNoHangingList) {
+    // Short headings at x = 20, each over a justified paragraph set further in: the paragraph's
+    // lines run on, whether it stands within a mark's width of the headings or further.
+    const std::vector<std::string> first = {
+        "The reader takes each file in turn and writes its text to",
+        "the folder named, one file for each that it was given, and",
+        "stops at the first error.",
+    };
+    const std::vector<std::string> second = {
+        "Each line of the text is wrapped at the width given, and a",
+        "word too long for the width is left whole on its own line.",
+    };
+    for (const double indent : {8.0, 20.0}) {
+        std::string content = show(20, 180, "Reading");
+        double y = 168;
+        for (const auto* paragraph : {&first, &second}) {
+            if (paragraph == &second) {
+                content += show(20, y, "Wrapping");
+                y -= kLineStep;
+            }
+            for (std::size_t line = 0; line < paragraph->size(); ++line, y -= kLineStep) {
+                content +=
+                    line_to(20 + indent, y, (*paragraph)[line],
+                            line + 1 < paragraph->size() ? std::optional(280.0) : std::nullopt);
+            }
+        }
+        EXPECT_EQ(read(content),
+                  "Reading\n" + join(first, " ") + "\nWrapping\n" + join(second, " "))
+            << "indented by " << indent;
+    }
 }
 
 TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
