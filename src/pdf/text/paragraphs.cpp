@@ -1919,107 +1919,139 @@ private:
         }
     }
 
+    /// Whether the line at `index` is a mark on a baseline of its own, as an accent, an operator
+    /// or a script set below or above the line that holds it.
+    [[nodiscard]] bool is_lone_mark(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        return line.box.x1 - line.box.x0 <= kMaxLoneMarkWidth * line.size &&
+               line.text.find(' ') == std::string::npos;
+    }
+
     /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list.
     void mark_hanging_entries(Stretch run) {
-        const double size = lines_[run.begin].size;
-        double least = lines_[run.begin].box.x0;
-        double right = lines_[run.begin].box.x1;
+        // A mark on a baseline of its own belongs to no entry: the list is read from the others.
+        std::vector<std::size_t> lines;
         for (std::size_t index = run.begin; index < run.end; ++index) {
+            if (!is_lone_mark(index)) lines.push_back(index);
+        }
+        if (lines.size() < 2) return;
+        const double size = lines_[lines.front()].size;
+        double least = lines_[lines.front()].box.x0;
+        double right = lines_[lines.front()].box.x1;
+        for (const std::size_t index : lines) {
             least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
-        if (mark_hanging_entries(run, least, right)) return;
-        // Lines start together to within a small part of the size at the edge.
+        if (mark_hanging_entries(lines, least, right)) return;
+        // Else the edge may lie further in, with marks set out before it: each start within a
+        // mark's width of the least, as many lines share it, lines starting together to within a
+        // small part of the size.
         const double together = kJustifiedEdge * size;
-        double edge = least;
-        std::size_t most = 0;
-        for (std::size_t index = run.begin; index < run.end; ++index) {
+        std::vector<std::pair<std::size_t, double>> edges;
+        for (const std::size_t index : lines) {
             const double start = lines_[index].box.x0;
-            if (start - least > kMaxMarkOutdent * size) continue;
-            const auto sharing = std::ranges::count_if(
-                lines_.begin() + static_cast<std::ptrdiff_t>(run.begin),
-                lines_.begin() + static_cast<std::ptrdiff_t>(run.end),
-                [&](const PrintedLine& line) { return std::abs(line.box.x0 - start) <= together; });
-            if (static_cast<std::size_t>(sharing) > most) {
-                most = static_cast<std::size_t>(sharing);
-                edge = start;
+            if (start - least <= together || start - least > kMaxMarkOutdent * size ||
+                std::ranges::any_of(edges, [&](const auto& edge) {
+                    return std::abs(edge.second - start) <= together;
+                })) {
+                continue;
             }
+            const auto sharing = std::ranges::count_if(lines, [&](std::size_t other) {
+                return std::abs(lines_[other].box.x0 - start) <= together;
+            });
+            edges.emplace_back(static_cast<std::size_t>(sharing), start);
         }
-        if (edge != least) mark_hanging_entries(run, edge, right);
+        std::ranges::sort(edges, std::greater<>());
+        for (const auto& [sharing, edge] : edges) {
+            if (mark_hanging_entries(lines, edge, right)) return;
+        }
     }
 
-    /// Marks the breaks of `run` as a list whose entries start at `edge`, the marks set out
-    /// before it included, and whose lines end at `right`, where it is one.
-    bool mark_hanging_entries(Stretch run, double edge, double right) {
-        const double size = lines_[run.begin].size;
+    /// Marks the breaks between `lines`, those of a run in their order, as a list whose entries
+    /// start at `edge`, the marks set out before it included, and whose lines end at `right`,
+    /// where it is one.
+    bool mark_hanging_entries(std::span<const std::size_t> lines, double edge, double right) {
+        const double size = lines_[lines.front()].size;
         const double tolerance = kStartTolerance * size;
+        const auto line = [&](std::size_t at) -> const PrintedLine& { return lines_[lines[at]]; };
         std::optional<double> hang;
-        std::vector<bool> under(run.end - run.begin);
-        for (std::size_t index = run.begin; index < run.end; ++index) {
-            const double start = lines_[index].box.x0;
+        std::vector<bool> under(lines.size());
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            const double start = line(at).box.x0;
             if (start - edge <= tolerance) continue;
             if (!hang) hang = start;
             if (std::abs(start - *hang) > tolerance || *hang - edge > kMaxIndent * size)
                 return false;
-            under[index - run.begin] = true;
+            under[at] = true;
         }
         if (!hang) return false;
-        const auto is_under = [&](std::size_t index) { return under[index - run.begin]; };
-        const auto fills = [&](std::size_t index) {
-            return right - lines_[index].box.x1 <= kJustifiedEdge * size;
+        // A Chinese or Japanese line may end a character short, before a mark that starts no
+        // line.
+        const auto fills = [&](std::size_t at) {
+            const std::string& text = line(at).text;
+            const bool wide = is_wide(decode_before(text, text.size()).code_point);
+            return right - line(at).box.x1 <= (wide ? 1 : kJustifiedEdge) * size;
         };
-        std::size_t filling = 0;
-        for (std::size_t index = run.begin; index < run.end; ++index)
-            filling += fills(index);
+        const auto filling =
+            std::ranges::count_if(std::views::iota(std::size_t{0}, lines.size()), fills);
         const bool measured =
             filling >= 2 || (running_measure_ &&
                              std::abs(running_measure_->right - right) <= kJustifiedEdge * size);
         if (!measured) return false;
         // Against the run's measure: the lines under the indent alone may seem to set one.
-        const auto full = [&](std::size_t index) {
-            return is_full(index, &lines_[index + 1], right) || breaks_before_mark(index, right);
+        const auto full = [&](std::size_t at) {
+            return is_full(lines[at], &line(at + 1), right) ||
+                   leaves_no_room_for_character(line(at), line(at + 1), right);
         };
-        const auto leaves_room = [&](std::size_t index) {
-            return !full(index) ||
-                   right - lines_[index].box.x1 > kMaxRaggedShortfall * lines_[index].size;
+        const auto leaves_room = [&](std::size_t at) {
+            return !full(at) || right - line(at).box.x1 > kMaxRaggedShortfall * line(at).size;
         };
         std::size_t at_edge = 0;
         std::size_t entries = 0;
         std::size_t full_entries = 0;
-        for (std::size_t index = run.begin; index < run.end; ++index) {
-            const bool last = index + 1 == run.end;
-            if (is_under(index)) {
-                if (index > run.begin && !full(index - 1)) return false;
-                if (last ? fills(index) : !is_under(index + 1) && !leaves_room(index)) return false;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            const bool last = at + 1 == lines.size();
+            if (under[at]) {
+                // An entry's last words may be set as one, as its pages are, and go under the
+                // indent whole where they would not have fitted after the line above.
+                const bool carried_whole =
+                    at > 0 && (last || !under[at + 1]) &&
+                    line(at - 1).box.x1 + line(at).box.x1 - line(at).box.x0 > right;
+                if (at > 0 && !full(at - 1) && !carried_whole) return false;
+                if (last ? fills(at) : !under[at + 1] && !leaves_room(at)) return false;
                 continue;
             }
             ++at_edge;
-            if (!last && !is_under(index + 1)) {
+            if (!last && !under[at + 1]) {
                 ++entries;
-                full_entries += !leaves_room(index);
+                full_entries += !leaves_room(at);
             }
         }
         if (at_edge < 2 || 2 * full_entries > entries) return false;
-        for (std::size_t index = run.begin; index + 1 < run.end; ++index) {
-            if (is_under(index + 1)) {
-                hanging_[index] = Hanging::runs_on;
-            } else if (is_under(index) || !fills(index)) {
-                hanging_[index] = Hanging::next_entry;
+        // The breaks beside a mark between two of the lines are left to the other rules.
+        for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+            if (lines[at + 1] != lines[at] + 1) continue;
+            if (under[at + 1]) {
+                hanging_[lines[at]] = Hanging::runs_on;
+            } else if (under[at] || !fills(at)) {
+                hanging_[lines[at]] = Hanging::next_entry;
             }
         }
         return true;
     }
 
-    /// Whether the line at `index` ends where the next line's first character would have fitted
-    /// before `edge` but not with the mark after it, which Chinese and Japanese never set at the
-    /// start of a line, as "，" or "）": the line breaks a character early.
-    [[nodiscard]] bool breaks_before_mark(std::size_t index, double edge) const {
-        const PrintedLine& line = lines_[index];
-        const PrintedLine& next = lines_[index + 1];
+    /// Whether `line` ends where the Chinese or Japanese character that starts `next` would not
+    /// have fitted before `edge`, a character as wide as its size, or not
+    /// with the mark after it, which these never set at the start of a line, as "，" or "）":
+    /// the line breaks a character early there.
+    [[nodiscard]] static bool leaves_no_room_for_character(const PrintedLine& line,
+                                                           const PrintedLine& next, double edge) {
         const Decoded first = decode_at(next.text, 0);
-        if (!is_wide(first.code_point) || first.length >= next.text.size()) return false;
-        return opens_no_line(decode_at(next.text, first.length).code_point) &&
-               line.box.x1 + 2 * next.first_word > edge + kWideFitOverhang * line.size;
+        if (!is_wide(first.code_point)) return false;
+        const bool mark_after = first.length < next.text.size() &&
+                                opens_no_line(decode_at(next.text, first.length).code_point);
+        const double room = (mark_after ? 2 : 1) * next.size;
+        return line.box.x1 + room > edge + kWideFitOverhang * line.size;
     }
 
     /// Whether the line at `index` ends where the next word would not have fitted, on the width

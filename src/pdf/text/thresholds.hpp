@@ -425,6 +425,9 @@ inline constexpr double kMaxIndent = 4;
 /// How far a mark set out before the edge of a list may stand from it, as the star of a command
 /// in a glossary does, in sizes of its text.
 inline constexpr double kMaxMarkOutdent = 1;
+/// How wide a mark standing alone on a baseline may be, in sizes of its text, as a large
+/// operator or a script set apart from the line it belongs to.
+inline constexpr double kMaxLoneMarkWidth = 2;
 /// How far short of its measure a ragged line may end for want of room for the next word, in
 /// sizes of its text: a word is rarely longer, so a line of a list that ends further short ends
 /// its entry, however long the name that starts the next.

@@ -2083,10 +2083,12 @@ TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
 TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTheEdge) {
     // A list of commands in Chinese at 12 points from x = 20, its lines 16 apart: each a name in
     // Helvetica before its meaning and its page, most well short of x = 260; a star set out
-    // before the name marks some. A meaning that fills its line goes on under an indent of two
-    // characters, or ends a character short where the next character is followed by a mark
-    // that starts no line, and the next entry starts at the edge again, though its long name
-    // would not have fitted after the entry above.
+    // before the name by more than half a size marks most. A meaning that fills its line goes
+    // on under an indent of two characters, or ends a character short where the next character
+    // is followed by a mark that starts no line, and its page goes under the indent whole where
+    // it would not have fitted; the next entry starts at the edge again, though its long name
+    // would not have fitted after the entry above. A large operator set below its entry's line
+    // stands on a baseline of its own.
     const struct {
         bool starred;
         std::string_view name;
@@ -2096,22 +2098,33 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
         {true, "above", U"输出分式（第二一一页）", U""},
         {true, "abovedisplayskip", U"当前一行不能放在陈列公式", U"插入的粘连（第二二九页）"},
         {false, "aleph", U"希伯来字母（第一九七页）", U""},
-        {false, "allowbreak", U"执行惩罚值零即在不能断行或分", U"页，允许断行（第一二一页）"},
+        {true, "allowbreak", U"执行惩罚值零即在不能断行或分", U"页，允许断行（第一二一页）"},
         {false, "alpha", U"数学希腊字母（第一九六页）", U""},
-        {false, "amalg", U"合并运算符（第一九八页）", U""},
+        {true, "amalg", U"合并运算符∩（第一九八页）", U""},
         {false, "angle", U"角度符号在数学中的用法和大小写一致", U"（第一九七页）"},
+        {true, "approx", U"近似关系运算符号之一用在数学中", U"（第二零零页）"},
     };
     std::string content;
     std::string expected;
-    double y = 180;
+    double y = 280;
     for (const auto& [starred, name, meaning, rest] : entries) {
-        if (starred) content += show(15, y, "*", 12);
-        // A line that goes on is set out to the measure, or a character short of it.
+        if (starred) content += show(13.8, y, "*", 12);
+        // A line that goes on is set out to the measure, or a character short of it, but for
+        // one that leaves its page to the next line.
         const double early = rest.size() > 1 && rest[1] == U'，' ? 12 : 0;
-        const double meaning_at = rest.empty()
+        const double meaning_at = rest.empty() || rest[0] == U'（'
                                       ? 20 + helvetica_width(name, 12) + 3
                                       : 260 - early - 12 * static_cast<double>(meaning.size());
-        content += show(20, y, name, 12) + show_chinese(meaning_at, y, meaning);
+        std::u32string_view shown = meaning;
+        if (const std::size_t mark = meaning.find(U'∩'); mark != std::u32string_view::npos) {
+            content += show_chinese(meaning_at + 12 * static_cast<double>(mark), y - 5, U"∩");
+            content += show_chinese(meaning_at, y, meaning.substr(0, mark)) +
+                       show_chinese(meaning_at + 12 * static_cast<double>(mark + 1), y,
+                                    meaning.substr(mark + 1));
+            shown = {};
+        }
+        content +=
+            show(20, y, name, 12) + (shown.empty() ? "" : show_chinese(meaning_at, y, shown));
         expected += (expected.empty() ? "" : "\n") + std::string(starred ? "*" : "") +
                     std::string(name) + " " + to_utf8(meaning) + to_utf8(rest);
         y -= 16;
@@ -2120,7 +2133,13 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
             y -= 16;
         }
     }
-    EXPECT_EQ(read(content, kChinese), expected);
+    EXPECT_EQ(summary(document::import_text("test.pdf",
+                                            TestPdf{.pages = {content},
+                                                    .fonts = std::string(kChinese),
+                                                    .page_entries = "/MediaBox [0 0 300 300]"}
+                                                .bytes(),
+                                            kDocumentLimits)),
+              expected);
 }
 
 TEST(PdfParagraphs, EachBreakIsDecidedByTheRuleForItsCase) {
