@@ -1920,11 +1920,14 @@ private:
     }
 
     /// Whether the line at `index` is a mark on a baseline of its own, as an accent, an operator
-    /// or a script set below or above the line that holds it.
+    /// or a script set below or above the line that holds it: narrow, of no word but scripts.
     [[nodiscard]] bool is_lone_mark(std::size_t index) const {
         const PrintedLine& line = lines_[index];
+        const bool scripts =
+            line.text.find("_{") != std::string::npos || line.text.find("^{") != std::string::npos;
         return line.box.x1 - line.box.x0 <= kMaxLoneMarkWidth * line.size &&
-               line.text.find(' ') == std::string::npos;
+               line.text.find(' ') == std::string::npos &&
+               (scripts || std::ranges::none_of(CodePoints(line.text), is_alphabetic));
     }
 
     /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list.
@@ -2013,12 +2016,18 @@ private:
             const bool last = at + 1 == lines.size();
             if (under[at]) {
                 // An entry's last words may be set as one, as its pages are, and go under the
-                // indent whole where they would not have fitted after the line above.
-                const bool carried_whole =
-                    at > 0 && (last || !under[at + 1]) &&
-                    line(at - 1).box.x1 + line(at).box.x1 - line(at).box.x0 > right;
+                // indent whole where they would not have fitted after the line above, short of a
+                // small part of the measure.
+                const double width = line(at).box.x1 - line(at).box.x0;
+                const bool carried_whole = at > 0 && (last || !under[at + 1]) &&
+                                           !ends_sentence(line(at - 1).text) &&
+                                           width <= kMaxCarriedShare * (right - edge) &&
+                                           line(at - 1).box.x1 + width > right;
                 if (at > 0 && !full(at - 1) && !carried_whole) return false;
-                if (last ? fills(at) : !under[at + 1] && !leaves_room(at)) return false;
+                // An entry's last line under the indent ends short of the measure: one that
+                // reaches it goes on, as the indented first line of a paragraph does.
+                if (last || !under[at + 1] ? fills(at) || (!last && !leaves_room(at)) : false)
+                    return false;
                 continue;
             }
             ++at_edge;
@@ -2028,12 +2037,17 @@ private:
             }
         }
         if (at_edge < 2 || 2 * full_entries > entries) return false;
+        // Chinese and Japanese break a line anywhere: a line at the edge before one that goes on
+        // with such a character may go on too, where it ends no sentence.
+        const auto runs_on_in_wide = [](const PrintedLine& upper, const PrintedLine& lower) {
+            return is_wide(decode_at(lower.text, 0).code_point) && !ends_sentence(upper.text);
+        };
         // The breaks beside a mark between two of the lines are left to the other rules.
         for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
             if (lines[at + 1] != lines[at] + 1) continue;
             if (under[at + 1]) {
                 hanging_[lines[at]] = Hanging::runs_on;
-            } else if (under[at] || !fills(at)) {
+            } else if (under[at] || (!fills(at) && !runs_on_in_wide(line(at), line(at + 1)))) {
                 hanging_[lines[at]] = Hanging::next_entry;
             }
         }

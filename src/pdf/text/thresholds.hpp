@@ -428,6 +428,9 @@ inline constexpr double kMaxMarkOutdent = 1;
 /// How wide a mark standing alone on a baseline may be, in sizes of its text, as a large
 /// operator or a script set apart from the line it belongs to.
 inline constexpr double kMaxLoneMarkWidth = 2;
+/// The largest share of a list's measure that the last words of an entry set as one, as its
+/// pages, take where they go under its hanging indent whole.
+inline constexpr double kMaxCarriedShare = 0.25;
 /// How far short of its measure a ragged line may end for want of room for the next word, in
 /// sizes of its text: a word is rarely longer, so a line of a list that ends further short ends
 /// its entry, however long the name that starts the next.

@@ -2102,7 +2102,7 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
         {false, "alpha", U"数学希腊字母（第一九六页）", U""},
         {true, "amalg", U"合并运算符∩（第一九八页）", U""},
         {false, "angle", U"角度符号在数学中的用法和大小写一致", U"（第一九七页）"},
-        {true, "approx", U"近似关系运算符号之一用在数学中", U"（第二零零页）"},
+        {true, "approx", U"近似关系运算符号之一用在数学中", U"（第二页）"},
     };
     std::string content;
     std::string expected;
