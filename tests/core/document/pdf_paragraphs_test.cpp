@@ -1319,11 +1319,11 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     }
 }
 
-/// A name in a typewriter face of 9 points, set flush right at x 116 in the margin before text
-/// that starts at x 127, its baseline at `y`.
-std::string margin_name(double y, std::string_view text) {
-    return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
-                       116 - 5.4 * static_cast<double>(text.size()), y, text);
+/// A name in a typewriter face of `size` points, set flush right at x `right` in the margin, by
+/// default at x 116 before text that starts at x 127, its baseline at `y`.
+std::string margin_name(double y, std::string_view text, double right = 116, double size = 9) {
+    return fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", size,
+                       right - 0.6 * size * static_cast<double>(text.size()), y, text);
 }
 
 TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
@@ -1454,10 +1454,6 @@ TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
     // at x 116, so close before their lines that each starts its line's text: a command with
     // its argument beside the line that takes the rest of a word broken above, and a command
     // alone further down.
-    const auto name = [](double y, std::string_view text) {
-        return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n",
-                           116 - 5.4 * static_cast<double>(text.size()), y, text);
-    };
     const std::vector<std::string> lines = {
         "An abbreviation that is defined can be used anywhere in the text, even before",
         "the place where the list of abbreviations stands, and the package gives a com-",
@@ -1471,8 +1467,8 @@ TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
     std::string page;
     double y = 700;
     for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
-        if (line == 2) page += name(y, "abb key");
-        if (line == 5) page += name(y, "abbrev");
+        if (line == 2) page += margin_name(y, "abb key");
+        if (line == 5) page += margin_name(y, "abbrev");
         page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
                                         : show(127, y, lines[line]);
     }
@@ -1493,10 +1489,7 @@ TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
         "package would set them in a document of its own, with its own marks and skips.",
         "Nothing else has to be done for it.",
     };
-    const auto note = [](double y, std::string_view text) {
-        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n",
-                           100 - 4.8 * static_cast<double>(text.size()), y, text);
-    };
+    const auto note = [](double y, std::string_view text) { return margin_name(y, text, 100, 8); };
     const std::vector<std::string> names = {"usepackage{amsthm}", "usepackage{babel}",
                                             "usepackage{color}", "usepackage{colortbl}"};
     const struct {
@@ -1541,10 +1534,7 @@ TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLin
     // its description that the two are one text. Versions are noted in smaller type, set flush
     // right at x 134, further out than the terms: one beside a line inside the first
     // description, two beside the first lines of the second, which breaks a word there.
-    const auto note = [](double y, std::string_view text) {
-        return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n",
-                           134 - 4.8 * static_cast<double>(text.size()), y, text);
-    };
+    const auto note = [](double y, std::string_view text) { return margin_name(y, text, 134, 8); };
     const std::vector<std::string> first = {
         "switches the check of a single line on or off, so that",
         "when it is switched on one check is done for both of the",
