@@ -793,7 +793,11 @@ std::size_t notes_beside_block(Segments page) {
         // Text across the page outside the measure, or beside it in another column, is no note;
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) return 0;
-        if (has_letter(segment.text) && segment.box.y0 >= top && segment.box.y1 <= bottom)
+        // The last names of a stack may reach below the block, flush under the names beside it.
+        const bool beside = (segment.box.y0 >= top && segment.box.y1 <= bottom) ||
+                            (!found.empty() && under_a_note(page, {found.back().index}, segment,
+                                                            /*either_side=*/true));
+        if (has_letter(segment.text) && beside)
             found.push_back({index, segment.box.x0 >= measure.end});
     }
     // The notes of a margin are read first, in their order down the page, where one of them
@@ -841,22 +845,51 @@ std::size_t notes_beside_block(Segments page) {
                    return line->group == segment.group && leaves_margin(note, *line);
                });
     };
+    // Whether the line of the block beside `segment` is a line of running prose that goes on
+    // from the line above it: lines of code, or the cells of a table's column in a typewriter
+    // face, fill their measure without running on across a note.
+    const auto beside_prose = [&](const TextSegment& segment) {
+        const auto place = place_of(segment);
+        return within_paragraph(segment) && block[*place]->pitch == 0 &&
+               block[*place - 1]->pitch == 0;
+    };
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> taken;
     std::size_t count = 0;
     std::size_t on_lines = 0;
     // The rest of a word broken at the end of a note, set flush with it right under it, makes
     // no note of its own: the word is one note, where the cells of a table's column, flush
-    // with one another, are as many as they are.
+    // with one another, are as many as they are. So is a stack of names set flush one under
+    // another beside a paragraph whose prose runs on across them, as a manual sets the names of
+    // a group of commands beside the one description they share: the rows of a table, each
+    // beside its own cell, do not run on from one to the next.
     std::size_t first_lines = 0;
+    struct Stack {
+        std::size_t notes = 0;
+        std::size_t first_lines = 0;
+        std::size_t on_lines = 0;
+        bool beside_prose = false;
+    };
+    std::vector<Stack> stacks;
     for (const Note& note : found) {
         if (!parts_paragraph[note.right] || no_margin(note)) continue;
         notes[note.index] = true;
         ++count;
-        on_lines += on_a_line(note);
-        first_lines += taken.empty() || !trim(page[taken.back()].text).ends_with('-') ||
-                       !under_a_note(page, {taken.back()}, page[note.index], /*either_side=*/true);
+        const bool under = !taken.empty() && under_a_note(page, {taken.back()}, page[note.index],
+                                                          /*either_side=*/true);
+        if (!under) stacks.emplace_back();
+        Stack& stack = stacks.back();
+        ++stack.notes;
+        stack.on_lines += on_a_line(note);
+        stack.beside_prose = stack.beside_prose || beside_prose(page[note.index]);
+        stack.first_lines += !under || !trim(page[taken.back()].text).ends_with('-');
         taken.push_back(note.index);
+    }
+    // A stack beside prose counts as one note, and stands beside its paragraph as a whole.
+    for (const Stack& stack : stacks) {
+        const bool one_note = stack.notes > 1 && stack.beside_prose;
+        first_lines += one_note ? 1 : stack.first_lines;
+        on_lines += one_note ? stack.notes : stack.on_lines;
     }
     if (count == 0 || first_lines * kMaxOverhangs > block.size() + last_lines ||
         2 * on_lines <= count) {

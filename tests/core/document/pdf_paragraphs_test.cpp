@@ -1630,6 +1630,55 @@ TEST(PdfParagraphs, NamesBesideParagraphsEndingInShortLinesAreReadBeforeThem) {
               join(names, "\n") + "\n\n" + join(paragraphs, "\n"));
 }
 
+TEST(PdfParagraphs, AStackOfNamesBesideAParagraphIsReadApartFromItsSentences) {
+    // Two paragraphs from x 127 to 480.5, their first lines indented to x 142, and beside the
+    // first a stack of names set flush right at x 116, one on each of its lines: more names than
+    // a quarter of the text's lines, as a manual sets the names of a group of commands beside
+    // the one description they share.
+    const std::vector<std::string> first = {
+        "These commands move the count of the examples that the text refers to,",
+        "so that a reference can name the next example, the one after it, the last one or",
+        "the one before it without a label of its own, which would have to be set in the",
+        "example and kept up to date with the order of the examples each time a new one",
+        "is added in front of it. Each of them prints the number that the count holds",
+        "after the change.",
+    };
+    const std::vector<std::string> second = {
+        "The count itself is not changed by any of them, so that two of them in",
+        "the same sentence refer to the examples around the place where they are set, and",
+        "a text that refers to the last example twice gives the same number both times,",
+        "however far apart the two are in the sentence, as long as no example is set",
+        "between them and the count is not moved by hand, which the package allows for",
+        "where the text needs it.",
+    };
+    const std::vector<std::string> names = {"Next", "NNext", "Last", "LLast", "LLLast"};
+    const std::string paragraphs = join(first, " ") + "\n" + join(second, " ");
+    // The first column of a table in the margin beside its rows, each a cell in a typewriter
+    // face that fills the measure as the lines of prose do: the cells keep their rows.
+    std::vector<std::string> rows;
+    for (const std::string_view host : {"alpha", "bravo", "delta", "gamma", "omega"})
+        rows.push_back(
+            fmt::format("https://mirror.{}.example.org/ctan/systems/texlive/tlnet", host));
+    double y = 700;
+    std::string stack =
+        paragraph_lines(142, 127, 480.5, y, first, [&](std::size_t line, double at) {
+            return line < names.size() ? margin_name(at, names[line]) : std::string();
+        });
+    stack += paragraph_lines(142, 127, 480.5, y, second);
+    EXPECT_EQ(read_courier_pages({stack}, "/MediaBox [0 0 612 792]"),
+              join(names, "\n") + "\n\n" + paragraphs);
+    y = 700;
+    std::string table = paragraph_lines(142, 127, 480.5, y, first);
+    table += paragraph_lines(142, 127, 480.5, y, second);
+    std::string expected_rows;
+    for (std::size_t row = 0; row < rows.size(); ++row, y -= kLineStep) {
+        table += margin_name(y, names[row]) +
+                 fmt::format("BT /C 10 Tf 127 {} Td ({}) Tj ET\n", y, rows[row]);
+        expected_rows += "\n" + names[row] + " " + rows[row];
+    }
+    EXPECT_EQ(read_courier_pages({table}, "/MediaBox [0 0 612 792]"), paragraphs + expected_rows);
+}
+
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
     // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
