@@ -1179,6 +1179,10 @@ constexpr std::string_view kFurniture = "running head or footer";
 constexpr std::string_view kFootNotes = "notes at the foot";
 constexpr std::string_view kPastFloat = "past a figure or a table";
 constexpr std::string_view kNoteGoesOn = "note goes on over the turn";
+/// How much narrower than the widest of the spaces of the other lines of its block those of a
+/// line that a word runs over are, at most: TeX may shrink them by a third before it lets the
+/// word run over, where a ragged line keeps them as its font has them.
+constexpr double kShrunkSpace = 0.85;
 
 /// Where the running text of a column starts and ends.
 struct ColumnMeasure {
@@ -1819,9 +1823,59 @@ private:
                 measuring.push_back(&lines_[other]);
         }
         auto [edge, shared] = justified_edge(measuring, line.size);
+        if (!shared) edge = edge_past_overrun(measuring, block.end, edge, line.size);
         if (edge == 0) edge = line.box.x1;
         if (!leaders_[index]) edge = std::max(edge, line.box.x1);
         return {block, edge, shared};
+    }
+
+    /// Where the lines of a block too few to show a shared edge end, `longest` where the longest
+    /// of them does, past one line that a long word, as a command's name that no break could
+    /// part, runs over: the end of the longest of the others before the block's last line, `end`
+    /// being where the block ends. The word starts before that edge, the line goes on into
+    /// another of the block and starts near where the line at the edge starts, every line before
+    /// the last fills that edge, and the line's spaces are narrower than those of the others, as
+    /// TeX shrinks them as far as they go before it lets a word run over. Ragged lines keep the
+    /// spaces that their font has, and a line of them that ended where the next line's first
+    /// word would have fitted keeps the longest.
+    [[nodiscard]] double edge_past_overrun(const std::vector<const PrintedLine*>& lines,
+                                           std::size_t end, double longest, double size) const {
+        const auto index_of = [&](const PrintedLine* line) {
+            return static_cast<std::size_t>(line - lines_.data());
+        };
+        const auto before_last = [&](const PrintedLine* line) { return index_of(line) + 1 < end; };
+        const auto longest_line = std::ranges::max_element(
+            lines, {}, [](const PrintedLine* other) { return other->box.x1; });
+        if (longest_line == lines.end() || !(*longest_line)->running ||
+            !before_last(*longest_line)) {
+            return longest;
+        }
+        const PrintedLine& over = **longest_line;
+        const auto space = [](const PrintedLine& of) {
+            return of.widest_word_space > 0 ? std::min(of.last_word_space, of.widest_word_space)
+                                            : of.last_word_space;
+        };
+        const PrintedLine* at_edge = nullptr;
+        double widest_space = 0;
+        for (const PrintedLine* other : lines) {
+            if (other == &over || !before_last(other)) continue;
+            if (!at_edge || other->box.x1 > at_edge->box.x1) at_edge = other;
+            if (!std::isnan(space(*other))) widest_space = std::max(widest_space, space(*other));
+        }
+        if (!at_edge) return longest;
+        const double edge = at_edge->box.x1;
+        if (over.box.x1 - edge <= kWordSpace * size ||
+            over.box.x1 - over.last_word > edge + kJustifiedEdge * size ||
+            std::abs(over.box.x0 - at_edge->box.x0) > kMaxIndent * size ||
+            std::isnan(space(over)) || space(over) > kShrunkSpace * widest_space) {
+            return longest;
+        }
+        for (const PrintedLine* other : lines) {
+            const std::size_t at = index_of(other);
+            if (other == &over || !before_last(other)) continue;
+            if (!other->running || !is_full(at, &lines_[at + 1], edge)) return longest;
+        }
+        return edge;
     }
 
     /// Where some lines end, and whether lines of them end together there.

@@ -2887,6 +2887,30 @@ TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutRunsOnPastALineOverTheEd
     EXPECT_NE(text.find("the plain command to be used after"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, AParagraphRunsOnPastALineThatALongWordRunsOverWhileRaggedLinesKeepTheirBreaks) {
+    // A paragraph of three lines at x 60 whose first line ends in a long name that starts before
+    // the measure, x 300, and runs 56 units past it. Justified, that line's spaces are shrunk and
+    // the second line's stretched to the measure, so the second is full, though the third line's
+    // first word would have fitted before the first line's end. Set ragged, with the spaces the
+    // font has, the second line stops short on purpose.
+    const auto line = [](double y, std::string_view text, double spacing) {
+        return fmt::format("BT /F 10 Tf {} Tw 60 {} Td ({}) Tj ET\n", spacing, y, text);
+    };
+    const std::string first = "In this example we use the option and the widthliketwocolumnsoption";
+    const std::string second = "and the other to alternate parallel typesetting in many";
+    const std::string third = "columns and in a single column.";
+    const double stretch = (240 - helvetica_width(second)) / 8;
+    const std::vector<ReadCase> cases = {
+        {"justified, the first line over the measure",
+         line(180, first, -1) + line(168, second, stretch) + line(156, third, 0),
+         first + " " + second + " " + third},
+        {"ragged", line(180, first, 0) + line(168, second, 0) + line(156, third, 0),
+         first + " " + second + "\n" + third},
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 200]"), c.expected) << c.name;
+}
+
 TEST(PdfParagraphs, TheRowsOfATableKeepTheirLinesOverAPageTurn) {
     // A table whose rows stand apart by more than lines of text do, each a name and its
     // description, breaks over a page turn: the description at the foot of the first page is a
