@@ -2577,6 +2577,33 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return apart_if(b.clause_ends && b.indent > kStartTolerance * b.line.size &&
                              !p.item_goes_on(b.index));
          }},
+        // Only the first line of a paragraph is indented: a line that ends its sentence, or runs
+        // over the measure as an address may, set in as far as the next, a full line that runs on
+        // into one further out by an indent, is a paragraph of one line where it follows space,
+        // another size or the end of a sentence further out. A line that goes on from one further
+        // out hangs under it, as the text of an item under its label does.
+        {"next paragraph indented alike",
+         [](const Paragraphs& p, const Break& b) {
+             const std::size_t index = b.index;
+             const std::size_t after = index + 2;
+             const double tolerance = kStartTolerance * b.line.size;
+             if (std::abs(b.indent) > tolerance || after >= p.lines_.size() ||
+                 !p.in_step(index + 1) || !same_size(b.next, p.lines_[after]) ||
+                 !p.lines_[after].plain || p.starts_item_at(after) || p.leaders_[index + 1] ||
+                 ends_sentence(b.next.text) || !p.is_full(index + 1)) {
+                 return std::optional<bool>();
+             }
+             const bool ends = b.sentence_ends ||
+                               b.line.box.x1 - p.blocks_[index + 1].edge > kWordSpace * b.line.size;
+             const double out = b.line.box.x0 - p.lines_[after].box.x0;
+             const bool opens = index == 0 || !p.in_step(index - 1) ||
+                                !same_size(p.lines_[index - 1], b.line) ||
+                                (std::abs(p.lines_[index - 1].box.x0 - p.lines_[after].box.x0) <=
+                                     tolerance &&
+                                 ends_sentence(p.lines_[index - 1].text) &&
+                                 !p.starts_item_at(index - 1) && !p.hangs_under_label(index - 1));
+             return apart_if(ends && out > tolerance && out <= kMaxIndent * b.line.size && opens);
+         }},
         // After an item that ends its sentence, a line further out is none of it.
         {"out of an item",
          [](const Paragraphs&, const Break& b) {

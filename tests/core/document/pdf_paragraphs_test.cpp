@@ -2911,6 +2911,40 @@ TEST(PdfParagraphs, AParagraphRunsOnPastALineThatALongWordRunsOverWhileRaggedLin
         EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 200]"), c.expected) << c.name;
 }
 
+TEST(PdfParagraphs, AParagraphOfOneLineKeepsApartFromTheNextIndentedAlikePastALineOverTheMeasure) {
+    // Lines at x 60 under first lines indented to x 80, justified to x 300. A paragraph of one
+    // line stops short of the measure, or runs over it with its address, and the next paragraph
+    // starts where it does, its first line's shrunk spaces letting its last word run over the
+    // measure: the lines further out show where a paragraph's lines start, so each indented line
+    // opens a paragraph, though the line alone reaches far enough to look full.
+    const auto line = [](double x, double y, std::string_view text, double end) {
+        const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+        const double spacing = (end - x - helvetica_width(text)) / spaces;
+        return fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", spacing, x, y, text);
+    };
+    const std::string opening = "They are both putting hook code into the first and";
+    const std::string closing = "second of the hooks. Each kind of link has one there.";
+    const std::string alone = "The colour links use one label, the others two.";
+    const std::string over = "They both use the same names for links: linkcolourname,";
+    const std::string under = "and runcolourname.";
+    const std::string address = "Get the newest one from www.example.org/talvine/releases";
+    const std::string notes = "At the same time, the notes for that version are in";
+    const std::string rest = "file; if you use it, read them.";
+    const std::vector<ReadCase> cases = {
+        {"a sentence alone short of the measure",
+         line(80, 180, opening, 300) + line(60, 168, closing, 297) + line(80, 156, alone, 289) +
+             line(80, 144, over, 326) + line(60, 132, under, 60 + helvetica_width(under)),
+         opening + " " + closing + "\n" + alone + "\n" + over + " " + under},
+        {"an address alone over the measure",
+         line(60, 180, "Where to find it", 60 + helvetica_width("Where to find it")) +
+             line(80, 156, address, 340) + line(80, 144, notes, 300) +
+             line(60, 132, rest, 60 + helvetica_width(rest)),
+         "Where to find it\n" + address + "\n" + notes + " " + rest},
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 200]"), c.expected) << c.name;
+}
+
 TEST(PdfParagraphs, TheRowsOfATableKeepTheirLinesOverAPageTurn) {
     // A table whose rows stand apart by more than lines of text do, each a name and its
     // description, breaks over a page turn: the description at the foot of the first page is a
