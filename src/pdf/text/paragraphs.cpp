@@ -1833,11 +1833,11 @@ private:
     /// of them does, past one line that a long word, as a command's name that no break could
     /// part, runs over: the end of the longest of the others before the block's last line, `end`
     /// being where the block ends. The word starts before that edge, the line goes on into
-    /// another of the block and starts near where the line at the edge starts, every line before
-    /// the last fills that edge, and the line's spaces are narrower than those of the others, as
-    /// TeX shrinks them as far as they go before it lets a word run over. Ragged lines keep the
-    /// spaces that their font has, and a line of them that ended where the next line's first
-    /// word would have fitted keeps the longest.
+    /// another of the block and starts near where the line at the edge starts, whose sentence
+    /// goes on into the next, every line before the last fills that edge, and the line's spaces
+    /// are narrower than those of the others, as TeX shrinks them as far as they go before it
+    /// lets a word run over. Ragged lines keep the spaces that their font has, and a line of them
+    /// that ended where the next line's first word would have fitted keeps the longest.
     [[nodiscard]] double edge_past_overrun(const std::vector<const PrintedLine*>& lines,
                                            std::size_t end, double longest, double size) const {
         const auto index_of = [&](const PrintedLine* line) {
@@ -1863,6 +1863,13 @@ private:
             if (!std::isnan(space(*other))) widest_space = std::max(widest_space, space(*other));
         }
         if (!at_edge) return longest;
+        // A line that ends its sentence, before one that starts another, may end its paragraph
+        // anywhere short of the measure; a stop before small letters is a name's, as a file's.
+        const PrintedLine& under_edge = lines_[index_of(at_edge) + 1];
+        if (ends_sentence(at_edge->text) &&
+            !is_lowercase(decode_at(under_edge.text, 0).code_point)) {
+            return longest;
+        }
         const double edge = at_edge->box.x1;
         if (over.box.x1 - edge <= kWordSpace * size ||
             over.box.x1 - over.last_word > edge + kJustifiedEdge * size ||

@@ -2906,6 +2906,11 @@ TEST(PdfParagraphs, AParagraphRunsOnPastALineThatALongWordRunsOverWhileRaggedLin
          first + " " + second + " " + third},
         {"ragged", line(180, first, 0) + line(168, second, 0) + line(156, third, 0),
          first + " " + second + "\n" + third},
+        // A paragraph's last line that ends its sentence shows no measure: the next paragraph
+        // starts after room for its first word.
+        {"the second line a paragraph's last",
+         line(180, first, -1) + line(168, second + ".", 0) + line(156, "Using it is not evil.", 0),
+         first + " " + second + ".\nUsing it is not evil."},
     };
     for (const ReadCase& c : cases)
         EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 200]"), c.expected) << c.name;
