@@ -649,9 +649,162 @@ std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& 
     return std::nullopt;
 }
 
+/// Whether `cell` stands where `above` does in the row over it: flush left, flush right or
+/// centred under it, as the cells of one column are set.
+bool in_column_of(const TextSegment& cell, const TextSegment& above, double size) {
+    const double tolerance = kAlignmentTolerance * size;
+    return std::abs(cell.box.x0 - above.box.x0) <= tolerance ||
+           std::abs(cell.box.x1 - above.box.x1) <= tolerance ||
+           std::abs(cell.box.x0 + cell.box.x1 - above.box.x0 - above.box.x1) <= 2 * tolerance;
+}
+
+/// Whether a baseline holds the cells of a row of a table: three or more segments, a gutter
+/// apart.
+bool is_row_of_cells(Segments row) {
+    if (row.size() < 3) return false;
+    for (std::size_t cell = 1; cell < row.size(); ++cell) {
+        if (row[cell].box.x0 - row[cell - 1].box.x1 <
+            kGutterWidth * std::max(row[cell].size, row[cell - 1].size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether the cells of `rows`, one column a cell of each, are the lines of columns of text
+/// rather than of a table: its columns lie evenly apart, as those of a page set in columns or of
+/// an index do, or the lines of one of them fill its measure to one edge.
+bool are_text_columns(Segments segments, std::span<const Stretch> rows, double size) {
+    const std::size_t count = rows.front().end - rows.front().begin;
+    std::vector<double> starts(count, std::numeric_limits<double>::infinity());
+    std::vector<double> ends(count, -std::numeric_limits<double>::infinity());
+    for (const Stretch& row : rows) {
+        for (std::size_t cell = 0; cell < count; ++cell) {
+            const Box& box = segments[row.begin + cell].box;
+            starts[cell] = std::min(starts[cell], box.x0);
+            ends[cell] = std::max(ends[cell], box.x1);
+        }
+    }
+    const double tolerance = kAlignmentTolerance * size;
+    const auto evenly = [&](const std::vector<double>& edges, std::size_t period) {
+        for (std::size_t cell = 0; cell + period < count; ++cell) {
+            if (std::abs(edges[cell + period] - edges[cell] - (edges[period] - edges[0])) >
+                tolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t period = 1; 2 * period <= count; ++period) {
+        if (count % period == 0 && (evenly(starts, period) || evenly(ends, period))) return true;
+    }
+    for (std::size_t cell = 0; cell < count; ++cell) {
+        const auto filled = std::ranges::count_if(rows, [&](const Stretch& row) {
+            const TextSegment& line = segments[row.begin + cell];
+            return line.is_substantial() && ends[cell] - line.box.x1 <= kJustifiedEdge * size;
+        });
+        if (2 * static_cast<std::size_t>(filled) > rows.size()) return true;
+    }
+    return false;
+}
+
+/// Whether the lines of `row` keep to either side of a gap between the columns of a table, as the
+/// lines of columns of text around it do, which it then belongs to.
+bool parts_at(Segments row, const Channel& gap) {
+    return std::ranges::any_of(row, [&](const auto& line) { return line.box.x1 <= gap.to; }) &&
+           std::ranges::any_of(row, [&](const auto& line) { return line.box.x0 >= gap.from; }) &&
+           std::ranges::none_of(row, [&](const auto& line) {
+               return line.box.x0 < gap.from && line.box.x1 > gap.to;
+           });
+}
+
+/// Rows of a table without rules, at about the step of the text: three or more of them, each of
+/// as many cells a gutter apart, one on each baseline, each cell set in the column of the one
+/// above it, whose columns the page would otherwise read one after the other. Its columns share
+/// their baselines as columns of text may, but it is read row by row. A table under the columns
+/// of a page that part where its columns do goes with them.
+std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet) {
+    const std::vector<Stretch> rows = runs_of(segments, group_of);
+    const double size = common_size(segments);
+    const auto goes_on = [&](const Stretch& above, const Stretch& row) {
+        const Segments upper = above.of(segments);
+        const Segments cells = row.of(segments);
+        if (cells.size() != upper.size() || !is_row_of_cells(cells)) return false;
+        if (baseline_of(cells.front()) - baseline_of(upper.front()) > kMaxLineStep * size)
+            return false;
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            if (!in_column_of(cells[cell], upper[cell], size)) return false;
+        }
+        return true;
+    };
+    const auto is_table = [&](std::size_t first, std::size_t last) {
+        const auto table = std::span(rows).subspan(first, last - first);
+        if (table.size() < kMinColumnLines || are_text_columns(segments, table, size)) return false;
+        const Stretch whole{table.front().begin, table.back().end};
+        const Segments cells = whole.of(segments);
+        const std::size_t count = table.front().end - table.front().begin;
+        std::vector<Channel> gaps;
+        for (std::size_t column = 0; column + 1 < count; ++column) {
+            Channel gap{-std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity()};
+            for (const Stretch& row : table) {
+                gap.from = std::max(gap.from, segments[row.begin + column].box.x1);
+                gap.to = std::min(gap.to, segments[row.begin + column + 1].box.x0);
+            }
+            if ((first > 0 && parts_at(rows[first - 1].of(segments), gap)) ||
+                (last < rows.size() && parts_at(rows[last].of(segments), gap)) ||
+                is_ruled_across(cells, gap.middle(), sheet.rules)) {
+                return false;
+            }
+            gaps.push_back(gap);
+        }
+        // A cell whose text goes on under it, on a line of the next baseline that keeps within
+        // its column, is read whole where its column is.
+        double left = std::numeric_limits<double>::infinity();
+        for (const Stretch& row : table)
+            left = std::min(left, segments[row.begin].box.x0);
+        const auto goes_on_in_a_column = [&](const Stretch& row, const Stretch& next) {
+            const Segments lines = row.of(segments);
+            if (lines.size() >= count ||
+                std::abs(baseline_of(next.of(segments).front()) - baseline_of(lines.front())) >
+                    kMaxLineStep * size) {
+                return false;
+            }
+            return std::ranges::all_of(lines, [&](const TextSegment& line) {
+                return line.box.x0 >= left - kAlignedStarts * size &&
+                       std::ranges::none_of(gaps, [&](const Channel& gap) {
+                           return line.box.x0 < gap.from && line.box.x1 > gap.to;
+                       });
+            });
+        };
+        if ((first > 0 && goes_on_in_a_column(rows[first - 1], table.front())) ||
+            (last < rows.size() && goes_on_in_a_column(rows[last], table.back()))) {
+            return false;
+        }
+        return detect_columns(cells, sheet).has_value();
+    };
+    for (std::size_t first = 0; first < rows.size();) {
+        if (!is_row_of_cells(rows[first].of(segments))) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first + 1;
+        while (last < rows.size() && goes_on(rows[last - 1], rows[last]))
+            ++last;
+        if (is_table(first, last)) return Stretch{rows[first].begin, rows[last - 1].end};
+        first = last;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Stretch> divide(Segments segments, const Sheet& sheet) {
+    // A table's rows are read on their own, each a line of its cells.
+    if (const auto table = find_table_of_rows(segments, sheet)) {
+        if (table->begin == 0 && table->end == segments.size()) return std::nullopt;
+        return table;
+    }
     // Columns that nothing crosses are read whole, however unevenly long.
     if (const auto split = detect_columns(segments, sheet)) {
         if (const auto float_above = find_float_above(segments, *split)) return float_above;

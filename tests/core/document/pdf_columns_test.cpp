@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -916,6 +917,90 @@ TEST(PdfColumns, RealArticlesKeepTheLinesOfAColumnTogether) {
          "development and quality assurance, explores"},
     };
     expect_passages(passages);
+}
+
+/// A paragraph across the page, the rows of a table under it at the text's step, with their
+/// cells at `starts`, and another paragraph.
+std::string rows_at_the_step(std::span<const std::vector<std::string>> rows,
+                             std::span<const double> starts) {
+    std::string page;
+    double y = 190;
+    const auto paragraph = [&](std::string_view name) {
+        for (int line = 0; line < 3; ++line) {
+            std::string text = fmt::format("The {} paragraph, its line {} in full", name, line + 1);
+            text.resize(line == 2 ? 30 : 44, '.');
+            page += courier(20, y, text);
+            y -= kLineStep;
+        }
+    };
+    paragraph("first");
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t cell = 0; cell < row.size(); ++cell)
+            page += courier(starts[cell], y, row[cell]);
+        y -= kLineStep;
+    }
+    paragraph("last");
+    return page;
+}
+
+/// Whether `text` reads `rows` one after the other, each on lines of its own: its cells in order,
+/// on one line where they stand close, each on a line of its own where they stand apart.
+::testing::AssertionResult reads_rows(const std::string& text,
+                                      std::span<const std::vector<std::string>> rows) {
+    std::string flat = text;
+    std::ranges::replace(flat, '\n', ' ');
+    std::vector<std::string> cells;
+    for (const std::vector<std::string>& row : rows) {
+        cells.insert(cells.end(), row.begin(), row.end());
+        if (text.find('\n' + row.front()) == std::string::npos ||
+            text.find(row.back() + '\n') == std::string::npos) {
+            return ::testing::AssertionFailure() << "a row shares a line with another:\n" << text;
+        }
+    }
+    if (flat.find(join(cells, " ")) == std::string::npos)
+        return ::testing::AssertionFailure() << "cells out of their rows' order:\n" << text;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(PdfColumns, ATableWithoutRulesAtTheTextsStepIsReadByRows) {
+    // A table of commands under a paragraph, as wide as the text: short cells of unevenly wide
+    // columns, a header row, every row's cells on one baseline.
+    const std::vector<std::vector<std::string>> table = {
+        {"command", "purpose", "source", "print"},
+        {"den{x}", "brackets", "den{car}", "[car]"},
+        {"dena{x}{y}", "with assignment", "dena{car}{g}", "[car]g"},
+        {"denac{x}{y}", "with context c", "denac{car}{g}", "[car]gc"},
+        {"denam{x}{y}", "modified assignment", "denam{car}{g}", "[car]h"},
+    };
+    const double starts[] = {20, 104, 236, 338};
+    EXPECT_TRUE(
+        reads_rows(read(rows_at_the_step(table, starts), "/MediaBox [0 0 400 200]"), table));
+    // Three columns of the same table.
+    std::vector<std::vector<std::string>> three;
+    for (const auto& row : table)
+        three.push_back({row[0], row[1], row[2]});
+    EXPECT_TRUE(
+        reads_rows(read(rows_at_the_step(three, starts), "/MediaBox [0 0 400 200]"), three));
+}
+
+TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
+    // Lines of columns that share their baselines are columns still: lines that fill their
+    // measure, or the ragged entries of three columns as wide as one another, as an index's.
+    const Column two[] = {{"left", 20, 180, 6}, {"right", 160, 180, 6}};
+    EXPECT_EQ(read(two[0].content() + two[1].content()), two[0].text() + "\n\n" + two[1].text());
+    std::vector<std::string> entries[3];
+    std::string index;
+    for (int line = 0; line < 6; ++line) {
+        for (int side = 0; side < 3; ++side) {
+            std::string entry = fmt::format("index entry {}{}", side + 1, line + 1);
+            entry.resize(static_cast<std::size_t>(13 + (line * 5 + side * 3) % 6), '.');
+            index += courier(20 + 130 * side, 180 - kLineStep * line, entry);
+            entries[side].push_back(std::move(entry));
+        }
+    }
+    EXPECT_EQ(
+        read(index, "/MediaBox [0 0 400 200]"),
+        join(entries[0], "\n") + "\n\n" + join(entries[1], "\n") + "\n\n" + join(entries[2], "\n"));
 }
 
 TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {
