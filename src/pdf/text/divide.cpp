@@ -673,7 +673,8 @@ bool is_row_of_cells(Segments row) {
 
 /// Whether the cells of `rows`, one column a cell of each, are the lines of columns of text
 /// rather than of a table: its columns lie evenly apart, as those of a page set in columns or of
-/// an index do, or the lines of one of them fill its measure to one edge.
+/// an index do, every column is one of items, or the lines of one of them fill its measure to one
+/// edge.
 bool are_text_columns(Segments segments, std::span<const Stretch> rows, double size) {
     const std::size_t count = rows.front().end - rows.front().begin;
     std::vector<double> starts(count, std::numeric_limits<double>::infinity());
@@ -698,6 +699,23 @@ bool are_text_columns(Segments segments, std::span<const Stretch> rows, double s
     for (std::size_t period = 1; 2 * period <= count; ++period) {
         if (count % period == 0 && (evenly(starts, period) || evenly(ends, period))) return true;
     }
+    // Columns each of items, whose text after a label starts at one place in every row, are a
+    // list set in columns, which runs down each.
+    const auto items = [&](std::size_t cell) {
+        double least = std::numeric_limits<double>::infinity();
+        double most = -least;
+        for (const Stretch& row : rows) {
+            const double start = segments[row.begin + cell].word_starts[0];
+            if (std::isnan(start)) return false;
+            least = std::min(least, start);
+            most = std::max(most, start);
+        }
+        return most - least <= kAlignedStarts * size;
+    };
+    bool all_items = true;
+    for (std::size_t cell = 0; all_items && cell < count; ++cell)
+        all_items = items(cell);
+    if (all_items) return true;
     for (std::size_t cell = 0; cell < count; ++cell) {
         const auto filled = std::ranges::count_if(rows, [&](const Stretch& row) {
             const TextSegment& line = segments[row.begin + cell];

@@ -985,22 +985,36 @@ TEST(PdfColumns, ATableWithoutRulesAtTheTextsStepIsReadByRows) {
 
 TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
     // Lines of columns that share their baselines are columns still: lines that fill their
-    // measure, or the ragged entries of three columns as wide as one another, as an index's.
+    // measure, the ragged entries of three columns as wide as one another, as an index's, or the
+    // items of a numbered list set in three columns unevenly far apart.
     const Column two[] = {{"left", 20, 180, 6}, {"right", 160, 180, 6}};
     EXPECT_EQ(read(two[0].content() + two[1].content()), two[0].text() + "\n\n" + two[1].text());
-    std::vector<std::string> entries[3];
-    std::string index;
-    for (int line = 0; line < 6; ++line) {
-        for (int side = 0; side < 3; ++side) {
-            std::string entry = fmt::format("index entry {}{}", side + 1, line + 1);
-            entry.resize(static_cast<std::size_t>(13 + (line * 5 + side * 3) % 6), '.');
-            index += courier(20 + 130 * side, 180 - kLineStep * line, entry);
-            entries[side].push_back(std::move(entry));
+    const auto three_columns = [](std::span<const double> starts, auto&& entry) {
+        std::vector<std::string> columns[3];
+        std::string page;
+        for (int line = 0; line < 6; ++line) {
+            for (int side = 0; side < 3; ++side) {
+                std::string text = entry(side, line);
+                page += courier(starts[side], 180 - kLineStep * line, text);
+                columns[side].push_back(std::move(text));
+            }
         }
-    }
-    EXPECT_EQ(
-        read(index, "/MediaBox [0 0 400 200]"),
-        join(entries[0], "\n") + "\n\n" + join(entries[1], "\n") + "\n\n" + join(entries[2], "\n"));
+        EXPECT_EQ(read(page, "/MediaBox [0 0 400 200]"), join(columns[0], "\n") + "\n\n" +
+                                                             join(columns[1], "\n") + "\n\n" +
+                                                             join(columns[2], "\n"));
+    };
+    const double even[] = {20, 150, 280};
+    three_columns(even, [](int side, int line) {
+        std::string entry = fmt::format("index entry {}{}", side + 1, line + 1);
+        entry.resize(static_cast<std::size_t>(13 + (line * 5 + side * 3) % 6), '.');
+        return entry;
+    });
+    const double uneven[] = {20, 150, 262};
+    three_columns(uneven, [](int side, int line) {
+        std::string name = fmt::format("name{}", 6 * side + line + 1);
+        name.resize(static_cast<std::size_t>(6 + (line * 5 + side * 3) % 8), 'x');
+        return fmt::format("{}: {}", 10 * side + line, name);
+    });
 }
 
 TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {
