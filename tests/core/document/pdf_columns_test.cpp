@@ -981,6 +981,14 @@ TEST(PdfColumns, ATableWithoutRulesAtTheTextsStepIsReadByRows) {
         three.push_back({row[0], row[1], row[2]});
     EXPECT_TRUE(
         reads_rows(read(rows_at_the_step(three, starts), "/MediaBox [0 0 400 200]"), three));
+    // A cell whose text goes on under its row is read whole, its lines one after the other.
+    std::vector<std::vector<std::string>> wrapped = table;
+    wrapped[3][1] = "with an assign-";
+    wrapped.insert(wrapped.begin() + 4, {"", "ment", "", ""});
+    const std::string text = read(rows_at_the_step(wrapped, starts), "/MediaBox [0 0 400 200]");
+    EXPECT_TRUE(text.find("with an assign-\nment") != std::string::npos ||
+                text.find("with an assignment") != std::string::npos)
+        << text;
 }
 
 TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
