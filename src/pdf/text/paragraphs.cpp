@@ -227,7 +227,12 @@ LineWords words_of(std::string_view text) {
     bool word_has_letter = false;
     LineWords line;
     bool in_first = true;
+    // The notation that the import writes around a script, as the "^{" and "}" of a note's
+    // mark before its text, takes no room on the page.
+    bool in_notation = false;
     for (const char32_t c : CodePoints(text)) {
+        const bool notation = in_notation || document::is_notation_mark(c);
+        if (document::is_notation_mark(c)) in_notation = c == U'\uFFFE';
         const bool blank = is_white_space(c);
         const bool letter = is_alphabetic(c);
         const bool wide = is_wide(c);
@@ -249,7 +254,7 @@ LineWords words_of(std::string_view text) {
         } else {
             line.last_word_units = wide ? width : line.last_word_units + width;
         }
-        if (in_first) {
+        if (in_first && !notation) {
             if (blank) {
                 in_first = false;
             } else {

@@ -2077,6 +2077,31 @@ TEST(PdfParagraphs, ChineseEntriesOfALineEachKeepTheirLinesShortOfTheMeasure) {
                                             "\n例子一：\n大家来看。");
 }
 
+TEST(PdfParagraphs, ShortChineseLinesOverANoteWithARaisedMarkKeepTheirBreaks) {
+    // Sentences of a line each, the longest two as wide as the block, over a note in smaller
+    // type that starts with its raised mark: the mark is the note's first word, and the last
+    // line leaves room for it, so most lines fall short and each keeps its break.
+    const std::u32string_view lines[] = {
+        U"文本里小写字母的值是它在表里的代码。", U"文本里大写字母的值是它在表里的小写形式的代码。",
+        U"文本里大写字母的值是它在表里的代码。", U"文本里小写字母的值是它在表里的大写形式的代码。",
+        U"文本里非字母字符的大写和小写两个值都是零。"};
+    std::string content;
+    std::string expected;
+    double y = 180;
+    for (const std::u32string_view line : lines) {
+        content += show_chinese(20, y, line);
+        expected += (expected.empty() ? "" : "\n") + to_utf8(line);
+        y -= 16;
+    }
+    const std::u32string_view note = U"译注：注意区分字样和字体，字样指一整套统一设计的字体。";
+    std::string codes;
+    for (const char32_t c : note)
+        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+    content += show(20, y - 3, "3", 7.5) +
+               fmt::format("BT /S 9 Tf {} {} Td <{}> Tj ET\n", 27, y - 6, codes);
+    EXPECT_EQ(read(content, kChinese), expected + "\n^{3} " + to_utf8(note));
+}
+
 TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
     // Running Chinese at 12 points from x = 20 to 260, its paragraphs' first lines indented to
     // 32, around a quotation of two paragraphs set from 48 to 240, whose lines are the most
