@@ -1151,6 +1151,24 @@ std::string_view without_note_mark(std::string_view text) {
     return text.substr(0, raised);
 }
 
+/// Whether a text opens a note with its raised mark, as "^{3}" before the note's words.
+bool opens_note(std::string_view text) {
+    static const std::string kNoteMark = document::as_notation("^{");
+    return text.starts_with(kNoteMark);
+}
+
+/// Whether a text opens a note with its raised mark and the words of the note after it, unlike
+/// a fraction that starts with a raised figure, as "^{1}/3".
+bool opens_note_with_words(std::string_view text) {
+    static const std::string kMarkEnd = document::as_notation("}");
+    const std::size_t end = text.find(kMarkEnd);
+    if (!opens_note(text) || end == std::string_view::npos) return false;
+    std::size_t at = end + kMarkEnd.size();
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return at < text.size() && is_alphabetic(decode_at(text, at).code_point);
+}
+
 /// Whether a text starts with a number of figures, or of several parted by stops, as the
 /// number of a section does: "7", "5.2.1", "10.".
 bool starts_with_number(std::string_view text) {
@@ -2162,13 +2180,23 @@ private:
     }
 
     /// Whether most lines around that at `index` are full, as those of paragraphs are, rather
-    /// than verse, whose longest lines are full.
+    /// than verse, whose longest lines are full. A short line before one that opens a note with
+    /// its raised mark ends the note before it, as short there as in verse, and tells neither,
+    /// but for the line at `index` itself, whose break is the one in question.
     [[nodiscard]] bool among_full_lines(std::size_t index) const {
         const Stretch block = block_around(index);
         std::size_t full = 0;
-        for (std::size_t other = block.begin; other < block.end; ++other)
-            full += is_full(other);
-        return 2 * full >= block.end - block.begin;
+        std::size_t telling = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (is_full(other)) {
+                ++full;
+            } else if (other != index && other + 1 < block.end &&
+                       opens_note(lines_[other + 1].text)) {
+                continue;
+            }
+            ++telling;
+        }
+        return 2 * full >= telling;
     }
 
     /// Whether the line at `index` starts a paragraph's short run of lines that fill the measure
@@ -2285,9 +2313,7 @@ private:
                                is_full(index + 1) && std::abs(b.next.box.x1 - line.box.x1) <= edge;
         const bool in_column = fills_column(index) && column_edges_[index] - line.box.x1 <= edge;
         // A note opens with its raised mark, and a row or an entry of a list with its number.
-        static const std::string kNoteMark = document::as_notation("^{");
-        const bool next_opens_entry =
-            b.next.text.starts_with(kNoteMark) || starts_with_number(b.next.text);
+        const bool next_opens_entry = opens_note(b.next.text) || starts_with_number(b.next.text);
         const bool starts_with_next = b.indent <= start && -b.indent <= kMaxIndent * line.size;
         if (!is_full(index) || !starts_with_next || !(justified || in_column) || next_opens_entry) {
             return false;
@@ -2545,6 +2571,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         {kRoomLeft,
          [](const Paragraphs& p, const Break& b) {
              return apart_if(!p.is_full(b.index) && !p.fills_column(b.index));
+         }},
+        // A note opens with its raised mark where the note before it ends: after a sentence or
+        // a line that falls short, or before the note's words however full the line, where a
+        // fraction with a raised figure, as "^{1}/3", goes on with its sentence.
+        {"next note",
+         [](const Paragraphs& p, const Break& b) {
+             const bool after_note = b.sentence_ends || !p.is_full(b.index) ||
+                                     opens_note_with_words(b.next.text);
+             return apart_if(opens_note(b.next.text) && after_note &&
+                             !breaks_word(b.line, b.next));
          }},
         // Verse, whose longest lines are full while most are not, and a listing indented as a
         // block, whose lines go on in small letters too, unlike the text of an item among short

@@ -2006,7 +2006,7 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
          "page.", "kept heading with a full stop", kJoined + "\n" + entries[0] + "\n"},
         {"verse", stanza, "关山度若飞。", "kept heading with a full stop",
          to_utf8(verse[0]) + "\n"},
-        {"notes", lines_at(20, 180, kParagraph) + notes, "page.", "kept heading with a full stop",
+        {"notes", lines_at(20, 180, kParagraph) + notes, "page.", "kept next note",
          kJoined + "\n^{1}" + entries[0].substr(2) + "\n^{2}" + paragraph},
     };
     for (const auto& [name, content, end, decision, text, before] : cases) {
@@ -2100,6 +2100,40 @@ TEST(PdfParagraphs, ShortChineseLinesOverANoteWithARaisedMarkKeepTheirBreaks) {
     content += show(20, y - 3, "3", 7.5) +
                fmt::format("BT /S 9 Tf {} {} Td <{}> Tj ET\n", 27, y - 6, codes);
     EXPECT_EQ(read(content, kChinese), expected + "\n^{3} " + to_utf8(note));
+}
+
+TEST(PdfParagraphs, ANoteRunsOnUnderShortNotesOverIt) {
+    // Notes in smaller type under the text, each opening indented with its raised mark, those
+    // marked `full` set out to the measure, and `rest` the line under the last one. A short note
+    // ends a paragraph, it does not make the block ragged; each note keeps its own line.
+    const auto notes = [](const std::vector<std::pair<std::string, bool>>& texts,
+                          const std::string& rest) {
+        std::string content = lines_at(20, 180, kParagraph);
+        double y = 136;
+        for (std::size_t note = 0; note < texts.size(); ++note) {
+            const auto& [text, full] = texts[note];
+            const double spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double stretch = full ? (248.9 - helvetica_width(text, 8)) / spaces : 0;
+            content += show(28, y + 3, std::to_string(note + 1), 5.6) +
+                       fmt::format("BT /F 8 Tf {} Tw 31.1 {} Td ({}) Tj ET\n", stretch, y, text);
+            y -= 10;
+        }
+        if (!rest.empty()) content += show(20, y, rest, 8);
+        return read(content);
+    };
+    const std::string first = "See the letters of the first volume, printed in 1923.";
+    const std::string second = "The second volume is being printed, as the first was.";
+    const std::string edited =
+        "The collected writings and letters, series one, edited by Dr. H. Breger,";
+    const std::string rest = "Dr. N. Gaedeke and others, at the archive in Hannover.";
+    const std::string full =
+        "See the letters of the first volume, printed in Leipzig in the year 1923.";
+    // Two short notes over one whose first line fills the measure and goes on under it.
+    EXPECT_EQ(notes({{first, false}, {second, false}, {edited, true}}, rest),
+              kJoined + "\n^{1}" + first + "\n^{2}" + second + "\n^{3}" + edited + " " + rest);
+    // A note of a full line that ends its sentence, between two short ones.
+    EXPECT_EQ(notes({{second, false}, {full, true}, {first, false}}, ""),
+              kJoined + "\n^{1}" + second + "\n^{2}" + full + "\n^{3}" + first);
 }
 
 TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
