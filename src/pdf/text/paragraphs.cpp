@@ -2179,10 +2179,25 @@ private:
         return line.box.x1 + space + next->first_word > edge + slack;
     }
 
+    /// Whether the line at `other` of `block` ends its paragraph before the indented first line
+    /// of the next one: it ends a sentence, the next line starts further in, by no more than an
+    /// indent, and the line under that starts where this one does.
+    [[nodiscard]] bool ends_before_indent(std::size_t other, Stretch block) const {
+        const PrintedLine& line = lines_[other];
+        const PrintedLine& next = lines_[other + 1];
+        const double tolerance = kStartTolerance * next.size;
+        const double indent = next.box.x0 - line.box.x0;
+        if (!ends_sentence(line.text) || indent <= tolerance || indent > kMaxIndent * next.size)
+            return false;
+        return other + 2 < block.end &&
+               std::abs(lines_[other + 2].box.x0 - line.box.x0) <= tolerance;
+    }
+
     /// Whether most lines around that at `index` are full, as those of paragraphs are, rather
-    /// than verse, whose longest lines are full. A short line before one that opens a note with
-    /// its raised mark ends the note before it, as short there as in verse, and tells neither,
-    /// but for the line at `index` itself, whose break is the one in question.
+    /// than verse, whose longest lines are full. A short line that ends its paragraph, before one
+    /// that opens a note with its raised mark or the indented first line of the next paragraph,
+    /// is as short there as in verse and tells neither, but for the line at `index` itself,
+    /// whose break is the one in question.
     [[nodiscard]] bool among_full_lines(std::size_t index) const {
         const Stretch block = block_around(index);
         std::size_t full = 0;
@@ -2191,7 +2206,7 @@ private:
             if (is_full(other)) {
                 ++full;
             } else if (other != index && other + 1 < block.end &&
-                       opens_note(lines_[other + 1].text)) {
+                       (opens_note(lines_[other + 1].text) || ends_before_indent(other, block))) {
                 continue;
             }
             ++telling;
