@@ -2136,6 +2136,27 @@ TEST(PdfParagraphs, ANoteRunsOnUnderShortNotesOverIt) {
               kJoined + "\n^{1}" + second + "\n^{2}" + full + "\n^{3}" + first);
 }
 
+TEST(PdfParagraphs, ASentenceRunsOnAmongParagraphsWithShortLastLines) {
+    // Paragraphs of two lines and one of a line, each but the first indented, so that more of
+    // their lines are short than full: a short last line before an indented first line ends a
+    // paragraph and shows no ragged block, and the second paragraph's sentence runs on where
+    // its next line starts with a capital.
+    const std::string lines[] = {"The first paragraph is set out to the measure of the page,",
+                                 "and it ends here.",
+                                 "The next opens further in, as edited by Dr. H. Breger,",
+                                 "Dr. N. Gaedeke and others, and it ends here.",
+                                 "The third opens further in too, and it runs on to the",
+                                 "next line and ends there.",
+                                 "The last one is short."};
+    const std::string content =
+        justified(lines[0], 20, 180, 260, 10, false) + show(20, 168, lines[1]) +
+        justified(lines[2], 32, 156, 248, 10, false) + show(20, 144, lines[3]) +
+        justified(lines[4], 32, 132, 248, 10, false) + show(20, 120, lines[5]) +
+        show(32, 108, lines[6]);
+    EXPECT_EQ(read(content), lines[0] + " " + lines[1] + "\n" + lines[2] + " " + lines[3] + "\n" +
+                                 lines[4] + " " + lines[5] + "\n" + lines[6]);
+}
+
 TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
     // Running Chinese at 12 points from x = 20 to 260, its paragraphs' first lines indented to
     // 32, around a quotation of two paragraphs set from 48 to 240, whose lines are the most
