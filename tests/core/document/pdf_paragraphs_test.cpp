@@ -1677,6 +1677,19 @@ TEST(PdfParagraphs, AStackOfNamesBesideAParagraphIsReadApartFromItsSentences) {
         expected_rows += "\n" + names[row] + " " + rows[row];
     }
     EXPECT_EQ(read_courier_pages({table}, "/MediaBox [0 0 612 792]"), paragraphs + expected_rows);
+    // A page that ends inside the paragraph, with the stack going on below its last line: its
+    // last names are taken with it, and the sentence runs on into the next page.
+    y = 700;
+    std::string turn = paragraph_lines(142, 127, 480.5, y, second);
+    const std::vector<std::string> longer = {"Next",   "NNext", "Last", "LLast",
+                                             "LLLast", "Prev",  "PPrev"};
+    for (std::size_t line = 0; line < longer.size(); ++line, y -= kLineStep) {
+        turn += margin_name(y, longer[line]);
+        if (line + 1 < first.size())
+            turn += justified(line == 0 ? 142 : 127, 480.5, y, first[line]);
+    }
+    EXPECT_EQ(read_courier_pages({turn, show(127, 700, first.back())}, "/MediaBox [0 0 612 792]"),
+              join(longer, "\n") + "\n\n" + join(second, " ") + "\n" + join(first, " "));
 }
 
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
