@@ -3038,6 +3038,15 @@ TEST(PdfParagraphs, AParagraphOfOneLineKeepsApartFromTheNextIndentedAlikePastALi
              line(80, 156, address, 340) + line(80, 144, notes, 300) +
              line(60, 132, rest, 60 + helvetica_width(rest)),
          "Where to find it\n" + address + "\n" + notes + " " + rest},
+        // A full line set in as far as the next whose sentence goes on into it opens no
+        // paragraph of its own.
+        {"a sentence that goes on from a line set in alike",
+         line(80, 180, "The names of the links that the colours use are", 300) +
+             line(80, 168, "set in the options of the package, as for all the", 300) +
+             line(60, 156, "kinds of links that it makes.",
+                  60 + helvetica_width("kinds of links that it makes.")),
+         "The names of the links that the colours use are set in the options of the package, as "
+         "for all the kinds of links that it makes."},
     };
     for (const ReadCase& c : cases)
         EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 200]"), c.expected) << c.name;
