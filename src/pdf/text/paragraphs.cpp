@@ -1965,8 +1965,9 @@ private:
 
     /// How a line of a list set under a hanging indent ends, as `find_hanging_entries` found.
     enum class Hanging : std::uint8_t {
-        /// In no such list, or at its edge before the edge where it fills the measure, as a line
-        /// of a paragraph before the list may.
+        /// In no such list, or left to the other rules: a line at the list's edge that fills the
+        /// measure before another at the edge, as a paragraph's line beside the list does, one
+        /// that goes on in Chinese or Japanese, and a line beside a mark on a baseline of its own.
         none,
         /// It fills the list's measure and its entry goes on under the indent.
         runs_on,
@@ -2029,7 +2030,7 @@ private:
             least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
-        if (mark_hanging_entries(lines, least, right)) return;
+        if (mark_entries_from(lines, least, right)) return;
         // Else the edge may lie further in, with marks set out before it: each start within a
         // mark's width of the least, as many lines share it, lines starting together to within a
         // small part of the size.
@@ -2050,14 +2051,14 @@ private:
         }
         std::ranges::sort(edges, std::greater<>());
         for (const auto& [sharing, edge] : edges) {
-            if (mark_hanging_entries(lines, edge, right)) return;
+            if (mark_entries_from(lines, edge, right)) return;
         }
     }
 
     /// Marks the breaks between `lines`, those of a run in their order, as a list whose entries
     /// start at `edge`, the marks set out before it included, and whose lines end at `right`,
     /// where it is one.
-    bool mark_hanging_entries(std::span<const std::size_t> lines, double edge, double right) {
+    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right) {
         const double size = lines_[lines.front()].size;
         const double tolerance = kStartTolerance * size;
         const auto line = [&](std::size_t at) -> const PrintedLine& { return lines_[lines[at]]; };
@@ -2072,8 +2073,9 @@ private:
             under[at] = true;
         }
         if (!hang) return false;
-        // A Chinese or Japanese line may end a character short, before a mark that starts no
-        // line.
+        // A line fills the measure where it ends at it, or, where it ends in a Chinese or
+        // Japanese character, within a character of it, as such a line does that leaves its
+        // last character to the next line with a mark that starts no line.
         const auto fills = [&](std::size_t at) {
             const std::string& text = line(at).text;
             const bool wide = is_wide(decode_before(text, text.size()).code_point);
@@ -2110,7 +2112,7 @@ private:
                 if (at > 0 && !full(at - 1) && !carried_whole) return false;
                 // An entry's last line under the indent ends short of the measure: one that
                 // reaches it goes on, as the indented first line of a paragraph does.
-                if (last || !under[at + 1] ? fills(at) || (!last && !leaves_room(at)) : false)
+                if ((last || !under[at + 1]) && (fills(at) || (!last && !leaves_room(at))))
                     return false;
                 continue;
             }
@@ -2139,9 +2141,9 @@ private:
     }
 
     /// Whether `line` ends where the Chinese or Japanese character that starts `next` would not
-    /// have fitted before `edge`, a character as wide as its size, or not
-    /// with the mark after it, which these never set at the start of a line, as "，" or "）":
-    /// the line breaks a character early there.
+    /// have fitted before `edge`: the character takes its size, and twice that where the mark
+    /// after it is one that starts no line, as "，" or "）", and so goes with it. The line breaks
+    /// a character early there.
     [[nodiscard]] static bool leaves_no_room_for_character(const PrintedLine& line,
                                                            const PrintedLine& next, double edge) {
         const Decoded first = decode_at(next.text, 0);
