@@ -218,6 +218,13 @@ bool opens_no_line(char32_t c) {
     return kMarks.find(c) != std::u32string_view::npos;
 }
 
+/// Whether `text` ends in a comma, as a clause that its sentence goes on after does.
+bool ends_in_comma(std::string_view text) {
+    constexpr std::u32string_view kCommas = U",\uFF0C\u3001";
+    return !text.empty() &&
+           kCommas.find(decode_before(text, text.size()).code_point) != std::u32string_view::npos;
+}
+
 LineWords words_of(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
@@ -2005,7 +2012,9 @@ private:
     }
 
     /// Whether the line at `index` is a mark on a baseline of its own, as an accent, an operator
-    /// or a script set below or above the line that holds it: narrow, of no word but scripts.
+    /// or a script set below or above the line that holds it, or the figures under a fraction's
+    /// bar: narrow, and of no letter but in the scripts that the import marks as such. A short
+    /// word, as the last of a paragraph, is no mark.
     [[nodiscard]] bool is_lone_mark(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const bool scripts =
@@ -2103,12 +2112,17 @@ private:
             if (under[at]) {
                 // An entry's last words may be set as one, as its pages are, and go under the
                 // indent whole where they would not have fitted after the line above, short of a
-                // small part of the measure.
+                // small part of the measure. Words of Latin script parted by a space could have
+                // been broken there, and after a comma or a stop the line above ended a clause:
+                // a line of verse under such a line stands apart.
                 const double width = line(at).box.x1 - line(at).box.x0;
-                const bool carried_whole = at > 0 && (last || !under[at + 1]) &&
-                                           !ends_sentence(line(at - 1).text) &&
-                                           width <= kMaxCarriedShare * (right - edge) &&
-                                           line(at - 1).box.x1 + width > right;
+                const bool carried_whole =
+                    at > 0 && (last || !under[at + 1]) && !ends_sentence(line(at - 1).text) &&
+                    !ends_in_comma(line(at - 1).text) &&
+                    (line(at).text.find(' ') == std::string::npos ||
+                     std::ranges::any_of(CodePoints(line(at).text), is_wide)) &&
+                    width <= kMaxCarriedShare * (right - edge) &&
+                    line(at - 1).box.x1 + width > right;
                 if (at > 0 && !full(at - 1) && !carried_whole) return false;
                 // An entry's last line under the indent ends short of the measure: one that
                 // reaches it goes on, as the indented first line of a paragraph does.

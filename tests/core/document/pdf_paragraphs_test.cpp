@@ -5532,6 +5532,154 @@ TEST(PdfParagraphs, AParagraphIndentedUnderItsHeadingIsNoHangingList) {
     }
 }
 
+/// Lines of Chinese in /S at 12 points, each at its x, 16 apart from y = 280 on a page 300 wide.
+std::string chinese_lines(const std::vector<std::pair<double, std::u32string_view>>& lines) {
+    std::string content;
+    double y = 280;
+    for (const auto& [x, text] : lines) {
+        content += show_chinese(x, y, text);
+        y -= 16;
+    }
+    return content;
+}
+
+TestPdf chinese_page(const std::string& content) {
+    return TestPdf{.pages = {content},
+                   .fonts = std::string(kChinese),
+                   .page_entries = "/MediaBox [0 0 300 300]"};
+}
+
+TEST(PdfParagraphs, AShortLineUnderAHangingIndentGoesOnFromALineShortOfTheMeasureOnlyAsPages) {
+    // Lines of Chinese from x = 20 to 260, those under an indent of two characters short: a
+    // full line goes on under the indent. After a line that ends short, where the line under
+    // it would not have fitted, that line goes on only as the pages of an entry do, set as
+    // one: within a quarter of the measure, 60, and after no stop or comma.
+    const auto verse = [](std::u32string_view second, std::u32string_view under) {
+        return chinese_lines({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"},
+                              {44, U"子丑寅卯"},
+                              {20, second},
+                              {44, under},
+                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"},
+                              {44, U"子丑寅"},
+                              {20, U"秋收冬藏。"},
+                              {20, U"闰余成岁。"}});
+    };
+    const std::string head = "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸子丑寅卯\n";
+    const std::string tail =
+        "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸子丑寅\n秋收冬藏。\n闰余成岁。";
+    const struct {
+        const char* name;
+        std::u32string_view second;
+        std::u32string_view under;
+        std::string expected;
+    } cases[] = {
+        {"pages within a quarter", U"天地玄黄宇宙洪荒日月盈昃辰宿列张", U"（第二页）",
+         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张（第二页）\n" + tail},
+        {"pages past a quarter", U"天地玄黄宇宙洪荒日月盈昃辰宿列张", U"（第二零页）",
+         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张\n（第二零页）\n" +
+             "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸\n子丑寅\n秋收冬藏。\n闰余成岁。"},
+        {"after a stop", U"天地玄黄宇宙洪荒日月盈昃辰宿列张。", U"子丑寅卯",
+         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张。\n子丑寅卯\n" + tail},
+        {"after a comma", U"天地玄黄宇宙洪荒日月盈昃辰宿列张，", U"子丑寅卯",
+         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张，\n子丑寅卯\n" + tail},
+    };
+    for (const auto& [name, second, under, expected] : cases) {
+        EXPECT_EQ(summary(document::import_text(
+                      "test.pdf", chinese_page(verse(second, under)).bytes(), kDocumentLimits)),
+                  expected)
+            << name;
+    }
+    // Verse whose long lines turn over under an indent, in Helvetica from x = 20 to 280: a line
+    // of it under the indent after a line that ends short stands apart, for its first word would
+    // have fitted after that line, whether that line ends in a comma or in none.
+    for (const std::string_view end : {",", ""}) {
+        const std::string bells =
+            fmt::format("And the bells of the town ring out in the grey{}", end);
+        const std::string hill = fmt::format("over the hill{}", end);
+        const std::string content =
+            line_to(20, 180, "Slow through the valley the river runs down to the sea", 280) +
+            show(40, 168, "under the willows.") + show(20, 156, bells) + show(40, 144, hill) +
+            line_to(20, 132, "till the wind that comes up from the harbour at night", 280) +
+            show(40, 120, "carries them home.") + show(20, 108, "Then all is still.") +
+            show(20, 96, "The boats lie asleep.");
+        EXPECT_EQ(read(content),
+                  "Slow through the valley the river runs down to the sea under the willows.\n" +
+                      bells + "\n" + hill +
+                      "\ntill the wind that comes up from the harbour at night carries them "
+                      "home.\nThen all is still.\nThe boats lie asleep.")
+            << "ending in \"" << end << "\"";
+    }
+}
+
+TEST(PdfParagraphs, ParagraphsBesideAHangingListAreReadAsParagraphs) {
+    // A paragraph of Chinese whose indented first line ends a character short of x = 272, where
+    // one line of the paragraph ends and most end at 260: it runs on, as a list's entry that
+    // ends there does not.
+    EXPECT_EQ(summary(document::import_text(
+                  "test.pdf",
+                  chinese_page(chinese_lines({{44, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来"},
+                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"},
+                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲"},
+                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                                              {20, U"金生丽水。"},
+                                              {20, U"玉出昆冈。"}}))
+                      .bytes(),
+                  kDocumentLimits)),
+              "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"
+              "秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲"
+              "秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水。\n玉出昆冈。");
+    // A justified paragraph in Helvetica whose last line holds a short word alone,
+    // over a one-line paragraph set in and options at the edge: that word is no mark set off
+    // its line, so the lines are no hanging list, and an option's line that leaves no room for
+    // the long word after it runs on.
+    for (const std::string_view last : {"end.", "it."}) {
+        const std::string content =
+            line_to(20, 180, "The reader takes each file in turn and writes its text to", 280) +
+            line_to(20, 168, "the folder named, one file for each that it was given, to the", 280) +
+            show(20, 156, last) + show(40, 144, "The options follow.") +
+            show(20, 132, "quiet Print nothing but the errors") +
+            show(20, 120, "verbose Print each file as it is read, with its") +
+            show(20, 108, "internationalization settings of the reader") +
+            show(20, 96, "width Wrap the lines at the columns given");
+        EXPECT_EQ(read(content),
+                  "The reader takes each file in turn and writes its text to the folder named, one "
+                  "file for each that it was given, to the " +
+                      std::string(last) +
+                      "\nThe options follow.\nquiet Print nothing but the errors\nverbose Print "
+                      "each file as it is read, with its internationalization settings of the "
+                      "reader\nwidth Wrap the lines at the columns given")
+            << last;
+    }
+}
+
+TEST(PdfParagraphs, ChineseLinesAtAHangingListsEdgeThatGoOnAreLeftToTheParagraphsRules) {
+    // Two entries of a list whose lines reach x = 284 and go on under an indent, and a paragraph
+    // at its edge whose lines end at 260 and end no sentence: its breaks are the paragraph's to
+    // decide, not those between entries.
+    std::vector<pdf::layout::LoggedBreak> breaks;
+    ASSERT_TRUE(pdf::read_text(
+        chinese_page(chinese_lines({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                                    {44, U"子丑寅卯"},
+                                    {20, U"秋收冬藏。"},
+                                    {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                                    {44, U"子丑寅"},
+                                    {20, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往"},
+                                    {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                                    {20, U"金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰"},
+                                    {20, U"菜重芥姜。"}}))
+            .bytes(),
+        kDocumentLimits, &breaks));
+    std::vector<std::string> rules;
+    for (const pdf::layout::LoggedBreak& logged : breaks)
+        rules.emplace_back(logged.decision.rule);
+    EXPECT_EQ(rules,
+              (std::vector<std::string>{"under a hanging indent", "next entry at the edge",
+                                        "next entry at the edge", "under a hanging indent",
+                                        "next entry at the edge", "room for the next word",
+                                        "room for the next word", "room for the next word"}));
+}
+
 TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
     // A first page in two columns: contents on the left, each entry's page flush right at the
     // column's edge without a leader, and a justified column of prose on the right, a narrow
