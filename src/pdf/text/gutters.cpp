@@ -16,6 +16,15 @@
 namespace talvine::pdf::layout {
 namespace {
 
+/// How many of its own lines a segment's ink stands tall, at least one: a large operator and the
+/// limits it holds over and under it reach past the line's box.
+std::size_t lines_tall(const TextSegment& segment) {
+    const double height = segment.box.y1 - segment.box.y0;
+    if (!(height > 0)) return 1;
+    const double ink = height + segment.reach_above + segment.reach_below;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(ink / height));
+}
+
 /// How many of the sorted values lie below `x`.
 std::size_t count_below(const std::vector<double>& sorted, double x) {
     return static_cast<std::size_t>(std::ranges::lower_bound(sorted, x) - sorted.begin());
@@ -210,8 +219,16 @@ GutterRows rows_at(Segments segments, double gutter, double size) {
             row, [&](const TextSegment& cell) { return cell.box.x0 >= gutter; });
         const bool on_left = right != row.begin();
         const bool on_right = right != row.end();
-        rows.left += on_left;
-        rows.right += on_right;
+        // A display as tall as several lines holds as many rows, each starting where it does.
+        const auto tallest = [](auto first, auto last) {
+            std::size_t lines = 0;
+            for (; first != last; ++first)
+                lines = std::max(lines, lines_tall(*first));
+            return lines;
+        };
+        rows.left += tallest(row.begin(), right);
+        const std::size_t right_rows = tallest(right, row.end());
+        rows.right += right_rows;
         rows.shared += on_left && on_right;
         if (on_left && on_right) {
             rows.shared_starts.push_back(row.front().box.x0);
@@ -220,7 +237,7 @@ GutterRows rows_at(Segments segments, double gutter, double size) {
         rows.labels +=
             on_left && on_right && right - row.begin() == 1 && !row.front().is_substantial();
         rows.filled += on_left && std::prev(right)->box.x1 >= reached;
-        if (on_right) right_starts.push_back(right->box.x0);
+        right_starts.insert(right_starts.end(), right_rows, on_right ? right->box.x0 : 0);
         for (auto cell = right; cell != row.end(); ++cell) {
             ++rows.cells;
             rows.short_cells += !cell->is_substantial();
@@ -400,10 +417,14 @@ bool beside_short_lines(Segments segments, Lines left_side, Lines right_side, do
     }
     if (2 * in_pitch <= listing_lines) return false;
     const Lines typeset = left_lines ? right_side : left_side;
-    const auto worded = std::ranges::count_if(typeset, [](const TextSegment* segment) {
-        return std::ranges::any_of(CodePoints(segment->text), is_alphabetic);
-    });
-    if (static_cast<std::size_t>(worded) < kMinColumnLines) return false;
+    // A display counts the lines it stands tall: a sign that took its limits in reaches over the
+    // lines they were set on.
+    std::size_t typeset_lines = 0;
+    for (const TextSegment* segment : typeset) {
+        if (std::ranges::any_of(CodePoints(segment->text), is_alphabetic))
+            typeset_lines += lines_tall(*segment);
+    }
+    if (typeset_lines < kMinColumnLines) return false;
     const GutterRows rows = rows_at(segments, gutter, size);
     return 2 * rows.shared <= rows.left && 2 * rows.shared <= rows.right;
 }
@@ -511,12 +532,14 @@ std::size_t count_beside(Lines lines, Lines others) {
     std::vector<double> reach;
     for (const auto& span : spans)
         reach.push_back(std::max(reach.empty() ? span.second : reach.back(), span.second));
-    return static_cast<std::size_t>(std::ranges::count_if(lines, [&](const TextSegment* line) {
+    std::size_t beside = 0;
+    for (const TextSegment* line : lines) {
         const auto above =
             std::ranges::lower_bound(spans, line->box.y1, {}, &std::pair<double, double>::first);
         const auto count = static_cast<std::size_t>(above - spans.begin());
-        return count > 0 && reach[count - 1] > line->box.y0;
-    }));
+        if (count > 0 && reach[count - 1] > line->box.y0) beside += lines_tall(*line);
+    }
+    return beside;
 }
 
 bool is_ruled_across(Segments segments, double split, Rules rules) {

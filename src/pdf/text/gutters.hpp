@@ -26,7 +26,8 @@ struct Gutter {
 /// The channels at least `least_width` wide, from the left.
 std::vector<Channel> channels(const std::vector<const TextSegment*>& from_left, double least_width);
 
-/// How many of `lines` share some height with one of `others`.
+/// How many lines those of `lines` that share some height with one of `others` stand tall: a
+/// display whose sign holds its limits stands as tall as the lines they were set on.
 std::size_t count_beside(Lines lines, Lines others);
 
 /// Whether the rules of a table run across `split` near the segments, which makes the gap there

@@ -818,6 +818,63 @@ TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
         EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
+TEST(PdfParagraphs, AListingBesideTheDisplayItSetsWithASumAndItsLimitsIsReadSideBySide) {
+    // Examples between paragraphs across the page, each its input in a typewriter face on the
+    // left and the display it sets on the right, to a step of its own: a line whose sum hangs
+    // from its top with its limits over and under it, and a line under the lower limit; under
+    // the text, a footer at the right. The sum and its limits read as one line, which stands as
+    // tall as the lines they take.
+    const std::vector<std::string> paragraphs[3] = {
+        {"A paragraph across the whole page shows how a", "sum is set with its limits:"},
+        {"Then the text goes on across the whole of the", "page, to a sum of other terms:"},
+        {"And the text goes on across the whole of the", "page, line by line, to its end."}};
+    const std::vector<std::string> inputs[2] = {
+        {"begin the display here", "take the sum from 1 to n", "of the terms a times x",
+         "then a new line of it", "for every x there is", "end the display here"},
+        {"begin the display here", "take the sum from 1 to n", "of the terms b times y",
+         "then a new line of it", "for every y there is", "end the display here"}};
+    const std::vector<std::string> displays[2] = {{"a x", "for every x in the set"},
+                                                  {"b y", "for every y in the set"}};
+    std::string content;
+    std::string expected = join(paragraphs[0], "\n");
+    double y = 290;
+    const auto courier_lines = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            content += fmt::format("BT /C 10 Tf 20 {} Td ({}) Tj ET\n", y, line);
+            y -= 12;
+        }
+    };
+    courier_lines(paragraphs[0]);
+    const double sum = 196 + helvetica_width("take ");
+    for (int example = 0; example < 2; ++example) {
+        y -= 12;
+        // The display's first baseline halfway between the listing's third and fourth.
+        const double formula = y - 2.5 * 12;
+        content += show(196, formula, "take ") +
+                   fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", sum, formula + 7) +
+                   show(sum + (6 - 3.89) / 2, formula + 9, "n", 7) +
+                   show(sum + (6 - 9.53) / 2, formula - 10.6, "i=1", 7) +
+                   show(sum + (6 + 9.53) / 2 + 1.67, formula, displays[example][0]) +
+                   show(196, formula - 24, displays[example][1]);
+        courier_lines(inputs[example]);
+        y -= 12;
+        courier_lines(paragraphs[example + 1]);
+        expected += "\n\n" + join(inputs[example], "\n") + "\n\ntake ∑^{n}_{i=1} " +
+                    join(displays[example], "\n") + "\n\n" + join(paragraphs[example + 1], "\n");
+    }
+    content += show(196, 20, "Notes on sums, page 12");
+    expected += "\nNotes on sums, page 12";
+    const std::string text = summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {content},
+                .objects = root_sign_font("2211"),
+                .fonts = "/R 4 0 R /C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                .page_entries = "/MediaBox [0 0 340 320]"}
+            .bytes(),
+        kDocumentLimits));
+    EXPECT_EQ(text, expected);
+}
+
 TEST(PdfParagraphs, AMarkUnderASignThatTakesNoLimitsStaysOnItsOwnRow) {
     // Rows of a table of signs, 12 points apart, each sign followed by its name. The third row
     // opens with a raised mark in a script's size that starts just before the sign over it, as
