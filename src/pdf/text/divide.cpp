@@ -37,6 +37,11 @@ Stretch rows_between(std::size_t first_row, std::size_t last_row) {
     return {first_row, last_row + 2};
 }
 
+/// Whether a segment runs over the whole of `gap`, from short of one side of it past the other.
+bool runs_over(const TextSegment& segment, const Channel& gap) {
+    return segment.box.x0 < gap.from && segment.box.x1 > gap.to;
+}
+
 /// The common gutter of two paired rows, where a segment between them lies across it.
 std::optional<Channel> crossed_gutter(Segments segments, std::size_t upper, std::size_t lower) {
     if (upper + 2 >= lower) return std::nullopt;
@@ -45,9 +50,8 @@ std::optional<Channel> crossed_gutter(Segments segments, std::size_t upper, std:
     // A ragged line of one column may reach past the middle of the gutter, but not beyond it.
     const bool crossed =
         gutter.to > gutter.from &&
-        std::ranges::any_of(Stretch{upper + 2, lower}.of(segments), [&](const auto& segment) {
-            return segment.box.x0 < gutter.from && segment.box.x1 > gutter.to;
-        });
+        std::ranges::any_of(Stretch{upper + 2, lower}.of(segments),
+                            [&](const auto& segment) { return runs_over(segment, gutter); });
     return crossed ? std::optional(gutter) : std::nullopt;
 }
 
@@ -638,7 +642,7 @@ std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& 
         // The block starts right under the blank paper, and runs across the whole gutter.
         const bool block_across = std::ranges::any_of(block_rows, [&](const Stretch& row) {
             return std::ranges::any_of(row.of(segments.subspan(top_end)), [&](const auto& segment) {
-                return segment.box.x0 < channel.from && segment.box.x1 > channel.to;
+                return runs_over(segment, channel);
             });
         });
         if (std::min(left, right) >= kMinShortColumnLines && block_across &&
@@ -731,9 +735,7 @@ bool are_text_columns(Segments segments, std::span<const Stretch> rows, double s
 bool parts_at(Segments row, const Channel& gap) {
     return std::ranges::any_of(row, [&](const auto& line) { return line.box.x1 <= gap.to; }) &&
            std::ranges::any_of(row, [&](const auto& line) { return line.box.x0 >= gap.from; }) &&
-           std::ranges::none_of(row, [&](const auto& line) {
-               return line.box.x0 < gap.from && line.box.x1 > gap.to;
-           });
+           std::ranges::none_of(row, [&](const auto& line) { return runs_over(line, gap); });
 }
 
 /// Rows of a table without rules, at about the step of the text: three or more of them, each of
@@ -790,9 +792,8 @@ std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet)
             }
             return std::ranges::all_of(lines, [&](const TextSegment& line) {
                 return line.box.x0 >= left - kAlignedStarts * size &&
-                       std::ranges::none_of(gaps, [&](const Channel& gap) {
-                           return line.box.x0 < gap.from && line.box.x1 > gap.to;
-                       });
+                       std::ranges::none_of(
+                           gaps, [&](const Channel& gap) { return runs_over(line, gap); });
             });
         };
         if ((first > 0 && goes_on_in_a_column(rows[first - 1], table.front())) ||
