@@ -2432,6 +2432,29 @@ private:
                ((is_full(b.index) && reaches_running_edge(b.index)) || full_before_leaders(b));
     }
 
+    /// Whether the line of `b` is one of a paragraph's that a long name, or a command with its
+    /// arguments, fills up to a hyphen that the printer set where no space let the line break, as
+    /// after a closing brace. The line above reaches the edge of the running text and goes on
+    /// into it, in step and in its size, and the next line starts where it starts; having no
+    /// space to stretch, the line may end short of that edge, but the next line's first word
+    /// would not have fitted there. Such a line holds too few words to show running text, and
+    /// may be set in a typewriter face; a line of a listing leaves room for the next one's first
+    /// word, where its writer ended it.
+    [[nodiscard]] bool cut_at_printers_hyphen(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const std::string_view text = line.text;
+        if (b.index == 0 || text.size() < 2 || !text.ends_with('-')) return false;
+        const char32_t before = decode_before(text, text.size() - 1).code_point;
+        if (is_white_space(before) || before == '-') return false;
+        const PrintedLine& above = lines_[b.index - 1];
+        const double tolerance = kStartTolerance * line.size;
+        return !line.numbered && !above.numbered && !b.next.numbered && !starts_item(text) &&
+               !leaders_[b.index] && same_size(above, line) && same_size(line, b.next) &&
+               std::abs(b.indent) <= tolerance && in_step(b.index - 1) && in_step(b.index) &&
+               !ends_sentence(above.text) && reaches_running_edge(b.index - 1) &&
+               is_full(b.index, &b.next, above.box.x1);
+    }
+
     /// Whether the line of `b` leaves no room for the next line's first word before the edge at
     /// which the leaders of its block end, as the lines of an entry of a change history or an
     /// index set in a narrow column and ragged do, whose last line leads to its page.
@@ -2539,7 +2562,8 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a
         // paragraph of two lines between a heading and a listing, and a sentence of long words
-        // that fill their line, as a command's name in commentary between lines of code.
+        // that fill their line, as a command's name in commentary between lines of code, and a
+        // command's arguments that fill theirs up to a printer's hyphen.
         {kNoRunningText,
          [](const Paragraphs& p, const Break& b) {
              const PrintedLine& line = b.line;
@@ -2547,7 +2571,8 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                                   (line.plain && ends_in_broken_address(line.text)) ||
                                   (line.wordy && (b.goes_on || ends_in_small_word(line.text) ||
                                                   (ends_in_clause(line.text) && b.next.running))) ||
-                                  p.cuts_word_into_next(b) || p.fills_measure_in_long_words(b);
+                                  p.cuts_word_into_next(b) || p.fills_measure_in_long_words(b) ||
+                                  p.cut_at_printers_hyphen(b);
              return apart_if(!running);
          }},
         // The line of a worksheet reaches out to its box, and an entry of an index to its page.

@@ -4642,6 +4642,92 @@ TEST(PdfParagraphs, CommentaryBetweenNumberedLinesOfCodeRunsOnFromALineOfLongWor
     }
 }
 
+TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRunsOn) {
+    // A manual justified from x = 20 to 320 writes a command with its arguments in a typewriter
+    // face inside a sentence; no space lets the line break in them, so the printer cuts them
+    // after a closing brace with a hyphen. The cut lines hold too few words to show running
+    // text, yet fill the measure, in step with the paragraph and where its lines start.
+    const std::vector<std::string> running = {
+        "The lines of a paragraph that is printed across the page run",
+        "on into one another, so that a hand that writes them at another",
+        "width can wrap them anew where it needs to, and so the lines of",
+        "a paragraph that is printed across the page run on into another"};
+    std::string text;
+    for (std::size_t line = 0; line < running.size(); ++line)
+        text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    // Words in Helvetica, then one in Courier, spread out to the measure.
+    const auto cut_line = [](double y, std::string_view words, std::string_view command) {
+        const double width = 6 * static_cast<double>(command.size());
+        const std::vector<std::string_view> parts = split(words, " ");
+        double used = width;
+        for (const std::string_view part : parts)
+            used += helvetica_width(part);
+        const double space = (300 - used) / static_cast<double>(parts.size());
+        std::string content;
+        double x = 20;
+        for (const std::string_view part : parts) {
+            content += show(x, y, part);
+            x += helvetica_width(part) + space;
+        }
+        return content + fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, command);
+    };
+    const auto courier = [](double x, double y, std::string_view line) {
+        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, line);
+    };
+    // Arguments alone, their braces in Courier and their names in Helvetica, as a manual sets
+    // a command's syntax, then a hyphen: out to the measure, or in their own widths.
+    const auto arguments_line = [](double y, const std::vector<std::string>& names,
+                                   bool to_measure) {
+        double used = 6;
+        for (const std::string& name : names)
+            used += 12 + helvetica_width(name);
+        const double gap = to_measure ? (300 - used) / static_cast<double>(3 * names.size()) : 0.5;
+        EXPECT_LT(gap, 1.2) << "the names overfill the measure";
+        EXPECT_GT(gap, 0) << "the names fall short of the measure";
+        std::string content;
+        double x = 20;
+        const auto piece = [&](std::string_view face, std::string_view text, double width) {
+            content += fmt::format("BT /{} 10 Tf {} {} Td ({}) Tj ET\n", face, x, y, text);
+            x += width + gap;
+        };
+        for (const std::string& name : names) {
+            piece("C", "{", 6);
+            piece("F", name, helvetica_width(name));
+            piece("C", "}", 6);
+        }
+        content += fmt::format("BT /C 10 Tf {} {} Td (-) Tj ET\n", x - gap, y);
+        return content;
+    };
+    const std::string joined = join(running, " ");
+    const std::string first = "parse{first}{second}{third}{fourth}{fifth}-";
+    const std::vector<std::string> names = {"sixth", "seventh",  "eighth", "ninth",
+                                            "tenth", "eleventh", "twelve"};
+    const auto written = [](std::span<const std::string> some) {
+        std::string text;
+        for (const std::string& name : some)
+            text += "{" + name + "}";
+        return text + "-";
+    };
+    const std::vector<std::string> fewer(names.begin(), names.begin() + 4);
+    const std::string last = "{twelfth}";
+    const ReadCase cases[] = {
+        {"a line of arguments alone runs on",
+         text + cut_line(232, "it calls", first) + arguments_line(220, names, true) +
+             courier(20, 208, last) + show(20 + 6 * 9 + 3, 208, "and looks for what follows."),
+         joined + " it calls " + first + " " + written(names) + " " + last +
+             " and looks for what follows."},
+        // Arguments that end short of the measure end where their writer ended them.
+        {"arguments short of the measure",
+         text + cut_line(232, "it calls", first) + arguments_line(220, fewer, false) +
+             courier(20, 208, last) + show(20 + 6 * 9 + 3, 208, "and looks for what follows."),
+         joined + " it calls " + first + " " + written(fewer) + "\n" + last +
+             " and looks for what follows."},
+    };
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 300]"), c.expected) << c.name;
+    }
+}
+
 TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn) {
     // Entries set ragged in a narrow column, in 9 points, their lines hanging under the first
     // and the last leading to its page: two long words leave no room for the next line's first
