@@ -4553,8 +4553,9 @@ TEST(PdfParagraphs, AMarkSetOverNothingInAnAddressThatRunsPastTheEdgeStaysInItsW
     }
 }
 
-TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsText) {
-    // Pages 400 units wide whose running text is justified from x = 20 to 320.
+/// Four lines of a paragraph justified from x = 20 to 320 from y = 280 down, and their text
+/// run on.
+std::pair<std::string, std::string> four_justified_lines() {
     const std::vector<std::string> running = {
         "The lines of a paragraph that is printed across the page run",
         "on into one another, so that a hand that writes them at another",
@@ -4563,8 +4564,14 @@ TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsT
     std::string text;
     for (std::size_t line = 0; line < running.size(); ++line)
         text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    return {text, join(running, " ")};
+}
+
+TEST(PdfParagraphs, AShortParagraphBetweenListingsFillsTheMeasureOfTheDocumentsText) {
+    // Pages 400 units wide whose running text is justified from x = 20 to 320.
+    auto [text, joined] = four_justified_lines();
     text += show(20, 280 - kLineStep * 4, "as they should.");
-    const std::string joined = join(running, " ") + " as they should.";
+    joined += " as they should.";
     const auto code = [](double y, std::string_view line) {
         return fmt::format("BT /C 10 Tf 20 {} Td ({}) Tj ET\n", y, line);
     };
@@ -4601,16 +4608,9 @@ TEST(PdfParagraphs, CommentaryBetweenNumberedLinesOfCodeRunsOnFromALineOfLongWor
     // 320: lines of code in a typewriter face, numbered in smaller type, and between them two
     // lines of commentary in the text's face, the first of which holds only two words, one of
     // them a long name, yet fills the measure.
-    const std::vector<std::string> running = {
-        "The lines of a paragraph that is printed across the page run",
-        "on into one another, so that a hand that writes them at another",
-        "width can wrap them anew where it needs to, and so the lines of",
-        "a paragraph that is printed across the page run on into another"};
-    std::string text;
-    for (std::size_t line = 0; line < running.size(); ++line)
-        text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    auto [text, joined] = four_justified_lines();
     text += show(20, 280 - kLineStep * 4, "as they should.");
-    const std::string joined = join(running, " ") + " as they should.";
+    joined += " as they should.";
     const auto code = [](double y, int number, std::string_view line) {
         return show(20, y, std::to_string(number), 7) +
                fmt::format("BT /C 9 Tf 32 {} Td ({}) Tj ET\n", y, line);
@@ -4647,14 +4647,7 @@ TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRun
     // face inside a sentence; no space lets the line break in them, so the printer cuts them
     // after a closing brace with a hyphen. The cut lines hold too few words to show running
     // text, yet fill the measure, in step with the paragraph and where its lines start.
-    const std::vector<std::string> running = {
-        "The lines of a paragraph that is printed across the page run",
-        "on into one another, so that a hand that writes them at another",
-        "width can wrap them anew where it needs to, and so the lines of",
-        "a paragraph that is printed across the page run on into another"};
-    std::string text;
-    for (std::size_t line = 0; line < running.size(); ++line)
-        text += spread(20, 320, 280 - kLineStep * static_cast<double>(line), running[line], 10);
+    const auto [text, joined] = four_justified_lines();
     // Words in Helvetica, then one in Courier, spread out to the measure.
     const auto cut_line = [](double y, std::string_view words, std::string_view command) {
         const double width = 6 * static_cast<double>(command.size());
@@ -4698,7 +4691,6 @@ TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRun
         content += fmt::format("BT /C 10 Tf {} {} Td (-) Tj ET\n", x - gap, y);
         return content;
     };
-    const std::string joined = join(running, " ");
     const std::string first = "parse{first}{second}{third}{fourth}{fifth}-";
     const std::vector<std::string> names = {"sixth", "seventh",  "eighth", "ninth",
                                             "tenth", "eleventh", "twelve"};
