@@ -107,6 +107,8 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                     // Numbers that count the lines of a listing or an algorithm beside them
                     // stay with their lines, however far in those start.
                     text = parted.emplace_back(std::move(*joined));
+                } else {
+                    numbers = layout::move_lone_numbers(text);
                 }
             }
             stretches.push_back(text.first(text.size() - numbers));

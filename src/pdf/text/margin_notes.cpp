@@ -1194,6 +1194,55 @@ std::size_t move_margin_notes(Segments stretch) {
     return count;
 }
 
+namespace {
+
+/// The numbers, too few to make a column of their own, that stand in a margin of the stretch,
+/// to the `left` or the right, in smaller type beside a line of prose that the line above runs
+/// into: that line ends together with it, as justified lines do, in its size and a line's step
+/// above, starts where it does or further in, as an indented first line, and ends no sentence.
+/// Such a number counts the lines, as an edition numbers every fifth, or dates what the line
+/// tells, where a paragraph's number would stand beside its first line. None where they are as
+/// many as a column, which `move_line_numbers` then judges as one.
+std::vector<std::size_t> numbers_within_paragraphs(Segments stretch,
+                                                   std::span<const Stretch> lines, bool left) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        const Stretch& above = lines[at - 1];
+        if (line.end - line.begin != 2 || above.end - above.begin != 1) continue;
+        const TextSegment& number = stretch[left ? line.begin : line.begin + 1];
+        const TextSegment& text = stretch[left ? line.begin + 1 : line.begin];
+        const TextSegment& before = stretch[above.begin];
+        const double size = text.size;
+        const double step = text.box.y1 - before.box.y1;
+        const double clear = left ? text.box.x0 - number.box.x1 : number.box.x0 - text.box.x1;
+        if (!line_number(number.text) || number.size >= (1 - kSizeToleranceInParagraph) * size ||
+            clear < kGutterWidth * size || text.pitch != 0 || before.pitch != 0 ||
+            !text.is_substantial() || !has_letter(text.text) || !has_letter(before.text) ||
+            ends_sentence(before.text) ||
+            std::abs(before.size - size) > kSizeToleranceInParagraph * size || step <= 0 ||
+            step > kMaxLineStep * size || before.box.x0 < text.box.x0 - kStartTolerance * size ||
+            std::abs(before.box.x1 - text.box.x1) > kJustifiedEdge * size) {
+            continue;
+        }
+        found.push_back(left ? line.begin : line.begin + 1);
+    }
+    if (found.size() >= kMinColumnLines) found.clear();
+    return found;
+}
+
+/// Moves the segments at `moved` of a stretch to its end, the text to its front in its order,
+/// and gives how many they are.
+std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved) {
+    std::vector<bool> of_text(stretch.size(), true);
+    for (const std::size_t index : moved)
+        of_text[index] = false;
+    move_to_front(stretch, of_text);
+    return moved.size();
+}
+
+}  // namespace
+
 std::size_t move_line_numbers(Segments stretch) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
     std::vector<std::size_t> line_of;
@@ -1368,12 +1417,12 @@ std::size_t move_line_numbers(Segments stretch) {
         moved.erase(std::ranges::unique(moved).begin(), moved.end());
     }
     if (moved.empty()) return 0;
-    // The text goes to the front, and the numbers after it.
-    std::vector<bool> of_text(stretch.size(), true);
-    for (const std::size_t index : moved)
-        of_text[index] = false;
-    move_to_front(stretch, of_text);
-    return moved.size();
+    return move_after_text(stretch, moved);
+}
+
+std::size_t move_lone_numbers(Segments stretch) {
+    const std::vector<Stretch> lines = runs_of(stretch, group_of);
+    return move_after_text(stretch, numbers_within_paragraphs(stretch, lines, true));
 }
 
 }  // namespace talvine::pdf::layout

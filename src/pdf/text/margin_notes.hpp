@@ -38,6 +38,13 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page);
 /// numbers of verse, on every line or every few, stay with their lines.
 std::size_t move_line_numbers(Segments stretch);
 
+/// Moves to a stretch's end, as `move_line_numbers` does, the few numbers in smaller type that
+/// stand in a margin beside lines within a paragraph, each a gutter clear of its line, which
+/// ends together with the line above it, as justified lines do: too few to make a column, they
+/// count lines, as an edition numbers every fifth, or date what a line tells. Gives how many
+/// there are; one beside a paragraph's first line, as its number, stays.
+std::size_t move_lone_numbers(Segments stretch);
+
 /// A stretch whose numbers of lines were parted from the text of their lines, with those
 /// numbers at its end, as `move_line_numbers` moves them, and how many there are.
 struct PartedLineNumbers {

@@ -3972,6 +3972,47 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
+    // An edition numbers every fifth line in small figures in the margin, so that the last lines
+    // of a chapter, on a page of their own, show one number or two, and dates a line in the
+    // right margin. Beside a line that the justified line above runs into, a number counts
+    // lines, not paragraphs: it is read after the text, and the words cut at its line's ends are
+    // whole. Beside a paragraph's first line it may number the paragraph, and stays with it.
+    const std::vector<std::string> lines = {
+        "Aenean condimentum, leo vitae convallis porta, in ia-",
+        "culis nulla ligula vitae quam. Fusce at vehicula Maece-",
+        "nas scelerisque non est non luctus. Aliquam erat volutpat.",
+        "Donec fermentum mauris sit amet nulla semper lacinia.",
+    };
+    const auto page = [&](std::size_t numbered, int number, bool left = true) {
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const std::string& text = lines[line];
+            const double y = 180 - kLineStep * static_cast<double>(line);
+            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double spacing =
+                line + 1 == lines.size() ? 0 : (260 - helvetica_width(text)) / spaces;
+            if (line + 1 < lines.size()) {
+                EXPECT_GT(spacing, 0) << text;
+            }
+            content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+            if (line == numbered) {
+                const std::string figures = std::to_string(number);
+                const double width = 0.556 * 7 * static_cast<double>(figures.size());
+                content += show(left ? 92 - width : 372, y, figures, 7);
+            }
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
+    };
+    const std::string whole =
+        "Aenean condimentum, leo vitae convallis porta, in iaculis nulla ligula vitae quam. Fusce "
+        "at vehicula Maecenas scelerisque non est non luctus. Aliquam erat volutpat. Donec "
+        "fermentum mauris sit amet nulla semper lacinia.";
+    EXPECT_EQ(page(1, 15), whole + "\n\n15");
+    EXPECT_EQ(page(2, 25), whole + "\n\n25");
+    EXPECT_EQ(page(0, 3), "3 " + whole);
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
