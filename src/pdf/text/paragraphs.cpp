@@ -944,8 +944,10 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         const PrintedLine& next = lines[index + 1];
         const double step = next.baseline - line.baseline;
         const double hang = line.second_start - line.box.x0;
+        // The step is the text's: a term in smaller type sets no size of the line.
+        const double size = std::max(line.size, line.last_size);
         if (line.cells && !line.label_apart && line.parts == 2 && line.rest_proportional &&
-            next.proportional && !next.cells && step > 0 && step <= kMaxLineStep * line.size &&
+            next.proportional && !next.cells && step > 0 && step <= kMaxLineStep * size &&
             hang <= kMaxLabelShare * (line.box.x1 - line.box.x0) &&
             std::abs(next.box.x0 - line.second_start) <= kStartTolerance * line.size) {
             line.cells = false;

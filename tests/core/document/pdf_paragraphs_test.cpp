@@ -301,6 +301,15 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
                  92, 180,
                  {"Two factor model of y on A and B, with both", "of its crossed terms in it."}),
          "y ~ A + B Two factor model of y on A and B, with both of its crossed terms in it."},
+        // A note in a smaller typewriter face before a description whose next line, pushed a
+        // little down by a taller sign, is more than two of the note's sizes below it: the
+        // lines' step is measured in the size of their text.
+        {"a description under a note in smaller type",
+         "BT /C 7 Tf 20 180 Td (New: 2018-03-24) Tj ET\n" +
+             show(92, 180, "Select the name of the text, one of six in ta-") +
+             show(92, 165.5, "ble 1, and the first is the default."),
+         "New: 2018-03-24 Select the name of the text, one of six in table 1, and the first is "
+         "the default."},
         // Words in a typewriter face that is set smaller start and end a line of the text.
         {"a line between words in another face",
          lines_at(20, 180, {kParagraph[0]}) +
