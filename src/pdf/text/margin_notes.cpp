@@ -1203,8 +1203,8 @@ namespace {
 /// Such a number counts the lines, as an edition numbers every fifth, or dates what the line
 /// tells, where a paragraph's number would stand beside its first line. None where they are as
 /// many as a column, which `move_line_numbers` then judges as one.
-std::vector<std::size_t> numbers_within_paragraphs(Segments stretch,
-                                                   std::span<const Stretch> lines, bool left) {
+std::vector<std::size_t> numbers_within_paragraphs(Segments stretch, std::span<const Stretch> lines,
+                                                   bool left) {
     std::vector<std::size_t> found;
     for (std::size_t at = 1; at < lines.size(); ++at) {
         const Stretch& line = lines[at];
@@ -1252,8 +1252,10 @@ std::size_t move_line_numbers(Segments stretch) {
         return line_number(stretch[index].text).has_value();
     };
     std::vector<std::size_t> moved;
+    bool right_tried = false;
     for (const bool left : {true, false}) {
         if (!moved.empty()) break;
+        right_tried = !left;
         const auto number_of = [&](const Stretch& line) {
             return left ? line.begin : line.end - 1;
         };
@@ -1417,12 +1419,21 @@ std::size_t move_line_numbers(Segments stretch) {
         moved.erase(std::ranges::unique(moved).begin(), moved.end());
     }
     if (moved.empty()) return 0;
+    // A few figures in the right margin stand apart too, beside a column of numbers in the left.
+    if (!right_tried) {
+        std::ranges::copy(numbers_within_paragraphs(stretch, lines, false),
+                          std::back_inserter(moved));
+        std::ranges::sort(moved);
+    }
     return move_after_text(stretch, moved);
 }
 
 std::size_t move_lone_numbers(Segments stretch) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
-    return move_after_text(stretch, numbers_within_paragraphs(stretch, lines, true));
+    std::vector<std::size_t> moved = numbers_within_paragraphs(stretch, lines, true);
+    std::ranges::copy(numbers_within_paragraphs(stretch, lines, false), std::back_inserter(moved));
+    std::ranges::sort(moved);
+    return move_after_text(stretch, moved);
 }
 
 }  // namespace talvine::pdf::layout

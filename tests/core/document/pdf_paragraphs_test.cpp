@@ -4019,6 +4019,7 @@ TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
         "fermentum mauris sit amet nulla semper lacinia.";
     EXPECT_EQ(page(1, 15), whole + "\n\n15");
     EXPECT_EQ(page(2, 25), whole + "\n\n25");
+    EXPECT_EQ(page(1, 1254, false), whole + "\n\n1254");
     EXPECT_EQ(page(0, 3), "3 " + whole);
 }
 
