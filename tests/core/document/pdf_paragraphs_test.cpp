@@ -5841,29 +5841,28 @@ TEST(PdfParagraphs, ParagraphsBesideAHangingListAreReadAsParagraphs) {
 
 TEST(PdfParagraphs, ChineseLinesAtAHangingListsEdgeThatGoOnAreLeftToTheParagraphsRules) {
     // Two entries of a list whose lines reach x = 284 and go on under an indent, and a paragraph
-    // at its edge whose lines end at 260 and end no sentence: its breaks are the paragraph's to
-    // decide, not those between entries.
-    std::vector<pdf::layout::LoggedBreak> breaks;
-    ASSERT_TRUE(pdf::read_text(
-        chinese_page(chinese_lines({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
-                                    {44, U"子丑寅卯"},
-                                    {20, U"秋收冬藏。"},
-                                    {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
-                                    {44, U"子丑寅"},
-                                    {20, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往"},
-                                    {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
-                                    {20, U"金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰"},
-                                    {20, U"菜重芥姜。"}}))
-            .bytes(),
-        kDocumentLimits, &breaks));
-    std::vector<std::string> rules;
-    for (const pdf::layout::LoggedBreak& logged : breaks)
-        rules.emplace_back(logged.decision.rule);
-    EXPECT_EQ(rules,
-              (std::vector<std::string>{"under a hanging indent", "next entry at the edge",
-                                        "next entry at the edge", "under a hanging indent",
-                                        "next entry at the edge", "room for the next word",
-                                        "room for the next word", "room for the next word"}));
+    // at its edge whose lines end at 260, its own measure, and end no sentence: its breaks are
+    // the paragraph's to decide, not those between entries, and it runs on.
+    EXPECT_EQ(summary(document::import_text(
+                  "test.pdf",
+                  chinese_page(chinese_lines({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                                              {44, U"子丑寅卯"},
+                                              {20, U"秋收冬藏。"},
+                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                                              {44, U"子丑寅"},
+                                              {20, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往"},
+                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                                              {20, U"金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰"},
+                                              {20, U"龙师火帝鸟官人皇始制文字乃服衣裳推位让国"},
+                                              {20, U"有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章"},
+                                              {20, U"菜重芥姜。"}}))
+                      .bytes(),
+                  kDocumentLimits)),
+              "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙子丑寅卯\n秋收冬藏。\n"
+              "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙子丑寅\n"
+              "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"
+              "金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰龙师火帝鸟官人皇始制文字乃服衣裳推位让国"
+              "有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章菜重芥姜。");
 }
 
 TEST(PdfParagraphs, ThePagesOfContentsBesideAColumnOfProseStayWithTheirEntries) {
