@@ -5735,6 +5735,12 @@ TestPdf chinese_page(const std::string& content) {
                    .page_entries = "/MediaBox [0 0 300 300]"};
 }
 
+/// The text read from a page of `chinese_lines`.
+std::string read_chinese(const std::vector<std::pair<double, std::u32string_view>>& lines) {
+    return summary(document::import_text("test.pdf", chinese_page(chinese_lines(lines)).bytes(),
+                                         kDocumentLimits));
+}
+
 TEST(PdfParagraphs, AShortLineUnderAHangingIndentGoesOnFromALineShortOfTheMeasureOnlyAsPages) {
     // Lines of Chinese from x = 20 to 260, those under an indent of two characters short: a
     // full line goes on under the indent. After a line that ends short, where the line under
@@ -5801,17 +5807,13 @@ TEST(PdfParagraphs, ParagraphsBesideAHangingListAreReadAsParagraphs) {
     // A paragraph of Chinese whose indented first line ends a character short of x = 272, where
     // one line of the paragraph ends and most end at 260: it runs on, as a list's entry that
     // ends there does not.
-    EXPECT_EQ(summary(document::import_text(
-                  "test.pdf",
-                  chinese_page(chinese_lines({{44, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来"},
-                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"},
-                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
-                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲"},
-                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
-                                              {20, U"金生丽水。"},
-                                              {20, U"玉出昆冈。"}}))
-                      .bytes(),
-                  kDocumentLimits)),
+    EXPECT_EQ(read_chinese({{44, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来"},
+                            {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"},
+                            {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                            {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲"},
+                            {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                            {20, U"金生丽水。"},
+                            {20, U"玉出昆冈。"}}),
               "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸"
               "秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲"
               "秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水。\n玉出昆冈。");
@@ -5843,21 +5845,17 @@ TEST(PdfParagraphs, ChineseLinesAtAHangingListsEdgeThatGoOnAreLeftToTheParagraph
     // Two entries of a list whose lines reach x = 284 and go on under an indent, and a paragraph
     // at its edge whose lines end at 260, its own measure, and end no sentence: its breaks are
     // the paragraph's to decide, not those between entries, and it runs on.
-    EXPECT_EQ(summary(document::import_text(
-                  "test.pdf",
-                  chinese_page(chinese_lines({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
-                                              {44, U"子丑寅卯"},
-                                              {20, U"秋收冬藏。"},
-                                              {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
-                                              {44, U"子丑寅"},
-                                              {20, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往"},
-                                              {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
-                                              {20, U"金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰"},
-                                              {20, U"龙师火帝鸟官人皇始制文字乃服衣裳推位让国"},
-                                              {20, U"有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章"},
-                                              {20, U"菜重芥姜。"}}))
-                      .bytes(),
-                  kDocumentLimits)),
+    EXPECT_EQ(read_chinese({{20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                            {44, U"子丑寅卯"},
+                            {20, U"秋收冬藏。"},
+                            {20, U"甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙"},
+                            {44, U"子丑寅"},
+                            {20, U"天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往"},
+                            {20, U"秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"},
+                            {20, U"金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰"},
+                            {20, U"龙师火帝鸟官人皇始制文字乃服衣裳推位让国"},
+                            {20, U"有虞陶唐吊民伐罪周发殷汤坐朝问道垂拱平章"},
+                            {20, U"菜重芥姜。"}}),
               "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙子丑寅卯\n秋收冬藏。\n"
               "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸甲乙子丑寅\n"
               "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜"
