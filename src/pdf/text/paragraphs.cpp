@@ -121,6 +121,10 @@ struct PrintedLine {
     double end_size = 0;
     /// The size of the last glyph of its last segment, where it holds more than one.
     double last_size = 0;
+    /// The character of its first glyph, and where that glyph's advance ends, as its first
+    /// segment's `lead` and `lead_end` give them.
+    char32_t lead = 0;
+    double lead_end = NAN;
     /// The size of most of the glyphs of its widest segment: a note in the margin, or a label,
     /// before the text of the line may be set in another size.
     double body_size = 0;
@@ -902,6 +906,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .size = std::max(segment.size, segment.end_size),
                  .start_size = segment.size,
                  .end_size = segment.end_size > 0 ? segment.end_size : segment.size,
+                 .lead = segment.lead,
+                 .lead_end = segment.lead_end,
                  .body_size = segment.body_size,
                  .body_width = segment.box.x1 - segment.box.x0,
                  .baseline = baseline_of(segment),
@@ -1058,6 +1064,12 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         // The width of the first word is told from its share of the line's characters.
         const double width = line.box.x1 - line.box.x0;
         line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;
+        // A Chinese or Japanese character that opens the line is its first word, and takes the
+        // room its glyph is set in: Latin words, spaces and a raised mark in the line would tell
+        // it narrower than its neighbours.
+        const char32_t lead = decode_at(line.text, 0).code_point;
+        if (lead == line.lead && is_wide(lead) && line.lead_end > line.box.x0)
+            line.first_word = line.lead_end - line.box.x0;
         line.last_word = words.units > 0 ? width * words.last_word_units / words.units : 0;
         const std::size_t space = line.text.rfind(' ');
         line.page_spaced =

@@ -530,6 +530,12 @@ public:
                 segment.word_starts[words_started_++] = glyph.along;
             }
         }
+        if (!blank && !speck && !inked_) {
+            const char32_t first = first_character(glyph.text);
+            const bool alone = glyph.text.size() == to_utf8(first).size();
+            segment.lead = alone ? first : 0;
+            segment.lead_end = alone ? glyph.end() : NAN;
+        }
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
         if (!blank) {

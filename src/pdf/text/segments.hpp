@@ -53,6 +53,11 @@ struct TextSegment {
     /// NaN past its last: the text after a mark or a label, as after "❏ No. Stop.", under which
     /// the lines of an item may hang.
     std::array<double, kHangingWords> word_starts = no_word_starts();
+    /// The character of its first glyph with ink, where that glyph holds one, and where the
+    /// glyph's advance ends along the line; 0 and NaN otherwise: a Chinese or Japanese character
+    /// that opens a line is a word of its own, and takes the room the page sets it in.
+    char32_t lead = 0;
+    double lead_end = std::numeric_limits<double>::quiet_NaN();
     /// Where the ink of its first word ends, NaN where it holds one word.
     double first_word_end = std::numeric_limits<double>::quiet_NaN();
     /// Where the ink of the text before each of `word_starts` ends, NaN past its last: a name in
