@@ -2584,6 +2584,47 @@ TEST(PdfParagraphs, ChineseLinesJoinWithoutASpace) {
         EXPECT_EQ(chinese(lines, first_spacing), expected) << expected;
 }
 
+TEST(PdfParagraphs, AChineseLineThatOpensBeforeLatinAndANoteMarkLeavesTheLineAboveItFull) {
+    // A paragraph of Chinese at 12 points from x = 20, its lines ending between 260 and 268 as
+    // the spaces around Latin names stretch them. Each line after the first opens with a
+    // character before a Latin name and holds the raised mark of a note: that character takes
+    // its full 12 points, as in the first line, so the first line leaves no room for it and its
+    // sentence runs on.
+    const auto codes = [](std::u32string_view text) {
+        std::string hex;
+        for (const char32_t c : text)
+            hex += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        return hex;
+    };
+    const auto set_to = [&](double x, double end, double y, std::u32string_view text) {
+        const double spacing = (end - x) / static_cast<double>(text.size()) - 12;
+        return fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj 0 Tc ET\n", spacing, x, y,
+                           codes(text));
+    };
+    const auto mixed = [&](double y, double end, std::u32string_view run,
+                           std::u32string_view rest) {
+        const double after_name = 35 + helvetica_width("CTEX", 12) + 3;
+        const double mark = after_name + 12 * static_cast<double>(run.size());
+        return show_chinese(20, y, U"行") + show(35, y, "CTEX", 12) +
+               show_chinese(after_name, y, run) + show(mark, y + 3, "12", 9) +
+               set_to(mark + helvetica_width("12", 9), end, y, rest);
+    };
+    std::string content = set_to(20, 260, 196, U"中文字体方面目前交由宏集按系统自动选择默认");
+    content += mixed(180, 260, U"字体若您希望变更", U"请先为文类传入。");
+    content += mixed(164, 266, U"宏集提供了几种预", U"定义字体设置以。");
+    content += mixed(148, 268, U"宏集将把模板的中", U"文字体设置为空。");
+    content += mixed(132, 263, U"宏集的接口来选择", U"其他中文字体等。");
+    content += mixed(116, 160, U"宏包", U"提供命令。");
+    const std::string expected =
+        "中文字体方面目前交由宏集按系统自动选择默认"
+        "行 CTEX 字体若您希望变更^{12}请先为文类传入。"
+        "行 CTEX 宏集提供了几种预^{12}定义字体设置以。"
+        "行 CTEX 宏集将把模板的中^{12}文字体设置为空。"
+        "行 CTEX 宏集的接口来选择^{12}其他中文字体等。"
+        "行 CTEX 宏包^{12}提供命令。";
+    EXPECT_EQ(read(content, kChinese), expected);
+}
+
 TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
     // Chinese in /S at 12 points, each run at its x on one line, its characters `spacing` apart.
     struct Run {
