@@ -2823,7 +2823,17 @@ void run_on(JoinedText& joined, std::string_view line,
     // A web address goes on after its slash, or after a dot of its name.
     const bool broken_address = (ends_in_broken_address(text) && is_alphanumeric(first)) ||
                                 ends_in_address_broken_at_dot(text, line);
-    if (broken_word) {
+    // A command or its arguments, cut where no space let the line break, as "\cs{a}-" before
+    // "{b}", meet again as written: the hyphen is the printer's.
+    const std::size_t word = text.find_last_of(" \n", before_last);
+    const std::string_view cut =
+        std::string_view(text).substr(word == std::string::npos ? 0 : word + 1,
+                                      before_last - (word == std::string::npos ? 0 : word + 1));
+    const bool cut_command = last == '-' && first == '{' && !cut.empty() && !cut.ends_with('-') &&
+                             (cut.starts_with('\\') || cut.starts_with('{') || cut.ends_with('}'));
+    if (cut_command) {
+        text.resize(before_last);
+    } else if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
         if (logged) joined.hyphen_breaks.push_back(*logged);
     } else if (!close_dash && !broken_number && !broken_address &&

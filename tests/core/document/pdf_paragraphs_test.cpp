@@ -2467,6 +2467,13 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the non-", "European"),
          "The lines of a paragraph that is printed across the non-European on into one "
          "another, so that a hand writes them."},
+        // A command's name or its arguments, cut where no space let the line break.
+        {ending("the \\\\cs{a}-", "{b} runs"),
+         "The lines of a paragraph that is printed across the \\cs{a}{b} runs on into one "
+         "another, so that a hand writes them."},
+        {ending("the \\\\cs-", "{b} runs"),
+         "The lines of a paragraph that is printed across the \\cs{b} runs on into one "
+         "another, so that a hand writes them."},
         // An en dash, in the standard encoding.
         {ending("the page \261", "and runs"),
          "The lines of a paragraph that is printed across the page – and runs on into one "
@@ -4798,13 +4805,15 @@ TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRun
         {"a line of arguments alone runs on",
          text + cut_line(232, "it calls", first) + arguments_line(220, names, true) +
              courier(20, 208, last) + show(20 + 6 * 9 + 3, 208, "and looks for what follows."),
-         joined + " it calls " + first + " " + written(names) + " " + last +
+         // The arguments meet again without the printer's hyphens.
+         joined + " it calls " + first.substr(0, first.size() - 1) +
+             written(names).substr(0, written(names).size() - 1) + last +
              " and looks for what follows."},
         // Arguments that end short of the measure end where their writer ended them.
         {"arguments short of the measure",
          text + cut_line(232, "it calls", first) + arguments_line(220, fewer, false) +
              courier(20, 208, last) + show(20 + 6 * 9 + 3, 208, "and looks for what follows."),
-         joined + " it calls " + first + " " + written(fewer) + "\n" + last +
+         joined + " it calls " + first.substr(0, first.size() - 1) + written(fewer) + "\n" + last +
              " and looks for what follows."},
     };
     for (const ReadCase& c : cases) {
