@@ -4819,6 +4819,23 @@ TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRun
     for (const ReadCase& c : cases) {
         EXPECT_EQ(read_courier_pages({c.content}, "/MediaBox [0 0 400 300]"), c.expected) << c.name;
     }
+    // The short line is kept as no running text: the cut line's own test finds room for the
+    // next word, and leaves no later rule to decide.
+    std::vector<pdf::layout::LoggedBreak> breaks;
+    EXPECT_TRUE(
+        pdf::read_text(TestPdf{.pages = {cases[1].content},
+                               .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                               .page_entries = "/MediaBox [0 0 400 300]"}
+                           .bytes(),
+                       kDocumentLimits, &breaks));
+    std::string decision = "(not logged)";
+    for (const pdf::layout::LoggedBreak& logged : breaks) {
+        if (logged.line.ends_with(written(fewer))) {
+            decision = fmt::format("{} {}", logged.decision.joined ? "joined" : "kept",
+                                   logged.decision.rule);
+        }
+    }
+    EXPECT_EQ(decision, "kept no running text");
 }
 
 TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn) {
