@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -80,10 +81,13 @@ bool splits_word(const PdfGlyph& base, const PdfGlyph& next, std::span<const Pdf
 }
 
 /// The baselines of a page as scripts look for their bases, with the size of the largest glyph of
-/// each: a script is smaller than its base, so most runs of text have none to look for.
+/// each: a script is smaller than its base, so most runs of text have none to look for. Where
+/// the page's lines of each direction start, at the least place along them that several start
+/// at: what lies wholly before it stands in the margin.
 struct ScriptLines {
     const std::vector<Group>& groups;
     std::vector<double> largest;
+    std::vector<std::pair<std::int32_t, double>> measure_starts;
 
     /// Whether baseline `index` has a glyph that `script` may be a script of, by size.
     [[nodiscard]] bool may_hold_base_of(std::size_t index, const PdfGlyph& script) const {
@@ -173,6 +177,55 @@ bool may_lead(const Group& group, std::span<const PdfGlyph> run) {
            (first == group.data() || first->along - (first - 1)->end() > kColumnGap * size);
 }
 
+/// Where the lines of each direction among `groups` start: the least place along them at which
+/// the first glyphs of as many baselines as a column holds stand together, within a rounding of
+/// their size.
+std::vector<std::pair<std::int32_t, double>> measure_starts(const std::vector<Group>& groups) {
+    std::vector<std::tuple<std::int32_t, double, double>> starts;
+    for (const Group& group : groups) {
+        const auto first = std::ranges::find_if_not(
+            group, [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
+        if (first != group.end()) starts.emplace_back(first->angle, first->along, first->size);
+    }
+    std::ranges::sort(starts);
+    std::vector<std::pair<std::int32_t, double>> found;
+    for (std::size_t index = 0; index < starts.size(); ++index) {
+        const auto [angle, along, size] = starts[index];
+        if (!found.empty() && found.back().first == angle) continue;
+        std::size_t shared = 1;
+        for (std::size_t next = index + 1; next < starts.size() && shared < kMinColumnLines &&
+                                           std::get<0>(starts[next]) == angle &&
+                                           std::get<1>(starts[next]) - along <= kOneSize * size;
+             ++next) {
+            ++shared;
+        }
+        if (shared >= kMinColumnLines) found.emplace_back(angle, along);
+    }
+    return found;
+}
+
+/// Whether `run`, a run of `own_group` that would lead `next`, is the second line of a name in
+/// the margin: it stands wholly before where the page's lines start, further from `next` than a
+/// space between words, and under the name's first line, which the margin sets on the baseline of
+/// a line of the text, so that the lines of the name fall between those of the text. The mark of
+/// a note hung out in the margin stands over its note alone.
+bool in_margin(const ScriptLines& lines, std::size_t own_group, std::span<const PdfGlyph> run,
+               const PdfGlyph& next) {
+    const auto start = std::ranges::find(lines.measure_starts, run.front().angle,
+                                         &std::pair<std::int32_t, double>::first);
+    if (start == lines.measure_starts.end() || own_group == 0 || run.back().end() > start->second ||
+        next.along - run.back().end() <= kWordGap * next.size) {
+        return false;
+    }
+    const Group& above = lines.groups[own_group - 1];
+    const auto over_run = [&](const PdfGlyph& glyph) {
+        return !is_blank(glyph.text) && glyph.end() <= start->second &&
+               glyph.along < run.back().end() && glyph.end() > run.front().along;
+    };
+    return above.front().angle == run.front().angle && std::ranges::any_of(above, over_run) &&
+           above.back().end() > start->second;
+}
+
 /// The text that a run of `own_group` with no base stands just before, as the number that starts
 /// a footnote or an affiliation does: the first glyph after the run on a nearby baseline, unless
 /// text of that baseline runs on under the run, as a word does over the raised figure of a
@@ -190,7 +243,8 @@ std::optional<Base> find_follower(const ScriptLines& lines, std::size_t own_grou
                 after, group.end(), [](const PdfGlyph& glyph) { return is_blank(glyph.text); });
             if (next == group.end() ||
                 (after != group.begin() &&
-                 std::prev(after)->end() > script.along + kMaxScriptOverlap * next->size)) {
+                 std::prev(after)->end() > script.along + kMaxScriptOverlap * next->size) ||
+                in_margin(lines, own_group, run, *next)) {
                 return;
             }
             const auto score = script_score(*next, script, next->along - run.back().end());
@@ -878,6 +932,7 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
     ScriptLines lines{groups, {}};
     for (const Group& group : groups)
         lines.largest.push_back(std::ranges::max(group, {}, &PdfGlyph::size).size);
+    lines.measure_starts = measure_starts(groups);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
             const auto run = leading_run(rest);

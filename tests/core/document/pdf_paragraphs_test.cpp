@@ -1633,6 +1633,53 @@ TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLin
               "v1.2\nNew feature\nv1.3\n\nfirst:\n" + join(first, " ") + "\n" + described);
 }
 
+TEST(PdfParagraphs, ANameSetUnderAnotherInTheMarginIsNoScriptOfTheLineBesideIt) {
+    // A paragraph of two lines from x 127, between lines that start there too, beside which the
+    // margin holds two names in a smaller typewriter face, flush right 5 units short of the text:
+    // the first on the paragraph's first baseline, the second under it on the margin's own line
+    // step, and so a little higher than the paragraph's second line. It stands before that line
+    // as the raised mark of a note would, but out in the margin, beyond where the page's lines
+    // start.
+    const auto name = [](double y, std::string_view text, double size) {
+        return fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", size,
+                           122 - 0.6 * size * static_cast<double>(text.size()), y, text);
+    };
+    const auto chinese = [](double y, std::u32string_view text) {
+        return show_chinese(127, y, text);
+    };
+    const std::string chinese_page =
+        chinese(400, U"这是上一段的文字，它在这一行结束。") + name(372, "tablenotes", 8) +
+        chinese(372, U"重新定义表格注释的环境，此处设定为悬挂") + name(362.5, "hang", 8) +
+        chinese(358, U"缩进。") + chinese(330, U"下一段从这里开始，也从同一处起排。");
+    const std::string latin_page =
+        show(127, 400, "The paragraph before this one ends on this line.") +
+        name(376, "tablenotes", 7) +
+        show(127, 376, "The environment for the notes under a table is set with a hanging") +
+        name(367.5, "hang", 7) + show(127, 364, "indent.") +
+        show(127, 340, "The next paragraph starts at the same place.");
+    const auto read_page = [](const std::string& content, std::string_view text_font) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content},
+                    .fonts = std::string(text_font) +
+                             " /C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                    .page_entries = "/MediaBox [0 0 612 792]"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    for (const auto& [text, font] : {std::pair{read_page(chinese_page, kChinese), "Chinese"},
+                                     std::pair{read_page(latin_page, ""), "Latin"}}) {
+        EXPECT_EQ(text.find("^{"), std::string::npos) << font << ": " << text;
+        EXPECT_NE(text.find("\nhang\n"), std::string::npos) << font << ": " << text;
+    }
+    // The raised mark of a note, hung out in the margin as far from its note, still leads it.
+    const std::string note = chinese(400, U"这是上一段的文字，它在这一行结束。") +
+                             name(374.5, "*1", 6) + chinese(372, U"注释从这里开始，") +
+                             chinese(358, U"到这里结束。");
+    const std::string noted = read_page(note, kChinese);
+    EXPECT_NE(noted.find("\n^{*1} 注释从这里开始，"), std::string::npos) << noted;
+}
+
 TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
     // Documented code: lines in a typewriter face of 8 points from x 100, numbered in 7 points
     // set flush right to x 97.2, and the names that a line defines set flush right to x 95, a
