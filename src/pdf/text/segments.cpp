@@ -509,11 +509,10 @@ public:
             segments_.back().text += ' ';
         }
         TextSegment& segment = segments_.back();
-        if (!blank) {
-            const char32_t first = first_character(glyph.text);
-            lone_letter_ = segment.text.empty() && !speck && is_alphabetic(first) &&
-                           glyph.text.size() == to_utf8(first).size();
-        }
+        // The one character that the glyph holds, 0 where it holds several or none.
+        const char32_t first = first_character(glyph.text);
+        const char32_t lone = glyph.text.size() == to_utf8(first).size() ? first : 0;
+        if (!blank) lone_letter_ = segment.text.empty() && !speck && is_alphabetic(lone);
         if (!blank && !speck && inked_ && !cjk_space &&
             is_white_space(last_character(segment.text))) {
             // The space after the first word may part a number or a label from its text.
@@ -531,10 +530,8 @@ public:
             }
         }
         if (!blank && !speck && !inked_) {
-            const char32_t first = first_character(glyph.text);
-            const bool alone = glyph.text.size() == to_utf8(first).size();
-            segment.lead = alone ? first : 0;
-            segment.lead_end = alone ? glyph.end() : NAN;
+            segment.lead = lone;
+            segment.lead_end = lone != 0 ? glyph.end() : NAN;
         }
         segment.text += glyph.text;
         reach_ = std::max(reach_, glyph.end());
