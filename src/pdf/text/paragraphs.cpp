@@ -1585,6 +1585,26 @@ public:
             });
             if (filled != columns.end()) column_edges_[index] = filled->right;
         }
+        // The column that a block too short to show its own measure stands in: the stretch's
+        // running text starts where the column does, rather than where that of the facing pages
+        // does, and so does a line of the block, none of whose lines runs past the column's edge.
+        block_columns_.assign(lines_.size(), 0);
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const Block& block = blocks_[index];
+            if (block.shared || column_right_ == 0) continue;
+            const double size = lines_[index].size;
+            const auto within = std::ranges::find_if(columns, [&](const ColumnMeasure& column) {
+                return std::abs(column_left_ - column.left) <= kStartTolerance * size &&
+                       block.edge <= column.right + kFitTolerance * size &&
+                       std::ranges::any_of(
+                           std::views::iota(block.lines.begin, block.lines.end),
+                           [&](std::size_t other) {
+                               return std::abs(lines_[other].box.x0 - column.left) <=
+                                      kStartTolerance * size;
+                           });
+            });
+            if (within != columns.end()) block_columns_[index] = within->right;
+        }
     }
 
     /// Finds the entries of an index among the lines: an index sets a column of short entries,
@@ -2227,13 +2247,22 @@ private:
     /// than verse, whose longest lines are full. A short line that ends its paragraph, before one
     /// that opens a note with its raised mark or the indented first line of the next paragraph,
     /// is as short there as in verse and tells neither, but for the line at `index` itself,
-    /// whose break is the one in question.
+    /// whose break is the one in question. That line, where its block is too short to show a
+    /// measure of its own, is full only where it fills the column of the document's running text
+    /// that the block stands in, as its longest line may fall well short of it.
     [[nodiscard]] bool among_full_lines(std::size_t index) const {
         const Stretch block = block_around(index);
+        const double column = index < block_columns_.size() ? block_columns_[index] : 0;
+        const bool others_full = std::ranges::any_of(
+            std::views::iota(block.begin, block.end),
+            [&](std::size_t other) { return other != index && is_full(other); });
+        const bool fills_its_column =
+            column == 0 || others_full ||
+            is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr, column);
         std::size_t full = 0;
         std::size_t telling = 0;
         for (std::size_t other = block.begin; other < block.end; ++other) {
-            if (is_full(other)) {
+            if (is_full(other) && (other != index || fills_its_column)) {
                 ++full;
             } else if (other != index && other + 1 < block.end &&
                        (opens_note(lines_[other + 1].text) || ends_before_indent(other, block))) {
@@ -2526,6 +2555,10 @@ private:
     /// paragraph is too short to show its own measure, 0 where it fills none; empty until
     /// `measure_against` is asked.
     std::vector<double> column_edges_;
+    /// The edge of the column of the document's running text that the block of each line stands
+    /// in, where the block is too short to show its own measure, 0 where it stands in none;
+    /// empty until `measure_against` is asked.
+    std::vector<double> block_columns_;
     /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
     std::vector<bool> entries_;
 };

@@ -2776,6 +2776,25 @@ TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDoc
             "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天云彩\n那河畔的金柳\n是夕阳中的新娘");
 }
 
+TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMeasure) {
+    // Pages of running Chinese set full from x = 20 to 248; on the last, under a paragraph, a
+    // heading, a paragraph's indented line that ends with a colon well short of that measure,
+    // and a translator's note in brackets at the margin. The indented line is the longest of its
+    // block of three, which is too short to show a measure of its own: it ends its paragraph.
+    const std::vector<std::u32string_view> text = {
+        U"一段文字印在纸上时每一行都排到页边为止", U"手写的时候可以按照新的宽度重新排列而不",
+        U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"};
+    const std::string text_read =
+        "一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列而不必照着印刷的样"
+        "子一行一行地抄下来这样写出来的文字才好看。";
+    std::vector<std::u32string_view> last = text;
+    last.insert(last.end(), {U"", U"怎样画出函数图？", U"\u3000\u3000以下例子用两种方法标出：",
+                             U"（译者注：上图方法一。）"});
+    EXPECT_EQ(read_chinese_pages({chinese_lines(text), chinese_lines(text), chinese_lines(last)}),
+              text_read + "\n\n" + text_read + "\n\n" + text_read +
+                  "\n怎样画出函数图？\n以下例子用两种方法标出：\n（译者注：上图方法一。）");
+}
+
 TEST(PdfParagraphs, AChineseSentenceRunsOnFromOnePageIntoTheNext) {
     // Pages with a running head and a number at the foot about Chinese set full from x = 20 to
     // 248, nineteen characters a line.
