@@ -2793,6 +2793,14 @@ TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMea
     EXPECT_EQ(read_chinese_pages({chinese_lines(text), chinese_lines(text), chinese_lines(last)}),
               text_read + "\n\n" + text_read + "\n\n" + text_read +
                   "\n怎样画出函数图？\n以下例子用两种方法标出：\n（译者注：上图方法一。）");
+    // A summary set narrower than the text, two lines ending together before a short last one,
+    // shows its own measure: its first line runs on though it falls short of the page's.
+    std::vector<std::u32string_view> narrow = text;
+    narrow.insert(narrow.end(), {U"", U"摘要排得比正文窄一些每一行只排十五",
+                                 U"个字所以它的每一行都比正文的行短一", U"些。"});
+    EXPECT_EQ(read_chinese_pages({chinese_lines(text), chinese_lines(text), chinese_lines(narrow)}),
+              text_read + "\n\n" + text_read + "\n\n" + text_read +
+                  "\n摘要排得比正文窄一些每一行只排十五个字所以它的每一行都比正文的行短一些。");
 }
 
 TEST(PdfParagraphs, AChineseSentenceRunsOnFromOnePageIntoTheNext) {
