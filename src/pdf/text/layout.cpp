@@ -94,12 +94,13 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                 notes_apart.push_back(true);
             }
             // The numbers of the lines are read after them, apart from the text, as the page's
-            // number is.
+            // number is, and the notes beside them before them, as the margin's are.
             Segments text = stretch.subspan(notes);
-            std::size_t numbers = layout::move_line_numbers(text);
+            auto [line_notes, numbers] = layout::move_line_numbers(text);
             if (numbers == 0) {
                 if (std::optional<layout::PartedLineNumbers> found =
                         layout::part_line_numbers(text)) {
+                    line_notes = found->notes;
                     numbers = found->numbers;
                     text = parted.emplace_back(std::move(found->segments));
                 } else if (std::optional<std::vector<TextSegment>> joined =
@@ -110,6 +111,12 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                 } else {
                     numbers = layout::move_lone_numbers(text);
                 }
+            }
+            if (line_notes > 0) {
+                stretches.push_back(text.first(line_notes));
+                aside.push_back(false);
+                notes_apart.push_back(true);
+                text = text.subspan(line_notes);
             }
             stretches.push_back(text.first(text.size() - numbers));
             aside.push_back(false);

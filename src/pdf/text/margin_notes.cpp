@@ -404,7 +404,7 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
         // Each number that the column takes, by its baseline and where it starts: the others are
         // words of their lines, and stay there.
         std::vector<TextSegment> trial = with_numbers_parted(stretch, leading, at_edge);
-        const std::size_t found = move_line_numbers(trial);
+        const std::size_t found = move_line_numbers(trial).numbers;
         if (found == 0) continue;
         std::vector<std::pair<std::size_t, double>> taken;
         for (const TextSegment& number : std::span(trial).last(found))
@@ -422,8 +422,10 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
                                                taken,
                                                std::pair(segment.group, number_start(segment)));
                                 }),
-            0};
-        parted.numbers = move_line_numbers(parted.segments);
+            0, 0};
+        const MovedLineNumbers moved = move_line_numbers(parted.segments);
+        parted.notes = moved.notes;
+        parted.numbers = moved.numbers;
         return parted;
     }
     return std::nullopt;
@@ -1243,7 +1245,7 @@ std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved
 
 }  // namespace
 
-std::size_t move_line_numbers(Segments stretch) {
+MovedLineNumbers move_line_numbers(Segments stretch) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
     std::vector<std::size_t> line_of;
     for (std::size_t line = 0; line < lines.size(); ++line)
@@ -1418,14 +1420,26 @@ std::size_t move_line_numbers(Segments stretch) {
         std::ranges::sort(moved);
         moved.erase(std::ranges::unique(moved).begin(), moved.end());
     }
-    if (moved.empty()) return 0;
-    // A few figures in the right margin stand apart too, beside a column of numbers in the left.
-    if (!right_tried) {
-        std::ranges::copy(numbers_within_paragraphs(stretch, lines, false),
-                          std::back_inserter(moved));
-        std::ranges::sort(moved);
+    if (moved.empty()) return {};
+    // A few figures in the right margin, beside a column of numbers in the left, are notes on
+    // their lines, as a date beside the passage it dates: they go before the text, as the notes
+    // of a margin do, and the numbers after it.
+    const std::vector<std::size_t> notes =
+        right_tried ? std::vector<std::size_t>() : numbers_within_paragraphs(stretch, lines, false);
+    std::vector<int> place(stretch.size(), 1);
+    for (const std::size_t index : notes)
+        place[index] = 0;
+    for (const std::size_t index : moved)
+        place[index] = 2;
+    std::vector<TextSegment> ordered;
+    ordered.reserve(stretch.size());
+    for (const int part : {0, 1, 2}) {
+        for (std::size_t index = 0; index < stretch.size(); ++index) {
+            if (place[index] == part) ordered.push_back(std::move(stretch[index]));
+        }
     }
-    return move_after_text(stretch, moved);
+    std::ranges::move(ordered, stretch.begin());
+    return {.notes = notes.size(), .numbers = moved.size()};
 }
 
 std::size_t move_lone_numbers(Segments stretch) {

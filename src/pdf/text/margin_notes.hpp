@@ -36,7 +36,17 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page);
 /// line, aligned at one edge, and count up with the lines, on every line or every few, most of
 /// them beside a line of prose that ends together with others, as justified lines do. The
 /// numbers of verse, on every line or every few, stay with their lines.
-std::size_t move_line_numbers(Segments stretch);
+///
+/// Beside a column of numbers in the left margin, the few figures in the right margin that
+/// `move_lone_numbers` would take are notes on their lines, as dates, and go to the stretch's
+/// front, where the notes of a margin are read.
+struct MovedLineNumbers {
+    /// The notes at the stretch's front.
+    std::size_t notes = 0;
+    /// The numbers at its end.
+    std::size_t numbers = 0;
+};
+MovedLineNumbers move_line_numbers(Segments stretch);
 
 /// Moves to a stretch's end, as `move_line_numbers` does, the few numbers in smaller type that
 /// stand in a margin beside lines within a paragraph, each a gutter clear of its line, which
@@ -50,6 +60,8 @@ std::size_t move_lone_numbers(Segments stretch);
 struct PartedLineNumbers {
     std::vector<TextSegment> segments;
     std::size_t numbers;
+    /// The notes beside the lines at its front, as `move_line_numbers` moves them.
+    std::size_t notes = 0;
 };
 
 /// Parts the numbers of a stretch's lines that are set so close before their text that they

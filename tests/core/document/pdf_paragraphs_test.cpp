@@ -4145,6 +4145,49 @@ TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     EXPECT_EQ(page(0, 3), "3 " + whole);
 }
 
+TEST(PdfParagraphs, AFigureInTheRightMarginBesideNumberedLinesIsReadAsANote) {
+    // An edition numbers every third line in the left margin and dates a passage in the right:
+    // the date is a note on its line, read before the passage as the margin's notes are, and
+    // not one more number among the line numbers after it.
+    const std::vector<std::string> lines = {
+        "Aenean condimentum, leo vitae convallis porta, in",
+        "iaculis nulla ligula vitae quam. Fusce at vehicula",
+        "Maecenas scelerisque non est non luctus. Aliquam",
+        "erat volutpat, donec fermentum mauris sit amet",
+        "nulla semper lacinia anno domini superius dicto",
+        "praefertur, quod in carta nostra continetur et in",
+        "libro vitae scriptum est, sicut in priore parte",
+        "legitur apud fratres qui in claustro morantur",
+        "usque ad diem hodiernum.",
+    };
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const std::string& text = lines[line];
+        const double y = 180 - kLineStep * static_cast<double>(line);
+        const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+        const double spacing =
+            line + 1 == lines.size() ? 0 : (260 - helvetica_width(text)) / spaces;
+        if (line + 1 < lines.size()) {
+            EXPECT_GT(spacing, 0) << text;
+        }
+        content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+        if (line % 3 == 2) {
+            const std::string figures = std::to_string(line + 1);
+            content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+        }
+        if (line == 4) content += show(372, y, "1254", 7);
+    }
+    EXPECT_EQ(
+        read_courier_pages({content}, "/MediaBox [0 0 420 200]"),
+        "1254\n\n"
+        "Aenean condimentum, leo vitae convallis porta, in iaculis nulla ligula vitae quam. "
+        "Fusce at vehicula Maecenas scelerisque non est non luctus. Aliquam erat volutpat, "
+        "donec fermentum mauris sit amet nulla semper lacinia anno domini superius dicto "
+        "praefertur, quod in carta nostra continetur et in libro vitae scriptum est, sicut in "
+        "priore parte legitur apud fratres qui in claustro morantur usque ad diem "
+        "hodiernum.\n\n3\n6\n9");
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
