@@ -4103,6 +4103,26 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+/// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
+/// but the last spread to end at 360, with what `beside(line, baseline)` shows beside each.
+std::string justified_block(std::span<const std::string> lines,
+                            const std::function<std::string(std::size_t, double)>& beside) {
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const std::string& text = lines[line];
+        const double y = 180 - kLineStep * static_cast<double>(line);
+        const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+        const double spacing =
+            line + 1 == lines.size() ? 0 : (260 - helvetica_width(text)) / spaces;
+        if (line + 1 < lines.size()) {
+            EXPECT_GT(spacing, 0) << text;
+        }
+        content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+        content += beside(line, y);
+    }
+    return content;
+}
+
 TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     // An edition numbers every fifth line in small figures in the margin, so that the last lines
     // of a chapter, on a page of their own, show one number or two, and dates a line in the
@@ -4116,23 +4136,13 @@ TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
         "Donec fermentum mauris sit amet nulla semper lacinia.",
     };
     const auto page = [&](std::size_t numbered, int number, bool left = true) {
-        std::string content;
-        for (std::size_t line = 0; line < lines.size(); ++line) {
-            const std::string& text = lines[line];
-            const double y = 180 - kLineStep * static_cast<double>(line);
-            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
-            const double spacing =
-                line + 1 == lines.size() ? 0 : (260 - helvetica_width(text)) / spaces;
-            if (line + 1 < lines.size()) {
-                EXPECT_GT(spacing, 0) << text;
-            }
-            content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
-            if (line == numbered) {
+        const std::string content =
+            justified_block(lines, [&](std::size_t line, double y) -> std::string {
+                if (line != numbered) return "";
                 const std::string figures = std::to_string(number);
                 const double width = 0.556 * 7 * static_cast<double>(figures.size());
-                content += show(left ? 92 - width : 372, y, figures, 7);
-            }
-        }
+                return show(left ? 92 - width : 372, y, figures, 7);
+            });
         return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
     };
     const std::string whole =
@@ -4160,23 +4170,15 @@ TEST(PdfParagraphs, AFigureInTheRightMarginBesideNumberedLinesIsReadAsANote) {
         "legitur apud fratres qui in claustro morantur",
         "usque ad diem hodiernum.",
     };
-    std::string content;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        const std::string& text = lines[line];
-        const double y = 180 - kLineStep * static_cast<double>(line);
-        const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
-        const double spacing =
-            line + 1 == lines.size() ? 0 : (260 - helvetica_width(text)) / spaces;
-        if (line + 1 < lines.size()) {
-            EXPECT_GT(spacing, 0) << text;
-        }
-        content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing, y, text);
+    const std::string content = justified_block(lines, [](std::size_t line, double y) {
+        std::string beside;
         if (line % 3 == 2) {
             const std::string figures = std::to_string(line + 1);
-            content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+            beside += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
         }
-        if (line == 4) content += show(372, y, "1254", 7);
-    }
+        if (line == 4) beside += show(372, y, "1254", 7);
+        return beside;
+    });
     EXPECT_EQ(
         read_courier_pages({content}, "/MediaBox [0 0 420 200]"),
         "1254\n\n"
