@@ -225,6 +225,16 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
         {"an address centred over a paragraph",
          centred_at(144, 196, address) + lines_at(20, 150, kParagraph),
          join(address, "\n") + "\n" + kJoined},
+        // A title's lines centred one under the other, the last two about as wide, fill no
+        // measure: each is a line of its own.
+        {"a title of three centred lines over a paragraph",
+         centred_at(143, 200, {"The Pushbutton Module"}, 12) +
+             centred_at(143, 184, {"Commands to create buttons of a form"}, 12) +
+             centred_at(143, 168, {"Part of the bundle of the form project"}, 12) +
+             lines_at(20, 140, kParagraph),
+         "The Pushbutton Module\nCommands to create buttons of a form\nPart of the bundle of the "
+         "form project\n" +
+             kJoined},
         // The text runs around a picture whose caption stands beside it, further out than the
         // text's lines reach.
         {"a paragraph beside a caption",
