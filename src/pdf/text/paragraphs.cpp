@@ -148,6 +148,9 @@ struct PrintedLine {
     bool wordy = false;
     /// Whether those are also mostly of letters, unlike the figures of a table.
     bool running = false;
+    /// Whether a space of it stretched out to the measure of the lines around it, as before a
+    /// word too long to break: a line of running text, however few its words.
+    bool stretched = false;
     /// How wide its first and its last word are, from their shares of the line's characters.
     double first_word = 0;
     double last_word = 0;
@@ -807,6 +810,56 @@ bool spans_pair(Segments segments, const TextSegment& first, const TextSegment& 
     });
 }
 
+/// Whether the segment at `at` of `order` and the one before it are the two parts of a line that
+/// a word too long to break left underfull, so that its one space stretched out to the measure:
+/// they are a word each, alone on their baseline, in one size, and start and end where a line of
+/// running text in one segment in step above or below them does, as the lines of a justified
+/// paragraph do, and the first word of the line under them would not have fitted into the space.
+/// The cells of a table have cells or short lines on the baselines around them, and a term or a
+/// value set out to the edge leaves room there for the next line's first word.
+bool stretched_to_measure(const std::vector<const TextSegment*>& order, std::size_t at) {
+    if (at == 0) return false;
+    const TextSegment& first = *order[at - 1];
+    const TextSegment& second = *order[at];
+    const auto alone = [&](std::size_t index) {
+        const std::uint64_t group = order[index]->group;
+        return !(index > 0 && order[index - 1]->group == group) &&
+               !(index + 1 < order.size() && order[index + 1]->group == group);
+    };
+    const double size = first.size;
+    // TeX stretches every space of a line alike: a part with spaces of its own no wider than a
+    // word's is a cell, a comment beside code or a word of a gloss.
+    const auto spaced = [](const TextSegment& part) {
+        return trim(part.text).find(' ') != std::string_view::npos;
+    };
+    const auto of_size = [&](const TextSegment& other) {
+        return std::abs(other.size - size) <= kSizeToleranceInParagraph * size;
+    };
+    if ((at >= 2 && order[at - 2]->group == first.group) ||
+        (at + 1 < order.size() && order[at + 1]->group == first.group) || !of_size(second) ||
+        !has_word(first.text) || !has_word(second.text) || spaced(first) || spaced(second)) {
+        return false;
+    }
+    const auto spans = [&](std::size_t index) {
+        const TextSegment& line = *order[index];
+        const double step = std::abs(baseline_of(line) - baseline_of(first));
+        return alone(index) && of_size(line) && words_of(line.text).running && step > 0 &&
+               step <= kMaxLineStep * size &&
+               std::abs(line.box.x0 - first.box.x0) <= kStartTolerance * size &&
+               std::abs(line.box.x1 - second.box.x1) <= kStartTolerance * size;
+    };
+    if (at + 1 == order.size()) return false;
+    const TextSegment& under = *order[at + 1];
+    const double step = baseline_of(under) - baseline_of(first);
+    const double first_word =
+        (std::isnan(under.first_word_end) ? under.box.x1 : under.first_word_end) - under.box.x0;
+    if (step <= 0 || step > kMaxLineStep * size ||
+        first_word + kWordSpace * size <= second.box.x0 - first.box.x1) {
+        return false;
+    }
+    return (at >= 2 && spans(at - 2)) || spans(at + 1);
+}
+
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
@@ -816,9 +869,12 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     for (std::size_t index = 0; index < margin.order.size(); ++index) {
         const TextSegment& segment = *margin.order[index];
         const std::string_view words = trim(segment.text);
-        const bool same_line =
-            previous && previous->group == segment.group && !after_name &&
-            segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
+        const bool on_baseline = previous && previous->group == segment.group && !after_name;
+        const bool within_line =
+            on_baseline && segment.box.x0 - previous->box.x1 <= kMaxGapWithinLine * segment.size;
+        const bool stretched =
+            on_baseline && !within_line && stretched_to_measure(margin.order, index);
+        const bool same_line = within_line || stretched;
         if (same_line) {
             PrintedLine& line = lines.back();
             // The label of an item, as "[27]" before an entry of a list of references, may
@@ -828,8 +884,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             const bool leader = !line.cells && leads_to_page(line.text, words);
             line.cells_before_last = line.cells;
             line.page_apart = leader;
-            const bool after_word =
-                !line.cells && !line.label_apart && line.text.find(' ') == std::string::npos;
+            const bool after_word = !stretched && !line.cells && !line.label_apart &&
+                                    line.text.find(' ') == std::string::npos;
             if (after_word) {
                 line.label_end = segment.box.x0;
                 line.label_apart = true;
@@ -881,10 +937,11 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // too, is one of them, and no cell of a table starts after it.
             const double gap = segment.box.x0 - previous->box.x1;
             const double within = kWordGap * segment.size;
-            const bool spread = previous->widest_word_space > 0 &&
-                                gap <= previous->widest_word_space + within &&
-                                gap <= previous->last_word_space + within;
+            const bool spread = stretched || (previous->widest_word_space > 0 &&
+                                              gap <= previous->widest_word_space + within &&
+                                              gap <= previous->last_word_space + within);
             line.cells = line.cells || !(label || leader || spread);
+            line.stretched = line.stretched || stretched;
             if (line.parts == 1) {
                 line.second_start = segment.box.x0;
                 line.second_word_starts = segment.word_starts;
@@ -1060,7 +1117,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         line.plain = line.proportional && !line.cells;
         const LineWords words = words_of(line.text);
         line.wordy = line.plain && words.wordy;
-        line.running = line.plain && words.running;
+        line.running = line.plain && (words.running || line.stretched);
         // The width of the first word is told from its share of the line's characters.
         const double width = line.box.x1 - line.box.x0;
         line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;

@@ -384,6 +384,10 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     });
     justified.content += courier(20, 104, full_line);
     justified.lines.push_back(full_line);
+    // The first pair, under a full line and over a word too long for its space, spans the
+    // measure as one line whose space stretched.
+    justified.lines[1] += " " + justified.lines[2];
+    justified.lines.erase(justified.lines.begin() + 2);
 
     // A letter's address at the right above the text at the left is read from the top.
     const Column sender{"sender", 170, 180, 4};

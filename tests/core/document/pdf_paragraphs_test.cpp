@@ -4870,6 +4870,32 @@ TEST(PdfParagraphs, CommentaryBetweenNumberedLinesOfCodeRunsOnFromALineOfLongWor
     }
 }
 
+TEST(PdfParagraphs, AWordSetFarOutOnALineThatItsSpacesStretchToTheMeasureStaysOnIt) {
+    // Words too long to break leave a line underfull, and its one space stretches out to the
+    // measure of the lines around it: the word set apart, at its start or at its end, is still
+    // one line with it. A word set out to the edge where the next line's first word would have
+    // fitted is a cell or a value.
+    const std::string word = "Supercalifragilisticexpialidociousness";
+    const std::string under = "Incomprehensibilities run on into one another, so that a";
+    const double right = 20 + helvetica_width(kParagraph[1]);
+    const std::vector<ReadCase> cases = {
+        {"a word at the start",
+         show(20, 180, kParagraph[0]) + show(20, 168, "with") +
+             show(right - helvetica_width(word), 168, word) + show(20, 156, under),
+         kParagraph[0] + " with " + word + " " + under},
+        {"a word at the end",
+         show(20, 180, kParagraph[0]) + show(20, 168, word + ".") +
+             show(right - helvetica_width("The"), 168, "The") + show(20, 156, under),
+         kParagraph[0] + " " + word + ". The " + under},
+        {"room for the next line's first word",
+         show(20, 180, kParagraph[0]) + show(20, 168, word + ".") +
+             show(right - helvetica_width("The"), 168, "The") + show(20, 156, kParagraph[1]),
+         kParagraph[0] + " " + word + ".\nThe\n" + kParagraph[1]},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read(content), expected) << name;
+}
+
 TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRunsOn) {
     // A manual justified from x = 20 to 320 writes a command with its arguments in a typewriter
     // face inside a sentence; no space lets the line break in them, so the printer cuts them
