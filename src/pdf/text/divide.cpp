@@ -742,10 +742,27 @@ bool parts_at(Segments row, const Channel& gap) {
 /// as many cells a gutter apart, one on each baseline, each cell set in the column of the one
 /// above it, whose columns the page would otherwise read one after the other. Its columns share
 /// their baselines as columns of text may, but it is read row by row. A table under the columns
-/// of a page that part where its columns do goes with them.
+/// of a page that part where its columns do goes with them. A header row of fewer cells, as one
+/// whose corner cell is empty, goes with the table where each of its cells stands over a column.
 std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet) {
     const std::vector<Stretch> rows = runs_of(segments, group_of);
     const double size = common_size(segments);
+    const auto heads = [&](const Stretch& head, const Stretch& row) {
+        const Segments upper = head.of(segments);
+        const Segments cells = row.of(segments);
+        if (upper.size() >= cells.size() || !is_row_of_cells(upper) ||
+            baseline_of(cells.front()) - baseline_of(upper.front()) > kMaxLineStep * size) {
+            return false;
+        }
+        std::size_t column = 0;
+        for (const TextSegment& cell : upper) {
+            while (column < cells.size() && !in_column_of(cell, cells[column], size))
+                ++column;
+            if (column == cells.size()) return false;
+            ++column;
+        }
+        return true;
+    };
     const auto goes_on = [&](const Stretch& above, const Stretch& row) {
         const Segments upper = above.of(segments);
         const Segments cells = row.of(segments);
@@ -757,9 +774,12 @@ std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet)
         }
         return true;
     };
-    const auto is_table = [&](std::size_t first, std::size_t last) {
+    const auto is_table = [&](std::size_t first, std::size_t last) -> std::optional<std::size_t> {
         const auto table = std::span(rows).subspan(first, last - first);
-        if (table.size() < kMinColumnLines || are_text_columns(segments, table, size)) return false;
+        const bool headed = first > 0 && heads(rows[first - 1], rows[first]);
+        const std::size_t top = headed ? first - 1 : first;
+        if (table.size() < kMinColumnLines || are_text_columns(segments, table, size))
+            return std::nullopt;
         const Stretch whole{table.front().begin, table.back().end};
         const Segments cells = whole.of(segments);
         const std::size_t count = table.front().end - table.front().begin;
@@ -771,10 +791,10 @@ std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet)
                 gap.from = std::max(gap.from, segments[row.begin + column].box.x1);
                 gap.to = std::min(gap.to, segments[row.begin + column + 1].box.x0);
             }
-            if ((first > 0 && parts_at(rows[first - 1].of(segments), gap)) ||
+            if ((top > 0 && parts_at(rows[top - 1].of(segments), gap)) ||
                 (last < rows.size() && parts_at(rows[last].of(segments), gap)) ||
                 is_ruled_across(cells, gap.middle(), sheet.rules)) {
-                return false;
+                return std::nullopt;
             }
             gaps.push_back(gap);
         }
@@ -796,11 +816,12 @@ std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet)
                            gaps, [&](const Channel& gap) { return runs_over(line, gap); });
             });
         };
-        if ((first > 0 && goes_on_in_a_column(rows[first - 1], table.front())) ||
+        if ((top > 0 && goes_on_in_a_column(rows[top - 1], rows[top])) ||
             (last < rows.size() && goes_on_in_a_column(rows[last], table.back()))) {
-            return false;
+            return std::nullopt;
         }
-        return detect_columns(cells, sheet).has_value();
+        if (!detect_columns(cells, sheet)) return std::nullopt;
+        return top;
     };
     for (std::size_t first = 0; first < rows.size();) {
         if (!is_row_of_cells(rows[first].of(segments))) {
@@ -810,7 +831,8 @@ std::optional<Stretch> find_table_of_rows(Segments segments, const Sheet& sheet)
         std::size_t last = first + 1;
         while (last < rows.size() && goes_on(rows[last - 1], rows[last]))
             ++last;
-        if (is_table(first, last)) return Stretch{rows[first].begin, rows[last - 1].end};
+        if (const auto top = is_table(first, last))
+            return Stretch{rows[*top].begin, rows[last - 1].end};
         first = last;
     }
     return std::nullopt;

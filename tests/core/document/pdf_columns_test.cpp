@@ -985,6 +985,11 @@ TEST(PdfColumns, ATableWithoutRulesAtTheTextsStepIsReadByRows) {
         three.push_back({row[0], row[1], row[2]});
     EXPECT_TRUE(
         reads_rows(read(rows_at_the_step(three, starts), "/MediaBox [0 0 400 200]"), three));
+    // A header whose corner cell is empty, its cells over the columns of the rows under it.
+    std::vector<std::vector<std::string>> cornered = table;
+    cornered[0][0].clear();
+    EXPECT_TRUE(
+        reads_rows(read(rows_at_the_step(cornered, starts), "/MediaBox [0 0 400 200]"), cornered));
     // A cell whose text goes on under its row is read whole, its lines one after the other.
     std::vector<std::vector<std::string>> wrapped = table;
     wrapped[3][1] = "with an assign-";
