@@ -206,9 +206,10 @@ std::vector<std::pair<std::int32_t, double>> measure_starts(const std::vector<Gr
 
 /// Whether `run`, a run of `own_group` that would lead `next`, is the second line of a name in
 /// the margin: it stands wholly before where the page's lines start, further from `next` than a
-/// space between words, and under the name's first line, which the margin sets on the baseline of
-/// a line of the text, so that the lines of the name fall between those of the text. The mark of
-/// a note hung out in the margin stands over its note alone.
+/// space between words, and under the name's first line, in the name's own size, which the margin
+/// sets on the baseline of a line of the text, so that the lines of the name fall between those
+/// of the text. The mark of a note hung out in the margin stands over its note alone, or under
+/// margin text of another size.
 bool in_margin(const ScriptLines& lines, std::size_t own_group, std::span<const PdfGlyph> run,
                const PdfGlyph& next) {
     const auto start = std::ranges::find(lines.measure_starts, run.front().angle,
@@ -220,7 +221,8 @@ bool in_margin(const ScriptLines& lines, std::size_t own_group, std::span<const 
     const Group& above = lines.groups[own_group - 1];
     const auto over_run = [&](const PdfGlyph& glyph) {
         return !is_blank(glyph.text) && glyph.end() <= start->second &&
-               glyph.along < run.back().end() && glyph.end() > run.front().along;
+               glyph.along < run.back().end() && glyph.end() > run.front().along &&
+               std::abs(glyph.size - run.front().size) <= kOneSize * run.front().size;
     };
     return above.front().angle == run.front().angle && std::ranges::any_of(above, over_run) &&
            above.back().end() > start->second;

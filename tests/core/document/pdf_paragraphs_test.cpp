@@ -1688,6 +1688,14 @@ TEST(PdfParagraphs, ANameSetUnderAnotherInTheMarginIsNoScriptOfTheLineBesideIt) 
                              chinese(358, U"到这里结束。");
     const std::string noted = read_page(note, kChinese);
     EXPECT_NE(noted.find("\n^{*1} 注释从这里开始，"), std::string::npos) << noted;
+    // So does one hung under a name in the margin: the mark is set in its own smaller size, not
+    // in the name's face as the name's second line would be.
+    const std::string under_name =
+        chinese(400, U"这是上一段的文字，它在这一行结束。") + name(386, "tablenotes", 8) +
+        chinese(386, U"重新定义表格注释的环境，这一行结束。") + name(374.5, "*1", 6) +
+        chinese(372, U"注释从这里开始，") + chinese(358, U"到这里结束。");
+    const std::string noted_under = read_page(under_name, kChinese);
+    EXPECT_NE(noted_under.find("\n^{*1} 注释从这里开始，"), std::string::npos) << noted_under;
 }
 
 TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
