@@ -224,8 +224,14 @@ bool in_margin(const ScriptLines& lines, std::size_t own_group, std::span<const 
                glyph.along < run.back().end() && glyph.end() > run.front().along &&
                std::abs(glyph.size - run.front().size) <= kOneSize * run.front().size;
     };
-    return above.front().angle == run.front().angle && std::ranges::any_of(above, over_run) &&
-           above.back().end() > start->second;
+    if (above.front().angle != run.front().angle || above.back().end() <= start->second)
+        return false;
+    // Only the glyphs that start along the run, and the one just before them, can stand over it,
+    // so that a baseline is not walked again for each run of the line under it.
+    auto first = std::ranges::upper_bound(above, run.front().along, {}, &PdfGlyph::along);
+    if (first != above.begin()) --first;
+    const auto last = std::ranges::lower_bound(above, run.back().end(), {}, &PdfGlyph::along);
+    return std::any_of(first, std::max(first, last), over_run);
 }
 
 /// The text that a run of `own_group` with no base stands just before, as the number that starts

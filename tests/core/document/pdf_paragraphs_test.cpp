@@ -1698,6 +1698,31 @@ TEST(PdfParagraphs, ANameSetUnderAnotherInTheMarginIsNoScriptOfTheLineBesideIt) 
     EXPECT_NE(noted_under.find("\n^{*1} 注释从这里开始，"), std::string::npos) << noted_under;
 }
 
+TEST(PdfParagraphs, ThousandsOfRunsInTheMarginUnderALongMarginLineReadInTime) {
+    // 3,000 raised letters set apart in the margin of a wide page, each before the text of the
+    // line under them, below a baseline that holds 206,000 small letters in the margin, beyond
+    // the runs, before its text: whether margin text stands over a run is asked of the few letters
+    // above it, not of the whole baseline again for each run, which held the reader past its time.
+    constexpr std::size_t kRuns = 3'000;
+    std::string content = "BT /C 2 Tf 50000 480 Td (" + repeated("a", 206'000) + ") Tj ET\n";
+    for (std::size_t run = 0; run < kRuns; ++run)
+        content += fmt::format("BT /C 7 Tf {} 470.5 Td (b) Tj ET\n", 16 * run);
+    for (const auto& [y, text] : {std::pair{500, "The first line of the text starts here."},
+                                  {480, "This line reaches the text."},
+                                  {468, "The next line of the text."},
+                                  {456, "Another line of the text."},
+                                  {444, "And one more line of it."}}) {
+        content += fmt::format("BT /C 10 Tf 300000 {} Td ({}) Tj ET\n", y, text);
+    }
+    const TestPdf pdf{.pages = {content},
+                      .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                      .page_entries = "/MediaBox [0 0 400000 1000]"};
+    ResourceLimits limits = kDocumentLimits;
+    limits.max_text_chars = 1'000'000;
+    const std::string text = summary(document::import_text("test.pdf", pdf.bytes(), limits));
+    EXPECT_NE(text.find("The next line of the text."), std::string::npos) << text.substr(0, 300);
+}
+
 TEST(PdfParagraphs, ANameInTheMarginThatReachesOverALineNumberIsReadWhole) {
     // Documented code: lines in a typewriter face of 8 points from x 100, numbered in 7 points
     // set flush right to x 97.2, and the names that a line defines set flush right to x 95, a
