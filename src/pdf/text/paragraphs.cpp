@@ -1280,6 +1280,8 @@ constexpr std::string_view kFurniture = "running head or footer";
 constexpr std::string_view kFootNotes = "notes at the foot";
 constexpr std::string_view kPastFloat = "past a figure or a table";
 constexpr std::string_view kNoteGoesOn = "note goes on over the turn";
+constexpr std::string_view kNoteWordGoesOn = "word of a note goes on";
+
 /// How much narrower than the widest of the spaces of the other lines of its block those of a
 /// line that a word runs over are, at most: TeX may shrink them by a third before it lets the
 /// word run over, where a ragged line keeps them as its font has them.
@@ -1382,6 +1384,27 @@ public:
     }
 
     [[nodiscard]] bool runs_on(std::size_t index) const { return decide(index).joined; }
+
+    /// As `decide`, for the notes of a margin read apart from their text: a note's word broken
+    /// at a hyphen after a letter goes on on the note's next line, from a letter of either case
+    /// as a command's name does, right under it in its size and flush with it on one side, as
+    /// a note set flush right or left is.
+    [[nodiscard]] BreakDecision decide_note(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const PrintedLine& next = lines_[index + 1];
+        const std::string_view text = line.text;
+        const bool cut = text.size() > 1 && text.ends_with('-') &&
+                         is_alphabetic(decode_before(text, text.size() - 1).code_point) &&
+                         is_alphabetic(decode_at(next.text, 0).code_point);
+        const double tolerance = kStartTolerance * line.size;
+        const double step = step_after(index);
+        if (cut && same_size(line, next) && step > 0 && step <= kMaxLineStep &&
+            (std::abs(line.box.x0 - next.box.x0) <= tolerance ||
+             std::abs(line.box.x1 - next.box.x1) <= tolerance)) {
+            return {true, kNoteWordGoesOn};
+        }
+        return decide(index);
+    }
 
     /// What the rules ask of the break after a line: the line, the next one, and what the two
     /// show together.
@@ -3896,8 +3919,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // A line of notes that wait from the line at `first`, whose break before it
                 // `first_rule` names: it runs on into the note before it, or starts another.
                 const auto wait_as_note = [&](std::size_t first, std::string_view first_rule) {
-                    const BreakDecision decision = index > first ? paragraphs.decide(index - 1)
-                                                                 : BreakDecision{false, first_rule};
+                    const BreakDecision decision = index <= first ? BreakDecision{false, first_rule}
+                                                   : stretches[stretch].notes
+                                                       ? paragraphs.decide_note(index - 1)
+                                                       : paragraphs.decide(index - 1);
                     if (decision.joined) {
                         run_into_note(notes.back(), text, decision);
                     } else {

@@ -1572,27 +1572,32 @@ TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
         const char* name;
         double heading_at;
         std::vector<std::string> note;
+        std::string read;
     } cases[] = {
         // The names start out in the margin, where the notes stand, and run into the measure.
-        {"notes of a line", 80, {"new"}},
+        {"notes of a line", 80, {"new"}, "new\n"},
         // Each note a word broken over two lines: more lines of notes than a quarter of the
-        // text's lines.
-        {"notes of two lines", 80, {"presen-", "tation"}},
+        // text's lines. The word is read whole, as in a paragraph.
+        {"notes of two lines", 80, {"presen-", "tation"}, "presentation\n"},
+        // A name broken before a capital keeps its hyphen, as a paragraph's lines do.
+        {"names of two lines",
+         80,
+         {"DeclareBiCaption-", "Separator"},
+         "DeclareBiCaption-Separator\n"},
     };
-    for (const auto& [case_name, heading_at, note_lines] : cases) {
+    for (const auto& [case_name, heading_at, note_lines, read] : cases) {
         std::string page;
         std::string expected_notes;
         std::string expected_text;
         double y = 740;
         for (const std::string& name : names) {
             page += fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", heading_at, y, name);
+            expected_notes += read;
             expected_text += "\n" + name + "\n" + join(lines, " ");
             y -= 20;
             for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
-                if (line >= 1 && line - 1 < note_lines.size()) {
+                if (line >= 1 && line - 1 < note_lines.size())
                     page += note(y, note_lines[line - 1]);
-                    expected_notes += note_lines[line - 1] + "\n";
-                }
                 page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
                                                 : show(127, y, lines[line]);
             }
