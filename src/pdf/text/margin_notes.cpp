@@ -604,15 +604,20 @@ std::optional<Measure> block_measure(Segments page) {
     }
     if (lines.size() < 2 * kMinColumnLines) return std::nullopt;
     // Where most of `of` share the place that `at` gives: the place of the first line that the
-    // most others lie within a tolerance of its size from. The places are sorted once, and the
-    // others of each line found by bisection on both bounds of that tolerance.
-    const auto most_shared = [](const std::vector<const TextSegment*>& of, auto at) {
+    // most others lie within a tolerance of its size from; and the least place that at least a
+    // column's lines share so. The places are sorted once, and the others of each line found by
+    // bisection on both bounds of that tolerance.
+    struct Shared {
+        double most = 0;
+        std::optional<double> least;
+    };
+    const auto shared_places = [](const std::vector<const TextSegment*>& of, auto at) {
         std::vector<double> sorted;
         sorted.reserve(of.size());
         for (const TextSegment* line : of)
             sorted.push_back(at(*line));
         std::ranges::sort(sorted);
-        double best = 0;
+        Shared shared;
         std::ptrdiff_t most = -1;
         for (const TextSegment* line : of) {
             const double place = at(*line);
@@ -625,18 +630,41 @@ std::optional<Measure> block_measure(Segments page) {
             const std::ptrdiff_t sharing = std::max<std::ptrdiff_t>(0, to - from);
             if (sharing > most) {
                 most = sharing;
-                best = place;
+                shared.most = place;
+            }
+            if (sharing >= static_cast<std::ptrdiff_t>(kMinColumnLines) &&
+                (!shared.least || place < *shared.least)) {
+                shared.least = place;
             }
         }
-        return best;
+        return shared;
     };
-    const double text_end = most_shared(lines, [](const TextSegment& line) { return line.box.x1; });
+    const auto x0 = [](const TextSegment& line) { return line.box.x0; };
+    const double text_end =
+        shared_places(lines, [](const TextSegment& line) { return line.box.x1; }).most;
     std::vector<const TextSegment*> filling;
     for (const TextSegment* line : lines) {
         if (line->box.x1 >= text_end - kGutterWidth * line->size) filling.push_back(line);
     }
-    const Measure measure{most_shared(filling, [](const TextSegment& line) { return line.box.x0; }),
-                          text_end};
+    // The block's lines start where the outermost of those that fill it start, as many as a
+    // column's at least: the lines of a description set further in, under its term, fill a
+    // narrower measure within the block's. A line whose text from where most of them start on
+    // stands apart from its first words, as a note or a term set close before its line, starts
+    // no line of the block there.
+    const double most_start = shared_places(filling, x0).most;
+    std::vector<const TextSegment*> led_by_text;
+    for (const TextSegment* line : filling) {
+        const double clearance = kNarrowGutterWidth * line->size;
+        bool set_before = false;
+        for (std::size_t word = 0; word < line->word_starts.size(); ++word) {
+            set_before = set_before || (std::abs(line->word_starts[word] - most_start) <=
+                                            kStartTolerance * line->size &&
+                                        line->word_ends[word] <= most_start - clearance);
+        }
+        if (!set_before) led_by_text.push_back(line);
+    }
+    const std::optional<double> outermost = shared_places(led_by_text, x0).least;
+    const Measure measure{outermost ? std::min(*outermost, most_start) : most_start, text_end};
     if (measure.end <= measure.start) return std::nullopt;
     return measure;
 }
@@ -783,8 +811,15 @@ std::size_t notes_beside_block(Segments page) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
         const bool beside_block = segment.box.y0 >= top && segment.box.y1 <= bottom;
+        // A short note set close before a line further in than the block's start, as before
+        // the lines of a description under its term, runs into no line of the block.
+        const bool before_indented_line =
+            !segment.is_substantial() && index + 1 < page.size() &&
+            page[index + 1].group == segment.group &&
+            page[index + 1].box.x0 > measure.start + kStartTolerance * segment.size &&
+            page[index + 1].box.x0 >= segment.box.x1 + clearance;
         if (beside_block && in_step(segment) && segment.box.x0 < measure.start - clearance &&
-            segment.box.x1 > measure.start) {
+            segment.box.x1 > measure.start && !before_indented_line) {
             into_measure[0].push_back(&segment);
         }
         if (beside_block && segment.box.x0 < measure.end &&

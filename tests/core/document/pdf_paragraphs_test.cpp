@@ -1609,6 +1609,59 @@ TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
     }
 }
 
+TEST(PdfParagraphs, NotesBesideAPageOfDescriptionsSetInAreReadApartFromTheText) {
+    // A manual's page: text justified from x 100 to 480.5 between descriptions of commands set
+    // in, from x 120, whose full lines are the most. Notes stand flush right at x 93, each so
+    // close before its line that it starts the line's text: a word broken over two lines
+    // beside a paragraph of the text, and a word beside the first line of another; a third
+    // stands flush right at x 113, as close before the first line of a description.
+    const std::vector<std::string> description = {
+        "Behaves like the environment for theorems, except that the style of",
+        "its definitions is used for it. In this style, the body of the text",
+        "is set in an upright face, and the head of it in a bold one, so that",
+        "the reader can tell such a definition from a theorem set around it,",
+        "as the other environments of the class are told apart.",
+    };
+    const std::vector<std::string> text = {
+        "The default template for the theorems suppresses their numbers, even if the",
+        "number is available for setting, which it is by default for all the environ-",
+        "ments that the class defines; but if you define one of your own without its",
+        "number, none will be there. The number is shown where the environment is",
+        "defined with one, in the head of the theorem after its name, and a reference",
+        "to it gives the same number.",
+    };
+    const std::vector<std::string> other = {
+        "In the other mode of the class, the theorems are numbered as in any article,",
+        "and by an option of the class they are numbered within each section, which is",
+        "good idea, except for very short articles.",
+    };
+    const auto note = [](double y, std::string_view word, double right = 93) {
+        return margin_name(y, word, right);
+    };
+    double y = 720;
+    std::string page = paragraph_lines(120, 120, 480.5, y, description);
+    y -= 10;
+    page += paragraph_lines(100, 100, 480.5, y, text, [&](std::size_t line, double at) {
+        return line < 2 ? note(at, line == 0 ? "presen-" : "tation") : std::string();
+    });
+    y -= 10;
+    page += paragraph_lines(120, 120, 480.5, y, description);
+    y -= 10;
+    page += paragraph_lines(100, 100, 480.5, y, other, [&](std::size_t line, double at) {
+        return line == 0 ? note(at, "article") : std::string();
+    });
+    y -= 10;
+    page += paragraph_lines(120, 120, 480.5, y, description, [&](std::size_t line, double at) {
+        return line == 0 ? note(at, "article", 113) : std::string();
+    });
+    std::string paragraph = join(text, " ");
+    paragraph.replace(paragraph.find("environ- ments"), 14, "environments");
+    const std::string described = join(description, " ");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "presentation\narticle\n\n" + described + "\n" + paragraph + "\n" + described + "\n" +
+                  join(other, " ") + "\narticle " + described);
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
