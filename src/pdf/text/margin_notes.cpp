@@ -699,7 +699,30 @@ std::size_t notes_beside_block(Segments page) {
             continue;
         }
         block.push_back(&segment);
-        const bool wide = segment.box.x1 - segment.box.x0 > kMaxNoteShare * width;
+    }
+    // A line short of the measure alone on its baseline that ends a paragraph, before a
+    // display, a figure or a paragraph set further in or further down, or set further in
+    // itself, as a line of a display or a caption is, shows no more than the lines of a
+    // paragraph do that its block is no table or list: those hold short lines one right under
+    // another at the block's start, or beside one another, as cells or parallel texts do.
+    const auto ends_short_by_rights = [&](std::size_t place) {
+        const TextSegment& line = *block[place];
+        const double slack = kStartTolerance * line.size;
+        const auto beside = [&](std::size_t other) {
+            return other < block.size() && block[other]->group == line.group;
+        };
+        if ((place > 0 && beside(place - 1)) || beside(place + 1)) return false;
+        if (line.box.x0 > measure.start + slack) return true;
+        const std::size_t next = place + 1;
+        if (next == block.size()) return true;
+        const TextSegment& under = *block[next];
+        return under.box.x0 > measure.start + slack ||
+               under.box.y1 - line.box.y1 > kMaxLineStep * under.size;
+    };
+    for (std::size_t place = 0; place < block.size(); ++place) {
+        const TextSegment& segment = *block[place];
+        const bool wide = segment.box.x1 - segment.box.x0 > kMaxNoteShare * width &&
+                          (fills(segment) || !ends_short_by_rights(place));
         lines_in_block += wide;
         full += fills(segment);
         lines_of_code += wide && segment.pitch > 0 && !fills(segment);

@@ -1662,6 +1662,62 @@ TEST(PdfParagraphs, NotesBesideAPageOfDescriptionsSetInAreReadApartFromTheText) 
                   join(other, " ") + "\narticle " + described);
 }
 
+TEST(PdfParagraphs, NotesBesideParagraphsAmongFiguresAreReadApartFromTheirLines) {
+    // A page mostly of figures and displays: paragraphs justified from x 127 to 480.5, captions
+    // and code set in from x 147, and the names of options in the margin, set flush right at
+    // x 116 beside the lines of the paragraphs, one under another: the first so close before
+    // its line that it starts the line's text, the second on a baseline of its own under the
+    // last line of its paragraph. Few of the page's lines fill the measure.
+    const std::vector<std::string> first = {
+        "For all the captions you can give either a margin or a width, and the margin",
+        "holds on both sides of the caption where it is given once, as in",
+    };
+    const std::vector<std::string> second = {
+        "If you give only one amount for the margin, it is used for both the left and",
+        "the right margin, so that a margin of ten points is the same as ten on each",
+        "side. In a document set for both sides the left and right margins are swap-",
+        "ped on the even pages, and to prevent this you can give the option for one side",
+        "as well as the margin.",
+    };
+    const std::vector<std::string> caption = {
+        "Figure 18: White sand beaches and the smoothness of the shell, a sea full",
+        "of what may be, and shops filled with the finest gifts of the whole world,",
+        "where you can play your game of golf on one of the many courses.",
+    };
+    const std::vector<std::string> names = {"margin=", "width=",  "New feature",
+                                            "v3.1",    "oneside", "twoside"};
+    double y = 700;
+    std::string page = show(127, y, "Margins and further options", 12);
+    y -= 20;
+    page += paragraph_lines(127, 127, 480.5, y, first, [&](std::size_t line, double at) {
+        return line == 0 ? margin_name(at, names[0], 120) : margin_name(at - 6, names[1]);
+    });
+    // A line of code in a typewriter face set in, as the text reads it: its command's
+    // backslash is escaped on the page.
+    const auto display = [&](std::string_view option) {
+        page += fmt::format("BT /C 10 Tf 147 {} Td (\\\\setup{{{}}}) Tj ET\n", y, option);
+        y -= kLineStep;
+        return fmt::format("\\setup{{{}}}", option);
+    };
+    std::string code = display("margin=10pt");
+    code += "\n" + display("width=5cm");
+    y -= 4;
+    page += paragraph_lines(127, 127, 480.5, y, second, [&](std::size_t line, double at) {
+        return line < 4 ? margin_name(at, names[2 + line]) : std::string();
+    });
+    std::string swapped = join(second, " ");
+    swapped.replace(swapped.find("swap- ped"), 9, "swapped");
+    std::string figures;
+    for (int figure = 0; figure < 2; ++figure) {
+        y -= 40;
+        figures += "\n" + display("margin={1cm,0cm}") + "\n" + join(caption, " ");
+        page += paragraph_lines(147, 147, 470, y, caption);
+    }
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(names, "\n") + "\n\nMargins and further options\n" + join(first, " ") + "\n" +
+                  code + "\n" + swapped + figures);
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
