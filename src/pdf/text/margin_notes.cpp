@@ -700,18 +700,19 @@ std::size_t notes_beside_block(Segments page) {
         }
         block.push_back(&segment);
     }
-    // A line short of the measure alone on its baseline that ends a paragraph, before a
-    // display, a figure or a paragraph set further in or further down, or set further in
-    // itself, as a line of a display or a caption is, shows no more than the lines of a
-    // paragraph do that its block is no table or list: those hold short lines one right under
-    // another at the block's start, or beside one another, as cells or parallel texts do.
+    // A line of prose short of the measure alone on its baseline that ends a paragraph, before
+    // a display, a figure or a paragraph set further in or further down, or set further in
+    // itself, as a line of a caption is, shows no more than the lines of a paragraph do that its
+    // block is no table or list: those hold short lines one right under another at the block's
+    // start, or beside one another, as cells or parallel texts do. Lines of code are counted
+    // as code, below.
     const auto ends_short_by_rights = [&](std::size_t place) {
         const TextSegment& line = *block[place];
         const double slack = kStartTolerance * line.size;
         const auto beside = [&](std::size_t other) {
             return other < block.size() && block[other]->group == line.group;
         };
-        if ((place > 0 && beside(place - 1)) || beside(place + 1)) return false;
+        if (line.pitch > 0 || (place > 0 && beside(place - 1)) || beside(place + 1)) return false;
         if (line.box.x0 > measure.start + slack) return true;
         const std::size_t next = place + 1;
         if (next == block.size()) return true;
@@ -834,11 +835,11 @@ std::size_t notes_beside_block(Segments page) {
         const TextSegment& segment = page[index];
         const double clearance = kNarrowGutterWidth * segment.size;
         const bool beside_block = segment.box.y0 >= top && segment.box.y1 <= bottom;
-        // A short note set close before a line further in than the block's start, as before
-        // the lines of a description under its term, runs into no line of the block.
+        // A short note set close before a line of text further in than the block's start, as
+        // before the lines of a description under its term, runs into no line of the block.
         const bool before_indented_line =
             !segment.is_substantial() && index + 1 < page.size() &&
-            page[index + 1].group == segment.group &&
+            page[index + 1].group == segment.group && page[index + 1].is_substantial() &&
             page[index + 1].box.x0 > measure.start + kStartTolerance * segment.size &&
             page[index + 1].box.x0 >= segment.box.x1 + clearance;
         if (beside_block && in_step(segment) && segment.box.x0 < measure.start - clearance &&
