@@ -254,6 +254,30 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
             return std::nullopt;
         }
     }
+    // Rows between lines that run across the gutter, each row the next line under the line
+    // above it, are the lines of one text set with a tab, as a listing's with its tags: columns
+    // stand apart from the text across them.
+    const auto first_of_row = [&](std::size_t index) {
+        while (index > 0 && segments[index - 1].group == segments[index].group)
+            --index;
+        return index;
+    };
+    const auto row_crosses = [&](std::size_t first) {
+        for (std::size_t at = first;
+             at < segments.size() && segments[at].group == segments[first].group; ++at) {
+            if (crosses_split(segments[at], *split)) return true;
+        }
+        return false;
+    };
+    if (block.begin > 0 && block.end < segments.size()) {
+        const std::size_t above = first_of_row(block.begin - 1);
+        const std::size_t last = first_of_row(block.end - 1);
+        if (row_crosses(above) && row_crosses(block.end) &&
+            is_next_line(segments[above], segments[block.begin]) &&
+            is_next_line(segments[last], segments[block.end])) {
+            return std::nullopt;
+        }
+    }
     if (block.of(segments).size() == segments.size()) return std::nullopt;
     return block;
 }

@@ -1000,6 +1000,51 @@ TEST(PdfColumns, ATableWithoutRulesAtTheTextsStepIsReadByRows) {
         << text;
 }
 
+TEST(PdfColumns, RowsOfAListingSetWithATabAreReadRowByRow) {
+    // Numbered lines of a listing under a paragraph, some of them a tag and then code at a tab
+    // stop, between lines that run across the tab: the rows are lines of the listing, not two
+    // columns.
+    const std::vector<std::string> above = {"139 <*10pt | 11pt | 12pt>",
+                                            "140 renewcommand{normalsize}{%"};
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"141 <10pt & yoko>", "setfontsize normalsize xpt{15}%"},
+        {"142 <11pt & yoko>", "setfontsize normalsize xipt{15.5}%"},
+        {"143 <12pt & yoko>", "setfontsize normalsize xiipt{16.5}%"},
+        {"144 <10pt & tate>", "setfontsize normalsize xpt{17}%"},
+    };
+    const std::vector<std::string> below = {"145 <*10pt>",
+                                            "146 abovedisplayskip 10pt plus2pt minus5pt",
+                                            "147 abovedisplayshortskip 0pt plus3pt",
+                                            "148 belowdisplayshortskip 6pt plus3pt minus3pt",
+                                            "149 </10pt>",
+                                            "150 belowdisplayskip abovedisplayskip",
+                                            "151 let listi listI}"};
+    const std::vector<std::string> prose = {
+        "The size of the text is set by the command below, which also sets the skips",
+        "around displays, and the parameters of the lists at their top level are set",
+        "by another command, which every size of the class defines the same way. The",
+        "skips are given for each size in turn, and the command is made robust after",
+        "it is defined, so that it may be used in moving arguments as well as in text.",
+    };
+    double y = 290;
+    std::string page;
+    for (const std::string& line : prose) {
+        page += courier(20, y, line);
+        y -= kLineStep;
+    }
+    page += courier_lines(above, y);
+    std::vector<std::string> lines = prose;
+    lines.insert(lines.end(), above.begin(), above.end());
+    for (const auto& [tag, code] : rows) {
+        page += courier(20, y, tag) + courier(140, y, code);
+        lines.push_back(tag + " " + code);
+        y -= kLineStep;
+    }
+    page += courier_lines(below, y);
+    lines.insert(lines.end(), below.begin(), below.end());
+    EXPECT_EQ(read(page, "/MediaBox [0 0 500 300]"), join(lines, "\n"));
+}
+
 TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
     // Lines of columns that share their baselines are columns still: lines that fill their
     // measure, the ragged entries of three columns as wide as one another, as an index's, or the
