@@ -73,6 +73,10 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             whole = named.emplace_back(std::move(*parted));
         const std::size_t page_notes = layout::take_margin_notes(whole);
         const Segments direction = whole.subspan(page_notes);
+        for (const TextSegment& note : whole.first(page_notes)) {
+            const auto line = std::ranges::find(direction, note.group, &TextSegment::group);
+            if (line != direction.end()) line->named = true;
+        }
         std::vector<Segments> divided;
         if (page_notes > 0) divided.push_back(whole.first(page_notes));
         layout::Order order(direction);

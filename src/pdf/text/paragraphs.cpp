@@ -165,6 +165,8 @@ struct PrintedLine {
     /// Whether it opens with a number in smaller type than its text, as a line of a listing, or
     /// is the number of a line of a listing left blank.
     bool numbered = false;
+    /// Whether a note of the margin on its baseline was read apart from it.
+    bool named = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
     /// How many of its segments show a face whose letters all take one width: a letter alone
@@ -976,6 +978,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
                  .numbered = segment.numbered,
+                 .named = segment.named,
                  .proportional = segment.pitch == 0,
                  .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
@@ -2436,6 +2439,17 @@ private:
         return ColumnMeasure{left, edge};
     }
 
+    /// Whether the line of `b` and the next each stand beside a note of their own, as the forms
+    /// of a list of keys beside the names of the keys, in a ragged block whose longest line ends
+    /// well short of the column of the running text, and the first word of the next line would
+    /// have fitted in that column: such lines are ended on purpose, where the lines of prose
+    /// beside a stack of names, or beside a note over two lines, end together at their measure.
+    [[nodiscard]] bool named_apart(const Break& b) const {
+        return b.line.named && b.next.named && column_right_ != 0 && !blocks_[b.index].shared &&
+               blocks_[b.index].edge <= column_right_ - kMaxIndent * b.line.size &&
+               !is_full(b.index, &b.next, column_right_);
+    }
+
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a
     /// program or of commands set in the face of the text: they all start further in than the
     /// running text of the column, and the longest of them ends well short of it.
@@ -2759,7 +2773,8 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // that of the document's running text.
         {kRoomLeft,
          [](const Paragraphs& p, const Break& b) {
-             return apart_if(!p.is_full(b.index) && !p.fills_column(b.index));
+             return apart_if((!p.is_full(b.index) || p.named_apart(b)) &&
+                             !p.fills_column(b.index));
          }},
         // A note opens with its raised mark where the note before it ends: after a sentence or
         // a line that falls short, or before the note's words however full the line, where a

@@ -35,6 +35,9 @@ struct TextSegment {
     /// Whether it opens with a number in smaller type than the text after it, as a listing
     /// numbers its lines, or is the number of a line of such a listing left blank.
     bool numbered = false;
+    /// Whether a note of the margin on its baseline was read apart from it, as the name of a key
+    /// that a manual sets beside each line of the key's forms.
+    bool named = false;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;

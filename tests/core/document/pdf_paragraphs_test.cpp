@@ -1718,6 +1718,57 @@ TEST(PdfParagraphs, NotesBesideParagraphsAmongFiguresAreReadApartFromTheirLines)
                   code + "\n" + swapped + figures);
 }
 
+TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
+    // A manual's keys: text justified from x 150 to 500, then the forms of six keys, one a
+    // line from x 150 and ragged, each beside its name set flush left in the margin at x 40, and
+    // the paragraph that describes them; further down, a stack of two names beside a paragraph
+    // that runs on across them. The first word of the line after each form may not fit
+    // after it within the longest of the forms, but fits in the column.
+    const std::vector<std::string> before = {
+        "The keys below set the appearances of the button, which are",
+        "drawn from forms that the document has stored before under",
+        "their names, and the viewer chooses one of them by what the",
+        "mouse does over the button, as long as it shows them at all.",
+    };
+    const std::vector<std::string> keys = {
+        "normal", "appearance", "over", "rollover-appearance", "down", "down-appearance",
+    };
+    const std::vector<std::string> after = {
+        "These keys set the normal appearance of the button, the one",
+        "that is shown while the mouse hovers over it, and the one shown",
+        "while it is pressed. Each of them takes the name of a form that",
+        "must have been stored before, or the viewer shows nothing.",
+    };
+    const auto name = [](double y, std::string_view text) {
+        return fmt::format("BT /C 9 Tf 40 {} Td ({}) Tj ET\n", y, text);
+    };
+    const std::vector<std::string> stack = {"code_tl", "width_dim"};
+    double y = 700;
+    std::string page = paragraph_lines(150, 150, 500, y, before);
+    y -= 10;
+    std::vector<std::string> forms;
+    for (const std::string& key : keys) {
+        forms.push_back(key + " = <appearance name>");
+        page += name(y, key) + show(150, y, forms.back());
+        y -= kLineStep;
+    }
+    // The paragraphs under the keys, the second beside the stack.
+    std::string text;
+    const std::vector<const std::vector<std::string>*> paragraphs = {&after, &before, &after,
+                                                                     &before, &after};
+    for (std::size_t at = 0; at < paragraphs.size(); ++at) {
+        y -= 10;
+        page +=
+            paragraph_lines(150, 150, 500, y, *paragraphs[at], [&](std::size_t line, double base) {
+                return at == 1 && line < stack.size() ? name(base, stack[line]) : std::string();
+            });
+        text += "\n" + join(*paragraphs[at], " ");
+    }
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(keys, "\n") + "\n" + join(stack, "\n") + "\n\n" + join(before, " ") + "\n" +
+                  join(forms, "\n") + text);
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
