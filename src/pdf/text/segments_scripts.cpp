@@ -836,11 +836,13 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                         first_text_from(groups[other], in_piece[other], run.front().along);
                     if (after && is_large_operator(after->text)) sign_held = after;
                 }
-                const bool limit = smaller && sign_held &&
-                                   holds(*sign_held, run.front().along, end) &&
-                                   is_math_symbol(last_character(sign_held->text)) &&
-                                   reaches_ink_of(*sign_held, lead.across, largest,
-                                                  kMaxLimitGap * sign_held->size);
+                const bool limit =
+                    smaller && sign_held && holds(*sign_held, run.front().along, end) &&
+                    is_math_symbol(last_character(sign_held->text)) &&
+                    reaches_ink_of(
+                        *sign_held, lead.across, largest,
+                        (is_large_operator(sign_held->text) ? kMaxOperatorLimitGap : kMaxLimitGap) *
+                            sign_held->size);
                 // A sign in the text's size that the line's text runs up to and goes on after,
                 // as a root or a sum, whose glyphs stand higher than the letters beside them.
                 const bool sign =

@@ -131,6 +131,12 @@ inline constexpr double kMaxSpaceBesideSign = 0.5;
 /// How far beyond the room of a sign of a line the limit over or under it may stand: TeX sets an
 /// upper limit a fifth of an em over the sign, whose ink ends under the top of the sign's room.
 inline constexpr double kMaxLimitGap = 0.15;
+/// How far beyond the ink of a large operator its limit's room may stand. The extension font
+/// keeps the clearances of its design size, at a smaller text too: an upper limit's baseline a
+/// fifth of an em over the sign, a lower limit's top a sixth of one under it, which the limit's
+/// own room and the measured ink leave near 0.18 em of the text; the room of a line beyond stands
+/// further off.
+inline constexpr double kMaxOperatorLimitGap = 0.3;
 
 // Accents that a font without accented letters sets over or under a letter, as a glyph of their
 // own: "´" over "e" reads "é"

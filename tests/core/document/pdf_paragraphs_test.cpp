@@ -837,6 +837,35 @@ TEST(PdfParagraphs, ASumHungFromItsTopReadsInItsLineWithItsLimitsAsScripts) {
         EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
+TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
+    // The sum of the paragraph above centred on the formula's axis, as a display sets it, its
+    // origin 9.5 units over the baseline and its ink 11.6 down from there. The extension font
+    // keeps the clearances of its own design size under a smaller text: the upper limit's room
+    // stands 1.6 units over the ink, the lower one's 1.75 under it. The last line stands apart
+    // under the display.
+    constexpr double kMiddle = 162;
+    const std::string before_sum = "as in (n-k) ";
+    const double sum = 20 + helvetica_width(before_sum);
+    const std::string after_sum = "u by which a hand that writes them down";
+    const std::string last = "anew where it needs to, and then it ends.";
+    const auto display = [&](const std::string& under, double below) {
+        return show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) +
+               fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", sum, kMiddle + 9.5) +
+               show(sum + (6 - 3.89) / 2, kMiddle + 12.5, "n", 7) + under +
+               show(sum + (6 + 9.53) / 2 + 1.67, kMiddle, after_sum) +
+               show(20, kMiddle - below, last);
+    };
+    const std::string read_as = kParagraph[0] + " as in (n-k) ∑^{n}";
+    const ReadCase cases[] = {
+        {"limits as far off as TeX sets them",
+         display(show(sum + (6 - 9.53) / 2, kMiddle - 9.45, "i=1", 7), 30),
+         read_as + "_{i=1} " + after_sum + "\n" + last},
+    };
+    const std::vector<std::string> objects = root_sign_font("2211");
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_with_sign(content, objects), expected) << name;
+}
+
 TEST(PdfParagraphs, AListingBesideTheDisplayItSetsWithASumAndItsLimitsIsReadSideBySide) {
     // Examples between paragraphs across the page, each its input in a typewriter face on the
     // left and the display it sets on the right, to a step of its own: a line whose sum hangs
