@@ -272,12 +272,27 @@ double leading_script_start(const PdfGlyph& text, std::span<const PdfGlyph> run)
                     std::nextafter(text.along, -std::numeric_limits<double>::infinity()));
 }
 
+/// How far up a script of `base`, a glyph of `line`, stands over it rather than under it: its
+/// baseline, or, for a large operator alone on its baseline, the middle of its ink. A sum of
+/// TeX's fonts set apart hangs from its origin, so that both the scripts at its corners stand
+/// under that; its ink, which reaches far under the origin, starts there.
+double script_over(const Group& line, const PdfGlyph& base) {
+    if (!is_large_operator(base.text) || std::ranges::any_of(line, [&](const PdfGlyph& glyph) {
+            return &glyph != &base && !is_blank(glyph.text) &&
+                   glyph.size > kScriptSize.high * base.size;
+        })) {
+        return base.across;
+    }
+    const bool hangs = base.reach_up <= 0 && base.ink_foot() - base.across > base.size / 2;
+    return ((hangs ? base.across : base.ink_top()) + base.ink_foot()) / 2;
+}
+
 /// A run as one glyph on the baseline of `base`, from `along` to the run's end, whose ink reaches
 /// as far as the run's did. Its braces and the mark before them are the import's notation; what
 /// it holds is the document's, written as it stands.
-PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double along) {
+PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double along, double over) {
     PdfGlyph script = base;
-    script.text = document::as_notation(base.across > run.front().across ? "^{" : "_{");
+    script.text = document::as_notation(run.front().across < over ? "^{" : "_{");
     for (const PdfGlyph& glyph : run) {
         script.text += glyph.text;
         if (!is_blank(glyph.text)) script.reach_over(glyph.ink_top(), glyph.ink_foot());
@@ -891,7 +906,8 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
             if (best->base) {
                 moved.emplace_back(
                     best->group,
-                    as_script(*best->base, run, script_place(groups[best->group], *best->base)));
+                    as_script(*best->base, run, script_place(groups[best->group], *best->base),
+                              best->base->across));
             }
             std::optional<double> after =
                 end_of_word_under(groups[best->group], run.front().along, end);
@@ -953,8 +969,9 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
             if (base && is_script_of(*base->glyph, run.front())) {
                 const double along =
                     before ? base->glyph->end() : leading_script_start(*base->glyph, run);
-                moving.push_back({base->group, as_script(*base->glyph, run, along), *base, !before,
-                                  index, run, true});
+                const double over = script_over(groups[base->group], *base->glyph);
+                moving.push_back({base->group, as_script(*base->glyph, run, along, over), *base,
+                                  !before, index, run, true});
             } else if (base) {
                 for (const PdfGlyph& glyph : run)
                     moving.push_back(

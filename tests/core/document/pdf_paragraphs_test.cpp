@@ -866,6 +866,17 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
         EXPECT_EQ(read_with_sign(content, objects), expected) << name;
 }
 
+TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
+    // A sum set apart between two paragraphs, its ink hanging 11.6 units from its origin, with
+    // its scripts at its corners: both stand under the origin, the upper 2.5 units, the lower
+    // 10.5, on either side of the middle of its ink.
+    const std::string content = show(20, 200, kParagraph[0]) +
+                                "BT /R 10 Tf 100 170 Td <01> Tj ET\n" + show(106, 167.5, "n", 7) +
+                                show(106, 159.5, "k=1", 7) + show(20, 130, kParagraph[2]);
+    EXPECT_EQ(read_with_sign(content, root_sign_font("2211")),
+              kParagraph[0] + "\n∑^{n}_{k=1}\n" + kParagraph[2]);
+}
+
 TEST(PdfParagraphs, AListingBesideTheDisplayItSetsWithASumAndItsLimitsIsReadSideBySide) {
     // Examples between paragraphs across the page, each its input in a typewriter face on the
     // left and the display it sets on the right, to a step of its own: a line whose sum hangs
