@@ -591,6 +591,57 @@ std::optional<Stretch> find_table_across(Segments segments, double split) {
     return std::nullopt;
 }
 
+/// Rows under columns whose baselines mostly keep apart, as an example's input beside what it
+/// typesets, where each row has text on both sides of the gutter, as questions with their answers
+/// beside them: they are read after both columns, row by row. A page number or a short line
+/// under them goes with them, and blank paper sets them apart. Gives their stretch.
+std::optional<Stretch> find_rows_beside_at_foot(Segments segments, double split) {
+    const std::vector<Stretch> rows = runs_of(segments, group_of);
+    const auto beside = [&](const Stretch& row) {
+        const Segments cells = row.of(segments);
+        return cells.front().box.x0 < split && cells.back().box.x0 >= split &&
+               std::ranges::none_of(
+                   cells, [&](const TextSegment& cell) { return crosses_split(cell, split); });
+    };
+    auto foot = rows.rbegin();
+    while (foot != rows.rend() &&
+           std::ranges::none_of(foot->of(segments),
+                                [](const TextSegment& cell) { return cell.is_substantial(); })) {
+        ++foot;
+    }
+    const auto top = std::find_if_not(foot, rows.rend(), beside);
+    if (top - foot < std::ptrdiff_t{kMinRowsBeside} || top == rows.rend()) return std::nullopt;
+    // Fewer than the rows of the columns over them, whose baselines mostly keep apart: those of
+    // two columns of text are mostly shared.
+    const auto above = static_cast<std::size_t>(rows.rend() - top);
+    if (above < 2 * kMinColumnLines || static_cast<std::size_t>(top - foot) >= above ||
+        2 * static_cast<std::size_t>(std::count_if(top, rows.rend(), beside)) > above) {
+        return std::nullopt;
+    }
+    // Their text beyond the gutter starts short of the column there, as answers set beside their
+    // questions do: the lines of two columns of text start at the column's edge or further in.
+    const std::size_t begin = std::prev(top)->begin;
+    double column_start = std::numeric_limits<double>::infinity();
+    for (const TextSegment& line : segments.first(begin)) {
+        if (line.box.x0 >= split) column_start = std::min(column_start, line.box.x0);
+    }
+    const double size = common_size(segments);
+    const bool starts_apart = std::all_of(foot, top, [&](const Stretch& row) {
+        const Segments cells = row.of(segments);
+        const auto beyond = std::ranges::find_if(
+            cells, [&](const TextSegment& cell) { return cell.box.x0 >= split; });
+        return beyond->box.x0 < column_start - kGutterWidth * size;
+    });
+    if (!starts_apart) return std::nullopt;
+    // Set apart from the columns by more blank paper than lies between its own rows.
+    const std::vector<double> clear = clear_heights(segments);
+    double widest = 0;
+    for (auto row = foot; row != std::prev(top); ++row)
+        widest = std::max(widest, clear[row->begin]);
+    if (!(clear[begin] > kRowsBesideGapShare * widest)) return std::nullopt;
+    return Stretch{begin, segments.size()};
+}
+
 /// Whether segments hold columns, alone or with other text, such as a page number, above or
 /// below them.
 bool holds_columns(Segments segments, const Sheet& sheet) {
@@ -875,6 +926,8 @@ std::optional<Stretch> divide(Segments segments, const Sheet& sheet) {
         if (const auto float_above = find_float_above(segments, *split)) return float_above;
         if (const auto upper_row = find_band_break(segments, sheet)) return upper_row;
         if (const auto table = find_table_across(segments, *split)) return table;
+        if (const auto rows = find_rows_beside_at_foot(segments, *split))
+            return partition_items(segments.first(rows->begin), *split, sheet.order);
         return partition_items(segments, *split, sheet.order);
     }
     if (const auto upper = find_stacked_columns(segments, sheet)) return upper;

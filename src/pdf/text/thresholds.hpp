@@ -240,6 +240,12 @@ inline constexpr double kMinSizeShareInBlock = 0.85;
 
 /// The fewest substantial lines of a column.
 inline constexpr std::size_t kMinColumnLines = 3;
+/// The fewest rows under columns, each with text on both sides of their gutter, that are read
+/// across as rows of their own: a single one may be the last lines of the two columns.
+inline constexpr std::size_t kMinRowsBeside = 2;
+/// How many times as much blank paper as lies between those rows sets them apart from the
+/// columns over them.
+inline constexpr double kRowsBesideGapShare = 1.5;
 /// The fewest of a column that stands short at the head of a block across the columns, as a
 /// paragraph of two lines at the top of each column over a worksheet.
 inline constexpr std::size_t kMinShortColumnLines = 2;

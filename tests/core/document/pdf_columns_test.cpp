@@ -1432,6 +1432,45 @@ TEST(PdfColumns, AListingBesideTheShortLinesItTypesetsIsReadAsColumns) {
     EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"), expected);
 }
 
+TEST(PdfColumns, QuestionsWithTheirAnswersUnderAListingBesideWhatItTypesetsReadRowByRow) {
+    // Under paragraphs across the page, what a listing typesets on the left and the listing in a
+    // typewriter face on the right, their lines out of step; under both, two questions with their
+    // answers beside them, which start left of the listing, and a page number. The two sides are
+    // read each whole, and then each question before its answer.
+    const std::vector<std::string> typeset = {"for i := maxint to 0 do;", "begin;", "{ comment };",
+                                              "end;"};
+    const std::vector<std::string> listing = {
+        "set escape inside", "begin listing", "for i:=maxint to 0 do", "begin",
+        "{ comment } label", "end;",          "end listing",           "Line 3 shows it."};
+    const auto top = [](double y0) { return 792 - y0 - 7; };
+    std::string page;
+    for (int line = 0; line < 5; ++line) {
+        page += show(144.7, top(470 + 12 * line),
+                     "Perhaps you want to put a label into an escape which is inside a comment");
+    }
+    page += show(144.7, top(530), "and use it for other things.");
+    for (std::size_t line = 0; line < typeset.size(); ++line)
+        page += show(153, top(612.2 + 11 * static_cast<double>(line)), typeset[line], 9);
+    page += show(153, top(662.1), "Line 3 shows a comment.", 9);
+    for (std::size_t line = 0; line < listing.size(); ++line) {
+        page += fmt::format("BT /C 9 Tf 334.9 {} Td ({}) Tj ET\n",
+                            top(588.7 + (line == 0 ? 0 : 11 * static_cast<double>(line) + 11)),
+                            listing[line]);
+    }
+    page += show(156.2, top(694.9), "> Can I use this or that instead?", 9) +
+            show(307.2, top(694.9), "Yes.", 9) +
+            show(156.2, top(708.4), "> Can I use these instead?", 9) +
+            show(302.9, top(708.4), "Sure. If you want this.", 9) + show(316.6, top(743.5), "58");
+    const std::string text = read(page, "/MediaBox [0 0 612 792]");
+    const auto at = [&](std::string_view part) { return text.find(part); };
+    EXPECT_LT(at("end;\nLine 3 shows a comment."), at("set escape inside")) << text;
+    EXPECT_NE(at(join(listing, "\n")), std::string::npos) << text;
+    EXPECT_LT(at("Line 3 shows it."), at("> Can I use this")) << text;
+    EXPECT_LT(at("> Can I use this"), at("Yes.")) << text;
+    EXPECT_LT(at("Yes."), at("> Can I use these")) << text;
+    EXPECT_LT(at("> Can I use these"), at("Sure.")) << text;
+}
+
 TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
     // A page in one column, with two boxes of text side by side between its paragraphs, each a
     // short paragraph of its own measure in the type of the page, their lines spaced alike but
