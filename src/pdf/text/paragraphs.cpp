@@ -1785,19 +1785,23 @@ private:
     /// a paragraph after an indented first line start together. Lines of a title that share
     /// their middle closely and reach no edge of the running text are centred however near
     /// their widths, as two of about one width one under the other, where they start more than a
-    /// space apart and the line after them does not start just where the second does.
+    /// space apart and the line after them does not start just where the second does; unless
+    /// the line after them steps in or out as far again, as the lines of a paragraph set to a
+    /// shape that narrows or widens evenly do.
     [[nodiscard]] bool is_centred(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
         const double tolerance = kStartTolerance * line.size;
         const double shift = next.box.x0 - line.box.x0;
         const double middle_shift = shift + next.box.x1 - line.box.x1;
+        const bool last = index + 2 == lines_.size() || !in_step(index + 1);
+        const double next_shift = last ? 0 : lines_[index + 2].box.x0 - next.box.x0;
         const bool one_middle = std::abs(middle_shift) <= kJustifiedEdge * line.size &&
-                                !reaches_running_edge(index) && !reaches_running_edge(index + 1);
+                                !reaches_running_edge(index) && !reaches_running_edge(index + 1) &&
+                                (last || std::abs(next_shift - shift) > kWordSpace * line.size);
         const double apart = one_middle ? kWordSpace * line.size : tolerance;
         if (std::abs(shift) <= apart || std::abs(middle_shift) > tolerance) return false;
-        return index + 2 == lines_.size() || !in_step(index + 1) ||
-               std::abs(lines_[index + 2].box.x0 - next.box.x0) > apart;
+        return last || std::abs(next_shift) > apart;
     }
 
     /// Whether the line at `index` starts an item of a list. A number that ends a sentence, as in

@@ -1314,6 +1314,26 @@ std::string read_square_page(const std::string& content) {
     return read_courier_pages({content}, "/MediaBox [0 0 420 420]");
 }
 
+// A paragraph set to a shape that narrows by 3 units a side on each line shares one middle, as
+// a centred title does, but each line fills its own measure and steps in as far as the one
+// before it: a sentence that ends inside it is no title's line.
+TEST(PdfParagraphs, AParagraphNarrowingLineByLineStaysWhole) {
+    const std::vector<std::string> lines = {"The wines of France and California may be the",
+                                            "best known, but they are not the only fine",
+                                            "wines. Spanish wines are often underrated,",
+                                            "and old ones may be had at fair prices.",
+                                            "For Spanish wines the vintage is not so",
+                                            "critical, but the climate varies."};
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const double in = 3 * static_cast<double>(line);
+        const double y = 300 - kLineStep * static_cast<double>(line);
+        content += line + 1 < lines.size() ? justified(40 + in, 260 - in, y, lines[line])
+                                           : show(40 + in, y, lines[line]);
+    }
+    EXPECT_EQ(read_square_page(content), join(lines, " "));
+}
+
 TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
     const auto note = [](double x, double y, std::string_view text) {
         return fmt::format("BT /C 8 Tf {} {} Td ({}) Tj ET\n", x, y, text);
