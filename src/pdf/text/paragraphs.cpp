@@ -2342,7 +2342,8 @@ private:
     /// is as short there as in verse and tells neither, but for the line at `index` itself,
     /// whose break is the one in question. That line, where its block is too short to show a
     /// measure of its own, is full only where it fills the column of the document's running text
-    /// that the block stands in, as its longest line may fall well short of it.
+    /// that the block stands in, as its longest line may fall well short of it, unless the next
+    /// line hangs under its text after its label, as that of a numbered heading on two lines.
     [[nodiscard]] bool among_full_lines(std::size_t index) const {
         const Stretch block = block_around(index);
         const double column = index < block_columns_.size() ? block_columns_[index] : 0;
@@ -2350,7 +2351,7 @@ private:
             std::views::iota(block.begin, block.end),
             [&](std::size_t other) { return other != index && is_full(other); });
         const bool fills_its_column =
-            column == 0 || others_full ||
+            column == 0 || others_full || hangs_under_label(index) ||
             is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr, column);
         std::size_t full = 0;
         std::size_t telling = 0;

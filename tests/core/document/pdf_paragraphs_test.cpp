@@ -4423,6 +4423,29 @@ TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     EXPECT_EQ(page(0, 3), "3 " + whole);
 }
 
+TEST(PdfParagraphs, ANumberedHeadingSetOnTwoLinesIsOneHeading) {
+    // Pages of justified text; on the last, over it, a heading in larger type whose second line
+    // hangs under the text after its number: its first line falls short of the text's measure,
+    // as the heading's own setting broke it, and runs on.
+    const std::vector<std::string> lines = {
+        "Aenean condimentum, leo vitae convallis porta, in",
+        "iaculis nulla ligula vitae quam. Fusce at vehicula",
+        "Maecenas scelerisque non est non luctus. Aliquam",
+        "erat volutpat, donec fermentum mauris sit amet",
+        "nulla semper lacinia anno domini superius dicto.",
+    };
+    const std::string text = justified_block(lines, [](std::size_t, double) { return ""; });
+    const std::string heading = show(100, 220, "24", 14) +
+                                show(124, 220, "How To Import Pages", 14) +
+                                show(124, 202, "From Others", 14);
+    const std::string whole =
+        "Aenean condimentum, leo vitae convallis porta, in iaculis nulla ligula vitae quam. Fusce "
+        "at vehicula Maecenas scelerisque non est non luctus. Aliquam erat volutpat, donec "
+        "fermentum mauris sit amet nulla semper lacinia anno domini superius dicto.";
+    EXPECT_EQ(read_courier_pages({text, text, heading + text}, "/MediaBox [0 0 420 240]"),
+              whole + "\n\n" + whole + "\n\n24 How To Import Pages From Others\n" + whole);
+}
+
 TEST(PdfParagraphs, AFigureInTheRightMarginBesideNumberedLinesIsReadAsANote) {
     // An edition numbers every third line in the left margin and dates a passage in the right:
     // the date is a note on its line, read before the passage as the margin's notes are, and
