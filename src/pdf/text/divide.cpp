@@ -611,13 +611,8 @@ std::optional<Stretch> find_rows_beside_at_foot(Segments segments, double split)
     }
     const auto top = std::find_if_not(foot, rows.rend(), beside);
     if (top - foot < std::ptrdiff_t{kMinRowsBeside} || top == rows.rend()) return std::nullopt;
-    // Fewer than the rows of the columns over them, whose baselines mostly keep apart: those of
-    // two columns of text are mostly shared.
-    const auto above = static_cast<std::size_t>(rows.rend() - top);
-    if (above < 2 * kMinColumnLines || static_cast<std::size_t>(top - foot) >= above ||
-        2 * static_cast<std::size_t>(std::count_if(top, rows.rend(), beside)) > above) {
-        return std::nullopt;
-    }
+    // Fewer than the rows of the columns over them.
+    if (top - foot >= rows.rend() - top) return std::nullopt;
     // Their text beyond the gutter starts short of the column there, as answers set beside their
     // questions do: the lines of two columns of text start at the column's edge or further in.
     const std::size_t begin = std::prev(top)->begin;
