@@ -2449,10 +2449,13 @@ private:
     /// well short of the column of the running text, and the first word of the next line would
     /// have fitted in that column: such lines are ended on purpose, where the lines of prose
     /// beside a stack of names, or beside a note over two lines, end together at their measure.
+    /// The column ends where its running lines end together, where they do: a line that runs
+    /// over it reaches further than any line of the column's measure.
     [[nodiscard]] bool named_apart(const Break& b) const {
-        return b.line.named && b.next.named && column_right_ != 0 && !blocks_[b.index].shared &&
-               blocks_[b.index].edge <= column_right_ - kMaxIndent * b.line.size &&
-               !is_full(b.index, &b.next, column_right_);
+        const double right = running_measure_ ? running_measure_->right : column_right_;
+        return b.line.named && b.next.named && right != 0 && !blocks_[b.index].shared &&
+               blocks_[b.index].edge <= right - kMaxIndent * b.line.size &&
+               !is_full(b.index, &b.next, right);
     }
 
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a

@@ -1783,7 +1783,10 @@ TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
     // line from x 150 and ragged, each beside its name set flush left in the margin at x 40, and
     // the paragraph that describes them; further down, a stack of two names beside a paragraph
     // that runs on across them. The first word of the line after each form may not fit
-    // after it within the longest of the forms, but fits in the column.
+    // after it within the longest of the forms, but fits in the column. Under the forms, a
+    // paragraph set ragged beside four names, each of whose lines is too full for the next
+    // word but ends near the measure, and a line that runs over the measure, past which that
+    // next word would have fitted: the ragged lines still run on.
     const std::vector<std::string> before = {
         "The keys below set the appearances of the button, which are",
         "drawn from forms that the document has stored before under",
@@ -1803,7 +1806,7 @@ TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
         return fmt::format("BT /C 9 Tf 40 {} Td ({}) Tj ET\n", y, text);
     };
     const std::vector<std::string> stack = {"code_tl", "width_dim"};
-    double y = 700;
+    double y = 770;
     std::string page = paragraph_lines(150, 150, 500, y, before);
     y -= 10;
     std::vector<std::string> forms;
@@ -1812,10 +1815,28 @@ TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
         page += name(y, key) + show(150, y, forms.back());
         y -= kLineStep;
     }
-    // The paragraphs under the keys, the second beside the stack.
-    std::string text;
-    const std::vector<const std::vector<std::string>*> paragraphs = {&after, &before, &after,
-                                                                     &before, &after};
+    const std::vector<std::string> ragged = {
+        "Each of the commands below sets one part of the appearance of the button,",
+        "and each of them takes the name of a form that the document has stored",
+        "before under that very name, as a form of its own that presentation",
+        "programs draw while the mouse hovers over the button or while it is",
+        "pressed, and nothing at all where the name is unknown to them.",
+    };
+    const std::vector<std::string> named = {"normal_tl", "over_tl", "down_tl", "width_dim"};
+    y -= 10;
+    for (std::size_t line = 0; line < ragged.size(); ++line, y -= kLineStep) {
+        if (line < named.size()) page += name(y, named[line]);
+        page += show(150, y, ragged[line]);
+    }
+    const std::string overfull =
+        "A form stored under a name that holds no space is shown under its appearancename";
+    y -= 10;
+    page += justified(150, 560, y, overfull);
+    y -= kLineStep;
+    // The paragraphs under them, the second beside the stack.
+    std::string text = "\n" + join(ragged, " ") + "\n" + overfull;
+    const std::vector<const std::vector<std::string>*> paragraphs = {
+        &after, &before, &after, &before, &after, &before, &after, &before};
     for (std::size_t at = 0; at < paragraphs.size(); ++at) {
         y -= 10;
         page +=
@@ -1825,8 +1846,8 @@ TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
         text += "\n" + join(*paragraphs[at], " ");
     }
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
-              join(keys, "\n") + "\n" + join(stack, "\n") + "\n\n" + join(before, " ") + "\n" +
-                  join(forms, "\n") + text);
+              join(keys, "\n") + "\n" + join(named, "\n") + "\n" + join(stack, "\n") + "\n\n" +
+                  join(before, " ") + "\n" + join(forms, "\n") + text);
 }
 
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
