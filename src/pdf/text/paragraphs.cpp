@@ -2310,7 +2310,9 @@ private:
     [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next,
                                std::optional<double> column_edge = std::nullopt) const {
         const PrintedLine& line = lines_[index];
-        const double edge = column_edge.value_or(blocks_[index].edge);
+        // While the blocks are being found, their edges are not yet known: an edge given is used
+        // without looking one up.
+        const double edge = column_edge ? *column_edge : blocks_[index].edge;
         if (!next) return line.box.x1 + kWordSpace * line.size > edge;
         // Chinese and Japanese put no space before the next character.
         const bool spaced = !(is_wide(decode_before(line.text, line.text.size()).code_point) &&
