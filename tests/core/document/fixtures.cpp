@@ -129,6 +129,19 @@ std::string show(double x, double y, std::string_view text, double size) {
     return fmt::format("BT /F {} Tf {} {} Td ({}) Tj ET\n", size, x, y, text);
 }
 
+std::string courier(double x, double y, std::string_view text) {
+    return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+}
+
+std::string courier_lines(std::span<const std::string> lines, double& y) {
+    std::string drawn;
+    for (const std::string& line : lines) {
+        drawn += courier(20, y, line);
+        y -= 12;
+    }
+    return drawn;
+}
+
 void expect_passages(std::span<const CorpusPassage> passages) {
     SKIP_WITHOUT_CORPUS();
     const auto folder = corpus_dir() / "documents";

@@ -77,6 +77,11 @@ std::string pdf_form(std::string_view content, std::string_view entries = {});
 std::string pdf_image(int width, int height);
 /// Shows a text in the font /F.
 std::string show(double x, double y, std::string_view text, double size = 10);
+/// Shows a text in a typewriter face, the font /C at 10 points.
+std::string courier(double x, double y, std::string_view text);
+/// `lines` in the typewriter face one under another at x 20, 12 units apart from `y` down; `y` is
+/// left a line under the last.
+std::string courier_lines(std::span<const std::string> lines, double& y);
 
 /// Limits that the largest documents of the shared corpus fit.
 inline constexpr ResourceLimits kCorpusLimits{.max_pixels = 16'000'000,

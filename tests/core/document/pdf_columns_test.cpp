@@ -19,20 +19,6 @@ namespace {
 constexpr double kAdvance = 6;
 constexpr double kLineStep = 12;
 
-std::string courier(double x, double y, std::string_view text) {
-    return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
-}
-
-/// `lines` one under another at the margin from `y` down; `y` is left a line under the last.
-std::string courier_lines(std::span<const std::string> lines, double& y) {
-    std::string drawn;
-    for (const std::string& line : lines) {
-        drawn += courier(20, y, line);
-        y -= kLineStep;
-    }
-    return drawn;
-}
-
 /// What a page draws, and its text read row by row.
 struct Rows {
     std::string content;

@@ -897,13 +897,7 @@ TEST(PdfParagraphs, AListingBesideTheDisplayItSetsWithASumAndItsLimitsIsReadSide
     std::string content;
     std::string expected = join(paragraphs[0], "\n");
     double y = 290;
-    const auto courier_lines = [&](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            content += fmt::format("BT /C 10 Tf 20 {} Td ({}) Tj ET\n", y, line);
-            y -= 12;
-        }
-    };
-    courier_lines(paragraphs[0]);
+    content += courier_lines(paragraphs[0], y);
     const double sum = 196 + helvetica_width("take ");
     for (int example = 0; example < 2; ++example) {
         y -= 12;
@@ -915,9 +909,9 @@ TEST(PdfParagraphs, AListingBesideTheDisplayItSetsWithASumAndItsLimitsIsReadSide
                    show(sum + (6 - 9.53) / 2, formula - 10.6, "i=1", 7) +
                    show(sum + (6 + 9.53) / 2 + 1.67, formula, displays[example][0]) +
                    show(196, formula - 24, displays[example][1]);
-        courier_lines(inputs[example]);
+        content += courier_lines(inputs[example], y);
         y -= 12;
-        courier_lines(paragraphs[example + 1]);
+        content += courier_lines(paragraphs[example + 1], y);
         expected += "\n\n" + join(inputs[example], "\n") + "\n\ntake ∑^{n}_{i=1} " +
                     join(displays[example], "\n") + "\n\n" + join(paragraphs[example + 1], "\n");
     }
@@ -1600,14 +1594,12 @@ TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
         "The command with a star gives the short form, or the long form inside a list,",
         "and the command with a plus always gives the long form of the abbreviation.",
     };
-    std::string page;
     double y = 700;
-    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
-        if (line == 2) page += margin_name(y, "abb key");
-        if (line == 5) page += margin_name(y, "abbrev");
-        page += line + 1 < lines.size() ? justified(127, 480.5, y, lines[line])
-                                        : show(127, y, lines[line]);
-    }
+    const std::string page =
+        paragraph_lines(127, 127, 480.5, y, lines, [](std::size_t line, double at) {
+            if (line == 2) return margin_name(at, "abb key");
+            return line == 5 ? margin_name(at, "abbrev") : std::string();
+        });
     std::string paragraph = join(lines, " ");
     paragraph.replace(paragraph.find("com- mand"), 9, "command");
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
