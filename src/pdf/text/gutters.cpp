@@ -99,6 +99,19 @@ bool is_long_text_column(std::size_t lines, std::size_t segments) {
     return lines >= kMinNarrowGutterRows && 2 * lines >= segments;
 }
 
+/// Whether every segment of `side` is set in type clearly smaller than most of the text of
+/// `other`, as the names of keys and their notes stand in a margin beside their descriptions,
+/// where the columns of a page are set in its text's size.
+bool in_smaller_type(Lines side, Lines other) {
+    std::vector<double> sizes;
+    for (const TextSegment* segment : other)
+        sizes.push_back(segment->size);
+    const double size = median(std::move(sizes));
+    return !side.empty() && std::ranges::all_of(side, [&](const TextSegment* segment) {
+        return segment->size < kMinSizeShareInBlock * size;
+    });
+}
+
 /// Whether lines of a column end within a gutter's width of `from` and lines of one start as near
 /// `to`, as where columns are set against a narrow gutter, rather than a single heading or the
 /// cells of a table reaching it.
@@ -458,10 +471,15 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
         const std::size_t lines = edges.lines_starting_before(x);
         const std::size_t left = edges.starting_before(x);
         const bool narrow = channel.to - channel.from <= kGutterWidth * size;
-        return (!narrow || (is_long_text_column(lines, left) &&
-                            is_long_text_column(edges.lines() - lines, edges.segments() - left) &&
-                            lines_meet(edges, channel.from, channel.to, size))) &&
-               parts_columns(x);
+        const auto long_text_columns = [&] {
+            const auto [left_side, right_side] = sides_of(from_left, x);
+            return is_long_text_column(lines, left) &&
+                   is_long_text_column(edges.lines() - lines, edges.segments() - left) &&
+                   lines_meet(edges, channel.from, channel.to, size) &&
+                   !in_smaller_type(left_side, right_side) &&
+                   !in_smaller_type(right_side, left_side);
+        };
+        return (!narrow || long_text_columns()) && parts_columns(x);
     };
     std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
     const std::vector<Channel> clear = found;

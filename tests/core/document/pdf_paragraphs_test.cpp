@@ -1842,6 +1842,82 @@ TEST(PdfParagraphs, LinesOfAListOfKeysNamedInTheMarginKeepTheirBreaks) {
                   join(before, " ") + "\n" + join(forms, "\n") + text);
 }
 
+TEST(PdfParagraphs, KeyNamesInANarrowMarginAreReadWithTheirDescriptions) {
+    // A manual's keys: each name in a narrow left margin, in a small typewriter face on the
+    // baseline of its forms, its dates in smaller type flush right against the descriptions, and
+    // a description of one or two lines; a table of rows under them.
+    struct Key {
+        std::string name;
+        std::vector<std::string> notes;
+        std::vector<std::string> description;
+    };
+    const Key keys[] = {
+        {"square-width",
+         {"New: 2022-07-04", "Updated: 2022-07-23"},
+         {"The width of the rule round each square, 0.4pt by default."}},
+        {"square-xshift",
+         {"New: 2022-07-04", "Updated: 2022-07-23"},
+         {"How far each square stands from the one before it, when there",
+          "are several; the width of the line by default, rarely changed."}},
+        {"font", {"Updated: 2022-08-15"}, {"Sets the fonts of the text, as table 2 shows."}},
+        {"math-font", {"Updated: 2022-08-15"}, {"Sets the fonts of formulas, as table 3 shows."}},
+    };
+    // Every text of the keys: its baseline, where it starts, its size in the typewriter face
+    // (none for the descriptions, in Helvetica at 10 points) and its text.
+    std::vector<std::tuple<double, double, double, std::string>> texts;
+    const double margin_end = 88.4;
+    const double text_start = 93;
+    double y = 310;
+    for (const Key& key : keys) {
+        texts.emplace_back(y, 20, 7, key.name);
+        texts.emplace_back(y, text_start, 7, key.name + " = <value>");
+        for (std::size_t note = 0; note < key.notes.size(); ++note) {
+            const std::string& text = key.notes[note];
+            texts.emplace_back(y - 7 - 6.5 * static_cast<double>(note),
+                               margin_end - 3.6 * static_cast<double>(text.size()), 6, text);
+        }
+        double line = y - 11;
+        for (const std::string& text : key.description) {
+            texts.emplace_back(line, text_start, 0, text);
+            line -= kLineStep;
+        }
+        y = line - 10;
+    }
+    std::ranges::stable_sort(texts, std::ranges::greater{},
+                             [](const auto& text) { return std::get<0>(text); });
+    std::string page;
+    for (const auto& [baseline, x, size, text] : texts) {
+        page += size > 0 ? fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", size, x, baseline, text)
+                         : show(x, baseline, text);
+    }
+    const std::vector<std::vector<std::string>> table = {
+        {"font", "roman", "sans", "mono"},
+        {"newcm", "NewCM10", "NewCMSans10", "NewCMMono10"},
+        {"lm", "lmroman10", "lmsans10", "lmmonolt10"},
+        {"times", "Times New Roman", "Arial", "Courier New"},
+        {"termes", "texgyretermes", "texgyreheros", "texgyrecursor"},
+        {"stix", "STIXTwoText", "texgyreheros", "texgyrecursor"},
+        {"xits", "XITS", "texgyreheros", "texgyrecursor"},
+        {"libertinus", "LibertinusSerif", "LibertinusSans", "lmmonolt10"},
+        {"garamond", "EB Garamond", "Biolinum", "tgcursor"},
+    };
+    // Its cells centred in their columns.
+    for (const std::vector<std::string>& row : table) {
+        const double middles[] = {140, 230, 330, 430};
+        for (std::size_t cell = 0; cell < row.size(); ++cell)
+            page += show(middles[cell] - helvetica_width(row[cell]) / 2, y, row[cell]);
+        y -= kLineStep;
+    }
+    page += show(20, y - 6, "Other settings follow the table.");
+    const std::string text = read_courier_pages({page}, "/MediaBox [0 0 480 330]");
+    // Each name with its forms, dates and description, in the page's order.
+    std::size_t at = 0;
+    for (const auto& [baseline, x, size, words] : texts) {
+        at = text.find(words, at);
+        ASSERT_NE(at, std::string::npos) << words << " out of order:\n" << text;
+    }
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
