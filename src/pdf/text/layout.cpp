@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -101,7 +102,19 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             // number is, and the notes beside them before them, as the margin's are.
             Segments text = stretch.subspan(notes);
             auto [line_notes, numbers] = layout::move_line_numbers(text);
-            if (numbers == 0) {
+            if (numbers > 0) {
+                // A listing among the numbered prose numbers its own lines, nearer to its text:
+                // those numbers stay with their lines, as they would without the prose's.
+                const Segments body = text.subspan(line_notes, text.size() - line_notes - numbers);
+                if (std::optional<std::vector<TextSegment>> joined =
+                        layout::join_line_numbers(body)) {
+                    std::vector<TextSegment>& whole = parted.emplace_back();
+                    std::ranges::copy(text.first(line_notes), std::back_inserter(whole));
+                    std::ranges::move(*joined, std::back_inserter(whole));
+                    std::ranges::copy(text.last(numbers), std::back_inserter(whole));
+                    text = whole;
+                }
+            } else {
                 if (std::optional<layout::PartedLineNumbers> found =
                         layout::part_line_numbers(text)) {
                     line_notes = found->notes;

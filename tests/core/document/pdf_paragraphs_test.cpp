@@ -4480,6 +4480,76 @@ std::string justified_block(std::span<const std::string> lines,
     return content;
 }
 
+TEST(PdfParagraphs, NumberedProseRunsOnBesideTheNumberedListingItHolds) {
+    // Documented code numbered line by line in 6-point figures: the commentary, justified from
+    // x = 100 to 390, has its numbers set flush right at 92, and the listing between its two
+    // paragraphs, in a typewriter face, has its own count set flush right nearer to its text, at
+    // 96, so that the one-figure numbers of the commentary and the listing's start together.
+    // The listing's lines at 100 take their numbers into their segments; those indented to 120
+    // stand a gutter clear of theirs.
+    const std::vector<std::string> above = {
+        "The float routine puts penalties between the lines while the",
+        "page is being built, so its counter is reset with care before it",
+        "goes on, or each float placed in a paragraph doubles the number",
+        "of its line. The reset is therefore done once, where the page is", "shipped out."};
+    const std::vector<std::string> below = {
+        "Here the values are local to the group that the output routine",
+        "runs in, so that a change made while a page is built is undone",
+        "once it is shipped out, and no line is counted twice on a page,",
+        "as the package promises."};
+    const std::vector<std::pair<int, std::string>> code = {{0, "void reset_count(page& p) {"},
+                                                           {1, "p.penalty = 0;"},
+                                                           {1, "p.lines = 0;"},
+                                                           {1, "p.floats = 0;"},
+                                                           {1, "p.marks = 0;"},
+                                                           {1, "p.notes = 0;"},
+                                                           {1, "p.depth = 0;"},
+                                                           {0, "}"}};
+    const auto number = [](double end, double y, int value) {
+        const std::string figures = std::to_string(value);
+        return show(end - helvetica_width(figures, 6), y, figures, 6);
+    };
+    // The page with its commentary set in Helvetica, or in the typewriter face as more code.
+    const auto page = [&](bool prose) {
+        const auto lines = [&](const std::vector<std::string>& paragraph, int first, double& y) {
+            std::string content;
+            for (std::size_t line = 0; line < paragraph.size(); ++line, y -= kLineStep) {
+                content += number(92, y, first + static_cast<int>(line));
+                if (!prose) {
+                    content += courier(100, y, paragraph[line]);
+                } else {
+                    content += line + 1 < paragraph.size() ? justified(100, 390, y, paragraph[line])
+                                                           : show(100, y, paragraph[line]);
+                }
+            }
+            return content;
+        };
+        double y = 280;
+        std::string content = lines(above, 5, y);
+        for (std::size_t line = 0; line < code.size(); ++line, y -= kLineStep) {
+            content += number(96, y, 31 + static_cast<int>(line)) +
+                       fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", 100 + 20 * code[line].first,
+                                   y, code[line].second);
+        }
+        return read_courier_pages({content + lines(below, 10, y)}, "/MediaBox [0 0 520 300]");
+    };
+    std::string listing;
+    for (std::size_t line = 0; line < code.size(); ++line)
+        listing += fmt::format("\n{} {}", 31 + line, code[line].second);
+    // The commentary's lines run on into its two paragraphs, its numbers read after them; the
+    // listing keeps its lines, each with its number.
+    EXPECT_EQ(page(true), join(above, " ") + listing + "\n" + join(below, " ") +
+                              "\n\n5\n6\n7\n8\n9\n10\n11\n12\n13");
+    // Where the commentary is code too, every line keeps its number and its break.
+    std::string all_code;
+    for (std::size_t line = 0; line < above.size(); ++line)
+        all_code += fmt::format("{}{} {}", line > 0 ? "\n" : "", 5 + line, above[line]);
+    all_code += listing;
+    for (std::size_t line = 0; line < below.size(); ++line)
+        all_code += fmt::format("\n{} {}", 10 + line, below[line]);
+    EXPECT_EQ(page(false), all_code);
+}
+
 TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     // An edition numbers every fifth line in small figures in the margin, so that the last lines
     // of a chapter, on a page of their own, show one number or two, and dates a line in the
