@@ -160,6 +160,8 @@ struct PrintedLine {
     /// Where its first words after the first start, NaN past the last: the lines of an item may
     /// also hang under a word after its mark, as under "Multiply" in "❏ No. Stop. Multiply".
     std::array<double, kHangingWords> word_starts = TextSegment::no_word_starts();
+    /// Where the ink of its first word ends.
+    double first_word_end = 0;
     /// Whether its first segment holds that word alone, apart from the text after it.
     bool label_apart = false;
     /// Whether it opens with a number in smaller type than its text, as a line of a listing, or
@@ -977,6 +979,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
+                 .first_word_end =
+                     std::isnan(segment.first_word_end) ? segment.box.x1 : segment.first_word_end,
                  .numbered = segment.numbered,
                  .named = segment.named,
                  .proportional = segment.pitch == 0,
@@ -1865,6 +1869,22 @@ private:
             return hang > tolerance && hang <= kMaxLabelShare * width &&
                    std::abs(lines_[index + 1].box.x0 - start) <= tolerance;
         });
+    }
+
+    /// Whether the line at `index` opens with a mark wider than the box a list sets its marks
+    /// in, whatever the mark reads: the mark pushes the text after it further in than the
+    /// list's margin, and the next line, in step, starts at that margin, past the mark and
+    /// short of the text.
+    [[nodiscard]] bool mark_wider_than_box(std::size_t index) const {
+        if (index + 1 >= lines_.size() || !in_step(index) ||
+            !same_size(lines_[index], lines_[index + 1])) {
+            return false;
+        }
+        const PrintedLine& line = lines_[index];
+        const double start = lines_[index + 1].box.x0;
+        const double width = line.box.x1 - line.box.x0;
+        return line.label_end > 0 && line.label_end - line.box.x0 <= kMaxLabelShare * width &&
+               start >= line.first_word_end && start < line.label_end - kStartTolerance * line.size;
     }
 
     /// Whether the line at `index`, the first of an item, goes on into the next, which hangs
@@ -2802,7 +2822,8 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // line, which ends its sentence.
         {"among short lines",
          [](const Paragraphs& p, const Break& b) {
-             const bool listed = p.in_listing(b.index) && !starts_item(b.line.text);
+             const bool listed = p.in_listing(b.index) && !starts_item(b.line.text) &&
+                                 !p.mark_wider_than_box(b.index);
              return apart_if(!p.among_full_lines(b.index) && !p.fills_measure(b.index) &&
                              (!b.goes_on || listed));
          }},

@@ -253,6 +253,15 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
              show(40 + helvetica_width("- "), 132 - 2 * kLineStep, "hangs under its text."),
          kJoined + "\n- A short item;\n- The second item of the box, which hangs under its "
                    "text."},
+        // There, a mark wider than the box it is set in, whatever it reads, pushes its line's
+        // text further in than the list's margin, under which the item's next line goes on.
+        {"items whose marks are wider than their box",
+         lines_at(20, 180, kParagraph) + show(40, 110, "(A1)") +
+             show(70, 110, "The best and most fair things in") +
+             show(60, 98, "the world cannot be seen.") + show(40, 86, "(A2)") +
+             show(70, 86, "They must be felt."),
+         kJoined + "\n(A1) The best and most fair things in the world cannot be seen.\n(A2) "
+                   "They must be felt."},
         // A mark that no list names, as a bullet of a symbol font that reads "!", stands apart
         // before text whose next line hangs under it; a label before a line further out is a
         // cell.
