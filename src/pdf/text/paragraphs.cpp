@@ -446,13 +446,35 @@ bool leads_to_page(std::string_view line, std::string_view words) {
 
 /// The furthest of the ends of some lines, each with the size of its text, at which at least
 /// `kMinColumnLines` of them end together, as the justified lines of a column do; 0 where none
-/// does, as where all lines are ragged.
-double shared_end(std::vector<std::pair<double, double>> ends) {
+/// does, as where all lines are ragged. With `past_overruns`, a few lines that could not be
+/// broken within the measure and run over it by a little, ending together there, set no edge
+/// where more lines end together just short of them.
+double shared_end(std::vector<std::pair<double, double>> ends, bool past_overruns = false) {
     if (ends.size() < kMinColumnLines) return 0;
     std::ranges::sort(ends, std::greater<>());
-    for (std::size_t first = 0; first + kMinColumnLines <= ends.size(); ++first) {
+    // How many lines end together at the end at `first`, it among them.
+    const auto together = [&](std::size_t first) {
         const auto [end, size] = ends[first];
-        if (end - ends[first + kMinColumnLines - 1].first <= kJustifiedEdge * size) return end;
+        const auto past = std::partition_point(
+            ends.begin() + static_cast<std::ptrdiff_t>(first), ends.end(),
+            [&](const auto& other) { return end - other.first <= kJustifiedEdge * size; });
+        return static_cast<std::size_t>(past - ends.begin()) - first;
+    };
+    for (std::size_t first = 0; first + kMinColumnLines <= ends.size(); ++first) {
+        std::size_t most = together(first);
+        if (most < kMinColumnLines) continue;
+        const auto [end, size] = ends[first];
+        std::size_t found = first;
+        for (std::size_t at = first + 1;
+             past_overruns && at < ends.size() && end - ends[at].first <= kMaxOverrun * size;
+             ++at) {
+            const std::size_t count = together(at);
+            if (count > most) {
+                most = count;
+                found = at;
+            }
+        }
+        return ends[found].first;
     }
     return 0;
 }
@@ -1377,6 +1399,7 @@ public:
         for (std::size_t index = 0; index < lines.size(); ++index)
             full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
         measure_ = shared_edge(lines);
+        usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
     }
 
@@ -2429,12 +2452,12 @@ private:
 
     /// The furthest edge at which at least `kMinColumnLines` lines of running text end together,
     /// as the justified lines of a column do, 0 where none does, as where all lines are ragged.
-    static double shared_edge(const std::vector<PrintedLine>& lines) {
+    static double shared_edge(const std::vector<PrintedLine>& lines, bool past_overruns = false) {
         std::vector<std::pair<double, double>> ends;
         for (const PrintedLine& line : lines) {
             if (line.running) ends.emplace_back(line.box.x1, line.size);
         }
-        return shared_end(std::move(ends));
+        return shared_end(std::move(ends), past_overruns);
     }
 
     /// Where the running lines of `lines` start and end together: the start that the most of
@@ -2642,7 +2665,8 @@ private:
 
     /// Whether the line at `index` ends where lines of running text end together: those of its
     /// block, the column of the running text that it fills, or the measure of the stretch's
-    /// running text. The longest of a few short lines sets no measure.
+    /// running text, or where most of its lines end, short of a few that run over it. The longest
+    /// of a few short lines sets no measure.
     [[nodiscard]] bool reaches_running_edge(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const auto reaches = [&](double edge) {
@@ -2651,7 +2675,8 @@ private:
         const Block& block = blocks_[index];
         return (block.shared && reaches(block.edge)) ||
                (fills_column(index) && reaches(column_edges_[index])) ||
-               (running_measure_ && reaches(running_measure_->right));
+               (running_measure_ && reaches(running_measure_->right)) ||
+               (usual_measure_ > 0 && reaches(usual_measure_));
     }
 
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
@@ -2678,8 +2703,10 @@ private:
     std::vector<Hanging> hanging_;
     /// Whether each line ends in leader dots.
     std::vector<bool> leaders_;
-    /// Where lines of running text end together, as `shared_edge` finds it.
+    /// Where lines of running text end together, as `shared_edge` finds it, and where most of
+    /// them do, short of a few that run over it.
     double measure_ = 0;
+    double usual_measure_ = 0;
     std::optional<ColumnMeasure> running_measure_;
     /// The edge of the column of the document's running text that each line fills, where its
     /// paragraph is too short to show its own measure, 0 where it fills none; empty until
@@ -2985,9 +3012,16 @@ void run_on(JoinedText& joined, std::string_view line,
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
     // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
     const bool broken_number = last == '-' && after_word && is_ascii_digit(first);
-    // A web address goes on after its slash, or after a dot of its name.
+    // A web address goes on after its slash, or after a dot of its name, and a mail address
+    // after its "@" before its domain; a command's name, as "\g@addto@", may end in one.
+    const std::string_view mailbox = last_word_of(text);
+    const std::string_view domain = line.substr(0, line.find(' '));
+    const bool broken_mail = last == '@' && after_word && is_alphanumeric(first) &&
+                             !mailbox.starts_with('\\') && std::ranges::count(mailbox, '@') == 1 &&
+                             domain.find('.') != std::string_view::npos &&
+                             domain.find('@') == std::string_view::npos;
     const bool broken_address = (ends_in_broken_address(text) && is_alphanumeric(first)) ||
-                                ends_in_address_broken_at_dot(text, line);
+                                ends_in_address_broken_at_dot(text, line) || broken_mail;
     // A command or its arguments, cut where no space let the line break, as "\cs{a}-" before
     // "{b}", meet again as written: the hyphen is the printer's.
     const std::size_t word = text.find_last_of(" \n", before_last);

@@ -267,6 +267,9 @@ inline constexpr double kFullWidth = 0.95;
 inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
+/// How far, in their size, lines that could not be broken within a justified measure may run
+/// over it.
+inline constexpr double kMaxOverrun = 0.5;
 /// How much of its width a Chinese or Japanese mark at the end of a line may give up, as a stop
 /// or a comma set in half its width there, in sizes of its text.
 inline constexpr double kMarkSetHalf = 0.5;

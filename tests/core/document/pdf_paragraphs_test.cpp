@@ -86,13 +86,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&";
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&@";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
                                222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
                                333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
                                722, 222, 556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778,
-                               500, 556, 833, 778, 667, 667, 667, 278, 667};
+                               500, 556, 833, 778, 667, 667, 667, 278, 667, 1015};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -2857,6 +2857,39 @@ TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
     };
     for (const auto& [name, pages, entries] : cases)
         EXPECT_EQ(logged(pages), entries) << name;
+}
+
+// The justified lines of a page end at x = 280 but for three that could not be broken within
+// the measure and run over it by two points. In a short paragraph under them, a line of a
+// command's arguments, too few words to show running text, fills the measure where most lines
+// end, and its sentence goes on; so does a mail address broken after its "@".
+TEST(PdfParagraphs, ALineOfLongWordsFillsTheMeasureThatAFewLinesRunOver) {
+    const auto set_to = [](double y, const std::string& text, double edge) {
+        const auto spaces = std::ranges::count(text, ' ');
+        const double stretch = (edge - 20 - helvetica_width(text)) / static_cast<double>(spaces);
+        return fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch, y, text);
+    };
+    const std::string prose = kJoined + " " + kJoined + " " + kJoined;
+    const std::vector<std::string> lines = wrapped(prose, 250);
+    const std::string first = "The helper that parses the names of books is called as";
+    const auto page = [&](const std::string& long_line, const std::string& last) {
+        std::string content;
+        double y = 190;
+        for (std::size_t line = 0; line + 1 < lines.size(); ++line, y -= kLineStep)
+            content += set_to(y, lines[line], line == 1 || line == 3 || line == 5 ? 282 : 280);
+        content += show(20, y, lines.back());
+        y -= 3 * kLineStep;
+        return content + set_to(y, first, 280) + set_to(y - kLineStep, long_line, 280) +
+               show(20, y - 2 * kLineStep, last);
+    };
+    const std::string before = prose + "\n" + first + " ";
+    EXPECT_EQ(read(page("[remainingtext][accumulatedtext][successhandler][list]. The",
+                        "unwind handler is called with no arguments if the parsing fails.")),
+              before +
+                  "[remainingtext][accumulatedtext][successhandler][list]. The unwind handler is "
+                  "called with no arguments if the parsing fails.");
+    EXPECT_EQ(read(page("Send it by mail to: 9-SACO-Inquiry-Desk-Office-Seattle@", "faa.gov.")),
+              before + "Send it by mail to: 9-SACO-Inquiry-Desk-Office-Seattle@faa.gov.");
 }
 
 TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
