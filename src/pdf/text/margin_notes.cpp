@@ -855,10 +855,12 @@ std::size_t notes_beside_block(Segments page) {
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) return 0;
         // The last names of a stack may reach below the block, flush under the names beside it.
-        const bool beside = (segment.box.y0 >= top && segment.box.y1 <= bottom) ||
-                            (!found.empty() && under_a_note(page, {found.back().index}, segment,
-                                                            /*either_side=*/true));
-        if (has_letter(segment.text) && beside)
+        const bool under_note = !found.empty() && under_a_note(page, {found.back().index}, segment,
+                                                               /*either_side=*/true);
+        const bool beside = (segment.box.y0 >= top && segment.box.y1 <= bottom) || under_note;
+        // A text of figures alone, as a date, is a note where it ends a note of words set right
+        // above it: alone, it may number a line or date an entry of a history.
+        if ((has_letter(segment.text) && beside) || under_note)
             found.push_back({index, segment.box.x0 >= measure.end});
     }
     // The notes of a margin are read first, in their order down the page, where one of them
@@ -923,7 +925,8 @@ std::size_t notes_beside_block(Segments page) {
     // with one another, are as many as they are. So is a stack of names set flush one under
     // another beside a paragraph whose prose runs on across them, as a manual sets the names of
     // a group of commands beside the one description they share: the rows of a table, each
-    // beside its own cell, do not run on from one to the next.
+    // beside its own cell, do not run on from one to the next. Nor does the date that ends a
+    // note make one of its own.
     std::size_t first_lines = 0;
     struct Stack {
         std::size_t notes = 0;
@@ -943,7 +946,8 @@ std::size_t notes_beside_block(Segments page) {
         ++stack.notes;
         stack.on_lines += on_a_line(note);
         stack.beside_prose = stack.beside_prose || beside_prose(page[note.index]);
-        stack.first_lines += !under || !trim(page[taken.back()].text).ends_with('-');
+        stack.first_lines += !under || !(trim(page[taken.back()].text).ends_with('-') ||
+                                         !has_letter(page[note.index].text));
         taken.push_back(note.index);
     }
     // A stack beside prose counts as one note, and stands beside its paragraph as a whole.

@@ -2171,6 +2171,68 @@ TEST(PdfParagraphs, AStackOfNamesBesideAParagraphIsReadApartFromItsSentences) {
               join(longer, "\n") + "\n\n" + join(second, " ") + "\n" + join(first, " "));
 }
 
+TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
+    // Notes set flush left in the margin, one line under another, beside paragraphs from x 127
+    // to 480.5: where each was posted, by whom, and under that the date, on the baseline of a
+    // line of text.
+    const std::vector<std::string> first = {
+        "The command sets a short text between the lines of a display without the space",
+        "that the longer form leaves above and below it, so that a word or two can stand",
+        "between the parts of a calculation and still keep them close together.",
+    };
+    const std::vector<std::string> second = {
+        "It turns out that both forms have a slight problem where the lines of a display",
+        "are spread apart by the user, since the space that opens up the lines is added",
+        "to the space above and below the text as well, which is not what the user wants",
+        "there, and a second version of the command leaves that space out again, which",
+        "is what the example below shows with the two of them set side by side.",
+    };
+    // Lines that each end a sentence, beside which a note stands line by line, as a table's
+    // first column would.
+    const std::vector<std::string> rules = {
+        "Each of the lines of a display is set in the same size as the text around it.",
+        "The space between two lines of it is the space between two lines of the text.",
+        "The space above and below it is set by the document class and may be changed.",
+        "A line of text between its lines is set in the same size as the lines of prose.",
+        "The alignment of the display is kept on both sides of the text between them.",
+    };
+    const auto note_at = [](double y, std::string_view text) {
+        return fmt::format("BT /C 8 Tf 20 {} Td ({}) Tj ET\n", y, text);
+    };
+    const auto beside = [&](const std::vector<std::string>& note, std::size_t from) {
+        return [&note, from, note_at](std::size_t line, double at) {
+            return line >= from && line < from + note.size() ? note_at(at, note[line - from])
+                                                             : std::string();
+        };
+    };
+    const std::vector<std::string> one = {"Posted on", "comp.text.example.net", "2011/05/29"};
+    double y = 700;
+    std::string page = paragraph_lines(142, 127, 480.5, y, first);
+    page += paragraph_lines(142, 127, 480.5, y, second, beside(one, 1));
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(one, "\n") + "\n\n" + join(first, " ") + "\n" + join(second, " "))
+        << "a note beside a paragraph";
+    // A page under a running head that holds another note beside lines that each end a
+    // sentence, where it counts line by line, as the first column of a table would: the date
+    // that ends it makes no note of its own, and the margin still holds notes, not cells.
+    const std::vector<std::string> two = {"Posted on", "comp.text.example.net", "by two of its",
+                                          "readers", "2000/05/12"};
+    y = 700;
+    const std::string head = "A running head set across the page from the margin over the text";
+    page = show(20, 760, head);
+    for (std::size_t line = 0; line < rules.size(); ++line, y -= kLineStep)
+        page += note_at(y, two[line]) + justified(127, 480.5, y, rules[line]);
+    page += paragraph_lines(142, 127, 480.5, y, first);
+    page += paragraph_lines(142, 127, 480.5, y, second, beside(one, 1));
+    page += paragraph_lines(142, 127, 480.5, y, second);
+    page += paragraph_lines(142, 127, 480.5, y, first);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(two, "\n") + "\n" + join(one, "\n") + "\n\n" + head + "\n" + join(rules, " ") +
+                  "\n" + join(first, " ") + "\n" + join(second, " ") + "\n" + join(second, " ") +
+                  "\n" + join(first, " "))
+        << "a note beside lines that end their sentences";
+}
+
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
     // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
