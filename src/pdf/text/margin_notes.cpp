@@ -858,8 +858,9 @@ std::size_t notes_beside_block(Segments page) {
         const bool under_note = !found.empty() && under_a_note(page, {found.back().index}, segment,
                                                                /*either_side=*/true);
         const bool beside = (segment.box.y0 >= top && segment.box.y1 <= bottom) || under_note;
-        // A text of figures alone, as a date, is a note where it ends a note of words set right
-        // above it: alone, it may number a line or date an entry of a history.
+        // A text without letters, as a date or a command of marks, is a note where it ends a
+        // note of words set right above it: alone, it may number a line or date an entry of a
+        // history.
         if ((has_letter(segment.text) && beside) || under_note)
             found.push_back({index, segment.box.x0 >= measure.end});
     }

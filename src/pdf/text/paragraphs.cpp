@@ -605,13 +605,13 @@ MarginNames margin_names(Segments segments) {
             last.box.x1 <= end + kJustifiedEdge * text.size &&
             last.box.x1 + kWordSpace * text.size + first_word > end - kFitTolerance * text.size &&
             (under_word || last.box.x1 >= end - kGutterWidth * text.size);
-        // The first line of a paragraph may be indented.
+        // The first line of a paragraph may be indented, or hang out before the lines under it
+        // as the first line of a description does.
         const double indent = text.box.x0 - next.box.x0;
-        const bool under_text =
-            (!under_word && indent >= -tolerance && indent <= kMaxIndent * text.size) ||
-            std::ranges::any_of(text.word_starts, [&](double start) {
-                return std::abs(next.box.x0 - start) <= tolerance;
-            });
+        const bool under_text = (!under_word && std::abs(indent) <= kMaxIndent * text.size) ||
+                                std::ranges::any_of(text.word_starts, [&](double start) {
+                                    return std::abs(next.box.x0 - start) <= tolerance;
+                                });
         const bool same_size =
             std::abs(next.body_size - text.body_size) <= kSizeToleranceInParagraph * text.body_size;
         // A line of a table's cells that end where the column's do holds too few words, and a
@@ -656,11 +656,12 @@ MarginNames margin_names(Segments segments) {
         const TextSegment& text = *text_of[at];
         const bool parts_paragraph = names_alone && at > 0 && into_next[at - 1] &&
                                      std::abs(text.box.x0 - edge) <= kStartTolerance * text.size;
-        // Beside the indented first line of a paragraph that runs on into the next, it would
-        // part that line from the rest: the lines under a label hang under its text instead.
+        // Beside the indented first line of a paragraph that runs on into the next, or one that
+        // hangs out before the lines under it, it would part that line from the rest: the lines
+        // under a label hang under its text instead.
         const bool opens_paragraph =
             names_alone && (at == 0 || !into_next[at - 1]) && into_next[at] &&
-            text.box.x0 - text_of[at + 1]->box.x0 > kStartTolerance * text.size;
+            std::abs(text.box.x0 - text_of[at + 1]->box.x0) > kStartTolerance * text.size;
         taken[at] = taken[at] || opens_paragraph;
         // A paragraph that the stretch opens with, no name beside its first line, may go on
         // from the column before, which its names would then part it from: they stay in it.

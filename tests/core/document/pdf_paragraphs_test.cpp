@@ -2233,6 +2233,30 @@ TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
         << "a note beside lines that end their sentences";
 }
 
+TEST(PdfParagraphs, ANameBesideADescriptionThatHangsOutIsReadBeforeIt) {
+    // Paragraphs from x 153.7 to 507.4, and a command described under a hanging indent: its
+    // first line starts at the paragraphs' edge, the lines under it at x 178.6, and its name
+    // stands in the margin beside that first line, in smaller type.
+    const std::vector<std::string> text = {
+        "These two commands are useful to set parameters that depend on the",
+        "current font where the logo is set, so that the kerns of its letters can",
+        "follow the slant of the font and its weight without a change by hand.",
+    };
+    const std::vector<std::string> described = {
+        "seteverylogo takes tokens for the hook that is called whenever a logo is",
+        "typeset, before its letters are set, so that a size or a colour",
+        "that the hook sets holds for all of the letters of the logo.",
+    };
+    double y = 700;
+    std::string page = paragraph_lines(168.7, 153.7, 507.4, y, text);
+    page += paragraph_lines(153.7, 178.6, 507.4, y, described, [](std::size_t line, double at) {
+        return line == 0 ? margin_name(at, "seteverylogo", 142.8, 8) : std::string();
+    });
+    page += paragraph_lines(168.7, 153.7, 507.4, y, text);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(text, " ") + "\nseteverylogo\n" + join(described, " ") + "\n" + join(text, " "));
+}
+
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
     // Paragraphs from x 100 to 380; the name of each entry in a typewriter face ends 5 units
     // short of them, on the baseline of the entry's first line, whose mark stands 12 units in
