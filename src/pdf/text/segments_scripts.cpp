@@ -303,6 +303,14 @@ PdfGlyph as_script(const PdfGlyph& base, std::span<const PdfGlyph> run, double a
     return script;
 }
 
+/// A run as a limit of `sign` (`as_script`) that ends where the sign does: the text after the
+/// sign may start over the ends of a limit wider than it.
+PdfGlyph as_limit(const PdfGlyph& sign, std::span<const PdfGlyph> run, double along, double over) {
+    PdfGlyph limit = as_script(sign, run, along, over);
+    limit.advance = std::min(limit.advance, std::max(0.0, sign.end() - along));
+    return limit;
+}
+
 /// Where a script of `base`, a glyph of `line`, goes along it: just before the end of its base,
 /// where the next character starts, and before a glyph of the line that starts there or is
 /// kerned a little under it, as a bracket set close after a sum. A piece of a long arrow that
@@ -390,6 +398,63 @@ const PdfGlyph* first_text_from(const Group& line, const std::vector<bool>& in_p
 bool holds(const PdfGlyph& glyph, double along, double end) {
     return along >= glyph.along - kMaxKern * glyph.size &&
            end <= glyph.end() + kMaxKern * glyph.size;
+}
+
+/// The large operator of a text line whose limit the glyphs at the start of `rest`, on baseline
+/// `own_group`, are, where they are wider than the sign and centred on it, over or under its
+/// ink, as "n=-∞" under a sum: such a limit starts before the sign, where its first glyphs, or
+/// an index set in a size of its own, would read as a script of the text before the sign or
+/// lead the sign. With the number of glyphs of the limit, which may be of several sizes;
+/// nothing where they are none.
+std::optional<std::pair<Base, std::size_t>> wide_limit_of(const ScriptLines& lines,
+                                                          std::size_t own_group,
+                                                          std::span<const PdfGlyph> rest) {
+    const PdfGlyph& first = rest.front();
+    if (is_blank(first.text)) return std::nullopt;
+    // A limit is set without spaces between its words: one that holds a space is text.
+    std::size_t length = 1;
+    double largest = first.size;
+    while (length < rest.size() && !is_blank(rest[length].text) &&
+           rest[length].along - rest[length - 1].end() <= kWordGap * rest[length].size) {
+        largest = std::max(largest, rest[length].size);
+        ++length;
+    }
+    const Group& own = lines.groups[own_group];
+    const auto at = static_cast<std::size_t>(rest.data() - own.data());
+    const double along = first.along;
+    const double end = rest[length - 1].end();
+    // The limit stands apart on its baseline, as a piece of a formula does.
+    if ((at > 0 && along - own[at - 1].end() <= kColumnGap * largest) ||
+        (at + length < own.size() && own[at + length].along - end <= kColumnGap * largest)) {
+        return std::nullopt;
+    }
+    std::optional<std::pair<Base, std::size_t>> found;
+    visit_nearby(lines, own_group, first,
+                 [&](std::size_t index, const Group& group, Group::const_iterator after) {
+                     const auto last = std::ranges::lower_bound(group, end, {}, &PdfGlyph::along);
+                     for (auto sign = after - std::min(after - group.begin(), kGlyphReach);
+                          sign != last && !found; ++sign) {
+                         const double middle = (sign->along + sign->end()) / 2;
+                         if (!is_large_operator(sign->text) || holds(*sign, along, end) ||
+                             std::abs((along + end) / 2 - middle) > kMaxKern * sign->size ||
+                             !kScriptSize.contains(largest, sign->size) ||
+                             std::abs(first.across - sign->across) < kMinScriptShift * sign->size ||
+                             !reaches_ink_of(*sign, first.across, largest,
+                                             kMaxOperatorLimitGap * sign->size)) {
+                             continue;
+                         }
+                         // A sign set apart on its baseline joins its line later, as a piece
+                         // of it: one that holds a script would keep a line of its own.
+                         const auto at_sign = static_cast<std::size_t>(&*sign - group.data());
+                         if (std::ranges::any_of(pieces_of(group), [&](const Piece& piece) {
+                                 return piece.first <= at_sign && at_sign < piece.end;
+                             })) {
+                             continue;
+                         }
+                         found = std::pair(Base{&*sign, index, 0}, length);
+                     }
+                 });
+    return found;
 }
 
 /// The glyph of `line` with ink that is no piece of it, under `in_piece`, and that lies under,
@@ -961,6 +1026,19 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
     lines.measure_starts = measure_starts(groups);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {
+            if (const auto limit = wide_limit_of(lines, index, rest)) {
+                const auto& [sign, length] = *limit;
+                const auto run = rest.first(length);
+                rest = rest.subspan(run.size());
+                const Group& line = groups[sign.group];
+                moving.push_back({sign.group,
+                                  as_limit(*sign.glyph, run, script_place(line, *sign.glyph),
+                                           script_over(line, *sign.glyph)),
+                                  sign, false, index, run, true});
+                const auto first = static_cast<std::size_t>(run.data() - groups[index].data());
+                mark(lent[index], groups[index].size(), first, first + run.size());
+                continue;
+            }
             const auto run = leading_run(rest);
             // A script follows its base, or, with none before it, leads the text after it.
             auto before = find_base(lines, index, run);

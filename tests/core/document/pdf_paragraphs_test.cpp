@@ -86,13 +86,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&@";
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&@=";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556, 556, 556, 556,
                                222, 222, 833, 556, 556, 333, 500, 278, 556, 722, 500, 278, 278,
                                333, 556, 278, 500, 556, 500, 500, 611, 722, 667, 611, 278, 556,
                                722, 222, 556, 500, 278, 278, 333, 333, 278, 278, 667, 667, 778,
-                               500, 556, 833, 778, 667, 667, 667, 278, 667, 1015};
+                               500, 556, 833, 778, 667, 667, 667, 278, 667, 1015, 584};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -857,18 +857,27 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
     const double sum = 20 + helvetica_width(before_sum);
     const std::string after_sum = "u by which a hand that writes them down";
     const std::string last = "anew where it needs to, and then it ends.";
-    const auto display = [&](const std::string& under, double below) {
+    const auto display = [&](const std::string& under, double below, double under_width = 9.53) {
         return show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) +
                fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", sum, kMiddle + 9.5) +
                show(sum + (6 - 3.89) / 2, kMiddle + 12.5, "n", 7) + under +
-               show(sum + (6 + 9.53) / 2 + 1.67, kMiddle, after_sum) +
+               show(sum + (6 + under_width) / 2 + 1.67, kMiddle, after_sum) +
                show(20, kMiddle - below, last);
     };
     const std::string read_as = kParagraph[0] + " as in (n-k) ∑^{n}";
+    // A lower limit wider than the sign, centred under it, its index in a smaller size than the
+    // rest, as "n=-99" is set; the text after the sign starts over its end.
+    const double wide = helvetica_width("n", 6) + helvetica_width("=-99", 7);
+    const double wide_from = sum + (6 - wide) / 2;
     const ReadCase cases[] = {
         {"limits as far off as TeX sets them",
          display(show(sum + (6 - 9.53) / 2, kMiddle - 9.45, "i=1", 7), 30),
          read_as + "_{i=1} " + after_sum + "\n" + last},
+        {"a lower limit wider than the sign",
+         display(show(wide_from, kMiddle - 9.45, "n", 6) +
+                     show(wide_from + helvetica_width("n", 6), kMiddle - 9.45, "=-99", 7),
+                 30, wide),
+         read_as + "_{n=-99} " + after_sum + "\n" + last},
     };
     const std::vector<std::string> objects = root_sign_font("2211");
     for (const auto& [name, content, expected] : cases)
