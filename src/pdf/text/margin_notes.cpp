@@ -1438,9 +1438,11 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
         const std::array<std::vector<std::size_t>, 2> ways = lined_up_ways(stretch, beside);
         moved = column(ways[0]);
         if (moved.empty()) moved = numbers_on_own_grid(stretch, lines, line_of, left);
-        // Where two columns stand close, the way that keeps more may take in both and still
-        // count up, as the numbers of a listing set flush left beside its code, nearer to it
-        // than the prose's numbers set flush right: the other way then keeps the prose's own.
+        // The way that keeps more may take in numbers that are not the column's: those of a
+        // listing set flush left beside its code, nearer to it than the prose's numbers set
+        // flush right, or a page's number at the head that starts where the one-figure numbers
+        // do. Where it takes in one nearer the text than the other way's edge, the other way
+        // keeps the prose's own.
         const auto nearer_column = [&] {
             const double edge = edge_towards_text(stretch, ways[1], left);
             return std::ranges::any_of(ways[0], [&](std::size_t index) {
@@ -1449,10 +1451,7 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
                 return beyond > kStartTolerance * stretch[index].size;
             });
         };
-        if (moved.empty() && !ways[1].empty() && !counts_down(stretch, ways[0]) &&
-            nearer_column()) {
-            moved = column(ways[1]);
-        }
+        if (moved.empty() && !ways[1].empty() && nearer_column()) moved = column(ways[1]);
         // Two columns of numbers may stand close together on one side, as a listing numbers
         // its lines apart from the prose around it, nearer to its text: lined up as one, their
         // numbers go down where one column gives way to the other. Each is then taken on its

@@ -4687,6 +4687,29 @@ TEST(PdfParagraphs, NumberedProseRunsOnBesideTheNumberedListingItHolds) {
     EXPECT_EQ(page(false), all_code);
 }
 
+TEST(PdfParagraphs, NumberedProseRunsOnUnderAPageNumberStartingWithItsNumbers) {
+    // A paragraph numbered line by line in 7-point figures set flush right at 92, under a page
+    // number at the head that starts where the one-figure numbers do: lined up by their starts,
+    // the numbers take in the page's and count down from it to the first line's; lined up by
+    // their ends, they are the paragraph's own.
+    const std::vector<std::string> lines = {
+        "The package lets you do some unusual things in a document. For",
+        "example you can have lines numbered and there are several levels",
+        "of notes. You can label lines within the numbered text and refer",
+        "to them outside. Do not try to use any notes in the margin within",
+        "the numbered portions of the text."};
+    std::string content = show(88, 290, "174") + show(380, 290, "Examples");
+    double y = 250;
+    for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+        const std::string figures = std::to_string(line + 1);
+        content += show(92 - helvetica_width(figures, 7), y, figures, 7);
+        content += line + 1 < lines.size() ? justified(100, 390, y, lines[line])
+                                           : show(100, y, lines[line]);
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 300]"),
+              "174\nExamples\n" + join(lines, " ") + "\n\n1\n2\n3\n4\n5");
+}
+
 TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     // An edition numbers every fifth line in small figures in the margin, so that the last lines
     // of a chapter, on a page of their own, show one number or two, and dates a line in the
