@@ -99,9 +99,10 @@ bool is_long_text_column(std::size_t lines, std::size_t segments) {
     return lines >= kMinNarrowGutterRows && 2 * lines >= segments;
 }
 
-/// Whether every segment of `side` is set in type clearly smaller than most of the text of
-/// `other`, as the names of keys and their notes stand in a margin beside their descriptions,
-/// where the columns of a page are set in its text's size.
+/// Whether every segment of `side` opens in type clearly smaller than most of the text of `other`
+/// does, by the size of its first glyph: as the names of keys and their notes stand in a margin
+/// beside their descriptions, or as the lines of a listing open with their small numbers, where
+/// the columns of a page are set in its text's size.
 bool in_smaller_type(Lines side, Lines other) {
     std::vector<double> sizes;
     for (const TextSegment* segment : other)

@@ -1936,6 +1936,28 @@ TEST(PdfParagraphs, KeyNamesInANarrowMarginAreReadWithTheirDescriptions) {
     }
 }
 
+TEST(PdfParagraphs, ANumberedListingIsReadALineAtATimeAcrossTheGapBeforeItsNames) {
+    // A listing in a 9-point typewriter face, its lines numbered in 6-point figures set flush
+    // right just before them, so that each line opens with its number. Every line declares a
+    // name with one command, so that the names line up a narrow gap after the commands.
+    const std::vector<std::string> names = {"l_nobf_bool",     "l_noit_bool",  "l_nosc_bool",
+                                            "l_check_bool",    "l_tfm_bool",   "l_atsui_bool",
+                                            "l_ot_bool",       "l_mm_bool",    "l_shaper_bool",
+                                            "l_graphite_bool", "l_config_bool"};
+    std::string page = show(20, 290, "The conditionals used while fonts are set up are these.");
+    std::string expected = "The conditionals used while fonts are set up are these.";
+    double y = 270;
+    for (std::size_t line = 0; line < names.size(); ++line, y -= 11) {
+        const std::string figures = std::to_string(line + 2);
+        page +=
+            show(36 - helvetica_width(figures, 6), y, figures, 6) +
+            fmt::format("BT /C 9 Tf 40 {} Td (\\\\bool_new:N) Tj ET\n", y) +
+            fmt::format("BT /C 9 Tf {} {} Td (\\\\{}) Tj ET\n", 40 + 11 * 5.4 + 6, y, names[line]);
+        expected += "\n" + figures + " \\bool_new:N \\" + names[line];
+    }
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 400 300]"), expected);
+}
+
 TEST(PdfParagraphs, NotesFurtherOutThanATermSetInTheMarginAreReadApartFromItsLines) {
     // Options described in a justified measure from x 220 to 498, each named by a term set out
     // in the margin at x 150: the first term on a line of its own, the second so close before
