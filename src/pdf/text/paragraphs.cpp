@@ -2846,11 +2846,15 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          }},
         // Verse, whose longest lines are full while most are not, and a listing indented as a
         // block, whose lines go on in small letters too, unlike the text of an item among short
-        // ones. A short paragraph among short lines fills the column's measure up to its last
-        // line, which ends its sentence.
+        // ones, as does a line of code in the face of the text, more signs and figures than
+        // words, over a line set deeper in, as a statement in a loop, unless a word broken at a
+        // hyphen goes on there. A short paragraph among short lines fills the column's measure up
+        // to its last line, which ends its sentence.
         {"among short lines",
          [](const Paragraphs& p, const Break& b) {
-             const bool listed = p.in_listing(b.index) && !starts_item(b.line.text) &&
+             const bool nested = !b.line.running && b.indent > kStartTolerance * b.line.size &&
+                                 !breaks_word(b.line, b.next);
+             const bool listed = (p.in_listing(b.index) || nested) && !starts_item(b.line.text) &&
                                  !p.mark_wider_than_box(b.index);
              return apart_if(!p.among_full_lines(b.index) && !p.fills_measure(b.index) &&
                              (!b.goes_on || listed));

@@ -5492,6 +5492,37 @@ TEST(PdfParagraphs, CommentaryBetweenNumberedLinesOfCodeRunsOnFromALineOfLongWor
     }
 }
 
+TEST(PdfParagraphs, ALineOfCodeInTheTextsFaceKeepsItsBreakBeforeALineSetDeeperIn) {
+    // A box of typeset code under a paragraph, set in the face of the text, its lines mostly
+    // signs and figures rather than words: its first line, the longest of the few, seems to fill
+    // their measure, yet the next one is set deeper in, as a statement in a loop is.
+    const auto page = [](std::initializer_list<std::pair<double, std::string>> lines) {
+        std::string content = lines_at(20, 180, kParagraph);
+        double y = 130;
+        for (const auto& [x, line] : lines) {
+            content += show(x, y, line);
+            y -= kLineStep;
+        }
+        return content;
+    };
+    const ReadCase cases[] = {
+        {"a statement in a loop",
+         page({{20, "for \\(i = 1; i <= limit; i++\\) {"}, {30, "sum += i;"}, {20, "}"}}),
+         "for (i = 1; i <= limit; i++) {\nsum += i;\n}"},
+        // A word of a comment broken at a hyphen goes on under the code that it comments.
+        {"a comment's word broken at a hyphen",
+         page(
+             {{20, "x = {a, b, c, d, e, f}, % only the ac-"}, {30, "cents of a and b"}, {20, "}"}}),
+         "x = {a, b, c, d, e, f}, % only the accents of a and b\n}"},
+        // Figures of a sentence set at the start of the line above go on as its words do.
+        {"figures of a sentence at the same start",
+         page({{20, "x1 = 3, x2 = 4, y1 = 5, y2 = 6 and z1 = 7 in"}, {20, "turn;"}, {20, "}"}}),
+         "x1 = 3, x2 = 4, y1 = 5, y2 = 6 and z1 = 7 in turn;\n}"},
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(read(c.content), kJoined + "\n" + c.expected) << c.name;
+}
+
 TEST(PdfParagraphs, AWordSetFarOutOnALineThatItsSpacesStretchToTheMeasureStaysOnIt) {
     // Words too long to break leave a line underfull, and its one space stretches out to the
     // measure of the lines around it: the word set apart, at its start or at its end, is still
