@@ -1649,6 +1649,10 @@ public:
 
     [[nodiscard]] const std::vector<PrintedLine>& lines() const { return lines_; }
 
+    /// The step between baselines of the lines of the size of that at `index`, where enough of
+    /// them show it, else `kMaxRunningLineStep`.
+    [[nodiscard]] double usual_step(std::size_t index) const { return usual_steps_[index]; }
+
     /// Whether the line after that at `index` follows it as lines of one paragraph do: at the
     /// usual step, or, between lines of running text, at a wider one that adds no blank paper.
     /// The glyph that a line's baseline is measured from may stand off its text, as a lowered
@@ -2996,6 +3000,23 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
     return kRules;
 }
 
+/// Whether `lower` stands under `upper` in its size, across some of its width, a line's step
+/// under it: the usual step of the lines around either, as `in_step` takes it, or as where too few
+/// lines show it; or set close under it where their ink would come closer than that step lets it,
+/// as under the limits of a sum.
+bool follows_in_step(const Paragraphs& above, std::size_t upper, const Paragraphs& below,
+                     std::size_t lower) {
+    const PrintedLine& line = above.lines()[upper];
+    const PrintedLine& next = below.lines()[lower];
+    const double step = (next.baseline - line.baseline) / line.size;
+    const double blank = (next.ink_top - line.ink_foot) / line.size;
+    const double usual = std::min({above.usual_step(upper) + kParagraphSpace,
+                                   below.usual_step(lower) + kParagraphSpace, kMaxRunningLineStep});
+    return Paragraphs::same_size(line, next) && next.box.x0 < line.box.x1 &&
+           line.box.x0 < next.box.x1 && step >= kMinRunningLineStep &&
+           (step <= usual || (blank >= 0 && blank <= kMaxLineSkip));
+}
+
 /// Appends `line` to text that ends with a line that runs on into it, as one word where the
 /// line before ends in a hyphen after a letter and this one starts with a letter. `logged` is the
 /// place of the break in the log, where there is one.
@@ -3088,6 +3109,31 @@ struct StretchLines {
 };
 
 namespace {
+
+/// Where the lines of a stretch lie on the page.
+Box extent_of(const StretchLines& stretch) {
+    Box box = Box::of_nothing();
+    for (const PrintedLine& line : stretch.lines.lines()) {
+        box.include({line.box.x0, line.box.y0});
+        box.include({line.box.x1, line.box.y1});
+    }
+    return box;
+}
+
+/// Whether the stretch at `index` stands beside another of its direction on the page, as a
+/// column does beside the next: the two share some of their height and none of their width.
+bool stands_beside_another(std::span<const StretchLines> stretches, std::size_t index) {
+    const Box box = extent_of(stretches[index]);
+    for (std::size_t other = 0; other < stretches.size(); ++other) {
+        if (other == index || stretches[other].angle != stretches[index].angle) continue;
+        const Box beside = extent_of(stretches[other]);
+        if (beside.y0 < box.y1 && box.y0 < beside.y1 &&
+            (beside.x1 <= box.x0 || box.x1 <= beside.x0)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 /// Of each line of each stretch of a page, whether it stands out of the running text.
 using PageMarks = std::vector<std::vector<bool>>;
@@ -3901,6 +3947,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // The baseline of the first line of text of the stretch of `before`.
     double before_top = 0;
     std::size_t before_page = 0;
+    // The stretch of `before`, and whether it is read apart from the text, as notes of a margin
+    // are.
+    std::size_t before_stretch = 0;
+    bool before_apart = false;
     // Where the paragraph goes on past the float whose lines wait for it, and the first of those
     // lines in the stretch that holds them.
     std::optional<Place> resumes;
@@ -3993,8 +4043,18 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             const bool read_apart =
                 stretches[stretch].angle != main_angle || stretches[stretch].notes;
             for (std::size_t index = 0; index < lines.size(); ++index) {
-                // Pages and stretches are parted by a blank line, directions by a line break.
-                const std::string_view separator = index > 0 || new_direction ? "\n" : "\n\n";
+                // Pages and stretches are parted by a blank line, directions by a line break,
+                // and so is a stretch whose first line follows the last line of the text before
+                // it in step under it, as the lines of a listing that only some reach across a
+                // gutter are parted: the page shows no space between them. A column keeps apart
+                // from what stands over it.
+                const bool follows = index == 0 && before && before_page == page && !before_apart &&
+                                     !read_apart && !stretches[stretch].aside &&
+                                     follows_in_step(*before, before_index, paragraphs, index) &&
+                                     !stands_beside_another(stretches, stretch) &&
+                                     !stands_beside_another(stretches, before_stretch);
+                const std::string_view separator =
+                    index > 0 || new_direction || follows ? "\n" : "\n\n";
                 const std::string& text = lines[index].text;
                 const Place here{page, stretch, index};
                 if (resumes && here > *resumes) {
@@ -4109,6 +4169,8 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 before_index = index;
                 before_top = lines[lead].baseline;
                 before_page = page;
+                before_stretch = stretch;
+                before_apart = read_apart || stretches[stretch].aside;
             }
         }
     }

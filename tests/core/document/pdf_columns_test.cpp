@@ -1418,43 +1418,80 @@ TEST(PdfColumns, AListingBesideTheShortLinesItTypesetsIsReadAsColumns) {
     EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"), expected);
 }
 
-TEST(PdfColumns, QuestionsWithTheirAnswersUnderAListingBesideWhatItTypesetsReadRowByRow) {
-    // Under paragraphs across the page, what a listing typesets on the left and the listing in a
-    // typewriter face on the right, their lines out of step; under both, two questions with their
-    // answers beside them, which start left of the listing, and a page number. The two sides are
-    // read each whole, and then each question before its answer.
-    const std::vector<std::string> typeset = {"for i := maxint to 0 do;", "begin;", "{ comment };",
-                                              "end;"};
-    const std::vector<std::string> listing = {
-        "set escape inside", "begin listing", "for i:=maxint to 0 do", "begin",
-        "{ comment } label", "end;",          "end listing",           "Line 3 shows it."};
-    const auto top = [](double y0) { return 792 - y0 - 7; };
+/// What a listing typesets, and the listing beside it, as `example_beside_its_listing` sets them.
+const std::vector<std::string> kTypeset = {"for i := maxint to 0 do;", "begin;", "{ comment };",
+                                           "end;"};
+const std::vector<std::string> kListingBeside = {
+    "set escape inside", "begin listing", "for i:=maxint to 0 do", "begin",
+    "{ comment } label", "end;",          "end listing",           "Line 3 shows it."};
+
+/// Where TeX's distance of a baseline from the top of a page 792 units high puts it.
+double from_top(double y0) {
+    return 792 - y0 - 7;
+}
+
+/// Under paragraphs across a page 612 by 792 units, what a listing typesets on the left and the
+/// listing in a typewriter face on the right, their lines out of step; under both, two questions
+/// with their answers beside them, which start left of the listing, and a page number.
+std::string example_beside_its_listing() {
     std::string page;
     for (int line = 0; line < 5; ++line) {
-        page += show(144.7, top(470 + 12 * line),
+        page += show(144.7, from_top(470 + 12 * line),
                      "Perhaps you want to put a label into an escape which is inside a comment");
     }
-    page += show(144.7, top(530), "and use it for other things.");
-    for (std::size_t line = 0; line < typeset.size(); ++line)
-        page += show(153, top(612.2 + 11 * static_cast<double>(line)), typeset[line], 9);
-    page += show(153, top(662.1), "Line 3 shows a comment.", 9);
-    for (std::size_t line = 0; line < listing.size(); ++line) {
+    page += show(144.7, from_top(530), "and use it for other things.");
+    for (std::size_t line = 0; line < kTypeset.size(); ++line)
+        page += show(153, from_top(612.2 + 11 * static_cast<double>(line)), kTypeset[line], 9);
+    page += show(153, from_top(662.1), "Line 3 shows a comment.", 9);
+    for (std::size_t line = 0; line < kListingBeside.size(); ++line) {
         page += fmt::format("BT /C 9 Tf 334.9 {} Td ({}) Tj ET\n",
-                            top(588.7 + (line == 0 ? 0 : 11 * static_cast<double>(line) + 11)),
-                            listing[line]);
+                            from_top(588.7 + (line == 0 ? 0 : 11 * static_cast<double>(line) + 11)),
+                            kListingBeside[line]);
     }
-    page += show(156.2, top(694.9), "> Can I use this or that instead?", 9) +
-            show(307.2, top(694.9), "Yes.", 9) +
-            show(156.2, top(708.4), "> Can I use these instead?", 9) +
-            show(302.9, top(708.4), "Sure. If you want this.", 9) + show(316.6, top(743.5), "58");
+    return page + show(156.2, from_top(694.9), "> Can I use this or that instead?", 9) +
+           show(307.2, from_top(694.9), "Yes.", 9) +
+           show(156.2, from_top(708.4), "> Can I use these instead?", 9) +
+           show(302.9, from_top(708.4), "Sure. If you want this.", 9) +
+           show(316.6, from_top(743.5), "58");
+}
+
+TEST(PdfColumns, QuestionsWithTheirAnswersUnderAListingBesideWhatItTypesetsReadRowByRow) {
+    // The two sides are read each whole, and then each question before its answer.
+    const std::string page = example_beside_its_listing();
     const std::string text = read(page, "/MediaBox [0 0 612 792]");
     const auto at = [&](std::string_view part) { return text.find(part); };
     EXPECT_LT(at("end;\nLine 3 shows a comment."), at("set escape inside")) << text;
-    EXPECT_NE(at(join(listing, "\n")), std::string::npos) << text;
+    EXPECT_NE(at(join(kListingBeside, "\n")), std::string::npos) << text;
     EXPECT_LT(at("Line 3 shows it."), at("> Can I use this")) << text;
     EXPECT_LT(at("> Can I use this"), at("Yes.")) << text;
     EXPECT_LT(at("Yes."), at("> Can I use these")) << text;
     EXPECT_LT(at("> Can I use these"), at("Sure.")) << text;
+}
+
+TEST(PdfColumns, ALongListingOverColumnsKeepsItsLinesTogether) {
+    // A listing over the example, of which only some lines reach across the gutter between the
+    // example's sides: its lines follow one another a line's step apart, with no space between
+    // those that reach across and those that do not.
+    const std::vector<std::pair<double, std::string>> listing = {
+        {148, "begin verbatim temp.c"},
+        {148, "/* the following code computes the sum of i */"},
+        {148, "for (i = 1; i <= n; i++) {"},
+        {157.7, "sum += i;"},
+        {148, "}"},
+        {148, "end verbatim"},
+        {148, "begin frame [background = yellow, no right line]"},
+        {157.7, "input listing [language = C, frame = none] temp.c"},
+        {148, "end frame"}};
+    std::string page;
+    std::vector<std::string> lines;
+    for (std::size_t line = 0; line < listing.size(); ++line) {
+        const auto& [x, text] = listing[line];
+        page += fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", x,
+                            from_top(166 + 11 * static_cast<double>(line)), text);
+        lines.push_back(text);
+    }
+    const std::string text = read(page + example_beside_its_listing(), "/MediaBox [0 0 612 792]");
+    EXPECT_TRUE(text.starts_with(join(lines, "\n") + "\n\nPerhaps you want")) << text;
 }
 
 TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
