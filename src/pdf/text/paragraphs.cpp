@@ -2189,11 +2189,13 @@ private:
     /// Whether the line at `index` is a mark on a baseline of its own, as an accent, an operator
     /// or a script set below or above the line that holds it, or the figures under a fraction's
     /// bar: narrow, and of no letter but in the scripts that the import marks as such. A short
-    /// word, as the last of a paragraph, is no mark.
+    /// word, as the last of a paragraph, is no mark, nor is a caret or a brace printed as such.
     [[nodiscard]] bool is_lone_mark(std::size_t index) const {
+        static const std::string kLowered = document::as_notation("_{");
+        static const std::string kRaised = document::as_notation("^{");
         const PrintedLine& line = lines_[index];
-        const bool scripts =
-            line.text.find("_{") != std::string::npos || line.text.find("^{") != std::string::npos;
+        const bool scripts = line.text.find(kLowered) != std::string::npos ||
+                             line.text.find(kRaised) != std::string::npos;
         return line.box.x1 - line.box.x0 <= kMaxLoneMarkWidth * line.size &&
                line.text.find(' ') == std::string::npos &&
                (scripts || std::ranges::none_of(CodePoints(line.text), is_alphabetic));

@@ -6695,8 +6695,16 @@ TEST(PdfParagraphs, ParagraphsBesideAHangingListAreReadAsParagraphs) {
     // A justified paragraph in Helvetica whose last line holds a short word alone,
     // over a one-line paragraph set in and options at the edge: that word is no mark set off
     // its line, so the lines are no hanging list, and an option's line that leaves no room for
-    // the long word after it runs on.
-    for (const std::string_view last : {"end.", "it."}) {
+    // the long word after it runs on. A caret and braces printed as such are letters of the
+    // line too, not the mark of a script set off it.
+    struct Last {
+        std::string_view shown;
+        std::string_view written;
+    };
+    for (const auto& [last, written] : {Last{"end.", "end."},
+                                        {"it.", "it."},
+                                        {"^{n}.", "\u2063\u2060^\u2063\u2064{n}."},
+                                        {"_{i}.", "\u2063\u2060_\u2063\u2064{i}."}}) {
         const std::string content =
             line_to(20, 180, "The reader takes each file in turn and writes its text to", 280) +
             line_to(20, 168, "the folder named, one file for each that it was given, to the", 280) +
@@ -6708,7 +6716,7 @@ TEST(PdfParagraphs, ParagraphsBesideAHangingListAreReadAsParagraphs) {
         EXPECT_EQ(read(content),
                   "The reader takes each file in turn and writes its text to the folder named, one "
                   "file for each that it was given, to the " +
-                      std::string(last) +
+                      std::string(written) +
                       "\nThe options follow.\nquiet Print nothing but the errors\nverbose Print "
                       "each file as it is read, with its internationalization settings of the "
                       "reader\nwidth Wrap the lines at the columns given")
