@@ -1470,8 +1470,10 @@ TEST(PdfParagraphs, NotesLeaveTheirLinesWhereFewLinesOrAListingSetTheMeasure) {
 /// A name in a typewriter face of `size` points, set flush right at x `right` in the margin, by
 /// default at x 116 before text that starts at x 127, its baseline at `y`.
 std::string margin_name(double y, std::string_view text, double right = 116, double size = 9) {
+    // A backslash is written twice in the string and shown once.
+    const auto shown = text.size() - static_cast<std::size_t>(std::ranges::count(text, '\\')) / 2;
     return fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", size,
-                       right - 0.6 * size * static_cast<double>(text.size()), y, text);
+                       right - 0.6 * size * static_cast<double>(shown), y, text);
 }
 
 TEST(PdfParagraphs, AWordSetCloseBeforeItsLineIsReadWithTheNamesOfTheMargin) {
@@ -1649,11 +1651,18 @@ TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
         // Each note a word broken over two lines: more lines of notes than a quarter of the
         // text's lines. The word is read whole, as in a paragraph.
         {"notes of two lines", 80, {"presen-", "tation"}, "presentation\n"},
-        // A name broken before a capital keeps its hyphen, as a paragraph's lines do.
+        // A name broken before a capital keeps its hyphen, as a paragraph's lines do, and so
+        // does a command in small letters before a word; a command's name whose words start
+        // with capitals holds none.
         {"names of two lines",
          80,
          {"DeclareBiCaption-", "Separator"},
          "DeclareBiCaption-Separator\n"},
+        {"a command's name on two lines",
+         80,
+         {"\\\\DeclareCaption-", "Format"},
+         "\\DeclareCaptionFormat\n"},
+        {"a command before a word", 80, {"\\\\decision-", "Kommando"}, "\\decision-Kommando\n"},
     };
     for (const auto& [case_name, heading_at, note_lines, read] : cases) {
         std::string page;
