@@ -1729,6 +1729,57 @@ public:
             });
             if (within != columns.end()) block_columns_[index] = within->right;
         }
+        // Verse set within a column of running text, or a list of short entries, ends its lines
+        // well short of the column, each where its writer ended it: lines of about one length
+        // come within a word of the longest, and would seem to fill a measure that the longest
+        // sets, though they do not end together as those of a justified paragraph do, nor does
+        // the next line's first word fail to fit before the longest's end after most of them, as
+        // after the lines of a paragraph set ragged in a narrower box. Where a block of such
+        // lines stands within the column that the running text around it fills, and none of
+        // them fills it, its lines are short ones.
+        short_of_column_.assign(lines_.size(), false);
+        const auto has_wide = [](std::string_view text) {
+            return std::ranges::any_of(CodePoints(text), is_wide);
+        };
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const Block& block = blocks_[index];
+            const Stretch stretch = block.lines;
+            if (block.shared || column_right_ == 0 || stretch.end - stretch.begin < kMinColumnLines)
+                continue;
+            const double size = lines_[index].size;
+            const auto lines = std::views::iota(stretch.begin, stretch.end);
+            const auto next_of = [&](std::size_t other) {
+                return other + 1 < stretch.end ? &lines_[other + 1] : nullptr;
+            };
+            // Chinese and Japanese fill their measure, and are judged against it otherwise.
+            if (std::ranges::any_of(
+                    lines, [&](std::size_t other) { return has_wide(lines_[other].text); })) {
+                continue;
+            }
+            // Lines short of the longest after which the next line's first word would not have
+            // fitted before the longest line's end, without the slack that a ragged paragraph
+            // may leave.
+            std::size_t filled = 0;
+            std::size_t shorter = 0;
+            for (std::size_t other = stretch.begin; other + 1 < stretch.end; ++other) {
+                const double end = lines_[other].box.x1;
+                if (end + kStartTolerance * size > block.edge) continue;
+                ++shorter;
+                filled += end + kWordSpace * size + lines_[other + 1].first_word > block.edge;
+            }
+            if (2 * filled >= shorter) continue;
+            short_of_column_[index] =
+                std::ranges::any_of(columns, [&](const ColumnMeasure& column) {
+                    return std::abs(column_left_ - column.left) <= kStartTolerance * size &&
+                           std::abs(column_right_ - column.right) <= kFitTolerance * size &&
+                           block.edge <= column.right + kFitTolerance * size &&
+                           std::ranges::all_of(lines, [&](std::size_t other) {
+                               return lines_[other].box.x0 >=
+                                          column.left - kStartTolerance * size &&
+                                      !is_full(other, next_of(other), column.right);
+                           });
+                });
+        }
     }
 
     /// Finds the entries of an index among the lines: an index sets a column of short entries,
@@ -2358,6 +2409,12 @@ private:
     /// of the lines around it.
     [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
 
+    /// Whether the line at `index` stands in a block of lines that end apart, well short of the
+    /// column of the document's running text, as `measure_against` found it.
+    [[nodiscard]] bool short_of_column(std::size_t index) const {
+        return index < short_of_column_.size() && short_of_column_[index];
+    }
+
     /// Whether the line at `index` fills a column of the document's running text, as
     /// `measure_against` found it.
     [[nodiscard]] bool fills_column(std::size_t index) const {
@@ -2732,6 +2789,9 @@ private:
     /// in, where the block is too short to show its own measure, 0 where it stands in none;
     /// empty until `measure_against` is asked.
     std::vector<double> block_columns_;
+    /// Whether the block of each line is one of lines that end apart well short of the column of
+    /// the document's running text that it stands in; empty until `measure_against` is asked.
+    std::vector<bool> short_of_column_;
     /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
     std::vector<bool> entries_;
 };
@@ -2864,15 +2924,18 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // ones, as does a line of code in the face of the text, more signs and figures than
         // words, over a line set deeper in, as a statement in a loop, unless a word broken at a
         // hyphen goes on there. A short paragraph among short lines fills the column's measure up
-        // to its last line, which ends its sentence.
+        // to its last line, which ends its sentence. Lines that end apart well short of the
+        // column that the text around them fills, as verse set in from its edge or a list of
+        // short entries, are short ones however near the longest of them they end.
         {"among short lines",
          [](const Paragraphs& p, const Break& b) {
              const bool nested = !b.line.running && b.indent > kStartTolerance * b.line.size &&
                                  !breaks_word(b.line, b.next);
              const bool listed = (p.in_listing(b.index) || nested) && !starts_item(b.line.text) &&
                                  !p.mark_wider_than_box(b.index);
-             return apart_if(!p.among_full_lines(b.index) && !p.fills_measure(b.index) &&
-                             (!b.goes_on || listed));
+             const bool short_lines = !p.among_full_lines(b.index) && !p.fills_measure(b.index);
+             return apart_if((short_lines && (!b.goes_on || listed)) ||
+                             (p.short_of_column(b.index) && !b.goes_on));
          }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list

@@ -7153,5 +7153,36 @@ TEST(PdfParagraphs, ALineInStepUnderTheLastOfAPageIsReadBeforeTheLineAfterIt) {
                   "\nis what the package gives, and its options are in its manual.");
 }
 
+TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreaks) {
+    // Pages of a paragraph justified from x = 20 to 280; on the last, between two of them, a
+    // block of lines of its own, each starting in a capital after a line that ends no sentence.
+    const std::string prose =
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to, as "
+        "the verse and the lists set between them do not.";
+    const std::vector<std::string> verse = {"I used to love my garden", "But now my love is dead",
+                                            "For I found a bachelor button",
+                                            "In black-eyed Susan bed."};
+    // Names set ragged in a box narrower than the column, each line ending where the next
+    // name would not have fitted.
+    const std::vector<std::string> names = wrapped(
+        "Anna Berg, Carl Dahl, Eva Fors, Gustav Holm, Ida Jansson, Karl Lund, Maria "
+        "Nilsson, Olof Persson, Rut Sandberg, Tor Ulf and Vera Wall.",
+        150);
+    const std::string page = justified(prose, 20, 190, 260);
+    const std::string page_read = join(wrapped(prose, 260), " ");
+    const auto read_between = [&](double x, const std::vector<std::string>& lines) {
+        return read_courier_pages(
+            {page, page, page + lines_at(x, 128, lines) + justified(prose, 20, 68, 260)});
+    };
+    const std::string before = page_read + "\n\n" + page_read + "\n\n" + page_read + "\n";
+    const std::string after = "\n" + page_read;
+    // Verse set in from the column's edge, as a verse environment sets it, and at the edge.
+    EXPECT_EQ(read_between(45, verse), before + join(verse, "\n") + after);
+    EXPECT_EQ(read_between(20, verse), before + join(verse, "\n") + after);
+    // A ragged paragraph of names in its narrower box runs on.
+    EXPECT_EQ(read_between(45, names), before + join(names, " ") + after);
+}
+
 }  // namespace
 }  // namespace talvine::test
