@@ -379,32 +379,70 @@ std::optional<Channel> pieces_end_lines_before(Segments segments,
     return *next;
 }
 
-/// The channels of the segments that share some height with the text that ends before `x`: the
-/// gutter of two columns under a title that spans them runs clear there. Nothing where every
-/// segment shares it.
-std::optional<std::vector<Channel>> channels_beside(
-    const std::vector<const TextSegment*>& from_left, double x, double size) {
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -top;
-    for (const TextSegment* segment : from_left) {
-        if (segment->box.x1 > x) continue;
-        top = std::min(top, segment->box.y0);
-        bottom = std::max(bottom, segment->box.y1);
+/// The channels of the segments that share some height with the text that ends before a place:
+/// the gutter of two columns under a title that spans them runs clear there. Nothing where every
+/// segment shares it. A page asks at each of its gutters from the left, so the height of the text
+/// that ends before each place is kept, and the channels of the height last asked about.
+class ChannelsBeside {
+public:
+    ChannelsBeside(const std::vector<const TextSegment*>& from_left, double least_width)
+        : from_left_(from_left), least_width_(least_width) {}
+
+    [[nodiscard]] const std::optional<std::vector<Channel>>& before(double x) {
+        if (ends_.empty()) find_heights();
+        const auto ended =
+            static_cast<std::size_t>(std::ranges::upper_bound(ends_, x) - ends_.begin());
+        if (ended == 0) return nothing_;
+        const auto height = heights_[ended - 1];
+        const auto [top, bottom] = height;
+        // Every segment shares a height that reaches past each one's top and bottom.
+        if (least_y1_ > top && greatest_y0_ < bottom) return nothing_;
+        if (height != last_height_) {
+            last_height_ = height;
+            std::vector<const TextSegment*> beside;
+            for (const TextSegment* segment : from_left_) {
+                if (segment->box.y1 > top && segment->box.y0 < bottom) beside.push_back(segment);
+            }
+            last_ = beside.empty() ? std::nullopt : std::optional(channels(beside, least_width_));
+        }
+        return last_;
     }
-    std::vector<const TextSegment*> beside;
-    for (const TextSegment* segment : from_left) {
-        if (segment->box.y1 > top && segment->box.y0 < bottom) beside.push_back(segment);
+
+private:
+    void find_heights() {
+        std::vector<const TextSegment*> by_end = from_left_;
+        std::ranges::sort(by_end, {}, [](const TextSegment* segment) { return segment->box.x1; });
+        double top = std::numeric_limits<double>::infinity();
+        double bottom = -top;
+        for (const TextSegment* segment : by_end) {
+            top = std::min(top, segment->box.y0);
+            bottom = std::max(bottom, segment->box.y1);
+            ends_.push_back(segment->box.x1);
+            heights_.emplace_back(top, bottom);
+            least_y1_ = std::min(least_y1_, segment->box.y1);
+            greatest_y0_ = std::max(greatest_y0_, segment->box.y0);
+        }
     }
-    if (beside.empty() || beside.size() == from_left.size()) return std::nullopt;
-    return channels(beside, kNarrowGutterWidth * size);
-}
+
+    const std::vector<const TextSegment*>& from_left_;
+    double least_width_;
+    /// Where the segments end, in order, and the height of those up to each.
+    std::vector<double> ends_;
+    std::vector<std::pair<double, double>> heights_;
+    double least_y1_ = std::numeric_limits<double>::infinity();
+    double greatest_y0_ = -std::numeric_limits<double>::infinity();
+    std::optional<std::pair<double, double>> last_height_;
+    std::optional<std::vector<Channel>> last_;
+    std::optional<std::vector<Channel>> nothing_;
+};
 
 /// As `pieces_end_lines_before`, where the channel after the pieces runs clear only beside the
 /// text before the channel.
 std::optional<Channel> pieces_end_lines_beside(Segments segments,
                                                const std::vector<const TextSegment*>& from_left,
-                                               const Channel& channel, double size) {
-    const auto beside = channels_beside(from_left, channel.from, size);
+                                               const Channel& channel, ChannelsBeside& beside_of,
+                                               double size) {
+    const auto& beside = beside_of.before(channel.from);
     if (!beside) return std::nullopt;
     return pieces_end_lines_before(segments, from_left, channel, *beside, size);
 }
@@ -483,6 +521,7 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
         return (!narrow || long_text_columns()) && parts_columns(x);
     };
     std::vector<Channel> found = channels(from_left, kNarrowGutterWidth * size);
+    ChannelsBeside beside(from_left, kNarrowGutterWidth * size);
     const std::vector<Channel> clear = found;
     std::ranges::copy(overhung_channels(edges, size), std::back_inserter(found));
     // Whether the columns part at a channel: not at all, at a split, or not that it shows.
@@ -518,7 +557,7 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
             return split;
         }
         if (const auto split =
-                split_at(pieces_end_lines_beside(segments, from_left, channel, size))) {
+                split_at(pieces_end_lines_beside(segments, from_left, channel, beside, size))) {
             return split;
         }
         const auto [verdict, split] = weigh(channel);
@@ -593,6 +632,7 @@ std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order)
     const double size = common_size(segments);
     std::optional<TableRowLines> table_rows;
     std::optional<Gutter> best;
+    ChannelsBeside channels_beside(from_left, kNarrowGutterWidth * size);
     const auto beats_best = [&](const Gutter& gutter) {
         return !best || std::tuple(gutter.crossings, -gutter.width()) <
                             std::tuple(best->crossings, -best->width());
@@ -619,7 +659,7 @@ std::optional<Gutter> find_crossed_gutter(Segments segments, const Order& order)
     // with that text, as the pages of a column of contents whose entries a title across the page
     // or an entry of two lines runs across.
     const auto after_pieces = [&](const Gutter& gutter) -> std::optional<Gutter> {
-        const auto beside = channels_beside(from_left, gutter.from, size);
+        const auto& beside = channels_beside.before(gutter.from);
         if (!beside) return std::nullopt;
         const auto channel = std::ranges::find_if(
             *beside, [&](const Channel& other) { return other.to > gutter.split; });
