@@ -3649,14 +3649,22 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         const std::vector<double> sorted_baselines = upright_baselines(stretches);
         const double middle =
             sorted_baselines.empty() ? INFINITY : sorted_baselines[sorted_baselines.size() / 2];
+        // Every baseline in order, so that a line looks only at those near it.
+        std::vector<double> in_order;
+        std::ranges::copy_if(baselines, std::back_inserter(in_order),
+                             [](double baseline) { return !std::isnan(baseline); });
+        std::ranges::sort(in_order);
         const auto beside_number = [&](const PrintedLine& line) {
             const auto near = [&](double baseline, double within) {
                 return std::abs(baseline - line.baseline) <= within;
             };
-            const bool apart = std::ranges::none_of(baselines, [&](double baseline) {
-                return !near(baseline, kSameBaseline) &&
-                       near(baseline, kMaxRunningLineStep * line.size);
-            });
+            const double step = kMaxRunningLineStep * line.size;
+            const double reach = 2 * std::abs(step);
+            const bool apart = std::none_of(
+                std::ranges::lower_bound(in_order, line.baseline - reach),
+                std::ranges::upper_bound(in_order, line.baseline + reach), [&](double baseline) {
+                    return !near(baseline, kSameBaseline) && near(baseline, step);
+                });
             return apart && std::ranges::any_of(numbered, [&](double baseline) {
                        return near(baseline, kSameBaseline);
                    });
