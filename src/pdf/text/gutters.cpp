@@ -549,6 +549,9 @@ std::optional<double> find_gutter(Segments segments, const Order& order) {
         const auto [verdict, split] = weigh(*channel);
         return verdict == Verdict::Split ? std::optional(split) : std::nullopt;
     };
+    // Each channel is weighed against all the text, so a page of thousands of them, as a baseline
+    // of raised marks each a gutter's width from the next, is weighed at its first few only.
+    if (found.size() > kMaxBreaksExamined) found.resize(kMaxBreaksExamined);
     for (const Channel& channel : found) {
         // Where the pieces beyond a channel end the lines before it, the columns part at the
         // channel after them, if they part there at all.
