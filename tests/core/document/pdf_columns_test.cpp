@@ -1589,5 +1589,30 @@ TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
                   join(below, "\n"));
 }
 
+TEST(PdfColumns, ThousandsOfRaisedMarksOnOneBaselineReadInTime) {
+    // Three baselines of 8,000 tiny raised marks, each before a letter, a gutter's width from the
+    // next, under a line of small letters: a page of so many channels is weighed at its first few,
+    // not at each against all the text, which held the reader past its time.
+    constexpr std::size_t kMarks = 8'000;
+    constexpr std::size_t kLines = 3;
+    std::string content;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const double y = 50 + 3.0 * static_cast<double>(line);
+        content +=
+            fmt::format("BT /F 0.5 Tf 10 {} Td ({}) Tj ET\n", y + 1.5, repeated("a", kMarks));
+        for (std::size_t mark = 0; mark < kMarks; ++mark) {
+            content += fmt::format("BT /F 0.3 Tf {} {} Td (1) Tj /F 0.5 Tf 0.2 -0.2 Td (b) Tj ET\n",
+                                   10 + 1.5 * static_cast<double>(mark), y + 0.2);
+        }
+    }
+    const TestPdf pdf{.pages = {content},
+                      .page_entries = fmt::format("/MediaBox [0 0 {} 109]", 1.5 * kMarks + 100)};
+    ResourceLimits limits = kDocumentLimits;
+    limits.max_text_chars = 1'000'000;
+    const std::string text = summary(document::import_text("test.pdf", pdf.bytes(), limits));
+    EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(text, 'b')), kLines * kMarks)
+        << text.substr(0, 300);
+}
+
 }  // namespace
 }  // namespace talvine::test
