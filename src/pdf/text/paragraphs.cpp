@@ -3112,22 +3112,24 @@ void run_on(JoinedText& joined, std::string_view line,
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
     // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
     const bool broken_number = last == '-' && after_word && is_ascii_digit(first);
+    // The last word but its last character: what a command's name cut at a hyphen, or a mail
+    // box broken after its "@", holds.
+    const std::size_t word = text.find_last_of(" \n", before_last);
+    const std::string_view cut =
+        std::string_view(text).substr(word == std::string::npos ? 0 : word + 1,
+                                      before_last - (word == std::string::npos ? 0 : word + 1));
     // A web address goes on after its slash, or after a dot of its name, and a mail address
-    // after its "@" before its domain; a command's name, as "\g@addto@", may end in one.
-    const std::string_view mailbox = last_word_of(text);
+    // after its "@" before its domain; a command's name, as "\g@addto@" or "\bk@", may end in
+    // one, and no mail box holds a backslash.
     const std::string_view domain = line.substr(0, line.find(' '));
     const bool broken_mail = last == '@' && after_word && is_alphanumeric(first) &&
-                             !mailbox.starts_with('\\') && std::ranges::count(mailbox, '@') == 1 &&
+                             cut.find_first_of("\\@") == std::string_view::npos &&
                              domain.find('.') != std::string_view::npos &&
                              domain.find('@') == std::string_view::npos;
     const bool broken_address = (ends_in_broken_address(text) && is_alphanumeric(first)) ||
                                 ends_in_address_broken_at_dot(text, line) || broken_mail;
     // A command or its arguments, cut where no space let the line break, as "\cs{a}-" before
     // "{b}", meet again as written: the hyphen is the printer's.
-    const std::size_t word = text.find_last_of(" \n", before_last);
-    const std::string_view cut =
-        std::string_view(text).substr(word == std::string::npos ? 0 : word + 1,
-                                      before_last - (word == std::string::npos ? 0 : word + 1));
     const bool cut_command = last == '-' && first == '{' && !cut.empty() && !cut.ends_with('-') &&
                              (cut.starts_with('\\') || cut.starts_with('{') || cut.ends_with('}'));
     if (cut_command) {

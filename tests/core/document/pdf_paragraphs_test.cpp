@@ -86,13 +86,13 @@ std::string lines_at(double x, double top, const std::vector<std::string>& lines
 /// How wide a text of Helvetica is, from the widths of its letters in thousandths of the size.
 double helvetica_width(std::string_view text, double size = 10) {
     constexpr std::string_view kLetters =
-        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&@=";
+        " ,0123456789ACDKNSUWacdeghilmnorstuwy.:-bfkpvxFHPTI?Rjqz;!()[]BEGJLMOVYX/&@=\\";
     constexpr int kWidths[] = {278, 278, 556, 556, 556, 556, 556, 556, 556, 556,  556, 556, 667,
                                722, 722, 667, 722, 667, 722, 944, 556, 500, 556,  556, 556, 556,
                                222, 222, 833, 556, 556, 333, 500, 278, 556, 722,  500, 278, 278,
                                333, 556, 278, 500, 556, 500, 500, 611, 722, 667,  611, 278, 556,
                                722, 222, 556, 500, 278, 278, 333, 333, 278, 278,  667, 667, 778,
-                               500, 556, 833, 778, 667, 667, 667, 278, 667, 1015, 584};
+                               500, 556, 833, 778, 667, 667, 667, 278, 667, 1015, 584, 278};
     double width = 0;
     for (const char c : text) {
         const std::size_t letter = kLetters.find(c);
@@ -2993,7 +2993,10 @@ TEST(PdfParagraphs, ALineOfLongWordsFillsTheMeasureThatAFewLinesRunOver) {
     const auto set_to = [](double y, const std::string& text, double edge) {
         const auto spaces = std::ranges::count(text, ' ');
         const double stretch = (edge - 20 - helvetica_width(text)) / static_cast<double>(spaces);
-        return fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch, y, text);
+        std::string escaped;
+        for (const char c : text)
+            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch, y, escaped);
     };
     const std::string prose = kJoined + " " + kJoined + " " + kJoined;
     const std::vector<std::string> lines = wrapped(prose, 250);
@@ -3016,6 +3019,9 @@ TEST(PdfParagraphs, ALineOfLongWordsFillsTheMeasureThatAFewLinesRunOver) {
                   "called with no arguments if the parsing fails.");
     EXPECT_EQ(read(page("Send it by mail to: 9-SACO-Inquiry-Desk-Office-Seattle@", "faa.gov.")),
               before + "Send it by mail to: 9-SACO-Inquiry-Desk-Office-Seattle@faa.gov.");
+    // A command's name that ends in "@" is no mail box, wherever its backslash stands.
+    EXPECT_EQ(read(page("The names are parsed by the helper macro [\\bk@", "names.sty].")),
+              before + "The names are parsed by the helper macro [\\bk@ names.sty].");
 }
 
 TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
