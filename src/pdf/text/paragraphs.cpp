@@ -2738,8 +2738,8 @@ private:
 
     /// Whether the line at `index` ends where lines of running text end together: those of its
     /// block, the column of the running text that it fills, or the measure of the stretch's
-    /// running text, or where most of its lines end, short of a few that run over it. The longest
-    /// of a few short lines sets no measure.
+    /// running text: where most of its lines end, short of a few that run over it, and so short
+    /// of where they all end together. The longest of a few short lines sets no measure.
     [[nodiscard]] bool reaches_running_edge(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const auto reaches = [&](double edge) {
@@ -2748,7 +2748,6 @@ private:
         const Block& block = blocks_[index];
         return (block.shared && reaches(block.edge)) ||
                (fills_column(index) && reaches(column_edges_[index])) ||
-               (running_measure_ && reaches(running_measure_->right)) ||
                (usual_measure_ > 0 && reaches(usual_measure_));
     }
 
