@@ -1768,10 +1768,22 @@ public:
                 filled += end + kWordSpace * size + lines_[other + 1].first_word > block.edge;
             }
             if (2 * filled >= shorter) continue;
+            // A stretch narrower than the column, as verse beside its translation, may be a
+            // table's column too, whose cell carries a line on where its next word would not have
+            // fitted within a word's slack of the longest line.
+            const bool narrower = std::ranges::none_of(columns, [&](const ColumnMeasure& column) {
+                return std::abs(column_left_ - column.left) <= kStartTolerance * size &&
+                       std::abs(column_right_ - column.right) <= kFitTolerance * size;
+            });
+            if (narrower && index + 1 < stretch.end &&
+                lines_[index].box.x1 + kWordSpace * size + lines_[index + 1].first_word >
+                    block.edge + kFitTolerance * size) {
+                continue;
+            }
             short_of_column_[index] =
                 std::ranges::any_of(columns, [&](const ColumnMeasure& column) {
-                    return std::abs(column_left_ - column.left) <= kStartTolerance * size &&
-                           std::abs(column_right_ - column.right) <= kFitTolerance * size &&
+                    return column_left_ >= column.left - kStartTolerance * size &&
+                           column_right_ <= column.right + kFitTolerance * size &&
                            block.edge <= column.right + kFitTolerance * size &&
                            std::ranges::all_of(lines, [&](std::size_t other) {
                                return lines_[other].box.x0 >=

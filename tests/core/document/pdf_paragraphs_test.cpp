@@ -7188,6 +7188,20 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
     EXPECT_EQ(read_between(20, verse), before + join(verse, "\n") + after);
     // A ragged paragraph of names in its narrower box runs on.
     EXPECT_EQ(read_between(45, names), before + join(names, " ") + after);
+    // Two columns of short rows side by side, each narrower than the column of the text: a row
+    // keeps its break where the next row's first word would have fitted after it, and a row
+    // carried on to a line of its own where it would not runs on.
+    const std::vector<std::string> left = {"#1 : Symbol font name", "#2 : Macro to assign",
+                                           "#3 : Type of symbol",   "#4 : Glyph slot",
+                                           "#5 : Font family",      "#6 : Encoding of the font"};
+    const std::vector<std::string> right = {"Medial Forms",           "Mathematical Greek",
+                                            "Mark Positioning via",   "Substitution",
+                                            "Pre-base Substitutions", "Post-base Forms"};
+    EXPECT_EQ(read_courier_pages({page, page,
+                                  page + lines_at(20, 128, left) + lines_at(160, 128, right) +
+                                      justified(prose, 20, 44, 260)}),
+              before + "\n" + join(left, "\n") + "\n\n" + right[0] + "\n" + right[1] + "\n" +
+                  right[2] + " " + right[3] + "\n" + right[4] + "\n" + right[5] + "\n" + after);
 }
 
 }  // namespace
