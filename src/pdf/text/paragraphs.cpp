@@ -3468,8 +3468,8 @@ std::size_t pages_near(const PagesOfColumns& columns, std::pair<long long, long 
 
 /// Where the notes at the foot of the lines of a stretch from `lead` up to `trail` start: the
 /// last of them, set smaller than most of its running text, after a line of that text which ends
-/// no sentence: it may run on over them into the next column or page, as over a footer. `trail`
-/// where there are none.
+/// no sentence and reaches as far across as they do: it may run on over them into the next column
+/// or page, as over a footer. `trail` where there are none.
 std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, std::size_t trail) {
     std::vector<double> sizes;
     for (std::size_t index = lead; index < trail; ++index) {
@@ -3489,7 +3489,15 @@ std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, 
     const bool in_text_size =
         std::abs(text.body_size - text_size) <= kSizeToleranceInParagraph * text_size;
     const bool set_apart = lines[start].baseline - text.baseline > kMaxRunningLineStep * text.size;
-    return in_text_size && set_apart && text.running && !ends_sentence(text.text) ? start : trail;
+    // A heading over the first lines of a paragraph, where the page's headings outnumber the
+    // lines of its text, falls short of them.
+    double notes_edge = -INFINITY;
+    for (std::size_t index = start; index < trail; ++index)
+        notes_edge = std::max(notes_edge, lines[index].box.x1);
+    const bool fills_measure = text.box.x1 >= notes_edge - kFitTolerance * text.size;
+    return in_text_size && set_apart && text.running && fills_measure && !ends_sentence(text.text)
+               ? start
+               : trail;
 }
 
 /// Where a line stands among the stretches of its page.

@@ -684,6 +684,50 @@ TEST(PdfParagraphs, ASentenceRunsOnPastThePageTurnIntoALinePushedDownByARootSign
     }
 }
 
+// A page of code under headings set larger than the text ends in the first lines of a paragraph,
+// in the text's size and smaller than most of the page's words, which go on over the page
+// number and the next page's running head: they are no notes at the foot, and the sentence runs
+// on into the next page where that goes on in small letters where its lines start, but not where
+// it opens an item or a heading.
+TEST(PdfParagraphs, AParagraphAtThePageFootUnderAHeadingGoesOnOverTheTurn) {
+    const std::string paragraph =
+        "Switching to another style of the letters of a formula was done with commands that "
+        "change the font to reach the";
+    const std::vector<std::string> lines = wrapped(paragraph, 260);
+    ASSERT_EQ(lines.size(), 2U);
+    double y = 140;
+    const std::vector<std::string> code = {"keys_define:nn { mathface }", "{",
+                                           "version .tl_set:N = l_version_tl", "}"};
+    const std::string title = "Commands for the Text of Formulas\nSetting the Face of the Formulas";
+    const std::string first_page =
+        show(20, 180, "Commands for the Text of Formulas", 14) +
+        show(20, 160, "Setting the Face of the Formulas", 12) + courier_lines(code, y) +
+        show(20, 76, "Hooks into the Commands of the Format", 12) +
+        justified(paragraph, 20, 50, 260, 10, /*ends=*/false) + show(150, 10, "45", 8);
+    const std::string head =
+        show(20, 190, "Commands for the Text of Formulas", 8) + show(270, 190, "46", 8);
+    const std::string rest =
+        "This is not as simple with the fonts of today, which hold all of "
+        "their letters in one face.";
+    const std::string start = fmt::format("{}\n{}\n", title, fmt::join(code, "\n")) +
+                              "Hooks into the Commands of the Format\n" + paragraph;
+    const std::string furniture = "45\n\nCommands for the Text of Formulas\n46";
+    const ReadCase cases[] = {
+        {"the sentence goes on",
+         head + justified("letters of the other face. " + rest, 20, 170, 260),
+         start + " letters of the other face. " + rest + "\n\n" + furniture},
+        {"an item opens the page", head + justified("- an item of a list. " + rest, 20, 170, 260),
+         start + "\n" + furniture + "\n- an item of a list. " + rest},
+        {"a heading opens the page",
+         head + show(20, 170, "Another Heading of the Guide", 12) + justified(rest, 20, 150, 260),
+         start + "\n" + furniture + "\nAnother Heading of the Guide\n" + rest},
+    };
+    for (const auto& [name, second, expected] : cases) {
+        const std::string text = read_courier_pages({first_page, second});
+        EXPECT_EQ(text, expected) << name;
+    }
+}
+
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
 /// the starting key `key`, after four bytes of zeros.
 std::string type1_encrypted(std::string_view plain, std::uint16_t key) {
