@@ -1508,10 +1508,14 @@ public:
     /// paragraph: the next line starts flush with the line under it, in step with it, and fills
     /// its measure too, where one of the `columns` starts, and heads its column (`heads_column`)
     /// no lower than `column_top`, the baseline of the first line of text of the column that the
-    /// line ends; a paragraph may also be set apart by blank paper above it.
+    /// line ends; a paragraph may also be set apart by blank paper above it. Where the line ends
+    /// its page and only the pages' furniture stands between it and `next` (`over_turn`), short
+    /// lines above it in its block that each end a sentence, as one-line speeches or items do,
+    /// show no ragged block.
     [[nodiscard]] bool runs_on_into(std::size_t index, const Paragraphs& following,
                                     std::size_t next_index, std::span<const ColumnMeasure> columns,
-                                    double column_top, bool heads_column) const {
+                                    double column_top, bool heads_column,
+                                    bool over_turn = false) const {
         const PrintedLine& next = following.lines_[next_index];
         // An entry of an index or of contents ends at its page, at the foot of a column too.
         if (following.opens_display(next_index) || is_index_entry(index) || leaders_[index])
@@ -1640,7 +1644,17 @@ public:
                !starts_item(next.text) && !ends_sentence(line.text) &&
                line.box.x1 - line.box.x0 >=
                    kMinRunningLineWidth * std::min(line.start_size, line.end_size) &&
-               is_full(index, &next, edge) && among_full_lines(index);
+               is_full(index, &next, edge) &&
+               (among_full_lines(index) || (over_turn && short_lines_end(index)));
+    }
+
+    /// Whether the lines of the block above the line at `index` that are not full each end a
+    /// sentence: entries of a line each, not verse.
+    [[nodiscard]] bool short_lines_end(std::size_t index) const {
+        const Stretch block = block_around(index);
+        return std::ranges::all_of(std::views::iota(block.begin, index), [&](std::size_t other) {
+            return is_full(other) || ends_sentence(lines_[other].text);
+        });
     }
 
     /// Whether two lines are set in one size, as lines of one paragraph are, where the glyph
@@ -4054,6 +4068,13 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // are.
     std::size_t before_stretch = 0;
     bool before_apart = false;
+    // Whether the text read last ends the page before `page`, and only the furniture of the
+    // pages waits after it.
+    const auto over_furniture = [&](std::size_t page) {
+        return before && before_page + 1 == page && !held.empty() &&
+               std::ranges::all_of(
+                   held, [](const Held& line) { return !line.note && line.rule == kFurniture; });
+    };
     // Where the paragraph goes on past the float whose lines wait for it, and the first of those
     // lines in the stretch that holds them.
     std::optional<Place> resumes;
@@ -4227,9 +4248,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 BreakDecision decision{false, kEndOfStretch};
                 if (index > lead) {
                     decision = paragraphs.decide(index - 1);
-                } else if (before &&
-                           before->runs_on_into(before_index, paragraphs, index, text_columns,
-                                                before_top, heads_column(stretch, index))) {
+                } else if (before && before->runs_on_into(
+                                         before_index, paragraphs, index, text_columns, before_top,
+                                         heads_column(stretch, index), over_furniture(page))) {
                     decision = {true, kIntoNextStretch};
                 }
                 if (resumes && here == *resumes) {

@@ -728,6 +728,46 @@ TEST(PdfParagraphs, AParagraphAtThePageFootUnderAHeadingGoesOnOverTheTurn) {
     }
 }
 
+// The last line of a page fills the measure under entries of a line each, and its sentence goes
+// on over the page number and the next page's running head: the short lines above it each end
+// a sentence, as speeches or items do, and show no ragged block. Lines of verse above it, which
+// end none, do.
+TEST(PdfParagraphs, AFullLineUnderEntriesOfALineGoesOnOverTheTurn) {
+    const std::string last = "Third: and the last of the entries goes on past the end of";
+    const std::string rest =
+        "the page into the next one, where it ends its sentence in the lines of a paragraph.";
+    const auto pages = [&](const std::vector<std::string>& entries) {
+        const std::string first =
+            show(20, 190, "The Running Head", 8) + lines_at(20, 170, entries) +
+            justified(last, 20, 170 - kLineStep * static_cast<double>(entries.size()),
+                      helvetica_width(last), 10, /*ends=*/false) +
+            show(150, 10, "7", 8);
+        return std::vector<std::string>{first, show(20, 190, "The Running Head", 8) +
+                                                   show(270, 190, "8", 8) +
+                                                   justified(rest, 20, 170, helvetica_width(last))};
+    };
+    const std::string furniture = "7\n\nThe Running Head\n8";
+    const std::vector<std::string> entries = {"First: The one entry of a line ends here.",
+                                              "Second: So does the next one!"};
+    const std::vector<std::string> verse = {"Over the hills and far away,",
+                                            "under the stars of the night"};
+    const struct {
+        const char* name;
+        std::vector<std::string> entries;
+        std::string expected;
+    } cases[] = {
+        {"entries", entries,
+         "The Running Head\n" + fmt::format("{}", fmt::join(entries, "\n")) + "\n" + last + " " +
+             rest + "\n\n" + furniture},
+        {"verse", verse,
+         "The Running Head\n" + fmt::format("{}", fmt::join(verse, "\n")) + "\n" + last + "\n" +
+             furniture + "\n" + rest},
+    };
+    for (const auto& [name, lines, expected] : cases) {
+        EXPECT_EQ(read_courier_pages(pages(lines)), expected) << name;
+    }
+}
+
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
 /// the starting key `key`, after four bytes of zeros.
 std::string type1_encrypted(std::string_view plain, std::uint16_t key) {
