@@ -966,6 +966,18 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
     const std::vector<std::string> objects = root_sign_font("2211");
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_with_sign(content, objects), expected) << name;
+    // Two sums a gap apart, each with its own index under it: the second's lies beyond the
+    // first sign, within its reach, yet is centred on the second.
+    const auto sum_at = [&](double x, std::string_view index) {
+        return fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", x, kMiddle + 9.5) +
+               show(x + (6 - helvetica_width(index, 7)) / 2, kMiddle - 9.45, index, 7);
+    };
+    const std::string twice =
+        show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) + sum_at(sum, "i") +
+        show(sum + 8, kMiddle, "x") + sum_at(sum + 24, "j") +
+        show(sum + 32, kMiddle, "a hand that writes") + show(20, kMiddle - 30, last);
+    EXPECT_EQ(read_with_sign(twice, objects),
+              kParagraph[0] + " as in (n-k) ∑_{i} x ∑_{j} a hand that writes\n" + last);
 }
 
 TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
