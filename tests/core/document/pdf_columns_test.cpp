@@ -1212,6 +1212,11 @@ TEST(PdfColumns, TheLastLineOfTextAcrossTheColumnsStaysWithIt) {
         page += column.content();
     EXPECT_EQ(read(page),
               join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text());
+    // A line across the page a line's step under the columns is no line of the right one.
+    const std::string under = "A line across under both columns.";
+    EXPECT_EQ(read(page + courier(20, 154 - kLineStep * 5, under)),
+              join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text() +
+                  "\n\n" + under);
 }
 
 TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
