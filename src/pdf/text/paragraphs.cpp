@@ -2602,6 +2602,34 @@ private:
                !is_full(b.index, &b.next, right);
     }
 
+    /// Whether the line of `b` stands among names set one under another, each a line of its own,
+    /// as the variants of a command over its description: the next line, a name or two that
+    /// end no sentence, starts where it starts, its second word just where a word of this line
+    /// starts, as in the columns of a table, and no other line of the block that starts there
+    /// is running text. The block shows no measure but the end of its longest line. A line that
+    /// ends in a small word, a comma or a hyphen goes on, and so does Chinese or Japanese, which
+    /// breaks between any two characters.
+    [[nodiscard]] bool among_names(const Break& b) const {
+        const double tolerance = kStartTolerance * b.line.size;
+        const double second = b.next.word_starts[0];
+        const std::string_view text = b.line.text;
+        if (std::abs(b.indent) > tolerance || b.next.running || b.goes_on ||
+            ends_sentence(b.next.text) || blocks_[b.index].shared || std::isnan(second) ||
+            ends_in_small_word(text) || ends_in_clause(text) ||
+            is_wide(decode_before(text, text.size()).code_point) ||
+            is_wide(decode_at(b.next.text, 0).code_point) ||
+            std::ranges::none_of(b.line.word_starts, [&](double start) {
+                return std::abs(start - second) <= kWordUnderWord * b.line.size;
+            })) {
+            return false;
+        }
+        const Stretch block = block_around(b.index);
+        return std::ranges::none_of(std::views::iota(block.begin, block.end), [&](std::size_t at) {
+            return at != b.index && lines_[at].running &&
+                   std::abs(lines_[at].box.x0 - b.line.box.x0) <= tolerance;
+        });
+    }
+
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a
     /// program or of commands set in the face of the text: they all start further in than the
     /// running text of the column, and the longest of them ends well short of it.
@@ -2934,6 +2962,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return apart_if((!p.is_full(b.index) || p.named_apart(b)) &&
                              !p.fills_column(b.index));
          }},
+        // Names set one under another, as the variants of a command above its description, each
+        // end their line, though one of a few words reaches further than the others and so seems
+        // to fill the measure that it sets alone.
+        {"among names",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.among_names(b)); }},
         // A note opens with its raised mark where the note before it ends: after a sentence or
         // a line that falls short, or before the note's words however full the line, where a
         // fraction with a raised figure, as "^{1}/3", goes on with its sentence.

@@ -267,6 +267,9 @@ inline constexpr double kFullWidth = 0.95;
 inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
+/// How near the starts of two words set one under the other lie, as in the columns of a table
+/// of names: positions are rounded no further.
+inline constexpr double kWordUnderWord = 0.05;
 /// How far, in their size, lines that could not be broken within a justified measure may run
 /// over it.
 inline constexpr double kMaxOverrun = 0.5;

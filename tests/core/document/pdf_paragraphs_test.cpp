@@ -2307,6 +2307,35 @@ TEST(PdfParagraphs, AStackOfNamesBesideAParagraphIsReadApartFromItsSentences) {
               join(longer, "\n") + "\n\n" + join(second, " ") + "\n" + join(first, " "));
 }
 
+TEST(PdfParagraphs, NamesSetOneUnderAnotherKeepTheirLinesBesideALongerOne) {
+    // The variants of a command one under another in the margin, each with its star set at one
+    // place, the first with its arguments reaching into the column of the text, and its
+    // description beside the last: the next variant would not have fitted after the first
+    // before the end that the first sets alone.
+    const std::string text =
+        "The dictionaries of a document are kept apart from one another, so that a value set in "
+        "one of them is never found by a look-up in another, however alike their names are.";
+    const auto page = [&](const std::string& names) {
+        return read_courier_pages({justified(text, 150, 700, 400) + names +
+                                   show(150, 648, "This tests if the dictionary exists.") +
+                                   justified(text, 150, 620, 400)},
+                                  "/MediaBox [0 0 612 792]");
+    };
+    EXPECT_EQ(page(show(30, 660, "\\\\pdfdict_if_exist_p:n", 9) + show(113.5, 660, "*", 9) +
+                   show(120, 660, "\\\\pdfdict_if_exist:n {dictionary}", 9) +
+                   show(30, 650, "\\\\pdfdict_if_exist:nTF", 9) + show(113.5, 650, "*", 9)),
+              text +
+                  "\n\\pdfdict_if_exist_p:n * \\pdfdict_if_exist:n {dictionary}\n"
+                  "\\pdfdict_if_exist:nTF *\nThis tests if the dictionary exists.\n" +
+                  text);
+    // A heading on two lines whose second word starts near a word above, but not under it, goes
+    // on.
+    EXPECT_EQ(
+        page(show(30, 660, "Gifts to U.S. Charities", 9) + show(30, 650, "Lines Through", 9)),
+        text + "\nGifts to U.S. Charities Lines Through\nThis tests if the dictionary exists.\n" +
+            text);
+}
+
 TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
     // Notes set flush left in the margin, one line under another, beside paragraphs from x 127
     // to 480.5: where each was posted, by whom, and under that the date, on the baseline of a
