@@ -2602,6 +2602,20 @@ private:
                !is_full(b.index, &b.next, right);
     }
 
+    /// Whether the line of `b` carries the title of an entry of contents on into the line that
+    /// leads to its page: the title goes on, and the next line starts where this one does, under
+    /// the title of the entry above it, in step and in its size.
+    [[nodiscard]] bool carried_to_page(const Break& b) const {
+        const std::size_t next = b.index + 1;
+        if (!b.goes_on || !leaders_[next] || b.index == 0 || leaders_[b.index] ||
+            std::abs(b.indent) > kStartTolerance * b.line.size || !in_step(b.index) ||
+            !same_size(b.line, b.next)) {
+            return false;
+        }
+        const PrintedLine& above = lines_[b.index - 1];
+        return in_step(b.index - 1) && same_size(above, b.line) && hangs_under(above, b.line);
+    }
+
     /// Whether the line of `b` stands among names set one under another, each a line of its own,
     /// as the variants of a command over its description: the next line, a name or two that
     /// end no sentence, starts where it starts, its second word just where a word of this line
@@ -2944,15 +2958,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         {"out of step",
          [](const Paragraphs& p, const Break& b) { return apart_if(!p.in_step(b.index)); }},
         // A line of an address or a label; a line may also stop short before a word too long
-        // to fit after it, as a web address.
+        // to fit after it, as a web address. The title of an entry of contents set in a narrow
+        // column goes on under its hanging indent into the line that leads to its page.
         {"short line",
-         [](const Paragraphs&, const Break& b) {
+         [](const Paragraphs& p, const Break& b) {
              const PrintedLine& line = b.line;
              const double width = line.box.x1 - line.box.x0;
              const bool wide =
                  width >= kMinRunningLineWidth * std::min(line.start_size, line.end_size) ||
                  (b.goes_on && b.next.first_word >= width);
-             return apart_if(!wide);
+             return apart_if(!wide && !p.carried_to_page(b));
          }},
         // The first word of the next line would have fitted: the line was ended on purpose. A
         // paragraph too short to show its measure, as one between two listings, is held to

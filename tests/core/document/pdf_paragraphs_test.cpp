@@ -7000,6 +7000,28 @@ TEST(PdfParagraphs, EveryEntryOfAColumnOfContentsWithLeadersKeepsItsPage) {
     EXPECT_EQ(text, join(expected, "\n"));
 }
 
+TEST(PdfParagraphs, AnEntryOfContentsCarriedUnderItsTitleGoesOnIntoItsPage) {
+    // A narrow column of contents whose entries hang their carried lines under the title after
+    // the number: an entry of three lines, its second short and ending in a word broken at a
+    // hyphen, its third leading to its page.
+    std::string page;
+    std::vector<std::string> rows;
+    const auto entry = [&](double x, double y, const std::string& title, std::string_view number) {
+        page += show(x, y, title);
+        if (!number.empty()) page += show(140 - helvetica_width(number), y, number);
+        rows.push_back(number.empty() ? title : title + " " + std::string(number));
+    };
+    const double hang = 20 + helvetica_width("1.10.3 ");
+    entry(20, 180, "1.10.2 Equations . . . . .", "19");
+    entry(20, 168, "1.10.3 A note on spacing", "");
+    entry(hang, 156, "in tables and en-", "");
+    entry(hang, 144, "vironments . . . . .", "20");
+    entry(20, 132, "1.11 Matrices . . . . . . .", "22");
+    EXPECT_EQ(
+        read(page),
+        rows[0] + "\n1.10.3 A note on spacing in tables and environments . . . . . 20\n" + rows[4]);
+}
+
 TEST(PdfParagraphs, ThePagesOfContentsBesideProseOfTheirSizeStayWithTheirEntries) {
     // The first page of a paper in two columns of one type under a title across both: contents on
     // the left, each entry's page flush right at the column's edge without a leader, and justified
