@@ -451,7 +451,20 @@ std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& shee
             return Stretch{begin, begin + partition_items(lines, gutter->split, sheet.order).end};
         }
     }
-    return runs.front();
+    // A line that crosses the split only as the first line of one of another pair of columns
+    // below opens those columns: on its baseline, beyond it, stands the first line of the other,
+    // about as wide, where a number or a note beside a line is narrow.
+    Stretch front = runs.front();
+    const auto opens_columns = [&](const TextSegment& line, const TextSegment& beside) {
+        const double width = line.box.x1 - line.box.x0;
+        return crosses(line) && beside.group == line.group && beside.box.x0 > line.box.x1 &&
+               beside.box.x1 - beside.box.x0 >= kMinColumnWidthShare * width;
+    };
+    while (front.end - front.begin > 1 && front.end < segments.size() &&
+           opens_columns(segments[front.end - 1], segments[front.end])) {
+        --front.end;
+    }
+    return front;
 }
 
 /// For each position, the height of blank paper between the segments before it and those from it

@@ -2336,6 +2336,108 @@ TEST(PdfParagraphs, NamesSetOneUnderAnotherKeepTheirLinesBesideALongerOne) {
             text);
 }
 
+TEST(PdfParagraphs, NotesInTwoColumnsOverNotesInThreeKeepTheirFirstLine) {
+    // Four series of notes at the foot of a page, in eight points: one across the page, one in
+    // two columns, one in three and one across again, each note opening with a raised number.
+    // The left column of two crosses the left gutter of three, and its first line stands beside
+    // the first line of the right column.
+    struct Row {
+        double left;
+        double right;
+        double y;
+        bool mark;
+        bool full;
+        std::string_view text;
+    };
+    const Row rows[] = {
+        {133.7, 553.2, 342.9, true, true,
+         "AFusce mauris. Vestibulum luctus nibh at lectus. Sed bibendum, nulla a faucibus semper, "
+         "leo velit ultricies tellus, ac"},
+        {133.5, 553.2, 333.5, false, true,
+         "wisi vel nisl. Vestibulum diam. Aliquam pellentesque, augue quis sagittis posuere, "
+         "turpis lacus congue quam, in"},
+        {133.8, 554.4, 324.0, false, true,
+         "eget felis. Maecenas eget erat in sapien mattis porttitor. Vestibulum porttitor. Nulla "
+         "facilisi. Sed a turpis eu lacus"},
+        {133.8, 554.4, 314.5, false, true,
+         "Morbi fringilla, wisi in dignissim interdum, justo lectus sagittis dui, et vehicula "
+         "libero dui cursus dui. Mauris tempor ligula"},
+        {133.8, 553.2, 305.1, false, true,
+         "Duis cursus enim ut augue. Cras ac magna. Cras nulla. Nulla egestas. Curabitur a leo. "
+         "Ouisque egestas wisi eget"},
+        {133.8, 253.4, 295.6, false, false, "lacus vel est."},
+        {133.7, 323.9, 279.3, true, true, "BSuspendisse vel felis. Ut lorem lorem, interdum eu,"},
+        {133.8, 322.5, 269.9, false, true, "dunt sit amet, laoreet vitae, arcu. Aenean faucibus"},
+        {133.8, 322.7, 260.4, false, true, "ante. Praesent enim elit, rutrum at, molestie non,"},
+        {133.6, 323.4, 250.9, false, true, "vel, nisl. Ut lectus eros, malesuada sit amet,"},
+        {133.8, 323.4, 241.5, false, true, "sodales cursus, magna. Donec eu purus. Ouisque"},
+        {133.7, 259.6, 222.4, true, true, "CSed commodo posuere pede."},
+        {133.8, 259.6, 213.0, false, true, "ut est. Ut quis purus. Sed ac odio."},
+        {133.6, 260.8, 203.5, false, true, "vehicula hendrerit sem. Duis non"},
+        {133.8, 259.6, 194.1, false, true, "Morbi ut dui. Sed accumsan risus"},
+        {133.8, 260.8, 184.6, false, true, "odio. In hac habitasse platea"},
+        {133.8, 259.6, 175.1, false, true, "Pellentesque non elit. Fusce sed"},
+        {364.5, 554.5, 279.3, false, true, "urna sed ultricies auctor, pede lorem egestas dui, et"},
+        {364.3, 554.4, 269.9, false, true,
+         "vallis elit erat sed nulla. Donec luctus. Curabitur et"},
+        {364.2, 554.5, 260.4, false, true, "Aliquam dolor odio, commodo pretium, ultricies non,"},
+        {364.5, 553.2, 250.9, false, true, "retra in, velit. Integer arcu est, nonummy in,"},
+        {364.5, 450.1, 241.5, false, false, "faucibus, egestas vel, odio."},
+        {280.6, 407.3, 222.4, false, true, "urna porta tincidunt. Mauris felis"},
+        {280.6, 407.3, 213.0, false, true, "sollicitudin sed, volutpat a, ornare"},
+        {280.6, 407.7, 203.5, false, true, "erat. Morbi quis dolor. Donec pellen"},
+        {280.6, 406.4, 194.1, false, true, "tesque, erat ac sagittis semper,"},
+        {280.6, 407.7, 184.6, false, true, "lobortis purus, quis congue purus"},
+        {280.6, 406.4, 175.1, false, true, "tus ultricies tellus. Proin et quam."},
+        {427.4, 553.2, 222.4, false, true, "aptent taciti sociosqu ad litora"},
+        {427.4, 554.5, 213.0, false, true, "per conubia nostra, per inceptos"},
+        {427.4, 554.5, 203.5, false, true, "naeos. Praesent sapien turpis,"},
+        {427.4, 554.1, 194.1, false, true, "tum vel, eleifend faucibus, vehicula"},
+        {427.4, 445.6, 184.6, false, false, "lacus."},
+        {133.8, 553.2, 157.1, true, true,
+         "DPellentesque habitant morbi tristique senectus et netus et malesuada fames ac turpis "
+         "egestas. Donec odio elit,"},
+        {133.8, 553.2, 147.6, false, true,
+         "sit amet, egestas sed, leo. Praesent feugiat sapien aliquet odio. Integer vitae justo. "
+         "Aliquam vestibulum fringilla lorem."},
+        {133.8, 554.4, 138.1, false, true,
+         "lectus, consectetuer at, consectetuer sed, eleifend ac, lectus. Nulla facilisi. "
+         "Pellentesque eget lectus. Proin eu metus."},
+        {133.8, 554.1, 128.7, false, true,
+         "In hac habitasse platea dictumst. Suspendisse eu lectus. Ut mi mi, lacinia sit amet, "
+         "placerat et, mollis vitae, dui. Sed"},
+        {133.8, 465.0, 119.2, false, false,
+         "tristique ut, iaculis eu, malesuada ac, dui. Mauris nibh leo, facilisis non, adipiscing "
+         "quis, ultrices a, dui."},
+    };
+    std::string page;
+    for (const Row& row : rows) {
+        const double x = row.left + (row.mark ? 2 : 0);
+        const std::string text(row.text);
+        const auto spaces = std::ranges::count(text, ' ');
+        const double stretch = row.full && spaces > 0 ? (row.right - x - helvetica_width(text, 8)) /
+                                                            static_cast<double>(spaces)
+                                                      : 0;
+        if (row.mark) page += fmt::format("BT /F 5 Tf {} {} Td (1) Tj ET\n", row.left, row.y + 3);
+        page += fmt::format("BT /F 8 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, row.y, text);
+    }
+    // The text of the rows from `first` up to `last`, and on from `more` up to `end`, as one.
+    const auto text_of = [&](std::size_t first, std::size_t last, std::size_t more = 0,
+                             std::size_t end = 0) {
+        std::vector<std::string> words;
+        for (std::size_t row = first; row < last; ++row)
+            words.emplace_back(rows[row].text);
+        for (std::size_t row = more; row < end; ++row)
+            words.emplace_back(rows[row].text);
+        return "^{1}" + join(words, " ");
+    };
+    std::string third_column = text_of(28, 33).substr(4);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(std::vector<std::string>{text_of(0, 6), text_of(6, 11, 17, 22),
+                                            text_of(11, 17, 22, 28), third_column, text_of(33, 38)},
+                   "\n\n"));
+}
+
 TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
     // Notes set flush left in the margin, one line under another, beside paragraphs from x 127
     // to 480.5: where each was posted, by whom, and under that the date, on the baseline of a
