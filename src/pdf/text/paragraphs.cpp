@@ -90,11 +90,13 @@ std::vector<std::size_t> drop_printers_hyphens(std::string& text,
         const std::size_t offset = hyphens[place];
         // A command's name holds no hyphen: one whose words each start with a capital goes on
         // with the next, as "\DeclareCaption-" before "Format", where a word after a name in
-        // small letters, as "\decision-Kommando", is a word of the text joined to it.
+        // small letters, as "\decision-Kommando", or after one that ends in a capital, as
+        // "\LaTeX-Kurs", is a word of the text joined to it.
         const std::size_t name = offset - letters_before(text, offset).size();
         const bool words_of_a_name = offset + 1 < text.size() && name < offset && name > 0 &&
                                      text[name - 1] == '\\' &&
                                      layout::is_uppercase(decode_at(text, name).code_point) &&
+                                     layout::is_lowercase(decode_before(text, offset).code_point) &&
                                      layout::is_uppercase(decode_at(text, offset + 1).code_point);
         const bool printers =
             offset > 0 && offset + 1 < text.size() &&

@@ -1759,6 +1759,8 @@ TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
          {"\\\\DeclareCaption-", "Format"},
          "\\DeclareCaptionFormat\n"},
         {"a command before a word", 80, {"\\\\decision-", "Kommando"}, "\\decision-Kommando\n"},
+        // A name that ends in a capital, as the name of a logo does, is a whole name before a word.
+        {"a logo before a word", 80, {"\\\\LaTeX-", "Kurs"}, "\\LaTeX-Kurs\n"},
     };
     for (const auto& [case_name, heading_at, note_lines, read] : cases) {
         std::string page;
