@@ -7440,8 +7440,7 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
     // A ragged paragraph of names in its narrower box runs on.
     EXPECT_EQ(read_between(45, names), before + join(names, " ") + after);
     // Two columns of short rows side by side, each narrower than the column of the text: a row
-    // keeps its break where the next row's first word would have fitted after it, and a row
-    // carried on to a line of its own where it would not runs on.
+    // keeps its break where the next row's first word would have fitted after it.
     const std::vector<std::string> left = {"#1 : Symbol font name", "#2 : Macro to assign",
                                            "#3 : Type of symbol",   "#4 : Glyph slot",
                                            "#5 : Font family",      "#6 : Encoding of the font"};
@@ -7453,6 +7452,18 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
                                       justified(prose, 20, 44, 260)}),
               before + "\n" + join(left, "\n") + "\n\n" + right[0] + "\n" + right[1] + "\n" +
                   right[2] + " " + right[3] + "\n" + right[4] + "\n" + right[5] + "\n" + after);
+    // A cell carried on to a line of its own, where its next word would not have fitted within
+    // a word's slack of the longest row, runs on among rows that keep their breaks.
+    const std::vector<std::string> carried = {
+        "#1 : Symbol font name", "#2 : Macro to assign", "#3 : Mark Positioning via",
+        "Substitution",          "#4 : Glyph slot",      "#5 : Encoding of the font"};
+    EXPECT_EQ(read_courier_pages({page, page,
+                                  page + lines_at(20, 128, carried) + lines_at(160, 128, right) +
+                                      justified(prose, 20, 44, 260)}),
+              before + "\n" + carried[0] + "\n" + carried[1] + "\n" + carried[2] + " " +
+                  carried[3] + "\n" + carried[4] + "\n" + carried[5] + "\n\n" + right[0] + "\n" +
+                  right[1] + "\n" + right[2] + " " + right[3] + "\n" + right[4] + "\n" + right[5] +
+                  "\n" + after);
 }
 
 }  // namespace
