@@ -19,9 +19,15 @@ bool is_sentence_end(char32_t c) {
     return kEnds.find(c) != std::u32string_view::npos;
 }
 
+/// Guillemets, which close a quotation either way round: French sets « so », German »so«.
+bool is_guillemet(char32_t c) {
+    constexpr std::u32string_view kGuillemets = U"\u00AB\u00BB\u2039\u203A";
+    return kGuillemets.find(c) != std::u32string_view::npos;
+}
+
 bool is_closing(char32_t c) {
     constexpr std::u32string_view kClosing = U"\"')]\u201D\u2019\u300D\u300F\uFF09";
-    return kClosing.find(c) != std::u32string_view::npos;
+    return kClosing.find(c) != std::u32string_view::npos || is_guillemet(c);
 }
 
 bool is_bullet(char32_t c) {
@@ -128,13 +134,17 @@ bool starts_with_label(std::string_view text) {
 
 bool ends_sentence(std::string_view text, bool clauses) {
     std::size_t end = text.size();
+    bool after_guillemet = false;
     while (end > 0) {
         const Decoded decoded = decode_before(text, end);
         if (is_sentence_end(decoded.code_point)) {
             constexpr std::u32string_view kClauseEnds = U":;\uFF1A\uFF1B";
             return clauses || kClauseEnds.find(decoded.code_point) == std::u32string_view::npos;
         }
-        if (!is_closing(decoded.code_point)) return false;
+        // French sets a space inside its guillemets, before the closing one.
+        const bool space_inside = after_guillemet && is_white_space(decoded.code_point);
+        if (!is_closing(decoded.code_point) && !space_inside) return false;
+        after_guillemet = is_guillemet(decoded.code_point);
         end -= decoded.length;
     }
     return false;

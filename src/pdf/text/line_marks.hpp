@@ -15,7 +15,7 @@ bool is_uppercase(char32_t c);
 
 /// Whether a text ends a sentence, with any closing quotation marks or brackets after it: with a
 /// full stop, a question or an exclamation mark, or where `clauses` also with a colon or a
-/// semicolon.
+/// semicolon. A closing guillemet may follow a space, as French sets it.
 bool ends_sentence(std::string_view text, bool clauses = true);
 
 /// Whether a text ends in an initial inside a parenthesis that it leaves open, as "(Thanks to

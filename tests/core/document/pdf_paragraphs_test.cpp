@@ -3004,6 +3004,47 @@ TEST(PdfParagraphs, ASentenceRunsOnAmongParagraphsWithShortLastLines) {
                                  lines[4] + " " + lines[5] + "\n" + lines[6]);
 }
 
+TEST(PdfParagraphs, AFullLineThatEndsASentenceInsideGuillemetsEndsItsParagraph) {
+    // A paragraph's last line fills the measure with a sentence that closes a quotation in
+    // guillemets, set after a space as French sets them, the other way round as German does,
+    // or close to the words; the next paragraph opens further in. Each guillemet, written as its
+    // code in the standard encoding, is as wide as a figure, each single one as a bracket.
+    struct Case {
+        const char* name;
+        std::string quotation;
+        std::string stand_in;
+        std::string text;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"French", "\\253 Stop here. \\273", "0 Stop here. 0", "« Stop here. »", true},
+        {"French, after an exclamation", "\\253 Stop here ! \\273", "0 Stop here ! 0",
+         "« Stop here ! »", true},
+        {"single French", "\\254 Stop here. \\255", "( Stop here. )", "‹ Stop here. ›", true},
+        {"German", "\\273Stop here.\\253", "0Stop here.0", "»Stop here.«", true},
+        {"close to the words", "\\253Stop here.\\273", "0Stop here.0", "«Stop here.»", true},
+        // A space before the guillemet is no stop of its own.
+        {"inside its sentence", "\\253 stop here \\273", "0 stop here 0", "« stop here »", false},
+    };
+    const std::string first = "The lines of a paragraph that is printed across the page";
+    const std::string opening = "run on into one another, as a hand writes:";
+    const std::string next_first = "The next paragraph starts further in, as its first line";
+    const std::string next_last = "is indented while the lines that follow it are not.";
+    for (const Case& c : cases) {
+        const std::string stand_in = opening + " " + c.stand_in;
+        const double stretch = (260 - helvetica_width(stand_in)) /
+                               static_cast<double>(std::ranges::count(stand_in, ' '));
+        const std::string content = justified(first, 20, 180, 260, 10, false) +
+                                    fmt::format("BT /F 10 Tf {} Tw 20 168 Td ({} {}) Tj ET\n",
+                                                stretch, opening, c.quotation) +
+                                    justified(next_first, 32, 156, 248, 10, false) +
+                                    show(20, 144, next_last);
+        const std::string paragraph = first + " " + opening + " " + c.text;
+        EXPECT_EQ(read(content), paragraph + (c.ends ? "\n" : " ") + next_first + " " + next_last)
+            << c.name;
+    }
+}
+
 TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
     // Running Chinese at 12 points from x = 20 to 260, its paragraphs' first lines indented to
     // 32, around a quotation of two paragraphs set from 48 to 240, whose lines are the most
