@@ -433,7 +433,7 @@ std::optional<std::pair<Base, std::size_t>> wide_limit_of(const ScriptLines& lin
                  [&](std::size_t index, const Group& group, Group::const_iterator after) {
                      const auto last = std::ranges::lower_bound(group, end, {}, &PdfGlyph::along);
                      for (auto sign = after - std::min(after - group.begin(), kGlyphReach);
-                          sign != last && !found; ++sign) {
+                          sign < last && !found; ++sign) {
                          const double middle = (sign->along + sign->end()) / 2;
                          if (!is_large_operator(sign->text) || holds(*sign, along, end) ||
                              std::abs((along + end) / 2 - middle) > kMaxKern * sign->size ||

@@ -548,6 +548,18 @@ TEST(HostilePdf, AFileIsRefusedWhenItNumbersFarMoreObjectsThanItHasBytes) {
     }
 }
 
+TEST(HostilePdf, GlyphsOfNoWidthOverAndUnderOneAnotherAreRead) {
+    // A font whose glyphs are all of no width sets each line's glyphs at one place: the search
+    // for a sum beside a piece of such text keeps within the line it looks along.
+    const TestPdf pdf{
+        .pages = {"BT /Z 12 Tf 20 160 Td (ABCDEFGHIJKL) Tj ET\n"
+                  "BT /Z 32 Tf 20 140 Td (ABCDEFGC) Tj ET"},
+        .fonts =
+            "/Z << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 /LastChar 76 "
+            "/Widths [0 0 0 0 0 0 0 0 0 0 0 0] >>"};
+    EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+}
+
 TEST(HostilePdf, AContentBombStopsAtTheLimit) {
     expect_both(drawing({stream_bomb("/Subtype /Form /BBox [0 0 1 1]")}),
                 "archive_limit: PDF 页面内容流过大");
