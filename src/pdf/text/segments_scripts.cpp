@@ -637,21 +637,58 @@ bool stands_apart(const Group& group, std::span<const double> reaches, std::size
     return true;
 }
 
+/// Where the scripts beside `sign` end along its line, among `groups` from its own, `index`, up to
+/// `last`: runs in a script's size that start at its end, no further off than a script's gap,
+/// within its ink, as the limits that an integral sets at its side. The sign's own end where it
+/// has none.
+double end_of_side_scripts(const std::vector<Group>& groups, std::size_t index, std::size_t last,
+                           const PdfGlyph& sign) {
+    double end = sign.end();
+    for (std::size_t other = index; other < last; ++other) {
+        const Group& line = groups[other];
+        if (line.front().angle != sign.angle) continue;
+        const auto first = std::ranges::find_if(
+            std::ranges::lower_bound(line, sign.end() - kMaxKern * sign.size, {}, &PdfGlyph::along),
+            line.end(), [](const PdfGlyph& glyph) { return !is_blank(glyph.text); });
+        if (first == line.end() || first->along > sign.end() + kScriptGap.high * sign.size ||
+            !kScriptSize.contains(first->size, sign.size) ||
+            !reaches_ink_of(sign, first->across, first->size)) {
+            continue;
+        }
+        end = std::max(end, leading_run(std::span(first, line.end())).back().end());
+    }
+    return end;
+}
+
 /// The baseline of the line below `sign`, among `groups` after its own, `index`, that the sign
 /// hangs in: its ink reaches down past that baseline, and the line's text runs up to it, no
 /// further off than a column's gap, as a word before a formula that a justified line stretches,
-/// or goes on after it in more than a script's size, no further off than a formula's space, as
-/// where the sign starts a formula. Of several, as the lines of a fraction beside a sum, the one
-/// nearest the middle of its ink, where the line's formula is centred. Nothing where there is
-/// none.
+/// or goes on after it and its side scripts in more than a script's size, no further off than a
+/// formula's space, as where the sign starts a formula. Of several, as the lines of a fraction
+/// beside a sum, the one nearest the middle of its ink, where the line's formula is centred.
+/// Nothing where there is none.
 std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Group>& groups,
                                                            std::size_t index,
                                                            const PdfGlyph& sign) {
-    const std::size_t last = std::min(index + kBaselineReach + 1, groups.size());
+    // The nearest baselines, and those further down within the sign's ink, as in a display whose
+    // fraction and scripts stand between the sign's top and the line it is centred on.
+    const std::size_t nearest = std::min(index + kBaselineReach + 1, groups.size());
+    std::size_t last = nearest;
+    while (last < std::min(index + kMaxBaselinesInSign + 1, groups.size()) &&
+           groups[last].front().angle == sign.angle &&
+           groups[last].front().across <= sign.ink_foot()) {
+        ++last;
+    }
+    const double end = end_of_side_scripts(groups, index, last, sign);
     const double middle = (sign.across - sign.reach_up + sign.ink_foot()) / 2;
     std::optional<std::pair<std::size_t, double>> found;
     const auto consider = [&](std::size_t other, const PdfGlyph& text) {
         if (text.across <= sign.across || text.across > sign.ink_foot()) return;
+        // One further off is the line the sign is centred on, not one of its limits'.
+        if (other >= nearest &&
+            std::abs(text.across - middle) >
+                kMaxOffMiddleOfSign * (sign.ink_foot() - sign.across + sign.reach_up))
+            return;
         if (!found || std::abs(text.across - middle) < std::abs(found->second - middle))
             found = std::pair(other, text.across);
     };
@@ -665,8 +702,7 @@ std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Gro
         if (before && sign.along - before->end() >= -kMaxKern * before->size &&
             sign.along - before->end() <= kColumnGap * before->size) {
             consider(other, *before);
-        } else if (after != line.end() &&
-                   after->along - sign.end() <= kMaxSpaceBesideSign * after->size &&
+        } else if (after != line.end() && after->along - end <= kMaxSpaceBesideSign * after->size &&
                    after->size > kScriptSize.high * sign.size) {
             consider(other, *after);
         }

@@ -104,6 +104,14 @@ inline constexpr double kMaxScriptOverlap = 0.2;
 /// How many baselines away, and how many glyphs back, the base of a script is looked for.
 inline constexpr std::size_t kBaselineReach = 2;
 inline constexpr std::ptrdiff_t kGlyphReach = 3;
+/// How many baselines below a large operator hung from its top the line it hangs in is looked
+/// for, where their baselines lie within its ink: in a display, its own upper script, a fraction's
+/// numerator and a raised script of the line may stand between it and the line.
+inline constexpr std::size_t kMaxBaselinesInSign = 6;
+/// How far off the middle of such a sign's ink, in parts of its height, a line further down than
+/// the nearest lies that the sign hangs in: TeX centres the sign on the line's axis, a quarter of
+/// an em over its baseline.
+inline constexpr double kMaxOffMiddleOfSign = 0.25;
 /// How many scripts deep a script of a script is read into its base's.
 inline constexpr std::size_t kMaxScriptDepth = 4;
 /// What a script's shift counts, against its gap, in choosing between bases.

@@ -795,9 +795,10 @@ std::string type1_number(int value) {
 }
 
 /// An embedded Type 1 font, as objects 4 to 6, whose one glyph, at code 1, is a root sign as the
-/// extension fonts of TeX draw it: its ink hangs from its origin, 1.16 em down, and it advances
-/// 600 units. The font's map gives that code no text, or `text`, in UTF-16 hexadecimal digits.
-std::vector<std::string> root_sign_font(std::string_view text = {}) {
+/// extension fonts of TeX draw it: its ink hangs from its origin, `depth` thousandths of an em
+/// down (1.16 em; at most 2.2), and it advances 600 units. The font's map gives that code no
+/// text, or `text`, in UTF-16 hexadecimal digits.
+std::vector<std::string> root_sign_font(std::string_view text = {}, int depth = 1160) {
     // hsbw, rmoveto, rlineto, closepath, endchar: a wedge from its top at the origin.
     const auto op = [](std::initializer_list<int> numbers, char command) {
         std::string program;
@@ -805,8 +806,9 @@ std::vector<std::string> root_sign_font(std::string_view text = {}) {
             program += type1_number(number);
         return program + command;
     };
-    const std::string root = op({0, 600}, 13) + op({0, -700}, 21) + op({200, -460}, 5) +
-                             op({200, 580}, 5) + op({200, 580}, 5) + op({}, 9) + op({}, 14);
+    const std::string root = op({0, 600}, 13) + op({0, -depth / 2 - 120}, 21) +
+                             op({200, -depth / 2 + 120}, 5) + op({200, depth / 2}, 5) +
+                             op({200, depth / 2}, 5) + op({}, 9) + op({}, 14);
     const std::string notdef = op({0, 0}, 13) + op({}, 14);
     constexpr std::uint16_t kGlyphKey = 4330;
     constexpr std::uint16_t kPrivateKey = 55665;
@@ -816,8 +818,9 @@ std::vector<std::string> root_sign_font(std::string_view text = {}) {
     };
     const std::string clear =
         "%!FontType1-1.0: TestRoot\n12 dict begin\n/FontName /TestRoot def\n/FontType 1 def\n"
-        "/PaintType 0 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -1160 "
-        "600 0} readonly def\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 1 "
+        "/PaintType 0 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -" +
+        std::to_string(depth) +
+        " 600 0} readonly def\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 1 "
         "/root put\nreadonly def\ncurrentdict end\ncurrentfile eexec\n";
     const std::string hidden = type1_encrypted(
         "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly "
@@ -832,9 +835,10 @@ std::vector<std::string> root_sign_font(std::string_view text = {}) {
     return {
         fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestRoot /FirstChar 1 "
                     "/LastChar 1 /Widths [600] /FontDescriptor << /Type /FontDescriptor "
-                    "/FontName /TestRoot /Flags 4 /FontBBox [0 -1160 600 0] /ItalicAngle 0 "
-                    "/Ascent 0 /Descent -1160 /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
-                    "/ToUnicode 6 0 R >>"),
+                    "/FontName /TestRoot /Flags 4 /FontBBox [0 -{0} 600 0] /ItalicAngle 0 "
+                    "/Ascent 0 /Descent -{0} /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
+                    "/ToUnicode 6 0 R >>",
+                    depth),
         pdf_stream(fmt::format("/Length1 {} /Length2 {} /Length3 {}", clear.size(), hidden.size(),
                                trailer.size()),
                    clear + hidden + trailer),
@@ -978,6 +982,33 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
         show(sum + 32, kMiddle, "a hand that writes") + show(20, kMiddle - 30, last);
     EXPECT_EQ(read_with_sign(twice, objects),
               kParagraph[0] + " as in (n-k) ∑_{i} x ∑_{j} a hand that writes\n" + last);
+}
+
+TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScripts) {
+    // A display between two paragraphs, "c = 1/2p ∫ f(x)e^jnx dx" as TeX sets it: the fraction's
+    // numerator 7.4 units over the baseline and its denominator 7.5 under it, wider than a
+    // column's gap between the relation and the sign, then an integral
+    // hung from its top 12 units over the baseline, its ink 20 down, and its scripts at its side,
+    // the upper 2 units after it and 10.6 up, the lower just after it and 8.8 down. The text
+    // after the sign starts 2.3 units after the lower script, 8.5 after the sign, with a raised
+    // script of its own between the numerator and the baseline.
+    constexpr double kDisplay = 150;
+    const std::string before = "c = ";
+    const double numerator = 20 + helvetica_width(before) + 1;
+    const double sign = numerator + helvetica_width("2p") + 2;
+    const double text = sign + 6 + helvetica_width("-p", 7) + 2.3;
+    const double raised = text + helvetica_width("f(x)e");
+    const std::string content =
+        show(20, 200, kParagraph[0]) + show(20, kDisplay, before) +
+        show(numerator + helvetica_width("p") / 2, kDisplay + 7.4, "1") +
+        show(numerator, kDisplay - 7.5, "2p") +
+        fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", sign, kDisplay + 12) +
+        show(sign + 6 + 2, kDisplay + 10.6, "p", 7) + show(sign + 6, kDisplay - 8.8, "-p", 7) +
+        show(text, kDisplay, "f(x)e") + show(raised, kDisplay + 4.5, "jnx", 6) +
+        show(raised + helvetica_width("jnx", 6) + 1.5, kDisplay, "dx") +
+        show(20, 120, kParagraph[2]);
+    const std::string read = read_with_sign(content, root_sign_font("222B", 2000));
+    EXPECT_NE(read.find("c = ∫_{-p} f(x)e^{jnx} dx"), std::string::npos) << read;
 }
 
 TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
