@@ -88,6 +88,8 @@ struct ScriptLines {
     const std::vector<Group>& groups;
     std::vector<double> largest;
     std::vector<std::pair<std::int32_t, double>> measure_starts;
+    /// Whether each baseline holds a large operator hung into it, its ink reaching up over it.
+    std::vector<bool> holds_hung_sign;
 
     /// Whether baseline `index` has a glyph that `script` may be a script of, by size.
     [[nodiscard]] bool may_hold_base_of(std::size_t index, const PdfGlyph& script) const {
@@ -96,16 +98,32 @@ struct ScriptLines {
 };
 
 /// Calls `visit` with the index of each baseline near `own_group` that may hold the base of
-/// `script`, the baseline, and the first of its glyphs after the script's start.
+/// `script`, the baseline, and the first of its glyphs after the script's start. Below the
+/// nearest, a few more are looked at where they hold a large operator hung into them, past
+/// baselines that hold nothing larger than the script: a display's numerator and the raised
+/// scripts of its line stand between an integral's upper script and the line it hangs in.
 template <typename Visit>
 void visit_nearby(const ScriptLines& lines, std::size_t own_group, const PdfGlyph& script,
                   Visit visit) {
-    const std::size_t end = std::min(own_group + kBaselineReach + 1, lines.groups.size());
+    const std::size_t size = lines.groups.size();
+    const std::size_t end = std::min(own_group + kBaselineReach + 1, size);
+    std::size_t below = 0;
     for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
          ++index) {
         if (index == own_group || !lines.may_hold_base_of(index, script)) continue;
+        if (index > own_group) ++below;
         const Group& group = lines.groups[index];
         visit(index, group, std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along));
+    }
+    for (std::size_t index = end;
+         below < kBaselineReach && index < std::min(own_group + kMaxBaselinesInSign + 1, size);
+         ++index) {
+        if (!lines.may_hold_base_of(index, script)) continue;
+        ++below;
+        const Group& group = lines.groups[index];
+        if (lines.holds_hung_sign[index])
+            visit(index, group,
+                  std::ranges::upper_bound(group, script.along, {}, &PdfGlyph::along));
     }
 }
 
@@ -1057,8 +1075,12 @@ std::vector<Group> attach_scripts(std::vector<Group> groups) {
     std::vector<Moving> moving;
     std::vector<std::vector<bool>> lent(groups.size());
     ScriptLines lines{groups, {}};
-    for (const Group& group : groups)
+    for (const Group& group : groups) {
         lines.largest.push_back(std::ranges::max(group, {}, &PdfGlyph::size).size);
+        lines.holds_hung_sign.push_back(std::ranges::any_of(group, [](const PdfGlyph& glyph) {
+            return glyph.reach_up > 0 && is_large_operator(glyph.text);
+        }));
+    }
     lines.measure_starts = measure_starts(groups);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         for (std::span<const PdfGlyph> rest = groups[index]; !rest.empty();) {

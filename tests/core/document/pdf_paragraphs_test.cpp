@@ -1008,7 +1008,7 @@ TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScr
         show(raised + helvetica_width("jnx", 6) + 1.5, kDisplay, "dx") +
         show(20, 120, kParagraph[2]);
     const std::string read = read_with_sign(content, root_sign_font("222B", 2000));
-    EXPECT_NE(read.find("c = ∫_{-p} f(x)e^{jnx} dx"), std::string::npos) << read;
+    EXPECT_NE(read.find("c = ∫^{p}_{-p} f(x)e^{jnx} dx"), std::string::npos) << read;
 }
 
 TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
