@@ -4118,12 +4118,12 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // are.
     std::size_t before_stretch = 0;
     bool before_apart = false;
-    // Whether the text read last ends the page before `page`, and only the furniture of the
-    // pages waits after it.
+    // Whether the text read last ends the page before `page`, and nothing but the furniture of
+    // the pages, if they have any, waits after it.
     const auto over_furniture = [&](std::size_t page) {
-        return before && before_page + 1 == page && !held.empty() &&
-               std::ranges::all_of(
-                   held, [](const Held& line) { return !line.note && line.rule == kFurniture; });
+        return before && before_page + 1 == page && std::ranges::all_of(held, [](const Held& line) {
+                   return !line.note && line.rule == kFurniture;
+               });
     };
     // Where the paragraph goes on past the float whose lines wait for it, and the first of those
     // lines in the stretch that holds them.

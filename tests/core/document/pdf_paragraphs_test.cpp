@@ -729,42 +729,58 @@ TEST(PdfParagraphs, AParagraphAtThePageFootUnderAHeadingGoesOnOverTheTurn) {
 }
 
 // The last line of a page fills the measure under entries of a line each, and its sentence goes
-// on over the page number and the next page's running head: the short lines above it each end
-// a sentence, as speeches or items do, and show no ragged block. Lines of verse above it, which
-// end none, do.
+// on over the page number and the next page's running head, or straight into the next page
+// where the pages have none: the short lines above it each end a sentence, as speeches or items
+// do, and show no ragged block. Lines of verse above it, which end none, do, and an item or a
+// heading that opens the next page keeps apart.
 TEST(PdfParagraphs, AFullLineUnderEntriesOfALineGoesOnOverTheTurn) {
     const std::string last = "Third: and the last of the entries goes on past the end of";
     const std::string rest =
         "the page into the next one, where it ends its sentence in the lines of a paragraph.";
-    const auto pages = [&](const std::vector<std::string>& entries) {
+    const auto pages = [&](const std::vector<std::string>& entries, bool numbered,
+                           const std::string& opening) {
         const std::string first =
-            show(20, 190, "The Running Head", 8) + lines_at(20, 170, entries) +
+            lines_at(20, 170, entries) +
             justified(last, 20, 170 - kLineStep * static_cast<double>(entries.size()),
-                      helvetica_width(last), 10, /*ends=*/false) +
-            show(150, 10, "7", 8);
-        return std::vector<std::string>{first, show(20, 190, "The Running Head", 8) +
-                                                   show(270, 190, "8", 8) +
-                                                   justified(rest, 20, 170, helvetica_width(last))};
+                      helvetica_width(last), 10, /*ends=*/false);
+        const std::string second =
+            opening + justified(rest, 20, opening.empty() ? 170 : 150, helvetica_width(last));
+        if (!numbered) return std::vector<std::string>{first, second};
+        return std::vector<std::string>{
+            show(20, 190, "The Running Head", 8) + first + show(150, 10, "7", 8),
+            show(20, 190, "The Running Head", 8) + show(270, 190, "8", 8) + second};
     };
     const std::string furniture = "7\n\nThe Running Head\n8";
     const std::vector<std::string> entries = {"First: The one entry of a line ends here.",
                                               "Second: So does the next one!"};
     const std::vector<std::string> verse = {"Over the hills and far away,",
                                             "under the stars of the night"};
+    const std::string item = "- and another entry of a line.";
+    const std::string heading = "Another Heading of the Guide";
     const struct {
         const char* name;
         std::vector<std::string> entries;
+        bool numbered;
+        std::string opening;
         std::string expected;
     } cases[] = {
-        {"entries", entries,
+        {"entries", entries, true, "",
          "The Running Head\n" + fmt::format("{}", fmt::join(entries, "\n")) + "\n" + last + " " +
              rest + "\n\n" + furniture},
-        {"verse", verse,
+        {"entries on pages without a head or a number", entries, false, "",
+         fmt::format("{}", fmt::join(entries, "\n")) + "\n" + last + " " + rest},
+        {"verse", verse, true, "",
          "The Running Head\n" + fmt::format("{}", fmt::join(verse, "\n")) + "\n" + last + "\n" +
              furniture + "\n" + rest},
+        {"an item opens the next page", entries, true, show(20, 170, item),
+         "The Running Head\n" + fmt::format("{}", fmt::join(entries, "\n")) + "\n" + last + "\n" +
+             furniture + "\n" + item + "\n" + rest},
+        {"a heading opens the next page", entries, true, show(20, 170, heading, 12),
+         "The Running Head\n" + fmt::format("{}", fmt::join(entries, "\n")) + "\n" + last + "\n" +
+             furniture + "\n" + heading + "\n" + rest},
     };
-    for (const auto& [name, lines, expected] : cases) {
-        EXPECT_EQ(read_courier_pages(pages(lines)), expected) << name;
+    for (const auto& [name, lines, numbered, opening, expected] : cases) {
+        EXPECT_EQ(read_courier_pages(pages(lines, numbered, opening)), expected) << name;
     }
 }
 
