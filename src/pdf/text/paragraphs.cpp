@@ -1772,6 +1772,22 @@ public:
                     lines, [&](std::size_t other) { return has_wide(lines_[other].text); })) {
                 continue;
             }
+            // A series of names or terms set ragged parts several items by a comma and a space
+            // within each of its lines, where a line of verse holds a clause or two and a line of
+            // code parts its values by commas of its own: its lines run on, though the ties
+            // between the words of a name keep them from ending where the next word alone would
+            // not have fitted.
+            const auto parts_items = [&](std::size_t other) {
+                const std::string_view text = lines_[other].text;
+                std::size_t items = 0;
+                for (std::size_t at = text.find(", "); at != std::string_view::npos;
+                     at = text.find(", ", at + 1)) {
+                    items += !letters_from(text, at + 2).empty();
+                }
+                return items >= 2;
+            };
+            const auto body = std::views::iota(stretch.begin, stretch.end - 1);
+            if (2 * std::ranges::count_if(body, parts_items) > std::ranges::ssize(body)) continue;
             // Lines short of the longest after which the next line's first word would not have
             // fitted before the longest line's end, without the slack that a ragged paragraph
             // may leave.
