@@ -2383,6 +2383,15 @@ TEST(PdfParagraphs, NamesSetOneUnderAnotherKeepTheirLinesBesideALongerOne) {
         page(show(30, 660, "Gifts to U.S. Charities", 9) + show(30, 650, "Lines Through", 9)),
         text + "\nGifts to U.S. Charities Lines Through\nThis tests if the dictionary exists.\n" +
             text);
+    // A heading in a narrow column whose lines open with one word, so that the second word of
+    // one stands under that of another, goes on: its lines are the running text of its block.
+    const std::string heading = read_courier_pages(
+        {show(50, 740, "Special Rules for Former", 12) +
+         show(50, 726, "U.S. Citizens and Former", 12) + show(50, 712, "U.S. Long-Term", 12) +
+         show(50, 698, "Residents", 12) + justified(text, 50, 680, 150)},
+        "/MediaBox [0 0 612 792]");
+    EXPECT_NE(heading.find("U.S. Citizens and Former U.S. Long-Term"), std::string::npos)
+        << heading;
 }
 
 TEST(PdfParagraphs, NotesInTwoColumnsOverNotesInThreeKeepTheirFirstLine) {
