@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -736,6 +737,153 @@ std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& 
     return std::nullopt;
 }
 
+/// Whether the lines of `core` on either side of `gap` are two boxes of text side by side, as an
+/// example's source beside what it prints: a few lines on each side, each line of a box without
+/// a gutter in it, the boxes about as tall as each other, each spaced to itself and out of step
+/// with the other, where a table's cells share their rows, the left box's lines starting at its
+/// edge, and no rule drawn across the gap.
+bool are_boxes_beside(Segments core, const Channel& gap, Rules rules) {
+    std::size_t rows[2] = {0, 0};
+    std::size_t shared = 0;
+    Box extents[2] = {Box::of_nothing(), Box::of_nothing()};
+    for (const Stretch& row : runs_of(core, group_of)) {
+        bool sides[2] = {false, false};
+        // Where the text of the row ends on each side so far: a box's line holds no gap as
+        // wide as a gutter, where the cells of a form or the labels of a figure do.
+        double ends[2] = {std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity()};
+        for (const TextSegment& segment : row.of(core)) {
+            const bool right = segment.box.x0 >= gap.to;
+            if (segment.box.x0 - ends[right] > kGutterWidth * segment.size) return false;
+            ends[right] = segment.box.x1;
+            include_box(extents[right], segment.box);
+            sides[right] = sides[right] || segment.is_substantial();
+        }
+        rows[0] += sides[0];
+        rows[1] += sides[1];
+        shared += sides[0] && sides[1];
+    }
+    const double overlap =
+        std::min(extents[0].y1, extents[1].y1) - std::max(extents[0].y0, extents[1].y0);
+    const double taller = std::max(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
+    // A box's frame may reach into the gap, but a table's rules run over the whole of it.
+    const Box near = extents[0].widened(kRuleReach * common_size(core));
+    std::set<double> ruled_rows;
+    for (const Rule& rule : rules) {
+        if (rule.x0 <= gap.from && rule.x1 >= gap.to && rule.y >= near.y0 && rule.y <= near.y1)
+            ruled_rows.insert(std::round(rule.y));
+    }
+    // The left box's lines start together at its edge, but for an indent, where names in the
+    // margin are set flush right beside the text.
+    const std::size_t flush =
+        static_cast<std::size_t>(std::ranges::count_if(core, [&](const TextSegment& segment) {
+            return segment.box.x1 <= gap.from &&
+                   segment.box.x0 - extents[0].x0 <= kAlignedStarts * segment.size;
+        }));
+    return std::min(rows[0], rows[1]) >= kMinShortColumnLines && flush >= kMinShortColumnLines &&
+           std::max(rows[0], rows[1]) <= kMaxBoxLines && 2 * shared <= rows[0] &&
+           2 * shared <= rows[1] && 2 * overlap >= taller && ruled_rows.size() < kMinTableRules;
+}
+
+/// Two boxes of text side by side among the text of a page, as an example's source beside what
+/// it prints, too short for columns: from a line of one box beside a line of the other a gap
+/// apart, the rows up and down that keep out of that gap, up to text that runs into it, as a
+/// heading or a paragraph over them, or a rule that does, as the boxes' frames. Gives the
+/// stretch of the boxes; where they are all the segments, moves the lines of the left box to the
+/// front and gives their stretch.
+std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& sheet) {
+    if (segments.size() < 2 * kMinShortColumnLines) return std::nullopt;
+    const std::vector<Stretch> rows = runs_of(segments, group_of);
+    std::vector<Box> extents;
+    for (const Stretch& row : rows) {
+        Box& extent = extents.emplace_back(Box::of_nothing());
+        for (const TextSegment& segment : row.of(segments))
+            include_box(extent, segment.box);
+    }
+    // The gap narrowed to let the row at `row` keep out of it, if it stays a gutter wide.
+    const auto kept_out = [&](std::size_t row, Channel gap) -> std::optional<Channel> {
+        const double middle = gap.middle();
+        for (const TextSegment& segment : rows[row].of(segments)) {
+            if (segment.box.x1 <= middle)
+                gap.from = std::max(gap.from, segment.box.x1);
+            else if (segment.box.x0 >= middle)
+                gap.to = std::min(gap.to, segment.box.x0);
+            else
+                return std::nullopt;
+            if (gap.to - gap.from <= kGutterWidth * segment.size) return std::nullopt;
+        }
+        return gap;
+    };
+    // Whether a rule that reaches into the gap lies between a row and the one under it.
+    const auto ruled_between = [&](std::size_t upper, const Channel& gap) {
+        return std::ranges::any_of(sheet.rules, [&](const Rule& rule) {
+            return rule.y > extents[upper].y1 && rule.y < extents[upper + 1].y0 &&
+                   rule.x1 > gap.from && rule.x0 < gap.to;
+        });
+    };
+    for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+        const Box& upper = extents[row];
+        const Box& lower = extents[row + 1];
+        Channel gap =
+            upper.x1 < lower.x0 ? Channel{upper.x1, lower.x0} : Channel{lower.x1, upper.x0};
+        const double size =
+            std::max(segments[rows[row].begin].size, segments[rows[row + 1].begin].size);
+        if (gap.to - gap.from <= kGutterWidth * size || upper.y1 <= lower.y0) continue;
+        std::size_t first = row;
+        std::size_t last = row + 2;
+        // Whether each side of a row goes with the boxes: it starts where a line of its box
+        // starts, or stands beside a line of the other box. A paragraph's short line under them
+        // starts at the margin, left of a box's inset, and a footer stands beside nothing.
+        const auto in_boxes = [&](std::size_t other, const Channel& parted) {
+            const Segments band = Stretch{rows[first].begin, rows[last - 1].end}.of(segments);
+            const Segments cells = rows[other].of(segments);
+            for (const bool right : {false, true}) {
+                const auto side = [&](const TextSegment& segment) {
+                    return (segment.box.x0 >= parted.to) == right;
+                };
+                const auto start = std::ranges::find_if(cells, side);
+                if (start == cells.end()) continue;
+                const double slack = kAlignedStarts * start->size;
+                const bool goes_with = std::ranges::any_of(band, [&](const TextSegment& line) {
+                    return side(line) ? std::abs(line.box.x0 - start->box.x0) <= slack
+                                      : line.box.y0 < start->box.y1 && start->box.y0 < line.box.y1;
+                });
+                if (!goes_with) return false;
+            }
+            return true;
+        };
+        // Takes in the row at `other` where it goes with the boxes, and says whether it did.
+        const auto take = [&](std::size_t other, std::size_t upper) {
+            const std::optional<Channel> narrowed = kept_out(other, gap);
+            if (!narrowed || ruled_between(upper, *narrowed) || !in_boxes(other, *narrowed))
+                return false;
+            gap = *narrowed;
+            return true;
+        };
+        // Rows past those that two boxes hold make columns, and are looked at no further.
+        const auto within = [&] { return last - first <= 2 * kMaxBoxLines; };
+        while (within() && first > 0 && take(first - 1, first - 1))
+            --first;
+        while (within() && last < rows.size() && take(last, last - 1))
+            ++last;
+        const Stretch core{rows[first].begin, rows[last - 1].end};
+        // Blank paper over and under the boxes, as where text runs into the gap over them.
+        Box band = Box::of_nothing();
+        for (std::size_t inner = first; inner < last; ++inner)
+            include_box(band, extents[inner]);
+        const double least_gap = kMinBoxGap * common_size(core.of(segments));
+        const bool set_apart = (first == 0 || band.y0 - extents[first - 1].y1 >= least_gap) &&
+                               (last == rows.size() || extents[last].y0 - band.y1 >= least_gap);
+        if (within() && set_apart && are_boxes_beside(core.of(segments), gap, sheet.rules)) {
+            // The boxes are read apart from the text around them, and then one after the other.
+            if (core.begin > 0 || core.end < segments.size()) return core;
+            return Stretch{0, sheet.order.partition(segments, gap.middle())};
+        }
+        row = std::max(row, last - 2);
+    }
+    return std::nullopt;
+}
+
 /// Whether `cell` stands where `above` does in the row over it: flush left, flush right or
 /// centred under it, as the cells of one column are set.
 bool in_column_of(const TextSegment& cell, const TextSegment& above, double size) {
@@ -943,7 +1091,8 @@ std::optional<Stretch> divide(Segments segments, const Sheet& sheet) {
     if (const auto interruption = find_interruption(segments, rows, sheet)) return interruption;
     if (const auto block = find_column_block(segments, rows, sheet)) return block;
     if (const auto crossed = find_crossed_columns(segments, sheet)) return crossed;
-    return find_short_columns_above(segments, sheet);
+    if (const auto above = find_short_columns_above(segments, sheet)) return above;
+    return find_boxes_side_by_side(segments, sheet);
 }
 
 }  // namespace talvine::pdf::layout

@@ -257,6 +257,14 @@ inline constexpr double kRowsBesideGapShare = 1.5;
 /// The fewest of a column that stands short at the head of a block across the columns, as a
 /// paragraph of two lines at the top of each column over a worksheet.
 inline constexpr std::size_t kMinShortColumnLines = 2;
+/// The most lines of either of two boxes of text side by side, too short for columns, that are
+/// read each whole, as an example's source beside what it prints: more make columns, which the
+/// columns' own tests decide.
+inline constexpr std::size_t kMaxBoxLines = 2 * kMinColumnLines;
+/// The least height of blank paper, in the size of their text, that sets boxes side by side
+/// apart from the text over and under them where that text stops short of the gap between them:
+/// more than the leading of one text leaves between its lines.
+inline constexpr double kMinBoxGap = 0.5;
 /// The fewest baselines with text on both sides of a gutter narrower than `kGutterWidth`, and the
 /// fewest substantial lines of a column beside it: the columns of a table may stand as close.
 inline constexpr std::size_t kMinNarrowGutterRows = 2 * kMinColumnLines;

@@ -1619,5 +1619,77 @@ TEST(PdfColumns, ThousandsOfRaisedMarksOnOneBaselineReadInTime) {
         << text.substr(0, 300);
 }
 
+TEST(PdfColumns, TwoBoxesOfTwoLinesSideBySideAreReadEachWhole) {
+    // A source box beside the box of what it prints, between the paragraphs of a page: each box
+    // two lines, spaced to its own text and out of step with the other's, the last line of the
+    // paragraph over them reaching into the gap between them and a short line at the margin
+    // under them. Each box is read whole, the left one first.
+    constexpr double kSize = 10;
+    std::string page;
+    // Each line from its baseline's distance from the page's top.
+    const auto line_at = [&](double x, double top, std::string_view text) {
+        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
+    };
+    const std::vector<std::string> above = {
+        "The text across the page tells how a sum takes its limits above",
+        "and below it in a display, as here:",
+    };
+    const std::vector<std::string> left = {"$$ sum of squares $$", "If the sum of squares then"};
+    const std::vector<std::string> right = {"the sum set in display", "If the sum set then"};
+    const std::string under = "We may change it to";
+    line_at(72, 100, above[0]);
+    line_at(72, 114, above[1]);
+    line_at(80, 146, left[0]);
+    line_at(410, 150.5, right[0]);
+    line_at(80, 172, left[1]);
+    line_at(340, 177, right[1]);
+    line_at(72, 205, under);
+    std::vector<std::string> below;
+    for (int line = 1; line <= 4; ++line)
+        below.push_back(fmt::format("And the text goes on across the whole page, line {}.", line));
+    for (std::size_t line = 0; line < below.size(); ++line)
+        line_at(72, 230 + 14 * static_cast<double>(line), below[line]);
+    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+    const auto at = [&](const std::string& line) { return text.find(line); };
+    EXPECT_NE(text.find(left[0] + "\n" + left[1]), std::string::npos) << text;
+    EXPECT_NE(text.find(right[0] + "\n" + right[1]), std::string::npos) << text;
+    EXPECT_LT(at(above[1]), at(left[0])) << text;
+    EXPECT_LT(at(left[1]), at(right[0])) << text;
+    EXPECT_LT(at(right[1]), at(under)) << text;
+    EXPECT_LT(at(under), at(below[0])) << text;
+}
+
+TEST(PdfColumns, ATableOfTwoColumnsBetweenParagraphsIsStillReadByRows) {
+    // A table without rules between paragraphs, set apart by blank paper: names on the left,
+    // their meanings a wide gap to the right, one of them on two lines with its name centred
+    // beside them, out of step. Its other cells share their rows, as no two boxes side by side
+    // do, and it is read row by row, each cell a line.
+    constexpr double kSize = 10;
+    std::string page;
+    const auto line_at = [&](double x, double top, std::string_view text) {
+        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
+    };
+    line_at(72, 100, "The names that the package defines, and what each of them means:");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rows = {
+        {"name", {"what it means"}},
+        {"alpha", {"the first letter, which", "opens the table"}},
+        {"beta", {"the second letter"}},
+        {"gamma", {"the third letter"}},
+    };
+    double top = 130;
+    for (const auto& [name, meaning] : rows) {
+        line_at(80, top + 6 * static_cast<double>(meaning.size() - 1), name);
+        for (std::size_t line = 0; line < meaning.size(); ++line)
+            line_at(240, top + 12 * static_cast<double>(line), meaning[line]);
+        top += 12 * static_cast<double>(meaning.size());
+    }
+    line_at(72, top + 20, "Then the text goes on across the whole of the page, as before.");
+    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+    EXPECT_NE(text.find("name\nwhat it means\nthe first letter, which\nalpha\nopens the table\n"
+                        "beta\nthe second letter\ngamma\nthe third letter"),
+              std::string::npos)
+        << text;
+}
+
 }  // namespace
 }  // namespace talvine::test
