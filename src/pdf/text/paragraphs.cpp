@@ -3549,13 +3549,16 @@ std::size_t pages_near(const PagesOfColumns& columns, std::pair<long long, long 
 /// Where the notes at the foot of the lines of a stretch from `lead` up to `trail` start: the
 /// last of them, set smaller than most of its running text, after a line of that text which ends
 /// no sentence and reaches as far across as they do: it may run on over them into the next column
-/// or page, as over a footer. `trail` where there are none.
-std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, std::size_t trail) {
+/// or page, as over a footer. `trail` where there are none. `page_size` is the size of most of
+/// the running text of the page, which a short stretch under a figure, holding more lines of
+/// notes than of text, falls short of.
+std::size_t foot_notes(const std::vector<PrintedLine>& lines, std::size_t lead, std::size_t trail,
+                       double page_size) {
     std::vector<double> sizes;
     for (std::size_t index = lead; index < trail; ++index) {
         if (lines[index].running) sizes.push_back(lines[index].body_size);
     }
-    const double text_size = layout::median(std::move(sizes));
+    const double text_size = std::max(layout::median(std::move(sizes)), page_size);
     const auto smaller = [&](const PrintedLine& line) {
         return line.body_size < (1 - kSizeToleranceInParagraph) * text_size;
     };
@@ -4197,6 +4200,16 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             }
             return true;
         };
+        // The size of most of the running text of the page, in its direction and out of its
+        // margin's notes.
+        std::vector<double> running_sizes;
+        for (const StretchLines& stretch : stretches) {
+            if (stretch.angle != main_angle || stretch.notes) continue;
+            for (const PrintedLine& line : stretch.lines.lines()) {
+                if (line.running) running_sizes.push_back(line.body_size);
+            }
+        }
+        const double page_size = layout::median(std::move(running_sizes));
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
             const Paragraphs& paragraphs = stretches[stretch].lines;
             const std::vector<PrintedLine>& lines = paragraphs.lines();
@@ -4223,7 +4236,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             std::size_t trail = lines.size();
             while (trail > lead && held_apart(trail - 1))
                 --trail;
-            const std::size_t foot = foot_notes(lines, lead, trail);
+            const std::size_t foot = foot_notes(lines, lead, trail, page_size);
             // A page goes on from the one before in the direction of its text, and the other
             // directions of a page, as a stamp along the margin or a letter set mirrored in a
             // logo, are read on their own, wherever the page reads them, and so are the notes of

@@ -7589,5 +7589,56 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
                   "\n" + after);
 }
 
+// Two boxes side by side between the paragraphs of a page, and under them a heading, a paragraph
+// whose last line fills the measure and ends no sentence, and notes under blank paper in a
+// smaller size, more lines of them than of the paragraph. The boxes are read apart, and the
+// paragraph still goes on past the notes into the next page.
+TEST(PdfParagraphs, AParagraphUnderTwoBoxesSideBySideRunsOnPastItsNotesOverTheTurn) {
+    const auto courier = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    const std::string notes[] = {
+        "1. These commands know nothing of what they refer to, and only keep the number that the "
+        "last run wrote.",
+        "2. So a note that refers to a whole sentence or to a part of one is set after its comma "
+        "or its full stop.",
+        "3. And a note that refers to a single word is set right after that word, before any "
+        "mark that follows it.",
+    };
+    const std::string first =
+        justified(
+            "A sum in the running text takes its limits beside it, where they keep the "
+            "lines of the paragraph apart no further than its other lines are, and a sum "
+            "in a display takes them above and below it, where the display has the room. "
+            "The text across the page tells how a sum takes its limits above and below it "
+            "in a display, as here:",
+            20, 790, 260) +
+        courier(28, 696, "$$ sum of squares $$") + courier(200, 691.5, "the sum set in display") +
+        courier(28, 670, "If the sum then") + courier(200, 665, "If the sum is set then") +
+        show(20, 632, "2.10 Emphasis", 12) +
+        justified(kParagraph[0] + " " + kParagraph[1], 20, 612, 260, 10, /*ends=*/false) +
+        justified(notes[0], 20, 560, 260, 8) + justified(notes[1], 20, 536, 260, 8) +
+        justified(notes[2], 20, 512, 260, 8) + show(140, 40, "28", 8);
+    const std::string second = show(20, 800, "29", 8) + lines_at(20, 780, {kParagraph[2]});
+    const std::string text = read_courier_pages({first, second}, "/MediaBox [0 0 360 842]");
+    EXPECT_NE(text.find("$$ sum of squares $$\nIf the sum then"), std::string::npos) << text;
+    EXPECT_NE(text.find(kJoined), std::string::npos) << text;
+    // The notes are told from the text by the size of the page's running text, and the text
+    // runs on over them, not past them as past a figure.
+    std::vector<pdf::layout::LoggedBreak> breaks;
+    ASSERT_TRUE(
+        pdf::read_text(TestPdf{.pages = {first, second},
+                               .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                               .page_entries = "/MediaBox [0 0 360 842]"}
+                           .bytes(),
+                       kDocumentLimits, &breaks));
+    const auto rule_after = [&](const std::string& line) {
+        const auto found = std::ranges::find(breaks, line, &pdf::layout::LoggedBreak::line);
+        return found == breaks.end() ? std::string("none") : std::string(found->decision.rule);
+    };
+    EXPECT_EQ(rule_after(kParagraph[1]), "into the next column");
+    EXPECT_EQ(rule_after(kParagraph[2]), "notes at the foot");
+}
+
 }  // namespace
 }  // namespace talvine::test
