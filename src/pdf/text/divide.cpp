@@ -874,7 +874,26 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
         const double least_gap = kMinBoxGap * common_size(core.of(segments));
         const bool set_apart = (first == 0 || band.y0 - extents[first - 1].y1 >= least_gap) &&
                                (last == rows.size() || extents[last].y0 - band.y1 >= least_gap);
-        if (within() && set_apart && are_boxes_beside(core.of(segments), gap, sheet.rules)) {
+        // A line a line's step under the boxes within the column of one of them, set in from
+        // where that box's lines start, as the carried piece of a long line of a listing, goes
+        // with that box: boxes parted from it are not read apart.
+        double starts[2] = {std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::infinity()};
+        for (const TextSegment& segment : core.of(segments)) {
+            double& start = starts[segment.box.x0 >= gap.to];
+            start = std::min(start, segment.box.x0);
+        }
+        const auto carried = [&](std::size_t under) {
+            if (extents[under].y0 - band.y1 >= extents[under].y1 - extents[under].y0) return false;
+            return std::ranges::all_of(rows[under].of(segments), [&](const TextSegment& segment) {
+                const bool right = segment.box.x0 >= gap.to;
+                return (right || segment.box.x1 <= gap.from) &&
+                       segment.box.x0 > starts[right] + kAlignedStarts * segment.size;
+            });
+        };
+        const bool cut = last < rows.size() && carried(last);
+        if (within() && set_apart && !cut &&
+            are_boxes_beside(core.of(segments), gap, sheet.rules)) {
             // The boxes are read apart from the text around them, and then one after the other.
             if (core.begin > 0 || core.end < segments.size()) return core;
             return Stretch{0, sheet.order.partition(segments, gap.middle())};

@@ -1691,5 +1691,35 @@ TEST(PdfColumns, ATableOfTwoColumnsBetweenParagraphsIsStillReadByRows) {
         << text;
 }
 
+TEST(PdfColumns, BoxesSideBySideCutFromTheCarriedPieceOfALineAreReadAcross) {
+    // A numbered source box beside the box of what it prints, its last line too long for the
+    // box and carried on under it, set in from where the box's lines start, a line's step
+    // down. The boxes end above that piece, so they are not read apart: the piece stays under
+    // its line.
+    constexpr double kSize = 10;
+    std::string page;
+    const auto line_at = [&](double x, double top, std::string_view text) {
+        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
+    };
+    line_at(72, 100, "The text across the page tells how a sum takes its limits above");
+    line_at(72, 114, "and below it in a display, as here:");
+    const std::vector<std::string> left = {"1 $$ sum of squares $$", "2 If the sum of squares",
+                                           "3 then the sum is set in"};
+    const std::string carried = "display}$.";
+    line_at(80, 146, left[0]);
+    line_at(340, 152.5, "the sum set in display");
+    line_at(80, 160, left[1]);
+    line_at(340, 170.5, "If the sum set then");
+    line_at(80, 174, left[2]);
+    line_at(104, 189, carried);
+    line_at(72, 215, "We may change it to");
+    for (int line = 1; line <= 4; ++line) {
+        line_at(72, 240 + 14 * line,
+                fmt::format("And the text goes on across the whole page, line {}.", line));
+    }
+    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+    EXPECT_NE(text.find(left[2] + "\n" + carried), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace talvine::test
