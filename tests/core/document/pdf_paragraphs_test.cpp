@@ -1027,6 +1027,26 @@ TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScr
     EXPECT_NE(read.find("c = ∫^{p}_{-p} f(x)e^{jnx} dx"), std::string::npos) << read;
 }
 
+TEST(PdfParagraphs, ASumStaysOffALineWithinItsInkFarFromItsMiddle) {
+    // A sum in text style beside a line of a listing, as "lim_n=0 sum^n 1/..." set in a box
+    // beside its source: the sum's ink 10 units deep from its top, its upper script and a
+    // fraction's numerator 2.5 and 3.5 under that top, the listing's line 6.5, and the limit
+    // under a "lim" 9 under it, ending just before the sign. That limit's line lies within the
+    // ink, further down than the nearest two, but 4 units off the middle of the ink, where the
+    // line the sign is centred on would lie: the sign is not hung in it.
+    constexpr double kTop = 160;
+    constexpr double kSign = 200;
+    const std::string content = show(20, 190, kParagraph[0]) + show(20, kTop - 6.5, "x = y + z") +
+                                fmt::format("BT /R 10 Tf {} {} Td <01> Tj ET\n", kSign, kTop) +
+                                show(kSign + 6, kTop - 2.5, "n", 7) +
+                                show(kSign + 22, kTop - 3.5, "1", 7) +
+                                show(kSign - 2.3 - helvetica_width("n=0", 7), kTop - 9, "n=0", 7) +
+                                show(20, 120, kParagraph[2]);
+    const std::string read = read_with_sign(content, root_sign_font("2211", 1000));
+    EXPECT_NE(read.find("\n∑^{n}\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("\nn=0\n"), std::string::npos) << read;
+}
+
 TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
     // A sum set apart between two paragraphs, its ink hanging 11.6 units from its origin, with
     // its scripts at its corners: both stand under the origin, the upper 2.5 units, the lower
