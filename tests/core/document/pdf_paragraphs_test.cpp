@@ -1047,6 +1047,22 @@ TEST(PdfParagraphs, ASumStaysOffALineWithinItsInkFarFromItsMiddle) {
     EXPECT_NE(read.find("\nn=0\n"), std::string::npos) << read;
 }
 
+TEST(PdfParagraphs, AFractionsNumeratorIsNoScriptOfALineBelowItsDenominator) {
+    // "+ 2 1/2 + 2" with a fraction in a script's size, its numerator 6.8 units over the line and
+    // its denominator 1.7, and a raised glyph of the text's size further left on a baseline of
+    // its own between them. Past the nearest baselines that may hold the numerator's base, the
+    // line only holds a sign hung into it where a large operator is, and there is none here.
+    constexpr double kLine = 150;
+    constexpr double kFraction = 120;
+    const std::string content =
+        show(20, 200, kParagraph[0]) + show(kFraction - 26.2, kLine + 4.94, "1") +
+        show(kFraction - 16.1, kLine, "+ 2") + show(kFraction, kLine + 6.79, "1", 5) +
+        show(kFraction, kLine + 1.71, "2", 5) + show(kFraction + 7.3, kLine, "+ 2") +
+        show(20, 120, kParagraph[2]);
+    const std::string read = read_with_sign(content, root_sign_font("2211"));
+    EXPECT_EQ(read.find("2^{1}"), std::string::npos) << read;
+}
+
 TEST(PdfParagraphs, TheScriptsAtTheCornersOfASumSetApartReadOverAndUnderIt) {
     // A sum set apart between two paragraphs, its ink hanging 11.6 units from its origin, with
     // its scripts at its corners: both stand under the origin, the upper 2.5 units, the lower
