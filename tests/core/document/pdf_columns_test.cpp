@@ -1545,6 +1545,18 @@ TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
     }
 }
 
+/// The content of an A4 page written a line at a time, each line placed by its baseline's
+/// distance from the page's top, as a typesetter measures it.
+struct PageFromTop {
+    double size = 10;
+    std::string content;
+
+    void line(double x, double top, std::string_view text, std::string_view font = "C") {
+        content +=
+            fmt::format("BT /{} {} Tf {} {} Td ({}) Tj ET\n", font, size, x, 842 - top, text);
+    }
+};
+
 TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
     // The same two boxes at the top of a page, under nothing but its running head, whose page
     // number stands right of the gutter: the right box holds three lines, the second with a
@@ -1552,18 +1564,13 @@ TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
     // the boxes. The running head is no text that runs on over them.
     constexpr double kSize = 11;
     constexpr double kStep = 13.55;
-    std::string page;
-    // Each line from its baseline's distance from the page's top.
-    const auto line_at = [&](double x, double top, std::string_view text,
-                             std::string_view font = "C") {
-        page += fmt::format("BT /{} {} Tf {} {} Td ({}) Tj ET\n", font, kSize, x, 842 - top, text);
-    };
+    PageFromTop page{kSize};
     const auto lines_from = [&](double x, double top, const std::vector<std::string>& lines) {
         for (std::size_t line = 0; line < lines.size(); ++line)
-            line_at(x, top + kStep * static_cast<double>(line), lines[line]);
+            page.line(x, top + kStep * static_cast<double>(line), lines[line]);
     };
-    line_at(72, 43.5, "4 THE INSERT MENU");
-    line_at(408, 43.5, "4.5 Framed text 27");
+    page.line(72, 43.5, "4 THE INSERT MENU");
+    page.line(408, 43.5, "4.5 Framed text 27");
     const std::vector<std::string> left = {
         "Here is some text set in a",  "plain box of its own, which", "is read as a paragraph, li-",
         "ne by line, in the order of", "its lines, before the other", "box is.",
@@ -1575,20 +1582,20 @@ TEST(PdfColumns, TwoBoxesOutOfStepAtThePageTopAreReadEachWhole) {
     };
     lines_from(115.5, 78.5, left);
     lines_from(315.2, 97.7, {right[0]});
-    line_at(315.2, 97.7 + kStep, "the ");
-    line_at(341.6, 97.7 + kStep, "boxedminipage,", "F");
-    line_at(431.3, 97.7 + kStep, "which");
+    page.line(315.2, 97.7 + kStep, "the ");
+    page.line(341.6, 97.7 + kStep, "boxedminipage,", "F");
+    page.line(431.3, 97.7 + kStep, "which");
     lines_from(315.2, 97.7 + 2 * kStep, {right[2]});
     const std::string across = "The text goes on under the fboxsep it sets:";
-    line_at(72, 169.2, across);
-    line_at(72, 197.5, "\\\\begin{boxedminipage}{5cm}");
+    page.line(72, 169.2, across);
+    page.line(72, 197.5, "\\\\begin{boxedminipage}{5cm}");
     std::vector<std::string> below;
     for (int line = 1; line <= 12; ++line) {
         below.push_back(fmt::format(
             "Then the text goes on across the whole measure of the page, line {:2}.", line));
     }
     lines_from(72, 225.6, below);
-    EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"),
+    EXPECT_EQ(read(page.content, "/MediaBox [0 0 595 842]"),
               "4 THE INSERT MENU\n4.5 Framed text 27\n\n" + join(left, "\n") + "\n\n" +
                   join(right, "\n") + "\n\n" + across + "\n\\begin{boxedminipage}{5cm}\n" +
                   join(below, "\n"));
@@ -1625,11 +1632,7 @@ TEST(PdfColumns, TwoBoxesOfTwoLinesSideBySideAreReadEachWhole) {
     // paragraph over them reaching into the gap between them and a short line at the margin
     // under them. Each box is read whole, the left one first.
     constexpr double kSize = 10;
-    std::string page;
-    // Each line from its baseline's distance from the page's top.
-    const auto line_at = [&](double x, double top, std::string_view text) {
-        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
-    };
+    PageFromTop page{kSize};
     const std::vector<std::string> above = {
         "The text across the page tells how a sum takes its limits above",
         "and below it in a display, as here:",
@@ -1637,19 +1640,19 @@ TEST(PdfColumns, TwoBoxesOfTwoLinesSideBySideAreReadEachWhole) {
     const std::vector<std::string> left = {"$$ sum of squares $$", "If the sum of squares then"};
     const std::vector<std::string> right = {"the sum set in display", "If the sum set then"};
     const std::string under = "We may change it to";
-    line_at(72, 100, above[0]);
-    line_at(72, 114, above[1]);
-    line_at(80, 146, left[0]);
-    line_at(410, 150.5, right[0]);
-    line_at(80, 172, left[1]);
-    line_at(340, 177, right[1]);
-    line_at(72, 205, under);
+    page.line(72, 100, above[0]);
+    page.line(72, 114, above[1]);
+    page.line(80, 146, left[0]);
+    page.line(410, 150.5, right[0]);
+    page.line(80, 172, left[1]);
+    page.line(340, 177, right[1]);
+    page.line(72, 205, under);
     std::vector<std::string> below;
     for (int line = 1; line <= 4; ++line)
         below.push_back(fmt::format("And the text goes on across the whole page, line {}.", line));
     for (std::size_t line = 0; line < below.size(); ++line)
-        line_at(72, 230 + 14 * static_cast<double>(line), below[line]);
-    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+        page.line(72, 230 + 14 * static_cast<double>(line), below[line]);
+    const std::string text = read(page.content, "/MediaBox [0 0 595 842]");
     const auto at = [&](const std::string& line) { return text.find(line); };
     EXPECT_NE(text.find(left[0] + "\n" + left[1]), std::string::npos) << text;
     EXPECT_NE(text.find(right[0] + "\n" + right[1]), std::string::npos) << text;
@@ -1665,11 +1668,8 @@ TEST(PdfColumns, ATableOfTwoColumnsBetweenParagraphsIsStillReadByRows) {
     // beside them, out of step. Its other cells share their rows, as no two boxes side by side
     // do, and it is read row by row, each cell a line.
     constexpr double kSize = 10;
-    std::string page;
-    const auto line_at = [&](double x, double top, std::string_view text) {
-        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
-    };
-    line_at(72, 100, "The names that the package defines, and what each of them means:");
+    PageFromTop page{kSize};
+    page.line(72, 100, "The names that the package defines, and what each of them means:");
     const std::vector<std::pair<std::string, std::vector<std::string>>> rows = {
         {"name", {"what it means"}},
         {"alpha", {"the first letter, which", "opens the table"}},
@@ -1678,13 +1678,13 @@ TEST(PdfColumns, ATableOfTwoColumnsBetweenParagraphsIsStillReadByRows) {
     };
     double top = 130;
     for (const auto& [name, meaning] : rows) {
-        line_at(80, top + 6 * static_cast<double>(meaning.size() - 1), name);
+        page.line(80, top + 6 * static_cast<double>(meaning.size() - 1), name);
         for (std::size_t line = 0; line < meaning.size(); ++line)
-            line_at(240, top + 12 * static_cast<double>(line), meaning[line]);
+            page.line(240, top + 12 * static_cast<double>(line), meaning[line]);
         top += 12 * static_cast<double>(meaning.size());
     }
-    line_at(72, top + 20, "Then the text goes on across the whole of the page, as before.");
-    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+    page.line(72, top + 20, "Then the text goes on across the whole of the page, as before.");
+    const std::string text = read(page.content, "/MediaBox [0 0 595 842]");
     EXPECT_NE(text.find("name\nwhat it means\nthe first letter, which\nalpha\nopens the table\n"
                         "beta\nthe second letter\ngamma\nthe third letter"),
               std::string::npos)
@@ -1697,27 +1697,24 @@ TEST(PdfColumns, BoxesSideBySideCutFromTheCarriedPieceOfALineAreReadAcross) {
     // down. The boxes end above that piece, so they are not read apart: the piece stays under
     // its line.
     constexpr double kSize = 10;
-    std::string page;
-    const auto line_at = [&](double x, double top, std::string_view text) {
-        page += fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", kSize, x, 842 - top, text);
-    };
-    line_at(72, 100, "The text across the page tells how a sum takes its limits above");
-    line_at(72, 114, "and below it in a display, as here:");
+    PageFromTop page{kSize};
+    page.line(72, 100, "The text across the page tells how a sum takes its limits above");
+    page.line(72, 114, "and below it in a display, as here:");
     const std::vector<std::string> left = {"1 $$ sum of squares $$", "2 If the sum of squares",
                                            "3 then the sum is set in"};
     const std::string carried = "display}$.";
-    line_at(80, 146, left[0]);
-    line_at(340, 152.5, "the sum set in display");
-    line_at(80, 160, left[1]);
-    line_at(340, 170.5, "If the sum set then");
-    line_at(80, 174, left[2]);
-    line_at(104, 189, carried);
-    line_at(72, 215, "We may change it to");
+    page.line(80, 146, left[0]);
+    page.line(340, 152.5, "the sum set in display");
+    page.line(80, 160, left[1]);
+    page.line(340, 170.5, "If the sum set then");
+    page.line(80, 174, left[2]);
+    page.line(104, 189, carried);
+    page.line(72, 215, "We may change it to");
     for (int line = 1; line <= 4; ++line) {
-        line_at(72, 240 + 14 * line,
-                fmt::format("And the text goes on across the whole page, line {}.", line));
+        page.line(72, 240 + 14 * line,
+                  fmt::format("And the text goes on across the whole page, line {}.", line));
     }
-    const std::string text = read(page, "/MediaBox [0 0 595 842]");
+    const std::string text = read(page.content, "/MediaBox [0 0 595 842]");
     EXPECT_NE(text.find(left[2] + "\n" + carried), std::string::npos) << text;
 }
 
