@@ -3972,6 +3972,40 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             return after[first].first;
         };
         std::optional<std::optional<Place>> caption;
+        // A float at the head of the next page may have its caption over the text in the line's
+        // size, from the edge where the text starts, as a paragraph of the text would be: lines
+        // in step with one another from `top`, that the float's height of blank paper, or of its
+        // figure's labels, sets below where the text of the line's page starts, whose last ends
+        // its paragraph and stands apart from the line under it by blank paper. The place after
+        // the caption's last line, where the search goes on.
+        const auto caption_at_head = [&](Place top) -> std::optional<Place> {
+            const std::vector<PrintedLine>& lines =
+                pages[top.page].stretches_[top.stretch].lines.lines();
+            double page_top = INFINITY;
+            for (std::size_t stretch = 0; stretch < pages[of_page].stretches_.size(); ++stretch) {
+                const StretchLines& of_stretch = pages[of_page].stretches_[stretch];
+                if (of_stretch.angle != 0 || of_stretch.notes) continue;
+                for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
+                    if (!furniture[of_page][stretch][at])
+                        page_top = std::min(page_top, of_stretch.lines.lines()[at].baseline);
+                }
+            }
+            if (lines[top.index].baseline - page_top <= kMinFloatHeight * line.size)
+                return std::nullopt;
+            const double blank = kMaxRunningLineStep * line.size;
+            std::size_t end = top.index + 1;
+            while (end < lines.size() && Paragraphs::same_size(line, lines[end]) &&
+                   lines[end].plain && !lines[end].numbered &&
+                   lines[end].baseline > lines[end - 1].baseline &&
+                   lines[end].baseline - lines[end - 1].baseline <= blank) {
+                ++end;
+            }
+            const PrintedLine& last = lines[end - 1];
+            const bool ends_paragraph =
+                ends_sentence(last.text) || last.box.x1 < line.box.x1 - kStartTolerance * line.size;
+            if (!ends_paragraph || end == lines.size()) return std::nullopt;
+            return Place{top.page, top.stretch, end};
+        };
         // Every line looked at counts, those that wait anyway too, so that a page of many does
         // not have each break look at all of them.
         std::size_t looked_at = 0;
@@ -4023,6 +4057,14 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     if (*caption && at >= **caption) {
                         ++at.index;
                         ++looked_at;
+                        continue;
+                    }
+                }
+                if (as_text && !larger && !formula && other.proportional && !other.numbered &&
+                    other.plain && at.page == of_page + 1) {
+                    if (const std::optional<Place> past = caption_at_head(at)) {
+                        looked_at += past->index - at.index;
+                        at = *past;
                         continue;
                     }
                 }

@@ -728,6 +728,44 @@ TEST(PdfParagraphs, AParagraphAtThePageFootUnderAHeadingGoesOnOverTheTurn) {
     }
 }
 
+// A figure heads the next page with its caption under it in the text's size, from where the
+// text starts, and the sentence cut at the turn goes on under the caption: the caption stands
+// a figure's height below where the page before starts its text and blank paper parts it from
+// the text under it. The same lines at the head of the page, with no figure over them, are the
+// page's own paragraph, and the sentence keeps its break before them.
+TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
+    const std::string paragraph =
+        "The joined box is the smallest rectangle that holds the boxes of both of its parts, "
+        "and so as a result it will in-";
+    const std::string rest =
+        "clude white space unless one of the two boxes covers the other one all the way, "
+        "which it seldom does.";
+    const std::string caption = "Figure 5: The joined box turned by a quarter of a circle.";
+    const std::string first_page = show(20, 190, "Joining Boxes", 8) +
+                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+                                   show(150, 10, "5", 8);
+    const std::string open =
+        "Figure 5: The joined box turned by a quarter of a circle over the "
+        "two boxes that it holds and the rest of the";
+    const auto second_page = [&](double top, bool ends = true) {
+        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
+               justified(ends ? caption : open, 20, top, 260, 10, ends) +
+               justified(rest, 20, top - (ends ? 30 : 42), 260);
+    };
+    const std::string furniture = "5\n\nJoining Boxes\n6";
+    const std::string cut = paragraph.substr(0, paragraph.size() - 1);
+    const ReadCase cases[] = {
+        {"a caption under a figure", second_page(110),
+         "Joining Boxes\n" + cut + rest + "\n\n" + furniture + "\n" + caption},
+        {"a paragraph at the head of the page", second_page(170),
+         "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + caption + "\n" + rest},
+        {"lines under a figure that go on", second_page(110, false),
+         "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + open + "\n" + rest},
+    };
+    for (const auto& [name, second, expected] : cases)
+        EXPECT_EQ(read_courier_pages({first_page, second}), expected) << name;
+}
+
 // The last line of a page fills the measure under entries of a line each, and its sentence goes
 // on over the page number and the next page's running head, or straight into the next page
 // where the pages have none: the short lines above it each end a sentence, as speeches or items
