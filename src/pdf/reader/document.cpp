@@ -76,7 +76,8 @@ std::unique_ptr<Gfx> run_content(::Page& page, std::string_view content, float s
 }
 
 /// Poppler's renderer, held to what a page may draw as the reader's own output is: it counts the
-/// same, and the tiles of patterns, which only it draws, and draws no form or tile past the limit.
+/// same, and the tiles of patterns and the glyphs of Type 3 fonts, which only it draws, and draws
+/// no form, tile or such glyph past the limit.
 constexpr std::size_t kTileDrawings = 10;
 
 class BoundedSplash final : public SplashOutputDev {
@@ -99,6 +100,14 @@ public:
     bool useDrawForm() override { return drawings.too_many(); }
     void drawForm(Ref) override {}
     void beginStringOp(GfxState*) override { ++drawings; }
+    // A glyph of a Type 3 font is drawn from content of its own, which may show the font's glyphs
+    // again: each counts, and none is drawn past the limit.
+    bool beginType3Char(GfxState* state, double x, double y, double dx, double dy, CharCode code,
+                        const Unicode* u, int u_length) override {
+        ++drawings;
+        return drew_too_much() ||
+               SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, u_length);
+    }
     // A tile is drawn from content of its own, in which the interpreter never asks whether to stop,
     // and into a bitmap of its own, which costs about as much as drawing ten images.
     bool tilingPatternFill(GfxState* state, Gfx* interpreter, Catalog* catalog,

@@ -290,6 +290,19 @@ TEST(HostilePdf, WhatAGlyphOfAType3FontDrawsIsBoundedWhereItIsDrawn) {
     }
 }
 
+TEST(HostilePdf, Type3GlyphsThatDrawThePageAgainCountWhereTheyAreDrawn) {
+    // Each glyph's content is the page's own, which the interpreter runs again for every glyph
+    // the page shows: the page draws its glyphs squared, in one string and no form.
+    const TestPdf pdf{
+        .pages = {"BT /T 1 Tf 10 100 Td (" + repeated("g", 500) + ") Tj ET"},
+        .fonts =
+            "/T << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 "
+            "0 0.001 0 0] /CharProcs << /g 4 0 R >> /Encoding << /Differences [103 /g] >> "
+            "/FirstChar 103 /LastChar 103 /Widths [1000] /Resources << >> >>"};
+    EXPECT_EQ(text_outcome(pdf.bytes()), "ok");
+    EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 页面绘图指令过多");
+}
+
 TEST(HostilePdf, WhatATileOfAPatternDrawsIsBoundedWhereItIsDrawn) {
     // Patterns ten wide and eight deep, each tile filling with the next: the text import takes a
     // pattern for a fill of the clip, while the render draws its tile from content of its own.
