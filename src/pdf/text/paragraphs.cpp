@@ -2662,6 +2662,34 @@ private:
         });
     }
 
+    /// Whether the line of `b` and the next are rows of a list set in fields, as tags before
+    /// their names: the lines of the block start together, and the second word of each starts
+    /// at one place, as at a tab stop, though their first words end apart by more than a space
+    /// could stretch; a line that starts there carries the name of the row above it on. A line
+    /// of running text starts its second word where its first word ends.
+    [[nodiscard]] bool set_in_fields(const Break& b) const {
+        const double size = b.line.size;
+        const double tolerance = kStartTolerance * size;
+        const double tab = b.line.label_end;
+        if (std::abs(b.indent) > tolerance || tab <= 0 || breaks_word(b.line, b.next)) return false;
+        const Stretch block = block_around(b.index);
+        std::size_t rows = 0;
+        double first_end = b.line.first_word_end;
+        double last_end = first_end;
+        for (std::size_t at = block.begin; at < block.end; ++at) {
+            const PrintedLine& line = lines_[at];
+            if (std::abs(line.box.x0 - tab) <= tolerance) continue;
+            if (std::abs(line.box.x0 - b.line.box.x0) > tolerance || line.label_end <= 0 ||
+                std::abs(line.label_end - tab) > kWordUnderWord * size || fills_column(at)) {
+                return false;
+            }
+            ++rows;
+            first_end = std::min(first_end, line.first_word_end);
+            last_end = std::max(last_end, line.first_word_end);
+        }
+        return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size;
+    }
+
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a
     /// program or of commands set in the face of the text: they all start further in than the
     /// running text of the column, and the longest of them ends well short of it.
@@ -3136,6 +3164,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // one under it.
         {"next entry of an index",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.is_index_entry(b.index)); }},
+        // A list of tags and their names, or of keys and their values, set in fields, the
+        // second of each row starting where it does in the others, ends each row where its
+        // writer ended it, though most rows come near the longest.
+        {"rows in fields",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.set_in_fields(b)); }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set

@@ -7663,6 +7663,50 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
                   "\n" + after);
 }
 
+TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
+    // A list of features between paragraphs justified from x = 20 to 280: each row a tag and
+    // its name, the names all starting at one place whatever the tag's width, as at a tab stop.
+    // The rows are of about one length, so that after most of them the next tag would not have
+    // fitted before the longest row's end.
+    const std::string prose =
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to, as "
+        "the rows of a list set between them do not.";
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    const Rows rows = {{"AALT", "Access All Alternates"},    {"ABVF", "Above-base Forms"},
+                       {"ABVS", "Above-base Substitutions"}, {"BLWF", "Below-base Forms"},
+                       {"CPCT", "Centered Punctuation"},     {"CURS", "Cursive Positioning"},
+                       {"FIN2", "Terminal Forms"},           {"HALF", "Half Forms"}};
+    const std::string page = justified(prose, 20, 390, 260);
+    const std::string page_read = join(wrapped(prose, 260), " ");
+    const double tab = 20 + helvetica_width("CPCT") + 4;
+    const auto read_rows = [&](const Rows& list) {
+        std::string content;
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            const auto& [tag, name] = list[row];
+            const double y = 330 - kLineStep * static_cast<double>(row);
+            content += (tag.empty() ? "" : show(20, y, tag)) + show(tab, y, name);
+        }
+        const double under = 330 - kLineStep * static_cast<double>(list.size() + 1);
+        return read_courier_pages({page, page, page + content + justified(prose, 20, under, 260)},
+                                  "/MediaBox [0 0 300 400]");
+    };
+    std::vector<std::string> read;
+    for (const auto& [tag, name] : rows)
+        read.push_back(tag + " " + name);
+    EXPECT_EQ(read_rows(rows), page_read + "\n\n" + page_read + "\n\n" + page_read + "\n" +
+                                   join(read, "\n") + "\n" + page_read);
+    // A line without a tag that carries a name on under the names leaves the rows around it
+    // rows.
+    Rows carried = rows;
+    carried.insert(carried.begin() + 4, {{"MSET", "Mark Positioning via"}, {"", "Substitution"}});
+    const std::string text = read_rows(carried);
+    EXPECT_NE(text.find("\nABVS Above-base Substitutions\nBLWF Below-base Forms\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nFIN2 Terminal Forms\nHALF Half Forms\n"), std::string::npos) << text;
+}
+
 // Two boxes side by side between the paragraphs of a page, and under them a heading, a paragraph
 // whose last line fills the measure and ends no sentence, and notes under blank paper in a
 // smaller size, more lines of them than of the paragraph. The boxes are read apart, and the
