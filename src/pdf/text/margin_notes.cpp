@@ -901,12 +901,21 @@ std::size_t notes_beside_block(Segments page) {
         });
     };
     // A note stands on a line of the text where a line of the block, or text that runs into
-    // the measure clear of it, shares its baseline.
+    // the measure clear of it, shares its baseline, or where it is set between such text and
+    // the line of the block right under it, a line's step apart, as a smaller note set level
+    // with the top of its line is set beside an item's first line whose mark hangs out.
     const auto on_a_line = [&](const Note& note) {
         const TextSegment& segment = page[note.index];
+        const auto below = std::ranges::partition_point(
+            block, [&](const TextSegment* line) { return line->group < segment.group; });
         return line_of(segment) != nullptr ||
                std::ranges::any_of(into_measure[note.right], [&](const TextSegment* line) {
-                   return line->group == segment.group && leaves_margin(note, *line);
+                   if (!leaves_margin(note, *line)) return false;
+                   if (line->group == segment.group) return true;
+                   return below != block.end() && line->group < segment.group &&
+                          (below == block.begin() || (*std::prev(below))->group < line->group) &&
+                          line->box.y1 < segment.box.y1 && segment.box.y1 < (*below)->box.y1 &&
+                          (*below)->box.y1 - line->box.y1 <= kMaxLineStep * (*below)->size;
                });
     };
     // Whether the line of the block beside `segment` is a line of running prose that goes on

@@ -599,6 +599,8 @@ MarginNames margin_names(Segments segments) {
     // Whether the line at `at` runs on into the next: out to the edge where the stretch's lines
     // end, into a line that starts where its text starts; or, with `under_word`, only under a
     // word of that text after its first, as an item's text after its mark may end short of it.
+    // The lines under an item hang under its text wherever most full lines start, as those of
+    // a deeper list set further in may outnumber the items' own.
     const auto runs_into = [&](std::size_t at, bool under_word) {
         const TextSegment& text = *text_of[at];
         const TextSegment& next = *text_of[at + 1];
@@ -631,7 +633,7 @@ MarginNames margin_names(Segments segments) {
             under_word || (words_of(text.text).running &&
                            last.box.x1 - text.box.x0 >= kMinRunningLineWidth * text.size);
         return step > 0 && step <= kMaxLineStep * text.size && same_size && running &&
-               next.box.x0 >= edge - tolerance &&
+               (under_word || next.box.x0 >= edge - tolerance) &&
                (!name_of[at] || next.box.x0 > name_of[at]->box.x1) && full && under_text &&
                (under_word || !ends_sentence(last.text));
     };

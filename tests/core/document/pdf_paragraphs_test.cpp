@@ -2632,6 +2632,102 @@ TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
         << "a note beside lines that end their sentences";
 }
 
+TEST(PdfParagraphs, WhatStandsInTheMarginBesideItemsWhoseMarksHangOutIsReadApartFromThem) {
+    // Items whose marks hang out before the text's edge at x 127, the text after each mark at
+    // that edge and the lines under it justified to x 480.5.
+    const double mark = 127 - helvetica_width("- ");
+    const auto note = [](double y, std::string_view text) { return margin_name(y, text, 60, 8); };
+    // Versions in smaller type far out in the margin: one beside each item, set 4 units under
+    // its line's baseline, level with the top of the line after it, and one beside a line
+    // within a paragraph.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> options = {
+        {"- hyphens = true or false",
+         {"Where a word that holds a hard hyphen is broken at that hyphen, the",
+          "hyphen is set again at the start of the next line, as the printers of",
+          "the language have long done, so that a reader sees at once that the",
+          "word was written with a hyphen and not merely broken at the end of a",
+          "line. Set this option to false to turn the feature off for the whole", "document."}},
+        {"- spaces = true or false",
+         {"Words of a single letter must not stand at the end of a line, where",
+          "they would be parted from the word that they belong to; the package",
+          "ties them to the next word by default, as the rules of the language",
+          "ask, and loads the package that does so where the engine allows it.",
+          "Set this option to false to leave the breaks of the lines as they", "fall."}},
+        {"- marks = true or false",
+         {"When this option is set, the marks of the running heads are written in",
+          "the language of the text around them, so that a chapter that is set in",
+          "another language keeps its own name in the head of each of its pages,",
+          "and the numbers of the pages follow the way of that language as well.",
+          "It is turned off by default, since it breaks where a class redefines", "the marks."}},
+    };
+    const std::vector<std::string> versions = {"v1.45", "v1.45", "v1.20"};
+    const std::vector<std::string> within = {"", "v1.46", ""};
+    std::string versioned;
+    std::string versioned_text;
+    double y = 700;
+    for (std::size_t at = 0; at < options.size(); ++at) {
+        const auto& [item, lines] = options[at];
+        versioned += show(mark, y, item) + note(y - 4, versions[at]);
+        versioned_text += "\n" + item + "\n" + join(lines, " ");
+        y -= kLineStep;
+        versioned += paragraph_lines(127, 127, 480.5, y, lines, [&](std::size_t line, double at_y) {
+            return line == 3 && !within[at].empty() ? note(at_y, within[at]) : std::string();
+        });
+        y -= 6;
+    }
+    // Names set flush right close before the marks of the items of commands, on a page whose
+    // deeper list of keys, its descriptions at x 175, has more full lines than the items have.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
+        {"upper",
+         {"- upper: gives the letters of the alphabet in capitals, for the counters of",
+          "lists, so that it can only count up to the number of its letters. It takes",
+          "a counter as its argument."}},
+        {"lower", {"- lower: the same as upper, but in small letters."}},
+        {"upperold",
+         {"- upperold: the same as upper but with the old system of letters for num-",
+          "bers, which counts up to a million."}},
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> keys = {
+        {"first",
+         {"for a hyphen that is set again at the start of the next line",
+          "where the word is broken at it, as the printers of the language", "have long done it."}},
+        {"second",
+         {"for a hyphen that allows no break of the line at it, where the",
+          "word would be broken in a place that the reader would not look", "for it."}},
+        {"third",
+         {"for a dash between two names of one person, which takes no",
+          "space before it or after it, as the spelling of the names asks", "for."}},
+    };
+    std::string named;
+    y = 700;
+    for (const auto& [name, lines] : commands) {
+        named += paragraph_lines(mark, 127, 480.5, y, lines, [&](std::size_t line, double at_y) {
+            return line == 0 ? margin_name(at_y, name, 110) : std::string();
+        });
+    }
+    y -= 6;
+    named += show(127, y, "The keys of the language are these:");
+    y -= kLineStep;
+    for (const auto& [term, lines] : keys) {
+        named += fmt::format("BT /C 9 Tf 140 {} Td ({}) Tj ET\n", y, term);
+        named += paragraph_lines(175, 175, 480.5, y, lines);
+    }
+    std::string named_text = "upper\n" + join(commands[0].second, " ") + "\nlower " +
+                             commands[1].second[0] + "\nupperold\n" + join(commands[2].second, " ");
+    named_text.replace(named_text.find("num- bers"), 9, "numbers");
+    named_text += "\nThe keys of the language are these:";
+    for (const auto& [term, lines] : keys)
+        named_text += "\n" + term + " " + join(lines, " ");
+    const ReadCase cases[] = {
+        {"versions beside the items and within their paragraphs", versioned,
+         "v1.45\nv1.45\nv1.46\nv1.20\n" + versioned_text},
+        {"names before the items of a page with a deeper list", named, named_text},
+    };
+    for (const auto& [case_name, content, expected] : cases) {
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << case_name;
+    }
+}
+
 TEST(PdfParagraphs, ANameBesideADescriptionThatHangsOutIsReadBeforeIt) {
     // Paragraphs from x 153.7 to 507.4, and a command described under a hanging indent: its
     // first line starts at the paragraphs' edge, the lines under it at x 178.6, and its name
