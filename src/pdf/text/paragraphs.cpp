@@ -1552,6 +1552,7 @@ public:
         std::size_t overrunning = 0;
         for (std::size_t other = measured.begin; other < measured.end; ++other) {
             const PrintedLine& of_column = lines_[other];
+            if (number_beside(other)) continue;
             if (alone && (!of_column.running || !same_size(of_column, line))) continue;
             if (!set_out(of_column)) left = std::min(left, of_column.box.x0);
             if (ends_at_measure && of_column.box.x1 > running_measure_->right + tolerance) {
@@ -2095,6 +2096,20 @@ private:
         bool shared = false;
     };
 
+    /// Whether the line at `index` is the number of the line before it, set in smaller figures
+    /// in the margin after it, on its baseline, as verse numbered every few lines is.
+    [[nodiscard]] bool number_beside(std::size_t index) const {
+        if (index == 0) return false;
+        const PrintedLine& number = lines_[index];
+        const PrintedLine& line = lines_[index - 1];
+        const std::string_view figures = trim(number.text);
+        return !figures.empty() && figures.size() <= kMaxLineNumberFigures &&
+               std::ranges::all_of(figures, [](char c) { return c >= '0' && c <= '9'; }) &&
+               number.size < (1 - kSizeToleranceInParagraph) * line.size &&
+               std::abs(number.baseline - line.baseline) <= kBaselineTolerance * line.size &&
+               number.box.x0 > line.box.x1;
+    }
+
     /// The lines of the size of that at `index` around it that follow one another in step.
     [[nodiscard]] Stretch block_around(std::size_t index) const { return blocks_[index].lines; }
 
@@ -2104,25 +2119,45 @@ private:
             return lines_[other].plain && !lines_[other].numbered && same_size(lines_[other], line);
         };
         Stretch block{index, index + 1};
-        while (block.begin > 0 && index - block.begin < kParagraphReach &&
-               in_step(block.begin - 1) && alike(block.begin - 1)) {
-            --block.begin;
+        // The number of a line of verse set in the margin after it, on its baseline, is read
+        // between it and the next: the lines on either side go on in step past it.
+        const auto over_number = [&](std::size_t above) {
+            if (above + 2 >= lines_.size() || !number_beside(above + 1) || !alike(above + 2))
+                return false;
+            const double step =
+                (lines_[above + 2].baseline - lines_[above].baseline) / lines_[above].size;
+            return step > 0 && step <= usual_steps_[above] + kParagraphSpace;
+        };
+        for (std::size_t above = 0; block.begin > 0 && above < kParagraphReach; ++above) {
+            if (in_step(block.begin - 1) && alike(block.begin - 1)) {
+                --block.begin;
+            } else if (block.begin >= 2 && over_number(block.begin - 2) && alike(block.begin - 2)) {
+                block.begin -= 2;
+            } else {
+                break;
+            }
         }
-        while (block.end < lines_.size() && block.end - index <= kParagraphReach &&
-               in_step(block.end - 1) && alike(block.end)) {
-            ++block.end;
+        for (std::size_t below = 0; block.end < lines_.size() && below < kParagraphReach; ++below) {
+            if (in_step(block.end - 1) && alike(block.end)) {
+                ++block.end;
+            } else if (over_number(block.end - 1)) {
+                block.end += 2;
+            } else {
+                break;
+            }
         }
         // Leaders reach out to the boxes of a worksheet, beyond the lines of its text. Where
         // lines start together with this one, they set its measure: the lines of an entry of a
         // worksheet or of a note in it may be set narrower than an entry or a footnote beside
         // them that starts elsewhere. Words that start past the end of this line stand beside
         // it, as the caption of a picture that the text runs around, and do not measure it; the
-        // numbers of the lines of verse, in the margin, reach out to where its measure ends.
+        // numbers of the lines of verse, in the margin, reach out to where its measure ends,
+        // unless set in smaller figures after their lines, which they are read between.
         const auto measures = [&](std::size_t other, bool together) {
             const double tolerance = kStartTolerance * line.size;
             const bool beside = lines_[other].box.x0 >= line.box.x1 &&
                                 std::ranges::any_of(CodePoints(lines_[other].text), is_alphabetic);
-            return !leaders_[other] && !beside &&
+            return !leaders_[other] && !beside && !number_beside(other) &&
                    (!together || std::abs(lines_[other].box.x0 - line.box.x0) <= tolerance);
         };
         std::size_t together = 0;
@@ -2511,15 +2546,24 @@ private:
     [[nodiscard]] bool among_full_lines(std::size_t index) const {
         const Stretch block = block_around(index);
         const double column = index < block_columns_.size() ? block_columns_[index] : 0;
-        const bool others_full = std::ranges::any_of(
-            std::views::iota(block.begin, block.end),
-            [&](std::size_t other) { return other != index && is_full(other); });
+        const bool others_full =
+            std::ranges::any_of(std::views::iota(block.begin, block.end), [&](std::size_t other) {
+                return other != index && !number_beside(other) && is_full(other);
+            });
         const bool fills_its_column =
             column == 0 || others_full || hangs_under_label(index) ||
             is_full(index, index + 1 < lines_.size() ? &lines_[index + 1] : nullptr, column);
         std::size_t full = 0;
         std::size_t telling = 0;
+        bool numbered = false;
+        bool unnumbered = false;
         for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (number_beside(other)) {
+                numbered = true;
+                continue;
+            }
+            // A line that the next follows with no number between.
+            unnumbered = unnumbered || (other + 1 < block.end && !number_beside(other + 1));
             if (is_full(other) && (other != index || fills_its_column)) {
                 ++full;
             } else if (other != index && other + 1 < block.end &&
@@ -2528,6 +2572,9 @@ private:
             }
             ++telling;
         }
+        // Lines numbered every few lines, their numbers left beside them where the numbers of
+        // prose are read after it, are verse however near the longest of them end.
+        if (numbered && unnumbered) return false;
         return 2 * full >= telling;
     }
 

@@ -5243,6 +5243,62 @@ TEST(PdfParagraphs, NumberedProseRunsOnUnderAPageNumberStartingWithItsNumbers) {
               "174\nExamples\n" + join(lines, " ") + "\n\n1\n2\n3\n4\n5");
 }
 
+TEST(PdfParagraphs, VerseNumberedInTheRightMarginKeepsItsLines) {
+    // Verse whose every fifth line is numbered in small figures flush right far out in the
+    // margin: each number is read after its line, and the lines on either side of it are judged
+    // as lines of one stanza, each kept on its own.
+    const auto page = [](const std::vector<std::string>& poem, bool numbered) {
+        std::string content;
+        for (std::size_t line = 0; line < poem.size(); ++line) {
+            const double y = 280 - kLineStep * static_cast<double>(line);
+            content += show(100, y, poem[line]);
+            const std::string figures = std::to_string(line + 1);
+            if (numbered && (line + 1) % 5 == 0)
+                content += show(404 - helvetica_width(figures, 7), y, figures, 7);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 440 300]");
+    };
+    const auto with_numbers = [](const std::vector<std::string>& poem) {
+        std::string text;
+        for (std::size_t line = 0; line < poem.size(); ++line) {
+            text += (line > 0 ? "\n" : "") + poem[line];
+            if ((line + 1) % 5 == 0) text += "\n" + std::to_string(line + 1);
+        }
+        return text;
+    };
+    // Lines that fall short of the longest by various amounts, which keep their breaks
+    // unnumbered too.
+    const std::vector<std::string> ragged = {"Beneath the pale and slowly waking skies.",
+                                             "He took his staff and went along the way,",
+                                             "Where once his father walked before the dawn,",
+                                             "And found the stones that marked the close of day,",
+                                             "The little wall, the gate, the narrow lawn.",
+                                             "There stood the tree whose branches bent so low",
+                                             "That children climbed it in the summer heat,",
+                                             "And there the stream ran softly, and so slow",
+                                             "It scarcely moved the grasses at his feet.",
+                                             "He sat and watched the shadows come and go,",
+                                             "And heard the bells ring faintly from the town,",
+                                             "And thought of all the years he used to know,"};
+    EXPECT_EQ(page(ragged, false), join(ragged, "\n"));
+    EXPECT_EQ(page(ragged, true), with_numbers(ragged));
+    // Lines so near one length that most leave no room for the next line's first word, as
+    // ragged prose does: the numbers left beside them tell verse.
+    const std::vector<std::string> even = {"And all was as it had been long before.",
+                                           "He told them of the hill, the stream, the wall,",
+                                           "Of shadows on the grass, of bells that rang,",
+                                           "And how the evening seemed to still them all,",
+                                           "And how the birds fell silent as they sang.",
+                                           "They listened till the candle burned away,",
+                                           "Then one by one they climbed the narrow stair,",
+                                           "And slept until the coming of the day,",
+                                           "When he would rise again and wander there.",
+                                           "So passed the years upon that quiet land,",
+                                           "And still the shepherd walks the hill at morn,",
+                                           "His staff of oak held lightly in his hand."};
+    EXPECT_EQ(page(even, true), with_numbers(even));
+}
+
 TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
     // An edition numbers every fifth line in small figures in the margin, so that the last lines
     // of a chapter, on a page of their own, show one number or two, and dates a line in the
