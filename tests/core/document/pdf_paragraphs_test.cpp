@@ -747,19 +747,23 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
     const std::string open =
         "Figure 5: The joined box turned by a quarter of a circle over the "
         "two boxes that it holds and the rest of the";
-    const auto second_page = [&](double top, bool ends = true) {
+    const std::string two_lines = open + " page.";
+    const auto second_page = [&](double top, const std::string& lines, bool ends = true) {
+        const double last =
+            top - kLineStep * static_cast<double>(wrapped(lines, 260, 10).size() - 1);
         return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
-               justified(ends ? caption : open, 20, top, 260, 10, ends) +
-               justified(rest, 20, top - (ends ? 30 : 42), 260);
+               justified(lines, 20, top, 260, 10, ends) + justified(rest, 20, last - 30, 260);
     };
     const std::string furniture = "5\n\nJoining Boxes\n6";
     const std::string cut = paragraph.substr(0, paragraph.size() - 1);
     const ReadCase cases[] = {
-        {"a caption under a figure", second_page(110),
+        {"a caption under a figure", second_page(110, caption),
          "Joining Boxes\n" + cut + rest + "\n\n" + furniture + "\n" + caption},
-        {"a paragraph at the head of the page", second_page(170),
+        {"a caption of two lines", second_page(110, two_lines),
+         "Joining Boxes\n" + cut + rest + "\n\n" + furniture + "\n" + two_lines},
+        {"a paragraph at the head of the page", second_page(170, caption),
          "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + caption + "\n" + rest},
-        {"lines under a figure that go on", second_page(110, false),
+        {"lines under a figure that go on", second_page(110, open, false),
          "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + open + "\n" + rest},
     };
     for (const auto& [name, second, expected] : cases)
