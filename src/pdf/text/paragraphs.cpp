@@ -4058,8 +4058,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         // size, from the edge where the text starts, as a paragraph of the text would be: lines
         // in step with one another from `top`, that the float's height of blank paper, or of its
         // figure's labels, sets below where the text of the line's page starts, whose last ends
-        // its paragraph and stands apart from the line under it by blank paper. The place after
-        // the caption's last line, where the search goes on.
+        // its paragraph and has a line under it, apart from it by blank paper or set otherwise,
+        // as the rows of a table in smaller type. The place after the caption's last line, where
+        // the search goes on.
         const auto caption_at_head = [&](Place top) -> std::optional<Place> {
             const std::vector<PrintedLine>& lines =
                 pages[top.page].stretches_[top.stretch].lines.lines();
