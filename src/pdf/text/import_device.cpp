@@ -329,6 +329,10 @@ void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint
     // borders of a table.
     if (width <= std::hypot(to.x - from.x, to.y - from.y)) {
         add_rule(segment);
+        if (std::abs(to.y - from.y) < kMaxRuleSlant) {
+            add_bar({std::min(from.x, to.x), std::min(from.y, to.y) - width / 2,
+                     std::max(from.x, to.x), std::max(from.y, to.y) + width / 2});
+        }
         return;
     }
     Box bar = Box::of_nothing();
@@ -485,7 +489,10 @@ void TextImportDevice::cover(const Box& box, const Paint& paint, const Surroundi
 void TextImportDevice::add_box_rules(const Box& box) {
     if (!box.is_finite()) return;
     const Point middle{(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2};
-    if (box.y1 - box.y0 <= kMaxFilledRuleWidth) add_rule({{box.x0, middle.y}, {box.x1, middle.y}});
+    if (box.y1 - box.y0 <= kMaxFilledRuleWidth) {
+        add_rule({{box.x0, middle.y}, {box.x1, middle.y}});
+        add_bar(box);
+    }
     if (box.x1 - box.x0 <= kMaxFilledRuleWidth) add_rule({{middle.x, box.y0}, {middle.x, box.y1}});
 }
 
@@ -500,6 +507,11 @@ void TextImportDevice::add_rule(const Segment& segment) {
     if (width < kMaxRuleSlant && height > kMinRuleLength && rules_.upright.size() < kMaxRules) {
         rules_.upright.push_back({std::min(from.y, to.y), std::max(from.y, to.y), from.x});
     }
+}
+
+void TextImportDevice::add_bar(const Box& bar) {
+    if (bar.is_finite() && bar.y1 - bar.y0 <= kMaxFilledRuleWidth && bars_.size() < kMaxRules)
+        bars_.push_back(bar);
 }
 
 bool TextImportDevice::is_partly_images() const {

@@ -118,6 +118,9 @@ public:
     [[nodiscard]] std::span<const PdfGlyph> glyphs() const { return glyphs_; }
     /// Of the painted glyphs whose text reads as nothing, in drawing order.
     [[nodiscard]] std::span<const InkMark> marks() const { return marks_; }
+    /// The level bars as thin as a rule, of any length, that the page strokes or fills: a sign
+    /// that no font holds, as a visible space, may be drawn with them in a line of text.
+    [[nodiscard]] std::span<const Box> bars() const { return bars_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
@@ -126,6 +129,7 @@ private:
     /// Keeps where the ink of a glyph whose text reads as nothing lies, within the clip.
     void keep_mark(const Glyph& glyph, const Surroundings& around, std::int32_t angle);
     void add_rule(const Segment& segment);
+    void add_bar(const Box& bar);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
     /// Forgets the glyphs in the middle of which an annotation paints `box` opaquely, as a field
@@ -175,6 +179,7 @@ private:
     bool over_content_ = false;
     std::size_t covers_left_ = kMaxCovers;
     PageRules rules_;
+    std::vector<Box> bars_;
     /// A glyph painted with no opacity, kept while something painted over or under its em box
     /// may yet show it, as a logo draws the letters of its searchable text as shapes, or a scan
     /// its words as a picture.

@@ -453,9 +453,36 @@ std::vector<bool> wide_gaps_between_cjk(const Group& group, const Marks& marks,
     return wide;
 }
 
+/// Whether one of the level `bars`, sorted by their tops, drawn on the baseline fills the gap
+/// between `reach`, where the line's last glyph ends, and `glyph`, as a visible space drawn with
+/// rules does, no further from the glyphs on either side than a word space. A bar off the
+/// baseline, as a fraction's, or one that stands well apart from the text, as an arrow between
+/// the boxes of a diagram, stands for no character of the line.
+bool bridged_by_bar(std::span<const Box> bars, double reach, const PdfGlyph& glyph) {
+    if (glyph.angle != 0) return false;
+    const double slack = kWordGap * glyph.size;
+    const double widest = kMaxSpaceBesideBar * glyph.size;
+    auto at = std::ranges::lower_bound(bars, glyph.across - slack - kMaxFilledRuleWidth, {},
+                                       [](const Box& bar) { return bar.y0; });
+    for (; at != bars.end() && at->y0 <= glyph.across + slack; ++at) {
+        const double middle = (at->y0 + at->y1) / 2;
+        if (std::abs(middle - glyph.across) <= slack && at->x0 >= reach - slack &&
+            at->x1 <= glyph.along + slack && at->x0 - reach <= widest &&
+            glyph.along - at->x1 <= widest) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
+    /// `bars`: the level bars drawn on the page, which may stand for a sign in a line.
+    explicit SegmentWriter(std::span<const Box> bars) : bars_(bars.begin(), bars.end()) {
+        std::ranges::sort(bars_, {}, [](const Box& bar) { return bar.y0; });
+    }
+
     void start_group(std::size_t group) {
         group_ = group;
         open_ = false;
@@ -479,7 +506,10 @@ public:
         // on whose baseline it sits: that text goes on from the line above.
         const bool after_drop_cap = open_ && gap > kWordGap * glyph.size && lone_letter_ &&
                                     text_size_ >= kMinDropCapShare * glyph.size;
-        if (!open_ || parted || gap > kColumnGap * glyph.size || after_number || after_drop_cap) {
+        // A sign drawn in the gap stands between the words, Chinese and Japanese ones too.
+        const bool wide = gap > kColumnGap * glyph.size;
+        const bool bridged = open_ && wide && bridged_by_bar(bars_, reach_, glyph);
+        if (!open_ || parted || (wide && !bridged) || after_number || after_drop_cap) {
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
             inks_.push_back({kNoTop, kNoFoot});
@@ -500,7 +530,7 @@ public:
             lone_letter_ = false;
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) &&
-                   (wide_cjk_gap || !joins_cjk(text(), glyph.text))) {
+                   (wide_cjk_gap || bridged || !joins_cjk(text(), glyph.text))) {
             // The gap between two Chinese or Japanese words is written as a space, yet the words
             // of the segment are counted as where there is none: hanging indents and word spaces
             // are those of text that spaces its words, and the title after a heading's label
@@ -665,6 +695,8 @@ private:
     /// once another glyph with ink has; and where they end, before the space after a number.
     double numbered_ = 0;
     double number_end_ = 0;
+    /// Sorted by their tops.
+    std::vector<Box> bars_;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
     /// Of the open segment's largest glyph, and of the largest in the smaller type that has
@@ -729,7 +761,8 @@ void lend_ink_of_marks(std::vector<TextSegment>& segments, std::span<const InkMa
 }  // namespace
 
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
-                                        std::span<const InkMark> textless) {
+                                        std::span<const InkMark> textless,
+                                        std::span<const Box> bars) {
     const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
@@ -748,7 +781,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
         run_starts.push_back(part_runs_reaching_into_each_other(groups[index]));
         marks[index] = marks_of(groups[index]);
     }
-    SegmentWriter writer;
+    SegmentWriter writer(bars);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         writer.start_group(index);
         auto next_gutter = gutters[index].begin();

@@ -94,9 +94,11 @@ struct TextSegment {
 /// Joins a page's glyphs into segments. Small raised and lowered runs become "^{…}" and "_{…}"
 /// after the character that they belong to. A line is also parted where it meets the gutter
 /// between two columns, which may be narrower than a column gap. The ink of the glyphs that
-/// read as no text, `textless`, reaches as far in the segments whose lines hold them.
+/// read as no text, `textless`, reaches as far in the segments whose lines hold them. A level
+/// bar of `bars` drawn in a gap of a line, as a sign, keeps the line one segment.
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs,
-                                        std::span<const InkMark> textless = {});
+                                        std::span<const InkMark> textless = {},
+                                        std::span<const Box> bars = {});
 
 /// Where the glyphs of a segment stand: its baseline, or where a segment without ink would have
 /// it under its box.

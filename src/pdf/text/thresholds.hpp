@@ -197,6 +197,9 @@ inline constexpr std::size_t kMaxStrayGlyphs = 3;
 /// The widest gap between glyphs of one segment: a wider one parts a line into segments whatever
 /// lies above and below it, as the cells of a table.
 inline constexpr double kColumnGap = 1.5;
+/// The widest space on either side of a sign drawn with rules on the baseline, as a visible
+/// space or a rule filling a line: a word space stretched in a justified line, with room.
+inline constexpr double kMaxSpaceBesideBar = 0.5;
 /// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
 /// of the size.
 inline constexpr double kPitchTolerance = 0.01;

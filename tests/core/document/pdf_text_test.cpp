@@ -77,9 +77,27 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
          "xATEX"},
         {show(24, 102, "A", 7) + show(28.5, 100, "T") + show(37, 97.85, "E") + show(44, 100, "X"),
          "xAT X\nE"},
+        // A sign drawn with rules in the gap, as a visible space, holds the line together; a bar
+        // off the line, across its letters or leaving most of the gap open does not.
+        {"0.4 w 27 100.2 m 58 100.2 l S " + show(60, 100, "y"), "x y"},
+        {"27 100 31 0.4 re f " + show(60, 100, "y"), "x y"},
+        {"0.4 w 27 90 m 58 90 l S " + show(60, 100, "y"), "x\ny"},
+        {"0.4 w 18 100.2 m 66 100.2 l S " + show(60, 100, "y"), "x\ny"},
+        {"0.4 w 27 100.2 m 40 100.2 l S " + show(60, 100, "y"), "x\ny"},
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
+    // Chinese words either side of a drawn sign keep a space between them.
+    const auto chinese = [](std::string_view drawn) {
+        return read({.pages = {fmt::format(
+                         "{}BT /C 10 Tf 20 100 Td [<624B5199> -4000 <624B>] TJ ET", drawn)},
+                     .fonts = "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
+                              "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 "
+                              "/BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) "
+                              "/Ordering (GB1) /Supplement 2 >> >>] >>"});
+    };
+    EXPECT_EQ(chinese("0.4 w 42 100 m 78 100 l S "), "手写 手");
+    EXPECT_EQ(chinese(""), "手写\n手");
 }
 
 TEST(PdfText, ALineWeighsItsTextAndNotTheMarksAboutItsScripts) {
