@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/strings.hpp"
+#include "base/utf.hpp"
 #include "core/document/fixtures.hpp"
 
 namespace talvine::test {
@@ -1264,6 +1265,52 @@ TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
                       join(examples[1], "\n") + "\n\n" + join(below, "\n"))
             << above.back();
     }
+}
+
+TEST(PdfColumns, TheLastLineOfADescriptionOverExamplesSideBySideStaysWithIt) {
+    // Descriptions across the page over a result beside its source, each description's short
+    // last line hanging under its label within the result's side, between its first line and
+    // the next description across: it ends its description, as it would over no examples.
+    const auto chinese = [](double x, double y, std::u32string_view text) {
+        std::string hex;
+        for (const char32_t c : text)
+            hex += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        return fmt::format("BT /K 10 Tf {} {} Td <{}> Tj ET\n", x, y, hex);
+    };
+    const std::u32string first =
+        U"这一项设定列表中第一件东西的大小，它的说明很长，一直写到行末，既定";
+    const std::u32string next =
+        U"这一项设定列表中另一件东西的大小，它的说明很长，一直写到行末，详见";
+    const std::pair<double, std::u32string_view> above[] = {
+        {20, first}, {44, U"值为零。"}, {20, next}, {44, U"下面的例子。"}};
+    std::string page;
+    double y = 200;
+    for (const auto& [x, line] : above) {
+        page += chinese(x, y, line);
+        y -= 14;
+    }
+    // The result beside its source is set at a step of its own.
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? 20 : 190;
+        const double step = side == 0 ? 20 : kLineStep;
+        for (int line = 0; line < (side == 0 ? 4 : 9); ++line) {
+            page +=
+                courier(x, y - step / 2 - step * line,
+                        fmt::format("{} example line {}", side == 0 ? "left" : "right", line + 1));
+        }
+    }
+    const std::string text = summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {page},
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> "
+                         "/K << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light "
+                         "/Encoding /UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 "
+                         "/BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) "
+                         "/Ordering (GB1) /Supplement 2 >> >>] >>",
+                .page_entries = "/MediaBox [0 0 380 220]"}
+            .bytes(),
+        kDocumentLimits));
+    EXPECT_NE(text.find(to_utf8(first) + "值为零。\n"), std::string::npos) << text;
 }
 
 /// Where the lines of a column start, and how many characters they hold.
