@@ -247,6 +247,18 @@ bool ends_in_comma(std::string_view text) {
            kCommas.find(decode_before(text, text.size()).code_point) != std::u32string_view::npos;
 }
 
+/// Whether `text` parts two or more items by a comma, a space and a word, as a line of a series
+/// of names or terms does, where a line of verse holds a clause or two and a line of code parts
+/// its values by commas of its own.
+bool parts_items(std::string_view text) {
+    std::size_t items = 0;
+    for (std::size_t at = text.find(", "); at != std::string_view::npos;
+         at = text.find(", ", at + 1)) {
+        items += !letters_from(text, at + 2).empty();
+    }
+    return items >= 2;
+}
+
 LineWords words_of(std::string_view text) {
     std::size_t letters = 0;
     std::size_t inked = 0;
@@ -300,6 +312,16 @@ LineWords words_of(std::string_view text) {
                    (static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked) ||
                     unspaced >= kMinRunningCharacters);
     return line;
+}
+
+/// How wide the first item of a line is, up to its comma, from its share of the line's
+/// characters: its first word where no comma and space follow one.
+double first_item_width(const PrintedLine& line) {
+    const std::size_t comma = line.text.find(", ");
+    const double units = words_of(line.text).units;
+    if (comma == std::string::npos || units <= 0) return line.first_word;
+    const double item = words_of(std::string_view(line.text).substr(0, comma + 1)).units;
+    return std::max(line.first_word, (line.box.x1 - line.box.x0) * item / units);
 }
 
 /// Whether a text holds a word of letters.
@@ -1410,8 +1432,21 @@ public:
             leaders_.push_back(line.to_page);
         for (std::size_t index = 0; index < lines.size(); ++index)
             blocks_.push_back(find_block(index));
-        for (std::size_t index = 0; index < lines.size(); ++index)
-            full_.push_back(is_full(index, index + 1 < lines.size() ? &lines[index + 1] : nullptr));
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const PrintedLine* next = index + 1 < lines.size() ? &lines[index + 1] : nullptr;
+            bool full = is_full(index, next);
+            // A series of names that parts several items by commas on its lines, this one
+            // ending after an item and the next going on with one, ties the words of each name:
+            // the line is full where the next line's first name would not have fitted, though
+            // its first word would.
+            if (!full && next && lines[index].text.ends_with(',') &&
+                parts_items(lines[index].text) && next->text.find(", ") != std::string::npos) {
+                PrintedLine name = *next;
+                name.first_word = first_item_width(*next);
+                full = is_full(index, &name);
+            }
+            full_.push_back(full);
+        }
         measure_ = shared_edge(lines);
         usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
@@ -1780,17 +1815,11 @@ public:
             // code parts its values by commas of its own: its lines run on, though the ties
             // between the words of a name keep them from ending where the next word alone would
             // not have fitted.
-            const auto parts_items = [&](std::size_t other) {
-                const std::string_view text = lines_[other].text;
-                std::size_t items = 0;
-                for (std::size_t at = text.find(", "); at != std::string_view::npos;
-                     at = text.find(", ", at + 1)) {
-                    items += !letters_from(text, at + 2).empty();
-                }
-                return items >= 2;
-            };
             const auto body = std::views::iota(stretch.begin, stretch.end - 1);
-            if (2 * std::ranges::count_if(body, parts_items) > std::ranges::ssize(body)) continue;
+            const auto of_items = [&](std::size_t other) {
+                return parts_items(lines_[other].text);
+            };
+            if (2 * std::ranges::count_if(body, of_items) > std::ranges::ssize(body)) continue;
             // Lines short of the longest after which the next line's first word would not have
             // fitted before the longest line's end, without the slack that a ragged paragraph
             // may leave.

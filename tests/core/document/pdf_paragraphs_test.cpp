@@ -7769,29 +7769,41 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
     // So does a longer one in a smaller size, whose names are tied: a line ends where the next
     // whole name would not have fitted, though after most of its shorter lines that name's first
     // word would.
-    std::vector<std::string> tied;
-    const std::vector<std::string_view> series = split(
+    const auto read_tied = [&](std::string_view names_in_order) {
+        std::vector<std::string> tied;
+        const std::vector<std::string_view> series = split(names_in_order, ", ");
+        for (std::size_t at = 0; at < series.size(); ++at) {
+            const std::string name = std::string(series[at]) + (at + 1 < series.size() ? "," : "");
+            if (!tied.empty() && helvetica_width(tied.back() + " " + name, 8) <= 180)
+                tied.back() += " " + name;
+            else
+                tied.push_back(name);
+        }
+        const std::string tall = justified(prose, 20, 390, 260);
+        EXPECT_EQ(
+            read_courier_pages(
+                {tall, tall,
+                 tall + lines_at(45, 330, tied, 8) +
+                     justified(prose, 20, 318 - kLineStep * static_cast<double>(tied.size()), 260)},
+                "/MediaBox [0 0 300 400]"),
+            before + join(tied, " ") + after)
+            << names_in_order;
+    };
+    read_tied(
         "Gro Ek, Hal Borg, Gro Vik, Hal Holm, Kai Bring, Lea Ahl, Ida Ek, Hal Fors, Ulf Nord, "
         "Mats Dunder, Mats Lund, Frej Lund, Lea Hed, Tor Ceder, Bror Tell, Ulf Gran, Elin Ros, "
         "Eva Strom, Finn Dahl, Jon Ahl, Gro Ahl, Nils Sand, Kai Gran, Tor Sand, Finn Ceder, "
         "Finn Wall, Hal Berg, Ida Nord, Eva Borg, Rut Dahl, Anna Ceder, Ola Gran, Bror Borg, Ida "
-        "Edlund, Mats Alm, Lea Edlund, Elin Lind, Per Bring, Frej Dahl, Mats Edlund.",
-        ", ");
-    for (std::size_t at = 0; at < series.size(); ++at) {
-        const std::string name = std::string(series[at]) + (at + 1 < series.size() ? "," : "");
-        if (!tied.empty() && helvetica_width(tied.back() + " " + name, 8) <= 180)
-            tied.back() += " " + name;
-        else
-            tied.push_back(name);
-    }
-    const std::string tall = justified(prose, 20, 390, 260);
-    EXPECT_EQ(
-        read_courier_pages(
-            {tall, tall,
-             tall + lines_at(45, 330, tied, 8) +
-                 justified(prose, 20, 318 - kLineStep * static_cast<double>(tied.size()), 260)},
-            "/MediaBox [0 0 300 400]"),
-        before + join(tied, " ") + after);
+        "Edlund, Mats Alm, Lea Edlund, Elin Lind, Per Bring, Frej Dahl, Mats Edlund.");
+    // Where a line of a series ends after a name, and the next starts with a short first word of
+    // a long name, that word would have fitted even after a line as long as most.
+    read_tied(
+        "Gro Ek, Hal Borg, Gro Vik, Hal Holm, Kai Bring, Lea Ahl, Ida Ek, Hal Fors, Ulf Nord, "
+        "Mats Dunder, Mats Lund, Ib Lundqvist Oxenstierna, Lea Hed, Tor Ceder, Bror Tell, Ulf "
+        "Gran, Elin Ros, Eva Strom, Finn Dahl, Jon Ahl, Gro Ahl, Nils Sand, Kai Gran, Tor Sand, "
+        "Finn Ceder, Finn Wall, Hal Berg, Ida Nord, Eva Borg, Ib Dahlgren Silfverstolpe, Anna "
+        "Ceder, Ola Gran, Bror Borg, Ida Edlund, Mats Alm, Ib Edlund Ehrensvard, Elin Lind, Per "
+        "Bring, Frej Dahl, Mats Edlund.");
     // Two columns of short rows side by side, each narrower than the column of the text: a row
     // keeps its break where the next row's first word would have fitted after it.
     const std::vector<std::string> left = {"#1 : Symbol font name", "#2 : Macro to assign",
