@@ -471,8 +471,10 @@ std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& shee
     Stretch front = runs.front();
     const auto opens_columns = [&](const TextSegment& line, const TextSegment& beside) {
         const double width = line.box.x1 - line.box.x0;
+        const double beside_width = beside.box.x1 - beside.box.x0;
         return crosses(line) && beside.group == line.group && beside.box.x0 > line.box.x1 &&
-               beside.box.x1 - beside.box.x0 >= kMinColumnWidthShare * width;
+               std::min(width, beside_width) >=
+                   kMinColumnWidthShare * std::max(width, beside_width);
     };
     while (front.end - front.begin > 1 && front.end < segments.size() &&
            opens_columns(segments[front.end - 1], segments[front.end])) {

@@ -286,9 +286,9 @@ inline constexpr double kFullWidth = 0.95;
 inline constexpr std::size_t kMaxNoteEdgesTried = 64;
 /// How near the lines of a justified column end to its edge.
 inline constexpr double kJustifiedEdge = 0.15;
-/// How wide, of the width of a line, the line beside it on its baseline is at least where the two
-/// are the first lines of two columns, as of notes set in columns, rather than a number or a
-/// note beside the line.
+/// How wide, of the wider of two lines on one baseline, the narrower is at least where the two
+/// are the first lines of two columns, as of notes set in columns, rather than a number, a note or
+/// a key's name beside a line.
 inline constexpr double kMinColumnWidthShare = 0.75;
 /// How near the starts of two words set one under the other lie, as in the columns of a table
 /// of names: positions are rounded no further.

@@ -2574,6 +2574,57 @@ TEST(PdfParagraphs, NotesInTwoColumnsOverNotesInThreeKeepTheirFirstLine) {
                    "\n\n"));
 }
 
+TEST(PdfParagraphs, ANumberBesideTheFirstLineOfAListingOpensNoColumns) {
+    // A line across the page over a numbered listing, whose narrow number stands over the gutter
+    // between names in the margin and the text beside them, with a wide line of code beside it on
+    // its baseline: the two are no first lines of columns, and no blank line parts the number
+    // from the line over it.
+    struct Row {
+        double left;
+        double right;
+        double top;
+        double size;
+        std::string_view text;
+    };
+    const Row rows[] = {
+        {90.9, 534.3, 148.7, 8.97,
+         "\\indentcount codes. To keep the current values we use \\first and \\second from the "
+         "\\loop macro."},
+        {172.6, 188.5, 162.1, 6.97, "1270"},
+        {200.6, 318.3, 162.5, 8.97, "\\chardef\\save=\\catcode`\\@"},
+        {95.6, 170.9, 336.8, 8.97, "\\setindentvalues"},
+        {180.6, 534.3, 337.0, 9.96,
+         "called the indent unit. To make it easier for the user to set these num-"},
+        {180.6, 534.3, 349.0, 9.96,
+         "bers, some list macros are defined. These take numerical values in a list parted"},
+        {180.6, 534.3, 360.9, 9.96,
+         "by commas and give the values to special control sequences one after another."},
+        {172.7, 188.5, 496.8, 6.97, "1288"},
+        {90.9, 170.9, 518.1, 8.97, "\\setversesindents"},
+        {180.6, 534.3, 518.3, 9.96,
+         "In the original the values had to be set for each kind on its own, the indents"},
+        {81.5, 170.9, 530.1, 8.97, "\\setversespenalties"},
+        {180.6, 534.3, 530.3, 9.96,
+         "and the penalties alike, with one more argument. These two macros are here"},
+        {76.8, 170.9, 542.0, 8.97, "\\manageverses@modulo"},
+        {180.6, 534.3, 542.2, 9.96,
+         "to spare the user a thing to worry about: spelling the first argument right."},
+    };
+    std::string page;
+    for (const Row& row : rows) {
+        // Each line in the typewriter face, scaled to the width it takes on the page.
+        const double scale =
+            100 * (row.right - row.left) / (0.6 * row.size * static_cast<double>(row.text.size()));
+        std::string text;
+        for (const char c : row.text)
+            text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        page += fmt::format("BT /C {} Tf {} Tz {} {} Td ({}) Tj ET\n", row.size, scale, row.left,
+                            842 - row.top + 0.22 * row.size, text);
+    }
+    const std::string read = read_courier_pages({page}, "/MediaBox [0 0 595 842]");
+    EXPECT_NE(read.find("\\loop macro.\n1270\n"), std::string::npos) << read;
+}
+
 TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
     // Notes set flush left in the margin, one line under another, beside paragraphs from x 127
     // to 480.5: where each was posted, by whom, and under that the date, on the baseline of a
