@@ -133,6 +133,25 @@ std::string courier(double x, double y, std::string_view text) {
     return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
 }
 
+std::string placed_lines(std::span<const PlacedLine> lines) {
+    constexpr double kPageHeight = 842;
+    // The bottom of a line's box lies this share of its size under its baseline.
+    constexpr double kDescent = 0.22;
+    // Each glyph of Courier advances this share of its size.
+    constexpr double kAdvance = 0.6;
+    std::string drawn;
+    for (const PlacedLine& line : lines) {
+        const double scale = 100 * (line.right - line.left) /
+                             (kAdvance * line.size * static_cast<double>(line.text.size()));
+        std::string text;
+        for (const char c : line.text)
+            text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        drawn += fmt::format("BT /C {} Tf {} Tz {} {} Td ({}) Tj ET\n", line.size, scale, line.left,
+                             kPageHeight - line.bottom + kDescent * line.size, text);
+    }
+    return drawn;
+}
+
 std::string courier_lines(std::span<const std::string> lines, double& y) {
     std::string drawn;
     for (const std::string& line : lines) {

@@ -82,6 +82,17 @@ std::string courier(double x, double y, std::string_view text);
 /// `lines` in the typewriter face one under another at x 20, 12 units apart from `y` down; `y` is
 /// left a line under the last.
 std::string courier_lines(std::span<const std::string> lines, double& y);
+/// A line of text in the typewriter face /C as a page of A4 places it: from `left` to `right`,
+/// its bottom `bottom` from the page's top, scaled across to that width. A backslash is written
+/// as itself.
+struct PlacedLine {
+    double left;
+    double right;
+    double bottom;
+    double size;
+    std::string_view text;
+};
+std::string placed_lines(std::span<const PlacedLine> lines);
 
 /// Limits that the largest documents of the shared corpus fit.
 inline constexpr ResourceLimits kCorpusLimits{.max_pixels = 16'000'000,

@@ -1712,8 +1712,8 @@ TEST(PdfColumns, TwoBoxesOfTwoLinesSideBySideAreReadEachWhole) {
 TEST(PdfColumns, ATableOfTwoColumnsBetweenParagraphsIsStillReadByRows) {
     // A table without rules between paragraphs, set apart by blank paper: names on the left,
     // their meanings a wide gap to the right, one of them on two lines with its name centred
-    // beside them, out of step. Its other cells share their rows, as no two boxes side by side
-    // do, and it is read row by row, each cell a line.
+    // beside them, out of step. Its other cells share their rows, and it is read row by row,
+    // each cell a line.
     constexpr double kSize = 10;
     PageFromTop page{kSize};
     page.line(72, 100, "The names that the package defines, and what each of them means:");
@@ -1763,6 +1763,40 @@ TEST(PdfColumns, BoxesSideBySideCutFromTheCarriedPieceOfALineAreReadAcross) {
     }
     const std::string text = read(page.content, "/MediaBox [0 0 595 842]");
     EXPECT_NE(text.find(left[2] + "\n" + carried), std::string::npos) << text;
+}
+
+TEST(PdfColumns, NamesInTheMarginBesideATallerSideAreNoBoxes) {
+    // Two names one under the other in the margin, beside a side of the page that reaches far
+    // over and under them: the entry of a name above and a paragraph's line beside the names.
+    // The two sides are not about as tall as two boxes of an example are, and the page is read
+    // by its lines, the entry above the names first.
+    const PlacedLine lines[] = {
+        {144.7, 308.3, 139.3, 8.97, "\\draw_transform_xshift:n {<xshift>}"},
+        {20.8, 133.8, 191.6, 8.97, "\\draw_transform_xslant:n"},
+        {20.8, 133.8, 202.5, 8.97, "\\draw_transform_yslant:n"},
+        {144.7, 528.3, 208.5, 9.96,
+         "Applies the <slant> (a factor) in either x or y. This slant is added to any prevailing"},
+        {39.6, 171.4, 319.0, 8.97, "\\draw_transform_shift_reset:"},
+    };
+    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    EXPECT_LT(text.find("xshift"), text.find("xslant")) << text;
+    EXPECT_LT(text.find("yslant"), text.find("Applies")) << text;
+}
+
+TEST(PdfColumns, ListingBesideItsResultWithNoBlankPaperAroundIsNotCutIntoBoxes) {
+    // A listing beside what it prints, out of step, of more lines than two boxes hold: the rows
+    // of a few of them, with lines of the listing right over and under them, are not cut out as
+    // boxes, which blank paper sets apart, and no blank line parts the page's lines.
+    const PlacedLine lines[] = {
+        {149.4, 267.1, 658.7, 8.97, "\\textcolor{blue}{\\test}\\\\"},
+        {354.2, 498.4, 664.5, 8.97, "and current, 50%, complement, mix"},
+        {154.1, 285.9, 669.7, 8.97, "and \\textcolor{red}{\\test}\\\\"},
+        {149.4, 276.5, 680.6, 8.97, "\\def\\Test{\\color{.!80}Test}"},
+        {394.5, 498.4, 686.4, 8.97, "and TestTestTestTestTest"},
+        {149.4, 361.3, 691.6, 8.97, "\\textcolor{blue}{\\Test\\Test\\Test\\Test\\Test}\\\\"},
+    };
+    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
 }
 
 }  // namespace

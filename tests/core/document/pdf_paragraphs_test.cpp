@@ -2579,14 +2579,7 @@ TEST(PdfParagraphs, ANumberBesideTheFirstLineOfAListingOpensNoColumns) {
     // between names in the margin and the text beside them, with a wide line of code beside it on
     // its baseline: the two are no first lines of columns, and no blank line parts the number
     // from the line over it.
-    struct Row {
-        double left;
-        double right;
-        double top;
-        double size;
-        std::string_view text;
-    };
-    const Row rows[] = {
+    const PlacedLine lines[] = {
         {90.9, 534.3, 148.7, 8.97,
          "\\indentcount codes. To keep the current values we use \\first and \\second from the "
          "\\loop macro."},
@@ -2610,18 +2603,7 @@ TEST(PdfParagraphs, ANumberBesideTheFirstLineOfAListingOpensNoColumns) {
         {180.6, 534.3, 542.2, 9.96,
          "to spare the user a thing to worry about: spelling the first argument right."},
     };
-    std::string page;
-    for (const Row& row : rows) {
-        // Each line in the typewriter face, scaled to the width it takes on the page.
-        const double scale =
-            100 * (row.right - row.left) / (0.6 * row.size * static_cast<double>(row.text.size()));
-        std::string text;
-        for (const char c : row.text)
-            text += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        page += fmt::format("BT /C {} Tf {} Tz {} {} Td ({}) Tj ET\n", row.size, scale, row.left,
-                            842 - row.top + 0.22 * row.size, text);
-    }
-    const std::string read = read_courier_pages({page}, "/MediaBox [0 0 595 842]");
+    const std::string read = read_courier_pages({placed_lines(lines)}, "/MediaBox [0 0 595 842]");
     EXPECT_NE(read.find("\\loop macro.\n1270\n"), std::string::npos) << read;
 }
 
