@@ -7,7 +7,6 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -754,12 +753,10 @@ std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& 
 
 /// Whether the lines of `core` on either side of `gap` are two boxes of text side by side, as an
 /// example's source beside what it prints: a few lines on each side, each line of a box without
-/// a gutter in it, the boxes about as tall as each other, each spaced to itself and out of step
-/// with the other, where a table's cells share their rows, the left box's lines starting at its
-/// edge, and no rule drawn across the gap.
-bool are_boxes_beside(Segments core, const Channel& gap, Rules rules) {
+/// a gutter in it, the boxes about as tall as each other, and the left box's lines starting at
+/// its edge.
+bool are_boxes_beside(Segments core, const Channel& gap) {
     std::size_t rows[2] = {0, 0};
-    std::size_t shared = 0;
     Box extents[2] = {Box::of_nothing(), Box::of_nothing()};
     for (const Stretch& row : runs_of(core, group_of)) {
         bool sides[2] = {false, false};
@@ -776,18 +773,10 @@ bool are_boxes_beside(Segments core, const Channel& gap, Rules rules) {
         }
         rows[0] += sides[0];
         rows[1] += sides[1];
-        shared += sides[0] && sides[1];
     }
     const double overlap =
         std::min(extents[0].y1, extents[1].y1) - std::max(extents[0].y0, extents[1].y0);
     const double taller = std::max(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
-    // A box's frame may reach into the gap, but a table's rules run over the whole of it.
-    const Box near = extents[0].widened(kRuleReach * common_size(core));
-    std::set<double> ruled_rows;
-    for (const Rule& rule : rules) {
-        if (rule.x0 <= gap.from && rule.x1 >= gap.to && rule.y >= near.y0 && rule.y <= near.y1)
-            ruled_rows.insert(std::round(rule.y));
-    }
     // The left box's lines start together at its edge, but for an indent, where names in the
     // margin are set flush right beside the text.
     const std::size_t flush =
@@ -796,8 +785,7 @@ bool are_boxes_beside(Segments core, const Channel& gap, Rules rules) {
                    segment.box.x0 - extents[0].x0 <= kAlignedStarts * segment.size;
         }));
     return std::min(rows[0], rows[1]) >= kMinShortColumnLines && flush >= kMinShortColumnLines &&
-           std::max(rows[0], rows[1]) <= kMaxBoxLines && 2 * shared <= rows[0] &&
-           2 * shared <= rows[1] && 2 * overlap >= taller && ruled_rows.size() < kMinTableRules;
+           std::max(rows[0], rows[1]) <= kMaxBoxLines && 2 * overlap >= taller;
 }
 
 /// Two boxes of text side by side among the text of a page, as an example's source beside what
@@ -907,8 +895,7 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
             });
         };
         const bool cut = last < rows.size() && carried(last);
-        if (within() && set_apart && !cut &&
-            are_boxes_beside(core.of(segments), gap, sheet.rules)) {
+        if (within() && set_apart && !cut && are_boxes_beside(core.of(segments), gap)) {
             // The boxes are read apart from the text around them, and then one after the other.
             if (core.begin > 0 || core.end < segments.size()) return core;
             return Stretch{0, sheet.order.partition(segments, gap.middle())};
