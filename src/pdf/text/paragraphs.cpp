@@ -2724,9 +2724,8 @@ private:
         const double second = b.next.word_starts[0];
         const std::string_view text = b.line.text;
         if (std::abs(b.indent) > tolerance || b.next.running || b.goes_on ||
-            ends_sentence(b.next.text) || blocks_[b.index].shared || std::isnan(second) ||
-            ends_in_small_word(text) || ends_in_clause(text) ||
-            is_wide(decode_before(text, text.size()).code_point) ||
+            ends_sentence(b.next.text) || blocks_[b.index].shared || ends_in_small_word(text) ||
+            ends_in_clause(text) || is_wide(decode_before(text, text.size()).code_point) ||
             is_wide(decode_at(b.next.text, 0).code_point) ||
             std::ranges::none_of(b.line.word_starts, [&](double start) {
                 return std::abs(start - second) <= kWordUnderWord * b.line.size;
