@@ -1765,6 +1765,37 @@ TEST(PdfColumns, BoxesSideBySideCutFromTheCarriedPieceOfALineAreReadAcross) {
     EXPECT_NE(text.find(left[2] + "\n" + carried), std::string::npos) << text;
 }
 
+TEST(PdfColumns, ATableWhoseRowsHoldCellsAGutterApartIsNoBoxes) {
+    // A table under a list's item: the directions on the left, each beside the rows of its
+    // fonts on the right, whose lines hold a face's name and its font's name a gutter apart, as
+    // no line of a box of text does. The table is read by its rows, not one side first.
+    const PlacedLine lines[] = {
+        {109.9, 510.2, 441.0, 9.96,
+         "a scratch directory, copy tables in it, run a test file which loads the package in this "
+         "folder, and"},
+        {109.9, 264.9, 450.8, 9.96, "finally delete the scratch directory."},
+        {101.5, 510.2, 472.9, 9.96,
+         "* Note that when the package is loaded in plain TeX, one cannot set the colour of a font "
+         "by name"},
+        {109.9, 510.2, 523.7, 9.96,
+         "This is because the code shifting the baseline in math mode collides with, and holds "
+         "back the load-"},
+        {109.9, 510.2, 533.5, 9.96,
+         "ing of, the code for font colours in these environments. We recommend a format of "
+         "2020-02-02 (or"},
+        {109.9, 302.6, 545.5, 9.96, "later), where this collision is avoided."},
+        {101.5, 299.2, 660.4, 9.96, "* The following twelve fonts are preloaded:"},
+        {115.9, 178.4, 715.2, 8.97, "yoko (horizontal)"},
+        {190.3, 212.0, 722.3, 8.97, "gothic"},
+        {190.3, 216.6, 738.3, 8.97, "mincho"},
+        {255.3, 352.8, 738.3, 8.97, "SerifMincho-Regular"},
+        {115.9, 164.5, 742.1, 8.97, "tate (vertical)"},
+        {255.3, 351.5, 749.2, 8.97, "SansGothic-Medium"},
+    };
+    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    EXPECT_LT(text.find("SerifMincho"), text.find("tate")) << text;
+}
+
 TEST(PdfColumns, NamesInTheMarginBesideATallerSideAreNoBoxes) {
     // Two names one under the other in the margin, beside a side of the page that reaches far
     // over and under them: the entry of a name above and a paragraph's line beside the names.
