@@ -851,9 +851,20 @@ std::size_t notes_beside_block(Segments page) {
             into_measure[1].push_back(&segment);
         }
         if (!in_margin(segment, measure)) continue;
+        // A long name set close before the line that it heads, where the block's lines start, as
+        // a command beside the paragraph that documents it, is read with its line, and leaves
+        // the margin's other notes theirs.
+        const bool heads_line =
+            index + 1 < page.size() && page[index + 1].group == segment.group &&
+            std::abs(page[index + 1].box.x0 - measure.start) <= kStartTolerance * segment.size &&
+            page[index + 1].box.x0 - segment.box.x1 <= kGutterWidth * segment.size &&
+            trim(segment.text).find(' ') == std::string_view::npos;
         // Text across the page outside the measure, or beside it in another column, is no note;
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
-        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) return 0;
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) {
+            if (heads_line) continue;
+            return 0;
+        }
         // The last names of a stack may reach below the block, flush under the names beside it.
         const bool under_note = !found.empty() && under_a_note(page, {found.back().index}, segment,
                                                                /*either_side=*/true);

@@ -2765,6 +2765,45 @@ TEST(PdfParagraphs, WhatStandsInTheMarginBesideItemsWhoseMarksHangOutIsReadApart
     }
 }
 
+TEST(PdfParagraphs, ALongNameBeforeItsLineLeavesTheMarginItsNotes) {
+    // Paragraphs from x 174 to 503, a note and its date in the margin at x 44 beside one of
+    // them, and further down a long command's name set from x 22 to 5 units short of the
+    // paragraph that documents it, on the baseline of its first line.
+    const std::vector<std::string> boxes = {
+        "All boxes, minipages and the columns of tables and arrays",
+        "are set ragged on the right with this option, so that their",
+        "lines keep the spaces between their words as they are and",
+        "end where their words do, as the text around them does.",
+    };
+    const std::vector<std::string> notes = {
+        "The footnotes are set ragged on the right in the same way,",
+        "by the package that sets them, with its own option, and the",
+        "lines of each note end where their last words do instead of",
+        "being spread out to the full width of the text of the page.",
+    };
+    const std::vector<std::string> flag = {
+        "is used to flag the use of the original commands or the new",
+        "commands, which the options of the package set at the start",
+        "of the document, before any of its paragraphs are set there.",
+    };
+    const std::vector<std::string> note = {"New feature", "2003/01/18"};
+    double y = 700;
+    std::string page = paragraph_lines(189, 174, 503, y, boxes, [&](std::size_t line, double at) {
+        return line < note.size() ? fmt::format("BT /C 8 Tf 44 {} Td ({}) Tj ET\n", at, note[line])
+                                  : std::string();
+    });
+    page += paragraph_lines(189, 174, 503, y, notes);
+    const std::string name = "\\\\if@example@originalcommandsforall";
+    page += paragraph_lines(174, 174, 503, y, flag, [&](std::size_t line, double at) {
+        return line == 0 ? margin_name(at, name, 169, 7) : std::string();
+    });
+    page += paragraph_lines(189, 174, 503, y, boxes);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(note, "\n") + "\n\n" + join(boxes, " ") + "\n" + join(notes, " ") +
+                  "\n\\if@example@originalcommandsforall " + join(flag, " ") + "\n" +
+                  join(boxes, " "));
+}
+
 TEST(PdfParagraphs, ANameBesideADescriptionThatHangsOutIsReadBeforeIt) {
     // Paragraphs from x 153.7 to 507.4, and a command described under a hanging indent: its
     // first line starts at the paragraphs' edge, the lines under it at x 178.6, and its name
