@@ -1253,6 +1253,17 @@ bool goes_on(const PrintedLine& line, const PrintedLine& next) {
            (ends_in_broken_address(line.text) && is_alphanumeric(first));
 }
 
+/// Whether a text is one word of figures and marks, without a letter, as a date or a number.
+bool is_figures_alone(std::string_view text) {
+    if (text.empty() || text.find(' ') != std::string_view::npos) return false;
+    bool figures = false;
+    for (const char32_t c : CodePoints(text)) {
+        if (is_alphabetic(c)) return false;
+        figures = figures || (c >= '0' && c <= '9');
+    }
+    return figures;
+}
+
 /// Whether a text ends in a word of small letters, as a sentence does that goes on past the end
 /// of its line, unlike the row of a table or a heading.
 bool ends_in_small_word(std::string_view text) {
@@ -3246,6 +3257,17 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // writer ended it, though most rows come near the longest.
         {"rows in fields",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.set_in_fields(b)); }},
+        // A date or a number alone on its line and ending in a figure, set flush under a line
+        // that ends in no word of small letters nor a comma, as the date under a note of who
+        // wrote what, stands on a line of its own as its writer set it; a page or a year with
+        // the full stop of its sentence ends the sentence of the line above.
+        {"figures alone",
+         [](const Paragraphs&, const Break& b) {
+             const std::string_view next = b.next.text;
+             return apart_if(is_figures_alone(next) && next.back() >= '0' && next.back() <= '9' &&
+                             std::abs(b.indent) <= kStartTolerance * b.line.size && !b.goes_on &&
+                             !ends_in_small_word(b.line.text) && !ends_in_clause(b.line.text));
+         }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set

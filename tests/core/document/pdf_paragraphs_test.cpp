@@ -2667,6 +2667,23 @@ TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
                   "\n" + join(first, " ") + "\n" + join(second, " ") + "\n" + join(second, " ") +
                   "\n" + join(first, " "))
         << "a note beside lines that end their sentences";
+    // A note in a face of its own whose words end in a name, with the date on the line under
+    // them; a parenthesis is written with its backslash.
+    const std::vector<std::string> three = {"Posted on", "news.example.net",
+                                            "\\(referring to a hint", "by Annabel Longreader\\)",
+                                            "2011/05/29"};
+    y = 700;
+    page = paragraph_lines(142, 127, 480.5, y, first);
+    page += paragraph_lines(142, 127, 480.5, y, second, [&](std::size_t line, double at) {
+        return line < three.size()
+                   ? fmt::format("BT /F 8 Tf 20 {} Td ({}) Tj ET\n", at, three[line])
+                   : std::string();
+    });
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "Posted on\nnews.example.net\n(referring to a hint\nby Annabel "
+              "Longreader)\n2011/05/29\n\n" +
+                  join(first, " ") + "\n" + join(second, " "))
+        << "a date under a note that ends in a name";
 }
 
 TEST(PdfParagraphs, WhatStandsInTheMarginBesideItemsWhoseMarksHangOutIsReadApartFromThem) {
