@@ -1202,6 +1202,7 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
     std::vector<TextSegment> parted;
     parted.reserve(page.size() + 1);
     std::vector<std::size_t> names;
+    std::vector<std::size_t> heading_names;
     for (const TextSegment& segment : page) {
         // The words that end clear of the measure's start, with the rest of their segment from
         // that start on, or from a paragraph's indent further in: a name set close before its
@@ -1212,32 +1213,47 @@ std::optional<std::vector<TextSegment>> part_margin_names(Segments page) {
             return start >= measure->start - kStartTolerance * segment.size;
         });
         const auto words = static_cast<std::size_t>(in_measure - segment.word_starts.begin()) + 1;
+        const std::string_view first_word = text.substr(0, text.find(' '));
         const bool name_beside =
             in_measure != segment.word_starts.end() &&
             segment.word_ends[words - 1] <= measure->start - kNarrowGutterWidth * segment.size &&
-            count_code_points(text.substr(0, text.find(' '))) > 1;
-        std::optional<PartedWord> pieces = name_beside ? part_words(segment, words) : std::nullopt;
+            count_code_points(first_word) > 1;
+        // Or a name in type clearly smaller than its line's, set close before the first line of
+        // a description that hangs out before the measure by no more than an indent, as the
+        // lines under it hang in under that line's start.
+        const double rest = segment.word_starts[0];
+        const bool name_before_hanging =
+            !name_beside && rest < measure->start &&
+            rest >= measure->start - kMaxIndent * segment.size &&
+            rest >= segment.word_ends[0] + kNarrowGutterWidth * segment.size &&
+            segment.size < kMinSizeShareInBlock * segment.body_size &&
+            count_code_points(first_word) > 1 && has_letter(first_word);
+        std::optional<PartedWord> pieces = name_beside           ? part_words(segment, words)
+                                           : name_before_hanging ? part_words(segment, 1)
+                                                                 : std::nullopt;
         if (!pieces) {
             parted.push_back(segment);
             continue;
         }
-        names.push_back(parted.size());
+        (name_beside ? names : heading_names).push_back(parted.size());
         parted.push_back(std::move(pieces->word));
         parted.push_back(std::move(pieces->text));
     }
-    if (names.empty()) return std::nullopt;
+    if (names.empty() && heading_names.empty()) return std::nullopt;
     // The names are parted only where all of them are then read as notes of the margin: a
-    // word of figures or marks is none, and its page is read as it was.
+    // word of figures or marks is none, and its page is read as it was. A name before a first
+    // line that hangs out is parted only where it is then read before its line, as a name set
+    // apart from it is, and not among the notes.
     std::vector<TextSegment> tried = parted;
     const Segments notes = std::span(tried).first(notes_beside_block(tried));
-    for (const std::size_t name : names) {
+    const auto is_note = [&](std::size_t name) {
         const TextSegment& word = parted[name];
-        if (std::ranges::none_of(notes, [&](const TextSegment& note) {
-                return note.group == word.group && note.box.x0 == word.box.x0;
-            })) {
-            return std::nullopt;
-        }
-    }
+        return std::ranges::any_of(notes, [&](const TextSegment& note) {
+            return note.group == word.group && note.box.x0 == word.box.x0;
+        });
+    };
+    if (!std::ranges::all_of(names, is_note) || std::ranges::any_of(heading_names, is_note))
+        return std::nullopt;
     return parted;
 }
 

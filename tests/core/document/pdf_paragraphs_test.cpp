@@ -2842,7 +2842,28 @@ TEST(PdfParagraphs, ANameBesideADescriptionThatHangsOutIsReadBeforeIt) {
     });
     page += paragraph_lines(168.7, 153.7, 507.4, y, text);
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
-              join(text, " ") + "\nseteverylogo\n" + join(described, " ") + "\n" + join(text, " "));
+              join(text, " ") + "\nseteverylogo\n" + join(described, " ") + "\n" + join(text, " "))
+        << "a name apart from its line";
+    // The description opening with the command's form in a typewriter face near the name's
+    // size, so that the name and its line are one text.
+    const std::string form = "\\\\setlogodrop{dimen}";
+    const std::vector<std::string> drop = {
+        "sets the drop for letters that sit below the",
+        "baseline, as the E of the logo does, so that a size or a colour",
+        "that the hook sets holds for all of the letters of the logo.",
+    };
+    const double text_start = 153.7 + 0.6 * 9 * 19 + 3;
+    // The paragraphs around it set in the measure of the lines under the description's first.
+    y = 700;
+    page = paragraph_lines(193.6, 178.6, 507.4, y, text);
+    page += margin_name(y, "setlogodrop", 142.8, 8) +
+            fmt::format("BT /C 9 Tf 153.7 {} Td ({}) Tj ET\n", y, form);
+    page += paragraph_lines(text_start, 178.6, 507.4, y, drop);
+    page += paragraph_lines(193.6, 178.6, 507.4, y, text);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              join(text, " ") + "\nsetlogodrop\n\\setlogodrop{dimen} " + join(drop, " ") + "\n" +
+                  join(text, " "))
+        << "a name and its line in one text";
 }
 
 TEST(PdfParagraphs, ANameInTheMarginIsReadBeforeTheEntryBesideIt) {
