@@ -1142,6 +1142,31 @@ std::size_t notes_before_edge(Segments page) {
         }
         return false;
     };
+    // The lines that start at the edge, in the page's order, and those of them right above and
+    // right under a text on a baseline of its own, a line's step from it at most.
+    std::vector<std::size_t> edge_lines;
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        if (text->holds(page[index])) edge_lines.push_back(index);
+    }
+    struct Around {
+        std::optional<std::size_t> over;
+        std::optional<std::size_t> under;
+    };
+    const auto around = [&](std::size_t index) -> std::optional<Around> {
+        const TextSegment& segment = page[index];
+        const auto beside = [&](std::size_t other) { return page[other].group == segment.group; };
+        if ((index > 0 && beside(index - 1)) || (index + 1 < page.size() && beside(index + 1)))
+            return std::nullopt;
+        const auto near = [&](std::size_t line) {
+            return std::abs(page[line].box.y1 - segment.box.y1) <= kMaxLineStep * page[line].size;
+        };
+        const auto below = std::ranges::partition_point(
+            edge_lines, [&](std::size_t line) { return page[line].group < segment.group; });
+        Around lines;
+        if (below != edge_lines.end() && near(*below)) lines.under = *below;
+        if (below != edge_lines.begin() && near(*std::prev(below))) lines.over = *std::prev(below);
+        return lines;
+    };
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> found;
     std::vector<const TextSegment*> into_measure;
@@ -1166,8 +1191,15 @@ std::size_t notes_before_edge(Segments page) {
         const bool beside = index + 1 < page.size() && page[index + 1].group == segment.group &&
                             text->holds(page[index + 1]) &&
                             segment.size < kMinSizeShareInBlock * page[index + 1].size;
-        if (!beside && !under_note) return 0;
-        beside_lines += beside;
+        // A label on a baseline of its own far from the lines at the edge, as beside a figure or a
+        // table, says nothing of them; one between two of them where the upper goes on into the
+        // lower, as the label of a slide beside its text, is a note of any size.
+        const std::optional<Around> lines = beside || under_note ? std::nullopt : around(index);
+        if (lines && !lines->over && !lines->under) continue;
+        const bool between = lines && lines->over && lines->under && goes_on(*lines->under);
+        if (!beside && !under_note && !between) return 0;
+        within_paragraph = within_paragraph || between;
+        beside_lines += beside || between;
         under_notes += under_note;
         within_paragraph = within_paragraph || (beside && goes_on(index + 1));
         notes[index] = true;

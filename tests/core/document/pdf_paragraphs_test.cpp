@@ -2782,6 +2782,25 @@ TEST(PdfParagraphs, WhatStandsInTheMarginBesideItemsWhoseMarksHangOutIsReadApart
     }
 }
 
+TEST(PdfParagraphs, ASlideLabelBetweenTwoLinesOfAParagraphIsReadApart) {
+    // A slide with a centred heading, a paragraph of two lines from x 67 and a line under it,
+    // and its label in the text's size at the page's edge, centred between the paragraph's two
+    // lines. The next slide's label stands beside its heading, far from any line at the edge.
+    const std::vector<std::string> lines = {
+        "One thing this example shows is how the style option is good for printing slides, for",
+        "handing out to a seminar audience or class, or just for reading the proofs.",
+    };
+    const std::string definition = "A definition set on a line of its own under the paragraph.";
+    const std::string page = show(266, 600, "A heading") + justified(67, 522, 560, lines[0]) +
+                             show(4, 551.5, "Slide 1") + show(67, 543, lines[1]) +
+                             show(67, 520, definition) +
+                             show(169, 300, "Problems with the slides") + show(4, 290, "Slide 2") +
+                             show(240, 280, "z p(z)");
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+              "Slide 1\n\nA heading\n" + join(lines, " ") + "\n" + definition +
+                  "\nProblems with the slides\nSlide 2\nz p(z)");
+}
+
 TEST(PdfParagraphs, ALongNameBeforeItsLineLeavesTheMarginItsNotes) {
     // Paragraphs from x 174 to 503, a note and its date in the margin at x 44 beside one of
     // them, and further down a long command's name set from x 22 to 5 units short of the
