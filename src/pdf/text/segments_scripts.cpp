@@ -107,9 +107,9 @@ void visit_nearby(const ScriptLines& lines, std::size_t own_group, const PdfGlyp
                   Visit visit) {
     const std::size_t size = lines.groups.size();
     const std::size_t end = std::min(own_group + kBaselineReach + 1, size);
+    const std::size_t start = own_group - std::min(own_group, kBaselineReach);
     std::size_t below = 0;
-    for (std::size_t index = own_group - std::min(own_group, kBaselineReach); index < end;
-         ++index) {
+    for (std::size_t index = start; index < end; ++index) {
         if (index == own_group || !lines.may_hold_base_of(index, script)) continue;
         if (index > own_group) ++below;
         const Group& group = lines.groups[index];
@@ -576,6 +576,13 @@ bool is_western_letter(char32_t c) {
             (c >= 0x0400 && c <= 0x052F) || (c >= kMathLetters && c <= kMathLettersEnd));
 }
 
+/// Whether a glyph's font maps it to a private character, as TeX's fonts do the pieces of a tall
+/// bracket: ink that reads as no text, set on a baseline of its own.
+bool is_private(std::string_view text) {
+    const char32_t c = first_character(text);
+    return c >= 0xE000 && c <= 0xF8FF;
+}
+
 /// The last glyph with ink of `line` that starts before `along`; nothing where there is none.
 const PdfGlyph* glyph_before(const Group& line, double along) {
     for (auto glyph = std::ranges::upper_bound(line, along, {}, &PdfGlyph::along);
@@ -639,9 +646,17 @@ bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double 
 bool stands_apart(const Group& group, std::span<const double> reaches, std::size_t at) {
     const PdfGlyph& sign = group[at];
     const double reach = kColumnGap * sign.size;
+    // Another sign of its size hung from the same height, a space clear of it, as two sums side
+    // by side in a display, is no text beside it, nor is a glyph set off its baseline by a script's
+    // shift, as the numerator of a fraction beside it, which the baseline only gathers.
     const auto near = [&](const PdfGlyph& glyph) {
         return !is_blank(glyph.text) && glyph.size > kScriptSize.high * sign.size &&
-               glyph.end() > sign.along - reach && glyph.along < sign.end() + reach;
+               glyph.end() > sign.along - reach && glyph.along < sign.end() + reach &&
+               std::abs(glyph.across - sign.across) < kMinScriptShift * sign.size &&
+               !(glyph.reach_down > 0 && is_large_operator(glyph.text) &&
+                 std::abs(glyph.size - sign.size) <= kOneSize * sign.size &&
+                 (glyph.end() < sign.along - kWordGap * sign.size ||
+                  glyph.along > sign.end() + kWordGap * sign.size));
     };
     // Only the glyphs around it are looked at: a line of many signs would cost the square of
     // their number.
@@ -682,12 +697,14 @@ double end_of_side_scripts(const std::vector<Group>& groups, std::size_t index, 
 /// hangs in: its ink reaches down past that baseline, and the line's text runs up to it, no
 /// further off than a column's gap, as a word before a formula that a justified line stretches,
 /// or goes on after it and its side scripts in more than a script's size, no further off than a
-/// formula's space, as where the sign starts a formula. Of several, as the lines of a fraction
-/// beside a sum, the one nearest the middle of its ink, where the line's formula is centred.
+/// formula's space, as where the sign starts a formula. `hung_before`, a sign of its own
+/// baseline hung into a line before it, is text of that line, as the first of two sums side by
+/// side. Of several, as the lines of a fraction beside a sum, the one nearest the middle of its
+/// ink, where the line's formula is centred, a line of text before one of a bracket's pieces.
 /// Nothing where there is none.
-std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Group>& groups,
-                                                           std::size_t index,
-                                                           const PdfGlyph& sign) {
+std::optional<std::pair<std::size_t, double>> line_hung_in(
+    const std::vector<Group>& groups, std::size_t index, const PdfGlyph& sign,
+    const std::optional<std::pair<std::size_t, PdfGlyph>>& hung_before) {
     // The nearest baselines, and those further down within the sign's ink, as in a display whose
     // fraction and scripts stand between the sign's top and the line it is centred on.
     const std::size_t nearest = std::min(index + kBaselineReach + 1, groups.size());
@@ -700,6 +717,7 @@ std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Gro
     const double end = end_of_side_scripts(groups, index, last, sign);
     const double middle = (sign.across - sign.reach_up + sign.ink_foot()) / 2;
     std::optional<std::pair<std::size_t, double>> found;
+    bool found_piece = false;
     const auto consider = [&](std::size_t other, const PdfGlyph& text) {
         if (text.across <= sign.across || text.across > sign.ink_foot()) return;
         // One further off is the line the sign is centred on, not one of its limits'.
@@ -707,13 +725,24 @@ std::optional<std::pair<std::size_t, double>> line_hung_in(const std::vector<Gro
             std::abs(text.across - middle) >
                 kMaxOffMiddleOfSign * (sign.ink_foot() - sign.across + sign.reach_up))
             return;
-        if (!found || std::abs(text.across - middle) < std::abs(found->second - middle))
+        // Beside the pieces of a tall bracket, on a baseline of their own, the line is the one
+        // of the formula's text.
+        const bool piece = is_private(text.text);
+        if (!found || (found_piece && !piece) ||
+            (found_piece == piece &&
+             std::abs(text.across - middle) < std::abs(found->second - middle))) {
             found = std::pair(other, text.across);
+            found_piece = piece;
+        }
     };
     for (std::size_t other = index + 1; other < last; ++other) {
         const Group& line = groups[other];
         if (line.front().angle != sign.angle) continue;
         const PdfGlyph* before = glyph_before(line, sign.along);
+        if (hung_before && hung_before->first == other &&
+            (!before || before->end() < hung_before->second.end())) {
+            before = &hung_before->second;
+        }
         const auto after = std::ranges::find_if(
             std::ranges::lower_bound(line, sign.end() - kMaxKern * sign.size, {}, &PdfGlyph::along),
             line.end(), [](const PdfGlyph& glyph) { return !is_blank(glyph.text); });
@@ -739,6 +768,8 @@ void hang_operators(std::vector<Group>& groups) {
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const Group& group = groups[index];
         reaches.clear();
+        // The last sign of this baseline hung into a line, and that line.
+        std::optional<std::pair<std::size_t, PdfGlyph>> hung_before;
         for (std::size_t at = 0; at < group.size(); ++at) {
             const PdfGlyph& sign = group[at];
             if (sign.reach_down <= 0 || !is_large_operator(sign.text)) continue;
@@ -748,11 +779,12 @@ void hang_operators(std::vector<Group>& groups) {
                     reaches.push_back(reach = std::max(reach, glyph.end()));
             }
             if (!stands_apart(group, reaches, at)) continue;
-            const auto line = line_hung_in(groups, index, sign);
+            const auto line = line_hung_in(groups, index, sign, hung_before);
             if (!line) continue;
             PdfGlyph hung = sign;
             hung.across = line->second;
             hung.reach_over(sign.across - sign.reach_up, sign.ink_foot());
+            hung_before = std::pair(line->first, hung);
             moved.emplace_back(line->first, std::move(hung));
             mark(lent[index], group.size(), at, at + 1);
         }

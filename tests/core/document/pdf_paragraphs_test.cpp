@@ -1040,6 +1040,17 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
         show(sum + 32, kMiddle, "a hand that writes") + show(20, kMiddle - 30, last);
     EXPECT_EQ(read_with_sign(twice, objects),
               kParagraph[0] + " as in (n-k) ∑_{i} x ∑_{j} a hand that writes\n" + last);
+    // Two sums side by side, closer than a column's gap, each with its index under it, and a
+    // fraction after the second, its numerator on the sums' baseline but 2.6 units under their
+    // origin: both hang in the line, though only the first has text near it there, and the
+    // first reads with its index.
+    const double fraction = sum + 18 + 6 + 9;
+    const std::string side_by_side =
+        show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) + sum_at(sum, "i") +
+        sum_at(sum + 18, "j") + show(fraction, kMiddle + 9.5 - 2.6, "1") +
+        show(fraction, kMiddle - 5.5, "k") + show(20, kMiddle - 30, last);
+    const std::string read = read_with_sign(side_by_side, objects);
+    EXPECT_NE(read.find("\nas in (n-k) ∑_{i} ∑\n"), std::string::npos) << read;
 }
 
 TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScripts) {
