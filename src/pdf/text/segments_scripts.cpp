@@ -646,17 +646,21 @@ bool stands_in_gap(const Group& line, const std::vector<bool>& in_piece, double 
 bool stands_apart(const Group& group, std::span<const double> reaches, std::size_t at) {
     const PdfGlyph& sign = group[at];
     const double reach = kColumnGap * sign.size;
-    // Another sign of its size hung from the same height, a space clear of it, as two sums side
-    // by side in a display, is no text beside it, nor is a glyph set off its baseline by a script's
-    // shift, as the numerator of a fraction beside it, which the baseline only gathers.
+    // Another sign of its size that hangs from the same height as deep, more than a formula's
+    // space clear of it, as two sums side by side in a display, is no text beside it, nor is a
+    // glyph set off its baseline by a script's shift, as the numerator of a fraction beside it,
+    // which the baseline only gathers. Signs of several depths in a row, as a formula in the
+    // text sets a sum, an integral and a product, and signs set close, as a sum over two indices
+    // written as two, stand together.
+    const double clear = kMaxSpaceBesideSign * sign.size;
     const auto near = [&](const PdfGlyph& glyph) {
         return !is_blank(glyph.text) && glyph.size > kScriptSize.high * sign.size &&
                glyph.end() > sign.along - reach && glyph.along < sign.end() + reach &&
                std::abs(glyph.across - sign.across) < kMinScriptShift * sign.size &&
                !(glyph.reach_down > 0 && is_large_operator(glyph.text) &&
                  std::abs(glyph.size - sign.size) <= kOneSize * sign.size &&
-                 (glyph.end() < sign.along - kWordGap * sign.size ||
-                  glyph.along > sign.end() + kWordGap * sign.size));
+                 std::abs(glyph.reach_down - sign.reach_down) <= kOneSize * sign.size &&
+                 (glyph.end() < sign.along - clear || glyph.along > sign.end() + clear));
     };
     // Only the glyphs around it are looked at: a line of many signs would cost the square of
     // their number.
@@ -700,8 +704,8 @@ double end_of_side_scripts(const std::vector<Group>& groups, std::size_t index, 
 /// formula's space, as where the sign starts a formula. `hung_before`, a sign of its own
 /// baseline hung into a line before it, is text of that line, as the first of two sums side by
 /// side. Of several, as the lines of a fraction beside a sum, the one nearest the middle of its
-/// ink, where the line's formula is centred, a line of text before one of a bracket's pieces.
-/// Nothing where there is none.
+/// ink, where the line's formula is centred; a line of text centred on the sign before one of a
+/// bracket's pieces nearer the middle. Nothing where there is none.
 std::optional<std::pair<std::size_t, double>> line_hung_in(
     const std::vector<Group>& groups, std::size_t index, const PdfGlyph& sign,
     const std::optional<std::pair<std::size_t, PdfGlyph>>& hung_before) {
@@ -716,23 +720,22 @@ std::optional<std::pair<std::size_t, double>> line_hung_in(
     }
     const double end = end_of_side_scripts(groups, index, last, sign);
     const double middle = (sign.across - sign.reach_up + sign.ink_foot()) / 2;
+    const double off_middle = kMaxOffMiddleOfSign * (sign.ink_foot() - sign.across + sign.reach_up);
     std::optional<std::pair<std::size_t, double>> found;
-    bool found_piece = false;
+    bool found_centred = false;
     const auto consider = [&](std::size_t other, const PdfGlyph& text) {
         if (text.across <= sign.across || text.across > sign.ink_foot()) return;
         // One further off is the line the sign is centred on, not one of its limits'.
-        if (other >= nearest &&
-            std::abs(text.across - middle) >
-                kMaxOffMiddleOfSign * (sign.ink_foot() - sign.across + sign.reach_up))
-            return;
-        // Beside the pieces of a tall bracket, on a baseline of their own, the line is the one
-        // of the formula's text.
-        const bool piece = is_private(text.text);
-        if (!found || (found_piece && !piece) ||
-            (found_piece == piece &&
+        const bool centred = std::abs(text.across - middle) <= off_middle;
+        if (other >= nearest && !centred) return;
+        // The pieces of a tall bracket around the sign stand on baselines of their own, which
+        // may lie nearer the middle than the line of the formula's text.
+        const bool text_centred = centred && !is_private(text.text);
+        if (!found || (text_centred && !found_centred) ||
+            (text_centred == found_centred &&
              std::abs(text.across - middle) < std::abs(found->second - middle))) {
             found = std::pair(other, text.across);
-            found_piece = piece;
+            found_centred = text_centred;
         }
     };
     for (std::size_t other = index + 1; other < last; ++other) {
@@ -770,6 +773,8 @@ void hang_operators(std::vector<Group>& groups) {
         reaches.clear();
         // The last sign of this baseline hung into a line, and that line.
         std::optional<std::pair<std::size_t, PdfGlyph>> hung_before;
+        // The last sign of this baseline that stands apart but found no line.
+        std::optional<std::size_t> waiting;
         for (std::size_t at = 0; at < group.size(); ++at) {
             const PdfGlyph& sign = group[at];
             if (sign.reach_down <= 0 || !is_large_operator(sign.text)) continue;
@@ -780,13 +785,26 @@ void hang_operators(std::vector<Group>& groups) {
             }
             if (!stands_apart(group, reaches, at)) continue;
             const auto line = line_hung_in(groups, index, sign, hung_before);
-            if (!line) continue;
-            PdfGlyph hung = sign;
-            hung.across = line->second;
-            hung.reach_over(sign.across - sign.reach_up, sign.ink_foot());
-            hung_before = std::pair(line->first, hung);
-            moved.emplace_back(line->first, std::move(hung));
-            mark(lent[index], group.size(), at, at + 1);
+            if (!line) {
+                waiting = at;
+                continue;
+            }
+            const auto hang = [&](std::size_t which) {
+                const PdfGlyph& glyph = group[which];
+                PdfGlyph hung = glyph;
+                hung.across = line->second;
+                hung.reach_over(glyph.across - glyph.reach_up, glyph.ink_foot());
+                hung_before = std::pair(line->first, hung);
+                moved.emplace_back(line->first, std::move(hung));
+                mark(lent[index], group.size(), which, which + 1);
+            };
+            // The first of two signs side by side that open a display, as a double integral, has
+            // no text before it: it hangs where the second does. Standing apart, it has no sign
+            // within its reach but one of its kind.
+            if (waiting && sign.along < group[*waiting].end() + kColumnGap * sign.size)
+                hang(*waiting);
+            waiting.reset();
+            hang(at);
         }
     }
     if (moved.empty()) return;

@@ -852,11 +852,12 @@ std::string type1_number(int value) {
             static_cast<char>(rest & 0xFF)};
 }
 
-/// An embedded Type 1 font, as objects 4 to 6, whose one glyph, at code 1, is a root sign as the
-/// extension fonts of TeX draw it: its ink hangs from its origin, `depth` thousandths of an em
-/// down (1.16 em; at most 2.2), and it advances 600 units. The font's map gives that code no
-/// text, or `text`, in UTF-16 hexadecimal digits.
-std::vector<std::string> root_sign_font(std::string_view text = {}, int depth = 1160) {
+/// An embedded Type 1 font, as objects `number` to `number` + 2, whose one glyph, at code 1, is a
+/// root sign as the extension fonts of TeX draw it: its ink hangs from its origin, `depth`
+/// thousandths of an em down (1.16 em; at most 2.2), and it advances 600 units. The font's map
+/// gives that code no text, or `text`, in UTF-16 hexadecimal digits.
+std::vector<std::string> root_sign_font(std::string_view text = {}, int depth = 1160,
+                                        int number = 4) {
     // hsbw, rmoveto, rlineto, closepath, endchar: a wedge from its top at the origin.
     const auto op = [](std::initializer_list<int> numbers, char command) {
         std::string program;
@@ -894,9 +895,9 @@ std::vector<std::string> root_sign_font(std::string_view text = {}, int depth = 
         fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /TestRoot /FirstChar 1 "
                     "/LastChar 1 /Widths [600] /FontDescriptor << /Type /FontDescriptor "
                     "/FontName /TestRoot /Flags 4 /FontBBox [0 -{0} 600 0] /ItalicAngle 0 "
-                    "/Ascent 0 /Descent -{0} /CapHeight 0 /StemV 50 /FontFile 5 0 R >> "
-                    "/ToUnicode 6 0 R >>",
-                    depth),
+                    "/Ascent 0 /Descent -{0} /CapHeight 0 /StemV 50 /FontFile {1} 0 R >> "
+                    "/ToUnicode {2} 0 R >>",
+                    depth, number + 1, number + 2),
         pdf_stream(fmt::format("/Length1 {} /Length2 {} /Length3 {}", clear.size(), hidden.size(),
                                trailer.size()),
                    clear + hidden + trailer),
@@ -1051,6 +1052,73 @@ TEST(PdfParagraphs, ASumHungFromItsTopHoldsItsLimitsAsFarOffAsTeXSetsThem) {
         show(fraction, kMiddle - 5.5, "k") + show(20, kMiddle - 30, last);
     const std::string read = read_with_sign(side_by_side, objects);
     EXPECT_NE(read.find("\nas in (n-k) ∑_{i} ∑\n"), std::string::npos) << read;
+}
+
+TEST(PdfParagraphs,
+     OnlyOneSignTwiceAFormulasSpaceApartHangsSideBySideAndABracketGivesWayToTheLine) {
+    // The display of the test above: "as in (n-k)", then a sum hung from 9.5 units over the
+    // baseline with its index under it. /S is a second sign of the same size, its map giving
+    // `text`, its ink hanging `depth` thousandths of an em.
+    constexpr double kMiddle = 162;
+    const std::string before_sum = "as in (n-k) ";
+    const double sum = 20 + helvetica_width(before_sum);
+    const std::string last = "anew where it needs to, and then it ends.";
+    const auto sign_at = [](std::string_view font, double x, double y) {
+        return fmt::format("BT /{} 10 Tf {} {} Td <01> Tj ET\n", font, x, y);
+    };
+    const auto index_at = [&](double x, std::string_view index) {
+        return show(x + (6 - helvetica_width(index, 7)) / 2, kMiddle - 9.45, index, 7);
+    };
+    const auto read = [&](const std::string& display, std::string_view text, int depth,
+                          int sum_depth = 1160) {
+        std::vector<std::string> objects = root_sign_font("2211", sum_depth);
+        const std::vector<std::string> other = root_sign_font(text, depth, 7);
+        objects.insert(objects.end(), other.begin(), other.end());
+        const TestPdf pdf{
+            .pages = {show(20, 180, kParagraph[0]) + display + show(20, kMiddle - 30, last)},
+            .objects = objects,
+            .fonts = "/R 4 0 R /S 7 0 R"};
+        return summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits));
+    };
+    // A sum and a shallower integral 12 units clear of it, as a formula in the text sets them,
+    // each with its index, and a numerator on their baseline after them: they stand together.
+    const double fraction = sum + 18 + 6 + 9;
+    const std::string pair = show(20, kMiddle, before_sum) + sign_at("R", sum, kMiddle + 9.5) +
+                             index_at(sum, "i") + sign_at("S", sum + 18, kMiddle + 9.5) +
+                             index_at(sum + 18, "j") + show(fraction, kMiddle + 9.5 - 2.6, "1") +
+                             show(fraction, kMiddle - 5.5, "k");
+    const std::string apart = read(pair, "222B", 900);
+    EXPECT_NE(apart.find("\n∑ ∫ 1\n"), std::string::npos) << apart;
+    // Two sums a thin space apart, as a sum over two indices is written, after a square whose
+    // script stands nearer their middle than the line: they stand together over their indices.
+    const std::string base = "as in (n-k) y";
+    const double script = 20 + helvetica_width(base);
+    const double close = script + helvetica_width("2", 7);
+    const std::string twice = show(20, kMiddle, base) + show(script, kMiddle + 4, "2", 7) +
+                              sign_at("R", close, kMiddle + 9.5) + index_at(close, "i") +
+                              sign_at("S", close + 7.7, kMiddle + 9.5) +
+                              index_at(close + 7.7, "j") +
+                              show(close + 16, kMiddle, "a hand that writes");
+    const std::string close_by = read(twice, "2211", 1160);
+    EXPECT_NE(close_by.find(" ∑ ∑\n"), std::string::npos) << close_by;
+    EXPECT_NE(close_by.find("\ni j\n"), std::string::npos) << close_by;
+    // The pieces of a tall bracket around a deeper sum, on a baseline of their own nearer the
+    // middle of the sum's ink than the line: the sum hangs in the line.
+    const double opening = 21 + helvetica_width("as in (n-k)");
+    const std::string bracket =
+        show(20, kMiddle, "as in (n-k)") + sign_at("S", opening, kMiddle + 3.5) +
+        sign_at("R", opening + 8, kMiddle + 9.5) + index_at(opening + 8, "i") +
+        sign_at("S", opening + 16, kMiddle + 3.5) +
+        show(opening + 24, kMiddle, "a hand that writes");
+    const std::string hung = read(bracket, "F8EB", 600, 1400);
+    EXPECT_NE(hung.find("\nas in (n-k) ∑_{i} a hand that writes\n"), std::string::npos) << hung;
+    // Two sums 6 units clear that open a display, the second's index under it and the text
+    // after it: the first, with nothing before it, hangs where the second does.
+    const std::string opened = sign_at("R", sum, kMiddle + 9.5) +
+                               sign_at("R", sum + 12, kMiddle + 9.5) + index_at(sum + 12, "j") +
+                               show(sum + 20, kMiddle, "a hand that writes");
+    const std::string both = read(opened, "2211", 1160);
+    EXPECT_NE(both.find("∑ ∑_{j} a hand that writes\n"), std::string::npos) << both;
 }
 
 TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScripts) {
