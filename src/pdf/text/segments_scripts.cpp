@@ -419,11 +419,11 @@ bool holds(const PdfGlyph& glyph, double along, double end) {
 }
 
 /// The large operator of a text line whose limit the glyphs at the start of `rest`, on baseline
-/// `own_group`, are, where they are wider than the sign and centred on it, over or under its
-/// ink, as "n=-∞" under a sum: such a limit starts before the sign, where its first glyphs, or
-/// an index set in a size of its own, would read as a script of the text before the sign or
-/// lead the sign. With the number of glyphs of the limit, which may be of several sizes;
-/// nothing where they are none.
+/// `own_group`, are, where they are wider than the sign, or longer than a piece of a formula, and
+/// centred on it, over or under its ink, as "n=-∞" under a sum: such a limit starts before the
+/// sign, where its first glyphs, or an index set in a size of its own, would read as a script of
+/// the text before the sign or lead the sign. With the number of glyphs of the limit, which may
+/// be of several sizes; nothing where they are none.
 std::optional<std::pair<Base, std::size_t>> wide_limit_of(const ScriptLines& lines,
                                                           std::size_t own_group,
                                                           std::span<const PdfGlyph> rest) {
@@ -447,31 +447,42 @@ std::optional<std::pair<Base, std::size_t>> wide_limit_of(const ScriptLines& lin
         return std::nullopt;
     }
     std::optional<std::pair<Base, std::size_t>> found;
-    visit_nearby(lines, own_group, first,
-                 [&](std::size_t index, const Group& group, Group::const_iterator after) {
-                     const auto last = std::ranges::lower_bound(group, end, {}, &PdfGlyph::along);
-                     for (auto sign = after - std::min(after - group.begin(), kGlyphReach);
-                          sign < last && !found; ++sign) {
-                         const double middle = (sign->along + sign->end()) / 2;
-                         if (!is_large_operator(sign->text) || holds(*sign, along, end) ||
-                             std::abs((along + end) / 2 - middle) > kMaxKern * sign->size ||
-                             !kScriptSize.contains(largest, sign->size) ||
-                             std::abs(first.across - sign->across) < kMinScriptShift * sign->size ||
-                             !reaches_ink_of(*sign, first.across, largest,
-                                             kMaxOperatorLimitGap * sign->size)) {
-                             continue;
-                         }
-                         // A sign set apart on its baseline joins its line later, as a piece
-                         // of it: one that holds a script would keep a line of its own.
-                         const auto at_sign = static_cast<std::size_t>(&*sign - group.data());
-                         if (std::ranges::any_of(pieces_of(group), [&](const Piece& piece) {
-                                 return piece.first <= at_sign && at_sign < piece.end;
-                             })) {
-                             continue;
-                         }
-                         found = std::pair(Base{&*sign, index, 0}, length);
-                     }
-                 });
+    const auto look = [&](std::size_t index, const Group& group, Group::const_iterator after) {
+        const auto last = std::ranges::lower_bound(group, end, {}, &PdfGlyph::along);
+        for (auto sign = after - std::min(after - group.begin(), kGlyphReach);
+             sign < last && !found; ++sign) {
+            const double middle = (sign->along + sign->end()) / 2;
+            // One within the sign's width joins it as a piece of its line, unless it is longer
+            // than a piece, as "perm" under a sum.
+            if (!is_large_operator(sign->text) ||
+                (length <= kMaxPieceGlyphs && holds(*sign, along, end)) ||
+                std::abs((along + end) / 2 - middle) > kMaxKern * sign->size ||
+                !kScriptSize.contains(largest, sign->size) ||
+                std::abs(first.across - sign->across) < kMinScriptShift * sign->size ||
+                !reaches_ink_of(*sign, first.across, largest, kMaxOperatorLimitGap * sign->size)) {
+                continue;
+            }
+            // A sign set apart on its baseline joins its line later, as a piece of it: one that
+            // holds a script would keep a line of its own.
+            const auto at_sign = static_cast<std::size_t>(&*sign - group.data());
+            if (std::ranges::any_of(pieces_of(group), [&](const Piece& piece) {
+                    return piece.first <= at_sign && at_sign < piece.end;
+                })) {
+                continue;
+            }
+            found = std::pair(Base{&*sign, index, 0}, length);
+        }
+    };
+    visit_nearby(lines, own_group, first, look);
+    // A lower limit may stand further under the line its sign hangs in, past the lowered
+    // letters and scripts of the display's other terms.
+    const std::size_t furthest = own_group - std::min(own_group, kMaxBaselinesInSign);
+    for (std::size_t index = own_group - std::min(own_group, kBaselineReach);
+         !found && index-- > furthest;) {
+        if (!lines.holds_hung_sign[index] || !lines.may_hold_base_of(index, first)) continue;
+        const Group& group = lines.groups[index];
+        look(index, group, std::ranges::upper_bound(group, along, {}, &PdfGlyph::along));
+    }
     return found;
 }
 

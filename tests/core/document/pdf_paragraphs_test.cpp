@@ -1121,6 +1121,32 @@ TEST(PdfParagraphs,
     EXPECT_NE(both.find("∑ ∑_{j} a hand that writes\n"), std::string::npos) << both;
 }
 
+TEST(PdfParagraphs, ALimitLongerThanAPieceWithinItsSumsWidthReadsWithIt) {
+    // A display line "as in (n-k)" and a sum hung from 9.5 units over its baseline, set three
+    // times as wide, 18 units, with "perm" centred under it, 16 units wide; then a lowered "S"
+    // under the sum's ink with its index, and the text of the line.
+    constexpr double kMiddle = 162;
+    const std::string before_sum = "as in (n-k) ";
+    const double sum = 20 + helvetica_width(before_sum);
+    const double limit = sum + (18 - helvetica_width("perm", 7)) / 2;
+    const std::string last = "anew where it needs to, and then it ends.";
+    const auto display = [&](double under, const std::string& between) {
+        return show(20, 180, kParagraph[0]) + show(20, kMiddle, before_sum) +
+               fmt::format("BT /R 10 Tf 300 Tz {} {} Td <01> Tj 100 Tz ET\n", sum, kMiddle + 9.5) +
+               show(limit, kMiddle - under, "perm", 7) + between +
+               show(sum + 40, kMiddle, "a hand that writes") + show(20, kMiddle - 30, last);
+    };
+    // Right under the sign's ink, its room 1.75 units under it.
+    const std::string right_under = read_with_sign(display(9.45, ""), root_sign_font("2211"));
+    EXPECT_NE(right_under.find("as in (n-k) ∑_{perm} a hand that writes"), std::string::npos)
+        << right_under;
+    // Past the baselines of the lowered letter and its index, under a deeper sign.
+    const std::string past = read_with_sign(
+        display(11.9, show(sum + 22, kMiddle - 5, "S") + show(sum + 29, kMiddle - 7.5, "12", 7)),
+        root_sign_font("2211", 1400));
+    EXPECT_NE(past.find("as in (n-k) ∑_{perm}"), std::string::npos) << past;
+}
+
 TEST(PdfParagraphs, AnIntegralBesideAFractionHangsInItsDisplayLineWithItsSideScripts) {
     // A display between two paragraphs, "c = 1/2p ∫ f(x)e^jnx dx" as TeX sets it: the fraction's
     // numerator 7.4 units over the baseline and its denominator 7.5 under it, wider than a
