@@ -8107,6 +8107,24 @@ TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nFIN2 Terminal Forms\nHALF Half Forms\n"), std::string::npos) << text;
+    // A paragraph justified to the column whose second words start at one place by chance, the
+    // space after a short first word stretched wider, is no list: its lines run on.
+    const std::vector<std::string> chance = {"The function eigen returns the values of the matrix",
+                                             "Sm. The result is a list of the values in the order",
+                                             "found in the matrix, each of them once."};
+    std::string content;
+    for (std::size_t line = 0; line < chance.size(); ++line) {
+        const double y = 330 - kLineStep * static_cast<double>(line);
+        const std::size_t space = chance[line].find(' ');
+        const std::string rest = chance[line].substr(space + 1);
+        content += show(20, y, chance[line].substr(0, space)) +
+                   (line + 1 < chance.size() ? justified(tab, 280, y, rest) : show(tab, y, rest));
+    }
+    const double under = 330 - kLineStep * static_cast<double>(chance.size() + 1);
+    EXPECT_EQ(read_courier_pages({page, page, page + content + justified(prose, 20, under, 260)},
+                                 "/MediaBox [0 0 300 400]"),
+              page_read + "\n\n" + page_read + "\n\n" + page_read + "\n" + join(chance, " ") +
+                  "\n" + page_read);
 }
 
 // Two boxes side by side between the paragraphs of a page, and under them a heading, a paragraph
