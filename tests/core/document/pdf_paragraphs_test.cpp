@@ -1112,6 +1112,23 @@ TEST(PdfParagraphs,
         show(opening + 24, kMiddle, "a hand that writes");
     const std::string hung = read(bracket, "F8EB", 600, 1400);
     EXPECT_NE(hung.find("\nas in (n-k) ∑_{i} a hand that writes\n"), std::string::npos) << hung;
+    // A text line off the middle of the sum's ink, as "a =" before a brace, and the brace's row
+    // that the sum starts, a piece of the brace before it, nearer the middle: the sum hangs in
+    // the row.
+    const std::string row = show(20, kMiddle - 2, "as in (n-k)") +
+                            sign_at("S", opening, kMiddle + 5.5) +
+                            sign_at("R", opening + 8, kMiddle + 9.5) +
+                            show(opening + 16, kMiddle + 2.5, "a hand that writes");
+    const std::string in_row = read(row, "F8EB", 600, 1400);
+    EXPECT_NE(in_row.find("∑ a hand that writes\nas in (n-k)\n"), std::string::npos) << in_row;
+    // A tall bracket before a sum, set higher than the sum's top by more than a script's shift:
+    // the sum still stands apart and hangs in the line with its index.
+    const std::string braket =
+        show(20, kMiddle, "as in (n-k)") + sign_at("S", opening, kMiddle + 9.5 + 2.2) +
+        sign_at("R", opening + 8, kMiddle + 9.5) + index_at(opening + 8, "i") +
+        show(opening + 16, kMiddle, "a hand that writes");
+    const std::string within = read(braket, "27E8", 1200);
+    EXPECT_NE(within.find("as in (n-k) ∑_{i} a hand that writes\n"), std::string::npos) << within;
     // Two sums 6 units clear that open a display, the second's index under it and the text
     // after it: the first, with nothing before it, hangs where the second does.
     const std::string opened = sign_at("R", sum, kMiddle + 9.5) +
