@@ -182,6 +182,9 @@ struct PrintedLine {
     bool named = false;
     /// Whether its segments are set in a face whose letters take their own widths.
     bool proportional = false;
+    /// Whether each of its segments is set in a typewriter face among Chinese or Japanese
+    /// characters, or in two sizes of one, as `TextSegment::typewriter` tells.
+    bool typewriter = false;
     /// How many of its segments show a face whose letters all take one width: a letter alone
     /// shows no face's pitch.
     std::size_t fixed_parts = 0;
@@ -1017,6 +1020,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // A label may be set in another face, as a term in a typewriter face before its
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
+            line.typewriter = line.typewriter && segment.typewriter;
             line.fixed_parts += shows_fixed_pitch(segment);
         } else {
             lines.push_back(
@@ -1042,6 +1046,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .numbered = segment.numbered,
                  .named = segment.named,
                  .proportional = segment.pitch == 0,
+                 .typewriter = segment.typewriter,
                  .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
                  .beyond_gap = previous && previous->group == segment.group,
@@ -3038,6 +3043,14 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         {"next entry at the edge",
          [](const Paragraphs& p, const Break& b) {
              return apart_if(p.hanging_[b.index] == Hanging::next_entry);
+         }},
+        // Two lines of code in a typewriter face, each space of them one of the face's cells,
+        // though Chinese or Japanese characters, or letters in a smaller size of the face, stand
+        // among its signs: a listing's lines end where its writer ended them, even together, as
+        // the rows of a table of verse do.
+        {"code among characters",
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.line.typewriter && b.next.typewriter);
          }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of

@@ -12,6 +12,7 @@
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "core/document/prose.hpp"
+#include "pdf/text/line_marks.hpp"
 #include "pdf/text/segments_steps.hpp"
 
 namespace talvine::pdf {
@@ -81,6 +82,7 @@ std::optional<PartedWord> part_words(const TextSegment& segment, std::size_t wor
     word.box.x1 = segment.word_ends[words - 1];
     word.weight = weight_of(word.text);
     word.pitch = 0;
+    word.typewriter = false;
     word.end_size = segment.size;
     word.body_size = segment.size;
     forget_word_places(word);
@@ -96,6 +98,8 @@ std::optional<PartedWord> part_words(const TextSegment& segment, std::size_t wor
     rest.box.x0 = segment.word_starts[words - 1];
     rest.weight = weight_of(rest.text);
     rest.pitch = segment.pitch_after_first;
+    // The cells were measured with the word's glyphs and the space after it.
+    rest.typewriter = false;
     rest.numbered = false;
     rest.word_starts = TextSegment::no_word_starts();
     rest.word_ends = TextSegment::no_word_starts();
@@ -132,12 +136,14 @@ std::optional<PartedWord> part_last_word(const TextSegment& segment) {
     word.weight = weight_of(word.text);
     word.pitch = 0;
     word.pitch_after_first = 0;
+    word.typewriter = false;
     word.body_size = word.size;
     forget_word_places(word);
     TextSegment& rest = parted.text;
     rest.text = std::string(trim(text.substr(0, space)));
     rest.box.x1 = end_before;
     rest.weight = weight_of(rest.text);
+    rest.typewriter = false;
     rest.end_size = segment.body_size > 0 ? segment.body_size : segment.size;
     for (std::size_t word = 0; word < kHangingWords; ++word) {
         if (rest.word_starts[word] >= start) rest.word_starts[word] = rest.word_ends[word] = NAN;
@@ -484,6 +490,7 @@ public:
     }
 
     void start_group(std::size_t group) {
+        settle_cells();
         group_ = group;
         open_ = false;
     }
@@ -510,8 +517,10 @@ public:
         const bool wide = gap > kColumnGap * glyph.size;
         const bool bridged = open_ && wide && bridged_by_bar(bars_, reach_, glyph);
         if (!open_ || parted || (wide && !bridged) || after_number || after_drop_cap) {
+            settle_cells();
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
+            cells_.reset();
             inks_.push_back({kNoTop, kNoFoot});
             open_ = true;
             inked_ = false;
@@ -574,6 +583,7 @@ public:
                 small_since_ = 0;
             }
             if (!speck) add_pitch(segment, glyph);
+            if (!speck) add_cell(glyph);
             if (!speck) {
                 // The body size is the size counted most, and the text stands on the baseline
                 // that holds more than half of the glyphs.
@@ -601,6 +611,7 @@ public:
     }
 
     std::vector<TextSegment> finish() && {
+        settle_cells();
         const auto has_ink = [](const TextSegment& segment) {
             return segment.box.x0 <= segment.box.x1;
         };
@@ -671,6 +682,59 @@ private:
         inked_after_first_ = true;
     }
 
+    /// Measures the open segment's glyphs against the cells of a typewriter face, as
+    /// `TextSegment::typewriter` asks: a Chinese or Japanese character keeps its own width.
+    void add_cell(const PdfGlyph& glyph) {
+        if (glyph.size <= 0) return;
+        if (glyph.invisible) cells_.uneven = true;
+        const bool wide = layout::is_wide(first_character(glyph.text));
+        const bool spaced = cells_.inked && glyph.along - cells_.end > kWordGap * glyph.size;
+        if (spaced) {
+            const bool beside_wide = wide || cells_.after_wide;
+            (beside_wide ? cells_.wide_spaces : cells_.spaces).push_back(glyph.along - cells_.end);
+        }
+        // Two signs in cells side by side show the face's pitch, as a bullet and a dash apart
+        // among Chinese characters do not.
+        cells_.paired = cells_.paired || (cells_.inked && !spaced && !wide && !cells_.after_wide);
+        cells_.inked = true;
+        cells_.end = glyph.end();
+        cells_.after_wide = wide;
+        if (wide) {
+            cells_.wide = true;
+            return;
+        }
+        const double share = glyph.advance / glyph.size;
+        if (cells_.size == 0) {
+            cells_.share = share;
+        } else if (std::abs(share - cells_.share) > kPitchTolerance) {
+            cells_.uneven = true;
+        }
+        if (cells_.size > 0 && glyph.size != cells_.size) cells_.sized = true;
+        cells_.size = std::max(cells_.size, glyph.size);
+        // Figures take one width in most faces.
+        cells_.signs += !std::ranges::all_of(CodePoints(glyph.text), is_ascii_digit);
+    }
+
+    /// Decides `TextSegment::typewriter` of the open segment.
+    void settle_cells() {
+        if (!open_ || segments_.empty()) return;
+        TextSegment& segment = segments_.back();
+        const double cell = cells_.share * cells_.size;
+        const auto whole_cells = [&](double space) {
+            const double cells = std::round(space / cell);
+            return cells >= 1 && std::abs(space - cells * cell) <= kPitchTolerance * cells_.size;
+        };
+        // Among Chinese or Japanese characters, spaces of whole cells between a character and a
+        // sign are the typewriter's own, not the glue that text sets between two scripts, which
+        // may come near a cell where it is stretched, but not at every such space of a line.
+        const bool spaced = cells_.wide ? !cells_.wide_spaces.empty() &&
+                                              std::ranges::all_of(cells_.wide_spaces, whole_cells)
+                                        : cells_.sized && !cells_.spaces.empty();
+        segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
+                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced &&
+                             std::ranges::all_of(cells_.spaces, whole_cells);
+    }
+
     /// Where the ink of a segment's glyphs reaches across its line, specks aside.
     struct Ink {
         double top;
@@ -714,6 +778,40 @@ private:
     /// The sizes and the baselines of the open segment's glyphs with ink.
     Tally sizes_;
     Tally acrosses_;
+    /// What `add_cell` has measured of the open segment: the share of its size that its first
+    /// glyph outside Chinese and Japanese advances, whether another advances unlike it or is
+    /// not painted, how many are no figures, the largest size among them and whether they differ,
+    /// whether a Chinese or Japanese character stands among them, the spaces between its
+    /// words, between two signs and beside such a character, and where its last glyph with ink
+    /// ends.
+    struct Cells {
+        double share = 0;
+        bool uneven = false;
+        std::size_t signs = 0;
+        double size = 0;
+        bool sized = false;
+        bool wide = false;
+        std::vector<double> spaces;
+        std::vector<double> wide_spaces;
+        bool inked = false;
+        double end = 0;
+        /// Whether the last glyph with ink is a Chinese or Japanese character, and whether two
+        /// signs stand side by side without a space.
+        bool after_wide = false;
+        bool paired = false;
+
+        /// Forgets what was measured, keeping the room of the spaces.
+        void reset() {
+            std::vector<double> kept_spaces = std::move(spaces);
+            std::vector<double> kept_wide_spaces = std::move(wide_spaces);
+            *this = {};
+            spaces = std::move(kept_spaces);
+            wide_spaces = std::move(kept_wide_spaces);
+            spaces.clear();
+            wide_spaces.clear();
+        }
+    };
+    Cells cells_;
 };
 
 /// Lets the ink of each segment reach as far as that of the glyphs reading as no text that stand

@@ -203,6 +203,9 @@ inline constexpr double kMaxSpaceBesideBar = 0.5;
 /// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
 /// of the size.
 inline constexpr double kPitchTolerance = 0.01;
+/// The cell of a typewriter face, in its size: about half an em, so that a Chinese or Japanese
+/// character takes about two, where a quote or a point of a proportional face takes far less.
+inline constexpr Range kTypewriterCell{0.45, 0.7};
 /// The most glyphs of a word that dust on a scan leaves in its text layer.
 inline constexpr std::size_t kMaxSpeckGlyphs = 2;
 /// What the text of a line of a column weighs at least, a CJK character counting 2: a label, a

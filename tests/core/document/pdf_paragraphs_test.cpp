@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -8193,6 +8194,57 @@ TEST(PdfParagraphs, AParagraphUnderTwoBoxesSideBySideRunsOnPastItsNotesOverTheTu
     };
     EXPECT_EQ(rule_after(kParagraph[1]), "into the next column");
     EXPECT_EQ(rule_after(kParagraph[2]), "notes at the foot");
+}
+
+TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriterCells) {
+    // A listing in Courier, 6 units a character, whose rows hold Chinese at 12 points between an
+    // "&" and a "\\": every row ends together, as the lines of a paragraph do. Where the space
+    // after the "&" is one of the typewriter's cells, the rows are code; where it is the glue
+    // that text sets between two scripts, they run on.
+    const std::u32string_view rows[] = {U"御宇多年求不得。", U"杨家有女初长成，",
+                                        U"养在深闺人未识。", U"天生丽质难自弃，"};
+    const auto listing = [&](double space) {
+        double y = 180;
+        std::string content = courier(20, y, "\\\\endlastfoot");
+        for (const std::u32string_view row : rows) {
+            y -= 14;
+            const double chinese = 26 + space;
+            content += courier(20, y, "&") + show_chinese(chinese, y, row) +
+                       courier(chinese + 12 * static_cast<double>(row.size()), y, "\\\\\\\\");
+        }
+        return content + courier(20, y - 14, "\\\\end{longtable}");
+    };
+    std::string code = "\\endlastfoot";
+    std::string prose = "\\endlastfoot\n";
+    for (const std::u32string_view row : rows) {
+        code += "\n& " + to_utf8(row) + "\\\\";
+        prose += (row == rows[0] ? "& " : " & ") + to_utf8(row) + "\\\\";
+    }
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    EXPECT_EQ(read(listing(6), fonts), code + "\n\\end{longtable}");
+    EXPECT_EQ(read(listing(2.5), fonts), prose + "\n\\end{longtable}");
+
+    // Code whose letters take Courier at 9 points and its signs and spaces at 10, each glyph
+    // its own cell.
+    const auto cells = [](double y, std::string_view line) {
+        std::string drawn;
+        double x = 20;
+        for (const char c : line) {
+            const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+            const std::string glyph = c == '\\' ? "\\\\" : std::string(1, c);
+            if (c != ' ')
+                drawn +=
+                    fmt::format("BT /C {} Tf {} {} Td ({}) Tj ET\n", letter ? 9 : 10, x, y, glyph);
+            x += letter ? 5.4 : 6;
+        }
+        return drawn;
+    };
+    const std::string sized[] = {"\\asterref{A} A is a capital of a.\\\\",
+                                 "\\asterref{B} B is a capital of b.\\\\",
+                                 "\\asterref{C} C is a capital of c."};
+    EXPECT_EQ(read(cells(180, sized[0]) + cells(166, sized[1]) + cells(152, sized[2]), fonts),
+              fmt::format("{}", fmt::join(sized, "\n")));
 }
 
 }  // namespace
