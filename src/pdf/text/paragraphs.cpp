@@ -2898,13 +2898,19 @@ private:
         const PrintedLine& line = b.line;
         const PrintedLine& next = b.next;
         const std::string_view text = line.text;
+        // Chinese and Japanese set no space between their words: a sentence of them goes on
+        // from a character that ends the line into one that starts the next, as after a long
+        // command among them.
+        const bool between_characters =
+            is_unspaced_cjk(decode_before(text, text.size()).code_point) &&
+            is_unspaced_cjk(decode_at(next.text, 0).code_point);
         return line.plain && line.fixed_parts == 0 && !line.numbered && next.plain &&
                !next.numbered && next.fixed_parts == 0 &&
-               text.find(' ') != std::string_view::npos && has_word(text) &&
+               (text.find(' ') != std::string_view::npos || between_characters) && has_word(text) &&
                !is_decimal_digit(decode_before(text, text.size()).code_point) &&
-               !leaders_[b.index] && !starts_item(text) && !starts_item(next.text) && b.goes_on &&
-               same_size(line, next) && std::abs(b.indent) <= kStartTolerance * line.size &&
-               in_step(b.index) &&
+               !leaders_[b.index] && !starts_item(text) && !starts_item(next.text) &&
+               (b.goes_on || between_characters) && same_size(line, next) &&
+               std::abs(b.indent) <= kStartTolerance * line.size && in_step(b.index) &&
                ((is_full(b.index) && reaches_running_edge(b.index)) || full_before_leaders(b));
     }
 

@@ -8247,5 +8247,32 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
               fmt::format("{}", fmt::join(sized, "\n")));
 }
 
+TEST(PdfParagraphs, AChineseLineFullUpToALongCommandRunsOnIntoTheNext) {
+    // Chinese at 12 points from x 100 to 388, 24 characters a line: in the fifth line a command
+    // in Courier, 6 units a character, fills the measure with its signs and figures up to the
+    // character that ends the line, and its sentence goes on into the last line.
+    const std::u32string full =
+        U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下的痕迹所以我们把输入的文字变"
+        U"成看上去";
+    std::string content;
+    double y = 400;
+    for (int line = 0; line < 4; ++line, y -= 16)
+        content += show_chinese(100, y, full.substr(24 * static_cast<std::size_t>(line % 2), 24));
+    content += show_chinese(100, y, U"例如，") +
+               courier(136, y, "\\\\def\\\\na#1#2{\\\\genfrac{}{}{0pt}{}{#1}{#2}}") +
+               show_chinese(376, y, U"的") + show_chinese(100, y - 16, U"定义中，") +
+               courier(148, y - 16, "\\\\atop") + show_chinese(181, y - 16, U"命令同样可以用。");
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    EXPECT_EQ(
+        summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
+                .bytes(),
+            kDocumentLimits)),
+        to_utf8(full) + to_utf8(full) + "例如，\\def\\na#1#2{\\genfrac{}{}{0pt}{}{#1}{#2}}的" +
+            "定义中，\\atop 命令同样可以用。");
+}
+
 }  // namespace
 }  // namespace talvine::test
