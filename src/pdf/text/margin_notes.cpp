@@ -226,11 +226,9 @@ double edge_towards_text(Segments stretch, std::span<const std::size_t> numbers,
     return edge;
 }
 
-/// Whether numbers spaced `spacing` apart down the lines `beside` keep to the steps of the lines
-/// of text among them, as the figures of a table's column keep to its rows: the spacing is a
-/// whole number of the usual step from one of those lines to the next. A number alone on its
-/// baseline makes no line of text.
-bool keeps_to_lines(Segments stretch, std::span<const Stretch> beside, double spacing) {
+/// The usual step from one of the lines of text `beside` to the next, none where there are
+/// fewer than two. A number alone on its baseline makes no line of text.
+std::optional<double> step_of_lines(Segments stretch, std::span<const Stretch> beside) {
     std::vector<double> steps;
     const Stretch* above = nullptr;
     for (const Stretch& line : beside) {
@@ -239,10 +237,19 @@ bool keeps_to_lines(Segments stretch, std::span<const Stretch> beside, double sp
             steps.push_back(baseline_of(stretch[line.begin]) - baseline_of(stretch[above->begin]));
         above = &line;
     }
-    if (steps.empty()) return true;
-    const double step = median(std::move(steps));
-    const double in_steps = spacing / step;
-    return step <= 0 || std::abs(in_steps - std::round(in_steps)) <= kMaxShareOffLines;
+    if (steps.empty()) return std::nullopt;
+    return median(std::move(steps));
+}
+
+/// Whether numbers spaced `spacing` apart down the lines `beside` keep to the steps of the lines
+/// of text among them, as the figures of a table's column keep to its rows: the spacing is a
+/// whole number of the usual step from one of those lines to the next. A number alone on its
+/// baseline makes no line of text.
+bool keeps_to_lines(Segments stretch, std::span<const Stretch> beside, double spacing) {
+    const std::optional<double> step = step_of_lines(stretch, beside);
+    if (!step) return true;
+    const double in_steps = spacing / *step;
+    return *step <= 0 || std::abs(in_steps - std::round(in_steps)) <= kMaxShareOffLines;
 }
 
 /// The numbers of a stretch's lines that a margin sets on a grid of its own, as a bill numbers
@@ -289,7 +296,33 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
         from = to;
     }
     const std::span<const std::size_t> run = std::span(numbers).subspan(first, count);
-    if (run.size() < kMinColumnLines || !in_equal_steps(stretch, run)) return {};
+    if (run.size() < kMinColumnLines) return {};
+    const std::size_t first_line = line_of[run.front()];
+    const std::span<const Stretch> lines_beside =
+        lines.subspan(first_line, line_of[run.back()] + 1 - first_line);
+    const double spacing = (baseline_of(stretch[run.back()]) - baseline_of(stretch[run.front()])) /
+                           static_cast<double>(run.size() - 1);
+    // A ladder drawn beside a box numbers each of its lines, one up at each line's step, though
+    // set off their baselines, in figures smaller than its text: the pages of a column of
+    // contents, which may stand so beside the next column's entries, are in the entries' size.
+    const auto ladder = [&] {
+        const std::optional<double> step = step_of_lines(stretch, lines_beside);
+        if (!step || *step <= 0 || std::abs(spacing / *step - 1) > kMaxShareOffLines ||
+            *line_number(stretch[run[1]].text) != *line_number(stretch[run[0]].text) + 1) {
+            return false;
+        }
+        std::vector<double> sizes;
+        for (const Stretch& line : lines_beside) {
+            for (std::size_t index = line.begin; index < line.end; ++index) {
+                if (!line_number(stretch[index].text)) sizes.push_back(stretch[index].size);
+            }
+        }
+        const double text_size = median(std::move(sizes));
+        return std::ranges::all_of(run, [&](std::size_t index) {
+            return stretch[index].size < (1 - kSizeToleranceInParagraph) * text_size;
+        });
+    };
+    if (!in_equal_steps(stretch, run) && !ladder()) return {};
     const auto between_lines =
         static_cast<std::size_t>(std::ranges::count_if(run, [&](std::size_t index) {
             const Stretch& line = lines[line_of[index]];
@@ -298,13 +331,9 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
     // Where the grid drifts against the lines, spaced as no whole number of their steps, some of
     // its numbers fall on a line, beyond the gutter, and count with it, as long as enough stand
     // between: the figures of a table's column keep to its rows.
-    const std::size_t first_line = line_of[run.front()];
-    const double spacing = (baseline_of(stretch[run.back()]) - baseline_of(stretch[run.front()])) /
-                           static_cast<double>(run.size() - 1);
     const bool drifts =
         kMinShareBetweenLines.of * between_lines >= kMinShareBetweenLines.in * run.size() &&
-        !keeps_to_lines(stretch, lines.subspan(first_line, line_of[run.back()] + 1 - first_line),
-                        spacing);
+        !keeps_to_lines(stretch, lines_beside, spacing);
     if (2 * between_lines <= run.size() && !drifts) return {};
     numbers = std::vector<std::size_t>(run.begin(), run.end());
     const double edge = edge_towards_text(stretch, numbers, left);
@@ -317,7 +346,14 @@ std::vector<std::size_t> numbers_on_own_grid(Segments stretch, std::span<const S
          ++line) {
         for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
             if (at < numbers.size() && index == numbers[at]) {
-                if (text_between) {
+                // A number that falls on a line stands beside its text, which follows it in the
+                // left margin.
+                const bool on_text = std::ranges::any_of(
+                    stretch.subspan(lines[line].begin, lines[line].end - lines[line].begin),
+                    [&](const TextSegment& text) {
+                        return &text != &stretch[index] && has_letter(text.text);
+                    });
+                if (text_between || (at > 0 && on_text)) {
                     if (beside_text > 0 && last_beside_text + 1 != at) return {};
                     ++beside_text;
                     last_beside_text = at;
@@ -1505,7 +1541,12 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
         // The numbers lined up as one column, as they are where they number the lines.
         const std::array<std::vector<std::size_t>, 2> ways = lined_up_ways(stretch, beside);
         moved = column(ways[0]);
-        if (moved.empty()) moved = numbers_on_own_grid(stretch, lines, line_of, left);
+        // A grid that drifts against the lines falls on some of them, whose numbers may make a
+        // column of their own, as where the space between two paragraphs moves the lines after
+        // it onto a ladder's numbers: the grid takes them all.
+        std::vector<std::size_t> grid = numbers_on_own_grid(stretch, lines, line_of, left);
+        if (moved.empty() || (grid.size() > moved.size() && std::ranges::includes(grid, moved)))
+            moved = std::move(grid);
         // The way that keeps more may take in numbers that are not the column's: those of a
         // listing set flush left beside its code, nearer to it than the prose's numbers set
         // flush right, or a page's number at the head that starts where the one-figure numbers

@@ -5645,6 +5645,49 @@ TEST(PdfParagraphs, AFigureInTheRightMarginBesideNumberedLinesIsReadAsANote) {
         "hodiernum.\n\n3\n6\n9");
 }
 
+TEST(PdfParagraphs, ALadderOfNumbersSetOffTheLinesOfAParagraphIsReadAfterIt) {
+    // Paragraphs in a box numbered line by line by a ladder drawn beside them: 6-point figures
+    // flush right at 90, one to each line and spaced as the lines are, but set half a line below
+    // them, so that each stands on a baseline of its own. Where half a line's space parts two
+    // paragraphs, the ladder goes on as it was, and its numbers fall on the second's lines.
+    const std::vector<std::string> lines = {
+        "Aenean condimentum, leo vitae convallis porta, in",
+        "iaculis nulla ligula vitae quam. Fusce at vehicula",
+        "Maecenas scelerisque non est non luctus. Aliquam",
+        "erat volutpat, donec fermentum mauris sit amet",
+        "nulla semper lacinia anno domini.",
+        "Praefertur, quod in carta nostra continetur et in",
+        "libro vitae scriptum est, sicut in priore parte",
+        "legitur apud fratres qui in claustro morantur",
+        "usque ad diem hodiernum.",
+    };
+    const auto page = [&](double parted) {
+        std::string content;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const double y = 180 - kLineStep * static_cast<double>(line);
+            const std::string& text = lines[line];
+            const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+            const double spacing =
+                line == 4 || line == 8 ? 0 : (260 - helvetica_width(text)) / spaces;
+            content += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n", spacing,
+                                   line > 4 ? y - parted : y, text);
+            const std::string figures = std::to_string(13 + line);
+            content += show(90 - helvetica_width(figures, 6), y - kLineStep / 2, figures, 6);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
+    };
+    const std::string first =
+        "Aenean condimentum, leo vitae convallis porta, in iaculis nulla ligula vitae quam. "
+        "Fusce at vehicula Maecenas scelerisque non est non luctus. Aliquam erat volutpat, "
+        "donec fermentum mauris sit amet nulla semper lacinia anno domini.";
+    const std::string second =
+        "Praefertur, quod in carta nostra continetur et in libro vitae scriptum est, sicut in "
+        "priore parte legitur apud fratres qui in claustro morantur usque ad diem hodiernum.";
+    const std::string numbers = "\n\n13\n14\n15\n16\n17\n18\n19\n20\n21";
+    EXPECT_EQ(page(0), first + "\n" + second + numbers);
+    EXPECT_EQ(page(kLineStep / 2), first + "\n" + second + numbers);
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
