@@ -140,6 +140,8 @@ struct PrintedLine {
     /// before the text of the line may be set in another size.
     double body_size = 0;
     double body_width = 0;
+    /// How much of its width rules drawn between its words fill.
+    double ruled = 0;
     double baseline = 0;
     /// The baseline of its widest segment, on which its text stands.
     double body_baseline = 0;
@@ -987,6 +989,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (cells_apart || !joins_cjk(line.text, words)) line.text += ' ';
             line.text += words;
             include_box(line.box, segment.box);
+            line.ruled += segment.ruled;
             line.ink_top = std::min(line.ink_top, segment.box.y0 - segment.reach_above);
             line.ink_foot = std::max(line.ink_foot, segment.box.y1 + segment.reach_below);
             line.last_size = segment.end_size > 0 ? segment.end_size : segment.size;
@@ -1033,6 +1036,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .lead_end = segment.lead_end,
                  .body_size = segment.body_size,
                  .body_width = segment.box.x1 - segment.box.x0,
+                 .ruled = segment.ruled,
                  .baseline = baseline_of(segment),
                  .body_baseline = baseline_of(segment),
                  .text_baseline = text_baseline_of(segment),
@@ -2609,7 +2613,11 @@ private:
             }
             // A line that the next follows with no number between.
             unnumbered = unnumbered || (other + 1 < block.end && !number_beside(other + 1));
-            if (is_full(other) && (other != index || fills_its_column)) {
+            // A line that a rule drawn between its words stretches to the width of its box
+            // shows no measure: its words fall short of it.
+            const PrintedLine& at = lines_[other];
+            const bool stretched_by_rule = 2 * at.ruled > at.box.x1 - at.box.x0;
+            if (is_full(other) && (other != index || fills_its_column) && !stretched_by_rule) {
                 ++full;
             } else if (other != index && other + 1 < block.end &&
                        (opens_note(lines_[other + 1].text) || ends_before_indent(other, block))) {

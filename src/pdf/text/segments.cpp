@@ -547,6 +547,7 @@ public:
             cjk_space = joins_cjk(text(), glyph.text);
             segments_.back().text += ' ';
         }
+        if (bridged) segments_.back().ruled += gap;
         TextSegment& segment = segments_.back();
         // The one character that the glyph holds, 0 where it holds several or none.
         const char32_t first = first_character(glyph.text);

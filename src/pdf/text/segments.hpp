@@ -43,6 +43,9 @@ struct TextSegment {
     /// Whether a note of the margin on its baseline was read apart from it, as the name of a key
     /// that a manual sets beside each line of the key's forms.
     bool named = false;
+    /// How much of its width the gaps that rules drawn on its baseline fill take, as a rule that
+    /// stretches a line between two words to the width of its box.
+    double ruled = 0;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;

@@ -8317,5 +8317,58 @@ TEST(PdfParagraphs, AChineseLineFullUpToALongCommandRunsOnIntoTheNext) {
             "定义中，\\atop 命令同样可以用。");
 }
 
+TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
+    // An example under a paragraph: its source set in, in a typewriter face around its Chinese
+    // words, over the label of its result and the result, whose lines leaders and a rule drawn
+    // between two words stretch to the width that the source gives their box. The rule's line
+    // is no fuller than its words: the source's last line keeps its break before the label.
+    const auto chinese = [](double x, double y, std::u32string_view text) {
+        std::string codes;
+        for (const char32_t c : text)
+            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        return fmt::format("BT /S 10 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+    };
+    // Typewriter and Chinese pieces one after another from `x` on a baseline, each character
+    // of the typewriter face 6 wide and of the Chinese one 10.
+    const auto source = [&](double x, double y,
+                            const std::vector<std::pair<std::string, std::u32string>>& pieces) {
+        std::string drawn;
+        for (const auto& [typed, words] : pieces) {
+            drawn += courier(x, y, typed);
+            // A backslash is written twice in the page's strings.
+            x += 6 * static_cast<double>(typed.size() - std::ranges::count(typed, '\\') / 2);
+            if (words.empty()) continue;
+            drawn += chinese(x, y, words);
+            x += 10 * static_cast<double>(words.size());
+        }
+        return drawn;
+    };
+    std::string page =
+        chinese(120, 360, U"这些命令分别采用一行位于基线上的点和水平线填充封闭的水平空") +
+        chinese(100, 346, U"间。通常，在两条命令与任何其之前或之后的文字之间留一个空格") +
+        chinese(100, 332, U"是一个好的主意（参见下面的例子）。") + chinese(100, 318, U"例子：");
+    page +=
+        source(110, 304, {{"\\\\hbox to 3in{", U"开始"}, {" {\\\\dotfill} ", U"结束"}, {"}", U""}});
+    page += source(110, 290,
+                   {{"\\\\hbox to 3in{", U"瑞典语"}, {" {\\\\hrulefill} ", U"芬兰语"}, {"}", U""}});
+    page += chinese(100, 276, U"结果：");
+    page +=
+        chinese(110, 262, U"开始") +
+        show(131, 262, ". . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .") +
+        chinese(334, 262, U"结束");
+    page += chinese(110, 248, U"瑞典语") + "141 248 180 0.4 re f\n" + chinese(324, 248, U"芬兰语");
+    page += courier(100, 212, "\\\\leftarrowfill");
+    const std::string text = summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {page},
+                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
+                         std::string(kChinese),
+                .page_entries = "/MediaBox [0 0 460 400]"}
+            .bytes(),
+        kDocumentLimits));
+    EXPECT_NE(text.find("{\\hrulefill} 芬兰语}\n结果："), std::string::npos) << text;
+    EXPECT_NE(text.find("\n瑞典语 芬兰语"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace talvine::test
