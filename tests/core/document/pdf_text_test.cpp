@@ -84,6 +84,9 @@ TEST(PdfText, GapsAndShiftsDecideSpacesLinesAndScripts) {
         {"0.4 w 27 90 m 58 90 l S " + show(60, 100, "y"), "x\ny"},
         {"0.4 w 18 100.2 m 66 100.2 l S " + show(60, 100, "y"), "x\ny"},
         {"0.4 w 27 100.2 m 40 100.2 l S " + show(60, 100, "y"), "x\ny"},
+        // Nor does one that reaches back into the letters, or stands far from those before it.
+        {"0.4 w 22 100.2 m 58 100.2 l S " + show(60, 100, "y"), "x\ny"},
+        {"0.4 w 33 100.2 m 58 100.2 l S " + show(60, 100, "y"), "x\ny"},
     };
     for (const auto& [more, expected] : cases)
         EXPECT_EQ(read({{x + more}}), expected) << more;
