@@ -1759,6 +1759,22 @@ public:
         return (text_step > 0 && text_step <= usual) || blank <= skip;
     }
 
+    /// Whether the line at `index` keeps to the next the step that brought it under the line
+    /// before, which is in step, both of running text: a line that ends in a word of another
+    /// face, as a name in typewriter type, is measured by the lines that end in that face, which
+    /// may be few or none of running text.
+    [[nodiscard]] bool keeps_step(std::size_t index) const {
+        if (index == 0) return false;
+        const PrintedLine& above = lines_[index - 1];
+        const PrintedLine& line = lines_[index];
+        if (!above.running || !line.running || !lines_[index + 1].running ||
+            !same_size(above, line) || !in_step(index - 1)) {
+            return false;
+        }
+        const double before = (line.baseline - above.baseline) / line.size;
+        return std::abs(step_after(index) - before) <= kEvenSteps;
+    }
+
     /// Measures the lines of paragraphs too short to show a measure of their own against the
     /// `columns` that the document's running text sets: a paragraph of two or three lines
     /// between two listings, two displays or a listing and a table has no lines enough that end
@@ -3115,9 +3131,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return apart_if(p.starts_item_at(next) || hanging_item);
          }},
         // Space between paragraphs, or between a heading and its text, or a cell beside this
-        // one on its baseline.
+        // one on its baseline; a line that keeps the step that brought it under the line before
+        // is in step, whatever face it ends in.
         {"out of step",
-         [](const Paragraphs& p, const Break& b) { return apart_if(!p.in_step(b.index)); }},
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(!p.in_step(b.index) && !p.keeps_step(b.index));
+         }},
         // A line of an address or a label; a line may also stop short before a word too long
         // to fit after it, as a web address. The title of an entry of contents set in a narrow
         // column goes on under its hanging indent into the line that leads to its page.

@@ -433,6 +433,9 @@ inline constexpr double kNextColumnWidth = 1.2;
 /// more, while the steps of one paragraph differ only by the rounding of their positions and the
 /// scripts on them.
 inline constexpr double kParagraphSpace = 0.2;
+/// How far apart, in font sizes, two steps between the baselines of one paragraph may be: they
+/// differ only by the rounding of the positions.
+inline constexpr double kEvenSteps = 0.02;
 /// The widest blank between the ink of two lines that TeX has set apart by its gap for lines
 /// whose ink would come closer than the usual step lets them: a point, a tenth of 10-point type,
 /// with room for rounding and for the em boxes that the ink is measured by.

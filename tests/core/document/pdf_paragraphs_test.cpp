@@ -415,6 +415,65 @@ TEST(PdfParagraphs, ProseSetWithWideLineSpacingRunsOnWhileWiderSpaceStillPartsPa
               fmt::format("{}", fmt::join(topics, "\n")));
 }
 
+/// A piece of a line: its text, and whether it is set in the typewriter face /C at 8 points
+/// rather than in /F at 10.
+struct Piece {
+    std::string_view text;
+    bool typewriter = false;
+};
+
+/// A line of `pieces` from x 60, its spaces stretched to reach x 360 unless it is `last`.
+std::string mixed_line(std::initializer_list<Piece> pieces, double y, bool last = false) {
+    constexpr double kMeasure = 300;
+    constexpr double kCourierAdvance = 0.6 * 8;
+    double width = 0;
+    std::ptrdiff_t spaces = 0;
+    std::string shown;
+    for (const auto& [text, typewriter] : pieces) {
+        width +=
+            typewriter ? kCourierAdvance * static_cast<double>(text.size()) : helvetica_width(text);
+        spaces += std::ranges::count(text, ' ');
+        shown += fmt::format("{} ({}) Tj ", typewriter ? "/C 8 Tf" : "/F 10 Tf", text);
+    }
+    const double stretch = last ? 0 : (kMeasure - width) / static_cast<double>(spaces);
+    return fmt::format("BT {} Tw 60 {} Td {}ET\n", stretch, y, shown);
+}
+
+TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
+    // Options whose values end their line in a smaller typewriter face, each with a version
+    // mark in the margin set a little under it, and a description a line's step of 13 under
+    // it: most steps after a line that ends in the typewriter face are those to the marks.
+    std::string content;
+    double y = 270;
+    for (int option = 0; option < 3; ++option) {
+        content += mixed_line(
+            {{"The option "}, {"spelling", true}, {" takes the values "}, {"modern or old", true}},
+            y, /*last=*/true);
+        content += show(20, y - 5, "v1.46", 8);
+        content +=
+            mixed_line({{"These values refer to the conventions of spelling that the"}}, y - 13);
+        content += mixed_line({{"language has had over the centuries of its use."}}, y - 26,
+                              /*last=*/true);
+        y -= 52;
+    }
+    // A paragraph at that step, one of whose lines ends in a value in the typewriter face; with
+    // space before its last line, that line is none of it.
+    const std::string first =
+        "These variants refer to different spelling conventions. The classic one does not use "
+        "the letters U and v, nor does the medieval";
+    const std::string last = "variant of the church, which the table shows for each month.";
+    for (const double space : {0.0, 6.0}) {
+        std::string page = content;
+        page += mixed_line({{"These variants refer to different spelling conventions. The"}}, y);
+        page += mixed_line(
+            {{"classic one does not use the letters U and v, nor does the "}, {"medieval", true}},
+            y - 13);
+        page += mixed_line({{last}}, y - 26 - space, /*last=*/true);
+        const std::string text = read_courier_pages({page}, "/MediaBox [0 0 400 300]");
+        EXPECT_TRUE(text.ends_with(first + (space == 0 ? " " : "\n") + last)) << text;
+    }
+}
+
 TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
     // The third line of the paragraph up to an operator, a limit under it, and the line's text
     // after the operator. A limit that starts under the operator's second letter is no script
