@@ -2963,14 +2963,25 @@ private:
 
     /// Whether the line of `b` leaves no room for the next line's first word before the edge at
     /// which the leaders of its block end, as the lines of an entry of a change history or an
-    /// index set in a narrow column and ragged do, whose last line leads to its page.
+    /// index set in a narrow column and ragged do, whose last line leads to its page; or, where
+    /// the page stands out past the text, before the edge that the longest of the other lines
+    /// of the block that start where it starts reaches.
     [[nodiscard]] bool full_before_leaders(const Break& b) const {
         const Stretch block = block_around(b.index);
+        const double tolerance = kStartTolerance * b.line.size;
         double edge = 0;
+        double text_edge = 0;
         for (std::size_t other = block.begin; other < block.end; ++other) {
-            if (leaders_[other]) edge = std::max(edge, lines_[other].box.x1);
+            const PrintedLine& line = lines_[other];
+            if (leaders_[other]) {
+                edge = std::max(edge, line.box.x1);
+            } else if (other != b.index && std::abs(line.box.x0 - b.line.box.x0) <= tolerance) {
+                text_edge = std::max(text_edge, line.box.x1);
+            }
         }
-        return edge > b.line.box.x1 && is_full(b.index, &b.next, edge);
+        return edge > b.line.box.x1 &&
+               (is_full(b.index, &b.next, edge) || (text_edge > b.line.box.x1 && text_edge < edge &&
+                                                    is_full(b.index, &b.next, text_edge)));
     }
 
     /// Whether the line at `index` ends where lines of running text end together: those of its

@@ -6588,6 +6588,23 @@ TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn)
     EXPECT_EQ(read(entry_lines("hanging insertion,")),
               "General: New management of hanging insertion,\npreventing undesirable . . . . . . "
               ". . 56\nFix babel problems . . . . . . . . . . 1");
+    // An entry whose page stands out past its ragged lines, its leader running on beyond the
+    // edge that its longest line reaches: the two long words leave no room before that edge.
+    const std::vector<std::string> entry = {
+        "General: Added a command to", "test whether there is an aux file",
+        "from a previous run and to",  "prevent typesetting of the files for",
+        "emendations, explanatory",    "notes, textual notes if there is",
+        "not. Added a command to",
+    };
+    std::string leader = "restore the main page style";
+    while (25 + helvetica_width(leader + " .", 9) < 185)
+        leader += " .";
+    leader += " 1";
+    std::string page;
+    for (std::size_t line = 0; line < entry.size(); ++line)
+        page += show(line == 0 ? 20 : 25, 180 - 11 * static_cast<double>(line), entry[line], 9);
+    page += show(25, 180 - 11 * static_cast<double>(entry.size()), leader, 9);
+    EXPECT_EQ(read(page), join(entry, " ") + " " + leader);
 }
 
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
