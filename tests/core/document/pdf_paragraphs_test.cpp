@@ -8366,6 +8366,37 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
               fmt::format("{}", fmt::join(sized, "\n")));
 }
 
+TEST(PdfParagraphs, ChineseProseQuotedInNarrowMarksOfOneWidthRunsOn) {
+    // Chinese at 12 points from x 100 to 388 whose lines quote a word in Helvetica's quotes,
+    // each 0.222 of the size, set off by spaces of two such widths, or three where the line is
+    // justified to the measure: the marks all advance alike and every space beside them is whole
+    // widths of a mark, but a quote is far narrower than a typewriter's cell, and the paragraph
+    // runs on.
+    const std::u32string full = U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下";
+    const double quote = 0.222 * 12;
+    const auto quoted = [&](double y, std::u32string_view before, std::u32string_view after,
+                            double spaced) {
+        double x = 100 + 12 * static_cast<double>(before.size()) + 2 * quote;
+        std::string drawn = show_chinese(100, y, before) + show(x, y, "``", 12);
+        x += 2 * quote;
+        drawn += show_chinese(x, y, U"参数") + show(x + 24, y, "''", 12);
+        return drawn + show_chinese(x + 24 + (2 + spaced) * quote, y, after);
+    };
+    const std::string content = show_chinese(100, 400, full.substr(0, 24)) +
+                                quoted(384, U"我们同样使用", U"这个术语来指代这些命令因为", 3) +
+                                quoted(368, U"我们同样使用", U"这个术语来指代这些命令因为", 3) +
+                                show_chinese(100, 352, full.substr(0, 12));
+    const std::string quoted_line = "我们同样使用 ‘‘参数’’ 这个术语来指代";
+    EXPECT_EQ(summary(document::import_text("test.pdf",
+                                            TestPdf{.pages = {content},
+                                                    .fonts = std::string(kChinese),
+                                                    .page_entries = "/MediaBox [0 0 420 420]"}
+                                                .bytes(),
+                                            kDocumentLimits)),
+              to_utf8(full.substr(0, 24)) + quoted_line + "这些命令因为" + quoted_line +
+                  "这些命令因为" + to_utf8(full.substr(0, 12)));
+}
+
 TEST(PdfParagraphs, AChineseLineFullUpToALongCommandRunsOnIntoTheNext) {
     // Chinese at 12 points from x 100 to 388, 24 characters a line: in the fifth line a command
     // in Courier, 6 units a character, fills the measure with its signs and figures up to the
