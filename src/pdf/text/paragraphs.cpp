@@ -180,6 +180,9 @@ struct PrintedLine {
     /// Whether it opens with a number in smaller type than its text, as a line of a listing, or
     /// is the number of a line of a listing left blank.
     bool numbered = false;
+    /// Whether it opens with a number in smaller figures set apart from its text, as a line of
+    /// verse numbered in the margin before it.
+    bool number_apart = false;
     /// Whether a note of the margin on its baseline was read apart from it.
     bool named = false;
     /// Whether its segments are set in a face whose letters take their own widths.
@@ -1011,6 +1014,14 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             line.cells = line.cells || !(label || leader || spread);
             line.stretched = line.stretched || stretched;
             if (line.parts == 1) {
+                // Verse numbered every few lines may have its numbers in smaller figures in the
+                // margin before it, set apart from the text.
+                const std::string_view figures = trim(previous->text);
+                line.number_apart =
+                    !figures.empty() && figures.size() <= kMaxLineNumberFigures &&
+                    std::ranges::all_of(figures, [](char c) { return is_ascii_digit(c); }) &&
+                    previous->size < (1 - kSizeToleranceInParagraph) * segment.size &&
+                    segment.box.x0 - previous->box.x1 > kWordGap * segment.size;
                 line.second_start = segment.box.x0;
                 line.second_word_starts = segment.word_starts;
                 line.rest_proportional = true;
@@ -2622,6 +2633,16 @@ private:
         std::size_t telling = 0;
         bool numbered = false;
         bool unnumbered = false;
+        // The same of numbers in the margin before the lines, and how many lines end within a
+        // space of the block's longest, as all but the last of a justified paragraph do.
+        bool numbered_before = false;
+        bool unnumbered_before = false;
+        double longest = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            if (!number_beside(other)) longest = std::max(longest, lines_[other].box.x1);
+        }
+        std::size_t at_edge = 0;
+        std::size_t ending = 0;
         for (std::size_t other = block.begin; other < block.end; ++other) {
             if (number_beside(other)) {
                 numbered = true;
@@ -2629,6 +2650,13 @@ private:
             }
             // A line that the next follows with no number between.
             unnumbered = unnumbered || (other + 1 < block.end && !number_beside(other + 1));
+            numbered_before = numbered_before || lines_[other].number_apart;
+            unnumbered_before =
+                unnumbered_before || (other + 1 < block.end && !lines_[other + 1].number_apart);
+            if (other + 1 < block.end) {
+                ++ending;
+                at_edge += longest - lines_[other].box.x1 <= kWordSpace * lines_[other].size;
+            }
             // A line that a rule drawn between its words stretches to the width of its box
             // shows no measure: its words fall short of it.
             const PrintedLine& at = lines_[other];
@@ -2644,6 +2672,8 @@ private:
         // Lines numbered every few lines, their numbers left beside them where the numbers of
         // prose are read after it, are verse however near the longest of them end.
         if (numbered && unnumbered) return false;
+        // Numbered prose fills its measure from line to line, where verse ends its lines apart.
+        if (numbered_before && unnumbered_before && 2 * at_edge < ending) return false;
         return 2 * full >= telling;
     }
 

@@ -5558,6 +5558,23 @@ TEST(PdfParagraphs, NumberedProseRunsOnUnderAPageNumberStartingWithItsNumbers) {
               "174\nExamples\n" + join(lines, " ") + "\n\n1\n2\n3\n4\n5");
 }
 
+/// Verse whose lines are so near one length that most leave no room for the next line's first
+/// word, as ragged prose does.
+const std::vector<std::string> kEvenVerse = {
+    "And all was as it had been long before.",
+    "He told them of the hill, the stream, the wall,",
+    "Of shadows on the grass, of bells that rang,",
+    "And how the evening seemed to still them all,",
+    "And how the birds fell silent as they sang.",
+    "They listened till the candle burned away,",
+    "Then one by one they climbed the narrow stair,",
+    "And slept until the coming of the day,",
+    "When he would rise again and wander there.",
+    "So passed the years upon that quiet land,",
+    "And still the shepherd walks the hill at morn,",
+    "His staff of oak held lightly in his hand.",
+};
+
 TEST(PdfParagraphs, VerseNumberedInTheRightMarginKeepsItsLines) {
     // Verse whose every fifth line is numbered in small figures flush right far out in the
     // margin: each number is read after its line, and the lines on either side of it are judged
@@ -5597,21 +5614,37 @@ TEST(PdfParagraphs, VerseNumberedInTheRightMarginKeepsItsLines) {
                                              "And thought of all the years he used to know,"};
     EXPECT_EQ(page(ragged, false), join(ragged, "\n"));
     EXPECT_EQ(page(ragged, true), with_numbers(ragged));
-    // Lines so near one length that most leave no room for the next line's first word, as
-    // ragged prose does: the numbers left beside them tell verse.
-    const std::vector<std::string> even = {"And all was as it had been long before.",
-                                           "He told them of the hill, the stream, the wall,",
-                                           "Of shadows on the grass, of bells that rang,",
-                                           "And how the evening seemed to still them all,",
-                                           "And how the birds fell silent as they sang.",
-                                           "They listened till the candle burned away,",
-                                           "Then one by one they climbed the narrow stair,",
-                                           "And slept until the coming of the day,",
-                                           "When he would rise again and wander there.",
-                                           "So passed the years upon that quiet land,",
-                                           "And still the shepherd walks the hill at morn,",
-                                           "His staff of oak held lightly in his hand."};
-    EXPECT_EQ(page(even, true), with_numbers(even));
+    // Lines of nearly one length: the numbers left beside them tell verse.
+    EXPECT_EQ(page(kEvenVerse, true), with_numbers(kEvenVerse));
+}
+
+TEST(PdfParagraphs, VerseNumberedInTheLeftMarginKeepsItsLines) {
+    // Every second line numbered in small figures in the margin before the text, set apart from
+    // it: each number is read at the start of its line, and the lines stay verse.
+    std::string content;
+    std::string text;
+    for (std::size_t line = 0; line < kEvenVerse.size(); ++line) {
+        const double y = 280 - kLineStep * static_cast<double>(line);
+        content += show(100, y, kEvenVerse[line]);
+        const std::string figures = std::to_string(line + 1);
+        const bool numbered = (line + 1) % 2 == 0;
+        if (numbered) content += show(88 - helvetica_width(figures, 7), y, figures, 7);
+        text += (line > 0 ? "\n" : "") + (numbered ? figures + " " : "") + kEvenVerse[line];
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 440 300]"), text);
+    // Justified prose numbered so, the number beside a paragraph's last line: its lines fill
+    // the measure and run on into the numbered one.
+    const std::vector<std::string> prose = wrapped(
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to, "
+        "and an edition numbers every fifth of them in the margin.",
+        240, 10);
+    ASSERT_EQ(prose.size(), 5U);
+    std::string numbered = justified(join(prose, " "), 100, 280, 240) +
+                           show(88 - helvetica_width("5", 7), 280 - 4 * kLineStep, "5", 7) +
+                           justified(kJoined, 100, 280 - 5 * kLineStep, 240);
+    EXPECT_EQ(read_courier_pages({numbered}, "/MediaBox [0 0 440 300]"),
+              join(std::span(prose).first(4), " ") + " 5 " + prose[4] + "\n" + kJoined);
 }
 
 TEST(PdfParagraphs, ALoneNumberBesideALineWithinAParagraphIsReadApart) {
