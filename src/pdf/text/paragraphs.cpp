@@ -1632,7 +1632,14 @@ public:
         if (overrunning > 1) edge = std::max(edge, overrun);
         if (alone && measures < 2) {
             const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
-                return std::abs(line.box.x0 - measure.left) <= kMaxIndent * line.size &&
+                // A name set out in the margin before the line, whose text starts in the column
+                // as a paragraph's first line does.
+                const double text_start = line.word_starts[0] - measure.left;
+                const bool named_out = line.box.x0 < measure.left - kMaxIndent * line.size &&
+                                       text_start >= -kStartTolerance * line.size &&
+                                       text_start <= kMaxIndent * line.size;
+                return (std::abs(line.box.x0 - measure.left) <= kMaxIndent * line.size ||
+                        named_out) &&
                        std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size &&
                        line.box.x1 <= measure.right + kFitTolerance * line.size &&
                        is_full(index, &next, measure.right);

@@ -4510,6 +4510,39 @@ TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutRunsOnPastALineOverTheEd
     EXPECT_NE(text.find("the plain command to be used after"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutBeforeItsIndentRunsOnOverTheTurn) {
+    // The last line of a page, the first of a paragraph, indented, opens with a command's name
+    // set out in the margin, reaching nearly to the column, under a paragraph with the names of
+    // commands in the margin beside it: read on its own, it starts left of every column, and
+    // its text where the column's first lines do. Its word broken at a hyphen goes on at the
+    // head of the next page.
+    const std::string lone = "If you quote verse, or an emenda-";
+    ASSERT_LT(helvetica_width(lone), 185);
+    const std::string paragraph =
+        "Some editions include a marginal mark in the text that shows where a note on that "
+        "line can be found, and the package sets such marks for you with the commands that "
+        "are named in the margin here, one for each kind of note that it keeps, and each of "
+        "them sets a label in the notes and a note in the margin that refers to the label.";
+    // Names flush right before the column, a gutter apart from it.
+    const auto name = [](double y, std::string_view command) {
+        return show(70 - helvetica_width(std::string(command).substr(1), 8), y, command, 8);
+    };
+    const std::string first = name(276, "\\\\margtextnote") + name(264, "\\\\margexplanatory") +
+                              name(252, "\\\\margemendation") + justified(paragraph, 80, 276, 200) +
+                              show(10, 180, "\\\\quotedversenote") +
+                              fmt::format("BT /F 10 Tf {} Tw 95 180 Td ({}) Tj ET\n",
+                                          (185 - helvetica_width(lone)) / 6, lone) +
+                              show(180, 20, "33");
+    const std::string second = justified(
+        "tion, you may want to use the verse environment of the class for the "
+        "quotation, rather than the markup of the package for its poems. You can "
+        "also use an environment of the package that sets the lines that run over "
+        "deeper in, and the space between stanzas wider than the text does.",
+        80, 276, 200);
+    const std::string text = read_courier_pages({first, second}, "/MediaBox [0 0 400 300]");
+    EXPECT_NE(text.find("or an emendation, you may want"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, AParagraphRunsOnPastALineThatALongWordRunsOverWhileRaggedLinesKeepTheirBreaks) {
     // A paragraph of three lines at x 60 whose first line ends in a long name that starts before
     // the measure, x 300, and runs 56 units past it. Justified, that line's spaces are shrunk and
