@@ -4233,6 +4233,41 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             if (!ends_paragraph || end == lines.size()) return std::nullopt;
             return Place{top.page, top.stretch, end};
         };
+        // A table at the head of the next page is ruled across its rows: a row of cells lies
+        // between two rules of one width that reach from where it starts to where it ends, or
+        // over the first of two, as the row of column heads over the rule under it does. The
+        // table, as wide as those rules, reaches down to the last of them; its lines, each cell
+        // on a line of its own too, lie within it.
+        const auto ruled_table = [&](const PrintedLine& row,
+                                     std::size_t page) -> std::optional<Rule> {
+            const double tolerance = kStartTolerance * line.size;
+            const std::vector<Rule>& rules = pages[page].rules_;
+            for (const Rule& under : rules) {
+                if (under.x0 > row.box.x0 + tolerance || under.x1 < row.box.x1 - tolerance ||
+                    under.y <= row.baseline) {
+                    continue;
+                }
+                const bool close = under.y - row.baseline <= kMaxRunningLineStep * line.size;
+                bool ruled = false;
+                Rule table = under;
+                for (const Rule& other : rules) {
+                    if (std::abs(other.x0 - under.x0) > tolerance ||
+                        std::abs(other.x1 - under.x1) > tolerance) {
+                        continue;
+                    }
+                    ruled = ruled || other.y < row.ink_top || (close && other.y > under.y);
+                    table.y = std::max(table.y, other.y);
+                }
+                if (ruled) return table;
+            }
+            return std::nullopt;
+        };
+        std::optional<Rule> table;
+        const auto within = [&](const PrintedLine& other) {
+            const double tolerance = kStartTolerance * line.size;
+            return table && other.box.x0 >= table->x0 - tolerance &&
+                   other.box.x1 <= table->x1 + tolerance && other.baseline < table->y;
+        };
         // Every line looked at counts, those that wait anyway too, so that a page of many does
         // not have each break look at all of them.
         std::size_t looked_at = 0;
@@ -4294,6 +4329,15 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                         at = *past;
                         continue;
                     }
+                }
+                // The rows of a table count as one line, however many cells they hold.
+                if (at.page == of_page + 1 && !within(other) && other.cells) {
+                    table = ruled_table(other, at.page);
+                    if (table) ++looked_at;
+                }
+                if (at.page == of_page + 1 && within(other)) {
+                    ++at.index;
+                    continue;
                 }
                 if (as_text || larger || formula || !other.proportional || other.numbered)
                     return std::nullopt;

@@ -830,6 +830,49 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
         EXPECT_EQ(read_courier_pages({first_page, second}), expected) << name;
 }
 
+// A table heads the next page, ruled under its column heads and under its last row, with its
+// caption under it: the sentence cut at the turn goes on past them, and they are written after
+// it. The same rows without their rules may be the page's own, as the terms of a description
+// that opens it, and the break is kept.
+TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
+    const std::string paragraph =
+        "The widths and the heights of the boxes that are joined are set out in the table, and "
+        "they are measured in points, up from the baseline to the top of the ink and down to its";
+    const std::string rest =
+        "foot, from the baseline of the line that holds them, and so a box that stands on it has "
+        "no depth under it at all.";
+    const std::string caption = "Table 1: The sizes of the boxes that are joined.";
+    const std::string first_page = show(20, 190, "Joining Boxes", 8) +
+                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+                                   show(150, 10, "5", 8);
+    const auto row = [](double y, const std::vector<std::string>& cells, bool typewriter) {
+        std::string drawn;
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            const double x = 20 + 50 * static_cast<double>(cell);
+            drawn += typewriter ? courier(x, y, cells[cell]) : show(x, y, cells[cell]);
+        }
+        return drawn;
+    };
+    const auto second_page = [&](bool ruled) {
+        const std::string rules = ruled ? "0 g 20 166 260 0.4 re f\n20 131 260 0.4 re f\n" : "";
+        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
+               row(170, {"Boxes", "Widths", "Heights"}, false) +
+               row(156, {"inner", "12.50", "30.00"}, true) +
+               row(146, {"outer", "18.25", "24.00"}, true) +
+               row(136, {"joint", "30.75", "30.00"}, true) + rules + show(20, 118, caption) +
+               justified(rest, 20, 88, 260);
+    };
+    const std::string furniture = "5\n\nJoining Boxes\n6";
+    const std::string table =
+        "Boxes Widths Heights\ninner 12.50 30.00\nouter 18.25 24.00\njoint 30.75 30.00";
+    EXPECT_EQ(read_courier_pages({first_page, second_page(true)}),
+              "Joining Boxes\n" + paragraph + " " + rest + "\n\n" + furniture + "\n" + table +
+                  "\n" + caption);
+    EXPECT_EQ(read_courier_pages({first_page, second_page(false)}),
+              "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + table + "\n" + caption +
+                  "\n" + rest);
+}
+
 // The last line of a page fills the measure under entries of a line each, and its sentence goes
 // on over the page number and the next page's running head, or straight into the next page
 // where the pages have none: the short lines above it each end a sentence, as speeches or items
