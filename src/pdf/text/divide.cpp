@@ -777,14 +777,21 @@ bool are_boxes_beside(Segments core, const Channel& gap) {
     const double overlap =
         std::min(extents[0].y1, extents[1].y1) - std::max(extents[0].y0, extents[1].y0);
     const double taller = std::max(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
-    // The left box's lines start together at its edge, but for an indent, where names in the
-    // margin are set flush right beside the text.
-    const std::size_t flush =
-        static_cast<std::size_t>(std::ranges::count_if(core, [&](const TextSegment& segment) {
-            return segment.box.x1 <= gap.from &&
-                   segment.box.x0 - extents[0].x0 <= kAlignedStarts * segment.size;
+    // Names in the margin set flush right beside the text end together at the gap and start
+    // apart; a box's lines start together at its edge, but for an indent, or are centred in it,
+    // as the labels of a diagram.
+    const auto left_lines_at = [&](auto&& at_edge) {
+        return static_cast<std::size_t>(std::ranges::count_if(core, [&](const TextSegment& line) {
+            return line.box.x1 <= gap.from && at_edge(line.box) <= kAlignedStarts * line.size;
         }));
-    return std::min(rows[0], rows[1]) >= kMinShortColumnLines && flush >= kMinShortColumnLines &&
+    };
+    const std::size_t ending_together =
+        left_lines_at([&](const Box& box) { return extents[0].x1 - box.x1; });
+    const std::size_t starting_together =
+        left_lines_at([&](const Box& box) { return box.x0 - extents[0].x0; });
+    const bool flush_right =
+        ending_together >= kMinShortColumnLines && starting_together < kMinShortColumnLines;
+    return std::min(rows[0], rows[1]) >= kMinShortColumnLines && !flush_right &&
            std::max(rows[0], rows[1]) <= kMaxBoxLines && 2 * overlap >= taller;
 }
 

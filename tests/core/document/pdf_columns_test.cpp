@@ -1814,6 +1814,24 @@ TEST(PdfColumns, NamesInTheMarginBesideATallerSideAreNoBoxes) {
     EXPECT_LT(text.find("yslant"), text.find("Applies")) << text;
 }
 
+TEST(PdfColumns, LabelsCentredInTwoBoxesOfADiagramAreReadEachWhole) {
+    // The labels of two boxes of a diagram, each a stereotype over a class's name, each line
+    // centred in its box and the two boxes out of step: neither box's lines start together,
+    // but they are no names set flush right in a margin, and each label is read whole.
+    const PlacedLine lines[] = {
+        {340.7, 403.1, 386.6, 5.83, "<<descriptiveEvolution>>"},
+        {155.1, 217.5, 390.7, 5.83, "<<descriptiveEvolution>>"},
+        {329.1, 415.4, 393.6, 5.83, "PointEvents::HydroPointEvent"},
+        {145.7, 227.9, 398.3, 5.83, "LineEvents::HydroLineEvent"},
+    };
+    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    EXPECT_NE(text.find("<<descriptiveEvolution>>\nLineEvents::HydroLineEvent"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<<descriptiveEvolution>>\nPointEvents::HydroPointEvent"),
+              std::string::npos)
+        << text;
+}
+
 TEST(PdfColumns, ListingBesideItsResultWithNoBlankPaperAroundIsNotCutIntoBoxes) {
     // A listing beside what it prints, out of step, of more lines than two boxes hold: the rows
     // of a few of them, with lines of the listing right over and under them, are not cut out as
