@@ -2909,6 +2909,29 @@ TEST(PdfParagraphs, ADateUnderANoteInTheMarginIsReadWithTheNote) {
               "Longreader)\n2011/05/29\n\n" +
                   join(first, " ") + "\n" + join(second, " "))
         << "a date under a note that ends in a name";
+    // The same note whose last line ends in a small word or a comma goes on into the date, and
+    // so does one whose date ends in a mark.
+    struct Ending {
+        std::string_view last;
+        std::string_view date;
+    };
+    for (const auto& [last, date] : {Ending{"by Annabel Longreader on", "2011/05/29"},
+                                     Ending{"by Annabel Longreader,", "2011/05/29"},
+                                     Ending{"by Annabel Longreader", "2011/05/29;"}}) {
+        const std::vector<std::string> note = {"Posted on", "news.example.net", std::string(last),
+                                               std::string(date)};
+        y = 700;
+        page = paragraph_lines(142, 127, 480.5, y, first);
+        page += paragraph_lines(142, 127, 480.5, y, second, [&](std::size_t line, double at) {
+            return line < note.size()
+                       ? fmt::format("BT /F 8 Tf 20 {} Td ({}) Tj ET\n", at, note[line])
+                       : std::string();
+        });
+        EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 612 792]"),
+                  fmt::format("Posted on\nnews.example.net\n{} {}\n\n", last, date) +
+                      join(first, " ") + "\n" + join(second, " "))
+            << last;
+    }
 }
 
 TEST(PdfParagraphs, WhatStandsInTheMarginBesideItemsWhoseMarksHangOutIsReadApartFromThem) {
