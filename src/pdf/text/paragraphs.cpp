@@ -3449,7 +3449,12 @@ void run_on(JoinedText& joined, std::string_view line,
     // "{b}", meet again as written: the hyphen is the printer's.
     const bool cut_command = last == '-' && first == '{' && !cut.empty() && !cut.ends_with('-') &&
                              (cut.starts_with('\\') || cut.starts_with('{') || cut.ends_with('}'));
-    if (cut_command) {
+    // A name is cut after an underscore where no space let the line break, as "\l__hyp_-"
+    // before "dest_tl", and marked with a hyphen that is not part of it: no word of prose ends
+    // in an underscore.
+    const bool cut_name = last == '-' && cut.size() > 1 && cut.ends_with('_') &&
+                          (is_alphanumeric(first) || first == '_' || first == '@');
+    if (cut_command || cut_name) {
         text.resize(before_last);
     } else if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);

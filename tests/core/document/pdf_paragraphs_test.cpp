@@ -3929,6 +3929,13 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the \\\\cs-", "{b} runs"),
          "The lines of a paragraph that is printed across the \\cs{b} runs on into one "
          "another, so that a hand writes them."},
+        // A name cut after one of its underscores, with or without its backslash.
+        {ending("the \\\\l__hyp_-", "dest_tl runs"),
+         "The lines of a paragraph that is printed across the \\l__hyp_dest_tl runs on into "
+         "one another, so that a hand writes them."},
+        {ending("the g_-", "_box_tl runs"),
+         "The lines of a paragraph that is printed across the g__box_tl runs on into one "
+         "another, so that a hand writes them."},
         // An en dash, in the standard encoding.
         {ending("the page \261", "and runs"),
          "The lines of a paragraph that is printed across the page – and runs on into one "
