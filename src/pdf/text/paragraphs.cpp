@@ -1232,6 +1232,16 @@ std::string_view last_word_of(std::string_view text) {
     return text.substr(text.find_last_of(' ') + 1);
 }
 
+/// Whether a text ends in a name cut after one of its underscores where no space let the line
+/// break, as "\l__hyp_-" before "dest_tl" on the next line, marked with a hyphen that is not
+/// part of the name: no word of prose ends in an underscore.
+bool ends_in_name_cut_at_underscore(std::string_view text, std::string_view next) {
+    if (!text.ends_with("_-") || next.empty()) return false;
+    const std::string_view word = text.substr(text.find_last_of(" \n") + 1);
+    const char32_t first = decode_at(next, 0).code_point;
+    return word.size() > 2 && (is_alphanumeric(first) || first == '_' || first == '@');
+}
+
 /// Whether a text ends in a web address broken after a slash, as "https://" or
 /// "www.example.gov/online/" before the rest of it on the next line.
 bool ends_in_broken_address(std::string_view text) {
@@ -3130,6 +3140,15 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs&, const Break& b) {
              return apart_if(b.line.typewriter && b.next.typewriter);
          }},
+        // A name cut after an underscore goes on where the line goes on in its size, under it,
+        // as in a note that lists names set apart and an entry of an index, whose cells and
+        // typewriter face do not end it there.
+        {"name cut at an underscore",
+         [](const Paragraphs& p, const Break& b) {
+             return joined_if(ends_in_name_cut_at_underscore(b.line.text, b.next.text) &&
+                              !b.line.numbered && !b.next.numbered && same_size(b.line, b.next) &&
+                              b.indent >= -kStartTolerance * b.line.size && p.in_step(b.index));
+         }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a
@@ -3449,12 +3468,7 @@ void run_on(JoinedText& joined, std::string_view line,
     // "{b}", meet again as written: the hyphen is the printer's.
     const bool cut_command = last == '-' && first == '{' && !cut.empty() && !cut.ends_with('-') &&
                              (cut.starts_with('\\') || cut.starts_with('{') || cut.ends_with('}'));
-    // A name is cut after an underscore where no space let the line break, as "\l__hyp_-"
-    // before "dest_tl", and marked with a hyphen that is not part of it: no word of prose ends
-    // in an underscore.
-    const bool cut_name = last == '-' && cut.size() > 1 && cut.ends_with('_') &&
-                          (is_alphanumeric(first) || first == '_' || first == '@');
-    if (cut_command || cut_name) {
+    if (cut_command || ends_in_name_cut_at_underscore(text, line)) {
         text.resize(before_last);
     } else if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);

@@ -6710,6 +6710,41 @@ TEST(PdfParagraphs, ALineThatACommandWithItsArgumentsFillsUpToAPrintersHyphenRun
     EXPECT_EQ(decision, "kept no running text");
 }
 
+TEST(PdfParagraphs, ANameCutAfterAnUnderscoreGoesOnIntoTheNextLine) {
+    // Lines of Courier at 10 points, 6 units a character, whose backslashes and parentheses the
+    // content escapes.
+    const auto courier = [](double x, double y, std::string_view text) {
+        std::string escaped;
+        for (const char c : text)
+            escaped +=
+                c == '\\' || c == '(' || c == ')' ? "\\" + std::string(1, c) : std::string(1, c);
+        return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, escaped);
+    };
+    // Under a listing, a note names what it defined, the names set two ems apart, and the
+    // printer cuts the third after an underscore: both lines are parted into cells, and the
+    // second is all in the typewriter face.
+    const std::string listing = courier(40, 700, R"(\bool_new:c {l__hyp_annot_#1_bool})") +
+                                courier(40, 688, R"(\bool_set_true:c {l__hyp_annot_#1_bool})") +
+                                courier(40, 676, "}");
+    double x = 40 + helvetica_width("(End definition for ");
+    std::string note = show(40, 664, "\\(End definition for");
+    for (const std::string_view name :
+         {R"(\l__hyp_annot_GoTo_bool)", R"(\l__hyp_annot_URI_bool)", R"(\l__hyp_annot_GoToR_-)"}) {
+        note += courier(x, 664, name);
+        x += 6 * static_cast<double>(name.size()) + 20;
+    }
+    x = 40;
+    for (const std::string_view name :
+         {"bool", R"(\l__hyp_annot_Named_bool)", R"(\l__hyp_annot_Launch_bool.))"}) {
+        note += courier(x, 652, name);
+        x += 6 * static_cast<double>(name.size()) + 20;
+    }
+    EXPECT_EQ(read_courier_pages({listing + note}, "/MediaBox [0 0 612 792]"),
+              "\\bool_new:c {l__hyp_annot_#1_bool}\n\\bool_set_true:c {l__hyp_annot_#1_bool}\n}\n"
+              "(End definition for \\l__hyp_annot_GoTo_bool \\l__hyp_annot_URI_bool "
+              "\\l__hyp_annot_GoToR_bool \\l__hyp_annot_Named_bool \\l__hyp_annot_Launch_bool.)");
+}
+
 TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn) {
     // Entries set ragged in a narrow column, in 9 points, their lines hanging under the first
     // and the last leading to its page: two long words leave no room for the next line's first
