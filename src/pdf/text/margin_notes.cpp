@@ -126,17 +126,23 @@ bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
 /// mostly by as many as the lines from each to the next, as numbers on every line or on every
 /// few lines of prose keep pace with its lines, where a line without its number, as a display
 /// or a table, may lie between now and then, while contents number their chapters, not their
-/// lines; or in equal steps of a few. `line_of` gives the line of each segment.
+/// lines; or in equal steps of a few. `line_of` gives the line of each segment; the lines that
+/// `displayed` marks are those of a display, which the count passes over, as a count that
+/// numbers the prose leaves the pieces of its formulas without numbers.
 bool count_up(Segments stretch, std::span<const std::size_t> numbers,
-              std::span<const std::size_t> line_of) {
+              std::span<const std::size_t> line_of, const std::vector<bool>& displayed) {
     if (numbers.size() < kMinColumnLines) return false;
     std::size_t in_turn = 0;
     for (std::size_t index = 1; index < numbers.size(); ++index) {
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
         const std::uint32_t number = *line_number(stretch[numbers[index]].text);
         if (number <= before) return false;
-        const std::size_t lines = line_of[numbers[index]] - line_of[numbers[index - 1]];
-        in_turn += number - before == lines;
+        const std::size_t from = line_of[numbers[index - 1]];
+        const std::size_t to = line_of[numbers[index]];
+        std::size_t lines = to - from;
+        for (std::size_t line = from + 1; line < to; ++line)
+            lines -= displayed[line];
+        in_turn += number - before == to - from || number - before == lines;
     }
     if (in_equal_steps(stretch, numbers, line_of)) return true;
     return in_turn * kMinLinesNumberedInTurn >=
@@ -1522,6 +1528,22 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
                 2 * prose.size() < numbers.size()) {
                 return std::vector<std::size_t>();
             }
+            // A line without a number set in from both sides of the prose's measure, deeper than
+            // a paragraph is indented, is a display's: a formula centred, or the pieces of one
+            // above and below its line.
+            double start_of_text = INFINITY;
+            for (const TextSegment* text : prose)
+                start_of_text = std::min(start_of_text, text->box.x0);
+            std::vector<bool> displayed(lines.size(), false);
+            for (std::size_t at = 0; at < lines.size(); ++at) {
+                const Stretch& line = lines[at];
+                displayed[at] = !in_column[number_of(line)] &&
+                                std::ranges::all_of(line.of(stretch), [&](const TextSegment& text) {
+                                    const double indent = kMaxIndent * text.size;
+                                    return text.box.x0 > start_of_text + indent &&
+                                           text.box.x1 < edge_of_text - indent;
+                                });
+            }
             // A line left blank keeps its number too, lined up with the column's own: numbers
             // alone on their lines that line up elsewhere, as in the other margin, are not its.
             std::vector<std::size_t> with_blank_lines;
@@ -1533,10 +1555,11 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
             with_blank_lines = lined_up(stretch, with_blank_lines);
             if (with_blank_lines.size() > numbers.size() &&
                 std::ranges::includes(with_blank_lines, numbers) &&
-                count_up(stretch, with_blank_lines, line_of)) {
+                count_up(stretch, with_blank_lines, line_of, displayed)) {
                 return with_blank_lines;
             }
-            return count_up(stretch, numbers, line_of) ? numbers : std::vector<std::size_t>();
+            return count_up(stretch, numbers, line_of, displayed) ? numbers
+                                                                  : std::vector<std::size_t>();
         };
         // The numbers lined up as one column, as they are where they number the lines.
         const std::array<std::vector<std::size_t>, 2> ways = lined_up_ways(stretch, beside);

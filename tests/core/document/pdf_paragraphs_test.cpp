@@ -5886,6 +5886,45 @@ TEST(PdfParagraphs, ALadderOfNumbersSetOffTheLinesOfAParagraphIsReadAfterIt) {
     EXPECT_EQ(page(kLineStep / 2), first + "\n" + second + numbers);
 }
 
+TEST(PdfParagraphs, NumberedProseRunsOnPastTheUnnumberedLinesOfItsDisplays) {
+    // Prose justified from x = 100 to 390 and numbered on every line in 5-point figures set
+    // flush right at 90, with a display after each of its first two paragraphs, centred in the
+    // measure and left without numbers: one line after the first, two after the second, as the
+    // numerator and the line of a fraction. Two of the seven steps of the count pass over them.
+    const std::vector<std::vector<std::string>> paragraphs = {
+        {"The field of a charge falls off with the square of the distance",
+         "from it, and the work done in bringing a second charge in from",
+         "far away is stored in the space between the two."},
+        {"Integer euismod imperdiet turpis, ut nec leo nec diam imperdiet",
+         "lacinia; nulla malesuada risus ut urna, aenean pretium velit sit",
+         "amet metus, where the sum of the two is taken."},
+        {"Donec tempus neque vitae est, aenean egestas odio sed risus, in",
+         "hac habitasse platea dictumst."}};
+    const std::vector<std::vector<std::string>> displays = {{"E = m c"}, {"d B", "d t"}};
+    std::string content;
+    double y = 280;
+    int number = 1;
+    for (std::size_t at = 0; at < paragraphs.size(); ++at) {
+        const std::vector<std::string>& paragraph = paragraphs[at];
+        for (std::size_t line = 0; line < paragraph.size(); ++line, y -= kLineStep) {
+            const std::string figures = std::to_string(number++);
+            content += show(90 - helvetica_width(figures, 5), y, figures, 5);
+            content += line + 1 < paragraph.size() ? justified(100, 390, y, paragraph[line])
+                                                   : show(100, y, paragraph[line]);
+        }
+        if (at == displays.size()) break;
+        y -= kLineStep / 2;
+        for (const std::string& line : displays[at]) {
+            content += show(245 - helvetica_width(line) / 2, y, line);
+            y -= kLineStep;
+        }
+        y -= kLineStep / 2;
+    }
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 520 300]");
+    EXPECT_EQ(text, join(paragraphs[0], " ") + "\nE = m c\n" + join(paragraphs[1], " ") +
+                        "\nd B\nd t\n" + join(paragraphs[2], " ") + "\n\n1\n2\n3\n4\n5\n6\n7\n8");
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
