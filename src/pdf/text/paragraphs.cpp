@@ -3132,10 +3132,10 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) {
              return apart_if(p.hanging_[b.index] == Hanging::next_entry);
          }},
-        // Two lines of code in a typewriter face, each space of them one of the face's cells,
-        // though Chinese or Japanese characters, or letters in a smaller size of the face, stand
-        // among its signs: a listing's lines end where its writer ended them, even together, as
-        // the rows of a table of verse do.
+        // Two lines of code in a typewriter face, though Chinese or Japanese characters, set off
+        // by whole cells of the face, or letters in a smaller size of it, stand among its signs:
+        // a listing's lines end where its writer ended them, even together, as the rows of a
+        // table of verse do.
         {"code among characters",
          [](const Paragraphs&, const Break& b) {
              return apart_if(b.line.typewriter && b.next.typewriter);

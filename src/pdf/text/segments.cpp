@@ -728,12 +728,13 @@ private:
         // Among Chinese or Japanese characters, spaces of whole cells between a character and a
         // sign are the typewriter's own, not the glue that text sets between two scripts, which
         // may come near a cell where it is stretched, but not at every such space of a line.
+        // Between two signs, the space may be the text face's own, as a manual sets around the
+        // "=" of a key's syntax, or follow a number or a sign set in another size of the face.
         const bool spaced = cells_.wide ? !cells_.wide_spaces.empty() &&
                                               std::ranges::all_of(cells_.wide_spaces, whole_cells)
                                         : cells_.sized && !cells_.spaces.empty();
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
-                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced &&
-                             std::ranges::all_of(cells_.spaces, whole_cells);
+                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced;
     }
 
     /// Where the ink of a segment's glyphs reaches across its line, specks aside.

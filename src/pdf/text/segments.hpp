@@ -34,8 +34,10 @@ struct TextSegment {
     double pitch_after_first = 0;
     /// Whether it is set in a typewriter face where `pitch` is 0 only because Chinese or
     /// Japanese characters stand among its glyphs, or its letters take a smaller size of the
-    /// face than its signs do: its other glyphs each advance one share of their size, and
-    /// each space between its words is a whole number of the face's cells, as in a listing.
+    /// face than its signs do: its other glyphs each advance one share of their size, and each
+    /// space between a character and another glyph is a whole number of the face's cells, as in
+    /// a listing. A space between two of its other glyphs may be the text face's word space, as
+    /// around the "=" of a key's syntax.
     bool typewriter = false;
     /// Whether it opens with a number in smaller type than the text after it, as a listing
     /// numbers its lines, or is the number of a line of such a listing left blank.

@@ -8579,6 +8579,27 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
               fmt::format("{}", fmt::join(sized, "\n")));
 }
 
+TEST(PdfParagraphs, CodeAmongCharactersKeepsItsLinesWhateverTheSpacesBetweenItsSigns) {
+    // Rows of keys in Courier, 6 units a character, each before a Chinese description in angle
+    // brackets at 12 points: the space before the "=" is the text face's word space, 5.5 units,
+    // as a manual sets its syntax, and the space before the bracket one cell. The rows end
+    // together, as the lines of a paragraph do, and keep their breaks.
+    const std::u32string_view meanings[] = {U"〈前面的内容〉", U"〈后面的内容〉",
+                                            U"〈中间的内容〉"};
+    std::string content;
+    std::vector<std::string> rows;
+    double y = 180;
+    for (std::size_t row = 0; row < std::size(meanings); ++row, y -= 14) {
+        const std::string name = fmt::format("points-label{}", static_cast<char>('a' + row));
+        content += courier(20, y, name) + courier(20 + 6 * 13 + 5.5, y, "=") +
+                   show_chinese(20 + 6 * 14 + 5.5 + 6, y, meanings[row]);
+        rows.push_back(name + " = " + to_utf8(meanings[row]));
+    }
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    EXPECT_EQ(read(content, fonts), fmt::format("{}", fmt::join(rows, "\n")));
+}
+
 TEST(PdfParagraphs, ChineseProseQuotedInNarrowMarksOfOneWidthRunsOn) {
     // Chinese at 12 points from x 100 to 388 whose lines quote a word in Helvetica's quotes,
     // each 0.222 of the size, set off by spaces of two such widths, or three where the line is
