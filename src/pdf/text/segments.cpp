@@ -697,6 +697,18 @@ private:
         // Two signs in cells side by side show the face's pitch, as a bullet and a dash apart
         // among Chinese characters do not.
         cells_.paired = cells_.paired || (cells_.inked && !spaced && !wide && !cells_.after_wide);
+        // A Chinese or Japanese letter set flush against a sign, as code sets it, shows the
+        // face's cells too, where no glue that text sets between two scripts comes between any
+        // such character and a sign.
+        if (cells_.inked && !spaced && wide != cells_.after_wide) {
+            const bool flush = std::abs(glyph.along - cells_.end) <= kPitchTolerance * glyph.size;
+            const bool letter =
+                wide ? is_cjk_letter(first_character(glyph.text)) : cells_.after_letter;
+            cells_.flush = cells_.flush || (flush && letter);
+            cells_.glued = cells_.glued || !flush;
+        }
+        cells_.after_letter = wide && is_cjk_letter(first_character(glyph.text));
+        if (wide) cells_.square = glyph.advance;
         cells_.inked = true;
         cells_.end = glyph.end();
         cells_.after_wide = wide;
@@ -730,7 +742,11 @@ private:
         // may come near a cell where it is stretched, but not at every such space of a line.
         // Between two signs, the space may be the text face's own, as a manual sets around the
         // "=" of a key's syntax, or follow a number or a sign set in another size of the face.
-        const bool spaced = cells_.wide ? !cells_.wide_spaces.empty() &&
+        // A face whose signs take half a character's width is the character's own, which text
+        // sets flush against its letters.
+        const bool own_face = std::abs(cells_.square - 2 * cell) <= kPitchTolerance * cells_.size;
+        const bool flush = cells_.flush && !cells_.glued && !own_face;
+        const bool spaced = cells_.wide ? (!cells_.wide_spaces.empty() || flush) &&
                                               std::ranges::all_of(cells_.wide_spaces, whole_cells)
                                         : cells_.sized && !cells_.spaces.empty();
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
@@ -801,6 +817,13 @@ private:
         /// signs stand side by side without a space.
         bool after_wide = false;
         bool paired = false;
+        /// Whether the last glyph with ink is a letter of theirs, and how far the last of
+        /// their characters advances; whether such a letter stands flush against a sign, and
+        /// whether such a character stands off a sign by less than a space.
+        bool after_letter = false;
+        double square = 0;
+        bool flush = false;
+        bool glued = false;
 
         /// Forgets what was measured, keeping the room of the spaces.
         void reset() {

@@ -36,8 +36,9 @@ struct TextSegment {
     /// Japanese characters stand among its glyphs, or its letters take a smaller size of the
     /// face than its signs do: its other glyphs each advance one share of their size, and each
     /// space between a character and another glyph is a whole number of the face's cells, as in
-    /// a listing. A space between two of its other glyphs may be the text face's word space, as
-    /// around the "=" of a key's syntax.
+    /// a listing, which may also set the characters flush against its signs. A space between
+    /// two of its other glyphs may be the text face's word space, as around the "=" of a key's
+    /// syntax.
     bool typewriter = false;
     /// Whether it opens with a number in smaller type than the text after it, as a listing
     /// numbers its lines, or is the number of a line of such a listing left blank.

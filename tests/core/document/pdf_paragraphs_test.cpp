@@ -4355,6 +4355,34 @@ TEST(PdfParagraphs, JapaneseProseRunsOnOverATimestampInATypewriterFace) {
               "になります。命令の引数には任意のトークン列を与えることができます。");
 }
 
+TEST(PdfParagraphs, LinesOfCodeThatSetJapaneseFlushAgainstTheirSignsKeepTheirBreaks) {
+    // A listing in Courier at 10 points, 12 units apart from y = 180 at x = 20, two of whose
+    // lines hold Japanese, each character 10 units wide, `gap` from the code on either side: a
+    // typewriter face sets it flush, where text sets glue between two scripts.
+    const auto listing = [](double gap) {
+        const std::u32string_view boxes[] = {U"吾輩は猫である，", U"名前はまだ無い。"};
+        std::string content = courier(20, 180, "\\\\hbox spread 8pt{\\\\hfil\\\\vbox spread 8pt{");
+        double y = 180;
+        for (const std::u32string_view box : boxes) {
+            y -= 12;
+            const double text = 38 + 36 + gap;
+            content += courier(38, y, "\\\\hbox{") + show_japanese(text, y, box) +
+                       courier(text + 10 * static_cast<double>(box.size()) + gap, y, "}%");
+        }
+        content += courier(20, y - 12, "\\\\vfil}\\\\hfil}");
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content}, .fonts = std::string(kJapaneseAndCourier)}.bytes(),
+            kDocumentLimits));
+    };
+    EXPECT_EQ(listing(0),
+              "\\hbox spread 8pt{\\hfil\\vbox spread 8pt{\n\\hbox{吾輩は猫である，}%\n"
+              "\\hbox{名前はまだ無い。}%\n\\vfil}\\hfil}");
+    EXPECT_EQ(listing(1),
+              "\\hbox spread 8pt{\\hfil\\vbox spread 8pt{\n\\hbox{吾輩は猫である，}% "
+              "\\hbox{名前はまだ無い。}%\n\\vfil}\\hfil}");
+}
+
 TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) {
     // Japanese at 10 points, 15 units apart, from x = 20 to a measure ending at x = 280: each
     // line is a mark of Helvetica at 20 with its text at 40, or a text at `x`.
