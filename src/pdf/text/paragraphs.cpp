@@ -1433,8 +1433,10 @@ public:
             const PrintedLine& upper = lines[index];
             const PrintedLine& lower = lines[index + 1];
             const double step = step_after(index);
-            if (upper.running && lower.plain && same_size(upper, lower) && step > 0 &&
-                step <= kMaxLineStep) {
+            // Two pieces of one line on one baseline, parted at a gap, a rule or a name beside
+            // the text, are no step between lines.
+            if (upper.running && lower.plain && same_size(upper, lower) &&
+                step > kBaselineTolerance && step <= kMaxLineStep) {
                 steps[upper.end_size].push_back(step);
             }
             const bool wide = upper.running && lower.plain && same_size(upper, lower) &&

@@ -474,6 +474,34 @@ TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
     }
 }
 
+TEST(PdfParagraphs, PiecesOfOneLineOnOneBaselineShowNoStepOfTheText) {
+    // A list at a step of 12, one line of which is parted at a gap, over a paragraph at a step
+    // of 15: the step of next to nothing between the two pieces of the parted line is none
+    // between lines, and the paragraph's lines follow one another at its own step.
+    std::string content;
+    double y = 280;
+    for (const char* line :
+         {"Take the cover off the pump and lay it down", "Clean the filter in warm water",
+          "Dry the parts of the pump on a soft cloth", "Put the cover back on the pump again"}) {
+        content += show(20, y, line);
+        if (std::string_view(line).starts_with("Clean"))
+            content += show(250, y - 0.01, "and let it dry");
+        y -= 12;
+    }
+    const std::vector<std::string> paragraph = {
+        "The parts of the machine are listed in the table that follows",
+        "this paragraph, each with the page that tells how to take it",
+        "apart and how to put it together again after cleaning it well,",
+        "and the table after it lists the tools that each part needs."};
+    y -= 13;
+    for (const std::string& line : paragraph) {
+        content += show(20, y, line);
+        y -= 15;
+    }
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 500 300]");
+    EXPECT_TRUE(text.ends_with("\n" + fmt::format("{}", fmt::join(paragraph, " ")))) << text;
+}
+
 TEST(PdfParagraphs, APieceOfAFormulaOffTheLineStaysWithTheTextItStandsBy) {
     // The third line of the paragraph up to an operator, a limit under it, and the line's text
     // after the operator. A limit that starts under the operator's second letter is no script
