@@ -1399,6 +1399,16 @@ struct ColumnMeasure {
     double right;
 };
 
+/// The size of the text of a line that its usual step is looked up by: the size it ends in, unless
+/// it ends clearly smaller than it starts, as in a word of a typewriter face scaled to the text or
+/// a figure set smaller at the end of a formula, and starts in no mark of an item, which may be
+/// set larger than its text. Such an end sets the steps after the few lines that end in it, as
+/// option lines with marks in the margin a little under them, not the step of its own text.
+double text_size(const PrintedLine& line) {
+    const bool smaller_end = line.end_size < (1 - kSizeToleranceInParagraph) * line.start_size;
+    return smaller_end && !starts_item(line.text) ? line.start_size : line.end_size;
+}
+
 /// What the lines around each one show of its paragraph.
 class Paragraphs {
 public:
@@ -1457,7 +1467,9 @@ public:
         for (auto& [size, of_size] : steps)
             usual.try_emplace(size, std::max(kMinRunningLineStep, median(std::move(of_size))));
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const auto found = usual.find(lines[index].end_size);
+            // Where no line ends in the size of its text, the lines that end as it does tell.
+            auto found = usual.find(text_size(lines[index]));
+            if (found == usual.end()) found = usual.find(lines[index].end_size);
             if (found != usual.end()) usual_steps_[index] = found->second;
         }
         // The column of the running text, where its lines are enough to show it.

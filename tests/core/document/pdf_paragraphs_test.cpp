@@ -474,6 +474,32 @@ TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
     }
 }
 
+TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
+    // Three formulas one under another at a step wider than the text's, each ending in a figure
+    // set smaller and a little lower, too little to be read as a script: no line of the page ends
+    // in that size but these, and the formulas are read at the step of the text they are set in.
+    std::string content =
+        lines_at(20, 280,
+                 {"At this stage, everything is fully expanded and back in the input",
+                  "order. We carry out three phases, and in the first we need all of",
+                  "the input co-ordinates of the curve:"});
+    for (const char* name : {"x", "y", "z"}) {
+        const double y = 238 - 15 * (*name - 'x');
+        content += fmt::format(
+            "BT /F 10 Tf 150 {} Td ({}1 = \\(1 - p\\)x1 - px) Tj /F 7 Tf -1.5 Ts (2) Tj ET\n", y,
+            name);
+    }
+    content += lines_at(20, 190,
+                        {"In the second stage, we can drop the final point of the curve and",
+                         "work with the points that are left over from the first stage."});
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 500 300]"),
+              "At this stage, everything is fully expanded and back in the input order. We carry "
+              "out three phases, and in the first we need all of the input co-ordinates of the "
+              "curve:\nx1 = (1 - p)x1 - px2\ny1 = (1 - p)x1 - px2\nz1 = (1 - p)x1 - px2\nIn the "
+              "second stage, we can drop the final point of the curve and work with the points "
+              "that are left over from the first stage.");
+}
+
 TEST(PdfParagraphs, PiecesOfOneLineOnOneBaselineShowNoStepOfTheText) {
     // A list at a step of 12, one line of which is parted at a gap, over a paragraph at a step
     // of 15: the step of next to nothing between the two pieces of the parted line is none
