@@ -422,8 +422,9 @@ struct Piece {
     bool typewriter = false;
 };
 
-/// A line of `pieces` from x 60, its spaces stretched to reach x 360 unless it is `last`.
-std::string mixed_line(std::initializer_list<Piece> pieces, double y, bool last = false) {
+/// A line of `pieces` from `x`, its spaces stretched to reach x 360 unless it is `last`.
+std::string mixed_line(std::initializer_list<Piece> pieces, double y, bool last = false,
+                       double x = 60) {
     constexpr double kMeasure = 300;
     constexpr double kCourierAdvance = 0.6 * 8;
     double width = 0;
@@ -436,20 +437,22 @@ std::string mixed_line(std::initializer_list<Piece> pieces, double y, bool last 
         shown += fmt::format("{} ({}) Tj ", typewriter ? "/C 8 Tf" : "/F 10 Tf", text);
     }
     const double stretch = last ? 0 : (kMeasure - width) / static_cast<double>(spaces);
-    return fmt::format("BT {} Tw 60 {} Td {}ET\n", stretch, y, shown);
+    return fmt::format("BT {} Tw {} {} Td {}ET\n", stretch, x, y, shown);
 }
 
 TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
-    // Options whose values end their line in a smaller typewriter face, each with a version
-    // mark in the margin set a little under it, and a description a line's step of 13 under
-    // it: most steps after a line that ends in the typewriter face are those to the marks.
+    // Options set out before the text's edge, mostly in a smaller typewriter face and ending in
+    // it, each with a version mark in the margin set a little under it, in type a little smaller
+    // than the text's, and a description a line's step of 13 under it. The marks stand between
+    // an option and its description, no paragraph going on past them, so they are no notes of
+    // the margin but lines among the text's: most steps after a line that ends in the typewriter
+    // face are those to the marks.
     std::string content;
     double y = 270;
     for (int option = 0; option < 3; ++option) {
-        content += mixed_line(
-            {{"The option "}, {"spelling", true}, {" takes the values "}, {"modern or old", true}},
-            y, /*last=*/true);
-        content += show(20, y - 5, "v1.46", 8);
+        content += mixed_line({{"The option "}, {"spelling = modern or old", true}}, y,
+                              /*last=*/true, 50);
+        content += show(20, y - 5.5, "v1.46", 9.2);
         content +=
             mixed_line({{"These values refer to the conventions of spelling that the"}}, y - 13);
         content += mixed_line({{"language has had over the centuries of its use."}}, y - 26,
