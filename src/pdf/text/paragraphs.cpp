@@ -1804,13 +1804,14 @@ public:
     /// Whether the line at `index` keeps to the next the step that brought it under the line
     /// before, which is in step, both of running text: a line that ends in a word of another
     /// face, as a name in typewriter type, is measured by the lines that end in that face, which
-    /// may be few or none of running text.
+    /// may be few or none of running text. A line that ends a sentence or leads in with a colon
+    /// to what stands under it says nothing of the step by the face it ends in.
     [[nodiscard]] bool keeps_step(std::size_t index) const {
         if (index == 0) return false;
         const PrintedLine& above = lines_[index - 1];
         const PrintedLine& line = lines_[index];
-        if (!above.running || !line.running || !lines_[index + 1].running ||
-            !same_size(above, line) || !in_step(index - 1)) {
+        if (ends_sentence(line.text) || !above.running || !line.running ||
+            !lines_[index + 1].running || !same_size(above, line) || !in_step(index - 1)) {
             return false;
         }
         const double before = (line.baseline - above.baseline) / line.size;
