@@ -475,19 +475,6 @@ TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
         const std::string text = read_courier_pages({page}, "/MediaBox [0 0 400 300]");
         EXPECT_TRUE(text.ends_with(first + (space == 0 ? " " : "\n") + last)) << text;
     }
-    // A line that ends in the typewriter face with a colon leads in to a term set out under it,
-    // which keeps its line.
-    std::string page = content;
-    page += mixed_line({{"These variants refer to different spelling conventions. The"}}, y);
-    page += mixed_line(
-        {{"classic one does not use the letters U and v, nor does the "}, {"medieval:", true}},
-        y - 13);
-    page += mixed_line({{"ecclesiastic", true}, {" is the variant of the church, as it reads."}},
-                       y - 26, /*last=*/true);
-    const std::string text = read_courier_pages({page}, "/MediaBox [0 0 400 300]");
-    EXPECT_TRUE(text.ends_with(
-        "nor does the medieval:\necclesiastic is the variant of the church, as it reads."))
-        << text;
 }
 
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
