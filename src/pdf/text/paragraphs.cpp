@@ -4330,7 +4330,13 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0 &&
                 !in_caption) {
                 const double tolerance = kStartTolerance * line.size;
-                if (at != from && std::abs(other.box.x0 - left) <= tolerance &&
+                // A line of running text that fills the measure is the page's own, not a row of
+                // a table: the table ended above it, and a rule of its width lower down belongs
+                // to another. A row of the table is passed over, though it starts as the
+                // sentence's rest would.
+                if (other.plain && other.running && other.box.x1 >= line.box.x1 - tolerance)
+                    table.reset();
+                if (at != from && !within(other) && std::abs(other.box.x0 - left) <= tolerance &&
                     is_lowercase(decode_at(other.text, 0).code_point) &&
                     paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
                                             /*column_top=*/0, /*heads_column=*/false)) {

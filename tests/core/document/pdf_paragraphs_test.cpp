@@ -888,9 +888,9 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
 }
 
 // A table heads the next page, ruled under its column heads and under its last row, with its
-// caption under it: the sentence cut at the turn goes on past them, and they are written after
-// it. The same rows without their rules may be the page's own, as the terms of a description
-// that opens it, and the break is kept.
+// caption under it: the sentence cut at the turn goes on past them, a row of small words among
+// them too, and they are written after it. The same rows without their rules may be the page's own,
+// as the terms of a description that opens it, and the break is kept.
 TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
     const std::string paragraph =
         "The widths and the heights of the boxes that are joined are set out in the table, and "
@@ -910,24 +910,50 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
         }
         return drawn;
     };
-    const auto second_page = [&](bool ruled) {
-        const std::string rules = ruled ? "0 g 20 166 260 0.4 re f\n20 131 260 0.4 re f\n" : "";
+    const auto second_page = [&](const std::string& rules) {
         return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
                row(170, {"Boxes", "Widths", "Heights"}, false) +
                row(156, {"inner", "12.50", "30.00"}, true) +
-               row(146, {"outer", "18.25", "24.00"}, true) +
+               show(20, 146, "and the outer box of the two") +
                row(136, {"joint", "30.75", "30.00"}, true) + rules + show(20, 118, caption) +
                justified(rest, 20, 88, 260);
     };
     const std::string furniture = "5\n\nJoining Boxes\n6";
     const std::string table =
-        "Boxes Widths Heights\ninner 12.50 30.00\nouter 18.25 24.00\njoint 30.75 30.00";
-    EXPECT_EQ(read_courier_pages({first_page, second_page(true)}),
-              "Joining Boxes\n" + paragraph + " " + rest + "\n\n" + furniture + "\n" + table +
-                  "\n" + caption);
-    EXPECT_EQ(read_courier_pages({first_page, second_page(false)}),
+        "Boxes Widths Heights\ninner 12.50 30.00\nand the outer box of the two\njoint 30.75 30.00";
+    // Ruled under the column heads and under the last row, or above the first row and under
+    // the last.
+    for (const std::string rules : {"0 g 20 166 260 0.4 re f\n20 131 260 0.4 re f\n",
+                                    "0 g 20 180 260 0.4 re f\n20 131 260 0.4 re f\n"}) {
+        EXPECT_EQ(read_courier_pages({first_page, second_page(rules)}),
+                  "Joining Boxes\n" + paragraph + " " + rest + "\n\n" + furniture + "\n" + table +
+                      "\n" + caption)
+            << rules;
+    }
+    EXPECT_EQ(read_courier_pages({first_page, second_page("")}),
               "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + table + "\n" + caption +
                   "\n" + rest);
+    // A second table of the same width lower on the page is a table of its own: the text
+    // between the two is the page's, and where it does not go on the break is kept, nor does
+    // the sentence take the text under the second table.
+    const std::string other =
+        "Knuth and Plass set out how the boxes are measured, and the glue between them is "
+        "stretched where a line is short of its measure.";
+    const std::string after =
+        "and so the glue that is set between the boxes is measured in the same points as they "
+        "are, from the baseline of the line.";
+    const std::string lower = show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
+                              row(170, {"Boxes", "Widths", "Heights"}, false) +
+                              row(156, {"inner", "12.50", "30.00"}, true) +
+                              "0 g 20 166 260 0.4 re f\n20 151 260 0.4 re f\n" +
+                              justified(other, 20, 130, 260) + "0 g 20 104 260 0.4 re f\n" +
+                              row(92, {"glue", "3.33", "1.67"}, false) +
+                              row(82, {"kern", "0.50", "0.00"}, false) +
+                              "0 g 20 76 260 0.4 re f\n" + justified(after, 20, 60, 260);
+    // The lower table's rows and what follows them are not what this shows.
+    const std::string apart = "Joining Boxes\n" + paragraph + "\n" + furniture +
+                              "\nBoxes Widths Heights\ninner 12.50 30.00\n" + other + "\n";
+    EXPECT_EQ(read_courier_pages({first_page, lower}).substr(0, apart.size()), apart);
 }
 
 // The last line of a page fills the measure under entries of a line each, and its sentence goes
