@@ -3159,8 +3159,19 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // as in a note that lists names set apart and an entry of an index, whose cells and
         // typewriter face do not end it there.
         {"name cut at an underscore",
-         [](const Paragraphs& p, const Break& b) {
-             return joined_if(ends_in_name_cut_at_underscore(b.line.text, b.next.text) &&
+         [](const Paragraphs& p, const Break& b) -> std::optional<bool> {
+             if (!ends_in_name_cut_at_underscore(b.line.text, b.next.text)) return std::nullopt;
+             // The printer cut it where its rest would not have fitted before the edge of the
+             // lines around, or where the rest would have left no room for the leader of an
+             // index's entry to its pages: a line of code that ends in a subscript minus well
+             // short of them ends where its writer ended it.
+             const std::vector<PrintedLine>& lines = p.lines();
+             double edge = 0;
+             for (std::size_t other = b.index - std::min(b.index, kParagraphReach);
+                  other < std::min(lines.size(), b.index + kParagraphReach + 1); ++other) {
+                 edge = std::max(edge, lines[other].box.x1);
+             }
+             return joined_if((b.next.to_page || p.is_full(b.index, &b.next, edge)) &&
                               !b.line.numbered && !b.next.numbered && same_size(b.line, b.next) &&
                               b.indent >= -kStartTolerance * b.line.size && p.in_step(b.index));
          }},

@@ -6893,6 +6893,23 @@ TEST(PdfParagraphs, ANameCutAfterAnUnderscoreGoesOnIntoTheNextLine) {
               "\\bool_new:c {l__hyp_annot_#1_bool}\n\\bool_set_true:c {l__hyp_annot_#1_bool}\n}\n"
               "(End definition for \\l__hyp_annot_GoTo_bool \\l__hyp_annot_URI_bool "
               "\\l__hyp_annot_GoToR_bool \\l__hyp_annot_Named_bool \\l__hyp_annot_Launch_bool.)");
+    // A line of code that ends in a subscript minus is short of the listing's measure: it ends
+    // where its writer ended it.
+    const std::string formula =
+        courier(40, 700, R"(\begin{align})") + courier(40, 688, R"(u &= u_+ - u_-)") +
+        courier(40, 676, R"(v &= v_+ + v_- \\ w &= 0)") + courier(40, 664, R"(\end{align})");
+    EXPECT_EQ(read_courier_pages({formula}, "/MediaBox [0 0 612 792]"),
+              "\\begin{align}\nu &= u_+ - u_-\nv &= v_+ + v_- \\\\ w &= 0\n\\end{align}");
+    // An entry of an index cut after an underscore goes on under its hanging indent into its
+    // leader, though the rest of its name would have fitted before the column's edge.
+    const std::string index = courier(40, 700, R"(\draw_path_fill: . . . . . . . . . . 646)") +
+                              courier(40, 688, R"(\__draw_path_use_stroke_bb_-)") +
+                              courier(52, 676, "aux:NnN . . . . . . . . . . . . 646") +
+                              courier(40, 664, R"(\draw_path_use:n . . . . . . . . . . 650)");
+    EXPECT_EQ(read_courier_pages({index}, "/MediaBox [0 0 612 792]"),
+              "\\draw_path_fill: . . . . . . . . . . 646\n"
+              "\\__draw_path_use_stroke_bb_aux:NnN . . . . . . . . . . . . 646\n"
+              "\\draw_path_use:n . . . . . . . . . . 650");
 }
 
 TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn) {
