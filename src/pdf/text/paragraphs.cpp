@@ -2205,12 +2205,14 @@ private:
     };
 
     /// Whether the line at `index` is the number of the line before it, set in smaller figures
-    /// in the margin after it, on its baseline, as verse numbered every few lines is.
+    /// in the margin after it, on its baseline, as verse numbered every few lines is. A parallel
+    /// edition may mark each number with a letter for its side, as "4r".
     [[nodiscard]] bool number_beside(std::size_t index) const {
         if (index == 0) return false;
         const PrintedLine& number = lines_[index];
         const PrintedLine& line = lines_[index - 1];
-        const std::string_view figures = trim(number.text);
+        std::string_view figures = trim(number.text);
+        if (figures.size() > 1 && is_ascii_letter(figures.back())) figures.remove_suffix(1);
         return !figures.empty() && figures.size() <= kMaxLineNumberFigures &&
                std::ranges::all_of(figures, [](char c) { return c >= '0' && c <= '9'; }) &&
                number.size < (1 - kSizeToleranceInParagraph) * line.size &&

@@ -5835,6 +5835,41 @@ TEST(PdfParagraphs, VerseNumberedInTheRightMarginKeepsItsLines) {
     EXPECT_EQ(page(kEvenVerse, true), with_numbers(kEvenVerse));
 }
 
+TEST(PdfParagraphs, VerseNumberedWithTheSideOfAParallelTextKeepsItsLines) {
+    // The translation of a parallel edition, its long lines carried on indented, numbered every
+    // second line in small figures far out in the margin, each number marked with the side of
+    // the text: the numbers are read after their lines, and the lines of verse stay apart.
+    const struct {
+        double indent;
+        const char* text;
+        int number;
+    } lines[] = {{0, "Thanks to God - and to Tacque", 0},
+                 {20, "Thibaud", 0},
+                 {0, "Who made me drink so much cold", 2},
+                 {20, "water,", 0},
+                 {0, "Put me underground instead of", 0},
+                 {20, "higher up", 0},
+                 {0, "And made me eat such bitter fruit,", 4},
+                 {0, "In chains . . . When I think of this,", 0},
+                 {0, "I pray for him - et reliqua;", 6},
+                 {0, "May God grant him (yes, by God)", 0},
+                 {0, "What I think . . . et cetera.", 8}};
+    double longest = 0;
+    for (const auto& line : lines)
+        longest = std::max(longest, line.indent + helvetica_width(line.text));
+    std::string content;
+    double y = 280;
+    for (const auto& [indent, text, number] : lines) {
+        content += show(100 + indent, y, text);
+        if (number > 0) content += show(100 + longest + 17, y, fmt::format("{}r", number), 7);
+        y -= kLineStep;
+    }
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 440 300]");
+    EXPECT_NE(text.find("When I think of this,\nI pray for him"), std::string::npos) << text;
+    EXPECT_NE(text.find("(yes, by God)\nWhat I think"), std::string::npos) << text;
+    EXPECT_NE(text.find("bitter fruit,\n4r\nIn chains"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, VerseNumberedInTheLeftMarginKeepsItsLines) {
     // Every second line numbered in small figures in the margin before the text, set apart from
     // it: each number is read at the start of its line, and the lines stay verse.
