@@ -2847,13 +2847,19 @@ private:
     /// their names: the lines of the block start together, and the second word of each starts
     /// at one place, as at a tab stop, though their first words end apart by more than a space
     /// could stretch; a line that starts there carries the name of the row above it on. A line
-    /// of running text starts its second word where its first word ends.
+    /// of running text starts its second word where its first word ends. A line that starts
+    /// there a paragraph's space under a row, further than the rows stand apart, as the
+    /// description under a box of keys, carries nothing on: the rows end there.
     [[nodiscard]] bool set_in_fields(const Break& b) const {
         const double size = b.line.size;
         const double tolerance = kStartTolerance * size;
         const double tab = b.line.label_end;
-        if (std::abs(b.indent) > tolerance || tab <= 0 || breaks_word(b.line, b.next)) return false;
+        if (tab <= 0 || breaks_word(b.line, b.next)) return false;
         const Stretch block = block_around(b.index);
+        const bool under_rows = b.index > block.begin &&
+                                std::abs(b.next.box.x0 - tab) <= tolerance &&
+                                step_after(b.index) > step_after(b.index - 1) + kParagraphSpace;
+        if (std::abs(b.indent) > tolerance && !under_rows) return false;
         std::size_t rows = 0;
         double first_end = b.line.first_word_end;
         double last_end = first_end;

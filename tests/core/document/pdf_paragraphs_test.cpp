@@ -8620,6 +8620,47 @@ TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nFIN2 Terminal Forms\nHALF Half Forms\n"), std::string::npos) << text;
+    // Keys in a smaller typewriter face, each box of them with its names hanging out in the
+    // margin before a column of descriptions, the keys starting where the column does: a
+    // description, set in the text's size a paragraph's space under the box's last key, starts
+    // a paragraph of its own and carries no key on.
+    {
+        const auto key = [](double x, double y, std::string_view text) {
+            return fmt::format("BT /C 9 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+        };
+        const std::string description =
+            "This sets the name that the form shows for the field, and can be set only once.";
+        const std::string described = join(wrapped(description, 220), " ");
+        std::string content;
+        std::string expected;
+        double y = 380;
+        const auto box = [&](std::vector<std::string> names, std::string_view value) {
+            // The names start together, the longest of them ending five units before the keys.
+            std::size_t longest = 0;
+            for (const std::string& name : names)
+                longest = std::max(longest, name.size());
+            const double names_start = 55 - 5.4 * static_cast<double>(longest);
+            for (const std::string& name : names) {
+                // The value is a name between angle brackets of the text's face.
+                const std::string row = name + " = <" + std::string(value) + ">";
+                const double open = 60 + 5.4 * static_cast<double>(name.size() + 3);
+                const double close = open + 6 + 5.4 * static_cast<double>(value.size());
+                content += key(names_start, y, name) + key(60, y, name + " =") +
+                           show(open, y, "<", 9) + key(open + 6, y, value) + show(close, y, ">", 9);
+                expected += name + " " + row + "\n";
+                y -= 11;
+            }
+            content += justified(description, 60, y - 4, 220);
+            expected += described + "\n";
+            y -= 4 + kLineStep * static_cast<double>(wrapped(description, 220).size()) + 14;
+        };
+        box({"name"}, "string");
+        box({"altname"}, "string");
+        box({"mapname"}, "string");
+        box({"width", "height", "depth"}, "dim expression");
+        expected.pop_back();
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 300 400]"), expected);
+    }
     // A paragraph justified to the column whose second words start at one place by chance, the
     // space after a short first word stretched wider, is no list: its lines run on.
     const std::vector<std::string> chance = {"The function eigen returns the values of the matrix",
