@@ -6071,6 +6071,49 @@ TEST(PdfParagraphs, NumberedProseRunsOnPastTheUnnumberedLinesOfItsDisplays) {
                         "\nd B\nd t\n" + join(paragraphs[2], " ") + "\n\n1\n2\n3\n4\n5\n6\n7\n8");
 }
 
+TEST(PdfParagraphs, NumbersOfParagraphsInTheMarginStayWithTheirParagraphs) {
+    // Clauses numbered in turn in 5-point figures set flush right at 90, their first lines
+    // justified from x = 100 to 390: the lines after a clause's first are not displays, though
+    // the last ends short of the measure, or all start deeper in, so the numbers count clauses,
+    // not lines, and stay with them.
+    const std::vector<std::vector<std::string>> clauses = {
+        {"The tenant shall keep the rooms and the fittings in them in good",
+         "order and shall pay for any damage to them,", "and clean throughout the term."},
+        {"The landlord shall insure the building against loss by fire and",
+         "shall rebuild it at his own cost where it is", "lost or damaged by fire."},
+        {"Either party may end this lease by notice in writing given to the",
+         "other not less than three months before the", "end of a year of the term."},
+        {"Any notice is served when it is left at the address of the party",
+         "named above or sent there by registered post", "to that address."}};
+    const struct {
+        const char* name;
+        double start;  // where the lines after a clause's first start
+        bool full;     // whether a full line set in so comes before the last
+    } cases[] = {{"last lines short", 100, false}, {"lines set in under the first", 150, true}};
+    for (const auto& c : cases) {
+        std::string content;
+        std::string expected;
+        double y = 280;
+        for (std::size_t at = 0; at < clauses.size(); ++at) {
+            const std::string figures = std::to_string(at + 1);
+            const std::vector<std::string>& clause = clauses[at];
+            content += show(90 - helvetica_width(figures, 5), y, figures, 5);
+            content += justified(100, 390, y, clause[0]);
+            expected += (at == 0 ? "" : "\n") + figures + " " + clause[0];
+            y -= kLineStep;
+            if (c.full) {
+                content += justified(c.start, 390, y, clause[1]);
+                y -= kLineStep;
+            }
+            content += show(c.start, y, clause[2]);
+            // A block set in runs on within itself.
+            expected += "\n" + (c.full ? clause[1] + " " : "") + clause[2];
+            y -= kLineStep * 1.5;
+        }
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 520 300]"), expected) << c.name;
+    }
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
