@@ -1459,8 +1459,10 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
             std::size_t close = 0;
             std::size_t beside_numbers = 0;
             std::vector<const TextSegment*> prose;
-            // Of each line of prose, the text of the line after it, if any.
+            // Of each line of prose, the text of the line after it, if any, and where the text
+            // of the line before it ends.
             std::vector<const TextSegment*> next_text;
+            std::vector<double> end_above;
             for (std::size_t at = 0; at < lines.size(); ++at) {
                 const Stretch& line = lines[at];
                 if (!in_column[number_of(line)]) continue;
@@ -1490,6 +1492,15 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
                         after = &stretch[numbered && left ? next.begin + 1 : next.begin];
                     }
                     next_text.push_back(after);
+                    double above_end = -INFINITY;
+                    if (at > 0) {
+                        const Stretch& above = lines[at - 1];
+                        for (std::size_t index = above.begin; index < above.end; ++index) {
+                            if (!in_column[index])
+                                above_end = std::max(above_end, stretch[index].box.x1);
+                        }
+                    }
+                    end_above.push_back(above_end);
                 }
             }
             // Most of those lines end together with another, as the justified lines of
@@ -1504,12 +1515,17 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
             const double edge_of_text = ends.empty() ? 0 : ends.back();
             std::size_t justified = 0;
             std::size_t ragged = 0;
+            // The last lines of paragraphs, short where they end their sentence under a line
+            // that fills the measure, which end anywhere even where the others end together.
+            std::size_t last_lines = 0;
             for (std::size_t at = 0; at < prose.size(); ++at) {
                 const TextSegment& text = *prose[at];
                 const double tolerance = kJustifiedEdge * text.size;
                 const auto from = std::ranges::lower_bound(ends, text.box.x1 - tolerance);
                 const auto to = std::ranges::upper_bound(ends, text.box.x1 + tolerance);
                 justified += to - from >= 2;
+                last_lines += to - from < 2 && ends_sentence(text.text) &&
+                              std::abs(end_above[at] - edge_of_text) <= tolerance;
                 const TextSegment* after = next_text[at];
                 const std::string_view next_text_of =
                     after ? trim(after->text) : std::string_view();
@@ -1521,7 +1537,7 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
                                              : after->word_starts[0] - after->box.x0;
                 ragged += text.box.x1 + next_word > edge_of_text;
             }
-            const bool filled = 2 * justified >= prose.size() ||
+            const bool filled = 2 * justified + last_lines >= prose.size() ||
                                 kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
             in_margin = in_margin && close * kMinLinesNumberedInTurn <= beside_numbers;
             if (numbers.size() < kMinColumnLines || !in_margin || !filled ||

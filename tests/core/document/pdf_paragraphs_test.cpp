@@ -6114,6 +6114,50 @@ TEST(PdfParagraphs, NumbersOfParagraphsInTheMarginStayWithTheirParagraphs) {
     }
 }
 
+TEST(PdfParagraphs, NumberedProseOfShortParagraphsRunsOn) {
+    // Prose justified from x = 100 to 390, numbered on every line in 5-point figures set flush
+    // right at 90.
+    struct Line {
+        std::string text;
+        int number;
+        bool full = false;
+    };
+    const auto page = [](const std::vector<Line>& lines) {
+        std::string content;
+        double y = 380;
+        for (const Line& line : lines) {
+            const std::string figures = std::to_string(line.number);
+            content += show(90 - helvetica_width(figures, 5), y, figures, 5);
+            content += line.full ? justified(100, 390, y, line.text) : show(100, y, line.text);
+            y -= kLineStep;
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 520 400]");
+    };
+    // Paragraphs of two lines each, one full and one short, under a heading: only four of the
+    // nine lines of prose end together with another.
+    const std::string short_paragraphs = page({
+        {"Fields and their sources", 1},
+        {"The field of a charge falls off with the square of the distance", 2, true},
+        {"from it and no further.", 3},
+        {"Integer euismod imperdiet turpis, ut nec leo nec diam imperdiet", 4, true},
+        {"lacinia, nulla malesuada.", 5},
+        {"Donec tempus neque vitae est, aenean egestas odio sed risus, in", 6, true},
+        {"hac habitasse platea dictumst.", 7},
+        {"Vivamus sodales elementum neque, vivamus dignissim accumsan", 8, true},
+        {"sed at enim purus.", 9},
+    });
+    EXPECT_EQ(short_paragraphs,
+              "Fields and their sources\n"
+              "The field of a charge falls off with the square of the distance from it and no "
+              "further.\n"
+              "Integer euismod imperdiet turpis, ut nec leo nec diam imperdiet lacinia, nulla "
+              "malesuada.\n"
+              "Donec tempus neque vitae est, aenean egestas odio sed risus, in hac habitasse "
+              "platea dictumst.\n"
+              "Vivamus sodales elementum neque, vivamus dignissim accumsan sed at enim purus.\n"
+              "\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
