@@ -1546,25 +1546,50 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
             }
             // A line without a number set in from both sides of the prose's measure, deeper than
             // a paragraph is indented, is a display's: a formula centred, or the pieces of one
-            // above and below its line.
+            // above and below its line. One that starts out in the numbers' margin with a number
+            // further from their count than the stretch has lines is a listing's, which numbers
+            // its lines there on its own.
             double start_of_text = INFINITY;
             for (const TextSegment* text : prose)
                 start_of_text = std::min(start_of_text, text->box.x0);
+            std::uint32_t lowest = UINT32_MAX;
+            std::uint32_t highest = 0;
+            for (const std::size_t index : numbers) {
+                lowest = std::min(lowest, *line_number(stretch[index].text));
+                highest = std::max(highest, *line_number(stretch[index].text));
+            }
+            const auto of_own_count = [&](const TextSegment& outer) {
+                const std::string_view text = trim(outer.text);
+                const std::size_t space = left ? text.find(' ') : text.rfind(' ');
+                const std::optional<std::uint32_t> number =
+                    line_number(space == std::string_view::npos ? text
+                                : left                          ? text.substr(0, space)
+                                                                : text.substr(space + 1));
+                const double reach = kStartTolerance * outer.size;
+                return number &&
+                       (*number + lines.size() < lowest || *number > highest + lines.size()) &&
+                       (left ? outer.box.x0 < start_of_text - reach
+                             : outer.box.x1 > edge_of_text + reach);
+            };
             std::vector<bool> displayed(lines.size(), false);
             for (std::size_t at = 0; at < lines.size(); ++at) {
                 const Stretch& line = lines[at];
-                displayed[at] = !in_column[number_of(line)] &&
-                                std::ranges::all_of(line.of(stretch), [&](const TextSegment& text) {
-                                    const double indent = kMaxIndent * text.size;
-                                    return text.box.x0 > start_of_text + indent &&
-                                           text.box.x1 < edge_of_text - indent;
-                                });
+                displayed[at] =
+                    !in_column[number_of(line)] &&
+                    (of_own_count(stretch[number_of(line)]) ||
+                     std::ranges::all_of(line.of(stretch), [&](const TextSegment& text) {
+                         const double indent = kMaxIndent * text.size;
+                         return text.box.x0 > start_of_text + indent &&
+                                text.box.x1 < edge_of_text - indent;
+                     }));
             }
             // A line left blank keeps its number too, lined up with the column's own: numbers
-            // alone on their lines that line up elsewhere, as in the other margin, are not its.
+            // alone on their lines that line up elsewhere, as in the other margin, or that a
+            // listing's count gives, are not its.
             std::vector<std::size_t> with_blank_lines;
             for (const Stretch& line : lines) {
-                const bool alone = line.end - line.begin == 1 && is_number(line.begin);
+                const bool alone = line.end - line.begin == 1 && is_number(line.begin) &&
+                                   !of_own_count(stretch[line.begin]);
                 if (in_column[number_of(line)] || alone)
                     with_blank_lines.push_back(number_of(line));
             }

@@ -6158,6 +6158,61 @@ TEST(PdfParagraphs, NumberedProseOfShortParagraphsRunsOn) {
               "\n1\n2\n3\n4\n5\n6\n7\n8\n9");
 }
 
+TEST(PdfParagraphs, NumberedProseRunsOnPastAListingNumberedOnItsOwn) {
+    // Prose justified from x = 100 to 390, numbered on every third line and then on every line
+    // in 5-point figures set flush right at 90. Two listings in the typewriter face stand
+    // between and a third after, their lines numbered in a count of their own flush left at 84
+    // in the same margin, the last line of the third left blank.
+    struct Line {
+        std::string text;
+        std::optional<int> number;
+        bool code = false;
+    };
+    const std::vector<Line> lines = {
+        {"The field of a charge falls off with the square of the distance", 1},
+        {"from it, and the work done in bringing a second charge in from", {}},
+        {"far away is stored in the space between the two, as follows:", {}},
+        {"let field = charge;", 120, true},
+        {"show(field);", 121, true},
+        {"Integer euismod imperdiet turpis, ut nec leo nec diam imperdiet", 4},
+        {"lacinia; nulla malesuada risus ut urna, aenean pretium velit sit", {}},
+        {"amet metus, where the sum of the two is taken in this way:", {}},
+        {"let sum = one + two;", 122, true},
+        {"show(sum);", 123, true},
+        {"Donec tempus neque vitae est, aenean egestas odio sed risus, in", 7},
+        {"hac habitasse platea dictumst, vivamus sodales elementum neque", 8},
+        {"and dignissim accumsan neque, sed at enim vestibulum nonummy", 9},
+        {"interdum purus.", 10},
+        {"show(field + sum);", 124, true},
+        {"", 125, true},
+    };
+    std::string content;
+    double y = 380;
+    for (std::size_t at = 0; at < lines.size(); ++at, y -= kLineStep) {
+        const Line& line = lines[at];
+        const std::string figures = line.number ? std::to_string(*line.number) : "";
+        if (line.code) {
+            content += show(84, y, figures, 5) + courier(110, y, line.text);
+            continue;
+        }
+        if (line.number) content += show(90 - helvetica_width(figures, 5), y, figures, 5);
+        content += line.number == 10 ? show(100, y, line.text) : justified(100, 390, y, line.text);
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 520 400]"),
+              "The field of a charge falls off with the square of the distance from it, and the "
+              "work done in bringing a second charge in from far away is stored in the space "
+              "between the two, as follows:\n"
+              "120 let field = charge;\n121 show(field);\n"
+              "Integer euismod imperdiet turpis, ut nec leo nec diam imperdiet lacinia; nulla "
+              "malesuada risus ut urna, aenean pretium velit sit amet metus, where the sum of the "
+              "two is taken in this way:\n"
+              "122 let sum = one + two;\n123 show(sum);\n"
+              "Donec tempus neque vitae est, aenean egestas odio sed risus, in hac habitasse "
+              "platea dictumst, vivamus sodales elementum neque and dignissim accumsan neque, sed "
+              "at enim vestibulum nonummy interdum purus.\n"
+              "124 show(field + sum);\n125\n\n1\n4\n7\n8\n9\n10");
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
