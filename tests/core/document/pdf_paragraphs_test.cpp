@@ -477,6 +477,30 @@ TEST(PdfParagraphs, ALineEndingInATypewriterWordRunsOnAtItsParagraphsStep) {
     }
 }
 
+TEST(PdfParagraphs, LinesThatAllEndInASmallerFaceKeepToTheirOwnStep) {
+    // Every line ends in a word of a smaller typewriter face, so no line ends in the size of its
+    // text: the lines that end as they do show its step, and a quarter of a line's space more
+    // before the last line parts it from them.
+    const std::string first =
+        "The values of this key are read in the order given, as first and then each of the "
+        "others in turn, up to the one named last which ends the list, though a later setting "
+        "may add to list";
+    const std::string last = "in the same way as the command that sets keys";
+    for (const double space : {0.0, 3.0}) {
+        std::string page;
+        page += mixed_line(
+            {{"The values of this key are read in the order given, as "}, {"first", true}}, 270);
+        page += mixed_line(
+            {{"and then each of the others in turn, up to the one named "}, {"last", true}}, 258);
+        page += mixed_line(
+            {{"which ends the list, though a later setting may add to "}, {"list", true}}, 246);
+        page += mixed_line({{"in the same way as the command that sets "}, {"keys", true}},
+                           234 - space, /*last=*/true);
+        const std::string text = read_courier_pages({page}, "/MediaBox [0 0 400 300]");
+        EXPECT_EQ(text, first + (space == 0 ? " " : "\n") + last) << space;
+    }
+}
+
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
     // Three formulas one under another at a step wider than the text's, each ending in a figure
     // set smaller and a little lower, too little to be read as a script: no line of the page ends
