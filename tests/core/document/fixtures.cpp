@@ -133,6 +133,18 @@ std::string courier(double x, double y, std::string_view text) {
     return fmt::format("BT /C 10 Tf {} {} Td ({}) Tj ET\n", x, y, text);
 }
 
+std::string ucs2_hex(std::u32string_view text) {
+    std::string hex;
+    for (const char32_t c : text)
+        hex += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+    return hex;
+}
+
+std::string show_ucs2(std::string_view font, double size, double x, double y,
+                      std::u32string_view text) {
+    return fmt::format("BT /{} {} Tf {} {} Td <{}> Tj ET\n", font, size, x, y, ucs2_hex(text));
+}
+
 std::string placed_lines(std::span<const PlacedLine> lines) {
     constexpr double kPageHeight = 842;
     // The bottom of a line's box lies this share of its size under its baseline.

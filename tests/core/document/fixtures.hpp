@@ -93,6 +93,14 @@ struct PlacedLine {
     std::string_view text;
 };
 std::string placed_lines(std::span<const PlacedLine> lines);
+/// The page entries of the A4 page that `placed_lines` draws on.
+inline constexpr std::string_view kA4Page = "/MediaBox [0 0 595 842]";
+
+/// The text as the hexadecimal string of its UCS-2 codes, as fonts of the UCS2 encodings take it.
+std::string ucs2_hex(std::u32string_view text);
+/// Shows a text in the font `font` of a UCS2 encoding, at `size` points from `x`, `y`.
+std::string show_ucs2(std::string_view font, double size, double x, double y,
+                      std::u32string_view text);
 
 /// Limits that the largest documents of the shared corpus fit.
 inline constexpr ResourceLimits kCorpusLimits{.max_pixels = 16'000'000,

@@ -1272,10 +1272,7 @@ TEST(PdfColumns, TheLastLineOfADescriptionOverExamplesSideBySideStaysWithIt) {
     // last line hanging under its label within the result's side, between its first line and
     // the next description across: it ends its description, as it would over no examples.
     const auto chinese = [](double x, double y, std::u32string_view text) {
-        std::string hex;
-        for (const char32_t c : text)
-            hex += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        return fmt::format("BT /K 10 Tf {} {} Td <{}> Tj ET\n", x, y, hex);
+        return show_ucs2("K", 10, x, y, text);
     };
     const std::u32string first =
         U"这一项设定列表中第一件东西的大小，它的说明很长，一直写到行末，既定";
@@ -1792,7 +1789,7 @@ TEST(PdfColumns, ATableWhoseRowsHoldCellsAGutterApartIsNoBoxes) {
         {115.9, 164.5, 742.1, 8.97, "tate (vertical)"},
         {255.3, 351.5, 749.2, 8.97, "SansGothic-Medium"},
     };
-    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    const std::string text = read(placed_lines(lines), kA4Page);
     EXPECT_LT(text.find("SerifMincho"), text.find("tate")) << text;
 }
 
@@ -1809,7 +1806,7 @@ TEST(PdfColumns, NamesInTheMarginBesideATallerSideAreNoBoxes) {
          "Applies the <slant> (a factor) in either x or y. This slant is added to any prevailing"},
         {39.6, 171.4, 319.0, 8.97, "\\draw_transform_shift_reset:"},
     };
-    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    const std::string text = read(placed_lines(lines), kA4Page);
     EXPECT_LT(text.find("xshift"), text.find("xslant")) << text;
     EXPECT_LT(text.find("yslant"), text.find("Applies")) << text;
 }
@@ -1824,7 +1821,7 @@ TEST(PdfColumns, LabelsCentredInTwoBoxesOfADiagramAreReadEachWhole) {
         {329.1, 415.4, 393.6, 5.83, "PointEvents::HydroPointEvent"},
         {145.7, 227.9, 398.3, 5.83, "LineEvents::HydroLineEvent"},
     };
-    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    const std::string text = read(placed_lines(lines), kA4Page);
     EXPECT_NE(text.find("<<descriptiveEvolution>>\nLineEvents::HydroLineEvent"), std::string::npos)
         << text;
     EXPECT_NE(text.find("<<descriptiveEvolution>>\nPointEvents::HydroPointEvent"),
@@ -1844,7 +1841,7 @@ TEST(PdfColumns, ListingBesideItsResultWithNoBlankPaperAroundIsNotCutIntoBoxes) 
         {394.5, 498.4, 686.4, 8.97, "and TestTestTestTestTest"},
         {149.4, 361.3, 691.6, 8.97, "\\textcolor{blue}{\\Test\\Test\\Test\\Test\\Test}\\\\"},
     };
-    const std::string text = read(placed_lines(lines), "/MediaBox [0 0 595 842]");
+    const std::string text = read(placed_lines(lines), kA4Page);
     EXPECT_EQ(text.find("\n\n"), std::string::npos) << text;
 }
 

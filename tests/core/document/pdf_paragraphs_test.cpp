@@ -69,10 +69,7 @@ constexpr std::string_view kChinese =
 
 /// Chinese in /S at 12 points at `x`, `y`.
 std::string show_chinese(double x, double y, std::u32string_view text) {
-    std::string codes;
-    for (const char32_t c : text)
-        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-    return fmt::format("BT /S 12 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+    return show_ucs2("S", 12, x, y, text);
 }
 
 /// Lines of Helvetica at `x`, one under the other from `top`.
@@ -2935,7 +2932,7 @@ TEST(PdfParagraphs, ANumberBesideTheFirstLineOfAListingOpensNoColumns) {
         {180.6, 534.3, 542.2, 9.96,
          "to spare the user a thing to worry about: spelling the first argument right."},
     };
-    const std::string read = read_courier_pages({placed_lines(lines)}, "/MediaBox [0 0 595 842]");
+    const std::string read = read_courier_pages({placed_lines(lines)}, std::string(kA4Page));
     EXPECT_NE(read.find("\\loop macro.\n1270\n"), std::string::npos) << read;
 }
 
@@ -3655,9 +3652,7 @@ TEST(PdfParagraphs, ShortChineseLinesOverANoteWithARaisedMarkKeepTheirBreaks) {
         y -= 16;
     }
     const std::u32string_view note = U"译注：注意区分字样和字体，字样指一整套统一设计的字体。";
-    std::string codes;
-    for (const char32_t c : note)
-        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+    const std::string codes = ucs2_hex(note);
     content += show(20, y - 3, "3", 7.5) +
                fmt::format("BT /S 9 Tf {} {} Td <{}> Tj ET\n", 27, y - 6, codes);
     EXPECT_EQ(read(content, kChinese), expected + "\n^{3} " + to_utf8(note));
@@ -4060,9 +4055,7 @@ std::string chinese_lines(const std::vector<std::u32string_view>& lines, double 
     for (std::size_t line = 0; line < lines.size(); ++line) {
         if (lines[line].empty()) continue;
         const std::size_t indent = lines[line].find_first_not_of(U'\u3000');
-        std::string codes;
-        for (const char32_t c : lines[line].substr(indent))
-            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+        const std::string codes = ucs2_hex(lines[line].substr(indent));
         content += fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n",
                                line == 0 ? first_spacing : 0, 20 + 12 * static_cast<double>(indent),
                                180 - 15 * static_cast<double>(line), codes);
@@ -4166,12 +4159,7 @@ TEST(PdfParagraphs, AChineseLineThatOpensBeforeLatinAndANoteMarkLeavesTheLineAbo
     // character before a Latin name and holds the raised mark of a note: that character takes
     // its full 12 points, as in the first line, so the first line leaves no room for it and its
     // sentence runs on.
-    const auto codes = [](std::u32string_view text) {
-        std::string hex;
-        for (const char32_t c : text)
-            hex += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        return hex;
-    };
+    const auto codes = [](std::u32string_view text) { return ucs2_hex(text); };
     const auto set_to = [&](double x, double end, double y, std::u32string_view text) {
         const double spacing = (end - x) / static_cast<double>(text.size()) - 12;
         return fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj 0 Tc ET\n", spacing, x, y,
@@ -4211,9 +4199,7 @@ TEST(PdfParagraphs, AGapPlainlyWiderThanItsLinesSpacingPartsChineseWords) {
     const auto line = [](std::initializer_list<Run> runs, double y = 150) {
         std::string content;
         for (const Run& run : runs) {
-            std::string codes;
-            for (const char32_t c : run.text)
-                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
+            const std::string codes = ucs2_hex(run.text);
             content += fmt::format("BT /S 12 Tf {} Tc {} {} Td <{}> Tj ET\n", run.spacing, run.x, y,
                                    codes);
         }
@@ -4380,10 +4366,7 @@ constexpr std::string_view kJapaneseAndCourier =
 
 /// Shows a text of Japanese in /J.
 std::string show_japanese(double x, double y, std::u32string_view text, double size = 10) {
-    std::string codes;
-    for (const char32_t c : text)
-        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-    return fmt::format("BT /J {} Tf {} {} Td <{}> Tj ET\n", size, x, y, codes);
+    return show_ucs2("J", size, x, y, text);
 }
 
 TEST(PdfParagraphs, JapaneseProseRunsOnOverCommandsInATypewriterFace) {
@@ -9034,10 +9017,7 @@ TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
     // between two words stretch to the width that the source gives their box. The rule's line
     // is no fuller than its words: the source's last line keeps its break before the label.
     const auto chinese = [](double x, double y, std::u32string_view text) {
-        std::string codes;
-        for (const char32_t c : text)
-            codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-        return fmt::format("BT /S 10 Tf {} {} Td <{}> Tj ET\n", x, y, codes);
+        return show_ucs2("S", 10, x, y, text);
     };
     // Typewriter and Chinese pieces one after another from `x` on a baseline, each character
     // of the typewriter face 6 wide and of the Chinese one 10.

@@ -526,11 +526,8 @@ TEST(PdfText, VerticalLinesReadDownwardsFromTheRight) {
     const auto tier = [&](double top, std::size_t first) {
         std::string content;
         for (std::size_t line = first; line < first + 3; ++line) {
-            std::string codes;
-            for (const char32_t c : std::u32string_view(lines[line]))
-                codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-            content += fmt::format("BT /V 10 Tf {} {} Td <{}> Tj ET\n",
-                                   270 - 15.0 * static_cast<double>(line - first), top, codes);
+            content += show_ucs2("V", 10, 270 - 15.0 * static_cast<double>(line - first), top,
+                                 lines[line]);
         }
         return content;
     };

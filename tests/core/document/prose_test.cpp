@@ -36,18 +36,10 @@ std::string docx_text(std::string_view body) {
     return must(imported).text;
 }
 
-std::string ucs2(std::u32string_view text) {
-    std::string codes;
-    for (const char32_t c : text) {
-        codes += fmt::format("{:04X}", static_cast<std::uint32_t>(c));
-    }
-    return codes;
-}
-
 /// One line of Chinese and Latin in a PDF, as a Chinese document sets it.
 std::string pdf_text(std::u32string_view line) {
     const TestPdf pdf{
-        .pages = {fmt::format("BT /C 10 Tf 20 100 Td <{}> Tj ET", ucs2(line))},
+        .pages = {fmt::format("BT /C 10 Tf 20 100 Td <{}> Tj ET", ucs2_hex(line))},
         .fonts =
             "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding "
             "/UniGB-UCS2-H /DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont "
