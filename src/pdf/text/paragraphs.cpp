@@ -1802,10 +1802,13 @@ public:
     }
 
     /// Whether the line at `index` keeps to the next the step that brought it under the line
-    /// before, which is in step, both of running text: a line that ends in a word of another
-    /// face, as a name in typewriter type, is measured by the lines that end in that face, which
-    /// may be few or none of running text. A line that ends a sentence or leads in with a colon
-    /// to what stands under it says nothing of the step by the face it ends in.
+    /// before, which is in step, both of running text. A line is measured by the size it ends in,
+    /// or by the one it starts in where it ends clearly smaller, and the lines of that size may
+    /// show few or none of running text: a line that ends in a name of another face only a
+    /// little smaller than the text's, or one set from end to end in a smaller face, as the
+    /// names of menus in a paragraph of Chinese text, whose step to the next line is wide for
+    /// its own size. A line that ends a sentence or a clause, in a full stop, a colon that leads
+    /// in to what stands under it or a semicolon, says nothing of the step by the face it ends in.
     [[nodiscard]] bool keeps_step(std::size_t index) const {
         if (index == 0) return false;
         const PrintedLine& above = lines_[index - 1];

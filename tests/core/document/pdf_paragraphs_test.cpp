@@ -498,6 +498,42 @@ TEST(PdfParagraphs, LinesThatAllEndInASmallerFaceKeepToTheirOwnStep) {
     }
 }
 
+TEST(PdfParagraphs, ALineSetInASmallerFaceKeepsTheStepOfItsParagraph) {
+    // Names of menus in a smaller typewriter face among the text at a step of 14: the second
+    // line of the paragraph starts and ends in a name, so measured by its own size its step is
+    // wide, where the lines that end in a name and start in the text's size show 1.4 sizes, and
+    // most of the glyphs of the line under it are of names too. It keeps the step that brought
+    // it under the line before; with a quarter of a line's space more under it, it ends its
+    // paragraph.
+    const std::string first =
+        "To keep the brackets clean, open the dialog and find the page of the editor "
+        "Workarounds and turn off the option Display Options and choose";
+    const std::string last = "and Disable Fixed Pitch Of Characters here. It draws them well.";
+    for (const double space : {0.0, 3.5}) {
+        std::string page;
+        page += mixed_line({{"Each setting is read when the editor starts, from the file of "},
+                            {"Settings", true}},
+                           280);
+        page += mixed_line({{"the user, and written back at exit when it has changed."}}, 266,
+                           /*last=*/true);
+        page +=
+            mixed_line({{"To keep the brackets clean, open the dialog and find the page of the "},
+                        {"editor", true}},
+                       238);
+        page += mixed_line({{"Workarounds ", true},
+                            {"and turn off the option "},
+                            {"Display Options ", true},
+                            {"and "},
+                            {"choose", true}},
+                           224);
+        page += mixed_line(
+            {{"and "}, {"Disable Fixed Pitch Of Characters", true}, {" here. It draws them well."}},
+            210 - space, /*last=*/true);
+        const std::string text = read_courier_pages({page}, "/MediaBox [0 0 400 300]");
+        EXPECT_TRUE(text.ends_with(first + (space == 0 ? " " : "\n") + last)) << space << text;
+    }
+}
+
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
     // Three formulas one under another at a step wider than the text's, each ending in a figure
     // set smaller and a little lower, too little to be read as a script: no line of the page ends
