@@ -2864,6 +2864,7 @@ private:
                                 step_after(b.index) > step_after(b.index - 1) + kParagraphSpace;
         if (std::abs(b.indent) > tolerance && !under_rows) return false;
         std::size_t rows = 0;
+        bool field_apart = false;
         double first_end = b.line.first_word_end;
         double last_end = first_end;
         for (std::size_t at = block.begin; at < block.end; ++at) {
@@ -2874,10 +2875,30 @@ private:
                 return false;
             }
             ++rows;
+            field_apart = field_apart || sets_field_apart(line);
             first_end = std::min(first_end, line.first_word_end);
             last_end = std::max(last_end, line.first_word_end);
         }
-        return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size;
+        return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size && field_apart;
+    }
+
+    /// Whether the space after the first word of `line` is wider than those between its other
+    /// words by more than a word space, as the space before the second field of a row is where
+    /// the first field is short: a justified line spreads all its spaces alike, though a
+    /// printer may widen the space after a stop. A line of two words, whose one space shows
+    /// nothing of the others, sets no field apart; one of several segments has its field set
+    /// apart as a cell.
+    [[nodiscard]] static bool sets_field_apart(const PrintedLine& line) {
+        if (line.parts > 1) return true;
+        const std::string_view text = line.text;
+        const std::size_t space = text.find(' ');
+        if (std::isnan(line.word_starts[1]) || space == std::string_view::npos || space == 0)
+            return false;
+        constexpr std::string_view kStops = ".!?:;";
+        if (kStops.find(text[space - 1]) != std::string_view::npos) return false;
+        const double first = line.label_end - line.first_word_end;
+        const double others = std::max(line.widest_word_space, line.last_word_space);
+        return first - others > kWordSpace * line.size;
     }
 
     /// Whether the lines around that at `index` stand as a listing does, as the lines of a

@@ -8864,6 +8864,21 @@ TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
                                  "/MediaBox [0 0 300 400]"),
               page_read + "\n\n" + page_read + "\n\n" + page_read + "\n" + join(chance, " ") +
                   "\n" + page_read);
+    // Such a paragraph alone on its page, where no column shows its measure, its spaces even
+    // within each line as justified spaces are, the last line's at their natural width: the
+    // space after its first word is no wider than the others, as the field of a row would be.
+    const std::vector<std::string> alone = {"The found columns together know together first values",
+                                            "Sm. long which each has or two is given people way it",
+                                            "Now the values end here."};
+    std::string lone;
+    for (std::size_t line = 0; line < alone.size(); ++line) {
+        const auto spaces = static_cast<double>(std::ranges::count(alone[line], ' '));
+        const double stretch =
+            line + 1 < alone.size() ? (260 - helvetica_width(alone[line])) / spaces : 0;
+        lone += fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch,
+                            330 - kLineStep * static_cast<double>(line), alone[line]);
+    }
+    EXPECT_EQ(read_courier_pages({lone}, "/MediaBox [0 0 300 400]"), join(alone, " "));
 }
 
 // Two boxes side by side between the paragraphs of a page, and under them a heading, a paragraph
