@@ -2882,6 +2882,28 @@ private:
         return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size && field_apart;
     }
 
+    /// Whether the line of `b` and the next start together in one size, each of no more words
+    /// than the first and `kHangingWords` after it, and each of those after the first starts
+    /// where the other's does. A series of figures of one width, as the pages of an index, lines
+    /// up too, and goes on after its comma.
+    [[nodiscard]] static bool words_line_up(const Break& b) {
+        const double size = b.line.size;
+        const auto few_words = [](std::string_view text) {
+            return static_cast<std::size_t>(std::ranges::count(trim(text), ' ')) <= kHangingWords;
+        };
+        if (std::abs(b.indent) > kWordUnderWord * size || !same_size(b.line, b.next) ||
+            !b.line.plain || !b.next.plain || !few_words(b.line.text) || !few_words(b.next.text) ||
+            ends_in_comma(b.line.text)) {
+            return false;
+        }
+        return std::ranges::all_of(std::views::iota(std::size_t{0}, kHangingWords),
+                                   [&](std::size_t word) {
+                                       const double start = b.line.word_starts[word];
+                                       const double under = b.next.word_starts[word];
+                                       return std::abs(start - under) <= kWordUnderWord * size;
+                                   });
+    }
+
     /// Whether the space after the first word of `line` is wider than those between its other
     /// words by more than a word space, as the space before the second field of a row is where
     /// the first field is short: a justified line spreads all its spaces alike, though a
@@ -3423,6 +3445,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // one under it.
         {"next entry of an index",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.is_index_entry(b.index)); }},
+        // Cells of a table's column one under another, each of a few words that start just where
+        // those of the next row start, as "Hiragino Mincho ProN W2" over "... W3", end their
+        // rows, though they end together as the lines of a justified paragraph do: the words of
+        // running lines do not line up so.
+        {"words under words",
+         [](const Paragraphs&, const Break& b) { return apart_if(words_line_up(b)); }},
         // A list of tags and their names, or of keys and their values, set in fields, the
         // second of each row starting where it does in the others, ends each row where its
         // writer ended it, though most rows come near the longest.

@@ -8763,6 +8763,21 @@ TEST(PdfParagraphs, ShortLinesThatEndApartWithinTheColumnOfTheTextKeepTheirBreak
                   "\n" + after);
 }
 
+TEST(PdfParagraphs, CellsOfATableColumnWhoseWordsLineUpKeepTheirRows) {
+    // The last column of a table under a justified paragraph: each cell a few words that start
+    // where those of the cells above and below start, all ending together, as justified lines
+    // would, well short of the paragraph's measure.
+    const std::string prose =
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to, as "
+        "the rows of a table set under them do not.";
+    const std::vector<std::string> cells = {"Hiragino Mincho ProN W2", "Hiragino Mincho ProN W3",
+                                            "Hiragino Mincho ProN W6"};
+    const std::string page = justified(prose, 20, 390, 260) + lines_at(150, 330, cells);
+    EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 300 400]"),
+              join(wrapped(prose, 260), " ") + "\n" + join(cells, "\n"));
+}
+
 TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
     // A list of features between paragraphs justified from x = 20 to 280: each row a tag and
     // its name, the names all starting at one place whatever the tag's width, as at a tab stop.
