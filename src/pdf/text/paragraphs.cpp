@@ -4367,6 +4367,27 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             }
             return std::nullopt;
         };
+        // A listing framed by such rules is code, set where its writer set it in the text, not a
+        // table set apart from it: every line with letters within the frame, from `row` down, is
+        // in a typewriter face, as no table's heads and words all are.
+        const auto framed_listing = [&](const Rule& frame, const PrintedLine& row,
+                                        std::size_t page) {
+            const double tolerance = kStartTolerance * line.size;
+            std::size_t code = 0;
+            for (const StretchLines& stretch : pages[page].stretches_) {
+                for (const PrintedLine& inside : stretch.lines.lines()) {
+                    if (inside.baseline < row.baseline || inside.baseline >= frame.y ||
+                        inside.box.x0 < frame.x0 - tolerance ||
+                        inside.box.x1 > frame.x1 + tolerance ||
+                        std::ranges::none_of(CodePoints(inside.text), is_alphabetic)) {
+                        continue;
+                    }
+                    if (inside.proportional) return false;
+                    ++code;
+                }
+            }
+            return code >= 2;
+        };
         std::optional<Rule> table;
         const auto within = [&](const PrintedLine& other) {
             const double tolerance = kStartTolerance * line.size;
@@ -4444,6 +4465,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // The rows of a table count as one line, however many cells they hold.
                 if (at.page == of_page + 1 && !within(other) && other.cells) {
                     table = ruled_table(other, at.page);
+                    if (table && framed_listing(*table, other, at.page)) table.reset();
                     if (table) ++looked_at;
                 }
                 if (at.page == of_page + 1 && within(other)) {

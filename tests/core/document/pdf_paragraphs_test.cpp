@@ -990,6 +990,17 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
     EXPECT_EQ(read_courier_pages({first_page, second_page("")}),
               "Joining Boxes\n" + paragraph + "\n" + furniture + "\n" + table + "\n" + caption +
                   "\n" + rest);
+    // A listing framed by the same rules is code, every line of it in a typewriter face, set
+    // where its writer set it in the text: the break before it is kept, and the text goes on
+    // after it in the page's order.
+    const std::string listing =
+        show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) + "0 g 20 180 260 0.4 re f\n" +
+        courier(20, 170, "w = width(inner)") + courier(136, 170, "# points") +
+        courier(20, 160, "h = height(inner)") + courier(20, 150, "join(w, h)") +
+        "0 g 20 141 260 0.4 re f\n" + justified(rest, 20, 120, 260);
+    EXPECT_EQ(read_courier_pages({first_page, listing}),
+              "Joining Boxes\n" + paragraph + "\n" + furniture +
+                  "\nw = width(inner) # points\nh = height(inner)\njoin(w, h)\n" + rest);
     // A second table of the same width lower on the page is a table of its own: the text
     // between the two is the page's, and where it does not go on the break is kept, nor does
     // the sentence take the text under the second table.
