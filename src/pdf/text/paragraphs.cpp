@@ -3225,9 +3225,25 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                   other < std::min(lines.size(), b.index + kParagraphReach + 1); ++other) {
                  edge = std::max(edge, lines[other].box.x1);
              }
+             // A justified line may set the cut name beyond a wide space, apart from the words
+             // that open it on its baseline: the name's rest starts under where they start. The
+             // last cell of a table's row stands apart from cells, not from running words.
+             double start = b.line.box.x0;
+             bool after_words = true;
+             for (std::size_t before = b.index; before > 0; --before) {
+                 const PrintedLine& beside = lines[before - 1];
+                 if (std::abs(beside.baseline - b.line.baseline) > kSameBaseline ||
+                     beside.box.x1 >= start) {
+                     break;
+                 }
+                 start = beside.box.x0;
+                 after_words = beside.wordy;
+             }
              return joined_if((b.next.to_page || p.is_full(b.index, &b.next, edge)) &&
                               !b.line.numbered && !b.next.numbered && same_size(b.line, b.next) &&
-                              b.indent >= -kStartTolerance * b.line.size && p.in_step(b.index));
+                              after_words &&
+                              b.next.box.x0 - start >= -kStartTolerance * b.line.size &&
+                              p.in_step(b.index));
          }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of

@@ -7124,6 +7124,27 @@ TEST(PdfParagraphs, ANameCutAfterAnUnderscoreGoesOnIntoTheNextLine) {
               "\\bool_new:c {l__hyp_annot_#1_bool}\n\\bool_set_true:c {l__hyp_annot_#1_bool}\n}\n"
               "(End definition for \\l__hyp_annot_GoTo_bool \\l__hyp_annot_URI_bool "
               "\\l__hyp_annot_GoToR_bool \\l__hyp_annot_Named_bool \\l__hyp_annot_Launch_bool.)");
+    // Spaces stretched past the width of a cell set the cut name apart from the words before it
+    // on its baseline, its end at the edge of the listing's longest line: its rest starts the
+    // next line under where the note starts, and the name is read whole.
+    const std::string_view longest =
+        R"(\bool_gset_eq:cc {g__hyp_annot_#1_bool} {l__hyp_annot_#1_bool} % all)";
+    const double edge = 40 + 6 * static_cast<double>(longest.size());
+    const std::string wide =
+        courier(40, 700, longest) + courier(40, 688, "}") + show(40, 676, "\\(End definition for") +
+        courier(40 + helvetica_width("(End definition for "), 676, R"(\l__hyp_annot_GoTo_bool)") +
+        courier(edge - 6 * 21, 676, R"(\l__hyp_annot_GoToR_-)") + courier(40, 664, "bool") +
+        courier(120, 664, R"(\l__hyp_annot_Launch_bool.))");
+    EXPECT_EQ(read_courier_pages({wide}, "/MediaBox [0 0 612 792]"),
+              std::string(longest) +
+                  "\n}\n(End definition for \\l__hyp_annot_GoTo_bool\n\\l__hyp_annot_GoToR_bool\n"
+                  "\\l__hyp_annot_Launch_bool.)");
+    // The last cell of a table's row, set as far apart from the short cell before it, ends in
+    // a subscript minus at the table's edge: the next row starts under the row, not a name's rest.
+    const std::string cells = courier(40, 700, "first") + courier(200, 700, "u_+ - u_-") +
+                              courier(40, 688, "second") + courier(200, 688, "v_+ - v_-");
+    EXPECT_EQ(read_courier_pages({cells}, "/MediaBox [0 0 612 792]"),
+              "first\nu_+ - u_-\nsecond\nv_+ - v_-");
     // A line of code that ends in a subscript minus is short of the listing's measure: it ends
     // where its writer ended it.
     const std::string formula =
