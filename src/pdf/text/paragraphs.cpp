@@ -1680,11 +1680,20 @@ public:
         // The first line of a paragraph may be indented.
         const bool starts_column = line.box.x0 <= left + kMaxIndent * line.size;
         const char32_t first = decode_at(next.text, 0).code_point;
+        // A name set out in the margin before a line alone, as a command before its description
+        // in a typewriter face of its own, parts it into two cells where no line under it shows
+        // the text hanging after the name; where that text starts with the stretch's running
+        // lines, it is running text itself.
+        const bool named_text =
+            reaches_measure && line.cells && line.parts == 2 && line.label_apart &&
+            line.rest_proportional && line.box.x0 < running_measure_->left - tolerance &&
+            std::abs(line.second_start - running_measure_->left) <= tolerance &&
+            words_of(std::string_view(line.text).substr(line.text.find(' ') + 1)).running;
         // An entry of a list of references goes on as a sentence does, though its figures make
         // it no running text, and after a comma it goes on with the name of a journal too, where
         // the next line is full and the paragraph goes on in step under it, unlike a heading.
-        const bool running =
-            line.running || (line.wordy && line.plain && ends_in_small_word(line.text));
+        const bool running = line.running || named_text ||
+                             (line.wordy && line.plain && ends_in_small_word(line.text));
         // The next line fills its measure and the paragraph goes on in step under it.
         const bool next_goes_on = next_index + 1 < following.lines_.size() &&
                                   following.in_step(next_index) && following.is_full(next_index);

@@ -4748,6 +4748,35 @@ TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutRunsOnPastALineOverTheEd
     EXPECT_NE(text.find("the plain command to be used after"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, ALineAloneAtAPageFootAfterAMacrosNameInTheMarginRunsOnOverTheTurn) {
+    // A page of a documented package: a justified paragraph, a listing, and at the foot the
+    // first line of the next paragraph, full, after the name of the macro it documents, set out
+    // in the margin in the listing's typewriter face. Its sentence goes on at the head of the
+    // next page. Nothing under the line shows its text hanging after the name, but its text
+    // starts and ends where the lines of the paragraph above do.
+    const std::string paragraph =
+        "The notes of each series are set in a font of their own, and the command that is "
+        "defined here sets that font for the lemma of a note, which keeps the font of its "
+        "words in the text.";
+    const std::string lone = "This macro takes the font of a number, and";
+    ASSERT_LT(helvetica_width(lone), 200);
+    ASSERT_GT(helvetica_width(lone + " issues"), 200);
+    const std::string first =
+        justified(paragraph, 80, 276, 200) + courier(80, 222, "1172 \\\\newcommand") +
+        courier(80, 210, "1173 \\\\selectfont") + courier(13, 192, "\\\\set@font") +
+        show(80, 192, "The command sets the font of the lemma.") +
+        courier(13, 180, "\\\\end@font") + justified(80, 280, 180, lone);
+    const std::string second = justified(
+        "issues the font command that goes with it, so that the lemma is printed in its "
+        "original font, and then it goes on with the rest of the note in the font of the "
+        "series, as the notes of the series are set. The macros that follow it set the notes "
+        "of the other series in the same way, each with the fonts of its own series, and the "
+        "last of them sets the notes that the text keeps for the end of the book.",
+        80, 276, 200);
+    const std::string text = read_courier_pages({first, second}, "/MediaBox [0 0 400 300]");
+    EXPECT_NE(text.find("of a number, and issues the font"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, ALineAloneAtAPageFootWithANameSetOutBeforeItsIndentRunsOnOverTheTurn) {
     // The last line of a page, the first of a paragraph, indented, opens with a command's name
     // set out in the margin, reaching nearly to the column, under a paragraph with the names of
