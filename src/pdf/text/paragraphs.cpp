@@ -1654,6 +1654,15 @@ public:
             ++measures;
         }
         if (overrunning > 1) edge = std::max(edge, overrun);
+        // The next line starts a column as wide as the line's: the same one, or on a facing page,
+        // whose text a two-sided book sets further in on the other side, the column there.
+        const auto next_starts_as_wide = [&](const ColumnMeasure& measure) {
+            return std::ranges::any_of(columns, [&](const ColumnMeasure& other) {
+                return std::abs(next.box.x0 - other.left) <= kStartTolerance * line.size &&
+                       std::abs((other.right - other.left) - (measure.right - measure.left)) <=
+                           kStartTolerance * line.size;
+            });
+        };
         if (alone && measures < 2) {
             const auto column = std::ranges::find_if(columns, [&](const ColumnMeasure& measure) {
                 // A name set out in the margin before the line, whose text starts in the column
@@ -1664,7 +1673,7 @@ public:
                                        text_start <= kMaxIndent * line.size;
                 return (std::abs(line.box.x0 - measure.left) <= kMaxIndent * line.size ||
                         named_out) &&
-                       std::abs(next.box.x0 - measure.left) <= kStartTolerance * line.size &&
+                       next_starts_as_wide(measure) &&
                        line.box.x1 <= measure.right + kFitTolerance * line.size &&
                        is_full(index, &next, measure.right);
             });

@@ -5345,6 +5345,57 @@ TEST(PdfParagraphs, ALineAloneAtTheFootOfAPageRunsOnBesideWhatStandsOutInTheMarg
     }
 }
 
+TEST(PdfParagraphs, ALineAloneAtTheFootOfALeftPageRunsOnIntoTheRightPageSetFurtherIn) {
+    // A two-sided book sets the text of its left pages from x = 60 to 320 and that of its right
+    // pages from 100 to 360, as wide. At the foot of a left page, under a listing and a
+    // section's heading, stands the first line of the section, alone; its sentence goes on at
+    // the head of the right page. A short line there ends its paragraph.
+    const std::string box = "/MediaBox [0 0 400 200]";
+    const auto paragraph = [](double left, double top = 170) {
+        std::string text;
+        for (std::size_t row = 0; row < kParagraph.size(); ++row) {
+            text += justified(left, left + 260, top - kLineStep * static_cast<double>(row),
+                              kParagraph[row]);
+        }
+        return text;
+    };
+    const std::string line = "A paragraph that starts at the foot of the page and has its";
+    double y = 170;
+    const std::vector<std::string> listing = {"\\\\begin{document}", "\\\\section{Text}",
+                                              "\\\\end{document}"};
+    const std::string listed = [&] {
+        std::string lines;
+        for (const std::string& code : listing) {
+            lines += courier(60, y, code);
+            y -= kLineStep;
+        }
+        return lines;
+    }();
+    const auto left_page = [&](std::string_view foot, bool full) {
+        return listed + show(60, 120, "A.6 An example", 12) +
+               (full ? justified(60, 320, 100, foot) : show(60, 100, foot));
+    };
+    const std::string right_page = justified(100, 360, 170, kParagraph[1]) +
+                                   show(100, 158, kParagraph[2]) + paragraph(100, 130);
+    const struct {
+        const char* name;
+        std::string foot;
+        bool joined;
+    } cases[] = {
+        {"a full line", line, true},
+        {"a short line", "A short line of its own.", false},
+    };
+    for (const auto& [name, foot, joined] : cases) {
+        const std::string text = read_courier_pages(
+            {paragraph(60), paragraph(100), left_page(foot, joined), right_page, paragraph(60)},
+            box);
+        EXPECT_EQ(text.find(foot + " " + kParagraph[1]) != std::string::npos, joined)
+            << name << "\n"
+            << text;
+        EXPECT_NE(text.find(kParagraph[1]), std::string::npos) << name << "\n" << text;
+    }
+}
+
 TEST(PdfParagraphs, AnOriginalAndItsTranslationOnFacingPagesRunOnEachInItsOwnText) {
     // The original in Greek on the left page, set in Symbol, whose letters a to z are Greek ones;
     // its translation in English on the right. Each page's lines are justified out to x = 280, and
