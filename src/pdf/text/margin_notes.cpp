@@ -128,11 +128,14 @@ bool in_equal_steps(Segments stretch, std::span<const std::size_t> numbers,
 /// or a table, may lie between now and then, while contents number their chapters, not their
 /// lines; or in equal steps of a few. `line_of` gives the line of each segment; the lines that
 /// `displayed` marks are those of a display, which the count passes over, as a count that
-/// numbers the prose leaves the pieces of its formulas without numbers.
+/// numbers the prose leaves the pieces of its formulas without numbers, where it keeps pace with
+/// the lines somewhere without passing over one: where every number stands alone between
+/// displays, as exercises of a line each over their formulas, the numbers count the exercises.
 bool count_up(Segments stretch, std::span<const std::size_t> numbers,
               std::span<const std::size_t> line_of, const std::vector<bool>& displayed) {
     if (numbers.size() < kMinColumnLines) return false;
-    std::size_t in_turn = 0;
+    std::size_t with_lines = 0;
+    std::size_t past_displays = 0;
     for (std::size_t index = 1; index < numbers.size(); ++index) {
         const std::uint32_t before = *line_number(stretch[numbers[index - 1]].text);
         const std::uint32_t number = *line_number(stretch[numbers[index]].text);
@@ -142,9 +145,14 @@ bool count_up(Segments stretch, std::span<const std::size_t> numbers,
         std::size_t lines = to - from;
         for (std::size_t line = from + 1; line < to; ++line)
             lines -= displayed[line];
-        in_turn += number - before == to - from || number - before == lines;
+        if (number - before == to - from) {
+            ++with_lines;
+        } else if (number - before == lines) {
+            ++past_displays;
+        }
     }
     if (in_equal_steps(stretch, numbers, line_of)) return true;
+    const std::size_t in_turn = with_lines > 0 ? with_lines + past_displays : 0;
     return in_turn * kMinLinesNumberedInTurn >=
            (numbers.size() - 1) * (kMinLinesNumberedInTurn - 1);
 }

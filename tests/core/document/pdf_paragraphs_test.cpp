@@ -6347,6 +6347,38 @@ TEST(PdfParagraphs, NumberedProseRunsOnPastAListingNumberedOnItsOwn) {
               "124 show(field + sum);\n125\n\n1\n4\n7\n8\n9\n10");
 }
 
+TEST(PdfParagraphs, NumbersOfExercisesOverCentredFormulasStayWithTheirExercises) {
+    // Exercises numbered in turn, their numbers set flush right at 90 in the margin, each one
+    // full line justified from x = 100 to 390 over a formula centred in the measure. Every
+    // numbered line stands alone between two formulas: nothing shows a count of lines that
+    // passes over the formulas, so the numbers count exercises and stay with them.
+    const std::vector<std::string> exercises = {
+        "Show that the sum of the first odd numbers, taken in turn, is a square",
+        "Find every real value of the unknown for which the equation holds",
+        "Prove that the product of two sums of squares is again such a sum",
+        "Find the limit of the sequence whose terms are given by the formula",
+        "Show that the function defined below is continuous at every point of"};
+    const std::vector<std::string> formulas = {"1 - 3 - 5 - 7 = 16", "x - 2 = 3 x - 4",
+                                               "(a - b)(c - d) = e - f", "a = 1 - 1 / n",
+                                               "f(x) = x / (1 - x)"};
+    for (const double size : {5.0, 10.0}) {
+        std::string content;
+        std::string expected;
+        double y = 280;
+        for (std::size_t at = 0; at < exercises.size(); ++at) {
+            const std::string figures = std::to_string(at + 1);
+            content += show(90 - helvetica_width(figures, size), y, figures, size);
+            content += justified(100, 390, y, exercises[at]);
+            y -= kLineStep * 1.5;
+            content += show(245 - helvetica_width(formulas[at]) / 2, y, formulas[at]);
+            y -= kLineStep * 1.5;
+            expected += (at == 0 ? "" : "\n") + figures + " " + exercises[at] + "\n" + formulas[at];
+        }
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 520 300]"), expected)
+            << size << "-point numbers";
+    }
+}
+
 TEST(PdfParagraphs, LinesRunOnPastNumbersSetOnAGridOfTheirOwn) {
     // Pages of a bill in 11.7 points, their lines 17.9 apart and ending at or before 523, with
     // every fifth line numbered by figures of 9.8 points flush left 37 units past that edge. The
