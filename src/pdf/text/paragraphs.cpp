@@ -1505,6 +1505,7 @@ public:
         measure_ = shared_edge(lines);
         usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
+        find_listing_characters();
     }
 
     /// Whether the line at `index` runs on into the next one, and the rule that decided it.
@@ -2417,6 +2418,56 @@ private:
         return {longest, false};
     }
 
+    /// Marks the lines of Chinese or Japanese characters alone that stand in a listing in a
+    /// typewriter face: such a line shows no face of its own, but the nearest lines above and
+    /// below it that show one are code, and every line from the one to the other starts where
+    /// they start, in their size, as a listing's lines do, which no paragraph indents.
+    void find_listing_characters() {
+        const std::vector<PrintedLine>& lines = lines_;
+        listing_characters_.assign(lines.size(), false);
+        // A run of lines that start together in one size, from its first line.
+        std::vector<std::size_t> run_start(lines.size());
+        for (std::size_t index = 1; index < lines.size(); ++index) {
+            const PrintedLine& upper = lines[index - 1];
+            const PrintedLine& lower = lines[index];
+            const bool together =
+                std::abs(lower.box.x0 - upper.box.x0) <= kStartTolerance * upper.size &&
+                same_size(upper, lower);
+            run_start[index] = together ? run_start[index - 1] : index;
+        }
+        std::optional<std::size_t> code_above;
+        std::vector<std::size_t> open;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const PrintedLine& line = lines[index];
+            if (!shows_face(line.text)) {
+                if (code_above && run_start[*code_above] == run_start[index]) open.push_back(index);
+                continue;
+            }
+            if (line.typewriter && run_start[index] == run_start[open.empty() ? index : open[0]]) {
+                for (const std::size_t between : open)
+                    listing_characters_[between] = true;
+            }
+            open.clear();
+            code_above = line.typewriter ? std::optional(index) : std::nullopt;
+        }
+    }
+
+    /// Whether the line at `index` is code among Chinese or Japanese characters: set in a
+    /// typewriter face among them, or holding them alone among the lines of such code. Code
+    /// throughout in a typewriter face anchors no such line: a paragraph of commentary between
+    /// two lines of it starts where they start too.
+    [[nodiscard]] bool is_code(std::size_t index) const {
+        return lines_[index].typewriter || listing_characters_[index];
+    }
+
+    /// Whether `text` holds a glyph that may show the face it is set in: a letter, a figure or a
+    /// sign outside Chinese and Japanese, which take their own width whatever the face.
+    static bool shows_face(std::string_view text) {
+        return std::ranges::any_of(CodePoints(text), [](char32_t c) {
+            return !is_white_space(c) && !is_wide(c) && (c < 0x80 || is_alphanumeric(c));
+        });
+    }
+
     /// How a line of a list set under a hanging indent ends, as `find_hanging_entries` found.
     enum class Hanging : std::uint8_t {
         /// In no such list, or left to the other rules: a line at the list's edge that fills the
@@ -3175,6 +3226,9 @@ private:
     std::vector<bool> short_of_column_;
     /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
     std::vector<bool> entries_;
+    /// Whether each line holds Chinese or Japanese characters alone among the lines of a
+    /// listing, as `find_listing_characters` finds.
+    std::vector<bool> listing_characters_;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
@@ -3222,10 +3276,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // Two lines of code in a typewriter face, though Chinese or Japanese characters, set off
         // by whole cells of the face, or letters in a smaller size of it, stand among its signs:
         // a listing's lines end where its writer ended them, even together, as the rows of a
-        // table of verse do.
+        // table of verse do. A line of the listing that holds such characters alone shows no
+        // face, but stands among its code.
         {"code among characters",
-         [](const Paragraphs&, const Break& b) {
-             return apart_if(b.line.typewriter && b.next.typewriter);
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(p.is_code(b.index) && p.is_code(b.index + 1));
          }},
         // A name cut after an underscore goes on where the line goes on in its size, under it,
         // as in a note that lists names set apart and an entry of an index, whose cells and

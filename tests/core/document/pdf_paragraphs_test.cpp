@@ -9142,6 +9142,47 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
               fmt::format("{}", fmt::join(sized, "\n")));
 }
 
+TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
+    // A listing in Courier, 6 units a character, whose lines are Chinese at 12 points, each
+    // character two cells, with words in Courier a cell apart: its lines of characters alone
+    // show no face, and end together as a paragraph's lines do, but stand among its code. The
+    // same characters in a paragraph indented under the code run on.
+    const std::u32string full = U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下";
+    const auto listing = [&](double indent) {
+        double y = 400;
+        std::string content = courier(20, y, "\\\\pal % Use Palatino from now on.");
+        y -= 14;
+        content += show_chinese(20 + indent, y, full.substr(0, 9)) +
+                   courier(20 + indent + 9 * 12 + 6, y, "Palatino") +
+                   show_chinese(20 + indent + 9 * 12 + 6 * 10, y, full.substr(9, 10));
+        for (int line = 0; line < 2; ++line) {
+            y -= 14;
+            content += show_chinese(20, y, full.substr(0, 24));
+        }
+        y -= 14;
+        content += show_chinese(20, y, full.substr(0, 4)) + courier(20 + 4 * 12 + 6, y, "TeX") +
+                   show_chinese(20 + 4 * 12 + 6 * 5, y, full.substr(4, 18));
+        return content + courier(20, y - 14, "\\\\bye % end");
+    };
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    const auto read_page = [&](const std::string& content) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    const std::string first =
+        to_utf8(full.substr(0, 9)) + " Palatino " + to_utf8(full.substr(9, 10));
+    const std::string last = to_utf8(full.substr(0, 4)) + " TeX " + to_utf8(full.substr(4, 18));
+    const std::string line = to_utf8(full.substr(0, 24));
+    EXPECT_EQ(read_page(listing(0)), "\\pal % Use Palatino from now on.\n" + first + "\n" + line +
+                                         "\n" + line + "\n" + last + "\n\\bye % end");
+    EXPECT_EQ(read_page(listing(24)),
+              "\\pal % Use Palatino from now on.\n" + first + line + line + last + "\n\\bye % end");
+}
+
 TEST(PdfParagraphs, CodeAmongCharactersKeepsItsLinesWhateverTheSpacesBetweenItsSigns) {
     // Rows of keys in Courier, 6 units a character, each before a Chinese description in angle
     // brackets at 12 points: the space before the "=" is the text face's word space, 5.5 units,
