@@ -2642,12 +2642,21 @@ private:
         const auto runs_on_in_wide = [](const PrintedLine& upper, const PrintedLine& lower) {
             return is_wide(decode_at(lower.text, 0).code_point) && !ends_sentence(upper.text);
         };
+        // A line at the edge whose entry goes on under the indent opens that entry, however full
+        // the line at the edge above it, where more than one entry shows the indent: one line
+        // under it alone may be the indented first line of a paragraph after two at the edge.
+        const bool indents_shown = std::ranges::count(under, true) >= 2;
+        const auto opens_hanging_entry = [&](std::size_t at) {
+            return indents_shown && at + 1 < lines.size() && lines[at + 1] == lines[at] + 1 &&
+                   under[at + 1];
+        };
         // The breaks beside a mark between two of the lines are left to the other rules.
         for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
             if (lines[at + 1] != lines[at] + 1) continue;
             if (under[at + 1]) {
                 hanging_[lines[at]] = Hanging::runs_on;
-            } else if (under[at] || (!fills(at) && !runs_on_in_wide(line(at), line(at + 1)))) {
+            } else if (under[at] || ((!fills(at) || opens_hanging_entry(at + 1)) &&
+                                     !runs_on_in_wide(line(at), line(at + 1)))) {
                 hanging_[lines[at]] = Hanging::next_entry;
             }
         }

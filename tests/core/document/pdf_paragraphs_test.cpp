@@ -3850,18 +3850,21 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
     // on under an indent of two characters, or ends a character short where the next character
     // is followed by a mark that starts no line, and its page goes under the indent whole where
     // it would not have fitted; the next entry starts at the edge again, though its long name
-    // would not have fitted after the entry above. A large operator set below its entry's line
-    // stands on a baseline of its own.
+    // would not have fitted after the entry above, or though the entry above fills its line
+    // with its page. A large operator set below its entry's line stands on a baseline of its own.
     const struct {
         bool starred;
         std::string_view name;
         std::u32string_view meaning;
         std::u32string_view rest;
+        bool fills = false;
     } entries[] = {
         {true, "above", U"输出分式（第二一一页）", U""},
         {true, "abovedisplayskip", U"当前一行不能放在陈列公式", U"插入的粘连（第二二九页）"},
         {false, "aleph", U"希伯来字母（第一九七页）", U""},
         {true, "allowbreak", U"执行惩罚值零即在不能断行或分", U"页，允许断行（第一二一页）"},
+        {true, "sp", U"将记号写入文件以便解释（第二六六页）", U"", true},
+        {true, "splitbotmark", U"来自于盒子中的最后一个标记项", U"目（第一四七页）"},
         {false, "alpha", U"数学希腊字母（第一九六页）", U""},
         {true, "amalg", U"合并运算符∩（第一九八页）", U""},
         {false, "angle", U"角度符号在数学中的用法和大小写一致", U"（第一九七页）"},
@@ -3870,12 +3873,12 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
     std::string content;
     std::string expected;
     double y = 280;
-    for (const auto& [starred, name, meaning, rest] : entries) {
+    for (const auto& [starred, name, meaning, rest, fills] : entries) {
         if (starred) content += show(13.8, y, "*", 12);
         // A line that goes on is set out to the measure, or a character short of it, but for
         // one that leaves its page to the next line.
         const double early = rest.size() > 1 && rest[1] == U'，' ? 12 : 0;
-        const double meaning_at = rest.empty() || rest[0] == U'（'
+        const double meaning_at = !fills && (rest.empty() || rest[0] == U'（')
                                       ? 20 + helvetica_width(name, 12) + 3
                                       : 260 - early - 12 * static_cast<double>(meaning.size());
         std::u32string_view shown = meaning;
