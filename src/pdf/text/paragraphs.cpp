@@ -190,6 +190,8 @@ struct PrintedLine {
     /// Whether each of its segments is set in a typewriter face among Chinese or Japanese
     /// characters, or in two sizes of one, as `TextSegment::typewriter` tells.
     bool typewriter = false;
+    /// Whether each of its segments is underlined on its own, as `TextSegment::underlined` tells.
+    bool underlined = false;
     /// How many of its segments show a face whose letters all take one width: a letter alone
     /// shows no face's pitch.
     std::size_t fixed_parts = 0;
@@ -1035,6 +1037,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
             line.typewriter = line.typewriter && segment.typewriter;
+            line.underlined = line.underlined && segment.underlined;
             line.fixed_parts += shows_fixed_pitch(segment);
         } else {
             lines.push_back(
@@ -1062,6 +1065,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .named = segment.named,
                  .proportional = segment.pitch == 0,
                  .typewriter = segment.typewriter,
+                 .underlined = segment.underlined,
                  .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
                  .beyond_gap = previous && previous->group == segment.group,
@@ -3266,6 +3270,15 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                               holds_only_pages(b.next.text) && b.next.plain && hangs &&
                               pages_go_up(b.line.text, b.next.text) && same_size(b.line, b.next) &&
                               p.in_step(b.index));
+         }},
+        // A line underlined from its start to its end on its own, as a label or the source of
+        // an example over its result, ends there; the lines of a passage underlined throughout
+        // are left to the rules below, its last too, and so is the line before such a line,
+        // which may end in the start of a link underlined across the next.
+        {"underlined",
+         [](const Paragraphs& p, const Break& b) {
+             const bool after_underlined = b.index > 0 && p.lines_[b.index - 1].underlined;
+             return apart_if(b.line.underlined && !b.next.underlined && !after_underlined);
          }},
         // A list of references set under a hanging indent: an entry that fills the measure goes
         // on under the indent, whatever its figures, capitals and stops, and the next entry

@@ -481,6 +481,45 @@ bool bridged_by_bar(std::span<const Box> bars, double reach, const PdfGlyph& gly
     return false;
 }
 
+/// Marks the upright segments that `bars` underline, as `TextSegment::underlined` tells: the
+/// bars whose middles lie under a segment's baseline, no deeper than an underline, and that
+/// reach into its width, follow one another without a gap from its start to its end, and none
+/// runs well past either end, as a rule of a table or a frame would.
+void mark_underlines(std::vector<TextSegment>& segments, std::span<const Box> bars) {
+    if (bars.empty()) return;
+    std::vector<Box> sorted(bars.begin(), bars.end());
+    std::ranges::sort(sorted, {}, [](const Box& bar) { return bar.y0; });
+    std::vector<Box> under;
+    for (TextSegment& segment : segments) {
+        const double baseline = segment.baseline;
+        if (segment.angle != 0 || std::isnan(baseline) || segment.size <= 0) continue;
+        const double size = segment.size;
+        const double slack = kUnderlineEndSlack * size;
+        under.clear();
+        auto at = std::ranges::lower_bound(sorted, baseline - kMaxFilledRuleWidth, {},
+                                           [](const Box& bar) { return bar.y0; });
+        for (; at != sorted.end() && at->y0 <= baseline + kMaxUnderlineDepth * size; ++at) {
+            const double middle = (at->y0 + at->y1) / 2;
+            if (middle > baseline && middle <= baseline + kMaxUnderlineDepth * size &&
+                at->x1 > segment.box.x0 && at->x0 < segment.box.x1) {
+                under.push_back(*at);
+            }
+        }
+        if (under.empty()) continue;
+        std::ranges::sort(under, {}, [](const Box& bar) { return bar.x0; });
+        bool joined = true;
+        double reach = under.front().x1;
+        for (const Box& bar : under) {
+            joined = joined && bar.x0 <= reach + kMaxUnderlineGap * size;
+            reach = std::max(reach, bar.x1);
+        }
+        const double start = under.front().x0;
+        segment.underlined = joined && start <= segment.box.x0 + slack &&
+                             start >= segment.box.x0 - slack && reach >= segment.box.x1 - slack &&
+                             reach <= segment.box.x1 + slack;
+    }
+}
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
@@ -924,6 +963,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     }
     std::vector<TextSegment> segments = std::move(writer).finish();
     lend_ink_of_marks(segments, textless);
+    mark_underlines(segments, bars);
     return segments;
 }
 

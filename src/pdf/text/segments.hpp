@@ -49,6 +49,9 @@ struct TextSegment {
     /// How much of its width the gaps that rules drawn on its baseline fill take, as a rule that
     /// stretches a line between two words to the width of its box.
     double ruled = 0;
+    /// Whether bars drawn a little under its baseline run from its start to its end and no
+    /// further, as a line underlined on its own is, a glyph's bar at a time or in one.
+    bool underlined = false;
     /// Of the last glyph with ink: a bullet or a mark that starts a line may be larger or smaller
     /// than its text.
     double end_size = 0;

@@ -200,6 +200,15 @@ inline constexpr double kColumnGap = 1.5;
 /// The widest space on either side of a sign drawn with rules on the baseline, as a visible
 /// space or a rule filling a line: a word space stretched in a justified line, with room.
 inline constexpr double kMaxSpaceBesideBar = 0.5;
+/// How far under its baseline, in its size, the bar that underlines a segment may lie: below
+/// the letters' descenders, above the next line's ink.
+inline constexpr double kMaxUnderlineDepth = 0.6;
+/// How much of its size the bars that underline a segment may leave bare at either end, or run
+/// past it, as the bar of a glyph's advance does past its ink.
+inline constexpr double kUnderlineEndSlack = 0.5;
+/// The widest gap, in the segment's size, between the bars of an underline drawn a glyph at a
+/// time.
+inline constexpr double kMaxUnderlineGap = 0.1;
 /// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
 /// of the size.
 inline constexpr double kPitchTolerance = 0.01;

@@ -9186,6 +9186,32 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
               "\\pal % Use Palatino from now on.\n" + first + line + line + last + "\n\\bye % end");
 }
 
+TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThere) {
+    // Three lines of a paragraph that fill their measure, the first underlined a few units
+    // under its baseline by strokes a glyph's width each, as the source of an example over its
+    // result is: it ends there. Underlined on into the second line, or by a rule that runs well
+    // past its ends, as a table's, the lines run on.
+    const std::vector<std::string> lines = {"the quick brown fox jumps over the lazy dog and",
+                                            "away from the hunter who follows it into the",
+                                            "woods where nobody can find it again."};
+    const auto underline = [](double from, double to, double y, double step) {
+        std::string strokes = "0.4 w\n";
+        for (double x = from; x < to; x += step)
+            strokes += fmt::format("{} {} m {} {} l S\n", x, y, std::min(x + step, to), y);
+        return strokes;
+    };
+    const double first = helvetica_width(lines[0]);
+    const double second = helvetica_width(lines[1]);
+    const std::string text = lines_at(20, 180, lines);
+    EXPECT_EQ(read(text + underline(20, 20 + first, 177, 5)),
+              lines[0] + "\n" + lines[1] + " " + lines[2]);
+    EXPECT_EQ(read(text + underline(20, 20 + first, 177, 5) +
+                   underline(20, 20 + second, 177 - kLineStep, 5)),
+              lines[0] + " " + lines[1] + " " + lines[2]);
+    EXPECT_EQ(read(text + underline(10, 290, 177, 280)),
+              lines[0] + " " + lines[1] + " " + lines[2]);
+}
+
 TEST(PdfParagraphs, CodeAmongCharactersKeepsItsLinesWhateverTheSpacesBetweenItsSigns) {
     // Rows of keys in Courier, 6 units a character, each before a Chinese description in angle
     // brackets at 12 points: the space before the "=" is the text face's word space, 5.5 units,
