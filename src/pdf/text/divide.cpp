@@ -754,9 +754,16 @@ std::optional<Stretch> find_short_columns_above(Segments segments, const Sheet& 
 /// Whether the lines of `core` on either side of `gap` are two boxes of text side by side, as an
 /// example's source beside what it prints: a few lines on each side, each line of a box without
 /// a gutter in it, the boxes about as tall as each other, and the left box's lines starting at
-/// its edge.
-bool are_boxes_beside(Segments core, const Channel& gap) {
+/// its edge. Boxes `in_step`, whose lines share baselines, are only a listing beside what it
+/// typesets.
+bool are_boxes_beside(Segments core, const Channel& gap, bool in_step) {
     std::size_t rows[2] = {0, 0};
+    // The substantial lines of each side, and those of them in a face whose letters take one
+    // width.
+    std::size_t lines[2] = {0, 0};
+    std::size_t in_pitch[2] = {0, 0};
+    // The rows with any text on each side, as a listing's short lines.
+    std::size_t texts[2] = {0, 0};
     Box extents[2] = {Box::of_nothing(), Box::of_nothing()};
     for (const Stretch& row : runs_of(core, group_of)) {
         bool sides[2] = {false, false};
@@ -770,13 +777,64 @@ bool are_boxes_beside(Segments core, const Channel& gap) {
             ends[right] = segment.box.x1;
             include_box(extents[right], segment.box);
             sides[right] = sides[right] || segment.is_substantial();
+            lines[right] += segment.is_substantial();
+            in_pitch[right] += segment.is_substantial() && segment.pitch > 0;
         }
         rows[0] += sides[0];
         rows[1] += sides[1];
+        texts[0] += std::ranges::any_of(
+            row.of(core), [&](const TextSegment& segment) { return segment.box.x0 < gap.to; });
+        texts[1] += std::ranges::any_of(
+            row.of(core), [&](const TextSegment& segment) { return segment.box.x0 >= gap.to; });
     }
     const double overlap =
         std::min(extents[0].y1, extents[1].y1) - std::max(extents[0].y0, extents[1].y0);
     const double taller = std::max(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
+    const double shorter = std::min(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
+    // A listing beside what it typesets: most lines of one box in a typewriter face, no more
+    // than a few of the other's, a word or a line set in that face among the book face's. Its
+    // result is often shorter, set level with the middle of the listing, and a listing may run
+    // longer than two boxes of one face do.
+    const auto mostly_in_pitch = [&](std::size_t side) { return 2 * in_pitch[side] > lines[side]; };
+    const auto in_book_face = [&](std::size_t side) {
+        return kBookFaceShare * static_cast<double>(in_pitch[side]) <=
+               static_cast<double>(lines[side]);
+    };
+    const double size = common_size(core);
+    // What the listing typesets is told from the listing where it is set as a paragraph: its
+    // lines start at its box's edge, but for the first's indent, and each but the last fills
+    // the box's measure. A listing typeset in a book face indents its blocks and ends its lines
+    // where they end, and a table centres its rows: their lines keep their breaks.
+    const auto as_paragraph = [&](bool right) {
+        const Box& box = extents[right];
+        std::optional<std::size_t> first_row;
+        const TextSegment* last = nullptr;
+        for (const TextSegment& segment : core) {
+            if ((segment.box.x0 >= gap.to) != right) continue;
+            if (last && last->group != segment.group &&
+                box.x1 - last->box.x1 > kAlignedStarts * last->size) {
+                return false;
+            }
+            last = &segment;
+            if (!first_row) first_row = segment.group;
+            if (segment.group == *first_row) continue;
+            if (segment.box.x0 - box.x0 > kAlignedStarts * segment.size) return false;
+        }
+        return true;
+    };
+    // Names set in the margin in a typewriter face stand closer to their text.
+    const bool listing = gap.to - gap.from >= kListingGutter * size &&
+                         ((mostly_in_pitch(0) && in_book_face(1) && as_paragraph(true)) ||
+                          (mostly_in_pitch(1) && in_book_face(0) && as_paragraph(false)));
+    const bool level = listing ? overlap >= shorter - kAlignedStarts * size : 2 * overlap >= taller;
+    // Where the boxes share their baselines, the result stands beside the middle of its listing,
+    // starting under its first line and ending over its last, where the cells of a table beside
+    // the names they describe start with them.
+    const auto [outer, inner] = extents[0].y1 - extents[0].y0 >= extents[1].y1 - extents[1].y0
+                                    ? std::pair(extents[0], extents[1])
+                                    : std::pair(extents[1], extents[0]);
+    const bool centred = inner.y0 >= outer.y0 + size && inner.y1 <= outer.y1 - size;
+    if (in_step && !(listing && centred)) return false;
     // Names in the margin set flush right beside the text end together at the gap and start
     // apart; a box's lines start together at its edge, but for an indent, or are centred in it,
     // as the labels of a diagram.
@@ -791,8 +849,14 @@ bool are_boxes_beside(Segments core, const Channel& gap) {
         left_lines_at([&](const Box& box) { return box.x0 - extents[0].x0; });
     const bool flush_right =
         ending_together >= kMinShortColumnLines && starting_together < kMinShortColumnLines;
-    return std::min(rows[0], rows[1]) >= kMinShortColumnLines && !flush_right &&
-           std::max(rows[0], rows[1]) <= kMaxBoxLines && 2 * overlap >= taller;
+    // A listing's lines and those of its result may be short, as a comment's or a sentence's
+    // last.
+    const bool enough = listing ? std::min(lines[0], lines[1]) >= 1 &&
+                                      std::min(texts[0], texts[1]) >= kMinShortColumnLines &&
+                                      std::max(texts[0], texts[1]) <= kMaxListingBoxLines
+                                : std::min(rows[0], rows[1]) >= kMinShortColumnLines &&
+                                      std::max(rows[0], rows[1]) <= kMaxBoxLines;
+    return enough && !flush_right && level;
 }
 
 /// Two boxes of text side by side among the text of a page, as an example's source beside what
@@ -838,9 +902,21 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
             upper.x1 < lower.x0 ? Channel{upper.x1, lower.x0} : Channel{lower.x1, upper.x0};
         const double size =
             std::max(segments[rows[row].begin].size, segments[rows[row + 1].begin].size);
-        if (gap.to - gap.from <= kGutterWidth * size || upper.y1 <= lower.y0) continue;
         std::size_t first = row;
         std::size_t last = row + 2;
+        bool in_step = false;
+        if (gap.to - gap.from <= kGutterWidth * size || upper.y1 <= lower.y0) {
+            // Boxes whose lines keep one step share their baselines: a line of each, a gutter
+            // apart.
+            const Segments cells = rows[row].of(segments);
+            if (cells.size() != 2 ||
+                cells[1].box.x0 - cells[0].box.x1 <= kGutterWidth * cells[1].size) {
+                continue;
+            }
+            gap = Channel{cells[0].box.x1, cells[1].box.x0};
+            last = row + 1;
+            in_step = true;
+        }
         // Whether each side of a row goes with the boxes: it starts where a line of its box
         // starts, or stands beside a line of the other box. A paragraph's short line under them
         // starts at the margin, left of a box's inset, and a footer stands beside nothing.
@@ -854,9 +930,21 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
                 const auto start = std::ranges::find_if(cells, side);
                 if (start == cells.end()) continue;
                 const double slack = kAlignedStarts * start->size;
+                // The lines of a listing beside what it typesets in another face start at the
+                // indents of its code, in its own face.
+                const auto in_face = [&](const TextSegment& line) {
+                    return start->pitch > 0 &&
+                           std::abs(line.pitch - start->pitch) <= kPitchTolerance * start->size;
+                };
+                const bool other_face = std::ranges::none_of(
+                    band, [&](const TextSegment& line) { return !side(line) && in_face(line); });
+                const auto same_face = [&](const TextSegment& line) {
+                    return other_face && in_face(line);
+                };
                 const bool goes_with = std::ranges::any_of(band, [&](const TextSegment& line) {
-                    return side(line) ? std::abs(line.box.x0 - start->box.x0) <= slack
-                                      : line.box.y0 < start->box.y1 && start->box.y0 < line.box.y1;
+                    return side(line)
+                               ? std::abs(line.box.x0 - start->box.x0) <= slack || same_face(line)
+                               : line.box.y0 < start->box.y1 && start->box.y0 < line.box.y1;
                 });
                 if (!goes_with) return false;
             }
@@ -864,6 +952,12 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
         };
         // Takes in the row at `other` where it goes with the boxes, and says whether it did.
         const auto take = [&](std::size_t other, std::size_t upper) {
+            // Boxes in step are told by their faces alone, which a heading or a paragraph set
+            // apart by blank paper over or under them may share.
+            if (in_step && extents[upper + 1].y0 - extents[upper].y1 >=
+                               kMinFloatGap * segments[rows[other].begin].size) {
+                return false;
+            }
             const std::optional<Channel> narrowed = kept_out(other, gap);
             if (!narrowed || ruled_between(upper, *narrowed) || !in_boxes(other, *narrowed))
                 return false;
@@ -871,7 +965,7 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
             return true;
         };
         // Rows past those that two boxes hold make columns, and are looked at no further.
-        const auto within = [&] { return last - first <= 2 * kMaxBoxLines; };
+        const auto within = [&] { return last - first <= 2 * kMaxListingBoxLines; };
         while (within() && first > 0 && take(first - 1, first - 1))
             --first;
         while (within() && last < rows.size() && take(last, last - 1))
@@ -902,12 +996,13 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
             });
         };
         const bool cut = last < rows.size() && carried(last);
-        if (within() && set_apart && !cut && are_boxes_beside(core.of(segments), gap)) {
+        if (within() && set_apart && !cut && are_boxes_beside(core.of(segments), gap, in_step)) {
             // The boxes are read apart from the text around them, and then one after the other.
             if (core.begin > 0 || core.end < segments.size()) return core;
             return Stretch{0, sheet.order.partition(segments, gap.middle())};
         }
-        row = std::max(row, last - 2);
+        // A row of boxes in step may yet start boxes out of step under it.
+        if (!in_step) row = std::max(row, last - 2);
     }
     return std::nullopt;
 }

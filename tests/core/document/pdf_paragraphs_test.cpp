@@ -9341,5 +9341,40 @@ TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
     EXPECT_NE(text.find("\n瑞典语 芬兰语"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
+    // Between paragraphs across the page, a listing in a typewriter face, its first line set
+    // out, and beside its middle lines, a gutter away, the paragraph it typesets, justified in
+    // Helvetica: on the listing's baselines, or half a line off them. The listing is read whole,
+    // then its paragraph, then the text under them.
+    const std::string above_text =
+        "A paragraph across the whole page tells how a listing in a typewriter face is set "
+        "beside the text that it typesets, as below:";
+    const std::string below_text =
+        "Then the text goes on across the whole of the page, line by line, to the end of it, "
+        "as a paragraph of the text does.";
+    // Two lines and a short one, too few to make a column.
+    const std::string typeset =
+        "The box holds the text of it, which goes on in this way, set in its frame of one rule.";
+    const std::vector<std::string> listing = {"set box [frame=single",  "width = 20 units,",
+                                              "caption = the text",     "of the box, which is]",
+                                              "and the text of it",     "goes on in this way",
+                                              "set in a frame of rule", "end box"};
+    const auto page = [&](double offset) {
+        std::string content = justified(above_text, 20, 300, 380);
+        for (std::size_t line = 0; line < listing.size(); ++line) {
+            content += courier(line == 0 ? 20 : 32, 264 - kLineStep * static_cast<double>(line),
+                               listing[line]);
+        }
+        return content + justified(typeset, 230, 252 + offset, 170) +
+               justified(below_text, 20, 264 - kLineStep * 9.5, 380);
+    };
+    for (const double offset : {0.0, -6.0}) {
+        const std::string text = read_courier_pages({page(offset)}, "/MediaBox [0 0 420 320]");
+        const std::size_t whole = text.find(join(listing, "\n"));
+        EXPECT_NE(whole, std::string::npos) << offset << "\n" << text;
+        EXPECT_LT(whole, text.find(typeset)) << offset << "\n" << text;
+        EXPECT_LT(text.find(typeset), text.find("Then the text goes on")) << offset << "\n" << text;
+    }
+}
 }  // namespace
 }  // namespace talvine::test
