@@ -8923,6 +8923,13 @@ TEST(PdfParagraphs, CellsOfATableColumnWhoseWordsLineUpKeepTheirRows) {
     const std::string page = justified(prose, 20, 390, 260) + lines_at(150, 330, cells);
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 300 400]"),
               join(wrapped(prose, 260), " ") + "\n" + join(cells, "\n"));
+    // The pages of an entry of an index, figures of one width in a series that goes on after
+    // each line's comma, line up as well and run on.
+    const std::vector<std::string> pages = {"c1127, c1128, c1129, c1148,",
+                                            "c1149, c1150, c1151, c1152,", "c1153, c1154."};
+    EXPECT_EQ(read_courier_pages({justified(prose, 20, 390, 260) + lines_at(150, 330, pages)},
+                                 "/MediaBox [0 0 300 400]"),
+              join(wrapped(prose, 260), " ") + "\n" + join(pages, " "));
 }
 
 TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
