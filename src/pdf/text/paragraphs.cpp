@@ -2964,10 +2964,12 @@ private:
         return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size && field_apart;
     }
 
-    /// Whether the line of `b` and the next start together in one size, each of no more words
-    /// than the first and `kHangingWords` after it, and each of those after the first starts
-    /// where the other's does. A series of figures of one width, as the pages of an index, lines
-    /// up too, and goes on after its comma.
+    /// Whether the line of `b` and the next start together in one size, each of just the first
+    /// word and the `kHangingWords` after it whose starts a line records, and each of those after
+    /// the first starts where the other's does: every word of one stands under a word of the
+    /// other, as running lines of so few words, justified to a narrow column, do not. A series
+    /// of figures of one width, as the pages of an index, lines up too, and goes on after its
+    /// comma.
     [[nodiscard]] static bool words_line_up(const Break& b) {
         const double size = b.line.size;
         const auto few_words = [](std::string_view text) {
@@ -2989,15 +2991,14 @@ private:
     /// Whether the space after the first word of `line` is wider than those between its other
     /// words by more than a word space, as the space before the second field of a row is where
     /// the first field is short: a justified line spreads all its spaces alike, though a
-    /// printer may widen the space after a stop. A line of two words, whose one space shows
-    /// nothing of the others, sets no field apart; one of several segments has its field set
-    /// apart as a cell.
+    /// printer may widen the space after a stop. A line of two words, whose one space is also
+    /// the space before its last word, sets no field apart; one of several segments has its
+    /// field set apart as a cell.
     [[nodiscard]] static bool sets_field_apart(const PrintedLine& line) {
         if (line.parts > 1) return true;
         const std::string_view text = line.text;
         const std::size_t space = text.find(' ');
-        if (std::isnan(line.word_starts[1]) || space == std::string_view::npos || space == 0)
-            return false;
+        if (space == std::string_view::npos || space == 0) return false;
         constexpr std::string_view kStops = ".!?:;";
         if (kStops.find(text[space - 1]) != std::string_view::npos) return false;
         const double first = line.label_end - line.first_word_end;
