@@ -2999,8 +2999,7 @@ private:
         const std::string_view text = line.text;
         const std::size_t space = text.find(' ');
         if (space == std::string_view::npos || space == 0) return false;
-        constexpr std::string_view kStops = ".!?:;";
-        if (kStops.find(text[space - 1]) != std::string_view::npos) return false;
+        if (ends_sentence(text.substr(0, space))) return false;
         const double first = line.label_end - line.first_word_end;
         const double others = std::max(line.widest_word_space, line.last_word_space);
         return first - others > kWordSpace * line.size;

@@ -9048,6 +9048,16 @@ TEST(PdfParagraphs, RowsWhoseSecondFieldsStartTogetherKeepTheirBreaks) {
                             330 - kLineStep * static_cast<double>(line), alone[line]);
     }
     EXPECT_EQ(read_courier_pages({lone}, "/MediaBox [0 0 300 400]"), join(alone, " "));
+    // A line of it whose first word ends in a full stop, the space after the stop widened by
+    // half an em, as a printer widens the space after a sentence, its other words where they
+    // were: that space sets no field apart either.
+    std::string stop = lone;
+    const std::string shown = fmt::format("({}) Tj", alone[1]);
+    stop.replace(stop.find(shown), shown.size(),
+                 "[(St. ) -555 (long which each has or two is given people way it)] TJ");
+    std::vector<std::string> stopped = alone;
+    stopped[1].replace(0, 3, "St.");
+    EXPECT_EQ(read_courier_pages({stop}, "/MediaBox [0 0 300 400]"), join(stopped, " "));
 }
 
 // Two boxes side by side between the paragraphs of a page, and under them a heading, a paragraph
