@@ -2964,10 +2964,11 @@ private:
         return rows >= kMinColumnLines && last_end - first_end >= kWordSpace * size && field_apart;
     }
 
-    /// Whether the line of `b` and the next start together in one size, each of just the first
-    /// word and the `kHangingWords` after it whose starts a line records, and each of those after
-    /// the first starts where the other's does: every word of one stands under a word of the
-    /// other, as running lines of so few words, justified to a narrow column, do not. A series
+    /// Whether the line of `b` and the next are in one size, each of just the first word and the
+    /// `kHangingWords` after it whose starts a line records, and each of those after the first
+    /// starts where the other's does, however wide their first words: every word of one stands
+    /// under a word of the other, as running lines of so few words, justified to a narrow
+    /// column, do not, and as names set flush right before the rest of their rows do. A series
     /// of figures of one width, as the pages of an index, lines up too, and goes on after its
     /// comma.
     [[nodiscard]] static bool words_line_up(const Break& b) {
@@ -2975,9 +2976,8 @@ private:
         const auto few_words = [](std::string_view text) {
             return static_cast<std::size_t>(std::ranges::count(trim(text), ' ')) <= kHangingWords;
         };
-        if (std::abs(b.indent) > kWordUnderWord * size || !same_size(b.line, b.next) ||
-            !b.line.plain || !b.next.plain || !few_words(b.line.text) || !few_words(b.next.text) ||
-            ends_in_comma(b.line.text)) {
+        if (!same_size(b.line, b.next) || !b.line.plain || !b.next.plain ||
+            !few_words(b.line.text) || !few_words(b.next.text) || ends_in_comma(b.line.text)) {
             return false;
         }
         return std::ranges::all_of(std::views::iota(std::size_t{0}, kHangingWords),

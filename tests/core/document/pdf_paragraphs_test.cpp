@@ -8923,6 +8923,14 @@ TEST(PdfParagraphs, CellsOfATableColumnWhoseWordsLineUpKeepTheirRows) {
     const std::string page = justified(prose, 20, 390, 260) + lines_at(150, 330, cells);
     EXPECT_EQ(read_courier_pages({page}, "/MediaBox [0 0 300 400]"),
               join(wrapped(prose, 260), " ") + "\n" + join(cells, "\n"));
+    // Cells whose first words end at one place, as names set flush right, the words after
+    // them lining up: they keep their rows, though they start apart.
+    const std::string right = justified(prose, 20, 390, 260) +
+                              show(150, 330, "Hiragino Mincho ProN W2") +
+                              show(150 + helvetica_width("Hiragino") - helvetica_width("Ryumin"),
+                                   330 - kLineStep, "Ryumin Mincho ProN W3");
+    EXPECT_EQ(read_courier_pages({right}, "/MediaBox [0 0 300 400]"),
+              join(wrapped(prose, 260), " ") + "\nHiragino Mincho ProN W2\nRyumin Mincho ProN W3");
     // The pages of an entry of an index, figures of one width in a series that goes on after
     // each line's comma, line up as well and run on.
     const std::vector<std::string> pages = {"c1127, c1128, c1129, c1148,",
