@@ -2801,7 +2801,7 @@ private:
     /// rather than verse, whose lines fall short of the measure or end no sentence: it reaches
     /// the edge at which lines of running text of the column end together, and the lines under
     /// it fill that measure too until one falls short of it and ends a sentence or a clause, as
-    /// the last line of a paragraph does.
+    /// the last line of a paragraph does, or leads into a display.
     [[nodiscard]] bool fills_measure(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         // A paragraph among lines too few to show a measure of their own is held to the column
@@ -2815,20 +2815,34 @@ private:
         const bool wide =
             is_wide(decode_before(line.text, line.text.size()).code_point) ||
             (index + 1 < lines_.size() && is_wide(decode_at(lines_[index + 1].text, 0).code_point));
-        if (!line.running || !wide) return false;
-        // The first line may be indented, or hang out before an item's text; the lines under it
-        // start together.
+        // Other text may set a table of names to one width, which its own lines show as well as
+        // a paragraph's do; a line that reaches the edge of the column of the running text
+        // around it is running text too, where a long line of verse in a large face may leave
+        // no room for the next line's first word well short of that edge.
+        const bool reaches = line.box.x1 >= measure - kWordSpace * line.size;
+        if (!line.running || (!wide && !(held_to_column && reaches))) return false;
+        // The first line may be indented, or hang out before an item's text or after a name in
+        // the margin; the lines under it start together.
         const double tolerance = kStartTolerance * line.size;
         const Stretch block = block_around(index);
         for (std::size_t at = index; at + 1 < block.end; ++at) {
             const PrintedLine& next = lines_[at + 1];
             const double start = at == index ? kMaxIndent * line.size : tolerance;
+            const bool under_label = at == index && hangs_under_label(at);
             if (!in_step(at) || !next.plain || !same_size(line, next) ||
-                std::abs(next.box.x0 - lines_[at].box.x0) > start || !is_full(at, &next, measure)) {
+                (std::abs(next.box.x0 - lines_[at].box.x0) > start && !under_label) ||
+                !is_full(at, &next, measure)) {
                 return false;
             }
-            if (at + 2 == block.end || !is_full(at + 1, &lines_[at + 2], measure))
-                return ends_sentence(without_note_mark(next.text));
+            if (at + 2 == block.end) return ends_sentence(without_note_mark(next.text));
+            // The last line ends its sentence, or, after lines that reach the edge, leads in words
+            // into a display set in from them, as a formula that its sentence goes on in.
+            const PrintedLine& after = lines_[at + 2];
+            if (!is_full(at + 1, &after, measure)) {
+                const bool into_display = reaches && next.running && !after.running &&
+                                          after.box.x0 - next.box.x0 > kMaxIndent * line.size;
+                return ends_sentence(without_note_mark(next.text)) || into_display;
+            }
             if (!next.running) return false;
         }
         return false;

@@ -4334,6 +4334,66 @@ TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDoc
             "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天云彩\n那河畔的金柳\n是夕阳中的新娘");
 }
 
+TEST(PdfParagraphs, AShortChineseParagraphRunsOnAfterANameBesideItAndIntoADisplay) {
+    // Pages of running Chinese set full from x = 20 to 248, nineteen characters a line, and a
+    // last page of what the cases show.
+    const std::string text = chinese_lines(
+        {U"一段文字印在纸上时每一行都排到页边为止", U"手写的时候可以按照新的宽度重新排列而不",
+         U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"});
+    const auto read_last = [&](const std::string& last) {
+        const std::string read = read_chinese_pages({text, text, last});
+        return read.substr(read.rfind("\n\n") + 2);
+    };
+    // Under that text, a name set in the margin before a description whose first line fills the
+    // measure from x = 80, its second line under the description's text.
+    EXPECT_EQ(read_last(text + show(20, 100, "papersize") +
+                        show_chinese(80, 100, U"输出纸张大小的特殊命令默认有") +
+                        show_chinese(80, 85, U"效但是可以用选项关闭。") +
+                        show_chinese(80, 70, U"这个命令不再使用。")),
+              "一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列而不必照着"
+              "印刷的样子一行一行地抄下来这样写出来的文字才好看。\npapersize "
+              "输出纸张大小的特殊命令默认有效但是可以用选项关闭。\n这个命令不再使用。");
+    // Under a heading, two full lines and a short one that leads into a formula displayed under
+    // them in the text's size, where the sentence goes on.
+    EXPECT_EQ(read_last(show_chinese(20, 185, U"■反三角函数") +
+                        show_chinese(20, 170, U"逆三角函数是多值的但按常识来考虑的话取") +
+                        show_chinese(20, 155, U"主值比较合适这样只需要计算反正切就可以") +
+                        show_chinese(20, 140, U"了它用级数展开") + show(120, 125, "x = 1 + 2", 12) +
+                        show(120, 110, "y = 3 + 4", 12) + show_chinese(20, 85, U"来计算。")),
+              "■反三角函数\n逆三角函数是多值的但按常识来考虑的话取主值比较合适这样只需要计算反正"
+              "切就可以了它用级数展开\nx = 1 + 2\ny = 3 + 4\n来计算。");
+}
+
+TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsOn) {
+    // Pages of running text justified from x = 20 to 280; on the last, under a heading, a
+    // paragraph of two lines, the first justified to that edge, the second opening with a name,
+    // and a listing under it. Its block, with the heading, is too short to show a measure.
+    const std::string text = justified(kJoined + " " + kJoined, 20, 180, 260);
+    const auto read_last = [&](const std::string& last) {
+        std::string read = read_courier_pages({text, text, last});
+        return read.substr(read.rfind("\n\n") + 2);
+    };
+    double y = 100;
+    const std::string listing =
+        courier_lines(std::vector<std::string>{"SetProtrusion[", "name = scit,", "load = it ]"}, y);
+    const std::string listing_read = "\nSetProtrusion[\nname = scit,\nload = it ]";
+    EXPECT_EQ(read_last(show(10, 168, "2.8 Italic small caps") +
+                        justified(20, 280, 156,
+                                  "Some faces have real small caps in italics, "
+                                  "called scit,") +
+                        show(20, 144, "Philipp Lehman suggests si.") + listing),
+              "2.8 Italic small caps\nSome faces have real small caps in italics, called scit, "
+              "Philipp Lehman suggests si." +
+                  listing_read);
+    // Verse in a larger face keeps its lines, though the first word of the next would not have
+    // fitted after the longest before that edge: the line falls short of it by more than a space.
+    EXPECT_EQ(read_last(show(20, 168, "No more shall he deceive", 14) +
+                        show(20, 151, "Our bosom interest: go pronounce it,", 14) +
+                        show(20, 134, "And greet Macbeth.", 14) + listing),
+              "No more shall he deceive\nOur bosom interest: go pronounce it,\nAnd greet Macbeth." +
+                  listing_read);
+}
+
 TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMeasure) {
     // Pages of running Chinese set full from x = 20 to 248; on the last, under a paragraph, a
     // heading, a paragraph's indented line that ends with a colon well short of that measure,
