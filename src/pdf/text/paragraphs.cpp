@@ -3607,10 +3607,25 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // A full line that ends a sentence runs on where the paragraph does: the next line is
         // full of words too, or ends a sentence itself; a short one after it is a heading, and
         // a line of a word or two, as the first line of a numbered listing, is none of the
-        // paragraph, nor is a line over the numbered lines of a listing.
+        // paragraph, nor is a line over the numbered lines of a listing. A line full only
+        // against the edge of a block too short to show a measure, short of the text around
+        // it, ends where its writer ended it where every line of the block at that edge ends a
+        // sentence, as the rows of a list of keys do, each a sentence; a paragraph set to a
+        // narrower measure shows it by a line that runs on there.
         {"paragraph goes on",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
+             const Block& block = p.blocks_[index];
+             const auto runs_on_at_edge = [&](std::size_t other) {
+                 return other != index && p.is_full(other) && !ends_sentence(p.lines_[other].text);
+             };
+             const double column = p.measure_ > 0 ? p.measure_ : p.column_right_;
+             const bool rows = !block.shared && column != 0 &&
+                               !p.is_full(index, &b.next, column) &&
+                               std::ranges::none_of(
+                                   std::views::iota(block.lines.begin, block.lines.end),
+                                   runs_on_at_edge);
+             if (rows) return std::optional<bool>();
              const bool next_is_full = index + 2 < p.lines_.size() && b.next.wordy &&
                                        p.in_step(index + 1) &&
                                        same_size(b.next, p.lines_[index + 2]) &&

@@ -4394,6 +4394,29 @@ TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsO
                   listing_read);
 }
 
+TEST(PdfParagraphs, RowsThatEndTogetherShortOfTheTextAroundThemKeepTheirBreaks) {
+    // Under a paragraph justified from x = 20 to 280, rows of a list set in from x = 40, each a
+    // key and a sentence, ending together at x = 230. Their block is too short to show a measure
+    // of its own.
+    const std::string text = justified(kJoined + " " + kJoined, 20, 180, 260);
+    const std::string text_read = kJoined + " " + kJoined;
+    EXPECT_EQ(read_courier_pages(
+                  {text + justified(40, 230, 90, "Yes: Use a straight ladder layout for it.") +
+                   justified(40, 230, 78, "No: Check the width of the left side first.") +
+                   show(20, 50, "Then read on.")}),
+              text_read +
+                  "\nYes: Use a straight ladder layout for it.\nNo: Check the width of "
+                  "the left side first.\nThen read on.");
+    // A paragraph set to that narrower measure shows it by a line that runs on at its edge.
+    EXPECT_EQ(read_courier_pages(
+                  {text + justified(40, 230, 90, "With this you can add some space after the") +
+                   justified(40, 230, 78, "number in a note, where it is printed at all.") +
+                   show(40, 66, "The default is half an em.")}),
+              text_read +
+                  "\nWith this you can add some space after the number in a note, where "
+                  "it is printed at all. The default is half an em.");
+}
+
 TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMeasure) {
     // Pages of running Chinese set full from x = 20 to 248; on the last, under a paragraph, a
     // heading, a paragraph's indented line that ends with a colon well short of that measure,
