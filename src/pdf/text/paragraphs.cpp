@@ -2901,6 +2901,44 @@ private:
                !is_full(b.index, &b.next, right);
     }
 
+    /// Whether the line of `b` ends in a colon before items that it leads in to, or is one of
+    /// those items before the next: at least `kMinColumnLines` lines of its size that start where
+    /// the line with the colon starts follow it in step, and each but the last leaves room for
+    /// the next one's first word against the edge of the document's running text, as a list of
+    /// keys, each with a short description, does. The items may end together by chance, as where
+    /// their keys take one width, and so show an edge of their own that each seems to fill.
+    [[nodiscard]] bool items_led_in(const Break& b) const {
+        const double right = running_measure_ ? running_measure_->right : column_right_;
+        if (right == 0) return false;
+        const auto ends_in_colon = [&](std::size_t index) {
+            const std::string_view text = lines_[index].text;
+            return text.ends_with(':') || text.ends_with("\uFF1A");
+        };
+        // Whether the line at `index` goes on to the next as the lead or an item of the list.
+        const auto to_item = [&](std::size_t index, bool lead) {
+            const PrintedLine& line = lines_[index];
+            const PrintedLine& next = lines_[index + 1];
+            return next.plain && !next.numbered && same_size(line, next) &&
+                   std::abs(next.box.x0 - line.box.x0) <= kStartTolerance * line.size &&
+                   in_step(index) && (lead || !is_full(index, &next, right));
+        };
+        std::size_t lead = b.index;
+        if (!to_item(lead, ends_in_colon(lead))) return false;
+        for (std::size_t reach = 0; !ends_in_colon(lead); ++reach) {
+            if (lead == 0 || reach == kParagraphReach ||
+                !to_item(lead - 1, ends_in_colon(lead - 1)))
+                return false;
+            --lead;
+        }
+        std::size_t items = 0;
+        for (std::size_t index = lead;
+             index + 1 < lines_.size() && items < kMinColumnLines && to_item(index, index == lead);
+             ++index) {
+            ++items;
+        }
+        return items >= kMinColumnLines;
+    }
+
     /// Whether the line of `b` carries the title of an entry of contents on into the line that
     /// leads to its page: the title goes on, and the next line starts where this one does, under
     /// the title of the entry above it, in step and in its size.
@@ -3592,6 +3630,10 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              std::abs(b.indent) <= kStartTolerance * b.line.size && !b.goes_on &&
                              !ends_in_small_word(b.line.text) && !ends_in_clause(b.line.text));
          }},
+        // A line that ends in a colon before items set one under another where it starts, each
+        // a term and a short description, leads in to them, and each item ends its line.
+        {"items after a colon",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.items_led_in(b)); }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set

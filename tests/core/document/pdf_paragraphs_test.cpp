@@ -4444,6 +4444,48 @@ TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMea
                   "\n摘要排得比正文窄一些每一行只排十五个字所以它的每一行都比正文的行短一些。");
 }
 
+TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
+    // Paragraphs justified to x = 390, and between them a line that ends in a colon where the
+    // first word of the next would not have fitted, then items set one under another where it
+    // starts, each a key and its description, three of them ending together at x = 211, far
+    // short of the measure. Each item is a line of its own, though it starts in a small letter
+    // and none ends a sentence: against the measure of the text around them each leaves room for
+    // the next one's first word.
+    const std::string_view before =
+        "The faces of a preset are those of a font that the system can find, one for each weight "
+        "of it, and a weight that is not given keeps the face that it had before. A preset is "
+        "defined once, before the document starts, and can then be applied to any document that "
+        "asks for it by its name, as the presets that come with the package are.";
+    const std::string lead =
+        "The keys below name the faces that a preset takes for its weights, in a list of keys:";
+    const std::string_view after =
+        "Any other key is refused with a warning, and the preset is then left just as it was "
+        "before the list was read, so that a key given wrongly does no harm to the faces.";
+    const auto read_page = [&](const std::vector<std::string>& lines) {
+        constexpr double kTop = 700;
+        const double first =
+            kTop - kLineStep * static_cast<double>(wrapped(before, 370).size() + 1);
+        const double last = first - kLineStep * static_cast<double>(lines.size() + 1);
+        return read_courier_pages(
+            {justified(before, 20, kTop, 370) + show(20, first, lead) +
+             lines_at(20, first - kLineStep, lines) + justified(after, 20, last - kLineStep, 370)},
+            std::string(kA4Page));
+    };
+    const std::string text_before = join(wrapped(before, 370), " ") + "\n";
+    const std::string text_after = "\n" + join(wrapped(after, 370), " ");
+    const std::vector<std::string> items = {"w1=font the face of weight 100 and its italic",
+                                            "w4=font the face of weight 400 and its italic",
+                                            "w7=font the face of weight 700 and its italic",
+                                            "w9=font the same as w7=font"};
+    EXPECT_EQ(read_page(items), text_before + lead + "\n" + join(items, "\n") + text_after);
+    // Where the sentence goes on after its colon into lines that fill the measure, it runs on.
+    const std::string_view prose =
+        "for example the upright face, which is the one that most of the text is set in, and the "
+        "sloped face and the face of heavy strokes, all three of them as the preset gives them.";
+    const std::vector<std::string> running = wrapped(prose, 370);
+    EXPECT_EQ(read_page(running), text_before + lead + " " + join(running, " ") + text_after);
+}
+
 TEST(PdfParagraphs, AChineseSentenceRunsOnFromOnePageIntoTheNext) {
     // Pages with a running head and a number at the foot about Chinese set full from x = 20 to
     // 248, nineteen characters a line.
