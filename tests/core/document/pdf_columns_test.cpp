@@ -1310,6 +1310,58 @@ TEST(PdfColumns, TheLastLineOfADescriptionOverExamplesSideBySideStaysWithIt) {
     EXPECT_NE(text.find(to_utf8(first) + "值为零。\n"), std::string::npos) << text;
 }
 
+TEST(PdfColumns, AHangingLastLineOverExamplesSideBySideIsReadBeforeThem) {
+    // Two descriptions across the page, each last line hanging under its label, and under each,
+    // after a space, a result in a frame beside its source in a smaller typewriter face, the
+    // source's lines numbered in small figures on the result's side of the gutter, the result's
+    // lines every so often; a paragraph across the page under them. Each hanging line stands
+    // between a line across and a number of the source, not the next line across: the first
+    // result is read whole before its source.
+    const auto code = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /C 7.5 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    // A result from `top` with its source beside it from 18 units higher, every `every`-th line
+    // of the result numbered.
+    const auto example = [&](double top, const std::vector<std::string>& source, int every) {
+        constexpr std::string_view kResult[] = {"First verbatim line.", "Second verbatim line.",
+                                                "Third verbatim line."};
+        std::string drawn;
+        for (std::size_t line = 0; line + 3 < source.size(); ++line) {
+            const double y = top - 12 * static_cast<double>(line);
+            if ((line + 1) % every == 0) drawn += show(156, y, std::to_string(line + 1), 5);
+            drawn += code(173, y, kResult[line]);
+        }
+        for (std::size_t line = 0; line < source.size(); ++line) {
+            const double y = top + 18 - 12 * static_cast<double>(line);
+            drawn += show(291, y, std::to_string(line + 1), 5) + code(309, y, source[line]);
+        }
+        return drawn;
+    };
+    const std::string page =
+        show(161, 658,
+             "numbersep (dimension) : gap between numbers and verbatim lines \\(Default:") +
+        show(186, 646, "12pt\\).") +
+        example(589,
+                {"\\\\begin{Verbatim}[gobble=2,", "      numbers=left,numbersep=2pt]",
+                 "  First verbatim line.", "  Second verbatim line.", "\\\\end{Verbatim}"},
+                1) +
+        show(161, 262,
+             "stepnumber (integer) : interval at which line numbers are printed \\(Default: 1 -") +
+        show(186, 250, "all lines are numbered\\).") +
+        example(194,
+                {"\\\\begin{Verbatim}[gobble=2,numbers=left,", "      numbersep=3pt,stepnumber=2]",
+                 "  First verbatim line.", "  Second verbatim line.", "  Third verbatim line.",
+                 "\\\\end{Verbatim}"},
+                2) +
+        show(176, 131, "The macro theFancyVerbLine defines the typesetting style of the number-") +
+        show(161, 119, "ing, and the counter used is FancyVerbLine:");
+    const std::string text = read(page, "/MediaBox [0 0 612 792]");
+    EXPECT_NE(text.find("12pt).\n1 First verbatim line.\n2 Second verbatim line.\n\n1 "
+                        "\\begin{Verbatim}[gobble=2,"),
+              std::string::npos)
+        << text;
+}
+
 /// Where the lines of a column start, and how many characters they hold.
 struct ColumnLines {
     double x;
