@@ -389,18 +389,17 @@ std::vector<bool> read_across(Segments segments, const std::vector<bool>& crossi
         const Box& word = parted ? parted->word.box : next.box;
         return line.box.x1 + kWordSpace * line.size + (word.x1 - word.x0) > far_edge;
     };
-    // The last line of a description hangs under its label, set in from the line above by no
-    // more than an indent, and the next description follows it across the split: a line alone
-    // between two lines across is no line of columns.
+    // The last line of a description hangs under its label, set in from the line above, and the
+    // next description follows it across the split: a line alone between two lines across is no
+    // line of columns.
     const auto hangs_between = [&](std::size_t index) {
         const TextSegment& upper = segments[index - 1];
         const TextSegment& lower = segments[index];
         const double step = lower.box.y1 - upper.box.y1;
         const double indent = lower.box.x0 - upper.box.x0;
         return step > 0 && step <= kMaxLineStep * lower.size &&
-               indent > kAlignedStarts * lower.size && indent <= kMaxIndent * lower.size &&
-               index + 1 < segments.size() && crossing[index + 1] &&
-               is_next_line(lower, segments[index + 1], true);
+               indent > kAlignedStarts * lower.size && index + 1 < segments.size() &&
+               crossing[index + 1] && is_next_line(lower, segments[index + 1], true);
     };
     std::vector<bool> read = crossing;
     for (std::size_t index = 0; index < segments.size(); ++index) {
