@@ -629,13 +629,18 @@ std::span<const std::size_t> latest(const std::vector<std::size_t>& found) {
     return std::span(found).last(std::min(found.size(), kNotesLookedBack));
 }
 
-/// Where the lines of a page's block of text start and end, if the page has enough lines that
-/// fill one measure.
-std::optional<Measure> block_measure(Segments page) {
+/// A line of prose, not of a listing in a face whose letters take one width.
+bool is_prose_line(const TextSegment& segment) {
+    return segment.is_substantial() && segment.pitch == 0 && !segment.typewriter;
+}
+
+/// `block_measure` from the page's lines, or from its lines of prose alone with `by_prose`;
+/// `shared` tells whether at least a column's lines that fill the measure start where it does.
+std::optional<Measure> measure_of(Segments page, bool by_prose, bool& shared) {
     std::vector<double> starts;
     std::vector<double> ends;
     for (const TextSegment& segment : page) {
-        if (!segment.is_substantial()) continue;
+        if (!segment.is_substantial() || (by_prose && !is_prose_line(segment))) continue;
         starts.push_back(segment.box.x0);
         ends.push_back(segment.box.x1);
     }
@@ -647,7 +652,7 @@ std::optional<Measure> block_measure(Segments page) {
     // indented first lines of paragraphs set its start, where those that fill it start.
     std::vector<const TextSegment*> lines;
     for (const TextSegment& segment : page) {
-        if (segment.is_substantial() &&
+        if (segment.is_substantial() && (!by_prose || is_prose_line(segment)) &&
             segment.box.x1 - segment.box.x0 > kMaxNoteShare * (around.end - around.start)) {
             lines.push_back(&segment);
         }
@@ -659,6 +664,7 @@ std::optional<Measure> block_measure(Segments page) {
     // bisection on both bounds of that tolerance.
     struct Shared {
         double most = 0;
+        std::ptrdiff_t most_sharing = 0;
         std::optional<double> least;
     };
     const auto shared_places = [](const std::vector<const TextSegment*>& of, auto at) {
@@ -681,6 +687,7 @@ std::optional<Measure> block_measure(Segments page) {
             if (sharing > most) {
                 most = sharing;
                 shared.most = place;
+                shared.most_sharing = sharing;
             }
             if (sharing >= static_cast<std::ptrdiff_t>(kMinColumnLines) &&
                 (!shared.least || place < *shared.least)) {
@@ -701,7 +708,25 @@ std::optional<Measure> block_measure(Segments page) {
     // narrower measure within the block's. A line whose text from where most of them start on
     // stands apart from its first words, as a note or a term set close before its line, starts
     // no line of the block there.
-    const double most_start = shared_places(filling, x0).most;
+    const Shared shared_starts = shared_places(filling, x0);
+    double most_start = shared_starts.most;
+    // Where fewer than a column's lines of prose that fill it start together, as where names set
+    // close before most of them start them, the lines start where their text after such a name
+    // does, a gutter clear of it.
+    shared = shared_starts.most_sharing >= static_cast<std::ptrdiff_t>(kMinColumnLines);
+    if (!shared && by_prose) {
+        const auto text_start = [](const TextSegment& line) {
+            const double clearance = kNarrowGutterWidth * line.size;
+            for (std::size_t word = 0; word < line.word_starts.size(); ++word) {
+                if (line.word_starts[word] - line.word_ends[word] >= clearance)
+                    return line.word_starts[word];
+            }
+            return line.box.x0;
+        };
+        const Shared text_starts = shared_places(filling, text_start);
+        shared = text_starts.most_sharing >= static_cast<std::ptrdiff_t>(kMinColumnLines);
+        if (shared) most_start = text_starts.most;
+    }
     std::vector<const TextSegment*> led_by_text;
     for (const TextSegment* line : filling) {
         const double clearance = kNarrowGutterWidth * line->size;
@@ -714,9 +739,29 @@ std::optional<Measure> block_measure(Segments page) {
         if (!set_before) led_by_text.push_back(line);
     }
     const std::optional<double> outermost = shared_places(led_by_text, x0).least;
+    shared = shared || outermost.has_value();
     const Measure measure{outermost ? std::min(*outermost, most_start) : most_start, text_end};
     if (measure.end <= measure.start) return std::nullopt;
     return measure;
+}
+
+/// Where the lines of a page's block of text start and end, if the page has enough lines that
+/// fill one measure. The lines of a listing, in a face whose letters take one width, start and
+/// end where their code does, and may outnumber the paragraphs about them: where the lines of
+/// prose alone fill a measure that enough of them start at, and the page's lines give one
+/// plainly narrower, as the listing's own, the lines of prose give it.
+std::optional<Measure> block_measure(Segments page) {
+    bool shared = false;
+    const std::optional<Measure> by_lines = measure_of(page, /*by_prose=*/false, shared);
+    if (static_cast<std::size_t>(std::ranges::count_if(page, is_prose_line)) <
+        2 * kMinColumnLines) {
+        return by_lines;
+    }
+    const std::optional<Measure> by_prose = measure_of(page, /*by_prose=*/true, shared);
+    if (!by_prose || !shared) return by_lines;
+    const auto width = [](const Measure& measure) { return measure.end - measure.start; };
+    if (by_lines && width(*by_lines) >= (1 - kMaxNoteShare) * width(*by_prose)) return by_lines;
+    return by_prose;
 }
 
 bool under_a_note(Segments page, const std::vector<std::size_t>& found, const TextSegment& segment,
@@ -834,19 +879,39 @@ std::size_t notes_beside_block(Segments page) {
         const auto place = place_of(segment);
         return place ? block[*place] : nullptr;
     };
+    // The line right above a line of the block, as its paragraph goes: the line of the block
+    // above it, or the first line of an item between the two whose mark hangs out before the
+    // block, with its text from where the block's lines start.
+    const auto line_above_in_block = [&](std::size_t place) -> const TextSegment* {
+        const TextSegment& line = *block[place];
+        const auto at_line = std::ranges::partition_point(
+            page, [&](const TextSegment& other) { return other.group < line.group; });
+        for (auto other = at_line; other != page.begin();) {
+            --other;
+            if (place > 0 && other->group <= block[place - 1]->group) break;
+            const double slack = kStartTolerance * other->size;
+            const bool hangs = other->is_substantial() &&
+                               other->box.x0 >= measure.start - kMaxIndent * other->size &&
+                               std::abs(other->word_starts[0] - measure.start) <= slack;
+            if (hangs) return &*other;
+        }
+        return place > 0 ? block[place - 1] : nullptr;
+    };
     // Whether the line of the block on that baseline goes on from the line right above it, as
     // the lines of a paragraph do: a note there would part the paragraph.
     const auto within_paragraph = [&](const TextSegment& segment) {
         const auto place = place_of(segment);
-        if (!place || *place == 0) return false;
+        if (!place) return false;
         const TextSegment& line = *block[*place];
-        const TextSegment& above = *block[*place - 1];
-        return line.box.y1 - above.box.y1 <= kMaxLineStep * line.size && fills(above) &&
-               !ends_sentence(above.text, /*clauses=*/false);
+        const TextSegment* above = line_above_in_block(*place);
+        return above != nullptr && line.box.y1 - above->box.y1 <= kMaxLineStep * line.size &&
+               fills(*above) && !ends_sentence(above->text, /*clauses=*/false);
     };
     struct Note {
         std::size_t index;
         bool right;
+        /// A long name that runs on under the start of its line, its edge no edge of the notes.
+        bool printed_over = false;
     };
     std::vector<Note> found;
     // Whether text stands in step with the lines of the block: on the baseline of one, or no
@@ -892,15 +957,25 @@ std::size_t notes_beside_block(Segments page) {
             page[index + 1].group == segment.group && page[index + 1].is_substantial() &&
             page[index + 1].box.x0 > measure.start + kStartTolerance * segment.size &&
             page[index + 1].box.x0 >= segment.box.x1 + clearance;
+        // A name in the margin too long for it runs on over the start of its line, whose text
+        // the page prints over it: it runs into no line of the block either.
+        const bool printed_over = index + 1 < page.size() &&
+                                  page[index + 1].group == segment.group &&
+                                  page[index + 1].box.x0 < segment.box.x1 - clearance &&
+                                  page[index + 1].box.x0 >= measure.start - clearance;
         if (beside_block && in_step(segment) && segment.box.x0 < measure.start - clearance &&
-            segment.box.x1 > measure.start && !before_indented_line) {
+            segment.box.x1 > measure.start && !before_indented_line && !printed_over) {
             into_measure[0].push_back(&segment);
         }
         if (beside_block && segment.box.x0 < measure.end &&
             segment.box.x1 > measure.end + kGutterWidth * segment.size) {
             into_measure[1].push_back(&segment);
         }
-        if (!in_margin(segment, measure)) continue;
+        // A name too long for the margin, printed over, is a note of it all the same.
+        const bool long_name = printed_over && segment.box.x0 < measure.start - clearance &&
+                               trim(segment.text).find(' ') == std::string_view::npos &&
+                               has_letter(segment.text);
+        if (!in_margin(segment, measure) && !long_name) continue;
         // A long name set close before the line that it heads, where the block's lines start, as
         // a command beside the paragraph that documents it, is read with its line, and leaves
         // the margin's other notes theirs.
@@ -911,7 +986,7 @@ std::size_t notes_beside_block(Segments page) {
             trim(segment.text).find(' ') == std::string_view::npos;
         // Text across the page outside the measure, or beside it in another column, is no note;
         // nor is a margin that holds more than notes, as the labels of a form or of a table's rows.
-        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width) {
+        if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * width && !long_name) {
             if (heads_line) continue;
             return 0;
         }
@@ -923,7 +998,7 @@ std::size_t notes_beside_block(Segments page) {
         // note of words set right above it: alone, it may number a line or date an entry of a
         // history.
         if ((has_letter(segment.text) && beside) || under_note)
-            found.push_back({index, segment.box.x0 >= measure.end});
+            found.push_back({index, segment.box.x0 >= measure.end, long_name});
     }
     // The notes of a margin are read first, in their order down the page, where one of them
     // stands beside a line that goes on from the line above, or after the text's lines: there
@@ -937,6 +1012,7 @@ std::size_t notes_beside_block(Segments page) {
     // The inner edge of the notes of each margin.
     double notes_edge[2] = {-INFINITY, INFINITY};
     for (const Note& note : found) {
+        if (note.printed_over) continue;
         const Box& box = page[note.index].box;
         notes_edge[note.right] =
             note.right ? std::min(notes_edge[1], box.x0) : std::max(notes_edge[0], box.x1);
@@ -957,8 +1033,19 @@ std::size_t notes_beside_block(Segments page) {
             const bool across = note.right ? line->box.x0 <= measure.start + slack : fills(*line);
             if (across) return !leaves_margin(note, *line);
             const double clearance = kNarrowGutterWidth * line->size;
-            return note.right ? line->box.x1 >= notes_edge[1] - clearance
-                              : line->box.x0 <= notes_edge[0] + clearance;
+            // A name that ends flush with the notes, set close before the rest of its line, as
+            // before a listing's numbered line, is one of them and leaves them their margin.
+            if (!note.right && std::abs(line->word_ends[0] - notes_edge[0]) <= slack &&
+                line->word_starts[0] > line->word_ends[0]) {
+                return false;
+            }
+            // Off the baselines of the notes, a line that starts clear of their edge, however
+            // close, leaves them their margin, as a listing's numbers set right after them.
+            const bool by_a_note = std::ranges::any_of(
+                found, [&](const Note& other) { return page[other.index].group == line->group; });
+            const double apart = by_a_note ? clearance : 0;
+            return note.right ? line->box.x1 >= notes_edge[1] - apart
+                              : line->box.x0 <= notes_edge[0] + apart;
         });
     };
     // A note stands on a line of the text where a line of the block, or text that runs into
@@ -985,7 +1072,7 @@ std::size_t notes_beside_block(Segments page) {
     const auto beside_prose = [&](const TextSegment& segment) {
         const auto place = place_of(segment);
         return within_paragraph(segment) && block[*place]->pitch == 0 &&
-               block[*place - 1]->pitch == 0;
+               line_above_in_block(*place)->pitch == 0;
     };
     std::vector<bool> notes(page.size(), false);
     std::vector<std::size_t> taken;

@@ -319,14 +319,29 @@ std::vector<bool> part_runs_reaching_into_each_other(Group& group) {
     std::size_t tried = 0;
     for (std::size_t at = 0; at < runs.size(); ++at) {
         const Run& first = runs[at];
+        bool read_after = false;
         for (std::size_t next = at + 1;
              next < runs.size() && runs[next].start < first.last_start && tried < kMaxRunPairsTried;
              ++next, ++tried) {
             const Run& second = runs[next];
             const double size = std::max(first.size, second.size);
+            // A word in larger type within a long name, whose line goes on past the name's end,
+            // as where the page prints a line's text over a name that runs into it.
+            const auto line_goes_on = [&] {
+                if (second.size <= first.size * (1 + kOneSize)) return false;
+                for (std::size_t later = next + 1; later < runs.size(); ++later) {
+                    const Run& run = runs[later];
+                    if (run.start > first.end + kWordGap * second.size) break;
+                    if (run.start >= second.end && run.end > first.end &&
+                        alike(second.size, second.across, group[run.glyphs.front()])) {
+                        return true;
+                    }
+                }
+                return false;
+            };
             const bool reaching =
                 first.start < second.start && second.start < first.last_start &&
-                first.end < second.end &&
+                (first.end < second.end || line_goes_on()) &&
                 std::abs(first.across - second.across) <= kBaselineTolerance * size &&
                 !alike(first.size, first.across, group[second.glyphs.front()]) &&
                 lettered(first, second.start, first.end) &&
@@ -336,7 +351,9 @@ std::vector<bool> part_runs_reaching_into_each_other(Group& group) {
                 if (group[index].along < first.end)
                     places[index] = {first.last_start, true, group[index].along};
             }
-            starts[second.glyphs.front()] = true;
+            // The words of a line moved after one name go on as they stood, in one piece.
+            if (!read_after) starts[second.glyphs.front()] = true;
+            read_after = true;
             moved = true;
         }
     }

@@ -3200,6 +3200,131 @@ TEST(PdfParagraphs, ASlideLabelBetweenTwoLinesOfAParagraphIsReadApart) {
                   "\nProblems with the slides\nSlide 2\nz p(z)");
 }
 
+TEST(PdfParagraphs, NamesInTheMarginBesideParagraphsAreReadApartWhereFewLinesShowTheirMeasure) {
+    // Paragraphs from x 127 to 480.5 with the names of the commands they document in a
+    // typewriter face in the margin, flush right at x 116 or further out.
+    const std::vector<std::string> opening = {
+        "The options of the language are read once, when the package is loaded, and",
+        "the commands of the language are defined at the start of the document, so",
+        "that a class that redefines the commands of its headings keeps them all as",
+        "it defined them, unless an option below asks the package to set them again.",
+        "None of these options is needed where the document sets no headings."};
+    const std::vector<std::string> item = {
+        "ontoday, as ondate: special form of today which produces a",
+        "slightly different date format as used in phrases such as on the tenth of",
+        "February in this language."};
+    const std::vector<std::string> closing = {
+        "The date is written in the numbers of the language, and the names of the",
+        "months are those that its calendar has given them for a very long time.",
+        "Both commands can be used anywhere in the text of the document, and in the",
+        "headings as well, where they take the style of the heading around them."};
+    // An item whose mark hangs out before the measure, with names further out beside its first
+    // two lines, between paragraphs.
+    std::string hanging;
+    double y = 700;
+    hanging += paragraph_lines(142, 127, 480.5, y, opening);
+    y -= 8;
+    hanging += show(127 - helvetica_width("- "), y, "-") + margin_name(y, "\\\\ontoday", 100, 7);
+    hanging += paragraph_lines(127, 127, 480.5, y, item, [](std::size_t line, double at) {
+        return line == 1 ? margin_name(at, "\\\\ondate", 100, 7) : std::string();
+    });
+    y -= 8;
+    hanging += paragraph_lines(142, 127, 480.5, y, closing);
+    const std::string hanging_text =
+        join(opening, " ") + "\n- " + join(item, " ") + "\n" + join(closing, " ");
+    // Names too long for the margin: set from its edge, they run on over the start of their
+    // lines, and the page prints the text over them.
+    const std::vector<std::string> referring = {
+        "If you use one of the commands that print a reference to a passage without",
+        "its optional argument, the setting is used for every reference that the",
+        "document prints, and the references of the endnotes take it as well, so",
+        "that the lines of a note are given as the lines of the text are given.",
+        "It is possible to disable this setting for a single reference."};
+    const std::vector<std::string> names = {
+        "\\\\apprefonly", "\\\\apprefwithpagesonlyinmorethantwolines",
+        "\\\\apprefwithlinesbutnotmorethantwolines", "\\\\apprefmore"};
+    std::string over;
+    y = 700;
+    for (int paragraph = 0; paragraph < 4; ++paragraph) {
+        over += paragraph_lines(142, 127, 480.5, y, referring, [&](std::size_t line, double at) {
+            if (paragraph > 0 || line >= names.size()) return std::string();
+            const std::string_view name = names[line];
+            return line == 1 || line == 2 ? fmt::format("BT /C 7 Tf 2 {} Td ({}) Tj ET\n", at, name)
+                                          : margin_name(at, name);
+        });
+        y -= 8;
+    }
+    std::string over_text;
+    for (const std::string& name : names)
+        over_text += name.substr(1) + "\n";
+    for (int paragraph = 0; paragraph < 4; ++paragraph)
+        over_text += "\n" + join(referring, " ");
+    // A page of a listing, its lines numbered at x 119 in smaller type, with paragraphs set
+    // between its pieces: each names its commands close before its lines. A name set as close
+    // before a numbered line of code stays with that line.
+    const auto numbered = [](double y, int number, std::string_view code) {
+        return fmt::format("BT /F 7 Tf 119 {} Td ({}) Tj ET\nBT /C 9 Tf 147 {} Td ({}) Tj ET\n", y,
+                           number, y, code);
+    };
+    const std::vector<std::string> first = {
+        "To be able to set the left and right texts side by side we need to know the",
+        "greatest number of lines there are in each pair of chunks, and this counts",
+        "them, and the commands that set up the chunks use these."};
+    const std::vector<std::string> second = {
+        "The numbers of left and right chunks are kept in these counters, which the",
+        "commands that start and end each chunk step and the output reads."};
+    const std::vector<std::string> third = {
+        "A couple of scratch counts for use in the left and right texts, which only",
+        "the commands that measure the chunks use, and never keep."};
+    // Lines of code that end together outnumber the lines of prose that do.
+    const std::vector<std::string> code = {
+        "\\\\newcount\\\\l@dmaxlinesinpar",      "\\\\advance\\\\l@dmaxlinesinpar",
+        "\\\\global\\\\l@dmaxlinesinpar=\\\\z@", "\\\\loop\\\\ifnum\\\\l@dmaxlinesin",
+        "\\\\advance\\\\l@dmaxlinesinpar",       "\\\\repeat"};
+    std::string listing;
+    std::string listing_text;
+    y = 750;
+    int number = 1660;
+    const auto piece = [&](const std::vector<std::string>& lines,
+                           const std::vector<std::string_view>& names) {
+        listing += paragraph_lines(127, 127, 480.5, y, lines, [&](std::size_t line, double at) {
+            return line < names.size() ? margin_name(at, names[line], 117) : std::string();
+        });
+        listing_text += "\n" + join(lines, " ");
+        for (const std::string& line : code) {
+            listing += numbered(y, number, line);
+            listing_text += fmt::format("\n{} {}", number++, line);
+            y -= 11;
+        }
+        listing += fmt::format("BT /F 7 Tf 119 {} Td ({}) Tj ET\n", y, number);
+        listing_text += fmt::format("\n{}", number++);
+        y -= 14;
+    };
+    piece(first, {"\\\\l@dsetupmaxlines", "\\\\l@dzeromaxlines"});
+    piece(second, {"\\\\l@dnumpstartsL"});
+    listing += margin_name(y, "\\\\l@dnumpstartsR", 117) + numbered(y, number, code[0]);
+    listing_text += fmt::format("\n\\\\l@dnumpstartsR {} {}", number++, code[0]);
+    y -= 14;
+    piece(third, {"\\\\l@dpscL"});
+    // The page shows each backslash that the content writes twice once.
+    std::string listing_expected =
+        "\\\\l@dsetupmaxlines\n\\\\l@dzeromaxlines\n\\\\l@dnumpstartsL\n\\\\l@dpscL\n" +
+        listing_text;
+    for (std::size_t at = listing_expected.find("\\\\"); at != std::string::npos;
+         at = listing_expected.find("\\\\", at + 1)) {
+        listing_expected.erase(at, 1);
+    }
+    const ReadCase cases[] = {
+        {"names beside an item whose mark hangs out", hanging,
+         "\\ontoday\n\\ondate\n\n" + hanging_text},
+        {"long names that the text is printed over", over, over_text},
+        {"names beside paragraphs between the pieces of a listing", listing, listing_expected},
+    };
+    for (const auto& [case_name, content, expected] : cases) {
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << case_name;
+    }
+}
+
 TEST(PdfParagraphs, ALongNameBeforeItsLineLeavesTheMarginItsNotes) {
     // Paragraphs from x 174 to 503, a note and its date in the margin at x 44 beside one of
     // them, and further down a long command's name set from x 22 to 5 units short of the
