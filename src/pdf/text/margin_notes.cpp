@@ -1023,6 +1023,15 @@ std::size_t notes_beside_block(Segments page) {
         const double clearance = kNarrowGutterWidth * line.size;
         return note.right ? line.box.x1 < box.x0 - clearance : line.box.x0 > box.x1 + clearance;
     };
+    // A name that ends flush with the notes, set close before the rest of its line, as before a
+    // listing's numbered line, is one of them and leaves them their margin; a letter alone, as
+    // the key of a row, is no name.
+    const auto flush_with_notes = [&](const TextSegment& line) {
+        const std::string_view text = trim(line.text);
+        return std::abs(line.word_ends[0] - notes_edge[0]) <= kStartTolerance * line.size &&
+               line.word_starts[0] > line.word_ends[0] &&
+               count_code_points(text.substr(0, text.find(' '))) > 1;
+    };
     // A line of the block's full measure that starts out in the margin, as the description of
     // a term set out there runs on from the term, leaves the notes further out than the term
     // their margin; any other text that runs in from the notes' edge or further out leaves that
@@ -1033,12 +1042,7 @@ std::size_t notes_beside_block(Segments page) {
             const bool across = note.right ? line->box.x0 <= measure.start + slack : fills(*line);
             if (across) return !leaves_margin(note, *line);
             const double clearance = kNarrowGutterWidth * line->size;
-            // A name that ends flush with the notes, set close before the rest of its line, as
-            // before a listing's numbered line, is one of them and leaves them their margin.
-            if (!note.right && std::abs(line->word_ends[0] - notes_edge[0]) <= slack &&
-                line->word_starts[0] > line->word_ends[0]) {
-                return false;
-            }
+            if (!note.right && flush_with_notes(*line)) return false;
             // Off the baselines of the notes, a line that starts clear of their edge, however
             // close, leaves them their margin, as a listing's numbers set right after them.
             const bool by_a_note = std::ranges::any_of(
