@@ -4555,7 +4555,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         const auto framed_listing = [&](const Rule& frame, const PrintedLine& row,
                                         std::size_t page) {
             const double tolerance = kStartTolerance * line.size;
-            std::size_t code = 0;
+            bool code = false;
             for (const StretchLines& stretch : pages[page].stretches_) {
                 for (const PrintedLine& inside : stretch.lines.lines()) {
                     if (inside.baseline < row.baseline || inside.baseline >= frame.y ||
@@ -4565,10 +4565,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                         continue;
                     }
                     if (inside.proportional) return false;
-                    ++code;
+                    code = true;
                 }
             }
-            return code >= 2;
+            return code;
         };
         std::optional<Rule> table;
         const auto within = [&](const PrintedLine& other) {

@@ -992,15 +992,21 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
                   "\n" + rest);
     // A listing framed by the same rules is code, every line of it in a typewriter face, set
     // where its writer set it in the text: the break before it is kept, and the text goes on
-    // after it in the page's order.
-    const std::string listing =
-        show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) + "0 g 20 180 260 0.4 re f\n" +
-        courier(20, 170, "w = width(inner)") + courier(136, 170, "# points") +
-        courier(20, 160, "h = height(inner)") + courier(20, 150, "join(w, h)") +
-        "0 g 20 141 260 0.4 re f\n" + justified(rest, 20, 120, 260);
-    EXPECT_EQ(read_courier_pages({first_page, listing}),
+    // after it in the page's order. A frame around a single line of code is no table either.
+    const auto listing = [&](const std::string& code, double bottom) {
+        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
+               "0 g 20 180 260 0.4 re f\n" + courier(20, 170, "w = width(inner)") +
+               courier(136, 170, "# points") + code +
+               fmt::format("0 g 20 {} 260 0.4 re f\n", bottom) + justified(rest, 20, 120, 260);
+    };
+    EXPECT_EQ(read_courier_pages({first_page, listing(courier(20, 160, "h = height(inner)") +
+                                                          courier(20, 150, "join(w, h)"),
+                                                      141)}),
               "Joining Boxes\n" + paragraph + "\n" + furniture +
                   "\nw = width(inner) # points\nh = height(inner)\njoin(w, h)\n" + rest);
+    EXPECT_EQ(
+        read_courier_pages({first_page, listing("", 161)}),
+        "Joining Boxes\n" + paragraph + "\n" + furniture + "\nw = width(inner) # points\n" + rest);
     // A second table of the same width lower on the page is a table of its own: the text
     // between the two is the page's, and where it does not go on the break is kept, nor does
     // the sentence take the text under the second table.
