@@ -4484,6 +4484,19 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 return std::nullopt;
             return after[first].first;
         };
+        // Where the text of the line's page starts, under its running head.
+        const auto text_top = [&] {
+            double page_top = INFINITY;
+            for (std::size_t stretch = 0; stretch < pages[of_page].stretches_.size(); ++stretch) {
+                const StretchLines& of_stretch = pages[of_page].stretches_[stretch];
+                if (of_stretch.angle != 0 || of_stretch.notes) continue;
+                for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
+                    if (!furniture[of_page][stretch][at])
+                        page_top = std::min(page_top, of_stretch.lines.lines()[at].baseline);
+                }
+            }
+            return page_top;
+        };
         std::optional<std::optional<Place>> caption;
         // A float at the head of the next page may have its caption over the text in the line's
         // size, from the edge where the text starts, as a paragraph of the text would be: lines
@@ -4495,16 +4508,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         const auto caption_at_head = [&](Place top) -> std::optional<Place> {
             const std::vector<PrintedLine>& lines =
                 pages[top.page].stretches_[top.stretch].lines.lines();
-            double page_top = INFINITY;
-            for (std::size_t stretch = 0; stretch < pages[of_page].stretches_.size(); ++stretch) {
-                const StretchLines& of_stretch = pages[of_page].stretches_[stretch];
-                if (of_stretch.angle != 0 || of_stretch.notes) continue;
-                for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
-                    if (!furniture[of_page][stretch][at])
-                        page_top = std::min(page_top, of_stretch.lines.lines()[at].baseline);
-                }
-            }
-            if (lines[top.index].baseline - page_top <= kMinFloatHeight * line.size)
+            if (lines[top.index].baseline - text_top() <= kMinFloatHeight * line.size)
                 return std::nullopt;
             const double blank = kMaxRunningLineStep * line.size;
             std::size_t end = top.index + 1;
@@ -4569,6 +4573,67 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 }
             }
             return code;
+        };
+        // A figure at the head of the next page may hold lines that are set as text is, in the
+        // line's size from where the text starts, as the worked formulas of panels side by side
+        // are, with their labels: two of its lines stand apart on one baseline, none of them
+        // fills the measure as a line of the page's own text does, none is set larger, as a
+        // heading over the text is, and a caption ends the figure, the float's height below
+        // where the text of the line's page starts, lines set as text is and no formula, ending
+        // its paragraph, with blank paper under it. Rows of cells one under another without
+        // rules may be the terms of a description that opens the page. The place of the line
+        // under the caption, which goes on in small letters where the lines of the page start,
+        // or where the line does, as under the hanging indent of an item, as the sentence's rest
+        // does.
+        const auto past_figure = [&](Place top, double left) -> std::optional<Place> {
+            const double tolerance = kStartTolerance * line.size;
+            const double page_top = text_top();
+            const std::vector<StretchLines>& stretches = pages[top.page].stretches_;
+            const PrintedLine* above = nullptr;
+            std::vector<const PrintedLine*> figure;
+            bool side_by_side = false;
+            std::size_t looked = 0;
+            for (Place at = top; at.stretch < stretches.size() && looked <= kMaxFigureLines;) {
+                const StretchLines& stretch = stretches[at.stretch];
+                if (at.index == stretch.lines.lines().size()) {
+                    at = {.page = at.page, .stretch = at.stretch + 1};
+                    continue;
+                }
+                const PrintedLine& other = stretch.lines.lines()[at.index];
+                if (furniture[at.page][at.stretch][at.index] || stretch.notes ||
+                    stretch.angle != 0) {
+                    ++at.index;
+                    continue;
+                }
+                const bool starts_as_text = std::abs(other.box.x0 - left) <= tolerance ||
+                                            std::abs(other.box.x0 - line.box.x0) <= tolerance;
+                if (above && side_by_side && starts_as_text &&
+                    is_lowercase(decode_at(other.text, 0).code_point) && above->plain &&
+                    above->proportional && !above->numbered && has_word(above->text) &&
+                    std::ranges::none_of(CodePoints(above->text), is_math_symbol) &&
+                    (ends_sentence(above->text) || above->box.x1 < line.box.x1 - tolerance) &&
+                    other.baseline - above->baseline > kMaxRunningLineStep * line.size &&
+                    above->baseline - page_top > kMinFloatHeight * line.size &&
+                    paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
+                                            /*column_top=*/0, /*heads_column=*/false)) {
+                    return at;
+                }
+                const bool fills = other.running && other.plain &&
+                                   other.box.x0 <= left + kMaxIndent * line.size &&
+                                   other.box.x1 >= line.box.x1 - tolerance;
+                if (fills || other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size)
+                    return std::nullopt;
+                side_by_side =
+                    side_by_side || std::ranges::any_of(figure, [&](const PrintedLine* beside) {
+                        return std::abs(beside->baseline - other.baseline) <= kSameBaseline &&
+                               (beside->box.x1 < other.box.x0 || other.box.x1 < beside->box.x0);
+                    });
+                figure.push_back(&other);
+                above = &other;
+                ++at.index;
+                ++looked;
+            }
+            return std::nullopt;
         };
         std::optional<Rule> table;
         const auto within = [&](const PrintedLine& other) {
@@ -4654,8 +4719,12 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     ++at.index;
                     continue;
                 }
-                if (as_text || larger || formula || !other.proportional || other.numbered)
+                if (as_text || larger || formula || !other.proportional || other.numbered) {
+                    if (!larger && at.page == of_page + 1) {
+                        if (const std::optional<Place> past = past_figure(at, left)) return past;
+                    }
                     return std::nullopt;
+                }
             }
             ++at.index;
             ++looked_at;

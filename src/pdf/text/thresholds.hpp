@@ -541,6 +541,10 @@ inline constexpr std::size_t kRunningBaselines = 2;
 /// between the two parts of a paragraph that runs on past them, with the running heads and the
 /// page number at a page turn.
 inline constexpr std::size_t kMaxFloatLines = 40;
+/// How many lines of a figure at the head of a page, as panels of worked formulas side by side
+/// with their labels, may stand over its caption where the sentence of the page before goes on
+/// under it.
+inline constexpr std::size_t kMaxFigureLines = 80;
 /// How far below the last line of the text before it, in sizes of that text, a caption under a
 /// figure or a table stands at the least: the marks of notes or a script between two lines push
 /// the second down by a fraction of a line, a figure by several.

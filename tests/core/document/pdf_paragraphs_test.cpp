@@ -944,6 +944,68 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
         EXPECT_EQ(read_courier_pages({first_page, second}), expected) << name;
 }
 
+// A figure of two panels side by side heads the next page, each panel a few lines of a worked
+// formula in the text's size with its label centred under it, and the figure's caption centred
+// under both in a smaller size: the sentence cut at the turn goes on under the caption, where
+// the lines of the page start, and the figure is written after it. A paragraph of the page's own
+// over the figure keeps the break before it, and so do labels with no figure's height over them
+// and a caption that the text follows in step.
+TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
+    const std::string paragraph =
+        "The widths and the heights of the boxes that are joined are set out in the figure, and "
+        "they are measured in points, up from the baseline to the top of the ink and down to its";
+    const std::string rest =
+        "foot, from the baseline of the line that holds them, and so a box that stands on it has "
+        "no depth under it at all.";
+    const std::string caption = "Figure 15: The step grown by parts.";
+    const std::string first_page = show(20, 190, "Setting Lines", 8) +
+                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+                                   show(150, 10, "66", 8);
+    const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
+                                            "Put it into (2)."};
+    const auto figure = [&](double top) {
+        return lines_at(30, top, panel) + lines_at(170, top, panel) +
+               centred_at(70, top - 40, {"(a): off"}) + centred_at(210, top - 40, {"(b): on"}) +
+               centred_at(150, top - 60, {caption}, 9);
+    };
+    const auto second_page = [&](const std::string& opening, double rest_top) {
+        return show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + opening +
+               justified(rest, 20, rest_top, 260);
+    };
+    // The page's own paragraph, its first line indented, as a new paragraph's is.
+    const std::string own =
+        "Boxes that are set side by side are joined into a box as wide as both of them and as "
+        "high as the higher of the two, and the depth of the deeper.";
+    const std::vector<std::string> own_lines = wrapped(own, 245);
+    const std::string own_rest = own.substr(own_lines[0].size() + 1);
+    const std::string furniture = "66\n\nSetting Lines\n67\n";
+    const std::string joined =
+        "Setting Lines\n" + paragraph + " " + rest + "\n\n" + furniture + panel[0] + "\n";
+    const std::string kept = "Setting Lines\n" + paragraph + "\n" + furniture;
+    const ReadCase cases[] = {
+        {"a figure of panels", second_page(figure(170), 90), joined},
+        // The sentence goes on where the line before the turn starts, under the hanging indent
+        // of a description whose terms stand further out.
+        {"a description's text",
+         second_page(figure(170) + show(4, 50, "Depth: how far the ink of a box reaches down."),
+                     90),
+         joined},
+        {"a paragraph over the figure",
+         second_page(show(35, 170, own_lines[0]) + justified(own_rest, 20, 158, 260) + figure(130),
+                     40),
+         kept + own},
+        // Labels side by side at the head of the page stand no figure's height over the text,
+        // and a caption in step with the line under it is no figure's.
+        {"labels over the text",
+         second_page(show(30, 170, "(a): off") + show(170, 170, "(b): on"), 150), kept},
+        {"a caption in step with the text", second_page(figure(170), 98), kept},
+    };
+    for (const auto& [name, second, expected] : cases) {
+        const std::string text = read_courier_pages({first_page, second});
+        EXPECT_TRUE(text.starts_with(expected)) << name << "\n" << text;
+    }
+}
+
 // A table heads the next page, ruled under its column heads and under its last row, with its
 // caption under it: the sentence cut at the turn goes on past them, a row of small words among
 // them too, and they are written after it. The same rows without their rules may be the page's own,
