@@ -4402,6 +4402,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             line.box.x1 - line.box.x0 < kMinTextColumnShare * text_width) {
             return std::nullopt;
         }
+        // The size the line is set in, which is that of its ends where most of its glyphs are
+        // in a smaller face, as commands in a typewriter face among Japanese are.
+        const double line_size = std::max(line.body_size, std::min(line.start_size, line.end_size));
         // Blank paper sets a figure or a table apart from the text: a line of the text that
         // follows the line in step under it, from where it starts to where it ends, is read
         // next, whatever its size, as one that starts and ends in a smaller typewriter face is.
@@ -4621,7 +4624,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const bool fills = other.running && other.plain &&
                                    other.box.x0 <= left + kMaxIndent * line.size &&
                                    other.box.x1 >= line.box.x1 - tolerance;
-                if (fills || other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size)
+                if (fills || other.body_size > (1 + kSizeToleranceInParagraph) * line_size)
                     return std::nullopt;
                 side_by_side =
                     side_by_side || std::ranges::any_of(figure, [&](const PrintedLine* beside) {
@@ -4688,8 +4691,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // A heading over the text after it is set larger than the text, and a formula
                 // displayed within the sentence, in the text's size, holds signs of relations or
                 // operations.
-                const bool larger =
-                    other.body_size > (1 + kSizeToleranceInParagraph) * line.body_size;
+                const bool larger = other.body_size > (1 + kSizeToleranceInParagraph) * line_size;
                 const bool formula = Paragraphs::same_size(line, other) &&
                                      std::ranges::any_of(CodePoints(other.text), is_math_symbol);
                 if (as_text && !larger && !formula && other.proportional && !other.numbered &&

@@ -1006,6 +1006,36 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
     }
 }
 
+// The last line of a page starts and ends in the text's size, though most of its glyphs are
+// names in a smaller typewriter face, and its sentence goes on on the next page under a figure
+// of panels in the text's size: they are set no larger than the line, as a heading would be.
+TEST(PdfParagraphs, ALineMostlyInASmallerFaceGoesOnUnderAFigureInTheTextsSize) {
+    const std::string paragraph =
+        "The step between two lines is the sum of the depth of the line above, the height of "
+        "the line under it and the skip that is set between the two of them: where the";
+    const std::string names = "lineskiplimit baselineskip lineskip";
+    const std::string rest =
+        "skip would fall short of the least that the settings allow, the lines are set apart "
+        "by whole parts of the usual step.";
+    const std::string first_page =
+        show(20, 190, "Setting Lines", 8) + justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+        fmt::format(
+            "BT /F 10 Tf 0 Tw 20 {} Td (rule uses) Tj /C 8.9 Tf ( {}) Tj /F 10 Tf ( and) Tj ET\n",
+            170 - kLineStep * static_cast<double>(wrapped(paragraph, 260).size()), names) +
+        show(150, 10, "66", 8);
+    const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
+                                            "Put it into (2)."};
+    const std::string second_page =
+        show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + lines_at(30, 170, panel) +
+        lines_at(170, 170, panel) +
+        centred_at(150, 120, {"Figure 15: The step grown by parts."}, 9) +
+        justified(rest, 20, 90, 260);
+    const std::string text = read_courier_pages({first_page, second_page});
+    EXPECT_TRUE(text.starts_with("Setting Lines\n" + paragraph + " rule uses " + names + " and " +
+                                 rest + "\n\n66\n"))
+        << text;
+}
+
 // A table heads the next page, ruled under its column heads and under its last row, with its
 // caption under it: the sentence cut at the turn goes on past them, a row of small words among
 // them too, and they are written after it. The same rows without their rules may be the page's own,
