@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/strings.hpp"
 #include "base/unicode.hpp"
 #include "base/utf.hpp"
 #include "base/vectors.hpp"
@@ -195,6 +196,12 @@ struct PrintedLine {
     /// How many of its segments show a face whose letters all take one width: a letter alone
     /// shows no face's pitch.
     std::size_t fixed_parts = 0;
+    /// Whether it is set in one segment of a face whose letters all take one width and reads as
+    /// prose, as a plain text file or the speech of a screenplay does: no comment mark before
+    /// its words and none of the signs that code is written in; and whether it also holds words
+    /// enough of letters for running text.
+    bool typed = false;
+    bool typed_prose = false;
     /// How many segments it holds, and whether each holds a word.
     std::size_t parts = 1;
     bool parts_worded = false;
@@ -322,6 +329,63 @@ LineWords words_of(std::string_view text) {
                    (static_cast<double>(letters) >= kMinLetterShare * static_cast<double>(inked) ||
                     unspaced >= kMinRunningCharacters);
     return line;
+}
+
+/// Where a mark of comments ends on its baseline, as the "%%" that a listing sets before each
+/// line of a comment, which may be read apart from the comment's words as a column of its own.
+struct CommentMark {
+    double baseline;
+    double end;
+};
+
+/// Whether a word is a mark of comments alone, as "%%", "#" or "//".
+bool is_comment_mark(std::string_view word) {
+    return !word.empty() &&
+           (word.find_first_not_of("%#;") == std::string_view::npos ||
+            (word.starts_with("//") && word.find_first_not_of('/') == std::string_view::npos));
+}
+
+/// Whether a line's text reads as prose rather than as code, where both are set in a typewriter
+/// face: it opens with no mark of a comment, as "%" or "#" before a note in a listing does, and
+/// holds no backslash, brace or equals sign, nor a semicolon between signs, as a statement does;
+/// a semicolon before a space, or at the end, parts clauses.
+bool reads_as_typed_prose(std::string_view text) {
+    constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*", "--"};
+    if (std::ranges::any_of(kCommentMarks,
+                            [&](std::string_view mark) { return text.starts_with(mark); })) {
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\\' || c == '{' || c == '}' || c == '=') return false;
+        if (c == ';' && at + 1 < text.size() && text[at + 1] != ' ') return false;
+    }
+    return true;
+}
+
+/// Whether most words of a line are words of letters, as those of prose are, rather than the
+/// names of files, options and paths that a command is written in: letters, with hyphens and
+/// apostrophes between them, within quotation marks or parentheses and before a stop or a
+/// comma.
+bool holds_words_of_letters(std::string_view text) {
+    constexpr std::u32string_view kAround = U"(\"'\u2018\u2019\u201C\u201D).,;:!?";
+    constexpr std::u32string_view kWithin = U"-'\u2019";
+    std::size_t words = 0;
+    std::size_t of_letters = 0;
+    for (const std::string_view word : split_white_space(text)) {
+        std::u32string letters;
+        for (const char32_t c : CodePoints(word))
+            letters += c;
+        const std::size_t from = letters.find_first_not_of(kAround);
+        const std::size_t to = letters.find_last_not_of(kAround);
+        ++words;
+        if (from == std::u32string::npos) continue;
+        const std::u32string_view core = std::u32string_view(letters).substr(from, to - from + 1);
+        of_letters += std::ranges::all_of(core, [&](char32_t c) {
+            return is_alphabetic(c) || kWithin.find(c) != std::u32string_view::npos;
+        });
+    }
+    return of_letters >= kMinRunningWords && 3 * of_letters >= 2 * words;
 }
 
 /// How wide the first item of a line is, up to its comma, from its share of the line's
@@ -1207,6 +1271,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         const LineWords words = words_of(line.text);
         line.wordy = line.plain && words.wordy;
         line.running = line.plain && (words.running || line.stretched);
+        line.typed = !line.proportional && !line.cells && line.parts == 1 && !line.typewriter &&
+                     !line.numbered && reads_as_typed_prose(line.text);
+        line.typed_prose = line.typed && words.running && holds_words_of_letters(line.text);
         // The width of the first word is told from its share of the line's characters.
         const double width = line.box.x1 - line.box.x0;
         line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;
@@ -1506,10 +1573,27 @@ public:
             }
             full_.push_back(full);
         }
+        find_typed_measures();
         measure_ = shared_edge(lines);
         usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
         find_listing_characters();
+    }
+
+    /// Keeps apart the lines of prose in a typewriter face that stand after one of `marks` on
+    /// their baselines, read apart from them: they are the comments of a listing.
+    void keep_comments_apart(std::span<const CommentMark> marks) {
+        bool commented = false;
+        for (PrintedLine& line : lines_) {
+            const bool after_mark =
+                line.typed_prose && std::ranges::any_of(marks, [&](const CommentMark& mark) {
+                    return std::abs(mark.baseline - line.baseline) <= kSameBaseline &&
+                           mark.end <= line.box.x0;
+                });
+            line.typed_prose = line.typed_prose && !after_mark;
+            commented = commented || after_mark;
+        }
+        if (commented) find_typed_measures();
     }
 
     /// Whether the line at `index` runs on into the next one, and the rule that decided it.
@@ -1591,6 +1675,48 @@ public:
         std::optional<bool> (*decide)(const Paragraphs&, const Break&);
     };
     static std::span<const BreakRule> break_rules();
+
+    /// Whether prose in a typewriter face goes on from the line of `b` into the next: both read
+    /// as prose and start together, at the closest step of that prose, the sentence goes on
+    /// with a small letter, and the line ends near the measure of that prose, as lines wrapped
+    /// by hand do, or where the next line's first word would not have fitted within it.
+    [[nodiscard]] bool typed_prose_goes_on(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const double measure = typed_measures_[b.index];
+        if (!line.typed_prose || !b.next.typed || measure == 0 || typed_listing_[b.index] ||
+            b.sentence_ends || line.text.ends_with(':') || !same_size(line, b.next) ||
+            starts_item_at(b.index + 1) || step_after(b.index) > typed_step_ + kParagraphSpace) {
+            return false;
+        }
+        // The next line goes on with a small letter, within a quotation or a parenthesis too.
+        constexpr std::u32string_view kOpeningMarks = U"(\"'\u2018\u201C";
+        char32_t first = 0;
+        for (const char32_t c : CodePoints(b.next.text)) {
+            first = c;
+            if (kOpeningMarks.find(c) == std::u32string_view::npos) break;
+        }
+        if (!is_lowercase(first)) return false;
+        // It starts where the line does, or under the text of the item that the line starts.
+        const double tolerance = kStartTolerance * line.size;
+        const bool under_item =
+            starts_item(line.text) && std::abs(b.next.box.x0 - line.label_end) <= tolerance;
+        if (std::abs(b.indent) > tolerance && !under_item) return false;
+        // The rows of a table set in the face start their words one under another, as no
+        // three lines of prose do.
+        const auto starts_alike = [&](std::size_t upper) {
+            if (upper + 1 >= lines_.size()) return false;
+            const auto& above = lines_[upper].word_starts;
+            const auto& below = lines_[upper + 1].word_starts;
+            return std::abs(above[0] - below[0]) <= kWordGap * line.size &&
+                   std::abs(above[1] - below[1]) <= kWordGap * line.size;
+        };
+        if (starts_alike(b.index) &&
+            ((b.index > 0 && starts_alike(b.index - 1)) || starts_alike(b.index + 1))) {
+            return false;
+        }
+        const double near = measure - kTypedMeasureShare * (measure - line.box.x0);
+        return line.box.x1 >= near || is_full(b.index, &b.next, measure);
+    }
 
     /// Whether the line at `index` runs on into `next`, the first line of text that is read
     /// after the lines from it on, as a sentence runs on from the foot of one column or page to
@@ -3251,6 +3377,71 @@ private:
 
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
+    /// Prose in a typewriter face is wrapped at a measure of its own, by hand or at a column,
+    /// which the lines of that prose starting where a line does show where two of them or more
+    /// end near the longest; a command displayed alone shows none.
+    void find_typed_measures() {
+        const std::vector<PrintedLine>& lines = lines_;
+        typed_measures_.assign(lines.size(), 0);
+        // Such prose may be spaced wider than the text around it, as a screenplay's speeches are:
+        // its own closest step between two of its lines is that of its paragraphs.
+        typed_step_ = kMaxRunningLineStep;
+        for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+            const double step = step_after(index);
+            if (lines[index].typed_prose && lines[index + 1].typed_prose &&
+                same_size(lines[index], lines[index + 1]) && step >= kMinRunningLineStep) {
+                typed_step_ = std::min(typed_step_, step);
+            }
+        }
+        // Lines of code among the lines in the face one under another at that step, or with a
+        // blank line between, make them a listing, as the source of an example whose text is
+        // prose, none of whose lines runs on; a rule of one sign under a heading is no code.
+        typed_listing_.assign(lines.size(), false);
+        // A word alone, as "\end", shows no face's pitch: it may be a line of the listing too.
+        const auto alone = [](const PrintedLine& line) {
+            return line.parts == 1 && trim(line.text).find(' ') == std::string_view::npos;
+        };
+        const auto in_face = [&](const PrintedLine& line) {
+            return !line.proportional || alone(line);
+        };
+        const auto code = [&](const PrintedLine& line) {
+            const std::string_view text = trim(line.text);
+            const bool rule = text.size() >= kMinRuleSigns &&
+                              text.find_first_not_of(text.front()) == std::string_view::npos &&
+                              !is_ascii_alphanumeric(text.front());
+            if (rule || !in_face(line)) return false;
+            return !reads_as_typed_prose(text) || line.numbered || line.typewriter;
+        };
+        for (std::size_t begin = 0; begin < lines.size();) {
+            std::size_t end = begin + 1;
+            while (end < lines.size() && in_face(lines[end - 1]) && in_face(lines[end]) &&
+                   same_size(lines[end - 1], lines[end]) && step_after(end - 1) > 0 &&
+                   step_after(end - 1) <= 2 * typed_step_ + kParagraphSpace) {
+                ++end;
+            }
+            if (std::ranges::any_of(lines.begin() + begin, lines.begin() + end, code))
+                std::fill(typed_listing_.begin() + begin, typed_listing_.begin() + end, true);
+            begin = end;
+        }
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const PrintedLine& line = lines[index];
+            if (!line.typed_prose) continue;
+            const auto alike = [&](const PrintedLine& other) {
+                return other.typed_prose && same_size(line, other) &&
+                       std::abs(other.box.x0 - line.box.x0) <= kStartTolerance * line.size;
+            };
+            double longest = 0;
+            for (const PrintedLine& other : lines) {
+                if (alike(other)) longest = std::max(longest, other.box.x1);
+            }
+            const double near = longest - kTypedMeasureShare * (longest - line.box.x0);
+            const auto ending = std::ranges::count_if(lines, [&](const PrintedLine& other) {
+                return alike(other) && other.box.x1 >= near;
+            });
+            if (ending >= 2) typed_measures_[index] = longest;
+        }
+    }
+
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const double column = column_right_ - column_left_;
@@ -3273,6 +3464,13 @@ private:
     std::vector<Hanging> hanging_;
     /// Whether each line ends in leader dots.
     std::vector<bool> leaders_;
+    /// Where the prose in a typewriter face that each line belongs to is wrapped, 0 where the
+    /// line is none or its lines show no measure.
+    std::vector<double> typed_measures_;
+    /// The closest step between two lines of that prose, in font sizes.
+    double typed_step_ = kMaxRunningLineStep;
+    /// Whether each line is one of a listing in a typewriter face, among lines of code.
+    std::vector<bool> typed_listing_;
     /// Where lines of running text end together, as `shared_edge` finds it, and where most of
     /// them do, short of a few that run over it.
     double measure_ = 0;
@@ -3392,6 +3590,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                               b.next.box.x0 - start >= -kStartTolerance * b.line.size &&
                               p.in_step(b.index));
          }},
+        // Prose in a typewriter face, as a plain text file or the speech of a screenplay set
+        // verbatim, runs on from a line that fills the measure its lines are wrapped at, where
+        // the lines of code and the comments of a listing keep their breaks.
+        {"typed prose goes on",
+         [](const Paragraphs& p, const Break& b) { return joined_if(p.typed_prose_goes_on(b)); }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a
@@ -4024,12 +4227,20 @@ PageLines& PageLines::operator=(PageLines&&) noexcept = default;
 
 void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle,
                               const std::vector<bool>& aside, const std::vector<bool>& notes) {
+    std::vector<CommentMark> marks;
+    for (const Segments& stretch : stretches) {
+        for (const TextSegment& segment : stretch) {
+            if (is_comment_mark(last_word_of(trim(segment.text))))
+                marks.push_back({.baseline = baseline_of(segment), .end = segment.box.x1});
+        }
+    }
     for (std::size_t index = 0; index < stretches.size(); ++index) {
         stretches_.push_back({.lines = Paragraphs(printed_lines(stretches[index])),
                               .new_direction = index == 0,
                               .angle = angle,
                               .aside = index < aside.size() && aside[index],
                               .notes = index < notes.size() && notes[index]});
+        if (!marks.empty()) stretches_.back().lines.keep_comments_apart(marks);
     }
 }
 

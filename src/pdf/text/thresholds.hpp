@@ -577,6 +577,13 @@ inline constexpr double kRunningColumnShare = 0.5;
 /// The fewest Chinese or Japanese characters of a line that make it running text whatever stands
 /// beside them: an entry of an index or a label over a formula has fewer.
 inline constexpr std::size_t kMinRunningCharacters = 12;
+/// How far short of the longest line of typewritten prose that starts where it does another such
+/// line may end and still show that measure, as a share of the longest's width: a text wrapped by
+/// hand, or at a column, ends its lines a few characters apart, and a displayed command stands
+/// alone as long as it is.
+inline constexpr double kTypedMeasureShare = 0.15;
+/// The fewest signs of a rule typed under a heading, as "====".
+inline constexpr std::size_t kMinRuleSigns = 3;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;

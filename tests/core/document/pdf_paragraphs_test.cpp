@@ -9750,4 +9750,67 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
     }
 }
 }  // namespace
+// A plain text set verbatim in a typewriter face, as a package's notes or the speeches of a
+// screenplay, wraps its sentences by hand at a measure of its own: a line that ends near the
+// longest of those that start where it does goes on into the next, which starts with a small
+// letter, at the prose's own step, which may be wider than that of the text around it. The
+// lines of a comment keep their breaks, whether their mark opens them or stands apart before
+// them on their baselines, and so do commands displayed one under another, the longest of
+// which shows no measure that another line shares.
+TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
+    const std::vector<std::string> prose = {
+        "The files of this bundle can be copied and shared under the",
+        "terms of its license, either version two of it or any later",
+        "version, and come with no warranty of any kind, to the extent", "that the law allows."};
+    const std::string joined = fmt::format("{}", fmt::join(prose, " "));
+    const std::string apart = fmt::format("{}", fmt::join(prose, "\n"));
+    const auto typed = [&](double x, double top, double step, std::string_view mark = {}) {
+        std::string drawn;
+        double y = top;
+        for (const std::string& line : prose) {
+            drawn += courier(x, y, fmt::format("{}{}", mark, line));
+            y -= step;
+        }
+        return drawn;
+    };
+    const std::string text_above =
+        show(20, 380, "Notes on the bundle, as its authors wrote them down for its readers") +
+        show(20, 368, "in a file of plain text, which this page shows as it stands in the") +
+        show(20, 356, "bundle itself, line by line, in the face of a typewriter.");
+    const std::string text_read =
+        "Notes on the bundle, as its authors wrote them down for its readers in a file of plain "
+        "text, which this page shows as it stands in the bundle itself, line by line, in the face "
+        "of a typewriter.\n";
+    // A listing of two columns, the comments of the right one opened by marks that end the
+    // lines of the left one.
+    std::string marks;
+    for (int line = 0; line < 4; ++line) {
+        marks += courier(20, 300 - 12 * line, fmt::format("% line {} of the listing", line + 1)) +
+                 courier(172, 300 - 12 * line, "%%%");
+    }
+    const std::string commands =
+        courier(20, 300, "Install the bundle and its fonts with these commands of the") +
+        courier(20, 288, "distribution, one after the other, in the terminal window:") +
+        courier(68, 270, "tlmgr install bundle-fonts bundle-maps bundle-doc bundle-extra") +
+        courier(68, 258, "tlmgr update bundle-maps bundle-fonts") +
+        courier(68, 246, "tlmgr info bundle-extra");
+    const ReadCase cases[] = {
+        {"a note of plain text", typed(20, 300, 12), joined},
+        {"a speech spaced wider than the text", text_above + typed(80, 320, 15),
+         text_read + joined},
+        {"a comment opened by its mark", typed(20, 300, 12, "% "),
+         fmt::format("% {}", fmt::join(prose, "\n% "))},
+        {"a comment beside a column of its marks", marks + typed(260, 300, 12),
+         "% line 1 of the listing %%%\n% line 2 of the listing %%%\n% line 3 of the listing "
+         "%%%\n% line 4 of the listing %%%\n\n" +
+             apart},
+        {"commands displayed after a lead-in", commands,
+         "Install the bundle and its fonts with these commands of the distribution, one after "
+         "the other, in the terminal window:\ntlmgr install bundle-fonts bundle-maps bundle-doc "
+         "bundle-extra\ntlmgr update bundle-maps bundle-fonts\ntlmgr info bundle-extra"},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 700 400]"), expected) << name;
+}
+
 }  // namespace talvine::test
