@@ -331,20 +331,6 @@ LineWords words_of(std::string_view text) {
     return line;
 }
 
-/// Where a mark of comments ends on its baseline, as the "%%" that a listing sets before each
-/// line of a comment, which may be read apart from the comment's words as a column of its own.
-struct CommentMark {
-    double baseline;
-    double end;
-};
-
-/// Whether a word is a mark of comments alone, as "%%", "#" or "//".
-bool is_comment_mark(std::string_view word) {
-    return !word.empty() &&
-           (word.find_first_not_of("%#;") == std::string_view::npos ||
-            (word.starts_with("//") && word.find_first_not_of('/') == std::string_view::npos));
-}
-
 /// Whether a line's text reads as prose rather than as code, where both are set in a typewriter
 /// face: it opens with no mark of a comment, as "%" or "#" before a note in a listing does, and
 /// holds no backslash, brace or equals sign, nor a semicolon between signs, as a statement does;
@@ -1580,20 +1566,21 @@ public:
         find_listing_characters();
     }
 
-    /// Keeps apart the lines of prose in a typewriter face that stand after one of `marks` on
-    /// their baselines, read apart from them: they are the comments of a listing.
-    void keep_comments_apart(std::span<const CommentMark> marks) {
-        bool commented = false;
+    /// Keeps apart the lines of prose in a typewriter face that stand beside text on their
+    /// left, of the segments `before` and `after` of other stretches: the comments of a listing
+    /// after a column of their marks, or the source of an example beside what it typesets.
+    void keep_apart_beside(std::span<const Box> before, std::span<const Box> after) {
+        bool beside_any = false;
         for (PrintedLine& line : lines_) {
-            const bool after_mark =
-                line.typed_prose && std::ranges::any_of(marks, [&](const CommentMark& mark) {
-                    return std::abs(mark.baseline - line.baseline) <= kSameBaseline &&
-                           mark.end <= line.box.x0;
-                });
-            line.typed_prose = line.typed_prose && !after_mark;
-            commented = commented || after_mark;
+            const auto left_of = [&](const Box& other) {
+                return other.x1 <= line.box.x0 && other.y0 < line.box.y1 && other.y1 > line.box.y0;
+            };
+            const bool beside = line.typed_prose && (std::ranges::any_of(before, left_of) ||
+                                                     std::ranges::any_of(after, left_of));
+            line.typed_prose = line.typed_prose && !beside;
+            beside_any = beside_any || beside;
         }
-        if (commented) find_typed_measures();
+        if (beside_any) find_typed_measures();
     }
 
     /// Whether the line at `index` runs on into the next one, and the rule that decided it.
@@ -1683,7 +1670,10 @@ public:
     [[nodiscard]] bool typed_prose_goes_on(const Break& b) const {
         const PrintedLine& line = b.line;
         const double measure = typed_measures_[b.index];
-        if (!line.typed_prose || !b.next.typed || measure == 0 || typed_listing_[b.index] ||
+        // The next line is prose too, or the short last line of a sentence.
+        const bool next_prose =
+            b.next.typed_prose || (b.next.typed && ends_sentence(b.next.text, /*clauses=*/false));
+        if (!line.typed_prose || !next_prose || measure == 0 || typed_listing_[b.index] ||
             b.sentence_ends || line.text.ends_with(':') || !same_size(line, b.next) ||
             starts_item_at(b.index + 1) || step_after(b.index) > typed_step_ + kParagraphSpace) {
             return false;
@@ -1701,6 +1691,14 @@ public:
         const bool under_item =
             starts_item(line.text) && std::abs(b.next.box.x0 - line.label_end) <= tolerance;
         if (std::abs(b.indent) > tolerance && !under_item) return false;
+        // Statements one under another each end in a semicolon, and the rows of a listing
+        // may each open with one mark, as "i" before a name installed.
+        const auto statement = [](const PrintedLine& at) { return at.text.ends_with(';'); };
+        if (statement(line) &&
+            (statement(b.next) || (b.index > 0 && statement(lines_[b.index - 1]))))
+            return false;
+        const std::string_view mark = line.text.substr(0, line.text.find(' ') + 1);
+        if (count_code_points(mark) == 2 && b.next.text.starts_with(mark)) return false;
         // The rows of a table set in the face start their words one under another, as no
         // three lines of prose do.
         const auto starts_alike = [&](std::size_t upper) {
@@ -3430,15 +3428,17 @@ private:
                 return other.typed_prose && same_size(line, other) &&
                        std::abs(other.box.x0 - line.box.x0) <= kStartTolerance * line.size;
             };
-            double longest = 0;
+            const PrintedLine* longest = &line;
             for (const PrintedLine& other : lines) {
-                if (alike(other)) longest = std::max(longest, other.box.x1);
+                if (alike(other) && other.box.x1 > longest->box.x1) longest = &other;
             }
-            const double near = longest - kTypedMeasureShare * (longest - line.box.x0);
+            const double edge = longest->box.x1;
+            const double near = edge - kTypedMeasureShare * (edge - line.box.x0);
             const auto ending = std::ranges::count_if(lines, [&](const PrintedLine& other) {
                 return alike(other) && other.box.x1 >= near;
             });
-            if (ending >= 2) typed_measures_[index] = longest;
+            if (ending >= 2 && count_code_points(longest->text) >= kMinTypedMeasure)
+                typed_measures_[index] = edge;
         }
     }
 
@@ -4227,20 +4227,24 @@ PageLines& PageLines::operator=(PageLines&&) noexcept = default;
 
 void PageLines::add_direction(std::span<const Segments> stretches, std::int32_t angle,
                               const std::vector<bool>& aside, const std::vector<bool>& notes) {
-    std::vector<CommentMark> marks;
+    // The boxes of the segments of all stretches, those of each stretch together.
+    std::vector<Box> boxes;
+    std::vector<std::size_t> starts;
     for (const Segments& stretch : stretches) {
-        for (const TextSegment& segment : stretch) {
-            if (is_comment_mark(last_word_of(trim(segment.text))))
-                marks.push_back({.baseline = baseline_of(segment), .end = segment.box.x1});
-        }
+        starts.push_back(boxes.size());
+        for (const TextSegment& segment : stretch)
+            boxes.push_back(segment.box);
     }
+    starts.push_back(boxes.size());
     for (std::size_t index = 0; index < stretches.size(); ++index) {
         stretches_.push_back({.lines = Paragraphs(printed_lines(stretches[index])),
                               .new_direction = index == 0,
                               .angle = angle,
                               .aside = index < aside.size() && aside[index],
                               .notes = index < notes.size() && notes[index]});
-        if (!marks.empty()) stretches_.back().lines.keep_comments_apart(marks);
+        const std::span<const Box> all = boxes;
+        stretches_.back().lines.keep_apart_beside(all.first(starts[index]),
+                                                  all.subspan(starts[index + 1]));
     }
 }
 

@@ -582,6 +582,11 @@ inline constexpr std::size_t kMinRunningCharacters = 12;
 /// hand, or at a column, ends its lines a few characters apart, and a displayed command stands
 /// alone as long as it is.
 inline constexpr double kTypedMeasureShare = 0.15;
+/// The fewest characters of the longest line of prose in a typewriter face that shows its
+/// measure: a plain text is wrapped at forty columns or more, a speech of a screenplay at some
+/// thirty-five, while the lines of a name, a message or a command shown one under another are
+/// shorter.
+inline constexpr std::size_t kMinTypedMeasure = 36;
 /// The fewest signs of a rule typed under a heading, as "====".
 inline constexpr std::size_t kMinRuleSigns = 3;
 /// The least share of letters in a line of running text, not counting white space: rows of

@@ -1211,12 +1211,13 @@ TEST(PdfColumns, TheLastLineOfTextAcrossTheColumnsStaysWithIt) {
     const Column columns[] = {{"left", 20, 154, 5}, {"right", 152, 154, 5}};
     for (const Column& column : columns)
         page += column.content();
+    // The abstract is prose in the typewriter face, wrapped at its measure: it runs on.
     EXPECT_EQ(read(page),
-              join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text());
+              join(abstract, " ") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text());
     // A line across the page a line's step under the columns is no line of the right one.
     const std::string under = "A line across under both columns.";
     EXPECT_EQ(read(page + courier(20, 154 - kLineStep * 5, under)),
-              join(abstract, "\n") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text() +
+              join(abstract, " ") + "\n\n" + columns[0].text() + "\n\n" + columns[1].text() +
                   "\n\n" + under);
 }
 
@@ -1477,9 +1478,10 @@ TEST(PdfColumns, ExamplesWithTheirResultsBesideThemAreReadAsColumns) {
     }
     y -= kLineStep;
     page += courier_lines(below, y);
+    // The paragraphs above and below are prose in the typewriter face: they run on.
     EXPECT_EQ(read(page, "/MediaBox [0 0 340 320]"),
-              join(above, "\n") + "\n\n" + join(sides[0], "\n") + "\n\n" + join(sides[1], "\n") +
-                  "\n\n" + join(below, "\n"));
+              join(above, " ") + "\n\n" + join(sides[0], "\n") + "\n\n" + join(sides[1], "\n") +
+                  "\n\n" + join(below, " "));
 }
 
 TEST(PdfColumns, AListingBesideTheShortLinesItTypesetsIsReadAsColumns) {
@@ -1634,8 +1636,9 @@ TEST(PdfColumns, TwoShortBoxesSideBySideOutOfStepAreReadEachWhole) {
         lines_from(page, 315, 97.6, right);
         lines_from(page, 115, 105.5, left);
         lines_from(page, 115, 200, below);
+        // The paragraph above is prose in the typewriter face: it runs on.
         EXPECT_EQ(read(page, "/MediaBox [0 0 595 842]"),
-                  join(above, "\n") + "\n\n" + join(left, "\n") + "\n\n" + join(right, "\n") +
+                  join(above, " ") + "\n\n" + join(left, "\n") + "\n\n" + join(right, "\n") +
                       "\n\n" + join(below, "\n"))
             << last_above;
     }

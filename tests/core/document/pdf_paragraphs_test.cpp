@@ -9756,7 +9756,10 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
 // letter, at the prose's own step, which may be wider than that of the text around it. The
 // lines of a comment keep their breaks, whether their mark opens them or stands apart before
 // them on their baselines, and so do commands displayed one under another, the longest of
-// which shows no measure that another line shares.
+// which shows no measure that another line shares, the prose of an example among the lines of
+// its source, rows whose words start one under another or that each open with one mark,
+// statements, lines shorter than a text is wrapped at, lines of options and names of files
+// rather than words, and a label alone under a line.
 TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
     const std::vector<std::string> prose = {
         "The files of this bundle can be copied and shared under the",
@@ -9794,6 +9797,42 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
         courier(68, 270, "tlmgr install bundle-fonts bundle-maps bundle-doc bundle-extra") +
         courier(68, 258, "tlmgr update bundle-maps bundle-fonts") +
         courier(68, 246, "tlmgr info bundle-extra");
+    // Lines of a listing one under another, each as its writer ended it; a backslash is
+    // written doubled in the page's strings.
+    const auto listing = [](const std::vector<std::string>& rows) {
+        double y = 300;
+        std::string drawn = courier_lines(rows, y);
+        std::string read = fmt::format("{}", fmt::join(rows, "\n"));
+        for (std::size_t at = read.find("\\\\"); at != std::string::npos;
+             at = read.find("\\\\", at + 1)) {
+            read.erase(at, 1);
+        }
+        return std::pair(drawn, read);
+    };
+    std::vector<std::string> source = {"\\\\begin{example}"};
+    source.insert(source.end(), prose.begin(), prose.end());
+    source.push_back("\\\\end{example}");
+    const auto [example, example_read] = listing(source);
+    const auto [rows, rows_read] = listing({"keya kind fama ordinary default and further words",
+                                            "keyb kind fama commands nonempty and more words",
+                                            "keyc kind famb booleans nonempty and more words"});
+    const auto [statements, statements_read] =
+        listing({"access the graph module from its own file as graph;",
+                 "from the graph module of its own file access axes;",
+                 "import the graph module from its own file as graph;"});
+    const auto [installed, installed_read] =
+        listing({"i collection-basic: essential programs and files of the system",
+                 "i collection-fontsextra: more fonts that the distribution ships",
+                 "i collection-games: games typeset with the programs of the system"});
+    const auto [short_commands, short_read] =
+        listing({"jfmutil jodel fonts-horizontal hoge", "jfmutil jodel fonts-vertical hoge"});
+    const auto [files, files_read] = listing({"makeindex -s gind.ist -o bundle.ind bundle.idx",
+                                              "pdflatex -shell-escape -draftmode bundle.dtx",
+                                              "makeindex -s gind.ist -o bundle.ind bundle.idx",
+                                              "pdflatex -shell-escape -draftmode bundle.dtx"});
+    const auto [label, label_read] = listing(
+        {"remove the parameter of pages from the call, which is never needed",
+         "ghostscript:", "reads the time of the file as the seconds since the first of the year"});
     const ReadCase cases[] = {
         {"a note of plain text", typed(20, 300, 12), joined},
         {"a speech spaced wider than the text", text_above + typed(80, 320, 15),
@@ -9808,6 +9847,13 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
          "Install the bundle and its fonts with these commands of the distribution, one after "
          "the other, in the terminal window:\ntlmgr install bundle-fonts bundle-maps bundle-doc "
          "bundle-extra\ntlmgr update bundle-maps bundle-fonts\ntlmgr info bundle-extra"},
+        {"the text of an example among its source's lines", example, example_read},
+        {"rows whose words start one under another", rows, rows_read},
+        {"statements that each end in a semicolon", statements, statements_read},
+        {"rows that each open with one mark", installed, installed_read},
+        {"commands shorter than a text is wrapped at", short_commands, short_read},
+        {"commands of options and names of files", files, files_read},
+        {"a label alone under a line", label, label_read},
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 700 400]"), expected) << name;
