@@ -3373,8 +3373,6 @@ private:
                (usual_measure_ > 0 && reaches(usual_measure_));
     }
 
-    /// Whether the line at `index` is short and stands in the middle of the column, as a line
-    /// of an address or a title does.
     /// Prose in a typewriter face is wrapped at a measure of its own, by hand or at a column,
     /// which the lines of that prose starting where a line does show where two of them or more
     /// end near the longest; a command displayed alone shows none.
@@ -3442,6 +3440,8 @@ private:
         }
     }
 
+    /// Whether the line at `index` is short and stands in the middle of the column, as a line
+    /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const double column = column_right_ - column_left_;

@@ -583,8 +583,8 @@ inline constexpr std::size_t kMinRunningCharacters = 12;
 /// alone as long as it is.
 inline constexpr double kTypedMeasureShare = 0.15;
 /// The fewest characters of the longest line of prose in a typewriter face that shows its
-/// measure: a plain text is wrapped at forty columns or more, a speech of a screenplay at some
-/// thirty-five, while the lines of a name, a message or a command shown one under another are
+/// measure: a plain text is wrapped at some forty columns or more, and so are the speeches of a
+/// screenplay, while the lines of a name, a message or a command shown one under another are
 /// shorter.
 inline constexpr std::size_t kMinTypedMeasure = 36;
 /// The fewest signs of a rule typed under a heading, as "====".
