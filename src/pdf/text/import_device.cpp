@@ -333,6 +333,10 @@ void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint
             add_bar({std::min(from.x, to.x), std::min(from.y, to.y) - width / 2,
                      std::max(from.x, to.x), std::max(from.y, to.y) + width / 2});
         }
+        if (std::abs(to.x - from.x) < kMaxRuleSlant) {
+            add_post({std::min(from.x, to.x) - width / 2, std::min(from.y, to.y),
+                      std::max(from.x, to.x) + width / 2, std::max(from.y, to.y)});
+        }
         return;
     }
     Box bar = Box::of_nothing();
@@ -347,6 +351,8 @@ void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surrou
     if (over_content_ && annotated_) cover(box, paint, around);
     if (!around.visible || is_unseen(paint)) return;
     add_box_rules(box);
+    if (box.is_finite() && box.y1 - box.y0 <= kMinRuleLength && fills_.size() < kMaxRules)
+        fills_.push_back(box);
     show_unshown(box.cut_to(around.clip), /*letter_sized=*/true);
 }
 
@@ -493,7 +499,10 @@ void TextImportDevice::add_box_rules(const Box& box) {
         add_rule({{box.x0, middle.y}, {box.x1, middle.y}});
         add_bar(box);
     }
-    if (box.x1 - box.x0 <= kMaxFilledRuleWidth) add_rule({{middle.x, box.y0}, {middle.x, box.y1}});
+    if (box.x1 - box.x0 <= kMaxFilledRuleWidth) {
+        add_rule({{middle.x, box.y0}, {middle.x, box.y1}});
+        add_post(box);
+    }
 }
 
 void TextImportDevice::add_rule(const Segment& segment) {
@@ -512,6 +521,11 @@ void TextImportDevice::add_rule(const Segment& segment) {
 void TextImportDevice::add_bar(const Box& bar) {
     if (bar.is_finite() && bar.y1 - bar.y0 <= kMaxFilledRuleWidth && bars_.size() < kMaxRules)
         bars_.push_back(bar);
+}
+
+void TextImportDevice::add_post(const Box& post) {
+    if (post.is_finite() && post.x1 - post.x0 <= kMaxFilledRuleWidth && posts_.size() < kMaxRules)
+        posts_.push_back(post);
 }
 
 bool TextImportDevice::is_partly_images() const {

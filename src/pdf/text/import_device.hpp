@@ -121,6 +121,12 @@ public:
     /// The level bars as thin as a rule, of any length, that the page strokes or fills: a sign
     /// that no font holds, as a visible space, may be drawn with them in a line of text.
     [[nodiscard]] std::span<const Box> bars() const { return bars_; }
+    /// The upright bars as thin as a rule, of any length, that the page strokes or fills, as the
+    /// sides of a frame drawn around a word.
+    [[nodiscard]] std::span<const Box> posts() const { return posts_; }
+    /// The boxes no taller than a rule is long that the page fills, as the shadow that a framed
+    /// word casts on the paper beside its frame.
+    [[nodiscard]] std::span<const Box> fills() const { return fills_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
@@ -130,6 +136,7 @@ private:
     void keep_mark(const Glyph& glyph, const Surroundings& around, std::int32_t angle);
     void add_rule(const Segment& segment);
     void add_bar(const Box& bar);
+    void add_post(const Box& post);
     /// A box as thin as a line is a rule along it.
     void add_box_rules(const Box& box);
     /// Forgets the glyphs in the middle of which an annotation paints `box` opaquely, as a field
@@ -180,6 +187,8 @@ private:
     std::size_t covers_left_ = kMaxCovers;
     PageRules rules_;
     std::vector<Box> bars_;
+    std::vector<Box> posts_;
+    std::vector<Box> fills_;
     /// A glyph painted with no opacity, kept while something painted over or under its em box
     /// may yet show it, as a logo draws the letters of its searchable text as shapes, or a scan
     /// its words as a picture.

@@ -153,6 +153,9 @@ struct PrintedLine {
     /// included, from the top to the foot.
     double ink_top = 0;
     double ink_foot = 0;
+    /// As far as the ink, or as a box drawn around a part of it, as a framed word, reaches.
+    double frame_top = 0;
+    double frame_foot = 0;
     /// Whether it holds more than one segment, as the row of a table does.
     bool cells = false;
     /// Whether it is set as text is: in one segment, in a face whose letters take their own
@@ -874,6 +877,8 @@ void join_pages_beyond_entries(std::vector<PrintedLine>& lines,
         include_box(entry.box, page.box);
         entry.ink_top = std::min(entry.ink_top, page.ink_top);
         entry.ink_foot = std::max(entry.ink_foot, page.ink_foot);
+        entry.frame_top = std::min(entry.frame_top, page.frame_top);
+        entry.frame_foot = std::max(entry.frame_foot, page.frame_foot);
         entry.last_size = page.end_size;
         entry.proportional = entry.proportional && page.proportional;
         ++entry.parts;
@@ -1047,6 +1052,10 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             line.ruled += segment.ruled;
             line.ink_top = std::min(line.ink_top, segment.box.y0 - segment.reach_above);
             line.ink_foot = std::max(line.ink_foot, segment.box.y1 + segment.reach_below);
+            line.frame_top =
+                std::min({line.frame_top, line.ink_top, segment.box.y0 - segment.framed_above});
+            line.frame_foot =
+                std::max({line.frame_foot, line.ink_foot, segment.box.y1 + segment.framed_below});
             line.last_size = segment.end_size > 0 ? segment.end_size : segment.size;
             if (segment.box.x1 - segment.box.x0 > line.body_width) {
                 line.body_size = segment.body_size;
@@ -1106,6 +1115,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .text_baseline = text_baseline_of(segment),
                  .ink_top = segment.box.y0 - segment.reach_above,
                  .ink_foot = segment.box.y1 + segment.reach_below,
+                 .frame_top = segment.box.y0 - std::max(segment.reach_above, segment.framed_above),
+                 .frame_foot = segment.box.y1 + std::max(segment.reach_below, segment.framed_below),
                  .plain = segment.pitch == 0,
                  .label_end = std::isnan(segment.word_starts[0]) ? 0 : segment.word_starts[0],
                  .word_starts = segment.word_starts,
@@ -1941,6 +1952,14 @@ public:
         if (step <= usual) return true;
         const PrintedLine& line = lines_[index];
         const PrintedLine& next = lines_[index + 1];
+        // A box drawn around a word or a formula of either line, as a framed name with its
+        // shadow, sets the two that gap apart from the box's rules; the line under it may be
+        // the short last line of the paragraph.
+        const bool framed = line.frame_foot > line.ink_foot || next.frame_top < next.ink_top;
+        if (framed && (line.running || next.running) &&
+            (next.frame_top - line.frame_foot) / line.size <= kFramedLineSkip) {
+            return true;
+        }
         if (!line.running || !next.running) return false;
         const double text_step = (next.text_baseline - line.text_baseline) / line.size;
         const double blank = (next.ink_top - line.ink_foot) / line.size;

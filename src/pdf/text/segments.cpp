@@ -537,6 +537,75 @@ void mark_underlines(std::vector<TextSegment>& segments, std::span<const Box> ba
     }
 }
 
+/// Lets the upright segments reach as far as the boxes drawn around parts of them do: a bar over
+/// the glyphs and one under the baseline, of one width, no taller together than a few of the
+/// segment's sizes, with `posts` at both ends and the segment running on past them on one side
+/// or both, and the `fills` that touch the frame close by, as the shadow a box casts. A frame
+/// around a whole line or a paragraph, the rules of a table's row, and the underlines of two
+/// lines are none.
+void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Box> bars,
+                          std::span<const Box> posts, std::span<const Box> fills) {
+    if (bars.size() < 2 || posts.size() < 2) return;
+    const auto by_top = [](std::span<const Box> boxes) {
+        std::vector<Box> sorted(boxes.begin(), boxes.end());
+        std::ranges::sort(sorted, {}, [](const Box& box) { return box.y0; });
+        return sorted;
+    };
+    const std::vector<Box> sorted = by_top(bars);
+    const std::vector<Box> shades = by_top(fills);
+    const auto from = [](const std::vector<Box>& boxes, double top) {
+        return std::ranges::lower_bound(boxes, top, {}, [](const Box& box) { return box.y0; });
+    };
+    std::size_t checks_left = kMaxFrameChecks;
+    for (TextSegment& segment : segments) {
+        const double baseline = segment.baseline;
+        const double size = segment.size;
+        if (segment.angle != 0 || std::isnan(baseline) || size <= 0) continue;
+        const Box& box = segment.box;
+        const double tallest = kMaxFrameHeight * size;
+        const double slack = kFrameCornerSlack * size;
+        const double narrowest_text = kMinTextBesideFrame * size;
+        for (auto top = from(sorted, baseline - tallest);
+             top != sorted.end() && top->y1 <= baseline - kMinFrameRise * size && checks_left > 0;
+             ++top, --checks_left) {
+            if (top->x0 < box.x0 - slack || top->x1 > box.x1 + slack ||
+                (box.x1 - box.x0) - (top->x1 - top->x0) < narrowest_text) {
+                continue;
+            }
+            for (auto foot = from(sorted, baseline);
+                 foot != sorted.end() && foot->y1 <= top->y0 + tallest && checks_left > 0;
+                 ++foot, --checks_left) {
+                if (std::abs(foot->x0 - top->x0) > slack || std::abs(foot->x1 - top->x1) > slack)
+                    continue;
+                Box frame{std::min(top->x0, foot->x0), top->y0, std::max(top->x1, foot->x1),
+                          foot->y1};
+                const auto side_at = [&](double x) {
+                    return std::ranges::any_of(posts, [&](const Box& post) {
+                        return std::abs((post.x0 + post.x1) / 2 - x) <= slack &&
+                               post.y1 > top->y1 && post.y0 < foot->y0;
+                    });
+                };
+                checks_left -= std::min(checks_left, 2 * posts.size());
+                if (!side_at(frame.x0) || !side_at(frame.x1)) continue;
+                const Box touching = frame.widened(kFrameCornerSlack * size);
+                const Box near = frame.widened(kMaxFrameShadow * size);
+                Box shaded = frame;
+                for (auto shade = from(shades, near.y0);
+                     shade != shades.end() && shade->y0 <= near.y1 && checks_left > 0;
+                     ++shade, --checks_left) {
+                    if (near.contains(*shade) && shade->cut_to(touching).has_area()) {
+                        shaded.include({shade->x0, shade->y0});
+                        shaded.include({shade->x1, shade->y1});
+                    }
+                }
+                segment.framed_above = std::max(segment.framed_above, box.y0 - shaded.y0);
+                segment.framed_below = std::max(segment.framed_below, shaded.y1 - box.y1);
+                break;
+            }
+        }
+    }
+}
+
 /// Builds the segments of one baseline after another.
 class SegmentWriter {
 public:
@@ -941,7 +1010,8 @@ void lend_ink_of_marks(std::vector<TextSegment>& segments, std::span<const InkMa
 
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
                                         std::span<const InkMark> textless,
-                                        std::span<const Box> bars) {
+                                        std::span<const Box> bars, std::span<const Box> posts,
+                                        std::span<const Box> fills) {
     const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
@@ -981,6 +1051,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     std::vector<TextSegment> segments = std::move(writer).finish();
     lend_ink_of_marks(segments, textless);
     mark_underlines(segments, bars);
+    lend_reach_of_frames(segments, bars, posts, fills);
     return segments;
 }
 

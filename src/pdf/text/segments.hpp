@@ -94,6 +94,11 @@ struct TextSegment {
     /// height they were printed at.
     double reach_above = 0;
     double reach_below = 0;
+    /// How much further than its box a box drawn with rules around a part of it reaches up and
+    /// down, with the shadow it casts: a framed word or formula, for which the line is set
+    /// further from its neighbours.
+    double framed_above = 0;
+    double framed_below = 0;
 
     static constexpr std::array<double, kHangingWords> no_word_starts() {
         std::array<double, kHangingWords> starts{};
@@ -109,10 +114,14 @@ struct TextSegment {
 /// after the character that they belong to. A line is also parted where it meets the gutter
 /// between two columns, which may be narrower than a column gap. The ink of the glyphs that
 /// read as no text, `textless`, reaches as far in the segments whose lines hold them. A level
-/// bar of `bars` drawn in a gap of a line, as a sign, keeps the line one segment.
+/// bar of `bars` drawn in a gap of a line, as a sign, keeps the line one segment. A box drawn
+/// around a part of a line, with bars over and under it and upright `posts` at its sides, and
+/// the `fills` that shade it, set how far the segment's frames reach.
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> glyphs,
                                         std::span<const InkMark> textless = {},
-                                        std::span<const Box> bars = {});
+                                        std::span<const Box> bars = {},
+                                        std::span<const Box> posts = {},
+                                        std::span<const Box> fills = {});
 
 /// Where the glyphs of a segment stand: its baseline, or where a segment without ink would have
 /// it under its box.

@@ -32,9 +32,10 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     device.forget_hidden_text();
     device.forget_ligatures_outside_words();
     if (device.has_too_much_text()) return document::text_too_long();
-    return PageText{
-        layout_page(build_segments(device.glyphs(), device.marks(), device.bars()), device.rules()),
-        device.is_partly_images()};
+    return PageText{layout_page(build_segments(device.glyphs(), device.marks(), device.bars(),
+                                               device.posts(), device.fills()),
+                                device.rules()),
+                    device.is_partly_images()};
 }
 
 /// Takes the hyphens that the text dropped out of the lines of the breaks that log them: the

@@ -209,6 +209,27 @@ inline constexpr double kUnderlineEndSlack = 0.5;
 /// The widest gap, in the segment's size, between the bars of an underline drawn a glyph at a
 /// time.
 inline constexpr double kMaxUnderlineGap = 0.1;
+/// The tallest box drawn with rules around a part of a line, in the line's size: a framed word
+/// or a framed formula with a fraction in it; a frame around a paragraph is taller.
+inline constexpr double kMaxFrameHeight = 3;
+/// How far over the baseline, in the line's size, the top of a box drawn around a part of the
+/// line lies at least: over its small letters, as the rule of a frame does, and an overline does
+/// not.
+inline constexpr double kMinFrameRise = 0.5;
+/// How far apart, in the line's size, the ends of the rules over and under a framed part of a
+/// line may lie: they are drawn to one width.
+inline constexpr double kFrameCornerSlack = 0.1;
+/// How much of the line, in its size, lies outside the box drawn around a part of it at least:
+/// a word or two, where a box drawn around a whole line, as a heading in a frame, is not part of
+/// it.
+inline constexpr double kMinTextBesideFrame = 2;
+/// How far past its frame, in the line's size, the shadow of a framed part of a line reaches:
+/// a few points.
+inline constexpr double kMaxFrameShadow = 0.6;
+/// How many comparisons of rules and fills with the segments near them a page may make in
+/// finding the boxes drawn around parts of its lines: a hatched drawing may hold any number of
+/// rules.
+inline constexpr std::size_t kMaxFrameChecks = std::size_t{1} << 22;
 /// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
 /// of the size.
 inline constexpr double kPitchTolerance = 0.01;
@@ -466,6 +487,12 @@ inline constexpr double kRootLineSkip = 1.6;
 /// root are 0.175 of 8-point footnotes, and a space between paragraphs of a fifth of the size,
 /// under a line whose ink reaches the lowered letter of a logo, leaves 0.185.
 inline constexpr double kMaxLineSkip = 0.18;
+/// The widest blank, in the size, between a box drawn around a part of a line and the ink of the
+/// line above or below, where TeX has set the two lines apart by its gap for lines to make room
+/// for the box: a point of gap, and the depth of letters as g and y, which reach further below
+/// the baseline than the em box that ink is measured by; a space between paragraphs adds a fifth
+/// of the size or more.
+inline constexpr double kFramedLineSkip = 0.25;
 /// The tallest ink of a glyph that reads as no text that a line holds, in sizes of its text: a
 /// root sign over a letter with a hat and a script. A taller one stands across lines, as a
 /// delimiter of a display, or behind them, as an ornament.

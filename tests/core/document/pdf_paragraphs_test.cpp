@@ -534,6 +534,104 @@ TEST(PdfParagraphs, ALineSetInASmallerFaceKeepsTheStepOfItsParagraph) {
     }
 }
 
+TEST(PdfParagraphs, AWordFramedInALineWidensItsStepWithinTheParagraph) {
+    // The fourth line of a justified paragraph frames its third word with rules that reach four
+    // units over the line's em box and two under it, as a framed command name: the line stands
+    // a point of gap under the ink of the line before, three units further down than the usual
+    // step. A shadow three units thick under the frame sets the line after as far below it,
+    // which may be the paragraph's last word alone. Space added above or below the framed line
+    // parts the paragraph there.
+    const std::vector<std::string> wrapped_lines = wrapped(
+        "Any kind of box will do here as long as the contents of the box are set on the "
+        "baseline of the line around them like in a framed word so that the numbers of "
+        "the equations come out where they should be and the box around the display "
+        "takes the height of what it holds",
+        200);
+    ASSERT_GE(wrapped_lines.size(), 6U);
+    const std::size_t framed = 3;
+    const std::string word(split(wrapped_lines[framed], " ")[2]);
+    struct Case {
+        const char* name;
+        bool shadow;
+        double space_above;
+        double space_below;
+        bool last_word_under;
+        bool joined_above;
+        bool joined_below;
+    };
+    const Case cases[] = {
+        {"framed", false, 0, 0, false, true, true},
+        {"with a shadow", true, 0, 0, false, true, true},
+        {"over the last word", true, 0, 0, true, true, true},
+        {"space before", false, 3, 0, false, false, true},
+        {"space after the shadow", true, 0, 3, false, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = wrapped_lines;
+        if (c.last_word_under) {
+            lines.resize(framed + 1);
+            lines.emplace_back("there.");
+        }
+        std::string content;
+        double y = 180;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const std::string& line = lines[index];
+            if (index == framed)
+                y -= 15 + c.space_above;
+            else if (index == framed + 1)
+                y -= (c.shadow ? 16 : 13) + c.space_below;
+            else if (index > 0)
+                y -= kLineStep;
+            const bool last = index + 1 == lines.size();
+            const auto spaces = static_cast<double>(std::ranges::count(line, ' '));
+            const double stretch = last ? 0 : (200 - helvetica_width(line)) / spaces;
+            content += fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch, y, line);
+            if (index != framed) continue;
+            const std::string before = line.substr(0, line.find(" " + word + " ") + 1);
+            const double x0 = 20 + helvetica_width(before) +
+                              stretch * static_cast<double>(std::ranges::count(before, ' ')) - 1;
+            const double x1 = x0 + helvetica_width(word) + 2;
+            content += fmt::format("0.4 w {} {} {} 16 re S\n", x0, y - 4, x1 - x0);
+            if (c.shadow) {
+                content += fmt::format("{} {} {} 3 re f {} {} 3 16 re f\n", x0 + 3, y - 7, x1 - x0,
+                                       x1, y - 7);
+            }
+        }
+        const std::string text = read(content);
+        const auto joint = [&](std::size_t index, bool joined) {
+            return lines[index] + (joined ? " " : "\n") + lines[index + 1];
+        };
+        EXPECT_NE(text.find(joint(framed - 1, c.joined_above)), std::string::npos) << c.name << "\n"
+                                                                                   << text;
+        EXPECT_NE(text.find(joint(framed, c.joined_below)), std::string::npos) << c.name << "\n"
+                                                                               << text;
+    }
+}
+
+TEST(PdfParagraphs, AFramedWordWithItsShadowKeepsTheLastWordOfItsLineUnderIt) {
+    // A sentence shown apart between paragraphs, its first line holding a framed word with a
+    // shadow under it, its last word alone on the next line a point of gap under the shadow.
+    std::string content = justified(
+        "The package draws the shadow of a box on the baseline of the line, and a framed word "
+        "with its shadow is set as follows:",
+        20, 180, 200);
+    const std::string line = "A line of text for the framed words and showing the";
+    const double x0 = 30 + helvetica_width("A line of text for the ") - 1;
+    const double x1 = x0 + helvetica_width("framed words") + 2;
+    content += show(30, 130, line);
+    content += fmt::format("0.4 w {} 126 {} 16 re S {} 123 {} 3 re f {} 123 3 16 re f\n", x0,
+                           x1 - x0, x0 + 3, x1 - x0, x1);
+    content += show(30, 114, "shadow.");
+    content += justified(
+        "The point is that the box must be set on the baseline of the line for the numbers to "
+        "come out right.",
+        20, 92, 200);
+    EXPECT_NE(
+        read(content).find("shadow is set as follows:\n" + line + " shadow.\nThe point is that"),
+        std::string::npos)
+        << read(content);
+}
+
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
     // Three formulas one under another at a step wider than the text's, each ending in a figure
     // set smaller and a little lower, too little to be read as a script: no line of the page ends
