@@ -535,12 +535,13 @@ TEST(PdfParagraphs, ALineSetInASmallerFaceKeepsTheStepOfItsParagraph) {
 }
 
 TEST(PdfParagraphs, AWordFramedInALineWidensItsStepWithinTheParagraph) {
-    // The fourth line of a justified paragraph frames its third word with rules that reach four
-    // units over the line's em box and two under it, as a framed command name: the line stands
-    // a point of gap under the ink of the line before, three units further down than the usual
-    // step. A shadow three units thick under the frame sets the line after as far below it,
-    // which may be the paragraph's last word alone. Space added above or below the framed line
-    // parts the paragraph there.
+    // The fourth line of a justified paragraph frames its third word, with a blank of 3.4 units
+    // between the glyphs and the rules, which reach four units over the line's em box and two
+    // under it, as a framed command name: the line stands a point of gap under the ink of the
+    // line before, three units further down than the usual step. TeX strokes the rules or fills
+    // them as bars. A shadow three units thick under the frame sets the line after as far below
+    // it, which may be the paragraph's last word alone. Space added above or below the framed
+    // line parts the paragraph there. A paragraph follows, so that the page shows its usual step.
     const std::vector<std::string> wrapped_lines = wrapped(
         "Any kind of box will do here as long as the contents of the box are set on the "
         "baseline of the line around them like in a framed word so that the numbers of "
@@ -549,9 +550,11 @@ TEST(PdfParagraphs, AWordFramedInALineWidensItsStepWithinTheParagraph) {
         200);
     ASSERT_GE(wrapped_lines.size(), 6U);
     const std::size_t framed = 3;
-    const std::string word(split(wrapped_lines[framed], " ")[2]);
+    const std::vector<std::string_view> words = split(wrapped_lines[framed], " ");
+    constexpr double kSeparation = 3.4;
     struct Case {
         const char* name;
+        bool filled;
         bool shadow;
         double space_above;
         double space_below;
@@ -560,11 +563,12 @@ TEST(PdfParagraphs, AWordFramedInALineWidensItsStepWithinTheParagraph) {
         bool joined_below;
     };
     const Case cases[] = {
-        {"framed", false, 0, 0, false, true, true},
-        {"with a shadow", true, 0, 0, false, true, true},
-        {"over the last word", true, 0, 0, true, true, true},
-        {"space before", false, 3, 0, false, false, true},
-        {"space after the shadow", true, 0, 3, false, true, false},
+        {"framed", false, false, 0, 0, false, true, true},
+        {"filled rules", true, false, 0, 0, false, true, true},
+        {"with a shadow", false, true, 0, 0, false, true, true},
+        {"over the last word", true, true, 0, 0, true, true, true},
+        {"space before", false, false, 3, 0, false, false, true},
+        {"space after the shadow", false, true, 0, 3, false, true, false},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = wrapped_lines;
@@ -587,16 +591,28 @@ TEST(PdfParagraphs, AWordFramedInALineWidensItsStepWithinTheParagraph) {
             const double stretch = last ? 0 : (200 - helvetica_width(line)) / spaces;
             content += fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n", stretch, y, line);
             if (index != framed) continue;
-            const std::string before = line.substr(0, line.find(" " + word + " ") + 1);
-            const double x0 = 20 + helvetica_width(before) +
-                              stretch * static_cast<double>(std::ranges::count(before, ' ')) - 1;
-            const double x1 = x0 + helvetica_width(word) + 2;
-            content += fmt::format("0.4 w {} {} {} 16 re S\n", x0, y - 4, x1 - x0);
+            const std::string before = fmt::format("{} {} ", words[0], words[1]);
+            const double x0 = 20 + helvetica_width(before) + 2 * stretch - kSeparation;
+            const double x1 = x0 + helvetica_width(words[2]) + 2 * kSeparation;
+            const double foot = y - 4;
+            const double top = y + 12;
+            if (c.filled) {
+                content += fmt::format(
+                    "{0} {1} {2} 0.4 re f {0} {3} {2} 0.4 re f {0} {1} 0.4 16 re f "
+                    "{4} {1} 0.4 16 re f\n",
+                    x0, foot, x1 - x0, top - 0.4, x1 - 0.4);
+            } else {
+                content += fmt::format("0.4 w {} {} {} 16 re S\n", x0, foot, x1 - x0);
+            }
             if (c.shadow) {
-                content += fmt::format("{} {} {} 3 re f {} {} 3 16 re f\n", x0 + 3, y - 7, x1 - x0,
-                                       x1, y - 7);
+                content += fmt::format("{} {} {} 3 re f {} {} 3 16 re f\n", x0 + 3, foot - 3,
+                                       x1 - x0, x1, foot - 3);
             }
         }
+        content += justified(
+            "The point is that the box must be set on the baseline of the line for the numbers "
+            "to come out right.",
+            20, y - 18, 200);
         const std::string text = read(content);
         const auto joint = [&](std::size_t index, bool joined) {
             return lines[index] + (joined ? " " : "\n") + lines[index + 1];
