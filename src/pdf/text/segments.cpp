@@ -546,17 +546,27 @@ void mark_underlines(std::vector<TextSegment>& segments, std::span<const Box> ba
 void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Box> bars,
                           std::span<const Box> posts, std::span<const Box> fills) {
     if (bars.size() < 2 || posts.size() < 2) return;
-    const auto by_top = [](std::span<const Box> boxes) {
+    const auto sorted_by = [](std::span<const Box> boxes, auto key) {
         std::vector<Box> sorted(boxes.begin(), boxes.end());
-        std::ranges::sort(sorted, {}, [](const Box& box) { return box.y0; });
+        std::ranges::sort(sorted, {}, key);
         return sorted;
     };
-    const std::vector<Box> sorted = by_top(bars);
-    const std::vector<Box> shades = by_top(fills);
-    const auto from = [](const std::vector<Box>& boxes, double top) {
-        return std::ranges::lower_bound(boxes, top, {}, [](const Box& box) { return box.y0; });
+    const auto top_of = [](const Box& box) { return box.y0; };
+    const auto middle_of = [](const Box& box) { return (box.x0 + box.x1) / 2; };
+    const std::vector<Box> levels = sorted_by(bars, top_of);
+    const std::vector<Box> sides = sorted_by(posts, middle_of);
+    const std::vector<Box> shades = sorted_by(fills, top_of);
+    const auto from = [&](const std::vector<Box>& boxes, double top) {
+        return std::ranges::lower_bound(boxes, top, {}, top_of);
     };
+    // Every box looked at is one comparison of the page's allowance; once it is spent, no more
+    // frames are looked for.
     std::size_t checks_left = kMaxFrameChecks;
+    const auto check = [&checks_left] {
+        if (checks_left == 0) return false;
+        --checks_left;
+        return true;
+    };
     for (TextSegment& segment : segments) {
         const double baseline = segment.baseline;
         const double size = segment.size;
@@ -565,34 +575,31 @@ void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Bo
         const double tallest = kMaxFrameHeight * size;
         const double slack = kFrameCornerSlack * size;
         const double narrowest_text = kMinTextBesideFrame * size;
-        for (auto top = from(sorted, baseline - tallest);
-             top != sorted.end() && top->y1 <= baseline - kMinFrameRise * size && checks_left > 0;
-             ++top, --checks_left) {
+        for (auto top = from(levels, baseline - tallest);
+             top != levels.end() && top->y1 <= baseline - kMinFrameRise * size && check(); ++top) {
             if (top->x0 < box.x0 - slack || top->x1 > box.x1 + slack ||
                 (box.x1 - box.x0) - (top->x1 - top->x0) < narrowest_text) {
                 continue;
             }
-            for (auto foot = from(sorted, baseline);
-                 foot != sorted.end() && foot->y1 <= top->y0 + tallest && checks_left > 0;
-                 ++foot, --checks_left) {
+            for (auto foot = from(levels, baseline);
+                 foot != levels.end() && foot->y1 <= top->y0 + tallest && check(); ++foot) {
                 if (std::abs(foot->x0 - top->x0) > slack || std::abs(foot->x1 - top->x1) > slack)
                     continue;
                 Box frame{std::min(top->x0, foot->x0), top->y0, std::max(top->x1, foot->x1),
                           foot->y1};
                 const auto side_at = [&](double x) {
-                    return std::ranges::any_of(posts, [&](const Box& post) {
-                        return std::abs((post.x0 + post.x1) / 2 - x) <= slack &&
-                               post.y1 > top->y1 && post.y0 < foot->y0;
-                    });
+                    for (auto side = std::ranges::lower_bound(sides, x - slack, {}, middle_of);
+                         side != sides.end() && middle_of(*side) <= x + slack && check(); ++side) {
+                        if (side->y1 > top->y1 && side->y0 < foot->y0) return true;
+                    }
+                    return false;
                 };
-                checks_left -= std::min(checks_left, 2 * posts.size());
                 if (!side_at(frame.x0) || !side_at(frame.x1)) continue;
                 const Box touching = frame.widened(kFrameCornerSlack * size);
                 const Box near = frame.widened(kMaxFrameShadow * size);
                 Box shaded = frame;
                 for (auto shade = from(shades, near.y0);
-                     shade != shades.end() && shade->y0 <= near.y1 && checks_left > 0;
-                     ++shade, --checks_left) {
+                     shade != shades.end() && shade->y0 <= near.y1 && check(); ++shade) {
                     if (near.contains(*shade) && shade->cut_to(touching).has_area()) {
                         shaded.include({shade->x0, shade->y0});
                         shaded.include({shade->x1, shade->y1});

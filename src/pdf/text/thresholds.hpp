@@ -226,10 +226,10 @@ inline constexpr double kMinTextBesideFrame = 2;
 /// How far past its frame, in the line's size, the shadow of a framed part of a line reaches:
 /// a few points.
 inline constexpr double kMaxFrameShadow = 0.6;
-/// How many comparisons of rules and fills with the segments near them a page may make in
-/// finding the boxes drawn around parts of its lines: a hatched drawing may hold any number of
-/// rules.
-inline constexpr std::size_t kMaxFrameChecks = std::size_t{1} << 22;
+/// How many rules and fills near its segments a page may look at in finding the boxes drawn
+/// around parts of its lines, about a millisecond's work: a hatched drawing may hold thousands of
+/// rules by each line, where a page of text holds a few.
+inline constexpr std::size_t kMaxFrameChecks = std::size_t{1} << 20;
 /// How far apart two advances of one typewriter face may lie: widths are given to a thousandth
 /// of the size.
 inline constexpr double kPitchTolerance = 0.01;
