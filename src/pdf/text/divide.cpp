@@ -498,9 +498,15 @@ std::vector<double> clear_heights(Segments segments) {
 
 /// Blank paper across the page with columns above and below it, as between two rows of boxes:
 /// each row is read column by column. Gives the stretch above.
-std::optional<Stretch> find_band_break(Segments segments, const Sheet& sheet) {
+std::optional<Stretch> find_band_break(Segments segments, double split, const Sheet& sheet) {
     const std::vector<double> clear = clear_heights(segments);
-    const double least_gap = kMinBandGap * common_size(segments);
+    // Tall for the type on both sides of `split`: a blank line of a listing beside rows of
+    // pictures, whose small print is most of the page's lines, parts no rows.
+    std::vector<double> sizes[2];
+    for (const TextSegment& segment : segments)
+        sizes[segment.box.x0 < split ? 0 : 1].push_back(segment.size);
+    const double least_gap =
+        kMinBandGap * std::max(median(std::move(sizes[0])), median(std::move(sizes[1])));
     std::size_t examined = 0;
     for (std::size_t index = 1; index < segments.size(); ++index) {
         if (clear[index] < least_gap) continue;
@@ -1202,7 +1208,7 @@ std::optional<Stretch> divide(Segments segments, const Sheet& sheet) {
     // Columns that nothing crosses are read whole, however unevenly long.
     if (const auto split = detect_columns(segments, sheet)) {
         if (const auto float_above = find_float_above(segments, *split)) return float_above;
-        if (const auto upper_row = find_band_break(segments, sheet)) return upper_row;
+        if (const auto upper_row = find_band_break(segments, *split, sheet)) return upper_row;
         if (const auto table = find_table_across(segments, *split)) return table;
         if (const auto rows = find_rows_beside_at_foot(segments, *split))
             return partition_items(segments.first(rows->begin), *split, sheet.order);

@@ -1221,6 +1221,27 @@ TEST(PdfColumns, TheLastLineOfTextAcrossTheColumnsStaysWithIt) {
                   "\n\n" + under);
 }
 
+TEST(PdfColumns, ABlankLineOfAListingBesideRowsOfPicturesPartsNoRows) {
+    // A listing whose blank line lies level with the blank paper between two rows of pictures
+    // beside it, the small print in them more of the page's lines than the listing's.
+    const std::string code[] = {"import pictures as p", "from rows import grid",
+                                "pages = p.load(args)", "shown = grid(pages)",
+                                "for page in shown:",   "p.draw(page, scale=2)",
+                                "p.frame(page, width)", "print(len(shown))"};
+    std::string page;
+    for (int line = 0; line < 8; ++line)
+        page += courier(20, 190 - kLineStep * (line + (line < 4 ? 0 : 1)), code[line]);
+    std::vector<std::string> prints;
+    for (int row = 0; row < 2; ++row) {
+        for (int line = 0; line < 9; ++line) {
+            prints.push_back(fmt::format("picture {} print {}", row + 1, line + 1));
+            page += fmt::format("BT /C 3 Tf 170 {} Td ({}) Tj ET\n", 190 - 4 * line - 60 * row,
+                                prints.back());
+        }
+    }
+    EXPECT_EQ(read(page), join(code, "\n") + "\n\n" + join(prints, "\n"));
+}
+
 TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
     // A page in one column with examples side by side in its middle, each a line of input, its
     // result beyond a wide space, and a short line: the short last line of the paragraph above
