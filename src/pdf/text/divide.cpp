@@ -163,6 +163,46 @@ private:
     Box right_ = Box::of_nothing();
 };
 
+/// How many segments at the end of `run`, columns over the text across the page that starts with
+/// `below`, head that text: a baseline or two under both columns that keep left of `split`, set
+/// off from the columns by blank paper and closer to the text under them and to each other, as
+/// the heading of a section, and of its first subsection, under a table of contents in two
+/// columns. Read with the columns, they would come between the two.
+std::size_t count_headings_under(Segments run, const TextSegment& below, double split,
+                                 const Sheet& sheet) {
+    const std::vector<Stretch> rows = runs_of(run, group_of);
+    const double least_gap = kMinFloatGap * common_size(run);
+    const auto extent_of = [&](const Stretch& row) {
+        Box extent = Box::of_nothing();
+        for (const TextSegment& line : row.of(run))
+            include_box(extent, line.box);
+        return extent;
+    };
+    std::size_t found = 0;
+    Box headings = Box::of_nothing();
+    // The most blank paper between two of the headings.
+    double within = -std::numeric_limits<double>::infinity();
+    for (std::size_t count = 1; count <= kMaxHeadingRowsUnderColumns && count < rows.size();
+         ++count) {
+        const Stretch& row = rows[rows.size() - count];
+        const Segments cells = row.of(run);
+        if (std::ranges::any_of(cells, [&](const auto& line) { return line.box.x0 >= split; }))
+            break;
+        const Box extent = extent_of(row);
+        if (count > 1) within = std::max(within, headings.y0 - extent.y1);
+        include_box(headings, extent);
+        double columns_end = -std::numeric_limits<double>::infinity();
+        for (const TextSegment& line : run.first(row.begin))
+            columns_end = std::max(columns_end, line.box.y1);
+        const double over = headings.y0 - columns_end;
+        if (over >= least_gap && below.box.y0 - headings.y1 < over && within < over &&
+            detect_columns(run.first(row.begin), sheet)) {
+            found = run.size() - row.begin;
+        }
+    }
+    return found;
+}
+
 /// Columns with other text, such as a title or a footer, above or below them.
 std::optional<Stretch> find_column_block(Segments segments, std::vector<std::size_t> rows,
                                          const Sheet& sheet) {
@@ -191,6 +231,12 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
     }
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
+    // Headings under the columns go with the text across the page that they head.
+    if (block.end > paired.end && block.end < segments.size()) {
+        block.end -=
+            std::min(block.end - paired.end,
+                     count_headings_under(block.of(segments), segments[block.end], *split, sheet));
+    }
     // A baseline whose text does not all keep within the columns, as a running head with its page
     // number over the right column, stays out of the block whole; one that crosses the gutter
     // nowhere and holds a line of the right column is a row of the columns, as the first of an
@@ -443,6 +489,23 @@ std::optional<Stretch> find_crossed_columns(Segments segments, const Sheet& shee
     // both sides of the gutter, keep it.
     if (read.across != crossing) {
         if (Runs plain = runs_by(crossing); plain.columns > read.columns) read = std::move(plain);
+    }
+    // Headings under columns go with the text across the page that they head, where that leaves
+    // the runs that hold columns as many.
+    std::vector<bool> headed = read.across;
+    bool any_heading = false;
+    for (std::size_t index = 0; index + 1 < read.runs.size(); ++index) {
+        const Stretch& run = read.runs[index];
+        if (read.across[run.begin]) continue;
+        const std::size_t headings =
+            count_headings_under(run.of(segments), segments[run.end], gutter->split, sheet);
+        std::fill(headed.begin() + static_cast<std::ptrdiff_t>(run.end - headings),
+                  headed.begin() + static_cast<std::ptrdiff_t>(run.end), true);
+        any_heading = any_heading || headings > 0;
+    }
+    if (any_heading) {
+        if (Runs with_headings = runs_by(std::move(headed)); with_headings.columns == read.columns)
+            read = std::move(with_headings);
     }
     if (read.columns == 0) return std::nullopt;
     const std::vector<Stretch>& runs = read.runs;

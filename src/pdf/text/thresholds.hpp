@@ -374,6 +374,9 @@ inline constexpr double kAlignmentTolerance = 0.5;
 inline constexpr double kMinBandGap = 4;
 /// The least height of blank paper between a table or a figure across the columns and their text.
 inline constexpr double kMinFloatGap = 1.5;
+/// The most baselines under columns that are read as headings over the text across the page below
+/// them: a section's heading and its first subsection's.
+inline constexpr std::size_t kMaxHeadingRowsUnderColumns = 2;
 /// How deep the parts of a page are divided again.
 inline constexpr std::size_t kMaxDepth = 15;
 /// How many blocks one after the other a part of a page is divided into: a grid of names and

@@ -1242,6 +1242,46 @@ TEST(PdfColumns, ABlankLineOfAListingBesideRowsOfPicturesPartsNoRows) {
     EXPECT_EQ(read(page), join(code, "\n") + "\n\n" + join(prints, "\n"));
 }
 
+TEST(PdfColumns, HeadingsUnderColumnsAreReadWithTheTextAcrossBelowThem) {
+    // Columns, then blank paper and headings at the margin over text across the page, set closer
+    // to that text than to the columns.
+    const Column columns[] = {{"left", 20, 180, 5}, {"right", 152, 180, 5}};
+    const Rows text = full_width_lines(80);
+    const std::string page = columns[0].content() + columns[1].content() + text.content;
+    const std::string columns_text = columns[0].text() + "\n\n" + columns[1].text();
+    const std::string heading = "1 Introduction";
+    const std::string subheading = "1.1 About this";
+    // A table of contents in two columns, each entry with its page number beyond a gap.
+    std::string contents;
+    std::vector<std::string> entries[2];
+    for (int entry = 0; entry < 6; ++entry) {
+        const double y = 190 - kLineStep * entry;
+        for (int side = 0; side < 2; ++side) {
+            const std::string title = fmt::format("{}.{} Entry {} . .", 2 * side + 1, entry, entry);
+            const std::string number = std::to_string(10 * side + entry + 1);
+            contents += courier(20 + 140 * side, y, title) + courier(128 + 140 * side, y, number);
+            entries[side].push_back(title + " " + number);
+        }
+    }
+    const Rows text_under_contents = full_width_lines(84);
+    // The left column runs two lines past the right one, at its own step.
+    const Column longer{"left", 20, 180, 7};
+    const Layout layouts[] = {
+        {"heading", page + courier(20, 100, heading),
+         columns_text + "\n\n" + heading + "\n" + join(text.lines, "\n")},
+        {"heading and subheading", page + courier(20, 106, heading) + courier(20, 94, subheading),
+         columns_text + "\n\n" + heading + "\n" + subheading + "\n" + join(text.lines, "\n")},
+        {"heading under contents",
+         contents + courier(20, 102, heading) + text_under_contents.content,
+         join(entries[0], "\n") + "\n\n" + join(entries[1], "\n") + "\n\n" + heading + "\n" +
+             join(text_under_contents.lines, "\n")},
+        {"longer left column", longer.content() + columns[1].content() + text.content,
+         longer.text() + "\n\n" + columns[1].text() + "\n\n" + join(text.lines, "\n")},
+    };
+    for (const auto& [name, content, expected] : layouts)
+        EXPECT_EQ(read(content), expected) << name;
+}
+
 TEST(PdfColumns, LinesOfTheTextAroundExamplesSideBySideStayWithIt) {
     // A page in one column with examples side by side in its middle, each a line of input, its
     // result beyond a wide space, and a short line: the short last line of the paragraph above
