@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/document/errors.hpp"
 #include "core/document/pdf_process.hpp"
 #include "pdf/empty_icu_data.hpp"
 #include "pdf/page/page_import.hpp"
@@ -41,8 +42,7 @@ std::string reply_to(const Read& read) {
         return document::pdf::write_reply(read());
     } catch (const std::bad_alloc&) {
         // What was taken is given back as the exception leaves it.
-        return document::pdf::write_reply(
-            Result<T>(fail("archive_limit", "PDF 读取所需内存超过限制")));
+        return document::pdf::write_reply(Result<T>(document::pdf_out_of_memory()));
     }
 }
 

@@ -20,6 +20,11 @@ inline auto unreadable_pdf() {
     return invalid_document("无法读取 PDF");
 }
 
+/// A PDF that its reader cannot read in the memory that it may take.
+inline auto pdf_out_of_memory() {
+    return fail("archive_limit", "PDF 读取所需内存超过限制");
+}
+
 inline auto text_too_long() {
     return fail("text_limit", "提取文本过长");
 }
