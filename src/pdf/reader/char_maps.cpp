@@ -254,17 +254,21 @@ std::bitset<kSimpleCodes> simple_codes_of(std::string_view map) {
     return codes;
 }
 
-bool maps_too_many_codes(XRef& xref) {
+bool maps_too_many_codes(XRef& xref, const std::function<void(const Object&)>& also) {
     CodeCount count(xref);
     for (int number = 0; number < xref.getNumObjects() && !count.too_many(); ++number) {
         const XRefEntry* entry = xref.getEntry(number, /*complainIfMissing=*/false);
         if (!entry) continue;
         // The generation of an object in an object stream is 0.
+        std::optional<Object> object;
         if (entry->type == xrefEntryUncompressed) {
-            count.walk(xref.fetch(Ref{number, entry->gen}));
+            object = xref.fetch(Ref{number, entry->gen});
         } else if (entry->type == xrefEntryCompressed) {
-            count.walk(xref.fetch(Ref{number, 0}));
+            object = xref.fetch(Ref{number, 0});
         }
+        if (!object) continue;
+        count.walk(*object);
+        also(*object);
     }
     return count.too_many();
 }

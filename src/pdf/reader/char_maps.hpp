@@ -2,8 +2,10 @@
 
 #include <bitset>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
+class Object;
 class XRef;
 
 namespace talvine::pdf {
@@ -11,8 +13,9 @@ namespace talvine::pdf {
 /// Whether the character maps that the fonts of the file name, their text maps and their encodings,
 /// map more codes between them than a file may. Poppler writes out each code of a range as it loads
 /// a font, so that a few hundred bytes of ranges, each over every code of two bytes, keep it busy
-/// for minutes; a map is counted for each font that names it.
-bool maps_too_many_codes(XRef& xref);
+/// for minutes; a map is counted for each font that names it. Each object of the file that it
+/// fetches is also given to `also`, which spares another look into the file to fetch them anew.
+bool maps_too_many_codes(XRef& xref, const std::function<void(const Object&)>& also);
 
 /// A font of one byte a code has this many codes.
 inline constexpr std::size_t kSimpleCodes = 256;

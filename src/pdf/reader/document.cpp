@@ -15,6 +15,7 @@
 
 #include "base/numeric.hpp"
 #include "core/document/errors.hpp"
+#include "core/document/pdf_process.hpp"
 #include "pdf/reader/annotations.hpp"
 #include "pdf/reader/char_maps.hpp"
 #include "pdf/reader/device_adapter.hpp"
@@ -24,9 +25,14 @@
 #include "pdf/reader/page_tree.hpp"
 #include "pdf/reader/shared_interpreter.hpp"
 #include "pdf/reader/stream_data.hpp"
+#include "pdf/reader/whole_reads.hpp"
 
 namespace talvine::pdf {
 namespace {
+
+/// Poppler reads data that it needs whole into a block that it doubles whenever it is full: more
+/// than half of the reader's memory would need a block as large as all of it.
+constexpr std::uint64_t kMostReadWhole = document::pdf::kMaxReaderAddressSpace / 2;
 
 /// Poppler reports what it cannot read to one callback for the whole process, and carries on.
 std::size_t reported_errors = 0;
@@ -384,7 +390,11 @@ Result<Document> Document::open(ByteSpan bytes, std::uint64_t max_pages,
     if (opened.page_count() > max_pages) return fail("page_limit", "PDF 页数超过限制");
     if (!finds_its_pages(file)) return document::unreadable_pdf();
     if (form_is_too_costly(*file.getXRef())) return fail("archive_limit", "PDF 表单域过多");
-    if (maps_too_many_codes(*file.getXRef())) return fail("archive_limit", "PDF 字符映射过大");
+    WholeReads whole_reads(*file.getXRef(), kMostReadWhole);
+    const auto look = [&](const Object& object) { whole_reads.look_into(object); };
+    if (maps_too_many_codes(*file.getXRef(), look))
+        return fail("archive_limit", "PDF 字符映射过大");
+    if (whole_reads.too_much()) return document::pdf_out_of_memory();
     return opened;
 }
 

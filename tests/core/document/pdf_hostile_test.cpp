@@ -1,6 +1,7 @@
 // What both PDF imports must refuse.
 
 #include <fmt/core.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -58,9 +59,49 @@ std::string deflated(std::string_view data) {
 }
 
 /// A few kilobytes that decode to 4 GiB: the byte 0x81 says to repeat the next one 128 times.
-std::string stream_bomb(const std::string& entries) {
-    return pdf_stream(entries + " /Filter [/FlateDecode /RunLengthDecode /RunLengthDecode]",
+/// `then` names a filter that takes those bytes.
+std::string stream_bomb(const std::string& entries, std::string_view then = "") {
+    return pdf_stream(fmt::format("{} /Filter [/FlateDecode /RunLengthDecode /RunLengthDecode {}]",
+                                  entries, then),
                       deflated(repeated("\x81\x81", 1 << 19)));
+}
+
+/// The argument that the imports give the reader, for the first page or for the text.
+std::string reader_request(bool page) {
+    return fmt::format(
+        R"({{"max_pixels":{},"max_text_chars":{},"max_pages":{},"max_file_bytes":{},)"
+        R"("max_archive_bytes":{}{}}})",
+        kDocumentLimits.max_pixels, kDocumentLimits.max_text_chars, kDocumentLimits.max_pages,
+        kDocumentLimits.max_file_bytes, kDocumentLimits.max_archive_bytes,
+        page ? R"(,"page":{"index":0,"keep_text":false})" : "");
+}
+
+struct Bomb {
+    const char* name;
+    TestPdf pdf;
+};
+
+/// Files that each hold 4 GiB of data that the reader would read whole, used on their page.
+std::vector<Bomb> whole_read_bombs() {
+    const auto font = [](std::string_view subtype, std::string_view program) {
+        return TestPdf{.pages = {"BT /Bomb 10 Tf (x) Tj ET"},
+                       .objects = {stream_bomb("")},
+                       .fonts = fmt::format("/Bomb << /Type /Font /Subtype /{} /BaseFont /Bomb "
+                                            "/FontDescriptor << /FontName /Bomb /{} 4 0 R >> >>",
+                                            subtype, program)};
+    };
+    return {
+        {"the program of a Type 1 font", font("Type1", "FontFile")},
+        {"the program of a TrueType font", font("TrueType", "FontFile2")},
+        {"a colour profile",
+         TestPdf{.pages = {"/Profiled cs 0.5 0.5 0.5 sc 0 0 50 50 re f " + show(20, 100, "x")},
+                 .objects = {stream_bomb("/N 3")},
+                 .resources = "/ColorSpace << /Profiled [/ICCBased 4 0 R] >>"}},
+        {"the code of a JPEG 2000 image",
+         TestPdf{.pages = {show(20, 100, "x") + "q 100 0 0 100 0 0 cm /Im Do Q"},
+                 .objects = {stream_bomb("/Subtype /Image /Width 8 /Height 8", "/JPXDecode")},
+                 .resources = "/XObject << /Im 4 0 R >>"}},
+    };
 }
 
 TEST(HostilePdf, AnUnreadableOrEncryptedFileIsRefused) {
@@ -578,16 +619,33 @@ TEST(HostilePdf, AContentBombStopsAtTheLimit) {
                 "archive_limit: PDF 页面内容流过大");
 }
 
-TEST(HostilePdf, AFontBombStopsTheReaderAtItsLimitOnMemory) {
+TEST(HostilePdf, DataThatTheReaderReadsWholeStopsAtItsLimitOnMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "The reader's memory is not limited under a sanitizer.";
 #endif
-    const TestPdf pdf{.pages = {"BT /Bomb 10 Tf (x) Tj ET"},
-                      .objects = {stream_bomb("")},
-                      .fonts =
-                          "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
-                          "/FontDescriptor << /FontName /Bomb /FontFile 4 0 R >> >>"};
-    EXPECT_EQ(page_outcome(pdf.bytes()), "archive_limit: PDF 读取所需内存超过限制");
+    // Such data is refused before any of it is held, not once the memory runs out.
+    for (const auto& [name, pdf] : whole_read_bombs()) {
+        SCOPED_TRACE(name);
+        expect_both(pdf, "archive_limit: PDF 读取所需内存超过限制");
+    }
+}
+
+TEST(HostilePdf, DataTooLargeToReadWholeIsRefusedHoweverLittleProcessorTimeTheReaderHas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "A sanitized reader takes several times as long.";
+#endif
+    // Running out of memory takes seconds of faulting pages in, which a busy machine may make
+    // longer than the reader's limit on processor time: the answer must not depend on it.
+    const auto folder = platform::executable_dir();
+    ASSERT_TRUE(folder);
+    const std::string reader = (*folder / "talvine-pdf").string();
+    for (const auto& [name, pdf] : whole_read_bombs()) {
+        for (const bool page : {true, false}) {
+            SCOPED_TRACE(fmt::format("{}, {}", name, page ? "page" : "text"));
+            EXPECT_THAT(run_tool({"prlimit", "--cpu=1", reader, reader_request(page)}, pdf.bytes()),
+                        testing::HasSubstr(R"("error_message":"PDF 读取所需内存超过限制")"));
+        }
+    }
 }
 
 TEST(HostilePdf, ContentCostsWhatItHoldsHoweverOftenItIsNamedAndWhateverLengthItClaims) {
@@ -655,16 +713,11 @@ TEST(HostilePdf, TheReaderBoundsItsOwnMemoryWhereItRunsAlone) {
     const TestPdf pdf{.pages = {show(20, 100, "x") + "q 100 0 0 100 0 0 cm /Im Do Q"},
                       .objects = {image},
                       .resources = "/XObject << /Im 4 0 R >>"};
-    const std::string request = fmt::format(
-        R"({{"max_pixels":{},"max_text_chars":{},"max_pages":{},"max_file_bytes":{},)"
-        R"("max_archive_bytes":{},"page":{{"index":0,"keep_text":false}}}})",
-        kDocumentLimits.max_pixels, kDocumentLimits.max_text_chars, kDocumentLimits.max_pages,
-        kDocumentLimits.max_file_bytes, kDocumentLimits.max_archive_bytes);
     // Started as the engine starts it, but without the limit on memory that the engine sets.
     const auto folder = platform::executable_dir();
     ASSERT_TRUE(folder);
     const auto run = platform::run({.program = *folder / "talvine-pdf",
-                                    .arguments = {request},
+                                    .arguments = {reader_request(true)},
                                     .output = platform::Stream::Pipe,
                                     .errors = platform::Stream::Null},
                                    pdf.bytes(), {.timeout = std::chrono::seconds(60)});

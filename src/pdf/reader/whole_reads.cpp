@@ -1,0 +1,92 @@
+#include "pdf/reader/whole_reads.hpp"
+
+#include <Object.h>
+#include <Stream.h>
+#include <XRef.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "base/numeric.hpp"
+
+namespace talvine::pdf {
+namespace {
+
+/// Dictionaries and arrays within one object: a file's own nesting, not its references.
+constexpr int kMaxDepth = 32;
+
+/// Deflate makes at most this many bytes of each byte of its data: 258 of a code of two bits.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
+
+/// The entries of a font's descriptor that hold its program.
+constexpr std::string_view kFontPrograms[] = {"FontFile", "FontFile2", "FontFile3"};
+
+/// Whether `data` may decode to more than `limit` bytes: data stored as it is lies in the file,
+/// which is held already, and deflated data gives at most so much of what it takes.
+bool may_exceed(Stream& data, std::uint64_t limit) {
+    BaseStream* const stored = data.getBaseStream();
+    if (!stored || stored == &data) return false;
+    if (data.getKind() != strFlate || data.getNextStream() != stored) return true;
+    return saturate_cast<std::uint64_t>(stored->getLength()) > limit / kMostInflatedPerByte;
+}
+
+/// Whether `data` decodes to more than `limit` bytes, counted as they come.
+bool decodes_beyond(Stream& data, std::uint64_t limit) {
+    if (!may_exceed(data, limit)) return false;
+    constexpr int kPiece = 1 << 16;
+    const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
+    std::uint64_t decoded = 0;
+    data.reset();
+    while (decoded <= limit) {
+        const int read = data.doGetChars(kPiece, piece.get());
+        if (read <= 0) break;
+        decoded += saturate_cast<std::uint64_t>(read);
+    }
+    data.close();
+    return decoded > limit;
+}
+
+}  // namespace
+
+void WholeReads::look_into(const Object& object) {
+    if (too_much_) return;
+    // Poppler reads the code of a JPEG 2000 image whole, as it comes from the filters beneath.
+    if (object.isStream() && object.getStream()->getKind() == strJPX) {
+        Stream* const code = object.getStream()->getNextStream();
+        if (code && decodes_beyond(*code, limit_)) too_much_ = true;
+    }
+    walk(object, 0);
+}
+
+void WholeReads::walk(const Object& object, int depth) {
+    if (depth > kMaxDepth || too_much_) return;
+    if (object.isArray()) {
+        const int length = object.arrayGetLength();
+        if (length >= 2 && object.arrayGetNF(0).isName("ICCBased")) count(object.arrayGetNF(1));
+        for (int index = 0; index < length && !too_much_; ++index)
+            walk(object.arrayGetNF(index), depth + 1);
+        return;
+    }
+    Dict* entries = object.isDict()     ? object.getDict()
+                    : object.isStream() ? object.streamGetDict()
+                                        : nullptr;
+    if (!entries) return;
+    for (int index = 0; index < entries->getLength() && !too_much_; ++index) {
+        const std::string_view key = entries->getKey(index);
+        const Object& value = entries->getValNF(index);
+        if (std::ranges::find(kFontPrograms, key) != std::end(kFontPrograms)) {
+            count(value);
+        } else {
+            walk(value, depth + 1);
+        }
+    }
+}
+
+void WholeReads::count(const Object& entry) {
+    if (!entry.isRef() || !counted_.insert(entry.getRef()).second) return;
+    const Object data = entry.fetch(&xref_);
+    if (data.isStream() && decodes_beyond(*data.getStream(), limit_)) too_much_ = true;
+}
+
+}  // namespace talvine::pdf
