@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -200,57 +201,107 @@ Result<Bytes> deflate_pieces(DeflateFormat format, std::size_t count, const Piec
     return compressed;
 }
 
+namespace {
+
+/// Zlib data read through ISA-L, which takes its output where it is asked to.
+class ZlibReader {
+public:
+    explicit ZlibReader(const NextPiece& next) : next_(next) {}
+
+    /// Takes the header. False unless it is a plain one.
+    bool start() {
+        constexpr std::size_t kHeaderSize = 2;
+        std::array<std::uint8_t, kHeaderSize> header{};
+        for (std::size_t taken = 0; taken < kHeaderSize;) {
+            piece_ = next_();
+            if (piece_.empty()) return false;
+            const std::size_t part = std::min(kHeaderSize - taken, piece_.size());
+            std::copy_n(piece_.begin(), part, header.begin() + static_cast<std::ptrdiff_t>(taken));
+            piece_ = piece_.subspan(part);
+            taken += part;
+        }
+        if (!is_plain_zlib_header(header)) return false;
+        isal_inflate_init(state_.get());
+        state_->crc_flag = ISAL_ZLIB_NO_HDR_VER;
+        state_->avail_in = 0;
+        return true;
+    }
+
+    enum class Step { More, Finished, Failed };
+
+    /// Inflates into `room`, of less than 4 GiB, and says how many bytes it wrote there.
+    Step inflate(std::span<std::uint8_t> room, std::size_t& written) {
+        if (state_->avail_in == 0 && !input_ended_) {
+            if (piece_.empty()) piece_ = next_();
+            input_ended_ = piece_.empty();
+            // ISA-L only reads its input, but does not declare it const.
+            state_->next_in = const_cast<std::uint8_t*>(piece_.data());
+            state_->avail_in = static_cast<std::uint32_t>(piece_.size());
+            piece_ = {};
+        }
+        state_->next_out = room.data();
+        state_->avail_out = static_cast<std::uint32_t>(room.size());
+        const int status = isal_inflate(state_.get());
+        written = room.size() - state_->avail_out;
+        if (status != ISAL_DECOMP_OK) return Step::Failed;
+        if (state_->block_state == ISAL_BLOCK_FINISH) return Step::Finished;
+        // The data ended before its last block.
+        if (input_ended_ && state_->avail_out > 0) return Step::Failed;
+        return Step::More;
+    }
+
+private:
+    const NextPiece& next_;
+    ByteSpan piece_;
+    bool input_ended_ = false;
+    std::unique_ptr<inflate_state> state_ = std::make_unique_for_overwrite<inflate_state>();
+};
+
+}  // namespace
+
 bool inflate_zlib(const NextPiece& next, std::size_t max_size, std::string& out) {
-    constexpr std::size_t kHeaderSize = 2;
     // Content streams are mostly small, and many are empty; larger ones double their room.
     constexpr std::size_t kFirstRoom = 4096;
-    std::array<std::uint8_t, kHeaderSize> header{};
-    ByteSpan piece;
-    for (std::size_t taken = 0; taken < kHeaderSize;) {
-        piece = next();
-        if (piece.empty()) return false;
-        const std::size_t part = std::min(kHeaderSize - taken, piece.size());
-        std::copy_n(piece.begin(), part, header.begin() + static_cast<std::ptrdiff_t>(taken));
-        piece = piece.subspan(part);
-        taken += part;
-    }
-    if (!is_plain_zlib_header(header)) return false;
+    ZlibReader reader(next);
+    if (!reader.start()) return false;
     const std::size_t start = out.size();
     if (start >= max_size) return true;
-    const auto state = std::make_unique_for_overwrite<inflate_state>();
-    isal_inflate_init(state.get());
-    state->crc_flag = ISAL_ZLIB_NO_HDR_VER;
-    state->avail_in = 0;
-    bool input_ended = false;
     std::size_t written = start;
     while (true) {
-        if (state->avail_in == 0 && !input_ended) {
-            if (piece.empty()) piece = next();
-            input_ended = piece.empty();
-            // ISA-L only reads its input, but does not declare it const.
-            state->next_in = const_cast<std::uint8_t*>(piece.data());
-            state->avail_in = static_cast<std::uint32_t>(piece.size());
-            piece = {};
-        }
         if (written == out.size()) {
             if (written >= max_size) return true;
             const std::size_t room = std::max(kFirstRoom, written - start);
             out.resize(std::min(
                 {max_size, written + room, written + std::numeric_limits<std::uint32_t>::max()}));
         }
-        state->next_out = reinterpret_cast<std::uint8_t*>(out.data()) + written;
-        state->avail_out = static_cast<std::uint32_t>(out.size() - written);
-        const int status = isal_inflate(state.get());
-        written = out.size() - state->avail_out;
-        if (status != ISAL_DECOMP_OK) break;
-        if (state->block_state == ISAL_BLOCK_FINISH) {
+        std::size_t step = 0;
+        const auto outcome = reader.inflate(
+            std::span(reinterpret_cast<std::uint8_t*>(out.data()) + written, out.size() - written),
+            step);
+        written += step;
+        if (outcome == ZlibReader::Step::Failed) break;
+        if (outcome == ZlibReader::Step::Finished) {
             out.resize(written);
             return true;
         }
-        if (input_ended && state->avail_out > 0) break;  // the data ended before its last block
     }
     out.resize(start);
     return false;
+}
+
+std::optional<std::uint64_t> inflated_size(const NextPiece& next, std::uint64_t max_size) {
+    ZlibReader reader(next);
+    if (!reader.start()) return std::nullopt;
+    const auto room = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputStep);
+    std::uint64_t size = 0;
+    while (size <= max_size) {
+        std::size_t step = 0;
+        const auto outcome = reader.inflate(std::span(room.get(), kOutputStep), step);
+        size += step;
+        if (outcome == ZlibReader::Step::Failed) return std::nullopt;
+        if (outcome == ZlibReader::Step::Finished) return size;
+    }
+    return size;
 }
 
 }  // namespace talvine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/bytes.hpp"
@@ -32,5 +34,11 @@ using NextPiece = std::function<ByteSpan()>;
 /// what they hold. Asks for pieces only as far as the stream reaches, and takes memory for output
 /// as it is made, so that its cost is bounded by what it decodes and by what it reads.
 bool inflate_zlib(const NextPiece& next, std::size_t max_size, std::string& out);
+
+/// How many bytes zlib data holds, counted as `inflate_zlib` would make them but not kept, so that
+/// the count costs no memory however large. It stops once the count passes `max_size`, and a count
+/// beyond it says only that the data holds more. Nothing where the data, as far as it is read, is
+/// not such a stream.
+std::optional<std::uint64_t> inflated_size(const NextPiece& next, std::uint64_t max_size);
 
 }  // namespace talvine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -33,15 +34,22 @@ Bytes zlib(std::string_view text) {
 }
 
 /// Hands the data over in pieces of `piece_size` bytes.
+NextPiece pieces_of(ByteSpan& data, std::size_t piece_size) {
+    return [&data, piece_size] {
+        const ByteSpan piece = data.first(std::min(piece_size, data.size()));
+        data = data.subspan(piece.size());
+        return piece;
+    };
+}
+
 bool inflate(ByteSpan data, std::size_t max_size, std::string& out,
              std::size_t piece_size = std::numeric_limits<std::uint32_t>::max()) {
-    return inflate_zlib(
-        [&] {
-            const ByteSpan piece = data.first(std::min(piece_size, data.size()));
-            data = data.subspan(piece.size());
-            return piece;
-        },
-        max_size, out);
+    return inflate_zlib(pieces_of(data, piece_size), max_size, out);
+}
+
+std::optional<std::uint64_t> size_of(ByteSpan data, std::uint64_t max_size,
+                                     std::size_t piece_size = 1000) {
+    return inflated_size(pieces_of(data, piece_size), max_size);
 }
 
 TEST(Deflate, GivesTheSameBytesWhereverItsStateLies) {
@@ -135,6 +143,21 @@ TEST(Inflate, GivesWhatWasDeflatedUpToTheLimit) {
     }
 }
 
+TEST(Inflate, CountsWhatWasDeflatedUpToTheLimitWithoutKeepingIt) {
+    // Much more than the room that the count inflates into, which the copies reach back across.
+    const std::string text = content_like(20'000);
+    const Bytes deflated = zlib(text);
+    for (const std::size_t piece_size : {std::size_t{1}, deflated.size()}) {
+        EXPECT_EQ(size_of(deflated, text.size(), piece_size), text.size()) << piece_size;
+        EXPECT_EQ(size_of(deflated, 1 << 30, piece_size), text.size()) << piece_size;
+        // The count stops once it passes the limit.
+        const auto beyond = size_of(deflated, 100, piece_size);
+        ASSERT_TRUE(beyond);
+        EXPECT_GT(*beyond, 100);
+        EXPECT_LT(*beyond, text.size());
+    }
+}
+
 TEST(Inflate, RefusesDataThatIsNotAWholeStream) {
     const Bytes whole = zlib(content_like(100));
     // The same blocks after another header, whose check is made to hold unless asked otherwise.
@@ -166,6 +189,7 @@ TEST(Inflate, RefusesDataThatIsNotAWholeStream) {
         std::string out = "kept";
         EXPECT_FALSE(inflate(data, 1 << 20, out)) << data.size();
         EXPECT_EQ(out, "kept");
+        EXPECT_EQ(size_of(data, 1 << 20), std::nullopt) << data.size();
     }
 }
 
