@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "base/deflate.hpp"
@@ -10,35 +11,53 @@
 namespace talvine::pdf {
 namespace {
 
-/// Appends the data of a stream that is deflated and nothing else, as most content is, until
-/// `out` is one byte longer than `limit`, or gives false, appending nothing. Poppler's own
+/// The data of a stream that is deflated and nothing else, as most content is. Poppler's own
 /// inflating takes several times as long; where the data is not whole and valid, it is left to
 /// Poppler, which reads such data in its own way.
-bool inflate_into(std::string& out, Stream& stream, std::uint64_t limit) {
-    if (stream.getKind() != strFlate) return false;
+BaseStream* only_deflated(Stream& stream) {
+    if (stream.getKind() != strFlate) return nullptr;
     Stream* const under = stream.getNextStream();
-    if (!under || static_cast<Stream*>(under->getBaseStream()) != under) return false;
+    if (!under || static_cast<Stream*>(under->getBaseStream()) != under) return nullptr;
     Dict* const entries = stream.getDict();
     if (!entries || !entries->lookup("DecodeParms").isNull() || !entries->lookup("DP").isNull()) {
-        return false;
+        return nullptr;
     }
-    // The data is read piece by piece as far as the stream reaches, never taken whole: a stream
-    // may claim any length, and one short stream may be drawn many times.
-    constexpr std::size_t kFirstPiece = 4096;
-    constexpr std::size_t kLargestPiece = 64 * 1024;
-    const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestPiece);
-    std::size_t wanted = kFirstPiece;
-    BaseStream& data = *under->getBaseStream();
-    data.reset();
-    const bool inflated = inflate_zlib(
-        [&] {
-            const int read = data.doGetChars(static_cast<int>(wanted), piece.get());
-            wanted = std::min(2 * wanted, kLargestPiece);
-            return ByteSpan(piece.get(), saturate_cast<std::size_t>(read));
-        },
-        saturate_cast<std::size_t>(saturating_add(limit, 1)), out);
-    data.close();
-    return inflated;
+    return under->getBaseStream();
+}
+
+/// Gives the data piece by piece as far as the stream reaches, never taken whole: a stream may
+/// claim any length, and one short stream may be drawn many times.
+class Pieces {
+public:
+    explicit Pieces(BaseStream& data) : data_(data) { data_.reset(); }
+    ~Pieces() { data_.close(); }
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+
+    ByteSpan operator()() {
+        const int read = data_.doGetChars(static_cast<int>(wanted_), piece_.get());
+        wanted_ = std::min(2 * wanted_, kLargestPiece);
+        return ByteSpan(piece_.get(), saturate_cast<std::size_t>(read));
+    }
+
+private:
+    static constexpr std::size_t kFirstPiece = 4096;
+    static constexpr std::size_t kLargestPiece = 64 * 1024;
+
+    BaseStream& data_;
+    std::unique_ptr<std::uint8_t[]> piece_ =
+        std::make_unique_for_overwrite<std::uint8_t[]>(kLargestPiece);
+    std::size_t wanted_ = kFirstPiece;
+};
+
+/// Appends the data of a stream that is deflated and nothing else until `out` is one byte longer
+/// than `limit`, or gives false, appending nothing.
+bool inflate_into(std::string& out, Stream& stream, std::uint64_t limit) {
+    BaseStream* const data = only_deflated(stream);
+    if (!data) return false;
+    Pieces pieces(*data);
+    return inflate_zlib(std::ref(pieces), saturate_cast<std::size_t>(saturating_add(limit, 1)),
+                        out);
 }
 
 }  // namespace
@@ -59,6 +78,24 @@ void decode_into(std::string& out, Stream& stream, std::uint64_t limit) {
         out.append(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(read));
     }
     stream.close();
+}
+
+std::uint64_t decoded_size(Stream& stream, std::uint64_t limit) {
+    if (BaseStream* const data = only_deflated(stream)) {
+        Pieces pieces(*data);
+        if (const auto size = inflated_size(std::ref(pieces), limit)) return *size;
+    }
+    constexpr int kChunk = 1 << 16;
+    const auto chunk = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
+    std::uint64_t size = 0;
+    stream.reset();
+    while (size <= limit) {
+        const int read = stream.doGetChars(kChunk, chunk.get());
+        if (read <= 0) break;
+        size += saturate_cast<std::uint64_t>(read);
+    }
+    stream.close();
+    return size;
 }
 
 }  // namespace talvine::pdf

@@ -5,10 +5,10 @@
 #include <XRef.h>
 
 #include <algorithm>
-#include <memory>
 #include <string_view>
 
 #include "base/numeric.hpp"
+#include "pdf/reader/stream_data.hpp"
 
 namespace talvine::pdf {
 namespace {
@@ -23,28 +23,23 @@ constexpr std::uint64_t kMostInflatedPerByte = 1032;
 constexpr std::string_view kFontPrograms[] = {"FontFile", "FontFile2", "FontFile3"};
 
 /// Whether `data` may decode to more than `limit` bytes: data stored as it is lies in the file,
-/// which is held already, and deflated data gives at most so much of what it takes.
+/// which is held already, deflated data gives at most so much of what it takes, and decryption
+/// gives no more than it takes.
 bool may_exceed(Stream& data, std::uint64_t limit) {
     BaseStream* const stored = data.getBaseStream();
-    if (!stored || stored == &data) return false;
-    if (data.getKind() != strFlate || data.getNextStream() != stored) return true;
-    return saturate_cast<std::uint64_t>(stored->getLength()) > limit / kMostInflatedPerByte;
+    int inflations = 0;
+    for (Stream* filter = &data; filter != stored; filter = filter->getNextStream()) {
+        if (!filter) return true;
+        if (filter->getKind() == strCrypt) continue;
+        if (filter->getKind() != strFlate || ++inflations > 1) return true;
+    }
+    return inflations > 0 &&
+           saturate_cast<std::uint64_t>(stored->getLength()) > limit / kMostInflatedPerByte;
 }
 
-/// Whether `data` decodes to more than `limit` bytes, counted as they come.
+/// Whether `data` decodes to more than `limit` bytes.
 bool decodes_beyond(Stream& data, std::uint64_t limit) {
-    if (!may_exceed(data, limit)) return false;
-    constexpr int kPiece = 1 << 16;
-    const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
-    std::uint64_t decoded = 0;
-    data.reset();
-    while (decoded <= limit) {
-        const int read = data.doGetChars(kPiece, piece.get());
-        if (read <= 0) break;
-        decoded += saturate_cast<std::uint64_t>(read);
-    }
-    data.close();
-    return decoded > limit;
+    return may_exceed(data, limit) && decoded_size(data, limit) > limit;
 }
 
 }  // namespace

@@ -61,9 +61,44 @@ std::string deflated(std::string_view data) {
 /// A few kilobytes that decode to 4 GiB: the byte 0x81 says to repeat the next one 128 times.
 /// `then` names a filter that takes those bytes.
 std::string stream_bomb(const std::string& entries, std::string_view then = "") {
+    static const std::string data = deflated(repeated("\x81\x81", 1 << 19));
     return pdf_stream(fmt::format("{} /Filter [/FlateDecode /RunLengthDecode /RunLengthDecode {}]",
                                   entries, then),
-                      deflated(repeated("\x81\x81", 1 << 19)));
+                      data);
+}
+
+/// Deflated and nothing else, 1.1 GiB of zeros: more than a short chain of filters, however fast
+/// it decodes, since a deflated byte gives at most 1032. A block that starts afresh, as zlib's
+/// full flush makes it, is repeated, so that the fixture costs no more than one block.
+std::string deflated_bomb() {
+    constexpr uInt kBlockBytes = 1 << 20;
+    constexpr std::uint64_t kBlocks = 1100;
+    const std::string zeros(kBlockBytes, '\0');
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const auto deflate_zeros = [&] {
+        std::string out(kBlockBytes, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = kBlockBytes;
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = kBlockBytes;
+        deflate(&stream, Z_FULL_FLUSH);
+        out.resize(kBlockBytes - stream.avail_out);
+        return out;
+    };
+    std::string data = deflate_zeros();  // the header, then the first block
+    const std::string block = deflate_zeros();
+    deflateEnd(&stream);
+    for (std::uint64_t index = 1; index < kBlocks; ++index)
+        data += block;
+    data += std::string("\x03\x00", 2);  // an empty last block
+    // The checksum of zeros only: its first sum stays 1, and its second counts the bytes.
+    constexpr std::uint32_t kAdlerModulus = 65521;
+    const auto checksum =
+        static_cast<std::uint32_t>(((kBlocks * kBlockBytes) % kAdlerModulus) << 16 | 1);
+    for (const int shift : {24, 16, 8, 0})
+        data += static_cast<char>((checksum >> shift) & 0xff);
+    return pdf_stream("/Filter /FlateDecode", data);
 }
 
 /// The argument that the imports give the reader, for the first page or for the text.
@@ -90,8 +125,11 @@ std::vector<Bomb> whole_read_bombs() {
                                             "/FontDescriptor << /FontName /Bomb /{} 4 0 R >> >>",
                                             subtype, program)};
     };
+    TestPdf deflated = font("Type1", "FontFile");
+    deflated.objects = {deflated_bomb()};
     return {
         {"the program of a Type 1 font", font("Type1", "FontFile")},
+        {"a deflated font program", std::move(deflated)},
         {"the program of a TrueType font", font("TrueType", "FontFile2")},
         {"a colour profile",
          TestPdf{.pages = {"/Profiled cs 0.5 0.5 0.5 sc 0 0 50 50 re f " + show(20, 100, "x")},
