@@ -1987,6 +1987,25 @@ public:
         return std::abs(step_after(index) - before) <= kEvenSteps;
     }
 
+    /// Holds the blocks too short to show a measure of their own to the `columns` of the
+    /// document's running text that lines of their page fill: each line of such a block gets the
+    /// narrowest of them that it ends in.
+    void measure_against_page(std::span<const ColumnMeasure> columns) {
+        page_columns_.assign(lines_.size(), ColumnMeasure{0, 0});
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const Block& block = blocks_[index];
+            const PrintedLine& line = lines_[index];
+            if (block.shared) continue;
+            std::optional<ColumnMeasure> narrowest;
+            for (const ColumnMeasure& column : columns) {
+                if (line.box.x1 <= column.left) continue;
+                if (!narrowest || column.right - column.left < narrowest->right - narrowest->left)
+                    narrowest = column;
+            }
+            if (narrowest) page_columns_[index] = *narrowest;
+        }
+    }
+
     /// Measures the lines of paragraphs too short to show a measure of their own against the
     /// `columns` that the document's running text sets: a paragraph of two or three lines
     /// between two listings, two displays or a listing and a table has no lines enough that end
@@ -2828,6 +2847,44 @@ private:
     /// of the lines around it.
     [[nodiscard]] bool is_full(std::size_t index) const { return full_[index]; }
 
+    /// Whether the line of `b`, in a block too short to show a measure of its own, ends where
+    /// the next line's first word would have fitted before the edge of the column that the
+    /// running text of its page fills, as `measure_against_page` found it, and the block ends
+    /// well short of that edge: a short item, a key and its description or a row of settings
+    /// ends where its writer ended it. The next line starts where it does, or under its text
+    /// after its mark. A quotation or a caption set in a narrower box comes within a few ems of
+    /// the edge, as a long word that would not have fitted before it keeps to its line. A line
+    /// that ends in a word, a comma or a hyphen may go on, as one whose sentence goes on in small
+    /// letters or Chinese or Japanese does, which may be set in a narrower box of its own, as a
+    /// table's cell.
+    [[nodiscard]] bool room_before_page_edge(const Break& b) const {
+        if (b.index >= page_columns_.size()) return false;
+        const ColumnMeasure& column = page_columns_[b.index];
+        const PrintedLine& line = b.line;
+        const std::string_view text = line.text;
+        if (column.right == 0 ||
+            ((b.next_lowercase || is_wide(decode_at(b.next.text, 0).code_point)) &&
+             !b.sentence_ends) ||
+            ends_in_clause(text) || ends_in_comma(text) ||
+            is_alphabetic(decode_before(text, text.size()).code_point)) {
+            return false;
+        }
+        const double tolerance = kStartTolerance * line.size;
+        const bool under = std::abs(b.indent) <= tolerance ||
+                           (starts_item(text) && line.label_end > 0 &&
+                            std::abs(b.next.box.x0 - line.label_end) <= tolerance);
+        // A line set in under the line above that runs on into it carries that line on, as the
+        // rest of a command's syntax broken over lines, or a line of a paragraph of some shape,
+        // does: its lines end where the entry's measure ends them.
+        const Block& block = blocks_[b.index];
+        if (b.index > block.lines.begin && line.box.x0 - lines_[b.index - 1].box.x0 > tolerance &&
+            decide(b.index - 1).joined) {
+            return false;
+        }
+        const bool well_short = column.right - block.edge > kMaxIndent * line.size;
+        return under && well_short && !is_full(b.index, &b.next, column.right);
+    }
+
     /// Whether the line at `index` stands in a block of lines that end apart, well short of the
     /// column of the document's running text, as `measure_against` found it.
     [[nodiscard]] bool short_of_column(std::size_t index) const {
@@ -3506,6 +3563,10 @@ private:
     /// Whether the block of each line is one of lines that end apart well short of the column of
     /// the document's running text that it stands in; empty until `measure_against` is asked.
     std::vector<bool> short_of_column_;
+    /// The column of the document's running text that lines of the page of each line fill and
+    /// that its block, too short to show its own measure, stands in; a right edge
+    /// of 0 where there is none. Empty until `measure_against_page` is asked.
+    std::vector<ColumnMeasure> page_columns_;
     /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
     std::vector<bool> entries_;
     /// Whether each line holds Chinese or Japanese characters alone among the lines of a
@@ -3689,6 +3750,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return apart_if((!p.is_full(b.index) || p.named_apart(b)) &&
                              !p.fills_column(b.index));
          }},
+        // So was a line of a block too few lines to show a measure of its own, as a short item,
+        // a key and its description or a row of settings, where the next line's first word
+        // would have fitted well before the edge that the running text of its page fills.
+        {"room before the page's edge",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.room_before_page_edge(b)); }},
         // Names set one under another, as the variants of a command above its description, each
         // end their line, though one of a few words reaches further than the others and so seems
         // to fill the measure that it sets alone.
@@ -4606,6 +4672,26 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             stretch.lines.measure_against(running_columns);
             for (const PrintedLine& line : stretch.lines.lines())
                 page_right = std::max(page_right, line.box.x1);
+        }
+        // The columns that lines of the page fill, from where one starts to its edge.
+        std::vector<ColumnMeasure> page_columns;
+        for (const ColumnMeasure& column : running_columns) {
+            const bool filled =
+                std::ranges::any_of(page.stretches_, [&](const StretchLines& stretch) {
+                    return stretch.angle == 0 &&
+                           std::ranges::any_of(stretch.lines.lines(), [&](const PrintedLine& line) {
+                               const double size = line.size;
+                               return line.plain &&
+                                      line.box.x0 >= column.left - kStartTolerance * size &&
+                                      line.box.x0 <= column.left + kMaxIndent * size &&
+                                      line.box.x1 >= column.right - kJustifiedEdge * size &&
+                                      line.box.x1 <= column.right + kFitTolerance * size;
+                           });
+                });
+            if (filled) page_columns.push_back(column);
+        }
+        for (StretchLines& stretch : page.stretches_) {
+            if (stretch.angle == 0) stretch.lines.measure_against_page(page_columns);
         }
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle == 0) stretch.lines.find_index_entries(running_columns, page_right);

@@ -4823,6 +4823,85 @@ TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
     EXPECT_EQ(read_page(running), text_before + lead + " " + join(running, " ") + text_after);
 }
 
+TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
+    // Pages of a paragraph justified from x = 20 to 390, and on the last, under it and a space
+    // apart, a block of two lines too few to show a measure of their own. The first line of the
+    // block ends where the next one's first word would have fitted well before x = 390, so it
+    // was ended there, as the lines of an item of settings are, or two keys in a typewriter face
+    // each before its description, under a table of faces that parts them from the text above.
+    // A title wrapped in a narrow box, which ends in a word, a line whose sentence goes on in
+    // small letters, a quotation set in from both sides alike, which comes within a few ems of
+    // the edge, and a line before a word too long for the room left run on, over the paragraph
+    // set again under them.
+    const std::string_view prose =
+        "The faces of a preset are those of a font that the system can find, one for each weight "
+        "of it, and a weight that is not given keeps the face that it had before. A preset is "
+        "defined once, before the document starts, and can then be applied to any document that "
+        "asks for it by its name, as the presets that come with the package are.";
+    constexpr double kTop = 700;
+    const std::vector<std::string> lines = wrapped(prose, 370);
+    const double under = kTop - kLineStep * (static_cast<double>(lines.size()) + 1.5);
+    const std::string page = justified(prose, 20, kTop, 370);
+    const std::string text = join(lines, " ");
+    const auto key = [&](double y, std::string_view name, std::string_view description) {
+        return courier(20, y, name) +
+               show(20 + 6 * static_cast<double>(name.size()) + 5, y, description);
+    };
+    // A table of faces in two columns, each read down before the next.
+    std::string faces;
+    std::string faces_text;
+    for (const std::string_view column : {"KozMinPro", "KozMinPr6N"}) {
+        faces_text += "\n";
+        for (int row = 0; row < 4; ++row) {
+            const std::string face = fmt::format("{}-Regular{} light", column, row);
+            faces += show(column == "KozMinPro" ? 40 : 240, under - kLineStep * row, face);
+            faces_text += face + "\n";
+        }
+    }
+    const double keys = under - kLineStep * 5.5;
+    // The quotation is set in by 35 on either side, its first line justified to x = 355.
+    const std::string quote_first = "A key that is given wrongly does no harm to the faces [2]";
+    const double quote_stretch = (300 - helvetica_width(quote_first)) /
+                                 static_cast<double>(std::ranges::count(quote_first, ' '));
+    const std::string after = justified(prose, 20, under - kLineStep * 10, 370);
+    const std::vector<ReadCase> cases = {
+        {"an item of settings",
+         show(30, under, "1.") + show(40, under, "Paper: Letter (8.5 by 11.0)") +
+             show(40, under - kLineStep, "Courier 12pt, 10 pitch"),
+         "1. Paper: Letter (8.5 by 11.0)\nCourier 12pt, 10 pitch"},
+        {"keys before their descriptions under a table",
+         faces + key(keys, "kozuka-pro", "Kozuka Pro (Adobe-Japan1-4) fonts.") +
+             key(keys - kLineStep, "kozuka-pr6n", "Kozuka Pr6N (Adobe-Japan1-6, JIS04) fonts."),
+         faces_text + "\nkozuka-pro Kozuka Pro (Adobe-Japan1-4) fonts.\n"
+                      "kozuka-pr6n Kozuka Pr6N (Adobe-Japan1-6, JIS04) fonts."},
+        {"a title wrapped in a narrow box",
+         show(200, under, "Proof of the Main Theorem of") +
+             show(200, under - kLineStep, "Euclid and Archimedes") + after,
+         "Proof of the Main Theorem of Euclid and Archimedes\n" + text},
+        {"a sentence that goes on in small letters",
+         show(20, under, "All the characters that may be used in tables [4]") +
+             show(20, under - kLineStep, "and in the text.") + after,
+         "All the characters that may be used in tables [4] and in the text.\n" + text},
+        {"a quotation set in alike from both sides",
+         fmt::format("BT /F 10 Tf {} Tw 55 {} Td ({}) Tj ET\n", quote_stretch, under, quote_first) +
+             show(55, under - kLineStep, "The faces stay as they were.") + after,
+         quote_first + " The faces stay as they were.\n" + text},
+        {"a word too long for the room left",
+         show(20, under, "All the characters that may be used in tables (of faces)") +
+             show(20, under - kLineStep,
+                  "Antidisestablishmentarianism-Hottentottententoonstelling and more.") +
+             after,
+         "All the characters that may be used in tables (of faces) "
+         "Antidisestablishmentarianism-Hottentottententoonstelling and more.\n" +
+             text},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_courier_pages({page, page + c.content}, std::string(kA4Page)),
+                  text + "\n\n" + text + "\n" + c.expected);
+    }
+}
+
 TEST(PdfParagraphs, AChineseSentenceRunsOnFromOnePageIntoTheNext) {
     // Pages with a running head and a number at the foot about Chinese set full from x = 20 to
     // 248, nineteen characters a line.
