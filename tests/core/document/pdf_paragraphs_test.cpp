@@ -4829,10 +4829,12 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     // block ends where the next one's first word would have fitted well before x = 390, so it
     // was ended there, as the lines of an item of settings are, or two keys in a typewriter face
     // each before its description, under a table of faces that parts them from the text above.
-    // A title wrapped in a narrow box, which ends in a word, a line whose sentence goes on in
-    // small letters, a quotation set in from both sides alike, which comes within a few ems of
-    // the edge, and a line before a word too long for the room left run on, over the paragraph
-    // set again under them.
+    // These run on, over the paragraph set again under them: a title wrapped in a narrow box,
+    // which ends in a word; a line whose sentence goes on in small letters; a quotation set in
+    // from both sides alike, which comes within a few ems of the edge; a line over one set in
+    // further; a line set in under one that runs on into it, as in a paragraph of some shape; a
+    // caption whose lines end together at a narrower measure; and a line before a word too long
+    // for the room left.
     const std::string_view prose =
         "The faces of a preset are those of a font that the system can find, one for each weight "
         "of it, and a weight that is not given keeps the face that it had before. A preset is "
@@ -4864,6 +4866,10 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     const double quote_stretch = (300 - helvetica_width(quote_first)) /
                                  static_cast<double>(std::ranges::count(quote_first, ' '));
     const std::string after = justified(prose, 20, under - kLineStep * 10, 370);
+    const std::string_view caption =
+        "Figure 20: White sand beaches. The pink smoothness of the conch shell. A sea abundant "
+        "with possibilities. Duty-free shops filled with the finest gifts and perfumes. Play "
+        "your favourite game of golf amidst the tropical greens.";
     const std::vector<ReadCase> cases = {
         {"an item of settings",
          show(30, under, "1.") + show(40, under, "Paper: Letter (8.5 by 11.0)") +
@@ -4886,6 +4892,23 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
          fmt::format("BT /F 10 Tf {} Tw 55 {} Td ({}) Tj ET\n", quote_stretch, under, quote_first) +
              show(55, under - kLineStep, "The faces stay as they were.") + after,
          quote_first + " The faces stay as they were.\n" + text},
+        {"a line over one set in further",
+         show(20, under, "Replace j by h - j in these sums to get [cf. (26)]") +
+             show(50, under - kLineStep, "The sums are then equal as before.") + after,
+         "Replace j by h - j in these sums to get [cf. (26)] The sums are then equal as before.\n" +
+             text},
+        {"a paragraph of some shape",
+         show(20, under, "The wines of France and California may be the best known, but they are") +
+             show(50, under - kLineStep,
+                  "not the only fine wines. Spanish wines are often underestimated.") +
+             show(50, under - 2 * kLineStep, "For Spanish wines the vintage is not so critical.") +
+             after,
+         "The wines of France and California may be the best known, but they are not the only "
+         "fine wines. Spanish wines are often underestimated. For Spanish wines the vintage is "
+         "not so critical.\n" +
+             text},
+        {"a caption set to a narrower measure", justified(caption, 60, under, 260) + after,
+         std::string(caption) + "\n" + text},
         {"a word too long for the room left",
          show(20, under, "All the characters that may be used in tables (of faces)") +
              show(20, under - kLineStep,
