@@ -2016,6 +2016,7 @@ public:
     /// fitted before the column's edge. A listing indented as a block, verse and the rows of a
     /// table fill no column, and an item keeps to the measure of its own lines.
     void measure_against(std::span<const ColumnMeasure> columns) {
+        running_columns_.assign(columns.begin(), columns.end());
         column_edges_.assign(lines_.size(), 0);
         for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
             const PrintedLine& line = lines_[index];
@@ -2023,10 +2024,8 @@ public:
             if (blocks_[index].shared || !line.running || !line.plain || starts_item(line.text))
                 continue;
             const auto filled = std::ranges::find_if(columns, [&](const ColumnMeasure& column) {
-                return std::abs(line.box.x0 - column.left) <= kMaxIndent * line.size &&
-                       std::abs(next.box.x0 - column.left) <= kStartTolerance * line.size &&
-                       line.box.x1 <= column.right + kFitTolerance * line.size &&
-                       is_full(index, &next, column.right);
+                return std::abs(next.box.x0 - column.left) <= kStartTolerance * line.size &&
+                       fills(column, index, &next);
             });
             if (filled != columns.end()) column_edges_[index] = filled->right;
         }
@@ -2897,6 +2896,25 @@ private:
         return index < column_edges_.size() && column_edges_[index] != 0;
     }
 
+    /// Whether the line at `index` fills `column`: it starts where the column does, or as its
+    /// indented first line, ends short of its edge, and the first word of `next` would not have
+    /// fitted before it.
+    [[nodiscard]] bool fills(const ColumnMeasure& column, std::size_t index,
+                             const PrintedLine* next) const {
+        const PrintedLine& line = lines_[index];
+        return std::abs(line.box.x0 - column.left) <= kMaxIndent * line.size &&
+               line.box.x1 <= column.right + kFitTolerance * line.size &&
+               is_full(index, next, column.right);
+    }
+
+    /// Whether the line at `index` fills a column of the document's running text, whatever
+    /// the lines around it, before `next`.
+    [[nodiscard]] bool fills_running_column(std::size_t index, const PrintedLine& next) const {
+        return std::ranges::any_of(running_columns_, [&](const ColumnMeasure& column) {
+            return fills(column, index, &next);
+        });
+    }
+
     /// Whether the line at `index` ends where the first word of `next`, if any, would not have
     /// fitted, before `edge` or that of the lines around it.
     [[nodiscard]] bool is_full(std::size_t index, const PrintedLine* next,
@@ -3552,6 +3570,8 @@ private:
     double measure_ = 0;
     double usual_measure_ = 0;
     std::optional<ColumnMeasure> running_measure_;
+    /// The columns of the document's running text, as `measure_against` was given them.
+    std::vector<ColumnMeasure> running_columns_;
     /// The edge of the column of the document's running text that each line fills, where its
     /// paragraph is too short to show its own measure, 0 where it fills none; empty until
     /// `measure_against` is asked.
@@ -3602,13 +3622,17 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                               p.in_step(b.index));
          }},
         // A line underlined from its start to its end on its own, as a label or the source of
-        // an example over its result, ends there; the lines of a passage underlined throughout
-        // are left to the rules below, its last too, and so is the line before such a line,
-        // which may end in the start of a link underlined across the next.
+        // an example over its result, ends there. One that fills a column of the document's
+        // running text is a link that fills its line, or the start of one underlined on into
+        // the next: the lines around it may be as short as the examples' lines are, and so
+        // tell nothing of its measure. The lines of a passage underlined throughout are left
+        // to the rules below, its last too, and so is the line before such a line, which may
+        // end in the start of a link underlined across the next.
         {"underlined",
          [](const Paragraphs& p, const Break& b) {
              const bool after_underlined = b.index > 0 && p.lines_[b.index - 1].underlined;
-             return apart_if(b.line.underlined && !b.next.underlined && !after_underlined);
+             return apart_if(b.line.underlined && !b.next.underlined && !after_underlined &&
+                             !p.fills_running_column(b.index, b.next));
          }},
         // A list of references set under a hanging indent: an entry that fills the measure goes
         // on under the indent, whatever its figures, capitals and stops, and the next entry

@@ -9775,30 +9775,36 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
               "\\pal % Use Palatino from now on.\n" + first + line + line + last + "\n\\bye % end");
 }
 
-TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThere) {
-    // Three lines of a paragraph that fill their measure, the first underlined a few units
-    // under its baseline by strokes a glyph's width each, as the source of an example over its
-    // result is: it ends there. Underlined on into the second line, or by a rule that runs well
-    // past its ends, as a table's, the lines run on.
-    const std::vector<std::string> lines = {"the quick brown fox jumps over the lazy dog and",
-                                            "away from the hunter who follows it into the",
-                                            "woods where nobody can find it again."};
+TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
+    // A page of an example, its source over its result, short lines both, after two pages
+    // of paragraphs justified across the page. The source, underlined from its start to its
+    // end by strokes a glyph's width each, ends there. So underlined, a line that fills the
+    // page's measure, as a link that fills its line or starts at its start, runs on, first line
+    // or second; so do lines underlined on into the next, and a line over a rule that runs well
+    // past its ends, as a table's.
+    const std::string paragraph =
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to.";
+    const std::string page = paragraph + " " + paragraph;
+    const std::string text = justified(page, 20, 180, 260);
+    const std::vector<std::string> example = {"the sum of two and three",
+                                              "two and three make five"};
+    const std::string examples = lines_at(20, 180, example);
     const auto underline = [](double from, double to, double y, double step) {
         std::string strokes = "0.4 w\n";
         for (double x = from; x < to; x += step)
             strokes += fmt::format("{} {} m {} {} l S\n", x, y, std::min(x + step, to), y);
         return strokes;
     };
-    const double first = helvetica_width(lines[0]);
-    const double second = helvetica_width(lines[1]);
-    const std::string text = lines_at(20, 180, lines);
-    EXPECT_EQ(read(text + underline(20, 20 + first, 177, 5)),
-              lines[0] + "\n" + lines[1] + " " + lines[2]);
-    EXPECT_EQ(read(text + underline(20, 20 + first, 177, 5) +
-                   underline(20, 20 + second, 177 - kLineStep, 5)),
-              lines[0] + " " + lines[1] + " " + lines[2]);
-    EXPECT_EQ(read(text + underline(10, 290, 177, 280)),
-              lines[0] + " " + lines[1] + " " + lines[2]);
+    const auto under = [&](std::size_t line, double width) {
+        return underline(20, 20 + width, 177 - kLineStep * static_cast<double>(line), 5);
+    };
+    EXPECT_EQ(read_courier_pages({text, text, examples + under(0, helvetica_width(example[0]))}),
+              page + "\n\n" + page + "\n\n" + example[0] + "\n" + example[1]);
+    for (const std::string& strokes : {under(0, 260), under(1, 260), under(0, 260) + under(1, 260),
+                                       underline(10, 290, 177, 280)}) {
+        EXPECT_EQ(read_courier_pages({text, text + strokes}), page + "\n\n" + page) << strokes;
+    }
 }
 
 TEST(PdfParagraphs, CodeAmongCharactersKeepsItsLinesWhateverTheSpacesBetweenItsSigns) {
