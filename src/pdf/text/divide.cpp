@@ -859,15 +859,10 @@ bool are_boxes_beside(Segments core, const Channel& gap, bool in_step) {
         std::min(extents[0].y1, extents[1].y1) - std::max(extents[0].y0, extents[1].y0);
     const double taller = std::max(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
     const double shorter = std::min(extents[0].y1 - extents[0].y0, extents[1].y1 - extents[1].y0);
-    // A listing beside what it typesets: most lines of one box in a typewriter face, no more
-    // than a few of the other's, a word or a line set in that face among the book face's. Its
-    // result is often shorter, set level with the middle of the listing, and a listing may run
-    // longer than two boxes of one face do.
+    // A listing beside what it typesets: most lines of one box in a typewriter face. Its result
+    // is often shorter, set level with the middle of the listing, and a listing may run longer
+    // than two boxes of one face do.
     const auto mostly_in_pitch = [&](std::size_t side) { return 2 * in_pitch[side] > lines[side]; };
-    const auto in_book_face = [&](std::size_t side) {
-        return kBookFaceShare * static_cast<double>(in_pitch[side]) <=
-               static_cast<double>(lines[side]);
-    };
     const double size = common_size(core);
     // What the listing typesets is told from the listing where it is set as a paragraph: its
     // lines start at its box's edge, but for the first's indent, and each but the last fills
@@ -891,9 +886,9 @@ bool are_boxes_beside(Segments core, const Channel& gap, bool in_step) {
         return true;
     };
     // Names set in the margin in a typewriter face stand closer to their text.
-    const bool listing = gap.to - gap.from >= kListingGutter * size &&
-                         ((mostly_in_pitch(0) && in_book_face(1) && as_paragraph(true)) ||
-                          (mostly_in_pitch(1) && in_book_face(0) && as_paragraph(false)));
+    const bool listing =
+        gap.to - gap.from >= kListingGutter * size &&
+        ((mostly_in_pitch(0) && as_paragraph(true)) || (mostly_in_pitch(1) && as_paragraph(false)));
     const bool level = listing ? overlap >= shorter - kAlignedStarts * size : 2 * overlap >= taller;
     // Where the boxes share their baselines, the result stands beside the middle of its listing,
     // starting under its first line and ending over its last, where the cells of a table beside

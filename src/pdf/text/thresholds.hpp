@@ -300,8 +300,6 @@ inline constexpr std::size_t kMaxBoxLines = 2 * kMinColumnLines;
 /// The most lines of a listing beside what it typesets, set in a face of its own: the faces
 /// tell the boxes apart where their lines are out of step, however long the listing runs.
 inline constexpr std::size_t kMaxListingBoxLines = 4 * kMinColumnLines;
-/// How many lines of what a listing typesets there are at least to each in the listing's face.
-inline constexpr double kBookFaceShare = 4;
 /// The least gutter, in the size of their text, between a listing and what it typesets.
 inline constexpr double kListingGutter = 1.5;
 /// The least height of blank paper, in the size of their text, that sets boxes side by side
