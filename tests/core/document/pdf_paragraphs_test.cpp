@@ -9939,8 +9939,9 @@ TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
 TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
     // Between paragraphs across the page, a listing in a typewriter face, its first line set
     // out, and beside its middle lines, a gutter away, the paragraph it typesets, justified in
-    // Helvetica: on the listing's baselines, or half a line off them. The listing is read whole,
-    // then its paragraph, then the text under them.
+    // Helvetica: on the listing's baselines, or half a line off them, beside a listing of eight
+    // lines or of eleven, which with the lines beside it make more rows than two boxes of one
+    // face hold. The listing is read whole, then its paragraph, then the text under them.
     const std::string above_text =
         "A paragraph across the whole page tells how a listing in a typewriter face is set "
         "beside the text that it typesets, as below:";
@@ -9954,21 +9955,28 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
                                               "caption = the text",     "of the box, which is]",
                                               "and the text of it",     "goes on in this way",
                                               "set in a frame of rule", "end box"};
-    const auto page = [&](double offset) {
+    std::vector<std::string> longer = listing;
+    longer.insert(longer.end() - 1, {"with more of it", "and still more", "to its end"});
+    const auto page = [&](const std::vector<std::string>& code, double offset) {
         std::string content = justified(above_text, 20, 300, 380);
-        for (std::size_t line = 0; line < listing.size(); ++line) {
+        for (std::size_t line = 0; line < code.size(); ++line) {
             content += courier(line == 0 ? 20 : 32, 264 - kLineStep * static_cast<double>(line),
-                               listing[line]);
+                               code[line]);
         }
+        const double under = 264 - kLineStep * (static_cast<double>(code.size()) + 1.5);
         return content + justified(typeset, 230, 252 + offset, 170) +
-               justified(below_text, 20, 264 - kLineStep * 9.5, 380);
+               justified(below_text, 20, under, 380);
     };
-    for (const double offset : {0.0, -6.0}) {
-        const std::string text = read_courier_pages({page(offset)}, "/MediaBox [0 0 420 320]");
-        const std::size_t whole = text.find(join(listing, "\n"));
-        EXPECT_NE(whole, std::string::npos) << offset << "\n" << text;
-        EXPECT_LT(whole, text.find(typeset)) << offset << "\n" << text;
-        EXPECT_LT(text.find(typeset), text.find("Then the text goes on")) << offset << "\n" << text;
+    for (const std::vector<std::string>& code : {listing, longer}) {
+        for (const double offset : {0.0, -6.0}) {
+            const std::string text =
+                read_courier_pages({page(code, offset)}, "/MediaBox [0 0 420 320]");
+            const std::size_t whole = text.find(join(code, "\n"));
+            EXPECT_NE(whole, std::string::npos) << offset << "\n" << text;
+            EXPECT_LT(whole, text.find(typeset)) << offset << "\n" << text;
+            EXPECT_LT(text.find(typeset), text.find("Then the text goes on")) << offset << "\n"
+                                                                              << text;
+        }
     }
 }
 }  // namespace
