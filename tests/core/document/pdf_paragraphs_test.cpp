@@ -9979,6 +9979,26 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
         }
     }
 }
+
+TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) {
+    // A listing in a typewriter face and, on the baselines of its middle lines, the paragraph
+    // it typesets; under them, past blank paper, a heading at the listing's edge over a line
+    // of code in the listing's face, as the next section opens with its syntax. The heading and
+    // its code are read after the paragraph, not as the listing's last lines.
+    const std::string typeset =
+        "The box holds the text of it, which goes on in this way, set in its frame of one rule.";
+    const std::vector<std::string> listing = {"set box [frame=single", "width = 20 units,",
+                                              "caption = the text", "of the box, which is]",
+                                              "end box"};
+    std::string content;
+    for (std::size_t line = 0; line < listing.size(); ++line)
+        content += courier(20, 264 - kLineStep * static_cast<double>(line), listing[line]);
+    content += justified(typeset, 230, 252, 170) + show(20, 264 - kLineStep * 7, "Boxes", 12) +
+               courier(20, 264 - kLineStep * 8.5, "begin box text end box");
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 420 320]");
+    EXPECT_NE(text.find(join(listing, "\n")), std::string::npos) << text;
+    EXPECT_LT(text.find(typeset), text.find("Boxes")) << text;
+}
 }  // namespace
 // A plain text set verbatim in a typewriter face, as a package's notes or the speeches of a
 // screenplay, wraps its sentences by hand at a measure of its own: a line that ends near the
