@@ -864,13 +864,12 @@ bool are_boxes_beside(Segments core, const Channel& gap, bool in_step) {
     // than two boxes of one face do.
     const auto mostly_in_pitch = [&](std::size_t side) { return 2 * in_pitch[side] > lines[side]; };
     const double size = common_size(core);
-    // What the listing typesets is told from the listing where it is set as a paragraph: its
-    // lines start at its box's edge, but for the first's indent, and each but the last fills
-    // the box's measure. A listing typeset in a book face indents its blocks and ends its lines
-    // where they end, and a table centres its rows: their lines keep their breaks.
+    // What the listing typesets is told from the listing where it is set as a paragraph: each
+    // of its lines but the last fills the box's measure, wherever it starts, as the line over a
+    // display centred under it does. A listing typeset in a book face ends its lines where they
+    // end, and a table centres its rows: their lines keep their breaks.
     const auto as_paragraph = [&](bool right) {
         const Box& box = extents[right];
-        std::optional<std::size_t> first_row;
         const TextSegment* last = nullptr;
         for (const TextSegment& segment : core) {
             if ((segment.box.x0 >= gap.to) != right) continue;
@@ -879,9 +878,6 @@ bool are_boxes_beside(Segments core, const Channel& gap, bool in_step) {
                 return false;
             }
             last = &segment;
-            if (!first_row) first_row = segment.group;
-            if (segment.group == *first_row) continue;
-            if (segment.box.x0 - box.x0 > kAlignedStarts * segment.size) return false;
         }
         return true;
     };

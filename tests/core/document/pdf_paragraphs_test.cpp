@@ -9980,6 +9980,31 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
     }
 }
 
+TEST(PdfParagraphs, AListingBesideALineOverTheDisplayItTypesetsIsReadBeforeThem) {
+    // A listing in a typewriter face and, beside its middle lines, half a line off their
+    // baselines, what it typesets: a line of Helvetica at the edge of its box and a formula
+    // centred under it. The listing is read whole, then the line and its formula, then the text
+    // under them.
+    const std::vector<std::string> listing = {
+        "begin proof", "For the sum, we use", "display",          "E = mc2 end",
+        "end display", "and so on",           "to the end of it", "end proof"};
+    const std::string line = "Proof. For the sum, we use";
+    const std::string below_text =
+        "Then the text goes on across the whole of the page, line by line, to the end of it, "
+        "as a paragraph of the text does.";
+    std::string content;
+    for (std::size_t at = 0; at < listing.size(); ++at)
+        content += courier(20, 264 - kLineStep * static_cast<double>(at), listing[at]);
+    content += show(230, 246, line) + centred_at(315, 234, {"E = mc2"}) +
+               justified(below_text, 20, 264 - kLineStep * 9.5, 380);
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 420 320]");
+    const std::size_t whole = text.find(join(listing, "\n"));
+    EXPECT_NE(whole, std::string::npos) << text;
+    EXPECT_LT(whole, text.find(line)) << text;
+    EXPECT_LT(text.find(line), text.find("E = mc2\n")) << text;
+    EXPECT_LT(text.find("E = mc2\n"), text.find("Then the text goes on")) << text;
+}
+
 TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) {
     // A listing in a typewriter face and, on the baselines of its middle lines, the paragraph
     // it typesets; under them, past blank paper, a heading at the listing's edge over a line
