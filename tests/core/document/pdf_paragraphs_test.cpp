@@ -9778,29 +9778,50 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
 TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
     // A page of an example, its source over its result, short lines both, after two pages
     // of paragraphs justified across the page. The source, underlined from its start to its
-    // end by strokes a glyph's width each, ends there. So underlined, a line that fills the
-    // page's measure, as a link that fills its line or starts at its start, runs on, first line
-    // or second; so do lines underlined on into the next, and a line over a rule that runs well
-    // past its ends, as a table's.
+    // end by strokes a glyph's width each, ends there. Its lines run on where no underline
+    // runs from the start of its first line to its end alone: a rule that starts or ends well
+    // past the line's ends, as a table's or a frame's, a field underlined after its label, a
+    // line struck through or dashed under, and a passage underlined throughout, its last line
+    // too. So underlined, a line that fills the page's measure, as a link that fills its line
+    // or starts at its start, runs on, first line or second; so do lines underlined on into the
+    // next, and a line over a rule that runs well past its ends.
     const std::string paragraph =
         "The lines of a paragraph that is printed across the page run on into one another, so "
         "that a hand that writes them at another width can wrap them anew where it needs to.";
     const std::string page = paragraph + " " + paragraph;
     const std::string text = justified(page, 20, 180, 260);
-    const std::vector<std::string> example = {"the sum of two and three",
-                                              "two and three make five"};
+    const std::vector<std::string> example = {"the sum of two and three", "two and three make five",
+                                              "as we all know"};
     const std::string examples = lines_at(20, 180, example);
-    const auto underline = [](double from, double to, double y, double step) {
+    const auto underline = [](double from, double to, double y, double step, double dash = 0) {
         std::string strokes = "0.4 w\n";
-        for (double x = from; x < to; x += step)
-            strokes += fmt::format("{} {} m {} {} l S\n", x, y, std::min(x + step, to), y);
+        for (double x = from; x < to; x += step) {
+            strokes += fmt::format("{} {} m {} {} l S\n", x, y, std::min(x + step - dash, to), y);
+        }
         return strokes;
     };
     const auto under = [&](std::size_t line, double width) {
         return underline(20, 20 + width, 177 - kLineStep * static_cast<double>(line), 5);
     };
-    EXPECT_EQ(read_courier_pages({text, text, examples + under(0, helvetica_width(example[0]))}),
-              page + "\n\n" + page + "\n\n" + example[0] + "\n" + example[1]);
+    const double first = helvetica_width(example[0]);
+    const std::string apart = example[0] + "\n" + example[1] + " " + example[2];
+    const std::string joined = join(example, " ");
+    const ReadCase cases[] = {
+        {"underlined", under(0, first), apart},
+        {"rule from before its start", underline(10, 20 + first, 177, first + 10), joined},
+        {"rule past its end", underline(20, 30 + first, 177, first + 10), joined},
+        {"short of its end", underline(20, first + 10, 177, 5), joined},
+        {"field after its label", underline(20 + helvetica_width("the sum "), 20 + first, 177, 5),
+         joined},
+        {"struck through", underline(20, 20 + first, 183, 5), joined},
+        {"dashed", underline(20, 20 + first, 177, 3, 1.5), joined},
+        {"passage", under(0, first) + under(1, helvetica_width(example[1])), joined},
+    };
+    for (const auto& [name, strokes, expected] : cases) {
+        EXPECT_EQ(read_courier_pages({text, text, examples + strokes}),
+                  page + "\n\n" + page + "\n\n" + expected)
+            << name;
+    }
     for (const std::string& strokes : {under(0, 260), under(1, 260), under(0, 260) + under(1, 260),
                                        underline(10, 290, 177, 280)}) {
         EXPECT_EQ(read_courier_pages({text, text + strokes}), page + "\n\n" + page) << strokes;
