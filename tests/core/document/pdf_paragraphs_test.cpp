@@ -9738,9 +9738,10 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
     // A listing in Courier, 6 units a character, whose lines are Chinese at 12 points, each
     // character two cells, with words in Courier a cell apart: its lines of characters alone
     // show no face, and end together as a paragraph's lines do, but stand among its code. The
-    // same characters in a paragraph indented under the code run on.
+    // same characters in a paragraph indented under the code, or set in a larger size between
+    // its lines, run on.
     const std::u32string full = U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下";
-    const auto listing = [&](double indent) {
+    const auto listing = [&](double indent, double size = 12) {
         double y = 400;
         std::string content = courier(20, y, "\\\\pal % Use Palatino from now on.");
         y -= 14;
@@ -9749,7 +9750,7 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
                    show_chinese(20 + indent + 9 * 12 + 6 * 10, y, full.substr(9, 10));
         for (int line = 0; line < 2; ++line) {
             y -= 14;
-            content += show_chinese(20, y, full.substr(0, 24));
+            content += show_ucs2("S", size, 20, y, full.substr(0, 288 / static_cast<int>(size)));
         }
         y -= 14;
         content += show_chinese(20, y, full.substr(0, 4)) + courier(20 + 4 * 12 + 6, y, "TeX") +
@@ -9773,6 +9774,9 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
                                          "\n" + line + "\n" + last + "\n\\bye % end");
     EXPECT_EQ(read_page(listing(24)),
               "\\pal % Use Palatino from now on.\n" + first + line + line + last + "\n\\bye % end");
+    const std::string larger = to_utf8(full.substr(0, 18));
+    EXPECT_EQ(read_page(listing(0, 16)), "\\pal % Use Palatino from now on.\n" + first + "\n" +
+                                             larger + larger + "\n" + last + "\n\\bye % end");
 }
 
 TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
