@@ -10030,6 +10030,27 @@ TEST(PdfParagraphs, AListingBesideALineOverTheDisplayItTypesetsIsReadBeforeThem)
     EXPECT_LT(text.find("E = mc2\n"), text.find("Then the text goes on")) << text;
 }
 
+TEST(PdfParagraphs, RowsOfCodeOnOneBaselineEachAreReadAcross) {
+    // Between paragraphs across the page, two lines of code in a typewriter face, each a name
+    // and, a gutter away, what it is set to, the second cells of one width, as the paragraph
+    // that a listing typesets fills its measure: the two sides start and end together, as no
+    // listing and its result do, and each line is read across.
+    const std::string above_text =
+        "A paragraph across the whole page tells how the symbols are set for each of the "
+        "faces, as below:";
+    const std::string below_text =
+        "Then the text goes on across the whole of the page, line by line, to the end of it, "
+        "as a paragraph of the text does.";
+    const std::string content =
+        justified(above_text, 20, 300, 380) + courier(20, 250, "74 set symbol Re") +
+        courier(140, 250, "in script {3C}") + courier(20, 250 - kLineStep, "75 set symbol Im") +
+        courier(140, 250 - kLineStep, "in script {3D}") +
+        justified(below_text, 20, 250 - kLineStep - 20, 380);
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 320]"),
+              above_text + "\n74 set symbol Re in script {3C}\n75 set symbol Im in script {3D}\n" +
+                  below_text);
+}
+
 TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) {
     // A listing in a typewriter face and, on the baselines of its middle lines, the paragraph
     // it typesets; under them, past blank paper, a heading at the listing's edge over a line
