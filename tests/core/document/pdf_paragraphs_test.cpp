@@ -9738,10 +9738,10 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
     // A listing in Courier, 6 units a character, whose lines are Chinese at 12 points, each
     // character two cells, with words in Courier a cell apart: its lines of characters alone
     // show no face, and end together as a paragraph's lines do, but stand among its code. The
-    // same characters in a paragraph indented under the code, or set in a larger size between
-    // its lines, run on.
+    // same characters in a paragraph indented under the code, or over code indented under it,
+    // or set in a larger size between its lines, run on.
     const std::u32string full = U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下";
-    const auto listing = [&](double indent, double size = 12) {
+    const auto listing = [&](double indent, double size = 12, double last_indent = 0) {
         double y = 400;
         std::string content = courier(20, y, "\\\\pal % Use Palatino from now on.");
         y -= 14;
@@ -9753,8 +9753,9 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
             content += show_ucs2("S", size, 20, y, full.substr(0, 288 / static_cast<int>(size)));
         }
         y -= 14;
-        content += show_chinese(20, y, full.substr(0, 4)) + courier(20 + 4 * 12 + 6, y, "TeX") +
-                   show_chinese(20 + 4 * 12 + 6 * 5, y, full.substr(4, 18));
+        const double at = 20 + last_indent;
+        content += show_chinese(at, y, full.substr(0, 4)) + courier(at + 4 * 12 + 6, y, "TeX") +
+                   show_chinese(at + 4 * 12 + 6 * 5, y, full.substr(4, 18 - last_indent / 12));
         return content + courier(20, y - 14, "\\\\bye % end");
     };
     const std::string fonts =
@@ -9777,6 +9778,9 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
     const std::string larger = to_utf8(full.substr(0, 18));
     EXPECT_EQ(read_page(listing(0, 16)), "\\pal % Use Palatino from now on.\n" + first + "\n" +
                                              larger + larger + "\n" + last + "\n\\bye % end");
+    const std::string set_in = to_utf8(full.substr(0, 4)) + " TeX " + to_utf8(full.substr(4, 16));
+    EXPECT_EQ(read_page(listing(0, 12, 24)), "\\pal % Use Palatino from now on.\n" + first + line +
+                                                 line + set_in + "\n\\bye % end");
 }
 
 TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
