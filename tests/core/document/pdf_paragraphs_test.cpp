@@ -9789,10 +9789,11 @@ TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
     // end by strokes a glyph's width each, ends there. Its lines run on where no underline
     // runs from the start of its first line to its end alone: a rule that starts or ends well
     // past the line's ends, as a table's or a frame's, a field underlined after its label, a
-    // line struck through or dashed under, and a passage underlined throughout, its last line
-    // too. So underlined, a line that fills the page's measure, as a link that fills its line
-    // or starts at its start, runs on, first line or second; so do lines underlined on into the
-    // next, and a line over a rule that runs well past its ends.
+    // bar at its baseline, as the bar over a formula under it may reach, a line dashed under,
+    // and a passage underlined throughout, its last line too. So underlined, a line that fills the
+    // page's measure, as a link that fills its line or starts at its start, runs on, first line or
+    // second; so do lines underlined on into the next, and a line over a rule that runs well past
+    // its ends.
     const std::string paragraph =
         "The lines of a paragraph that is printed across the page run on into one another, so "
         "that a hand that writes them at another width can wrap them anew where it needs to.";
@@ -9821,7 +9822,7 @@ TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
         {"short of its end", underline(20, first + 10, 177, 5), joined},
         {"field after its label", underline(20 + helvetica_width("the sum "), 20 + first, 177, 5),
          joined},
-        {"struck through", underline(20, 20 + first, 183, 5), joined},
+        {"bar at its baseline", underline(20, 20 + first, 181, 5), joined},
         {"dashed", underline(20, 20 + first, 177, 3, 1.5), joined},
         {"passage", under(0, first) + under(1, helvetica_width(example[1])), joined},
     };
