@@ -9737,11 +9737,13 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
 TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
     // A listing in Courier, 6 units a character, whose lines are Chinese at 12 points, each
     // character two cells, with words in Courier a cell apart: its lines of characters alone
-    // show no face, and end together as a paragraph's lines do, but stand among its code. The
-    // same characters in a paragraph indented under the code, or over code indented under it,
-    // or set in a larger size between its lines, run on.
+    // show no face, and end together as a paragraph's lines do, but stand among its code, a
+    // dash among them too, which Chinese sets in its own width. The same characters in a
+    // paragraph indented under the code, or over code indented under it, or set in a larger size
+    // between its lines, run on.
     const std::u32string full = U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下";
-    const auto listing = [&](double indent, double size = 12, double last_indent = 0) {
+    const auto listing = [&](double indent, double size = 12, double last_indent = 0,
+                             std::u32string_view middle = {}) {
         double y = 400;
         std::string content = courier(20, y, "\\\\pal % Use Palatino from now on.");
         y -= 14;
@@ -9750,7 +9752,9 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
                    show_chinese(20 + indent + 9 * 12 + 6 * 10, y, full.substr(9, 10));
         for (int line = 0; line < 2; ++line) {
             y -= 14;
-            content += show_ucs2("S", size, 20, y, full.substr(0, 288 / static_cast<int>(size)));
+            content += show_ucs2("S", size, 20, y,
+                                 middle.empty() ? full.substr(0, 288 / static_cast<int>(size))
+                                                : std::u32string(middle));
         }
         y -= 14;
         const double at = 20 + last_indent;
@@ -9778,6 +9782,10 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
     const std::string larger = to_utf8(full.substr(0, 18));
     EXPECT_EQ(read_page(listing(0, 16)), "\\pal % Use Palatino from now on.\n" + first + "\n" +
                                              larger + larger + "\n" + last + "\n\\bye % end");
+    const std::u32string dashed = full.substr(0, 11) + U"——" + full.substr(11, 11);
+    EXPECT_EQ(read_page(listing(0, 12, 0, dashed)),
+              "\\pal % Use Palatino from now on.\n" + first + "\n" + to_utf8(dashed) + "\n" +
+                  to_utf8(dashed) + "\n" + last + "\n\\bye % end");
     const std::string set_in = to_utf8(full.substr(0, 4)) + " TeX " + to_utf8(full.substr(4, 16));
     EXPECT_EQ(read_page(listing(0, 12, 24)), "\\pal % Use Palatino from now on.\n" + first + line +
                                                  line + set_in + "\n\\bye % end");
