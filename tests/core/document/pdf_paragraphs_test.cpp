@@ -4180,6 +4180,22 @@ TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
         joined(before) + "\n" + joined(quoted) + "\n" + to_utf8(second) + "\n" + joined(after));
 }
 
+TEST(PdfParagraphs, AParagraphOverTheIndentedFirstLineOfTheNextIsNoHangingEntry) {
+    // Under a heading, two full lines at the edge, then the indented first line of the next
+    // paragraph and names at the edge under it, a line each: one line under an indent alone
+    // shows no hanging list, and the sentence of the first two lines runs on.
+    const std::string content =
+        show(20, 230, "6.7 Differences", 12) +
+        justified("As stated in the last section, the two programs are not", 20, 210, 260, 10,
+                  false) +
+        justified("compatible with the mode of the other. Some differences:", 20, 198, 260, 10,
+                  false) +
+        justified("First, some names are absent. Examples:", 32, 186, 260) +
+        lines_at(20, 174, {"strcmp", "escapename", "filesize", "mdfivesum"});
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 300 300]");
+    EXPECT_NE(text.find("the two programs are not compatible with"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTheEdge) {
     // A list of commands in Chinese at 12 points from x = 20, its lines 16 apart: each a name in
     // Helvetica before its meaning and its page, most well short of x = 260; a star set out
