@@ -10099,7 +10099,7 @@ TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) 
     EXPECT_NE(text.find(join(listing, "\n")), std::string::npos) << text;
     EXPECT_LT(text.find(typeset), text.find("Boxes")) << text;
 }
-}  // namespace
+
 // A plain text set verbatim in a typewriter face, as a package's notes or the speeches of a
 // screenplay, wraps its sentences by hand at a measure of its own: a line that ends near the
 // longest of those that start where it does goes on into the next, which starts with a small
@@ -10209,4 +10209,5 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 700 400]"), expected) << name;
 }
 
+}  // namespace
 }  // namespace talvine::test
