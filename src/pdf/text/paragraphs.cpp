@@ -337,9 +337,10 @@ LineWords words_of(std::string_view text) {
 /// Whether a line's text reads as prose rather than as code, where both are set in a typewriter
 /// face: it opens with no mark of a comment, as "%" or "#" before a note in a listing does, and
 /// holds no backslash, brace or equals sign, nor a semicolon between signs, as a statement does;
-/// a semicolon before a space, or at the end, parts clauses.
+/// a semicolon before a space, or at the end, parts clauses. Two hyphens are no such mark: plain
+/// text sets its dashes and arrows with them.
 bool reads_as_typed_prose(std::string_view text) {
-    constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*", "--"};
+    constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*"};
     if (std::ranges::any_of(kCommentMarks,
                             [&](std::string_view mark) { return text.starts_with(mark); })) {
         return false;

@@ -10183,6 +10183,9 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
     const auto [label, label_read] = listing(
         {"remove the parameter of pages from the call, which is never needed",
          "ghostscript:", "reads the time of the file as the seconds since the first of the year"});
+    // Plain text opens a line with a dash of two hyphens, or an arrow drawn with them, as no
+    // listing opens a comment.
+    const std::string arrow = "--> the notes of the bundle tell the rest of its terms";
     const ReadCase cases[] = {
         {"a note of plain text", typed(20, 300, 12), joined},
         {"a speech spaced wider than the text", text_above + typed(80, 320, 15),
@@ -10204,6 +10207,8 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
         {"commands shorter than a text is wrapped at", short_commands, short_read},
         {"commands of options and names of files", files, files_read},
         {"a label alone under a line", label, label_read},
+        {"a line that opens with an arrow", typed(20, 300, 12) + courier(20, 240, arrow),
+         joined + "\n" + arrow},
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 700 400]"), expected) << name;
