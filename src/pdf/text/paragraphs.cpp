@@ -202,7 +202,7 @@ struct PrintedLine {
     /// Whether it is set in one segment of a face whose letters all take one width and reads as
     /// prose, as a plain text file or the speech of a screenplay does: no comment mark before
     /// its words and none of the signs that code is written in; and whether it also holds words
-    /// enough of letters for running text.
+    /// of letters enough for running text.
     bool typed = false;
     bool typed_prose = false;
     /// How many segments it holds, and whether each holds a word.
@@ -336,21 +336,13 @@ LineWords words_of(std::string_view text) {
 
 /// Whether a line's text reads as prose rather than as code, where both are set in a typewriter
 /// face: it opens with no mark of a comment, as "%" or "#" before a note in a listing does, and
-/// holds no backslash, brace or equals sign, nor a semicolon between signs, as a statement does;
-/// a semicolon before a space, or at the end, parts clauses. Two hyphens are no such mark: plain
-/// text sets its dashes and arrows with them.
+/// holds no backslash, brace or equals sign, as a command or a statement does. Two hyphens are no
+/// such mark: plain text sets its dashes and arrows with them.
 bool reads_as_typed_prose(std::string_view text) {
     constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*"};
-    if (std::ranges::any_of(kCommentMarks,
-                            [&](std::string_view mark) { return text.starts_with(mark); })) {
-        return false;
-    }
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c == '\\' || c == '{' || c == '}' || c == '=') return false;
-        if (c == ';' && at + 1 < text.size() && text[at + 1] != ' ') return false;
-    }
-    return true;
+    return std::ranges::none_of(kCommentMarks,
+                                [&](std::string_view mark) { return text.starts_with(mark); }) &&
+           text.find_first_of("\\{}=") == std::string_view::npos;
 }
 
 /// Whether most words of a line are words of letters, as those of prose are, rather than the
@@ -1269,9 +1261,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
         const LineWords words = words_of(line.text);
         line.wordy = line.plain && words.wordy;
         line.running = line.plain && (words.running || line.stretched);
-        line.typed = !line.proportional && !line.cells && line.parts == 1 && !line.typewriter &&
-                     !line.numbered && reads_as_typed_prose(line.text);
-        line.typed_prose = line.typed && words.running && holds_words_of_letters(line.text);
+        line.typed = !line.proportional && line.parts == 1 && reads_as_typed_prose(line.text);
+        line.typed_prose = line.typed && holds_words_of_letters(line.text);
         // The width of the first word is told from its share of the line's characters.
         const double width = line.box.x1 - line.box.x0;
         line.first_word = words.units > 0 ? width * words.first_word_units / words.units : 0;
@@ -1676,9 +1667,10 @@ public:
     static std::span<const BreakRule> break_rules();
 
     /// Whether prose in a typewriter face goes on from the line of `b` into the next: both read
-    /// as prose and start together, at the closest step of that prose, the sentence goes on
-    /// with a small letter, and the line ends near the measure of that prose, as lines wrapped
-    /// by hand do, or where the next line's first word would not have fitted within it.
+    /// as prose and start together, at a step of running lines, which may be wider than that of
+    /// the text around them, as the speeches of a screenplay are, the sentence goes on with a
+    /// small letter, and the line ends near the measure of that prose, as lines wrapped by hand
+    /// do, or where the next line's first word would not have fitted within it.
     [[nodiscard]] bool typed_prose_goes_on(const Break& b) const {
         const PrintedLine& line = b.line;
         const double measure = typed_measures_[b.index];
@@ -1687,7 +1679,8 @@ public:
             b.next.typed_prose || (b.next.typed && ends_sentence(b.next.text, /*clauses=*/false));
         if (!line.typed_prose || !next_prose || measure == 0 || typed_listing_[b.index] ||
             b.sentence_ends || line.text.ends_with(':') || !same_size(line, b.next) ||
-            starts_item_at(b.index + 1) || step_after(b.index) > typed_step_ + kParagraphSpace) {
+            starts_item_at(b.index + 1) ||
+            step_after(b.index) > kMaxRunningLineStep + kParagraphSpace) {
             return false;
         }
         // The next line goes on with a small letter, within a quotation or a parenthesis too.
@@ -3474,40 +3467,22 @@ private:
     void find_typed_measures() {
         const std::vector<PrintedLine>& lines = lines_;
         typed_measures_.assign(lines.size(), 0);
-        // Such prose may be spaced wider than the text around it, as a screenplay's speeches are:
-        // its own closest step between two of its lines is that of its paragraphs.
-        typed_step_ = kMaxRunningLineStep;
-        for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
-            const double step = step_after(index);
-            if (lines[index].typed_prose && lines[index + 1].typed_prose &&
-                same_size(lines[index], lines[index + 1]) && step >= kMinRunningLineStep) {
-                typed_step_ = std::min(typed_step_, step);
-            }
-        }
-        // Lines of code among the lines in the face one under another at that step, or with a
-        // blank line between, make them a listing, as the source of an example whose text is
-        // prose, none of whose lines runs on; a rule of one sign under a heading is no code.
+        // Lines of code among the lines in the face one under another in step, or with a blank
+        // line between, make them a listing, as the source of an example whose text is prose,
+        // none of whose lines runs on; a rule of one sign under a heading is no code.
         typed_listing_.assign(lines.size(), false);
-        // A word alone, as "\end", shows no face's pitch: it may be a line of the listing too.
-        const auto alone = [](const PrintedLine& line) {
-            return line.parts == 1 && trim(line.text).find(' ') == std::string_view::npos;
-        };
-        const auto in_face = [&](const PrintedLine& line) {
-            return !line.proportional || alone(line);
-        };
         const auto code = [&](const PrintedLine& line) {
             const std::string_view text = trim(line.text);
             const bool rule = text.size() >= kMinRuleSigns &&
                               text.find_first_not_of(text.front()) == std::string_view::npos &&
                               !is_ascii_alphanumeric(text.front());
-            if (rule || !in_face(line)) return false;
-            return !reads_as_typed_prose(text) || line.numbered || line.typewriter;
+            return !rule && !line.proportional && !reads_as_typed_prose(text);
         };
         for (std::size_t begin = 0; begin < lines.size();) {
             std::size_t end = begin + 1;
-            while (end < lines.size() && in_face(lines[end - 1]) && in_face(lines[end]) &&
+            while (end < lines.size() && !lines[end - 1].proportional && !lines[end].proportional &&
                    same_size(lines[end - 1], lines[end]) && step_after(end - 1) > 0 &&
-                   step_after(end - 1) <= 2 * typed_step_ + kParagraphSpace) {
+                   step_after(end - 1) <= 2 * kMaxRunningLineStep + kParagraphSpace) {
                 ++end;
             }
             if (std::ranges::any_of(lines.begin() + begin, lines.begin() + end, code))
@@ -3518,7 +3493,7 @@ private:
             const PrintedLine& line = lines[index];
             if (!line.typed_prose) continue;
             const auto alike = [&](const PrintedLine& other) {
-                return other.typed_prose && same_size(line, other) &&
+                return other.typed_prose &&
                        std::abs(other.box.x0 - line.box.x0) <= kStartTolerance * line.size;
             };
             const PrintedLine* longest = &line;
@@ -3562,8 +3537,6 @@ private:
     /// Where the prose in a typewriter face that each line belongs to is wrapped, 0 where the
     /// line is none or its lines show no measure.
     std::vector<double> typed_measures_;
-    /// The closest step between two lines of that prose, in font sizes.
-    double typed_step_ = kMaxRunningLineStep;
     /// Whether each line is one of a listing in a typewriter face, among lines of code.
     std::vector<bool> typed_listing_;
     /// Where lines of running text end together, as `shared_edge` finds it, and where most of

@@ -10103,7 +10103,7 @@ TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) 
 // A plain text set verbatim in a typewriter face, as a package's notes or the speeches of a
 // screenplay, wraps its sentences by hand at a measure of its own: a line that ends near the
 // longest of those that start where it does goes on into the next, which starts with a small
-// letter, at the prose's own step, which may be wider than that of the text around it. The
+// letter, at a step of running lines, which may be wider than that of the text around it. The
 // lines of a comment keep their breaks, whether their mark opens them or stands apart before
 // them on their baselines, and so do commands displayed one under another, the longest of
 // which shows no measure that another line shares, the prose of an example among the lines of
