@@ -10109,7 +10109,11 @@ TEST(PdfParagraphs, AHeadingUnderAListingOnTheBaselinesOfItsResultIsNoPartOfIt) 
 // which shows no measure that another line shares, the prose of an example among the lines of
 // its source, rows whose words start one under another or that each open with one mark,
 // statements, lines shorter than a text is wrapped at, lines of options and names of files
-// rather than words, and a label alone under a line.
+// rather than words, and a label alone under a line. A line also goes on where the next word
+// would not have fitted, into the line under the text of its item, and past a heading over a
+// rule or a line that opens with an arrow; a sentence ended, a capital after a line, a blank
+// line, another size, the next item, a lead-in and a display further in keep their breaks, and
+// so do the letters of a face's sample, each apart.
 TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
     const std::vector<std::string> prose = {
         "The files of this bundle can be copied and shared under the",
@@ -10186,6 +10190,78 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
     // Plain text opens a line with a dash of two hyphens, or an arrow drawn with them, as no
     // listing opens a comment.
     const std::string arrow = "--> the notes of the bundle tell the rest of its terms";
+    // Lines wrapped by hand, drawn one under another: `apart` sets a blank line before the line
+    // at that place.
+    const auto wrapped = [](const std::vector<std::string>& rows, std::size_t apart = 0) {
+        std::string drawn;
+        double y = 300;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (row > 0) y -= row == apart ? 2 * kLineStep : kLineStep;
+            drawn += courier(20, y, rows[row]);
+        }
+        return drawn;
+    };
+    // A line ends near the measure, with room left for the next word, or well short of it where
+    // the next word is long; a parenthesis opens a line that goes on, and a word alone ends the
+    // sentence.
+    const std::vector<std::string> ragged = {
+        "The files of this bundle can be copied and shared under the",
+        "terms of its license, either version two of that license",
+        "(or any later one), and come with no warranty of any kind, to the", "extent allowed."};
+    const std::vector<std::string> long_word = {
+        "The files of this bundle may be copied and",
+        "redistributed under the terms of its license, either",
+        "version two of it or any later one, with no warranty."};
+    // An item's lines hang under its text after its mark, and the next item starts with a mark
+    // of small letters; a lead-in ends in a colon, or before a command displayed further in.
+    const std::string item =
+        courier(20, 300, "* the files of this bundle, which can be copied and shared under") +
+        courier(32, 288, "the terms of its license, either version two of it or later") +
+        courier(20, 276, "* the fonts of the bundle, which come with no warranty of any kind");
+    // A parenthesis alone is written escaped in the page's strings.
+    const std::string lettered =
+        courier(20, 300, "The files of this bundle are shipped in two parts, which are") +
+        courier(20, 288, "a\\) the fonts of the bundle, which are in the folder of the") +
+        courier(38, 276, "fonts of the bundle, and") +
+        courier(20, 264, "b\\) the maps of the bundle, in the folder of its maps at last.");
+    const std::vector<std::string> lead_in = {
+        "Install the bundle and its fonts with these commands of the",
+        "distribution, one after the other, in the terminal window:",
+        "tlmgr install the fonts of the bundle and all of its maps too"};
+    const std::string display =
+        courier(20, 300, "Install the bundle and its fonts with these commands of the") +
+        courier(20, 288, "distribution, one after the other, in a window of the terminal") +
+        courier(68, 276, "tlmgr install the fonts of the bundle and all of its maps");
+    // The lines of a log or a message each end a sentence of their own, or start one with a
+    // capital; notes a blank line apart are notes of their own, and so is one in a smaller size.
+    const std::vector<std::string> log = {
+        "Transcript written on the log of this run, in the folder of the bundle.",
+        "fmtutil: the format of the bundle has been built and installed there."};
+    const std::vector<std::string> message = {
+        "The font shape of the bundle is not defined for this family",
+        "No change is made to the shape of the text on the next line."};
+    const std::vector<std::string> notes = {
+        "the fonts of the bundle are shipped in the folder of its fonts",
+        "the maps of the bundle are shipped in the folder of its maps"};
+    std::string smaller =
+        "BT /C 7 Tf 20 264 Td (the notes of the bundle are in the file of its notes.) Tj ET\n";
+    for (std::size_t row = 0; row < 3; ++row)
+        smaller += courier(20, 300 - kLineStep * static_cast<double>(row), prose[row]);
+    // A heading typed over a rule of one sign is no code, and the source of an example may set
+    // its text a blank line apart from its command.
+    const std::string heading = courier(20, 300, "Notes on the bundle") +
+                                courier(20, 288, "===================") + typed(20, 264, 12);
+    // The letters of a face's sample, each set apart from the next.
+    std::string alphabet;
+    std::string capitals;
+    std::string small;
+    for (char letter = 0; letter < 26; ++letter) {
+        const double x = 20 + 24 * letter;
+        capitals += fmt::format("{}{}", letter > 0 ? " " : "", static_cast<char>('A' + letter));
+        small += fmt::format("{}{}", letter > 0 ? " " : "", static_cast<char>('a' + letter));
+        alphabet += courier(x, 300, capitals.substr(capitals.size() - 1)) +
+                    courier(x, 288, small.substr(small.size() - 1));
+    }
     const ReadCase cases[] = {
         {"a note of plain text", typed(20, 300, 12), joined},
         {"a speech spaced wider than the text", text_above + typed(80, 320, 15),
@@ -10209,6 +10285,32 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
         {"a label alone under a line", label, label_read},
         {"a line that opens with an arrow", typed(20, 300, 12) + courier(20, 240, arrow),
          joined + "\n" + arrow},
+        {"lines wrapped by hand", wrapped(ragged), join(ragged, " ")},
+        {"a line before a long word", wrapped(long_word), join(long_word, " ")},
+        {"an item's lines under its text", item,
+         "* the files of this bundle, which can be copied and shared under the terms of its "
+         "license, either version two of it or later\n* the fonts of the bundle, which come with "
+         "no warranty of any kind"},
+        {"items lettered in small letters", lettered,
+         "The files of this bundle are shipped in two parts, which are\na) the fonts of the "
+         "bundle, which are in the folder of the fonts of the bundle, and\nb) the maps of the "
+         "bundle, in the folder of its maps at last."},
+        {"a lead-in that ends in a colon", wrapped(lead_in),
+         join(std::span(lead_in).first(2), " ") + "\n" + lead_in[2]},
+        {"a command displayed further in", display,
+         "Install the bundle and its fonts with these commands of the distribution, one after "
+         "the other, in a window of the terminal\ntlmgr install the fonts of the bundle and all "
+         "of its maps"},
+        {"the lines of a log", wrapped(log), join(log, "\n")},
+        {"a message that goes on with a capital", wrapped(message), join(message, "\n")},
+        {"notes a blank line apart", wrapped(notes, 1), join(notes, "\n")},
+        {"a note in a smaller size", smaller,
+         join(std::span(prose).first(3), " ") + "\nthe notes of the bundle are in the file of its "
+                                                "notes."},
+        {"a heading over a rule", heading, "Notes on the bundle\n===================\n" + joined},
+        {"an example's text a blank line apart from its source",
+         wrapped({source.begin(), source.end() - 1}, 1), "\\begin{example}\n" + apart},
+        {"the letters of a sample of the face", alphabet, capitals + "\n" + small},
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 700 400]"), expected) << name;
