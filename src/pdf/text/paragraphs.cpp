@@ -3469,14 +3469,11 @@ private:
         typed_measures_.assign(lines.size(), 0);
         // Lines of code among the lines in the face one under another in step, or with a blank
         // line between, make them a listing, as the source of an example whose text is prose,
-        // none of whose lines runs on; a rule of one sign under a heading is no code.
+        // none of whose lines runs on. A rule of signs under a heading holds no letter that shows
+        // the face, and is no code.
         typed_listing_.assign(lines.size(), false);
         const auto code = [&](const PrintedLine& line) {
-            const std::string_view text = trim(line.text);
-            const bool rule = text.size() >= kMinRuleSigns &&
-                              text.find_first_not_of(text.front()) == std::string_view::npos &&
-                              !is_ascii_alphanumeric(text.front());
-            return !rule && !line.proportional && !reads_as_typed_prose(text);
+            return !line.proportional && !reads_as_typed_prose(trim(line.text));
         };
         for (std::size_t begin = 0; begin < lines.size();) {
             std::size_t end = begin + 1;

@@ -615,8 +615,6 @@ inline constexpr double kTypedMeasureShare = 0.15;
 /// screenplay, while the lines of a name, a message or a command shown one under another are
 /// shorter.
 inline constexpr std::size_t kMinTypedMeasure = 36;
-/// The fewest signs of a rule typed under a heading, as "====".
-inline constexpr std::size_t kMinRuleSigns = 3;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;
