@@ -10187,6 +10187,11 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
     const auto [label, label_read] = listing(
         {"remove the parameter of pages from the call, which is never needed",
          "ghostscript:", "reads the time of the file as the seconds since the first of the year"});
+    // A comment over the command it tells of, which reads as words.
+    const std::vector<std::string> commented = {
+        "# install the fonts of the bundle, then refresh the database of",
+        "# the files of the tree, with the tools of the distribution",
+        "sudo tlmgr install bundle-fonts bundle-maps bundle-doc"};
     // Plain text opens a line with a dash of two hyphens, or an arrow drawn with them, as no
     // listing opens a comment.
     const std::string arrow = "--> the notes of the bundle tell the rest of its terms";
@@ -10283,6 +10288,7 @@ TEST(PdfParagraphs, ProseInATypewriterFaceRunsOnWhereItsLinesAreWrapped) {
         {"commands shorter than a text is wrapped at", short_commands, short_read},
         {"commands of options and names of files", files, files_read},
         {"a label alone under a line", label, label_read},
+        {"a comment over a command", wrapped(commented), join(commented, "\n")},
         {"a line that opens with an arrow", typed(20, 300, 12) + courier(20, 240, arrow),
          joined + "\n" + arrow},
         {"lines wrapped by hand", wrapped(ragged), join(ragged, " ")},
