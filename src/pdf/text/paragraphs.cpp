@@ -367,7 +367,8 @@ bool holds_words_of_letters(std::string_view text) {
             return is_alphabetic(c) || kWithin.find(c) != std::u32string_view::npos;
         });
     }
-    return of_letters >= kMinRunningWords && 3 * of_letters >= 2 * words;
+    return of_letters >= kMinRunningWords &&
+           static_cast<double>(of_letters) >= kMinTypedWordShare * static_cast<double>(words);
 }
 
 /// How wide the first item of a line is, up to its comma, from its share of the line's
@@ -3502,8 +3503,10 @@ private:
             const auto ending = std::ranges::count_if(lines, [&](const PrintedLine& other) {
                 return alike(other) && other.box.x1 >= near;
             });
-            if (ending >= 2 && count_code_points(longest->text) >= kMinTypedMeasure)
+            if (static_cast<std::size_t>(ending) >= kMinTypedMeasureLines &&
+                count_code_points(longest->text) >= kMinTypedMeasure) {
                 typed_measures_[index] = edge;
+            }
         }
     }
 

@@ -615,6 +615,12 @@ inline constexpr double kTypedMeasureShare = 0.15;
 /// screenplay, while the lines of a name, a message or a command shown one under another are
 /// shorter.
 inline constexpr std::size_t kMinTypedMeasure = 36;
+/// The fewest lines of prose in a typewriter face, the longest among them, that end near that
+/// longest line and so show the measure they are wrapped at: a command displayed alone shows none.
+inline constexpr std::size_t kMinTypedMeasureLines = 2;
+/// The least share of the words of a line of prose in a typewriter face that are words of letters:
+/// the names of files, options and paths that a command is written in are not.
+inline constexpr double kMinTypedWordShare = 2.0 / 3;
 /// The least share of letters in a line of running text, not counting white space: rows of
 /// figures, telephone numbers, formulas and rules of dots are none.
 inline constexpr double kMinLetterShare = 0.6;
