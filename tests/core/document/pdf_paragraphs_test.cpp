@@ -4768,6 +4768,18 @@ TEST(PdfParagraphs, RowsThatEndTogetherShortOfTheTextAroundThemKeepTheirBreaks) 
               text_read +
                   "\nWith this you can add some space after the number in a note, where "
                   "it is printed at all. The default is half an em.");
+    // Under an item's question, its answers set in from it, each a sentence that ends short of
+    // the text around them, apart from the other: with the question, a block too short to show
+    // a measure, whose longest line fills the block's own.
+    EXPECT_EQ(read_courier_pages(
+                  {text + show(20, 102, "\\(4\\) Is the left side short? Most often it is.") +
+                   show(40, 90, "Yes: Subdivide the right side for a ladder \\(5\\).") +
+                   show(40, 78, "No: It will not work. Try a skew ladder \\(6\\).") +
+                   show(20, 66, "\\(5\\) Straight ladder Set up a ladder.")}),
+              text_read +
+                  "\n(4) Is the left side short? Most often it is.\nYes: Subdivide the right side "
+                  "for a ladder (5).\nNo: It will not work. Try a skew ladder (6).\n(5) Straight "
+                  "ladder Set up a ladder.");
 }
 
 TEST(PdfParagraphs, AShortBlocksLongestLineIsFullOnlyWhereItFillsTheDocumentsMeasure) {
