@@ -3119,7 +3119,10 @@ private:
     /// the line with the colon starts follow it in step, and each but the last leaves room for
     /// the next one's first word against the edge of the document's running text, as a list of
     /// keys, each with a short description, does. The items may end together by chance, as where
-    /// their keys take one width, and so show an edge of their own that each seems to fill.
+    /// their keys take one width, and so show an edge of their own that each seems to fill; each
+    /// word of such an item then stands under the same word of the item above, where the lines of
+    /// a paragraph justified to a narrower measure, as beside a figure, end together wherever the
+    /// spaces that fill each line put its words.
     [[nodiscard]] bool items_led_in(const Break& b) const {
         const double right = running_measure_ ? running_measure_->right : column_right_;
         if (right == 0) return false;
@@ -3143,10 +3146,23 @@ private:
                 return false;
             --lead;
         }
+        // Whether the line at `index` ends where the next does, its words not over the next's.
+        const auto justified_apart = [&](std::size_t index) {
+            const PrintedLine& line = lines_[index];
+            const PrintedLine& next = lines_[index + 1];
+            const double size = line.size;
+            const auto under = [&](double start, double below) {
+                return (std::isnan(start) && std::isnan(below)) ||
+                       std::abs(start - below) <= kWordUnderWord * size;
+            };
+            return std::abs(next.box.x1 - line.box.x1) <= kJustifiedEdge * size &&
+                   !std::ranges::equal(line.word_starts, next.word_starts, under);
+        };
         std::size_t items = 0;
         for (std::size_t index = lead;
              index + 1 < lines_.size() && items < kMinColumnLines && to_item(index, index == lead);
              ++index) {
+            if (index > lead && justified_apart(index)) return false;
             ++items;
         }
         return items >= kMinColumnLines;

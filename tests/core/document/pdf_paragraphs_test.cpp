@@ -4826,15 +4826,17 @@ TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
     const std::string_view after =
         "Any other key is refused with a warning, and the preset is then left just as it was "
         "before the list was read, so that a key given wrongly does no harm to the faces.";
+    constexpr double kTop = 700;
+    const double first = kTop - kLineStep * static_cast<double>(wrapped(before, 370).size() + 1);
+    // The page with `count` lines that `drawn` sets under the line with the colon.
+    const auto read_drawn = [&](const std::string& drawn, std::size_t count) {
+        const double last = first - kLineStep * static_cast<double>(count + 1);
+        return read_courier_pages({justified(before, 20, kTop, 370) + show(20, first, lead) +
+                                   drawn + justified(after, 20, last - kLineStep, 370)},
+                                  std::string(kA4Page));
+    };
     const auto read_page = [&](const std::vector<std::string>& lines) {
-        constexpr double kTop = 700;
-        const double first =
-            kTop - kLineStep * static_cast<double>(wrapped(before, 370).size() + 1);
-        const double last = first - kLineStep * static_cast<double>(lines.size() + 1);
-        return read_courier_pages(
-            {justified(before, 20, kTop, 370) + show(20, first, lead) +
-             lines_at(20, first - kLineStep, lines) + justified(after, 20, last - kLineStep, 370)},
-            std::string(kA4Page));
+        return read_drawn(lines_at(20, first - kLineStep, lines), lines.size());
     };
     const std::string text_before = join(wrapped(before, 370), " ") + "\n";
     const std::string text_after = "\n" + join(wrapped(after, 370), " ");
@@ -4849,6 +4851,12 @@ TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
         "sloped face and the face of heavy strokes, all three of them as the preset gives them.";
     const std::vector<std::string> running = wrapped(prose, 370);
     EXPECT_EQ(read_page(running), text_before + lead + " " + join(running, " ") + text_after);
+    // So it does into lines justified to a narrower measure, as beside a figure: they end
+    // together short of the running text's edge, and their words fall wherever the spaces that
+    // fill each line put them, where the items' words stand one under another.
+    const std::vector<std::string> narrow = wrapped(prose, 240);
+    EXPECT_EQ(read_drawn(justified(prose, 20, first - kLineStep, 240), narrow.size()),
+              text_before + lead + " " + join(narrow, " ") + text_after);
 }
 
 TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
