@@ -3048,11 +3048,11 @@ private:
                 return false;
             }
             if (at + 2 == block.end) return ends_sentence(without_note_mark(next.text));
-            // The last line ends its sentence, or, after lines that reach the edge, leads in words
-            // into a display set in from them, as a formula that its sentence goes on in.
+            // The last line ends its sentence, or leads in words into a display set in from the
+            // lines above, as a formula that its sentence goes on in.
             const PrintedLine& after = lines_[at + 2];
             if (!is_full(at + 1, &after, measure)) {
-                const bool into_display = reaches && next.running && !after.running &&
+                const bool into_display = next.running && !after.running &&
                                           after.box.x0 - next.box.x0 > kMaxIndent * line.size;
                 return ends_sentence(without_note_mark(next.text)) || into_display;
             }
