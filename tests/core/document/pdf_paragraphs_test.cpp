@@ -4857,6 +4857,19 @@ TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
     const std::vector<std::string> narrow = wrapped(prose, 240);
     EXPECT_EQ(read_drawn(justified(prose, 20, first - kLineStep, 240), narrow.size()),
               text_before + lead + " " + join(narrow, " ") + text_after);
+    // A label that ends in a colon over a caption set to a narrow measure a gap under it, as
+    // beside a figure, leads in to no items: the caption's lines do not follow it in step.
+    const std::vector<std::string> caption = wrapped(
+        "Spaces between the words of a line, from a book on setting type, with the "
+        "numbers that tell the order in which they shrink.",
+        120);
+    const double caption_top = first - 4 * kLineStep;
+    const double caption_foot = caption_top - kLineStep * static_cast<double>(caption.size());
+    EXPECT_EQ(read_courier_pages({justified(before, 20, kTop, 370) + show(20, first, "Figure 1:") +
+                                  lines_at(20, caption_top, caption) +
+                                  justified(after, 20, caption_foot - kLineStep, 370)},
+                                 std::string(kA4Page)),
+              text_before + "Figure 1:\n" + join(caption, " ") + text_after);
 }
 
 TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
