@@ -3049,11 +3049,11 @@ private:
             }
             if (at + 2 == block.end) return ends_sentence(without_note_mark(next.text));
             // The last line ends its sentence, or leads in words into a display set in from the
-            // lines above, as a formula that its sentence goes on in.
+            // lines above, as a formula that its sentence goes on in, of figures or of names.
             const PrintedLine& after = lines_[at + 2];
             if (!is_full(at + 1, &after, measure)) {
-                const bool into_display = next.running && !after.running &&
-                                          after.box.x0 - next.box.x0 > kMaxIndent * line.size;
+                const bool into_display =
+                    next.running && after.box.x0 - next.box.x0 > kMaxIndent * line.size;
                 return ends_sentence(without_note_mark(next.text)) || into_display;
             }
             if (!next.running) return false;

@@ -4715,6 +4715,14 @@ TEST(PdfParagraphs, AShortChineseParagraphRunsOnAfterANameBesideItAndIntoADispla
                         show(120, 110, "y = 3 + 4", 12) + show_chinese(20, 85, U"来计算。")),
               "■反三角函数\n逆三角函数是多值的但按常识来考虑的话取主值比较合适这样只需要计算反正"
               "切就可以了它用级数展开\nx = 1 + 2\ny = 3 + 4\n来计算。");
+    // So does a line that leads into a formula of names, which reads as words do.
+    EXPECT_EQ(read_last(show_chinese(20, 185, U"■反三角函数") +
+                        show_chinese(20, 170, U"逆三角函数是多值的但按常识来考虑的话取") +
+                        show_chinese(20, 155, U"主值对于最后一行的深度") +
+                        show(100, 140, "h = t + max of d and s", 12) +
+                        show_chinese(20, 115, U"来计算。")),
+              "■反三角函数\n逆三角函数是多值的但按常识来考虑的话取主值对于最后一行的深度\nh = t + "
+              "max of d and s\n来计算。");
 }
 
 TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsOn) {
