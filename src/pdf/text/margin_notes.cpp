@@ -739,7 +739,6 @@ std::optional<Measure> measure_of(Segments page, bool by_prose, bool& shared) {
         if (!set_before) led_by_text.push_back(line);
     }
     const std::optional<double> outermost = shared_places(led_by_text, x0).least;
-    shared = shared || outermost.has_value();
     const Measure measure{outermost ? std::min(*outermost, most_start) : most_start, text_end};
     if (measure.end <= measure.start) return std::nullopt;
     return measure;
@@ -910,8 +909,6 @@ std::size_t notes_beside_block(Segments page) {
     struct Note {
         std::size_t index;
         bool right;
-        /// A long name that runs on under the start of its line, its edge no edge of the notes.
-        bool printed_over = false;
     };
     std::vector<Note> found;
     // Whether text stands in step with the lines of the block: on the baseline of one, or no
@@ -998,7 +995,7 @@ std::size_t notes_beside_block(Segments page) {
         // note of words set right above it: alone, it may number a line or date an entry of a
         // history.
         if ((has_letter(segment.text) && beside) || under_note)
-            found.push_back({index, segment.box.x0 >= measure.end, long_name});
+            found.push_back({index, segment.box.x0 >= measure.end});
     }
     // The notes of a margin are read first, in their order down the page, where one of them
     // stands beside a line that goes on from the line above, or after the text's lines: there
@@ -1012,7 +1009,6 @@ std::size_t notes_beside_block(Segments page) {
     // The inner edge of the notes of each margin.
     double notes_edge[2] = {-INFINITY, INFINITY};
     for (const Note& note : found) {
-        if (note.printed_over) continue;
         const Box& box = page[note.index].box;
         notes_edge[note.right] =
             note.right ? std::min(notes_edge[1], box.x0) : std::max(notes_edge[0], box.x1);
