@@ -326,12 +326,14 @@ std::vector<bool> part_runs_reaching_into_each_other(Group& group) {
             const Run& second = runs[next];
             const double size = std::max(first.size, second.size);
             // A word in larger type within a long name, whose line goes on past the name's end,
-            // as where the page prints a line's text over a name that runs into it.
+            // as where the page prints a line's text over a name that runs into it: a word of
+            // the line reaches beyond the name, or starts less than a gutter after it, as where
+            // the name ends in the space between two words.
             const auto line_goes_on = [&] {
                 if (second.size <= first.size * (1 + kOneSize)) return false;
                 for (std::size_t later = next + 1; later < runs.size(); ++later) {
                     const Run& run = runs[later];
-                    if (run.start > first.end + kWordGap * second.size) break;
+                    if (run.start > first.end + kGutterWidth * second.size) break;
                     if (run.start >= second.end && run.end > first.end &&
                         alike(second.size, second.across, group[run.glyphs.front()])) {
                         return true;

@@ -3445,32 +3445,50 @@ TEST(PdfParagraphs, NamesInTheMarginBesideParagraphsAreReadApartWhereFewLinesSho
     const std::string hanging_text =
         join(opening, " ") + "\n- " + join(item, " ") + "\n" + join(closing, " ");
     // Names too long for the margin: set from its edge, they run on over the start of their
-    // lines, and the page prints the text over them.
+    // lines, and the page prints the text over them. A word or two of a line may lie wholly
+    // under a name, after a hyphen too, and the name may end in the space after one: the words
+    // go on with the rest of their line.
     const std::vector<std::string> referring = {
-        "If you use one of the commands that print a reference to a passage without",
-        "its optional argument, the setting is used for every reference that the",
-        "document prints, and the references of the endnotes take it as well, so",
-        "that the lines of a note are given as the lines of the text are given.",
+        "If you use one of the commands that print a reference without its argu-",
+        "ment, the setting is used for every reference that the document prints, and",
+        "the references of the endnotes take it as well, so that the lines of a",
+        "note are given as the lines of the text are given, in the same style.",
         "It is possible to disable this setting for a single reference."};
-    const std::vector<std::string> names = {
-        "\\\\apprefonly", "\\\\apprefwithpagesonlyinmorethantwolines",
-        "\\\\apprefwithlinesbutnotmorethantwolines", "\\\\apprefmore"};
+    // Each name beside its paragraph and line; one set from the page's edge runs on over the
+    // start of its line, over a word of it or into the space after one.
+    struct Name {
+        int paragraph;
+        std::size_t line;
+        std::string_view text;
+        bool over;
+    };
+    const Name names[] = {
+        {0, 0, "\\\\apprefonly", false},
+        {0, 1, "\\\\apprefwithpagesonlyinmorethantwolines", true},
+        {0, 2, "\\\\apprefwithlinesbutnotmorethantwolines", true},
+        {0, 3, "\\\\apprefmore", false},
+        {1, 2, "\\\\apprefwithlinesbutnotmorethanonce", true},
+    };
     std::string over;
     y = 700;
     for (int paragraph = 0; paragraph < 4; ++paragraph) {
         over += paragraph_lines(142, 127, 480.5, y, referring, [&](std::size_t line, double at) {
-            if (paragraph > 0 || line >= names.size()) return std::string();
-            const std::string_view name = names[line];
-            return line == 1 || line == 2 ? fmt::format("BT /C 7 Tf 2 {} Td ({}) Tj ET\n", at, name)
-                                          : margin_name(at, name);
+            const auto name = std::ranges::find_if(names, [&](const Name& other) {
+                return other.paragraph == paragraph && other.line == line;
+            });
+            if (name == std::end(names)) return std::string();
+            return name->over ? fmt::format("BT /C 7 Tf 2 {} Td ({}) Tj ET\n", at, name->text)
+                              : margin_name(at, name->text);
         });
         y -= 8;
     }
     std::string over_text;
-    for (const std::string& name : names)
-        over_text += name.substr(1) + "\n";
+    for (const Name& name : names)
+        over_text += std::string(name.text.substr(1)) + "\n";
+    std::string referring_text = join(referring, " ");
+    referring_text.replace(referring_text.find("argu- ment"), 10, "argument");
     for (int paragraph = 0; paragraph < 4; ++paragraph)
-        over_text += "\n" + join(referring, " ");
+        over_text += "\n" + referring_text;
     // A page of a listing, its lines numbered at x 119 in smaller type, with paragraphs set
     // between its pieces: each names its commands close before its lines. A name set as close
     // before a numbered line of code stays with that line.
