@@ -4915,13 +4915,13 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         // line's size from where the text starts, as the worked formulas of panels side by side
         // are, with their labels: two of its lines stand apart on one baseline, none of them
         // fills the measure as a line of the page's own text does, none is set larger, as a
-        // heading over the text is, and a caption ends the figure, the float's height below
-        // where the text of the line's page starts, lines set as text is and no formula, ending
-        // its paragraph, with blank paper under it. Rows of cells one under another without
-        // rules may be the terms of a description that opens the page. The place of the line
-        // under the caption, which goes on in small letters where the lines of the page start,
-        // or where the line does, as under the hanging indent of an item, as the sentence's rest
-        // does.
+        // heading over the text is, and the figure ends the float's height below where the text
+        // of the line's page starts, with blank paper under its last line, as under a caption
+        // or under the last row of a table, whatever it holds. Rows of cells one under another
+        // without rules may be the terms of a description that opens the page. The place of the
+        // line under the figure, which goes on in small letters where the lines of the page
+        // start, or where the line does, as under the hanging indent of an item, as the
+        // sentence's rest does.
         const auto past_figure = [&](Place top, double left) -> std::optional<Place> {
             const double tolerance = kStartTolerance * line.size;
             const double page_top = text_top();
@@ -4945,10 +4945,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const bool starts_as_text = std::abs(other.box.x0 - left) <= tolerance ||
                                             std::abs(other.box.x0 - line.box.x0) <= tolerance;
                 if (above && side_by_side && starts_as_text &&
-                    is_lowercase(decode_at(other.text, 0).code_point) && above->plain &&
-                    above->proportional && !above->numbered && has_word(above->text) &&
-                    std::ranges::none_of(CodePoints(above->text), is_math_symbol) &&
-                    (ends_sentence(above->text) || above->box.x1 < line.box.x1 - tolerance) &&
+                    is_lowercase(decode_at(other.text, 0).code_point) &&
                     other.baseline - above->baseline > kMaxRunningLineStep * line.size &&
                     above->baseline - page_top > kMinFloatHeight * line.size &&
                     paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
@@ -5056,7 +5053,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     continue;
                 }
                 if (as_text || larger || formula || !other.proportional || other.numbered) {
-                    if (!larger && at.page == of_page + 1) {
+                    if (at.page == of_page + 1) {
                         if (const std::optional<Place> past = past_figure(at, left)) return past;
                     }
                     return std::nullopt;

@@ -1077,11 +1077,12 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
                                    show(150, 10, "66", 8);
     const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
                                             "Put it into (2)."};
-    const auto figure = [&](double top) {
+    const auto figure_over = [&](double top, const std::string& under) {
         return lines_at(30, top, panel) + lines_at(170, top, panel) +
                centred_at(70, top - 40, {"(a): off"}) + centred_at(210, top - 40, {"(b): on"}) +
-               centred_at(150, top - 60, {caption}, 9);
+               centred_at(150, top - 60, {under}, 9);
     };
+    const auto figure = [&](double top) { return figure_over(top, caption); };
     const auto second_page = [&](const std::string& opening, double rest_top) {
         return show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + opening +
                justified(rest, 20, rest_top, 260);
@@ -1098,6 +1099,10 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
     const std::string kept = "Setting Lines\n" + paragraph + "\n" + furniture;
     const ReadCase cases[] = {
         {"a figure of panels", second_page(figure(170), 90), joined},
+        // A caption may name what its panels show with their signs.
+        {"a caption with signs",
+         second_page(figure_over(170, "Figure 15: The step grown by parts, at skip = 2."), 90),
+         joined},
         // The sentence goes on where the line before the turn starts, under the hanging indent
         // of a description whose terms stand further out.
         {"a description's text",
