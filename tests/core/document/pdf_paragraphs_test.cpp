@@ -1083,9 +1083,10 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
                centred_at(150, top - 60, {under}, 9);
     };
     const auto figure = [&](double top) { return figure_over(top, caption); };
-    const auto second_page = [&](const std::string& opening, double rest_top) {
+    const auto second_page = [&](const std::string& opening, double rest_top,
+                                 std::string_view under = {}) {
         return show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + opening +
-               justified(rest, 20, rest_top, 260);
+               justified(under.empty() ? rest : under, 20, rest_top, 260);
     };
     // The page's own paragraph, its first line indented, as a new paragraph's is.
     const std::string own =
@@ -1118,11 +1119,30 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
         {"labels over the text",
          second_page(show(30, 170, "(a): off") + show(170, 170, "(b): on"), 150), kept},
         {"a caption in step with the text", second_page(figure(170), 98), kept},
+        // A heading in larger type under the figure starts a section of the page's own.
+        {"a heading under the figure",
+         second_page(figure(170) + show(20, 88, "Glue", 12), 66,
+                     "glue between two boxes stretches as far as the line asks of it."),
+         kept},
     };
     for (const auto& [name, second, expected] : cases) {
         const std::string text = read_courier_pages({first_page, second});
         EXPECT_TRUE(text.starts_with(expected)) << name << "\n" << text;
     }
+    // On a taller page, panels of more lines than a float between two parts of a paragraph holds.
+    std::string panels;
+    double top = 370;
+    for (std::size_t row = 0; row < 22; ++row, top -= kLineStep) {
+        panels +=
+            show(30, top, panel[row % panel.size()]) + show(170, top, panel[row % panel.size()]);
+    }
+    const std::string text = read_courier_pages(
+        {show(20, 390, "Setting Lines", 8) + justified(paragraph, 20, 370, 260, 10, false) +
+             show(150, 10, "66", 8),
+         show(20, 390, "Setting Lines", 8) + show(270, 390, "67", 8) + panels +
+             centred_at(150, top - 6, {caption}, 9) + justified(rest, 20, top - 26, 260)},
+        "/MediaBox [0 0 300 400]");
+    EXPECT_TRUE(text.starts_with("Setting Lines\n" + paragraph + " " + rest + "\n")) << text;
 }
 
 // The last line of a page starts and ends in the text's size, though most of its glyphs are
