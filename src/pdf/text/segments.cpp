@@ -569,6 +569,22 @@ void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Bo
         --checks_left;
         return true;
     };
+    // Whether a bar on the level of `rule` meets it at an end and goes on past that end, as the
+    // rules of a table's cell run on into those of the cells beside it, where the rules of a box
+    // drawn around a word of a line end at its sides. A shadow under a rule stands lower.
+    const auto runs_on_past = [&](const Box& rule, double slack) {
+        const double level = (rule.y0 + rule.y1) / 2;
+        for (auto other = from(levels, rule.y0 - kMaxFilledRuleWidth);
+             other != levels.end() && other->y0 <= level && check(); ++other) {
+            const double other_level = (other->y0 + other->y1) / 2;
+            if (other_level < rule.y0 || other_level > rule.y1 || other->y1 < level) continue;
+            if ((other->x0 <= rule.x1 + slack && other->x1 > rule.x1 + slack) ||
+                (other->x1 >= rule.x0 - slack && other->x0 < rule.x0 - slack)) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (TextSegment& segment : segments) {
         const double baseline = segment.baseline;
         const double size = segment.size;
@@ -585,8 +601,10 @@ void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Bo
             }
             for (auto foot = from(levels, baseline);
                  foot != levels.end() && foot->y1 <= top->y0 + tallest && check(); ++foot) {
-                if (std::abs(foot->x0 - top->x0) > slack || std::abs(foot->x1 - top->x1) > slack)
+                if (std::abs(foot->x0 - top->x0) > slack || std::abs(foot->x1 - top->x1) > slack ||
+                    runs_on_past(*top, slack) || runs_on_past(*foot, slack)) {
                     continue;
+                }
                 Box frame{std::min(top->x0, foot->x0), top->y0, std::max(top->x1, foot->x1),
                           foot->y1};
                 const auto side_at = [&](double x) {

@@ -648,6 +648,47 @@ TEST(PdfParagraphs, AFramedWordWithItsShadowKeepsTheLastWordOfItsLineUnderIt) {
         << read(content);
 }
 
+TEST(PdfParagraphs, TheRowsOfATableWhoseCellsAreFramedEachKeepTheirBreaks) {
+    // A table under a paragraph, each of its cells framed on its own, as word processors draw
+    // the borders of a table: the texts of a row stand close enough to be one segment, the
+    // frame of its middle cell lies within it, and the rows fill the measure of the paragraph.
+    // The rules of a cell run on into those of the cells beside it, as a frame drawn around a
+    // word of a line does not, and the rows, set further apart than the lines of the text,
+    // stay apart.
+    constexpr double kMeasure = 240;
+    constexpr double kRowStep = 18;
+    std::string content = justified(
+        "The rows below are set in a table whose cells are drawn each in a frame of their own, "
+        "as word processors draw the borders of a table, and the rows fill the measure.",
+        20, 180, kMeasure);
+    const std::vector<std::vector<std::string>> rows = {
+        {"Lines of a paragraph", "are set at one step", "and run on"},
+        {"Rows of a table keep", "their breaks where", "they end there"},
+        {"Every cell of it has", "a frame of its own", "as it is drawn"},
+    };
+    double y = 135;
+    for (const std::vector<std::string>& row : rows) {
+        double letters = 0;
+        for (const std::string& cell : row)
+            letters += helvetica_width(cell);
+        const double gap = (kMeasure - letters) / 2;
+        double x = 20;
+        for (const std::string& cell : row) {
+            const double width = helvetica_width(cell);
+            content += show(x, y, cell);
+            content +=
+                fmt::format("0.4 w {} {} {} {} re S\n", x - gap / 2, y - 6, width + gap, kRowStep);
+            x += width + gap;
+        }
+        y -= kRowStep;
+    }
+    content += justified(
+        "The point is that the rows stay apart from one another as they are printed on the page.",
+        20, y - 6, kMeasure);
+    const std::string text = read(content);
+    EXPECT_NE(text.find("they end there\nEvery cell"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
     // Three formulas one under another at a step wider than the text's, each ending in a figure
     // set smaller and a little lower, too little to be read as a script: no line of the page ends
