@@ -689,6 +689,40 @@ TEST(PdfParagraphs, TheRowsOfATableWhoseCellsAreFramedEachKeepTheirBreaks) {
     EXPECT_NE(text.find("they end there\nEvery cell"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, UnderlinedHeadingsOneUnderAnotherFrameNoWordBetweenThem) {
+    // Paragraphs of one full line each, set a paragraph's space apart, each led in by an
+    // underlined heading of one width, with change bars in the margin: the underline of a line
+    // and that of the line under it stand over and under the second heading as the rules of a
+    // box drawn around it would, but nothing draws the box's sides, and the paragraphs stay
+    // apart.
+    constexpr double kMeasure = 250;
+    std::string content = justified(
+        "The steps below are each a paragraph of their own, led in by the number of the step, "
+        "which is underlined, and set apart from the next by a space. The paragraphs of the "
+        "text around them are set at a step of their own, the step of the page, and run on "
+        "from line to line as long as they go.",
+        20, 280, kMeasure);
+    const std::vector<std::string> steps = {
+        "Step 1. Mix the flour and the salt in a bowl and make it",
+        "Step 2. Pour in the water a little at a time and stir it in",
+        "Step 3. Knead the dough on a board until it is smooth",
+    };
+    double y = 200;
+    for (const std::string& step : steps) {
+        content += justified(step, 20, y, kMeasure, 10, /*ends=*/false);
+        content += fmt::format("0.5 w 20 {0} m {1} {0} l S 14 {2} m 14 {3} l S\n", y - 1.5,
+                               20 + helvetica_width("Step 1."), y - 3, y + 9);
+        y -= 18;
+    }
+    content += justified(
+        "The dough is then ready to be rolled out and cut, and the pieces are laid on a tray to "
+        "rise for an hour in a warm place before they go into the oven.",
+        20, y - 4, kMeasure);
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 300 300]");
+    EXPECT_NE(text.find("make it\nStep 2."), std::string::npos) << text;
+    EXPECT_NE(text.find("stir it in\nStep 3."), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, ADisplayedLineEndingInASmallerFigureKeepsToTheStepOfItsText) {
     // Three formulas one under another at a step wider than the text's, each ending in a figure
     // set smaller and a little lower, too little to be read as a script: no line of the page ends
