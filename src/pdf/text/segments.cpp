@@ -540,11 +540,10 @@ void mark_underlines(std::vector<TextSegment>& segments, std::span<const Box> ba
 }
 
 /// Lets the upright segments reach as far as the boxes drawn around parts of them do: a bar over
-/// the glyphs and one under the baseline, of one width, no taller together than a few of the
-/// segment's sizes, with `posts` at both ends and the segment running on past them on one side
-/// or both, and the `fills` that touch the frame close by, as the shadow a box casts. A frame
-/// around a whole line or a paragraph, the rules of a table's row, and the underlines of two
-/// lines are none.
+/// the baseline and one under it, of one width, within the segment and no taller together than
+/// a few of its sizes, with `posts` at both ends, and the `fills` close by, as the shadow a box
+/// casts. A frame around a whole line or a paragraph, with room between its rules and the
+/// glyphs, the rules of a table's cells, and the underlines of two lines are none.
 void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Box> bars,
                           std::span<const Box> posts, std::span<const Box> fills) {
     if (bars.size() < 2 || posts.size() < 2) return;
@@ -592,13 +591,9 @@ void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Bo
         const Box& box = segment.box;
         const double tallest = kMaxFrameHeight * size;
         const double slack = kFrameCornerSlack * size;
-        const double narrowest_text = kMinTextBesideFrame * size;
         for (auto top = from(levels, baseline - tallest);
-             top != levels.end() && top->y1 <= baseline - kMinFrameRise * size && check(); ++top) {
-            if (top->x0 < box.x0 - slack || top->x1 > box.x1 + slack ||
-                (box.x1 - box.x0) - (top->x1 - top->x0) < narrowest_text) {
-                continue;
-            }
+             top != levels.end() && top->y1 <= baseline && check(); ++top) {
+            if (top->x0 < box.x0 - slack || top->x1 > box.x1 + slack) continue;
             for (auto foot = from(levels, baseline);
                  foot != levels.end() && foot->y1 <= top->y0 + tallest && check(); ++foot) {
                 if (std::abs(foot->x0 - top->x0) > slack || std::abs(foot->x1 - top->x1) > slack ||
@@ -615,12 +610,11 @@ void lend_reach_of_frames(std::vector<TextSegment>& segments, std::span<const Bo
                     return false;
                 };
                 if (!side_at(frame.x0) || !side_at(frame.x1)) continue;
-                const Box touching = frame.widened(kFrameCornerSlack * size);
                 const Box near = frame.widened(kMaxFrameShadow * size);
                 Box shaded = frame;
                 for (auto shade = from(shades, near.y0);
                      shade != shades.end() && shade->y0 <= near.y1 && check(); ++shade) {
-                    if (near.contains(*shade) && shade->cut_to(touching).has_area()) {
+                    if (near.contains(*shade)) {
                         shaded.include({shade->x0, shade->y0});
                         shaded.include({shade->x1, shade->y1});
                     }

@@ -212,17 +212,9 @@ inline constexpr double kMaxUnderlineGap = 0.1;
 /// The tallest box drawn with rules around a part of a line, in the line's size: a framed word
 /// or a framed formula with a fraction in it; a frame around a paragraph is taller.
 inline constexpr double kMaxFrameHeight = 3;
-/// How far over the baseline, in the line's size, the top of a box drawn around a part of the
-/// line lies at least: over its small letters, as the rule of a frame does, and an overline does
-/// not.
-inline constexpr double kMinFrameRise = 0.5;
 /// How far apart, in the line's size, the ends of the rules over and under a framed part of a
-/// line may lie: they are drawn to one width.
+/// line may lie, and its sides from them: they are drawn to one width.
 inline constexpr double kFrameCornerSlack = 0.1;
-/// How much of the line, in its size, lies outside the box drawn around a part of it at least:
-/// a word or two, where a box drawn around a whole line, as a heading in a frame, is not part of
-/// it.
-inline constexpr double kMinTextBesideFrame = 2;
 /// How far past its frame, in the line's size, the shadow of a framed part of a line reaches:
 /// a few points.
 inline constexpr double kMaxFrameShadow = 0.6;
