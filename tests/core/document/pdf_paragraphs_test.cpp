@@ -5926,6 +5926,40 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
     expect_passages(passages);
 }
 
+TEST(PdfParagraphs, ASentenceRunsOnOverTheNumberAloneAtTheFootOfAChaptersFirstPage) {
+    // A book numbers its pages in the running head, at the outer edge, but a chapter's first
+    // page carries no head: its number stands alone, centred under the text. A sentence that
+    // the page ends goes on at the head of the next page's text.
+    const auto page_with_head = [](std::string_view number, bool left,
+                                   const std::vector<std::string>& lines) {
+        const std::string head =
+            left ? show(20, 190, number, 8) + show(200, 190, "The First Chapter", 8)
+                 : show(20, 190, "A Section of It", 8) +
+                       show(280 - helvetica_width(number, 8), 190, number, 8);
+        return head + lines_at(20, 170, lines);
+    };
+    const std::string more = "And a paragraph follows it, which the page prints in full.";
+    const std::string opening = show(20, 170, "The First Chapter", 14) +
+                                lines_at(20, 146, {more, kParagraph[0], kParagraph[1]});
+    const struct {
+        const char* name;
+        std::string foot;
+    } cases[] = {
+        {"an arabic number centred", centred_at(150, 10, {"1"}, 8)},
+        {"a roman number centred", centred_at(150, 10, {"iii"}, 8)},
+        {"a number at the outer edge", show(280 - helvetica_width("1", 8), 10, "1", 8)},
+    };
+    for (const auto& [name, foot] : cases) {
+        const std::string text =
+            read_courier_pages({opening + foot, page_with_head("2", true, {kParagraph[2], more}),
+                                page_with_head("3", false, {more, more})});
+        EXPECT_NE(text.find(kParagraph[0] + " " + kParagraph[1] + " " + kParagraph[2]),
+                  std::string::npos)
+            << name << "\n"
+            << text;
+    }
+}
+
 TEST(PdfParagraphs, ALineDisplayedAtTheFootOfTheTextIsReadInItsPlace) {
     // Pages with their number in the running head and none at the foot, whose text reaches down
     // to y = 26. The second page's paragraph ends its text at y = 50 in a full line that ends no
