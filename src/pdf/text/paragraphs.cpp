@@ -1864,12 +1864,26 @@ public:
         // stop: a line of prose in them that ends none goes on in the next, where that starts
         // flush with the lines under it, or where the lines of the document's text start, rather
         // than indented as the first line of a paragraph, and is set in the very size of the
-        // line, unlike notes at the foot or the title of the next slide of a talk.
+        // line, unlike notes at the foot or the title of the next slide of a talk. Over a page
+        // turn it also goes on where the next page's text starts under the line's own: where the
+        // line starts, as a line hanging in an item does, or under its text after a mark of no
+        // letters, as after the bullet or the number of the item's first line.
+        const std::string_view first_word =
+            std::string_view(line.text).substr(0, line.text.find(' '));
+        const bool after_mark = line.label_end > line.box.x0 &&
+                                first_word.size() < line.text.size() &&
+                                std::ranges::none_of(CodePoints(first_word),
+                                                     [](char32_t c) { return is_alphabetic(c); });
+        const auto under = [&](double start) {
+            return std::abs(next.box.x0 - start) <= kStartTolerance * line.size;
+        };
+        const bool next_under_line =
+            over_turn && (under(line.box.x0) || (after_mark && under(line.label_end)));
         const bool wide_goes_on =
             is_wide(decode_before(line.text, line.text.size()).code_point) && is_wide(first) &&
             line.box.x1 - line.box.x0 >= kMinWideRunningLineWidth * line.size &&
             same_size(line, next, kSizeToleranceOverTurn) &&
-            (next_starts_column || next_flush_with_following);
+            (next_starts_column || next_flush_with_following || next_under_line);
         // The original and its translation on facing pages or beside each other, each in its
         // own script, go on each in its own text; an entry of contents ends at its page.
         const int script = script_of_letters(line.text);

@@ -5960,6 +5960,51 @@ TEST(PdfParagraphs, ASentenceRunsOnOverTheNumberAloneAtTheFootOfAChaptersFirstPa
     }
 }
 
+TEST(PdfParagraphs, AChineseItemRunsOnOverThePageTurnUnderItsHangingIndent) {
+    // Pages of Chinese set full from x = 20 to 248, their number alone at the foot, centred. The
+    // items of a list are numbered at x = 20 and their text hangs from x = 44, seventeen
+    // characters a line; the sentence of the item that ends the first page goes on at the head
+    // of the second, under that text, and the next item follows the page's number, which waits
+    // for the item to end.
+    const auto page = [](std::string_view number, const std::string& content) {
+        return content + centred_at(150, 10, {std::string(number)}, 8);
+    };
+    const std::string above = show_chinese(20, 180, U"一段文字印在纸上时每一行都排到页边为止") +
+                              show_chinese(20, 165, U"手写的时候可以按照新的宽度重新排列。") +
+                              show(20, 150, "1.", 12) +
+                              show_chinese(44, 150, U"印刷的样子一行一行地抄下来这样写出");
+    const std::string next =
+        page("2", show_chinese(44, 180, U"新的宽度重新排列而写出来的字也就。") +
+                      show(20, 165, "2.", 12) +
+                      show_chinese(44, 165, U"跟着新的宽度一行一行地排下去而不会") +
+                      show_chinese(44, 150, U"超出页边以外的地方。"));
+    const struct {
+        const char* name;
+        std::string first;
+        std::string joined;
+    } cases[] = {
+        {"the item's first line", page("1", above), "这样写出新的宽度重新排列"},
+        {"a line hanging in the item",
+         page("1", above + show_chinese(44, 135, U"来的文字才好看而且每一行都可以按照")),
+         "可以按照新的宽度重新排列"},
+    };
+    for (const auto& [name, first, joined] : cases) {
+        const std::string text = read_chinese_pages({first, next});
+        EXPECT_NE(text.find(joined), std::string::npos) << name << "\n" << text;
+        EXPECT_NE(text.find("也就。\n\n1\n\n2. 跟着"), std::string::npos) << name << "\n" << text;
+    }
+    // A paragraph indented at the head of the next page under the text after a word of letters
+    // is a new one.
+    const std::string indented =
+        page("2", show_chinese(44, 180, U"新的宽度重新排列而写出来的字也就。"));
+    const std::string text = read_chinese_pages(
+        {page("1", show_chinese(20, 180, U"一段文字印在纸上时每一行都排到页边为止") +
+                       show(20, 165, "TeX", 12) +
+                       show_chinese(44, 165, U"印刷的样子一行一行地抄下来这样写出")),
+         indented});
+    EXPECT_EQ(text.find("这样写出新的"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, ALineDisplayedAtTheFootOfTheTextIsReadInItsPlace) {
     // Pages with their number in the running head and none at the foot, whose text reaches down
     // to y = 26. The second page's paragraph ends its text at y = 50 in a full line that ends no
