@@ -25,6 +25,7 @@ using segment_steps::group_by_baseline;
 using segment_steps::gutter_ends;
 using segment_steps::join_accents_to_letters;
 using segment_steps::join_pieces_to_lines;
+using segment_steps::join_raised_accents;
 using segment_steps::last_character;
 using segment_steps::Marks;
 using segment_steps::marks_of;
@@ -1045,6 +1046,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     // their lines: one that lends all its glyphs still keeps the lines around it apart.
     const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
     groups = join_pieces_to_lines(std::move(groups));
+    join_raised_accents(groups);
     join_accents_to_letters(groups);
     std::vector<std::vector<bool>> run_starts;
     for (std::size_t index = 0; index < groups.size(); ++index) {

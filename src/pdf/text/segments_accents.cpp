@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "pdf/text/segments.hpp"
 #include "pdf/text/segments_steps.hpp"
 
 namespace talvine::pdf::segment_steps {
@@ -32,17 +36,23 @@ constexpr SpacingAccent kSpacingAccents[] = {
     {0x00B8, 0x0327, true}, {0x02DB, 0x0328, true},
 };
 
-/// The accent that a glyph is, if any. The ASCII characters that look like accents are accents
-/// only where the font names them so: the backtick of a typewriter face is none.
-std::optional<SpacingAccent> accent_of(const PdfGlyph& glyph) {
+/// The accent that a glyph's text looks like, if any, whether its font names it an accent or not.
+std::optional<SpacingAccent> mark_of(const PdfGlyph& glyph) {
     const std::string_view text = glyph.text;
-    if (text.empty() || (text.size() == 1 && !glyph.named_accent)) return std::nullopt;
+    if (text.empty()) return std::nullopt;
     const Decoded first = decode_at(text, 0);
     if (first.length != text.size()) return std::nullopt;
     for (const SpacingAccent& accent : kSpacingAccents) {
         if (accent.spacing == first.code_point) return accent;
     }
     return std::nullopt;
+}
+
+/// The accent that a glyph is, if any. The ASCII characters that look like accents are accents
+/// only where the font names them so: the backtick of a typewriter face is none.
+std::optional<SpacingAccent> accent_of(const PdfGlyph& glyph) {
+    if (glyph.text.size() == 1 && !glyph.named_accent) return std::nullopt;
+    return mark_of(glyph);
 }
 
 bool is_combining_mark(char32_t c) {
@@ -101,7 +111,151 @@ std::string dotted(std::string_view letter) {
     return std::string(letter);
 }
 
+/// Whether a glyph is one Chinese or Japanese character.
+bool is_cjk_character(const PdfGlyph& glyph) {
+    const Decoded first = decode_at(glyph.text, 0);
+    return first.length == glyph.text.size() && is_cjk_letter(first.code_point);
+}
+
+/// Whether `accent` reaches further over a glyph beside `line[index]` than an accent of that
+/// glyph alone overhangs its neighbours: a wide accent over several letters.
+bool covers_neighbours(const Group& line, std::size_t index, const PdfGlyph& accent) {
+    const auto covered = [&](const PdfGlyph& other) {
+        const double shared =
+            std::min(accent.end(), other.end()) - std::max(accent.along, other.along);
+        return !is_blank(other.text) && other.advance > 0 &&
+               shared > kMaxAccentOverhang * other.advance;
+    };
+    return (index > 0 && covered(line[index - 1])) ||
+           (index + 1 < line.size() && covered(line[index + 1]));
+}
+
+/// The indices of the glyphs of `group` that are accents standing alone on it: every glyph with
+/// ink within a column's gap of them, on either side, is an accent set over a letter as well.
+std::vector<std::size_t> lone_marks(const Group& group) {
+    std::vector<std::size_t> found;
+    for (std::size_t first = 0; first < group.size();) {
+        std::size_t end = first + 1;
+        double reach = group[first].end();
+        while (end < group.size() && group[end].along - reach <= kColumnGap * group[end].size) {
+            reach = std::max(reach, group[end].end());
+            ++end;
+        }
+        const auto run = std::span(group).subspan(first, end - first);
+        const bool alone = std::ranges::all_of(run, [](const PdfGlyph& glyph) {
+            const std::optional<SpacingAccent> mark = mark_of(glyph);
+            return is_blank(glyph.text) || (mark && !mark->below);
+        });
+        for (std::size_t index = first; alone && index < end; ++index) {
+            if (!is_blank(group[index].text)) found.push_back(index);
+        }
+        first = end;
+    }
+    return found;
+}
+
+/// A mark alone on its baseline, and the letter of another baseline that it stands over.
+struct Raised {
+    std::size_t mark_group;
+    std::size_t mark;
+    std::size_t group;
+    std::size_t letter;
+    /// How far over the letter's baseline the mark stands.
+    double rise;
+    SpacingAccent kind;
+};
+
+/// The letter of a baseline near `own` that the accent at `index` of it stands over, a little
+/// above the letter's baseline, the nearest where several baselines have one; nothing where it
+/// stands over no letter, or over several.
+std::optional<Raised> letter_under(const std::vector<Group>& groups, std::size_t own,
+                                   std::size_t index, const SpacingAccent& kind) {
+    const PdfGlyph& mark = groups[own][index];
+    std::optional<Raised> best;
+    double best_off = 0;
+    const std::size_t last = std::min(groups.size(), own + kBaselineReach + 1);
+    for (std::size_t other = own - std::min(own, kBaselineReach); other < last; ++other) {
+        const Group& line = groups[other];
+        if (other == own || line.empty() || line.front().angle != mark.angle) continue;
+        const auto after = static_cast<std::size_t>(
+            std::ranges::upper_bound(line, middle(mark), {}, &PdfGlyph::along) - line.begin());
+        const std::size_t end = std::min(line.size(), after + 1);
+        for (std::size_t at = after - std::min(after, kAccentReach); at < end; ++at) {
+            const PdfGlyph& letter = line[at];
+            const double rise = letter.across - mark.across;
+            const double off = std::abs(middle(mark) - middle(letter));
+            if (rise > kMaxAccentRaise * letter.size ||
+                !(is_letter(letter) || is_cjk_character(letter)) ||
+                !stands_over(mark, kind, letter) || covers_neighbours(line, at, mark) ||
+                (best && (rise > best->rise || (rise == best->rise && off >= best_off)))) {
+                continue;
+            }
+            best = Raised{own, index, other, at, rise, kind};
+            best_off = off;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+void join_raised_accents(std::vector<Group>& groups) {
+    std::vector<Raised> raised;
+    for (std::size_t own = 0; own < groups.size(); ++own) {
+        for (const std::size_t index : lone_marks(groups[own])) {
+            const std::optional<SpacingAccent> kind = mark_of(groups[own][index]);
+            if (const std::optional<Raised> found = letter_under(groups, own, index, *kind))
+                raised.push_back(*found);
+        }
+    }
+    if (raised.empty()) return;
+    // The marks of a letter from the letter upwards.
+    std::ranges::sort(raised, [](const Raised& a, const Raised& b) {
+        return std::tie(a.group, a.letter, a.rise) < std::tie(b.group, b.letter, b.rise);
+    });
+    std::vector<std::pair<std::size_t, PdfGlyph>> set_after;
+    std::vector<std::vector<bool>> taken(groups.size());
+    for (const Raised& each : raised) {
+        const PdfGlyph& mark = groups[each.mark_group][each.mark];
+        PdfGlyph& letter = groups[each.group][each.letter];
+        letter.reach_over(mark.ink_top(), mark.ink_foot());
+        if (taken[each.mark_group].empty())
+            taken[each.mark_group].resize(groups[each.mark_group].size());
+        taken[each.mark_group][each.mark] = true;
+        if (is_cjk_character(letter)) continue;
+        if (accent_of(mark)) {
+            letter.text = with_marks(dotted(letter.text), std::u32string(1, each.kind.combining));
+            continue;
+        }
+        // A mark that its font does not name an accent follows its letter, within it, so that it
+        // parts no word.
+        constexpr double kUp = std::numeric_limits<double>::infinity();
+        PdfGlyph after = mark;
+        after.across = letter.across;
+        after.reach_up = 0;
+        after.reach_down = 0;
+        after.reach_over(mark.ink_top(), -kUp);
+        after.along = std::max(std::nextafter(letter.along, kUp),
+                               std::min(mark.along, std::nextafter(letter.end(), -kUp)));
+        after.advance = std::max(0.0, letter.end() - after.along);
+        set_after.emplace_back(each.group, std::move(after));
+    }
+    for (std::size_t own = 0; own < groups.size(); ++own) {
+        if (taken[own].empty()) continue;
+        Group& group = groups[own];
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < group.size(); ++index) {
+            if (taken[own][index]) continue;
+            if (kept != index) group[kept] = std::move(group[index]);
+            ++kept;
+        }
+        group.resize(kept);
+    }
+    for (auto& [own, glyph] : set_after)
+        groups[own].push_back(std::move(glyph));
+    for (const auto& [own, glyph] : set_after)
+        sort_along(groups[own]);
+}
 
 bool is_accent_of(const PdfGlyph& glyph, const PdfGlyph& letter) {
     const std::optional<SpacingAccent> kind = accent_of(glyph);

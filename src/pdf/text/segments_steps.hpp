@@ -72,6 +72,16 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
 /// "``quotes``" or "x^2", is left as it is.
 void join_accents_to_letters(std::vector<Group>& groups);
 
+/// Reads each spacing accent that a baseline holds alone, with no other text beside it, into the
+/// letter of a nearby baseline that it stands over, a little above that letter's baseline, as TeX
+/// raises an accent over a capital or a tall letter of a formula: composed with the letter where
+/// the font names the mark an accent, set just after the letter where it does not, as the
+/// arrow over a vector that a font maps to "~", and left out over a Chinese or Japanese
+/// character, whose emphasis dots the text cannot carry. An accent that stands over no letter,
+/// or over several, stays where it is. A baseline that gives up all its glyphs is left empty,
+/// in its place among the others.
+void join_raised_accents(std::vector<Group>& groups);
+
 /// Whether `glyph` is a spacing accent that stands over `letter`, or under it, as
 /// `join_accents_to_letters` reads it into the letter.
 bool is_accent_of(const PdfGlyph& glyph, const PdfGlyph& letter);

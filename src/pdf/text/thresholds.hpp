@@ -164,6 +164,10 @@ inline constexpr double kMaxAccentShift = 0.1;
 /// How many glyphs away along the baseline the letter under an accent is looked for: another
 /// accent over the same letter may lie between.
 inline constexpr std::size_t kAccentReach = 3;
+/// How far into a letter beside its own an accent on a baseline of its own may reach, in widths
+/// of that letter: a hat over a narrow letter overhangs its neighbours a little, one that covers
+/// half of a neighbour's width is a wide accent over several letters.
+inline constexpr double kMaxAccentOverhang = 0.5;
 
 // Segments: glyphs that follow one another on a baseline
 

@@ -356,6 +356,53 @@ TEST(PdfText, AnAccentSetOverItsLetterReadsAsTheAccentedLetter) {
     }
 }
 
+TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
+    // TeX sets an accent over a capital or a tall letter of a formula as a glyph of its own, a
+    // little above the letter's baseline, where it makes a baseline of its own. In Helvetica, as
+    // the font's own encoding numbers them: acute \302, tilde \304, dot \307; E 667 wide,
+    // accents 333. In /W the tilde is "asciitilde", 584 wide, which the font names no accent: the
+    // mark follows its letter as it stands. Over a Chinese character a dot is one of emphasis,
+    // which the text leaves out. A mark too far over the letter, beside it, over several letters
+    // or under the line, stays where it is.
+    const std::string line = show(20, 100, "the") + show(36, 100, "E") + show(45, 100, "rises");
+    const auto raised = [](double x, double y, std::string_view mark, std::string_view font = "F",
+                           std::string_view scale = "") {
+        return fmt::format("BT /{} 10 Tf {} {} {} Td ({}) Tj ET ", font, scale, x, y, mark);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {line + raised(37.67, 103.5, "\\302"), "the \u00C9 rises"},
+        {line + raised(37.67, 103.5, "\\304"), "the \u1EBC rises"},
+        {line + raised(36.4, 103.5, "~", "W"), "the E~ rises"},
+        {line + raised(37.67, 108, "\\302"), "\u00B4\nthe E rises"},
+        // Wider than its letter, the accent over a capital "I" starts before it.
+        {show(20, 100, "ar Iosa") + raised(31.395, 103.5, "\\302"), "ar \u00CDosa"},
+        // Its line runs on in its paragraph.
+        {show(20, 124, "so that it is also possible to recover this") +
+             show(20, 112, "information from I and the estimating function") +
+             raised(94.745, 115.5, "\\302") + show(20, 100, "and its derivative as well."),
+         "so that it is also possible to recover this information from \u00CD and the "
+         "estimating function and its derivative as well."},
+        {line + raised(37.67, 88, "\\302"), "the E rises\n\u00B4"},
+        // Four times as wide, the tilde over the "b" reaches over most of the "a" and the "c".
+        {show(20, 100, "abc") + raised(21.68, 103.5, "\\304", "F", "400 Tz"), "\u02DC\nabc"},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {content},
+            .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "/WinAnsiEncoding >>"},
+            .fonts = "/W 4 0 R"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+    const TestPdf chinese{
+        .pages = {"BT /C 10 Tf 20 100 Td <624B5199> Tj ET " + raised(23.33, 103.5, "\\307")},
+        .fonts =
+            "/C << /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H "
+            "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light "
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"};
+    EXPECT_EQ(read(chinese), "\u624B\u5199");
+}
+
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
     const std::string heading = "A heading that runs across both of the columns";
     EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));
