@@ -1277,6 +1277,18 @@ TEST(PdfColumns, HeadingsUnderColumnsAreReadWithTheTextAcrossBelowThem) {
              join(text_under_contents.lines, "\n")},
         {"longer left column", longer.content() + columns[1].content() + text.content,
          longer.text() + "\n\n" + columns[1].text() + "\n\n" + join(text.lines, "\n")},
+        // A short last line of each column, set off under both: no heading stands beyond the
+        // gutter.
+        {"last lines of both columns",
+         page + courier(20, 104, "left end") + courier(152, 104, "right end"),
+         columns[0].text() + "\nleft end\n\n" + columns[1].text() + "\nright end\n\n" +
+             join(text.lines, "\n")},
+        // A line nearer the columns than the heading under it is the left column's.
+        {"line under the left column over a heading",
+         columns[0].content() + columns[1].content() + courier(20, 106, "a closing note") +
+             courier(20, 78, heading) + full_width_lines(64).content,
+         columns[0].text() + "\na closing note\n\n" + columns[1].text() + "\n\n" + heading + "\n" +
+             join(full_width_lines(64).lines, "\n")},
     };
     for (const auto& [name, content, expected] : layouts)
         EXPECT_EQ(read(content), expected) << name;
