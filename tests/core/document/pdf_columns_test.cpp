@@ -1289,6 +1289,19 @@ TEST(PdfColumns, HeadingsUnderColumnsAreReadWithTheTextAcrossBelowThem) {
              courier(20, 78, heading) + full_width_lines(64).content,
          columns[0].text() + "\na closing note\n\n" + columns[1].text() + "\n\n" + heading + "\n" +
              join(full_width_lines(64).lines, "\n")},
+        // The left column's last line, a line's step past the right one's, right over the text.
+        {"left column's last line over the text",
+         Column{"left", 20, 180, 6}.content() + columns[1].content() +
+             full_width_lines(109).content,
+         Column{"left", 20, 180, 6}.text() + "\n\n" + columns[1].text() + "\n\n" +
+             join(full_width_lines(109).lines, "\n")},
+        // A line set off under the left column, further still from the text under it, is the
+        // column's.
+        {"line set off under the left column",
+         columns[0].content() + columns[1].content() + courier(20, 106, "a closing note") +
+             full_width_lines(70).content,
+         columns[0].text() + "\na closing note\n\n" + columns[1].text() + "\n\n" +
+             join(full_width_lines(70).lines, "\n")},
     };
     for (const auto& [name, content, expected] : layouts)
         EXPECT_EQ(read(content), expected) << name;
