@@ -165,19 +165,13 @@ private:
 
 /// How many segments at the end of `run`, columns over the text across the page that starts with
 /// `below`, head that text: a baseline or two under both columns that keep left of `split`, set
-/// off from the columns by blank paper and closer to the text under them and to each other, as
-/// the heading of a section, and of its first subsection, under a table of contents in two
-/// columns. Read with the columns, they would come between the two.
+/// off from the columns by blank paper and closer to the text under them, and to each other, than
+/// to the columns, as the heading of a section, and of its first subsection, under a table of
+/// contents in two columns. Read with the columns, they would come between the two.
 std::size_t count_headings_under(Segments run, const TextSegment& below, double split,
                                  const Sheet& sheet) {
     const std::vector<Stretch> rows = runs_of(run, group_of);
     const double least_gap = kMinFloatGap * common_size(run);
-    const auto extent_of = [&](const Stretch& row) {
-        Box extent = Box::of_nothing();
-        for (const TextSegment& line : row.of(run))
-            include_box(extent, line.box);
-        return extent;
-    };
     std::size_t found = 0;
     Box headings = Box::of_nothing();
     // The most blank paper between two of the headings.
@@ -188,13 +182,10 @@ std::size_t count_headings_under(Segments run, const TextSegment& below, double 
         const Segments cells = row.of(run);
         if (std::ranges::any_of(cells, [&](const auto& line) { return line.box.x0 >= split; }))
             break;
-        const Box extent = extent_of(row);
+        const Box extent = extent_of(cells);
         if (count > 1) within = std::max(within, headings.y0 - extent.y1);
         include_box(headings, extent);
-        double columns_end = -std::numeric_limits<double>::infinity();
-        for (const TextSegment& line : run.first(row.begin))
-            columns_end = std::max(columns_end, line.box.y1);
-        const double over = headings.y0 - columns_end;
+        const double over = headings.y0 - extent_of(run.first(row.begin)).y1;
         if (over >= least_gap && below.box.y0 - headings.y1 < over && within < over &&
             detect_columns(run.first(row.begin), sheet)) {
             found = run.size() - row.begin;
@@ -285,9 +276,7 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
     // columns of their own. Text set apart from them by blank paper, as a running head over the
     // page's first lines, runs on over nothing.
     if (out_of_step) {
-        Box extent = Box::of_nothing();
-        for (const TextSegment& line : block.of(segments))
-            include_box(extent, line.box);
+        const Box extent = extent_of(block.of(segments));
         const double least_gap = kMinFloatGap * common_size(block.of(segments));
         const auto beside_block = [&](std::size_t index) {
             const Box& box = segments[index].box;
@@ -928,11 +917,8 @@ std::optional<Stretch> find_boxes_side_by_side(Segments segments, const Sheet& s
     if (segments.size() < 2 * kMinShortColumnLines) return std::nullopt;
     const std::vector<Stretch> rows = runs_of(segments, group_of);
     std::vector<Box> extents;
-    for (const Stretch& row : rows) {
-        Box& extent = extents.emplace_back(Box::of_nothing());
-        for (const TextSegment& segment : row.of(segments))
-            include_box(extent, segment.box);
-    }
+    for (const Stretch& row : rows)
+        extents.push_back(extent_of(row.of(segments)));
     // The gap narrowed to let the row at `row` keep out of it, if it stays a gutter wide.
     const auto kept_out = [&](std::size_t row, Channel gap) -> std::optional<Channel> {
         const double middle = gap.middle();

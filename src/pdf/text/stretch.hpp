@@ -48,6 +48,14 @@ inline void include_box(Box& box, const Box& other) {
     box.include({other.x1, other.y1});
 }
 
+/// The box that holds all of `segments`.
+inline Box extent_of(Segments segments) {
+    Box extent = Box::of_nothing();
+    for (const TextSegment& segment : segments)
+        include_box(extent, segment.box);
+    return extent;
+}
+
 /// The middle one of some values, the upper of the two middle ones of an even number, or 0 where
 /// there are none.
 inline double median(std::vector<double> values) {
