@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "core/document/fixtures.hpp"
 #include "core/document/pdf_page.hpp"
 #include "platform/child_process.hpp"
@@ -677,10 +681,23 @@ TEST(HostilePdf, DataTooLargeToReadWholeIsRefusedHoweverLittleProcessorTimeTheRe
     const auto folder = platform::executable_dir();
     ASSERT_TRUE(folder);
     const std::string reader = (*folder / "talvine-pdf").string();
+    // A reader that its limit ends says so in the message, and the other cases still run.
+    const auto answer = [](const std::vector<std::string>& command, ByteSpan input) {
+        try {
+            return run_tool(command, input);
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+    };
+    try {
+        run_tool({"prlimit", "--version"});
+    } catch (const std::runtime_error&) {
+        GTEST_SKIP() << "needs prlimit, of util-linux, as scripts/setup installs";
+    }
     for (const auto& [name, pdf] : whole_read_bombs()) {
         for (const bool page : {true, false}) {
             SCOPED_TRACE(fmt::format("{}, {}", name, page ? "page" : "text"));
-            EXPECT_THAT(run_tool({"prlimit", "--cpu=1", reader, reader_request(page)}, pdf.bytes()),
+            EXPECT_THAT(answer({"prlimit", "--cpu=1", reader, reader_request(page)}, pdf.bytes()),
                         testing::HasSubstr(R"("error_message":"PDF 读取所需内存超过限制")"));
         }
     }
