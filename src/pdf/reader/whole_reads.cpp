@@ -5,7 +5,9 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <ranges>
 #include <string_view>
+#include <vector>
 
 #include "base/numeric.hpp"
 #include "pdf/reader/stream_data.hpp"
@@ -37,9 +39,26 @@ bool may_exceed(Stream& data, std::uint64_t limit) {
            saturate_cast<std::uint64_t>(stored->getLength()) > limit / kMostInflatedPerByte;
 }
 
+/// Whether a JPEG 2000 filter among those of `data` takes more than `limit` bytes. Such a filter
+/// reads all that lies beneath it as it starts, wherever it stands, so that the data beneath each
+/// is counted before the data over it, the deepest first: counting never goes through a filter
+/// that would read too much.
+bool code_beyond(Stream& data, std::uint64_t limit) {
+    std::vector<Stream*> codes;
+    for (Stream* filter = &data; filter && filter != data.getBaseStream();
+         filter = filter->getNextStream()) {
+        if (filter->getKind() == strJPX && filter->getNextStream())
+            codes.push_back(filter->getNextStream());
+    }
+    return std::ranges::any_of(std::views::reverse(codes), [&](Stream* code) {
+        return may_exceed(*code, limit) && decoded_size(*code, limit) > limit;
+    });
+}
+
 /// Whether `data` decodes to more than `limit` bytes.
 bool decodes_beyond(Stream& data, std::uint64_t limit) {
-    return may_exceed(data, limit) && decoded_size(data, limit) > limit;
+    return code_beyond(data, limit) ||
+           (may_exceed(data, limit) && decoded_size(data, limit) > limit);
 }
 
 }  // namespace
@@ -47,10 +66,7 @@ bool decodes_beyond(Stream& data, std::uint64_t limit) {
 void WholeReads::look_into(const Object& object) {
     if (too_much_) return;
     // Poppler reads the code of a JPEG 2000 image whole, as it comes from the filters beneath.
-    if (object.isStream() && object.getStream()->getKind() == strJPX) {
-        Stream* const code = object.getStream()->getNextStream();
-        if (code && decodes_beyond(*code, limit_)) too_much_ = true;
-    }
+    if (object.isStream() && code_beyond(*object.getStream(), limit_)) too_much_ = true;
     walk(object, 0);
 }
 

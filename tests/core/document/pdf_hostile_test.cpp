@@ -143,6 +143,18 @@ std::vector<Bomb> whole_read_bombs() {
          TestPdf{.pages = {show(20, 100, "x") + "q 100 0 0 100 0 0 cm /Im Do Q"},
                  .objects = {stream_bomb("/Subtype /Image /Width 8 /Height 8", "/JPXDecode")},
                  .resources = "/XObject << /Im 4 0 R >>"}},
+        // A JPEG 2000 filter reads all that lies beneath it as it starts, wherever it stands.
+        {"JPEG 2000 code under JPEG 2000 code",
+         TestPdf{.pages = {show(20, 100, "x") + "q 100 0 0 100 0 0 cm /Im Do Q"},
+                 .objects = {stream_bomb("/Subtype /Image /Width 8 /Height 8",
+                                         "/JPXDecode /JPXDecode")},
+                 .resources = "/XObject << /Im 4 0 R >>"}},
+        {"a font program read through JPEG 2000 code, named before it",
+         TestPdf{.pages = {"BT /Bomb 10 Tf (x) Tj ET"},
+                 .objects = {"<< /Type /FontDescriptor /FontName /Bomb /FontFile 5 0 R >>",
+                             stream_bomb("", "/JPXDecode")},
+                 .fonts = "/Bomb << /Type /Font /Subtype /Type1 /BaseFont /Bomb "
+                          "/FontDescriptor 4 0 R >>"}},
     };
 }
 
