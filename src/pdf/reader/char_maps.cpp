@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/reader/nesting.hpp"
 #include "pdf/reader/stream_data.hpp"
 
 namespace talvine::pdf {
@@ -26,8 +27,6 @@ constexpr std::uint64_t kMaxCodesToSeveral = std::uint64_t{1} << 13;
 constexpr std::uint64_t kSimpleFontCost = 16;
 /// A map longer than this counts as mapping too many codes.
 constexpr std::uint64_t kMaxMapBytes = 4 << 20;
-/// Direct objects nest no deeper in any file that is meant to be read.
-constexpr int kMaxDepth = 32;
 /// How long a chain of maps, each using the next, may be.
 constexpr int kMaxUsedMaps = 8;
 /// The longest code of a map, and the text of one unit, in hexadecimal digits.
@@ -192,26 +191,15 @@ public:
     [[nodiscard]] bool too_many() const { return total_.are_too_many(); }
 
     /// Counts the maps that the dictionaries within `object` name.
-    void walk(const Object& object, int depth = 0) {
-        if (depth > kMaxDepth || too_many()) return;
-        if (object.isArray()) {
-            for (int index = 0; index < object.arrayGetLength(); ++index)
-                walk(object.arrayGetNF(index), depth + 1);
-            return;
-        }
-        Dict* entries = object.isDict()     ? object.getDict()
-                        : object.isStream() ? object.streamGetDict()
-                                            : nullptr;
-        if (!entries) return;
-        for (int index = 0; index < entries->getLength(); ++index) {
-            const std::string_view key = entries->getKey(index);
-            const Object& value = entries->getValNF(index);
-            if (key == "ToUnicode" || key == "Encoding") {
-                total_ += codes_of(value, 0).times(is_simple_font(*entries) ? kSimpleFontCost : 1);
-            } else {
-                walk(value, depth + 1);
-            }
-        }
+    void walk(const Object& object) { walk_nesting(object, *this); }
+
+    // What the walk asks.
+    [[nodiscard]] bool done() const { return too_many(); }
+    void array(const Object&) {}
+    bool entry(Dict& entries, std::string_view key, const Object& value) {
+        if (key != "ToUnicode" && key != "Encoding") return true;
+        total_ += codes_of(value, 0).times(is_simple_font(entries) ? kSimpleFontCost : 1);
+        return false;
     }
 
 private:

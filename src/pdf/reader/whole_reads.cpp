@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "base/numeric.hpp"
+#include "pdf/reader/nesting.hpp"
 #include "pdf/reader/stream_data.hpp"
 
 namespace talvine::pdf {
 namespace {
-
-/// Dictionaries and arrays within one object: a file's own nesting, not its references.
-constexpr int kMaxDepth = 32;
 
 /// Deflate makes at most this many bytes of each byte of its data: 258 of a code of two bits.
 constexpr std::uint64_t kMostInflatedPerByte = 1032;
@@ -67,31 +65,18 @@ void WholeReads::look_into(const Object& object) {
     if (too_much_) return;
     // Poppler reads the code of a JPEG 2000 image whole, as it comes from the filters beneath.
     if (object.isStream() && code_beyond(*object.getStream(), limit_)) too_much_ = true;
-    walk(object, 0);
+    walk_nesting(object, *this);
 }
 
-void WholeReads::walk(const Object& object, int depth) {
-    if (depth > kMaxDepth || too_much_) return;
-    if (object.isArray()) {
-        const int length = object.arrayGetLength();
-        if (length >= 2 && object.arrayGetNF(0).isName("ICCBased")) count(object.arrayGetNF(1));
-        for (int index = 0; index < length && !too_much_; ++index)
-            walk(object.arrayGetNF(index), depth + 1);
-        return;
-    }
-    Dict* entries = object.isDict()     ? object.getDict()
-                    : object.isStream() ? object.streamGetDict()
-                                        : nullptr;
-    if (!entries) return;
-    for (int index = 0; index < entries->getLength() && !too_much_; ++index) {
-        const std::string_view key = entries->getKey(index);
-        const Object& value = entries->getValNF(index);
-        if (std::ranges::find(kFontPrograms, key) != std::end(kFontPrograms)) {
-            count(value);
-        } else {
-            walk(value, depth + 1);
-        }
-    }
+void WholeReads::array(const Object& array) {
+    if (array.arrayGetLength() >= 2 && array.arrayGetNF(0).isName("ICCBased"))
+        count(array.arrayGetNF(1));
+}
+
+bool WholeReads::entry(Dict&, std::string_view key, const Object& value) {
+    if (std::ranges::find(kFontPrograms, key) == std::end(kFontPrograms)) return true;
+    count(value);
+    return false;
 }
 
 void WholeReads::count(const Object& entry) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string_view>
 
 namespace talvine::pdf {
 
@@ -23,8 +24,12 @@ public:
     /// Whether some object looked into holds too much.
     [[nodiscard]] bool too_much() const { return too_much_; }
 
+    // What the walk over an object's nesting asks.
+    [[nodiscard]] bool done() const { return too_much_; }
+    void array(const Object& array);
+    bool entry(Dict& entries, std::string_view key, const Object& value);
+
 private:
-    void walk(const Object& object, int depth);
     /// Counts the stream that `entry` refers to, once however often it is named.
     void count(const Object& entry);
 
