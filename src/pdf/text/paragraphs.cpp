@@ -1703,7 +1703,8 @@ public:
         if (statement(line) &&
             (statement(b.next) || (b.index > 0 && statement(lines_[b.index - 1]))))
             return false;
-        const std::string_view mark = line.text.substr(0, line.text.find(' ') + 1);
+        const std::string_view mark =
+            std::string_view(line.text).substr(0, line.text.find(' ') + 1);
         if (count_code_points(mark) == 2 && b.next.text.starts_with(mark)) return false;
         // The rows of a table set in the face start their words one under another, as no
         // three lines of prose do.
