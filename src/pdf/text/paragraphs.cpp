@@ -1436,6 +1436,28 @@ bool breaks_word(const PrintedLine& line, const PrintedLine& next) {
            is_lowercase(decode_at(next.text, 0).code_point);
 }
 
+/// Words that may follow a hyphen that ends the first part of a compound whose second part is
+/// left to a later word, as "pre- and post-" or "Film- und Fernsehfonds": the hyphen there breaks
+/// no word. Before a hyphen of their own, as "black-" before "and-white", they go on with the
+/// compound that the hyphen before them is part of.
+constexpr std::string_view kJoiningWords[] = {"and",   "or",  "nor", "und", "oder", "bzw",
+                                              "sowie", "bis", "et",  "ou",  "ni",   "en"};
+
+/// The word of `kJoiningWords` that a text opens with, a word of its own, empty where it opens
+/// with none.
+std::string_view joining_word_at_start(std::string_view text) {
+    const std::string_view word = letters_from(text, 0);
+    return std::ranges::find(kJoiningWords, word) != std::end(kJoiningWords) ? word
+                                                                             : std::string_view();
+}
+
+/// Whether a text opens with a word of `kJoiningWords` that no hyphen follows, as the line after
+/// the first part of a compound whose second part it leaves to a later word does.
+bool opens_with_joining_word(std::string_view text) {
+    const std::string_view word = joining_word_at_start(text);
+    return !word.empty() && !text.substr(word.size()).starts_with('-');
+}
+
 // The names of rules that are also told apart elsewhere.
 constexpr std::string_view kNoRunningText = "no running text";
 constexpr std::string_view kRoomLeft = "room for the next word";
@@ -4028,7 +4050,15 @@ void run_on(JoinedText& joined, std::string_view line,
     const std::size_t before_last = text.size() - to_utf8(last).size();
     const bool after_word =
         before_last > 0 && is_alphanumeric(decode_before(text, before_last).code_point);
-    const bool broken_word = last == '-' && after_word && is_alphabetic(first);
+    // A hyphen that ends a compound's first part before a conjunction, as in "pre- and post-",
+    // keeps its space; one before a conjunction that a hyphen follows, as "black-" before
+    // "and-white", is the compound's own and stays.
+    const bool after_hyphen = last == '-' && after_word;
+    const bool suspended = after_hyphen && opens_with_joining_word(line);
+    const bool compound_goes_on =
+        after_hyphen && !suspended && !joining_word_at_start(line).empty();
+    const bool broken_word =
+        after_hyphen && is_alphabetic(first) && !suspended && !compound_goes_on;
     // A dash set close, as in "1990–2000" or "this—that", takes no space either.
     const bool close_dash = (last == U'\u2013' || last == U'\u2014') && after_word;
     // A number broken at its hyphen, as "H2020-" before "700540", keeps the hyphen.
@@ -4058,7 +4088,7 @@ void run_on(JoinedText& joined, std::string_view line,
     } else if (broken_word) {
         joined.line_end_hyphens.push_back(before_last);
         if (logged) joined.hyphen_breaks.push_back(*logged);
-    } else if (!close_dash && !broken_number && !broken_address &&
+    } else if (!compound_goes_on && !close_dash && !broken_number && !broken_address &&
                !(is_wide(last) && is_wide(first))) {
         text += ' ';
     }

@@ -4559,6 +4559,17 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the g_-", "_box_tl runs"),
          "The lines of a paragraph that is printed across the g__box_tl runs on into one "
          "another, so that a hand writes them."},
+        // A compound whose second part waits for the word after a conjunction keeps the space
+        // after its hyphen; one broken at a hyphen of its own keeps that hyphen.
+        {lines_at(20, 180,
+                  {"The lines of a paragraph that is printed across the pre-",
+                   "and post-war pages run on."}),
+         "The lines of a paragraph that is printed across the pre- and post-war pages run on."},
+        {lines_at(20, 180, {"Die Zeilen eines Absatzes behandeln die Film-", "und Fernsehfonds."}),
+         "Die Zeilen eines Absatzes behandeln die Film- und Fernsehfonds."},
+        {ending("the black-", "and-white"),
+         "The lines of a paragraph that is printed across the black-and-white on into one "
+         "another, so that a hand writes them."},
         // An en dash, in the standard encoding.
         {ending("the page \261", "and runs"),
          "The lines of a paragraph that is printed across the page – and runs on into one "
