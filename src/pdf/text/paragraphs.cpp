@@ -1458,6 +1458,25 @@ bool opens_with_joining_word(std::string_view text) {
     return !word.empty() && !text.substr(word.size()).starts_with('-');
 }
 
+/// Whether `line` ends in the first part of a word that `next` finishes: two letters or more
+/// and a hyphen right after them, the last in small case, before two small letters of their
+/// script, as "syn-" before "tax". A dash set after a space, or a hyphen that ends a compound's
+/// first part before a conjunction, breaks no word.
+bool ends_in_word_that_next_finishes(std::string_view line, std::string_view next) {
+    if (line.size() < 3 || !line.ends_with('-') || next.empty()) return false;
+    const Decoded last = decode_before(line, line.size() - 1);
+    const std::size_t before_last = line.size() - 1 - last.length;
+    const Decoded first = decode_at(next, 0);
+    if (before_last == 0 || first.length >= next.size()) return false;
+    const char32_t before = decode_before(line, before_last).code_point;
+    const char32_t second = decode_at(next, first.length).code_point;
+    const int script = script_of(last.code_point);
+    const auto of_script = [script](char32_t c) { return script_of(c) == script; };
+    return is_alphabetic(before) && of_script(before) && is_lowercase(last.code_point) &&
+           is_lowercase(first.code_point) && of_script(first.code_point) && is_lowercase(second) &&
+           of_script(second) && !opens_with_joining_word(next);
+}
+
 // The names of rules that are also told apart elsewhere.
 constexpr std::string_view kNoRunningText = "no running text";
 constexpr std::string_view kRoomLeft = "room for the next word";
@@ -3427,6 +3446,44 @@ private:
                in_step(b.index) && (is_full(b.index) || fills_column(b.index));
     }
 
+    /// Whether the line of `b` ends in the first part of a word that the next line finishes,
+    /// however few words the two hold, as the lines of an entry of contents or of an index, of
+    /// a caption, a line of verse turned over or a paragraph in a narrow column do: the next
+    /// line follows it in step, in its size, both ending and starting in a face whose letters
+    /// take their own widths, and starts where the line's block goes on: under the line, where
+    /// it starts or further in, by an indent, under the hanging indent of an entry or under a
+    /// word of the line, as an entry's title after its number, and no further than its first
+    /// half; or further out by an indent, after the indented first line of a paragraph, which
+    /// opens the paragraph where no line of its size follows in step before it or that line
+    /// ends a sentence. A line further out after a line of entries is another entry's, as in
+    /// two columns of contents read line by line. Code in a typewriter face and the numbered
+    /// lines of a listing keep their breaks, and so do the rows of a table, whose cells start
+    /// one under another.
+    [[nodiscard]] bool finishes_broken_word(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const PrintedLine& next = b.next;
+        if (!ends_in_word_that_next_finishes(line.text, next.text)) return false;
+        const bool proportional = line.proportional && next.proportional && next.fixed_parts == 0 &&
+                                  !line.typewriter && !next.typewriter;
+        const std::size_t index = b.index;
+        const double step = step_after(index);
+        const double tolerance = kStartTolerance * line.size;
+        const double width = line.box.x1 - line.box.x0;
+        const bool opens_paragraph = index == 0 || !in_step(index - 1) ||
+                                     !same_size(lines_[index - 1], line) ||
+                                     ends_sentence(lines_[index - 1].text);
+        const bool under_line =
+            b.indent >= -tolerance &&
+            b.indent <= std::max(kMaxIndent * line.size, kMaxLabelShare * width);
+        const bool out_of_first_line =
+            b.indent < 0 && -b.indent <= kMaxIndent * line.size && opens_paragraph;
+        const bool rows = line.cells && next.cells &&
+                          std::abs(line.second_start - next.second_start) <= tolerance;
+        return proportional && !rows && !line.numbered && !next.numbered && same_size(line, next) &&
+               step >= kMinRunningLineStep && in_step(index) && (under_line || out_of_first_line) &&
+               next.box.x0 < line.box.x1;
+    }
+
     /// Whether the line of `b` holds too few words to show running text only because they are
     /// long, or its measure narrow: a command's full name in a line of commentary, or a few
     /// words of a change history set in a narrow column. It is set in the text's face, fills
@@ -3726,6 +3783,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // the lines of code and the comments of a listing keep their breaks.
         {"typed prose goes on",
          [](const Paragraphs& p, const Break& b) { return joined_if(p.typed_prose_goes_on(b)); }},
+        // A word broken over the end of a line goes on where its block does, however few words
+        // its lines hold, as in an entry of contents carried on under its title, an entry of
+        // an index under its hanging indent, or a caption.
+        {"word broken at a hyphen",
+         [](const Paragraphs& p, const Break& b) { return joined_if(p.finishes_broken_word(b)); }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a

@@ -4468,8 +4468,8 @@ TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
                               "ple runs on into one another, so that a hand writes them."})},
          {"kept another size: A Heading in Larger Type / The lines of a paragraph that is "
           "printed across the exam",
-          "joined sentence goes on: The lines of a paragraph that is printed across the exam / "
-          "ple runs on into one another, so that a hand writes them."}},
+          "joined word broken at a hyphen: The lines of a paragraph that is printed across the "
+          "exam / ple runs on into one another, so that a hand writes them."}},
         // And out of a word broken in a note at the foot, in a smaller size under blank paper,
         // which waits for the sentence above it to end.
         {"a word broken in a note at the foot",
@@ -4478,7 +4478,7 @@ TEST(PdfParagraphs, TheLogHoldsEachBreakWhereTheTextWritesIt) {
           "joined sentence goes on: " + kParagraph[0] + " / " + kParagraph[1],
           "joined sentence goes on: " + kParagraph[1] + " / " + open_line,
           "kept notes at the foot: " + open_line + " / " + exam,
-          "joined sentence goes on: " + exam + " / " + broken[1],
+          "joined word broken at a hyphen: " + exam + " / " + broken[1],
           "kept running head or footer: " + broken[1] + " / 1"}},
     };
     for (const auto& [name, pages, entries] : cases)
@@ -4577,6 +4577,59 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
     };
     for (const auto& [content, expected] : cases)
         EXPECT_EQ(read(content), expected) << expected;
+}
+
+TEST(PdfParagraphs, AWordBrokenAtALinesEndIsReadWholeWhereverItsBlockGoesOn) {
+    // A word broken over a line's end, its rest in small letters starting the next line of its
+    // block in its size and face, is one word, however few words its lines hold: in an entry of
+    // contents carried on under its title, in an entry of an index carried on under its hanging
+    // indent, in a caption and in a paragraph of a narrow column.
+    const double hang = 20 + helvetica_width("1.6.2 ");
+    const auto read_courier = [](const std::string& content) {
+        return read_courier_pages({content});
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+        bool typewriter = false;
+    } cases[] = {
+        {"an entry of contents",
+         show(20, 180, "1.6 Syntax diagrams . . . . . . 6") +
+             show(20, 168, "1.6.1 Line breaking in") + show(hang, 156, "syntax diagrams . . . 8") +
+             show(20, 144, "1.6.2 Customising syn-") + show(hang, 132, "tax diagrams . . . . 9") +
+             show(20, 120, "1.7 Changing styles . . . . . 10"),
+         "1.6 Syntax diagrams . . . . . . 6\n1.6.1 Line breaking in syntax diagrams . . . 8\n"
+         "1.6.2 Customising syntax diagrams . . . . 9\n1.7 Changing styles . . . . . 10"},
+        {"an entry of an index",
+         show(20, 180, "\\\\altindenttrue . . . . 126") + show(20, 168, "altverse \\(environ-") +
+             show(30, 156, "ment\\) . . . . 5, 125") + show(20, 144, "\\\\arraytostring . . . .") +
+             show(30, 132, ". . 7, 212, 242, 249"),
+         "\\altindenttrue . . . . 126\naltverse (environment) . . . . 5, 125\n"
+         "\\arraytostring . . . . . . 7, 212, 242, 249"},
+        {"a caption", show(20, 180, "(b) Second fig-") + show(20, 168, "ure."),
+         "(b) Second figure."},
+        {"a narrow column",
+         show(35, 180, "Outside para-") + show(20, 168, "graph. Outside") +
+             show(20, 156, "paragraph."),
+         "Outside paragraph. Outside\nparagraph."},
+        // What is no word broken over the line's end keeps its break: a dash set after a space,
+        // lines in another size or face, the rows of a table and code in a typewriter face.
+        {"a dash after a space", show(20, 180, "From the start -") + show(20, 168, "to the end"),
+         "From the start -\nto the end"},
+        {"another size", show(20, 180, "Heading Para-", 14) + show(20, 164, "graph text"),
+         "Heading Para-\ngraph text"},
+        {"the rows of a table",
+         show(20, 180, "one") + show(55, 180, "a com-") + show(20, 168, "two") +
+             show(55, 168, "pound"),
+         "one a com-\ntwo pound"},
+        {"another face", show(20, 180, "Sparse para-") + courier(20, 168, "graph"),
+         "Sparse para-\ngraph", true},
+        {"code", courier(20, 180, "make --with-") + courier(20, 168, "docs install"),
+         "make --with-\ndocs install", true},
+    };
+    for (const auto& [name, content, expected, typewriter] : cases)
+        EXPECT_EQ(typewriter ? read_courier(content) : read(content), expected) << name;
 }
 
 /// Lines of Chinese in /S at 12 points from x = 20, each character 12 units wide and the first
