@@ -111,6 +111,15 @@ std::string dotted(std::string_view letter) {
     return std::string(letter);
 }
 
+/// Whether `accent` is the accent before it over the same letter drawn again at its height, as
+/// bold is overprinted, which reads as one; one stacked over another of its kind is a mark of
+/// its own.
+bool drawn_again(const PdfGlyph& before, const SpacingAccent& before_kind, const PdfGlyph& accent,
+                 const SpacingAccent& kind) {
+    return before_kind.combining == kind.combining &&
+           std::abs(before.across - accent.across) <= kMaxAccentShift * accent.size;
+}
+
 /// Whether a glyph is one Chinese or Japanese character.
 bool is_cjk_character(const PdfGlyph& glyph) {
     const Decoded first = decode_at(glyph.text, 0);
@@ -215,6 +224,7 @@ void join_raised_accents(std::vector<Group>& groups) {
     });
     std::vector<std::pair<std::size_t, PdfGlyph>> set_after;
     std::vector<std::vector<bool>> taken(groups.size());
+    const Raised* before = nullptr;
     for (const Raised& each : raised) {
         const PdfGlyph& mark = groups[each.mark_group][each.mark];
         PdfGlyph& letter = groups[each.group][each.letter];
@@ -222,7 +232,11 @@ void join_raised_accents(std::vector<Group>& groups) {
         if (taken[each.mark_group].empty())
             taken[each.mark_group].resize(groups[each.mark_group].size());
         taken[each.mark_group][each.mark] = true;
-        if (is_cjk_character(letter)) continue;
+        const bool again =
+            before && before->group == each.group && before->letter == each.letter &&
+            drawn_again(groups[before->mark_group][before->mark], before->kind, mark, each.kind);
+        before = &each;
+        if (again || is_cjk_character(letter)) continue;
         if (accent_of(mark)) {
             letter.text = with_marks(dotted(letter.text), std::u32string(1, each.kind.combining));
             continue;
@@ -317,13 +331,9 @@ void join_accents_to_letters(std::vector<Group>& groups) {
             for (auto at = from; at != to; ++at) {
                 taken[at->accent] = true;
                 over = over || !at->kind.below;
-                // The same accent drawn again at its height, as bold is overprinted, is one; one
-                // stacked over another of its kind is a mark of its own.
-                const PdfGlyph& accent = group[at->accent];
-                const bool again = at != from &&
-                                   std::prev(at)->kind.combining == at->kind.combining &&
-                                   std::abs(group[std::prev(at)->accent].across - accent.across) <=
-                                       kMaxAccentShift * accent.size;
+                const bool again =
+                    at != from && drawn_again(group[std::prev(at)->accent], std::prev(at)->kind,
+                                              group[at->accent], at->kind);
                 if (!again) marks += at->kind.combining;
             }
             PdfGlyph& letter = group[from->letter];

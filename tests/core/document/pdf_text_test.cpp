@@ -374,6 +374,9 @@ TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
         {line + raised(37.67, 103.5, "\\304"), "the \u1EBC rises"},
         {line + raised(36.4, 103.5, "~", "W"), "the E~ rises"},
         {line + raised(37.67, 108, "\\302"), "\u00B4\nthe E rises"},
+        // Drawn twice at one height, as bold is overprinted, the accent is one.
+        {line + raised(37.67, 103.5, "\\302") + raised(37.77, 103.5, "\\302"), "the \u00C9 rises"},
+        {line + raised(36.4, 103.5, "~", "W") + raised(36.5, 103.5, "~", "W"), "the E~ rises"},
         // Wider than its letter, the accent over a capital "I" starts before it.
         {show(20, 100, "ar Iosa") + raised(31.395, 103.5, "\\302"), "ar \u00CDosa"},
         // Its line runs on in its paragraph.
