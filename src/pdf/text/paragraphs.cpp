@@ -1913,7 +1913,6 @@ public:
         const std::string_view first_word =
             std::string_view(line.text).substr(0, line.text.find(' '));
         const bool after_mark = line.label_end > line.box.x0 &&
-                                first_word.size() < line.text.size() &&
                                 std::ranges::none_of(CodePoints(first_word),
                                                      [](char32_t c) { return is_alphabetic(c); });
         const auto under = [&](double start) {
