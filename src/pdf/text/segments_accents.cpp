@@ -143,22 +143,15 @@ bool covers_neighbours(const Group& line, std::size_t index, const PdfGlyph& acc
 /// ink within a column's gap of them, on either side, is an accent set over a letter as well.
 std::vector<std::size_t> lone_marks(const Group& group) {
     std::vector<std::size_t> found;
-    for (std::size_t first = 0; first < group.size();) {
-        std::size_t end = first + 1;
-        double reach = group[first].end();
-        while (end < group.size() && group[end].along - reach <= kColumnGap * group[end].size) {
-            reach = std::max(reach, group[end].end());
-            ++end;
-        }
-        const auto run = std::span(group).subspan(first, end - first);
+    for (const Piece& piece : runs_apart(group)) {
+        const auto run = std::span(group).subspan(piece.first, piece.end - piece.first);
         const bool alone = std::ranges::all_of(run, [](const PdfGlyph& glyph) {
             const std::optional<SpacingAccent> mark = mark_of(glyph);
             return is_blank(glyph.text) || (mark && !mark->below);
         });
-        for (std::size_t index = first; alone && index < end; ++index) {
+        for (std::size_t index = piece.first; alone && index < piece.end; ++index) {
             if (!is_blank(group[index].text)) found.push_back(index);
         }
-        first = end;
     }
     return found;
 }
@@ -255,15 +248,7 @@ void join_raised_accents(std::vector<Group>& groups) {
         set_after.emplace_back(each.group, std::move(after));
     }
     for (std::size_t own = 0; own < groups.size(); ++own) {
-        if (taken[own].empty()) continue;
-        Group& group = groups[own];
-        std::size_t kept = 0;
-        for (std::size_t index = 0; index < group.size(); ++index) {
-            if (taken[own][index]) continue;
-            if (kept != index) group[kept] = std::move(group[index]);
-            ++kept;
-        }
-        group.resize(kept);
+        if (!taken[own].empty()) drop_taken(groups[own], taken[own]);
     }
     for (auto& [own, glyph] : set_after)
         groups[own].push_back(std::move(glyph));
@@ -342,13 +327,7 @@ void join_accents_to_letters(std::vector<Group>& groups) {
                 letter.reach_over(group[at->accent].ink_top(), group[at->accent].ink_foot());
             from = to;
         }
-        std::size_t kept = 0;
-        for (std::size_t index = 0; index < group.size(); ++index) {
-            if (taken[index]) continue;
-            if (kept != index) group[kept] = std::move(group[index]);
-            ++kept;
-        }
-        group.resize(kept);
+        drop_taken(group, taken);
     }
 }
 

@@ -364,32 +364,20 @@ void move_glyphs(std::vector<Group>& groups, const std::vector<std::vector<bool>
         sort_along(group);
 }
 
-/// Where a run of a baseline's glyphs lies, `first` to `end` in its group.
-struct Piece {
-    std::size_t first;
-    std::size_t end;
-};
-
 /// The runs of `group` that a column's gap parts from the rest of it on both sides and that are
 /// short enough to be a piece of a formula.
 std::vector<Piece> pieces_of(const Group& group) {
     std::vector<Piece> pieces;
-    for (std::size_t first = 0; first < group.size();) {
-        std::size_t end = first + 1;
-        double reach = group[first].end();
-        while (end < group.size() && group[end].along - reach <= kColumnGap * group[end].size) {
-            reach = std::max(reach, group[end].end());
-            ++end;
-        }
-        const auto run = std::span(group).subspan(first, end - first);
+    for (const Piece& piece : runs_apart(group)) {
+        const auto run = std::span(group).subspan(piece.first, piece.end - piece.first);
         const auto inked =
             std::ranges::count_if(run, [](const PdfGlyph& glyph) { return !is_blank(glyph.text); });
         const double size = std::ranges::max(run, {}, &PdfGlyph::size).size;
+        const double length = std::ranges::max(run, {}, &PdfGlyph::end).end() - run.front().along;
         if (inked > 0 && static_cast<std::size_t>(inked) <= kMaxPieceGlyphs &&
-            reach - group[first].along <= kMaxPieceLength * size) {
-            pieces.push_back({first, end});
+            length <= kMaxPieceLength * size) {
+            pieces.push_back(piece);
         }
-        first = end;
     }
     return pieces;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/utf.hpp"
@@ -35,6 +36,39 @@ template <typename Items>
 void sort_along(Items&& items) {
     const auto along = [](const auto& item) { return item.along; };
     if (!std::ranges::is_sorted(items, {}, along)) std::ranges::stable_sort(items, {}, along);
+}
+
+/// Where a run of a baseline's glyphs lies, `first` to `end` in its group.
+struct Piece {
+    std::size_t first;
+    std::size_t end;
+};
+
+/// The runs of `group` that a column's gap parts from one another, in order.
+inline std::vector<Piece> runs_apart(const Group& group) {
+    std::vector<Piece> runs;
+    for (std::size_t first = 0; first < group.size();) {
+        std::size_t end = first + 1;
+        double reach = group[first].end();
+        while (end < group.size() && group[end].along - reach <= kColumnGap * group[end].size) {
+            reach = std::max(reach, group[end].end());
+            ++end;
+        }
+        runs.push_back({first, end});
+        first = end;
+    }
+    return runs;
+}
+
+/// Removes the glyphs of `group` whose place is set in `taken`, keeping the others in order.
+inline void drop_taken(Group& group, const std::vector<bool>& taken) {
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < group.size(); ++index) {
+        if (taken[index]) continue;
+        if (kept != index) group[kept] = std::move(group[index]);
+        ++kept;
+    }
+    group.resize(kept);
 }
 
 // Baselines and directions
