@@ -3967,23 +3967,32 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              starts_item(b.line.text));
          }},
         // A list of references may be set with a hanging indent and no labels: after an entry
-        // whose full first line runs on into a line hanging under it, a line that starts where
+        // whose full first line runs on into lines hanging under it, a line that starts where
         // that first line does starts the next entry, though the entry's lines before it are all
-        // full where entries take two lines each. The entry's first line follows the hanging
-        // last line of the entry before, or space; an indented first line of a paragraph
-        // follows the last line of the paragraph before, which starts where the next line does.
+        // full, as they are where its last line fills the measure too. The entry's first line
+        // follows the hanging last line of the entry before, or space; an indented first line
+        // of a paragraph follows the last line of the paragraph before, which starts where the
+        // next line does.
         {"out of an entry",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t index = b.index;
              if (!b.sentence_ends || -b.indent <= kStartTolerance * b.line.size || index == 0)
                  return std::optional<bool>();
-             const PrintedLine& first = p.lines_[index - 1];
              const double tolerance = kStartTolerance * b.line.size;
-             const bool opens_entry = index == 1 || !p.in_step(index - 2) ||
-                                      p.lines_[index - 2].box.x0 - first.box.x0 > tolerance;
-             return apart_if(opens_entry && p.in_step(index - 1) && same_size(first, b.line) &&
+             // The entry's first line: the one above the lines that hang as this one does.
+             std::size_t opening = index - 1;
+             while (opening > 0 && p.in_step(opening) &&
+                    same_size(p.lines_[opening], b.line) &&
+                    std::abs(p.lines_[opening].box.x0 - b.line.box.x0) <= tolerance) {
+                 --opening;
+             }
+             const PrintedLine& first = p.lines_[opening];
+             const PrintedLine& hanging = p.lines_[opening + 1];
+             const bool opens_entry = opening == 0 || !p.in_step(opening - 1) ||
+                                      p.lines_[opening - 1].box.x0 - first.box.x0 > tolerance;
+             return apart_if(opens_entry && p.in_step(opening) && same_size(first, b.line) &&
                              std::abs(b.next.box.x0 - first.box.x0) <= tolerance &&
-                             hangs_under(first, b.line) && p.is_full(index - 1) &&
+                             hangs_under(first, hanging) && p.is_full(opening) &&
                              !ends_sentence(first.text));
          }},
         // A line set apart above that ends a sentence, before one that starts another, is a

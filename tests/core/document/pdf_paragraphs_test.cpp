@@ -8866,8 +8866,10 @@ struct Reference {
 
 /// `entries` in Helvetica at 8 points one under another from the top of the page, each line but
 /// an entry's last justified up to x = 280, as loosely as its words need: its label at x = 20,
-/// its first line's text at `first_x` and the lines after it at `hang_x`.
-std::string reference_list(const std::vector<Reference>& entries, double first_x, double hang_x) {
+/// its first line's text at `first_x` and the lines after it at `hang_x`. Where `last_full`, an
+/// entry's last line is justified too, but for the list's last.
+std::string reference_list(const std::vector<Reference>& entries, double first_x, double hang_x,
+                           bool last_full = false) {
     constexpr double kSize = 8;
     constexpr double kEdge = 280;
     std::string content;
@@ -8880,10 +8882,11 @@ std::string reference_list(const std::vector<Reference>& entries, double first_x
             double letters = 0;
             for (const std::string_view word : words)
                 letters += helvetica_width(word, kSize);
+            const bool justified =
+                line + 1 < lines.size() || (last_full && &lines != &entries.back().lines);
             const double spread =
-                line + 1 < lines.size()
-                    ? (kEdge - left - letters) / static_cast<double>(words.size() - 1)
-                    : helvetica_width(" ", kSize);
+                justified ? (kEdge - left - letters) / static_cast<double>(words.size() - 1)
+                          : helvetica_width(" ", kSize);
             double x = left;
             for (const std::string_view word : words) {
                 content += show(x, y, word, kSize);
@@ -8975,6 +8978,34 @@ TEST(PdfParagraphs, AnEntryOfAListOfReferencesRunsOnIntoTheLinesThatHangUnderIt)
     };
     for (const auto& [name, entries, first_x, hang_x] : cases)
         EXPECT_EQ(read(reference_list(entries, first_x, hang_x)), entries_joined(entries)) << name;
+}
+
+TEST(PdfParagraphs, AnEntryUnderAHangingIndentEndsWhereTheNextStartsAtTheEdge) {
+    // Entries of three lines or more, each set in by a hanging indent after its first, whose
+    // last line fills the measure and ends a sentence: the next entry starts back at the edge,
+    // which no line of an entry does but its first, and keeps its break.
+    const std::vector<Reference> entries = {
+        {"",
+         {"Anglin, James R. and Wolfgang Ketterle. Bose-Einstein condensation",
+          "of atomic gases, in Nature, volume 416, pages 211 to 218, with the",
+          "review of the Summer School of Trento, Singapore, 2000. Volume 3."}},
+        {"",
+         {"Ballagh, Robert and Craig Savage. Bose-Einstein condensation from",
+          "atomic physics to quantum fluids, in the Proceedings of the School",
+          "of Physics held at Canberra, World Scientific, Singapore, 2000."}},
+        {"",
+         {"Castin, Yvan and Jean Dalibard. Relative phase of two condensates",
+          "in the Physical Review, volume 55, pages 4330 to 4337, 1997."}},
+    };
+    EXPECT_EQ(read(reference_list(entries, 20, 32, true)), entries_joined(entries));
+    // A paragraph whose first line is indented runs on from it into the lines at the edge.
+    const std::vector<Reference> indented = {
+        {"",
+         {"The next paragraph starts further in, as its first line is indented",
+          "while the lines that follow it are not. Each of them fills the line",
+          "out to the edge of the column, and the last one is short."}},
+    };
+    EXPECT_EQ(read(reference_list(indented, 32, 20)), entries_joined(indented));
 }
 
 /// A line of Helvetica at `x`, `y`, its letters set `wider` than their own widths, and its word
