@@ -1220,6 +1220,52 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
     EXPECT_TRUE(text.starts_with("Setting Lines\n" + paragraph + " " + rest + "\n")) << text;
 }
 
+// Pages of two columns, the sentence cut at the foot of the right one, and a figure of two
+// panels across both columns heading the next page. The left column's text under the figure is
+// the page's own: the sentence does not go on into a line in small letters further down it,
+// under a line of code displayed in a typewriter face, past the paragraphs over that line.
+TEST(PdfParagraphs, ASentenceDoesNotGoOnPastTheTextOfAColumnUnderAFigureAcrossThePage) {
+    const std::string own =
+        "The left column holds a paragraph of its own that fills the column down to the foot of "
+        "the page, where it ends with a line or two, and the right column goes on from the head "
+        "of the page as well.";
+    const std::string paragraph =
+        "The letters of a formula are set in the faces that the class names, and a document may "
+        "name others for the same letters and for similar ones, as in the letters a, b, c and d "
+        "and the capitals";
+    const std::string first_page =
+        show(20, 290, "Setting Lines", 8) + justified(own, 20, 270, 180) +
+        justified(paragraph, 230, 270, 180, 10, /*ends=*/false) + show(210, 10, "7", 8);
+    const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
+                                            "Put it into (2)."};
+    const std::string figure = lines_at(40, 270, panel) + lines_at(260, 270, panel) +
+                               centred_at(100, 230, {"(a): off"}) +
+                               centred_at(320, 230, {"(b): on"}) +
+                               centred_at(215, 210, {"Figure 3: The faces of the letters."}, 9);
+    const std::string under =
+        ". . . a, b, c, d . . . and so on, in case they are needed, and the class takes them from "
+        "there as it does its own.";
+    const std::string next =
+        "A document may also choose the face of the capitals in script, with an option of the "
+        "class:";
+    const std::string code = "\\\\documentclass[cal=euler]{book}";
+    const std::string after =
+        "which selects the face for the capitals and leaves the others as they were.";
+    const std::string right =
+        "The right column goes on with text of its own, which is read after the left column, "
+        "line by line down to the foot of the column, and which ends there with a stop as the "
+        "page does.";
+    const std::string second_page = show(20, 290, "Setting Lines", 8) + show(400, 290, "8", 8) +
+                                    figure + justified(under, 20, 180, 180) +
+                                    show(20, 140, "3.2 Script capitals") +
+                                    justified(next, 20, 122, 180) + courier(30, 86, code) +
+                                    justified(after, 20, 62, 180) + justified(right, 230, 180, 180);
+    const std::string text =
+        read_courier_pages({first_page, second_page}, "/MediaBox [0 0 430 300]");
+    EXPECT_NE(text.find(paragraph + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[cal=euler]{book}\nwhich selects"), std::string::npos) << text;
+}
+
 // The last line of a page starts and ends in the text's size, though most of its glyphs are
 // names in a smaller typewriter face, and its sentence goes on on the next page under a figure
 // of panels in the text's size: they are set no larger than the line, as a heading would be.
