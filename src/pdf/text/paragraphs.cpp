@@ -5029,14 +5029,16 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         // A figure at the head of the next page may hold lines that are set as text is, in the
         // line's size from where the text starts, as the worked formulas of panels side by side
         // are, with their labels: two of its lines stand apart on one baseline, none of them
-        // fills the measure as a line of the page's own text does, none is set larger, as a
-        // heading over the text is, and the figure ends the float's height below where the text
-        // of the line's page starts, with blank paper under its last line, as under a caption
-        // or under the last row of a table, whatever it holds. Rows of cells one under another
-        // without rules may be the terms of a description that opens the page. The place of the
-        // line under the figure, which goes on in small letters where the lines of the page
-        // start, or where the line does, as under the hanging indent of an item, as the
-        // sentence's rest does.
+        // fills the measure as a line of the page's own text does, nor do two blocks of lines
+        // that fill a column of it, as the caption and the text of a column that resumes
+        // under a figure across both do, none is set larger, as a heading over the text is, and the
+        // figure ends the float's height below where the text of the line's page starts, with blank
+        // paper under its last line, set in a face whose letters take their own widths, as a
+        // caption or the last row of a table is, whatever it holds, not as a line of code displayed
+        // in the text. Rows of cells one under another without rules may be the terms of a
+        // description that opens the page. The place of the line under the figure, which goes on in
+        // small letters where the lines of the page start, or where the line does, as under the
+        // hanging indent of an item, as the sentence's rest does.
         const auto past_figure = [&](Place top, double left) -> std::optional<Place> {
             const double tolerance = kStartTolerance * line.size;
             const double page_top = text_top();
@@ -5044,6 +5046,8 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             const PrintedLine* above = nullptr;
             std::vector<const PrintedLine*> figure;
             bool side_by_side = false;
+            bool above_fills_column = false;
+            std::size_t column_blocks = 0;
             std::size_t looked = 0;
             for (Place at = top; at.stretch < stretches.size() && looked <= kMaxFigureLines;) {
                 const StretchLines& stretch = stretches[at.stretch];
@@ -5060,7 +5064,8 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 const bool starts_as_text = std::abs(other.box.x0 - left) <= tolerance ||
                                             std::abs(other.box.x0 - line.box.x0) <= tolerance;
                 if (above && side_by_side && starts_as_text &&
-                    is_lowercase(decode_at(other.text, 0).code_point) &&
+                    is_lowercase(decode_at(other.text, 0).code_point) && above->proportional &&
+                    !above->numbered &&
                     other.baseline - above->baseline > kMaxRunningLineStep * line.size &&
                     above->baseline - page_top > kMinFloatHeight * line.size &&
                     paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
@@ -5072,6 +5077,21 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                                    other.box.x1 >= line.box.x1 - tolerance;
                 if (fills || other.body_size > (1 + kSizeToleranceInParagraph) * line_size)
                     return std::nullopt;
+                // Lines that fill a column of the text, in step, are a block of it: the first
+                // under the figure may be its caption, but a second is the page's own text, which
+                // the sentence does not pass over.
+                const bool fills_column =
+                    other.running && other.plain &&
+                    std::ranges::any_of(running_columns, [&](const ColumnMeasure& column) {
+                        return other.box.x0 >= column.left - tolerance &&
+                               other.box.x0 <= column.left + kMaxIndent * line.size &&
+                               std::abs(other.box.x1 - column.right) <= tolerance;
+                    });
+                if (fills_column && (!above_fills_column || other.baseline - above->baseline >
+                                                                kMaxRunningLineStep * line.size)) {
+                    if (++column_blocks > 1) return std::nullopt;
+                }
+                above_fills_column = fills_column;
                 side_by_side =
                     side_by_side || std::ranges::any_of(figure, [&](const PrintedLine* beside) {
                         return std::abs(beside->baseline - other.baseline) <= kSameBaseline &&

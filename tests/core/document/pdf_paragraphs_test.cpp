@@ -1223,7 +1223,7 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
 // Pages of two columns, the sentence cut at the foot of the right one, and a figure of two
 // panels across both columns heading the next page. The left column's text under the figure is
 // the page's own: the sentence does not go on into a line in small letters further down it,
-// under a line of code displayed in a typewriter face, past the paragraphs over that line.
+// under a line displayed in the text, past the paragraphs over that line.
 TEST(PdfParagraphs, ASentenceDoesNotGoOnPastTheTextOfAColumnUnderAFigureAcrossThePage) {
     const std::string own =
         "The left column holds a paragraph of its own that fills the column down to the foot of "
@@ -1255,15 +1255,23 @@ TEST(PdfParagraphs, ASentenceDoesNotGoOnPastTheTextOfAColumnUnderAFigureAcrossTh
         "The right column goes on with text of its own, which is read after the left column, "
         "line by line down to the foot of the column, and which ends there with a stop as the "
         "page does.";
-    const std::string second_page = show(20, 290, "Setting Lines", 8) + show(400, 290, "8", 8) +
-                                    figure + justified(under, 20, 180, 180) +
-                                    show(20, 140, "3.2 Script capitals") +
-                                    justified(next, 20, 122, 180) + courier(30, 86, code) +
-                                    justified(after, 20, 62, 180) + justified(right, 230, 180, 180);
-    const std::string text =
-        read_courier_pages({first_page, second_page}, "/MediaBox [0 0 430 300]");
-    EXPECT_NE(text.find(paragraph + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("[cal=euler]{book}\nwhich selects"), std::string::npos) << text;
+    // The line over the one in small letters is code in a typewriter face, or a line set as
+    // text is, as a formula displayed in the sentence.
+    const std::pair<std::string, std::string> displays[] = {
+        {courier(30, 86, code), "[cal=euler]{book}\nwhich selects"},
+        {show(60, 86, "the capitals A, B and C"), "the capitals A, B and C\nwhich selects"},
+    };
+    for (const auto& [display, read_as] : displays) {
+        const std::string second_page =
+            show(20, 290, "Setting Lines", 8) + show(400, 290, "8", 8) + figure +
+            justified(under, 20, 180, 180) + show(20, 140, "3.2 Script capitals") +
+            justified(next, 20, 122, 180) + display + justified(after, 20, 62, 180) +
+            justified(right, 230, 180, 180);
+        const std::string text =
+            read_courier_pages({first_page, second_page}, "/MediaBox [0 0 430 300]");
+        EXPECT_NE(text.find(paragraph + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(read_as), std::string::npos) << text;
+    }
 }
 
 // The last line of a page starts and ends in the text's size, though most of its glyphs are
