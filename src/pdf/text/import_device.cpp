@@ -307,6 +307,7 @@ void TextImportDevice::draw_image(const Box& box, std::uint64_t /*pixels*/,
     const Box shown = box.cut_to(around.clip);
     if (!around.visible || !shown.has_area() || !shown.is_finite()) return;
     show_unshown(shown, /*letter_sized=*/false);
+    add_picture(shown);
     if (image_covered_) return;
     image_covered_ = shown.area() >= page_area_ * kImageShareOfPage;
     image_boxes_.push_back(shown);
@@ -357,8 +358,15 @@ void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surrou
 }
 
 void TextImportDevice::paint_path(const Box& box, const Paint& paint, const Surroundings& around) {
-    if (around.visible && !is_unseen(paint))
-        show_unshown(box.cut_to(around.clip), /*letter_sized=*/true);
+    if (!around.visible || is_unseen(paint)) return;
+    const Box shown = box.cut_to(around.clip);
+    show_unshown(shown, /*letter_sized=*/true);
+    add_picture(shown);
+}
+
+void TextImportDevice::add_picture(const Box& box) {
+    if (box.has_area() && box.is_finite() && pictures_.size() < kMaxPaintedShapes)
+        pictures_.push_back(box);
 }
 
 bool TextImportDevice::Painted::shows(const Box& em) const {

@@ -127,6 +127,9 @@ public:
     /// The boxes no taller than a rule is long that the page fills, as the shadow that a framed
     /// word casts on the paper beside its frame.
     [[nodiscard]] std::span<const Box> fills() const { return fills_; }
+    /// The boxes of the images, and of the shapes other than rectangles, that the page paints
+    /// where they show, as a logo beside the text or a figure.
+    [[nodiscard]] std::span<const Box> pictures() const { return pictures_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
@@ -189,6 +192,8 @@ private:
     std::vector<Box> bars_;
     std::vector<Box> posts_;
     std::vector<Box> fills_;
+    std::vector<Box> pictures_;
+    void add_picture(const Box& box);
     /// A glyph painted with no opacity, kept while something painted over or under its em box
     /// may yet show it, as a logo draws the letters of its searchable text as shapes, or a scan
     /// its words as a picture.

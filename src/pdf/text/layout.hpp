@@ -10,7 +10,9 @@
 namespace talvine::pdf {
 
 /// A page's lines in reading order, stretch by stretch: columns one after the other. Columns that
-/// `rules` cross are a table, and are read by rows.
-layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules);
+/// `rules` cross are a table, and are read by rows. `pictures` are where the page paints images
+/// and shapes, in the frame of its upright text.
+layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules,
+                              std::span<const Box> pictures = {});
 
 }  // namespace talvine::pdf

@@ -2039,8 +2039,11 @@ public:
 
     /// Holds the blocks too short to show a measure of their own to the `columns` of the
     /// document's running text that lines of their page fill: each line of such a block gets the
-    /// narrowest of them that it ends in.
-    void measure_against_page(std::span<const ColumnMeasure> columns) {
+    /// narrowest of them that it ends in. A block beside a picture that stands between its edge
+    /// and that of the column, as a notice beside a logo, is set to a box narrowed by the picture,
+    /// and is not held to the column.
+    void measure_against_page(std::span<const ColumnMeasure> columns,
+                              std::span<const Box> pictures) {
         page_columns_.assign(lines_.size(), ColumnMeasure{0, 0});
         for (std::size_t index = 0; index < lines_.size(); ++index) {
             const Block& block = blocks_[index];
@@ -2052,8 +2055,24 @@ public:
                 if (!narrowest || column.right - column.left < narrowest->right - narrowest->left)
                     narrowest = column;
             }
-            if (narrowest) page_columns_[index] = *narrowest;
+            if (narrowest && !picture_beside(index, *narrowest, pictures))
+                page_columns_[index] = *narrowest;
         }
+    }
+
+    /// Whether one of `pictures` stands beside the lines of the block of the line at `index`,
+    /// past their edge and before that of `column`, at the height of one of them. The side of a
+    /// frame drawn around the lines is no picture that narrows their box.
+    [[nodiscard]] bool picture_beside(std::size_t index, const ColumnMeasure& column,
+                                      std::span<const Box> pictures) const {
+        const Block& block = blocks_[index];
+        const double top = lines_[block.lines.begin].box.y0;
+        const double foot = lines_[block.lines.end - 1].box.y1;
+        const double size = lines_[index].size;
+        return std::ranges::any_of(pictures, [&](const Box& picture) {
+            return picture.x1 - picture.x0 >= kMinPictureWidth * size && picture.x0 >= block.edge &&
+                   picture.x0 < column.right && picture.y0 < foot && picture.y1 > top;
+        });
     }
 
     /// Measures the lines of paragraphs too short to show a measure of their own against the
@@ -2064,8 +2083,9 @@ public:
     /// paragraph fills a column where it starts where the column does, or as its indented first
     /// line, the next line starts there, and the first word of the next line would not have
     /// fitted before the column's edge. A listing indented as a block, verse and the rows of a
-    /// table fill no column, and an item keeps to the measure of its own lines.
-    void measure_against(std::span<const ColumnMeasure> columns) {
+    /// table fill no column, and an item keeps to the measure of its own lines, as does a block
+    /// beside one of `pictures`, set in a box that the picture narrows.
+    void measure_against(std::span<const ColumnMeasure> columns, std::span<const Box> pictures) {
         running_columns_.assign(columns.begin(), columns.end());
         column_edges_.assign(lines_.size(), 0);
         for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
@@ -2097,7 +2117,8 @@ public:
                                       kStartTolerance * size;
                            });
             });
-            if (within != columns.end()) block_columns_[index] = within->right;
+            if (within != columns.end() && !picture_beside(index, *within, pictures))
+                block_columns_[index] = within->right;
         }
         // Verse set within a column of running text, or a list of short entries, ends its lines
         // well short of the column, each where its writer ended it: lines of about one length
@@ -4798,7 +4819,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         double page_right = -INFINITY;
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle != 0) continue;
-            stretch.lines.measure_against(running_columns);
+            stretch.lines.measure_against(running_columns, page.pictures_);
             for (const PrintedLine& line : stretch.lines.lines())
                 page_right = std::max(page_right, line.box.x1);
         }
@@ -4820,7 +4841,8 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             if (filled) page_columns.push_back(column);
         }
         for (StretchLines& stretch : page.stretches_) {
-            if (stretch.angle == 0) stretch.lines.measure_against_page(page_columns);
+            if (stretch.angle == 0)
+                stretch.lines.measure_against_page(page_columns, page.pictures_);
         }
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle == 0) stretch.lines.find_index_entries(running_columns, page_right);

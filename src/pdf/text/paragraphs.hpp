@@ -75,6 +75,12 @@ public:
         rules_.insert(rules_.end(), level.begin(), level.end());
     }
 
+    /// Adds where the page paints images and shapes along its upright text, as a logo beside a
+    /// notice that its lines end short of.
+    void add_pictures(std::span<const Box> pictures) {
+        pictures_.insert(pictures_.end(), pictures.begin(), pictures.end());
+    }
+
     [[nodiscard]] bool empty() const { return stretches_.empty(); }
     /// The fewest characters, in code points, that its text holds.
     [[nodiscard]] std::uint64_t least_characters() const;
@@ -83,6 +89,7 @@ private:
     friend JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log);
     std::vector<StretchLines> stretches_;
     std::vector<Rule> rules_;
+    std::vector<Box> pictures_;
 };
 
 /// The text of pages read one after the other, a blank line after each page and each stretch of

@@ -34,7 +34,7 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     if (device.has_too_much_text()) return document::text_too_long();
     return PageText{layout_page(build_segments(device.glyphs(), device.marks(), device.bars(),
                                                device.posts(), device.fills()),
-                                device.rules()),
+                                device.rules(), device.pictures()),
                     device.is_partly_images()};
 }
 

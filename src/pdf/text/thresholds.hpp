@@ -506,6 +506,9 @@ inline constexpr double kMaxSpacedLineStep = 3;
 /// How far the starts of two lines of one paragraph may lie apart: more, and the second starts a
 /// new paragraph, as an indented first line, or is a quotation or an item.
 inline constexpr double kStartTolerance = 0.5;
+/// How wide a picture beside some lines, as a logo, is at the least, in sizes of their text: the
+/// side of a frame drawn around them, however thick, is narrower.
+inline constexpr double kMinPictureWidth = 2;
 /// How deep the first line of a paragraph, or the text after the marker of a list item, may be
 /// indented from the lines that follow it.
 inline constexpr double kMaxIndent = 4;

@@ -5116,6 +5116,13 @@ TEST(PdfParagraphs, ItemsThatAColonLeadsInToKeepTheirLines) {
               text_before + "Figure 1:\n" + join(caption, " ") + text_after);
 }
 
+/// A paragraph of running text about the faces of a preset.
+constexpr std::string_view kPresetProse =
+    "The faces of a preset are those of a font that the system can find, one for each weight of "
+    "it, and a weight that is not given keeps the face that it had before. A preset is defined "
+    "once, before the document starts, and can then be applied to any document that asks for it "
+    "by its name, as the presets that come with the package are.";
+
 TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     // Pages of a paragraph justified from x = 20 to 390, and on the last, under it and a space
     // apart, a block of two lines too few to show a measure of their own. The first line of the
@@ -5128,11 +5135,7 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     // further; a line set in under one that runs on into it, as in a paragraph of some shape; a
     // caption whose lines end together at a narrower measure; and a line before a word too long
     // for the room left.
-    const std::string_view prose =
-        "The faces of a preset are those of a font that the system can find, one for each weight "
-        "of it, and a weight that is not given keeps the face that it had before. A preset is "
-        "defined once, before the document starts, and can then be applied to any document that "
-        "asks for it by its name, as the presets that come with the package are.";
+    const std::string_view prose = kPresetProse;
     constexpr double kTop = 700;
     const std::vector<std::string> lines = wrapped(prose, 370);
     const double under = kTop - kLineStep * (static_cast<double>(lines.size()) + 1.5);
@@ -5214,6 +5217,46 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(read_courier_pages({page, page + c.content}, std::string(kA4Page)),
+                  text + "\n\n" + text + "\n" + c.expected);
+    }
+}
+
+TEST(PdfParagraphs, ANoticeBesideAPictureRunsOnPastTheEdgeThatThePictureSetsIt) {
+    // Pages of a paragraph justified from x = 20 to 390, and on the last, under it, a notice of
+    // two lines set from x = 20 to 310, its first line justified there and ending in a figure,
+    // beside a logo that stands from x = 320 to 390: an image, or shapes that draw it. The lines
+    // of an item of settings keep their breaks beside the side of a frame drawn around them.
+    const std::string_view prose = kPresetProse;
+    constexpr double kTop = 700;
+    const std::vector<std::string> lines = wrapped(prose, 370);
+    const std::string page = justified(prose, 20, kTop, 370);
+    const std::string text = join(lines, " ");
+    const std::string_view notice =
+        "This work is released under a Creative Commons Attribution 4.0 International Licence. "
+        "For details please see the licence.";
+    const double foot = 60;
+    const std::string notice_lines = justified(notice, 20, foot, 290);
+    const std::string item = show(30, foot, "1.") + show(40, foot, "Paper: Letter (8.5 by 11.0)") +
+                             show(40, foot - kLineStep, "Courier 12pt, 10 pitch");
+    const ReadCase cases[] = {
+        {"an image", notice_lines + fmt::format("q 70 0 0 24 320 {} cm /Im Do Q\n", foot - 14),
+         std::string(notice)},
+        {"shapes",
+         notice_lines + fmt::format("320 {0} m 390 {0} l 355 {1} l f\n", foot - 14, foot + 10),
+         std::string(notice)},
+        {"the side of a frame",
+         item + fmt::format("180 {0} m 190 {0} l 190 {1} l 185 {1} l f\n", foot - 14, foot + 10),
+         "1. Paper: Letter (8.5 by 11.0)\nCourier 12pt, 10 pitch"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(summary(document::import_text("test.pdf",
+                                                TestPdf{.pages = {page, page + c.content},
+                                                        .objects = {pdf_image(1, 1)},
+                                                        .resources = "/XObject << /Im 4 0 R >>",
+                                                        .page_entries = std::string(kA4Page)}
+                                                    .bytes(),
+                                                kDocumentLimits)),
                   text + "\n\n" + text + "\n" + c.expected);
     }
 }
