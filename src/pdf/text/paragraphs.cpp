@@ -1439,9 +1439,11 @@ bool breaks_word(const PrintedLine& line, const PrintedLine& next) {
 /// Words that may follow a hyphen that ends the first part of a compound whose second part is
 /// left to a later word, as "pre- and post-" or "Film- und Fernsehfonds": the hyphen there breaks
 /// no word. Before a hyphen of their own, as "black-" before "and-white", they go on with the
-/// compound that the hyphen before them is part of.
-constexpr std::string_view kJoiningWords[] = {"and",   "or",  "nor", "und", "oder", "bzw",
-                                              "sowie", "bis", "et",  "ou",  "ni",   "en"};
+/// compound that the hyphen before them is part of. None is the last syllable of a word that a
+/// printer may break before it, as "nor" of "mi-nor", "ni" of "Ju-ni" or "en" of "Fami-li-en"
+/// are: there the hyphen breaks a word.
+constexpr std::string_view kJoiningWords[] = {"and",   "or",  "und", "oder", "bzw",
+                                              "sowie", "bis", "et",  "ou"};
 
 /// The word of `kJoiningWords` that a text opens with, a word of its own, empty where it opens
 /// with none.

@@ -4624,6 +4624,16 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the black-", "and-white"),
          "The lines of a paragraph that is printed across the black-and-white on into one "
          "another, so that a hand writes them."},
+        // A word whose last syllable is spelt as a conjunction is a word broken all the same.
+        {ending("the mi-", "nor keys"),
+         "The lines of a paragraph that is printed across the minor keys on into one another, "
+         "so that a hand writes them."},
+        {lines_at(20, 180,
+                  {"Die Zeilen eines Absatzes, die im Ju-", "ni erschienen sind, laufen weiter."}),
+         "Die Zeilen eines Absatzes, die im Juni erschienen sind, laufen weiter."},
+        {lines_at(20, 180,
+                  {"Die Zeilen eines Absatzes sammeln die Studi-", "en aller Autoren hier."}),
+         "Die Zeilen eines Absatzes sammeln die Studien aller Autoren hier."},
         // An en dash, in the standard encoding.
         {ending("the page \261", "and runs"),
          "The lines of a paragraph that is printed across the page – and runs on into one "
