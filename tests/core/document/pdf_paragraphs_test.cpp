@@ -146,6 +146,19 @@ std::string justified(std::string_view paragraph, double x, double top, double m
     return content;
 }
 
+/// A book's page that a paragraph runs on past: its running head over the paragraph, justified
+/// to its last line, and its number at its foot, with `also` set under the paragraph.
+std::string page_cut_at_foot(std::string_view head, std::string_view paragraph,
+                             std::string_view number, std::string_view also = {}) {
+    return show(20, 190, head, 8) + justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+           std::string(also) + show(150, 10, number, 8);
+}
+
+/// The head of the page facing it: the running head and the page's number at its outer edge.
+std::string facing_head(std::string_view head, std::string_view number) {
+    return show(20, 190, head, 8) + show(270, 190, number, 8);
+}
+
 // Lines of a paragraph as a page of Helvetica at 10 points sets them, each ending where the next
 // word would not have fitted before x = 280.
 const std::vector<std::string> kParagraph = {
@@ -1007,7 +1020,7 @@ TEST(PdfParagraphs, ASentenceRunsOnPastThePageTurnIntoALinePushedDownByARootSign
         const double baseline = 170 - down;
         const std::string start = "at another width ";
         const double sign = 20 + helvetica_width(start);
-        return show(20, 190, "A Running Head", 8) + show(270, 190, "2", 8) +
+        return facing_head("A Running Head", "2") +
                "BT /F 10 Tf 20 170 Td (run on into one another, so that a hand x) Tj /F 7 Tf -2 "
                "Ts (j) Tj /F 10 Tf 0 Ts ( writes them) Tj ET\n" +
                fmt::format(
@@ -1067,8 +1080,7 @@ TEST(PdfParagraphs, AParagraphAtThePageFootUnderAHeadingGoesOnOverTheTurn) {
         show(20, 160, "Setting the Face of the Formulas", 12) + courier_lines(code, y) +
         show(20, 76, "Hooks into the Commands of the Format", 12) +
         justified(paragraph, 20, 50, 260, 10, /*ends=*/false) + show(150, 10, "45", 8);
-    const std::string head =
-        show(20, 190, "Commands for the Text of Formulas", 8) + show(270, 190, "46", 8);
+    const std::string head = facing_head("Commands for the Text of Formulas", "46");
     const std::string rest =
         "This is not as simple with the fonts of today, which hold all of "
         "their letters in one face.";
@@ -1104,9 +1116,7 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
         "clude white space unless one of the two boxes covers the other one all the way, "
         "which it seldom does.";
     const std::string caption = "Figure 5: The joined box turned by a quarter of a circle.";
-    const std::string first_page = show(20, 190, "Joining Boxes", 8) +
-                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
-                                   show(150, 10, "5", 8);
+    const std::string first_page = page_cut_at_foot("Joining Boxes", paragraph, "5");
     const std::string open =
         "Figure 5: The joined box turned by a quarter of a circle over the "
         "two boxes that it holds and the rest of the";
@@ -1114,8 +1124,8 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureThatHeadsTheNextPage) {
     const auto second_page = [&](double top, const std::string& lines, bool ends = true) {
         const double last =
             top - kLineStep * static_cast<double>(wrapped(lines, 260, 10).size() - 1);
-        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
-               justified(lines, 20, top, 260, 10, ends) + justified(rest, 20, last - 30, 260);
+        return facing_head("Joining Boxes", "6") + justified(lines, 20, top, 260, 10, ends) +
+               justified(rest, 20, last - 30, 260);
     };
     const std::string furniture = "5\n\nJoining Boxes\n6";
     const std::string cut = paragraph.substr(0, paragraph.size() - 1);
@@ -1147,9 +1157,7 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
         "foot, from the baseline of the line that holds them, and so a box that stands on it has "
         "no depth under it at all.";
     const std::string caption = "Figure 15: The step grown by parts.";
-    const std::string first_page = show(20, 190, "Setting Lines", 8) +
-                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
-                                   show(150, 10, "66", 8);
+    const std::string first_page = page_cut_at_foot("Setting Lines", paragraph, "66");
     const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
                                             "Put it into (2)."};
     const auto figure_over = [&](double top, const std::string& under) {
@@ -1160,7 +1168,7 @@ TEST(PdfParagraphs, ASentenceGoesOnUnderAFigureOfPanelsThatHeadsTheNextPage) {
     const auto figure = [&](double top) { return figure_over(top, caption); };
     const auto second_page = [&](const std::string& opening, double rest_top,
                                  std::string_view under = {}) {
-        return show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + opening +
+        return facing_head("Setting Lines", "67") + opening +
                justified(under.empty() ? rest : under, 20, rest_top, 260);
     };
     // The page's own paragraph, its first line indented, as a new paragraph's is.
@@ -1285,17 +1293,15 @@ TEST(PdfParagraphs, ALineMostlyInASmallerFaceGoesOnUnderAFigureInTheTextsSize) {
     const std::string rest =
         "skip would fall short of the least that the settings allow, the lines are set apart "
         "by whole parts of the usual step.";
-    const std::string first_page =
-        show(20, 190, "Setting Lines", 8) + justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
+    const std::string first_page = page_cut_at_foot(
+        "Setting Lines", paragraph, "66",
         fmt::format(
             "BT /F 10 Tf 0 Tw 20 {} Td (rule uses) Tj /C 8.9 Tf ( {}) Tj /F 10 Tf ( and) Tj ET\n",
-            170 - kLineStep * static_cast<double>(wrapped(paragraph, 260).size()), names) +
-        show(150, 10, "66", 8);
+            170 - kLineStep * static_cast<double>(wrapped(paragraph, 260).size()), names));
     const std::vector<std::string> panel = {"By (1), a = b + c.", "So b = a - c.",
                                             "Put it into (2)."};
     const std::string second_page =
-        show(20, 190, "Setting Lines", 8) + show(270, 190, "67", 8) + lines_at(30, 170, panel) +
-        lines_at(170, 170, panel) +
+        facing_head("Setting Lines", "67") + lines_at(30, 170, panel) + lines_at(170, 170, panel) +
         centred_at(150, 120, {"Figure 15: The step grown by parts."}, 9) +
         justified(rest, 20, 90, 260);
     const std::string text = read_courier_pages({first_page, second_page});
@@ -1316,9 +1322,7 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
         "foot, from the baseline of the line that holds them, and so a box that stands on it has "
         "no depth under it at all.";
     const std::string caption = "Table 1: The sizes of the boxes that are joined.";
-    const std::string first_page = show(20, 190, "Joining Boxes", 8) +
-                                   justified(paragraph, 20, 170, 260, 10, /*ends=*/false) +
-                                   show(150, 10, "5", 8);
+    const std::string first_page = page_cut_at_foot("Joining Boxes", paragraph, "5");
     const auto row = [](double y, const std::vector<std::string>& cells, bool typewriter) {
         std::string drawn;
         for (std::size_t cell = 0; cell < cells.size(); ++cell) {
@@ -1328,8 +1332,7 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
         return drawn;
     };
     const auto second_page = [&](const std::string& rules) {
-        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
-               row(170, {"Boxes", "Widths", "Heights"}, false) +
+        return facing_head("Joining Boxes", "6") + row(170, {"Boxes", "Widths", "Heights"}, false) +
                row(156, {"inner", "12.50", "30.00"}, true) +
                show(20, 146, "and the outer box of the two") +
                row(136, {"joint", "30.75", "30.00"}, true) + rules + show(20, 118, caption) +
@@ -1354,9 +1357,8 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
     // where its writer set it in the text: the break before it is kept, and the text goes on
     // after it in the page's order. A frame around a single line of code is no table either.
     const auto listing = [&](const std::string& code, double bottom) {
-        return show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
-               "0 g 20 180 260 0.4 re f\n" + courier(20, 170, "w = width(inner)") +
-               courier(136, 170, "# points") + code +
+        return facing_head("Joining Boxes", "6") + "0 g 20 180 260 0.4 re f\n" +
+               courier(20, 170, "w = width(inner)") + courier(136, 170, "# points") + code +
                fmt::format("0 g 20 {} 260 0.4 re f\n", bottom) + justified(rest, 20, 120, 260);
     };
     EXPECT_EQ(read_courier_pages({first_page, listing(courier(20, 160, "h = height(inner)") +
@@ -1376,14 +1378,13 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
     const std::string after =
         "and so the glue that is set between the boxes is measured in the same points as they "
         "are, from the baseline of the line.";
-    const std::string lower = show(20, 190, "Joining Boxes", 8) + show(270, 190, "6", 8) +
-                              row(170, {"Boxes", "Widths", "Heights"}, false) +
-                              row(156, {"inner", "12.50", "30.00"}, true) +
-                              "0 g 20 166 260 0.4 re f\n20 151 260 0.4 re f\n" +
-                              justified(other, 20, 130, 260) + "0 g 20 104 260 0.4 re f\n" +
-                              row(92, {"glue", "3.33", "1.67"}, false) +
-                              row(82, {"kern", "0.50", "0.00"}, false) +
-                              "0 g 20 76 260 0.4 re f\n" + justified(after, 20, 60, 260);
+    const std::string lower =
+        facing_head("Joining Boxes", "6") + row(170, {"Boxes", "Widths", "Heights"}, false) +
+        row(156, {"inner", "12.50", "30.00"}, true) +
+        "0 g 20 166 260 0.4 re f\n20 151 260 0.4 re f\n" + justified(other, 20, 130, 260) +
+        "0 g 20 104 260 0.4 re f\n" + row(92, {"glue", "3.33", "1.67"}, false) +
+        row(82, {"kern", "0.50", "0.00"}, false) + "0 g 20 76 260 0.4 re f\n" +
+        justified(after, 20, 60, 260);
     // The lower table's rows and what follows them are not what this shows.
     const std::string apart = "Joining Boxes\n" + paragraph + "\n" + furniture +
                               "\nBoxes Widths Heights\ninner 12.50 30.00\n" + other + "\n";
@@ -1410,7 +1411,7 @@ TEST(PdfParagraphs, AFullLineUnderEntriesOfALineGoesOnOverTheTurn) {
         if (!numbered) return std::vector<std::string>{first, second};
         return std::vector<std::string>{
             show(20, 190, "The Running Head", 8) + first + show(150, 10, "7", 8),
-            show(20, 190, "The Running Head", 8) + show(270, 190, "8", 8) + second};
+            facing_head("The Running Head", "8") + second};
     };
     const std::string furniture = "7\n\nThe Running Head\n8";
     const std::vector<std::string> entries = {"First: The one entry of a line ends here.",
@@ -10430,6 +10431,11 @@ TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
     EXPECT_NE(text.find("\n瑞典语 芬兰语"), std::string::npos) << text;
 }
 
+// The paragraph across the page under a listing and what it typesets.
+constexpr std::string_view kTextAcrossUnder =
+    "Then the text goes on across the whole of the page, line by line, to the end of it, as a "
+    "paragraph of the text does.";
+
 TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
     // Between paragraphs across the page, a listing in a typewriter face, its first line set
     // out, and beside its middle lines, a gutter away, the paragraph it typesets, justified in
@@ -10439,9 +10445,7 @@ TEST(PdfParagraphs, AListingBesideTheParagraphItTypesetsIsReadBeforeIt) {
     const std::string above_text =
         "A paragraph across the whole page tells how a listing in a typewriter face is set "
         "beside the text that it typesets, as below:";
-    const std::string below_text =
-        "Then the text goes on across the whole of the page, line by line, to the end of it, "
-        "as a paragraph of the text does.";
+    const std::string below_text(kTextAcrossUnder);
     // Two lines and a short one, too few to make a column.
     const std::string typeset =
         "The box holds the text of it, which goes on in this way, set in its frame of one rule.";
@@ -10483,9 +10487,7 @@ TEST(PdfParagraphs, AListingBesideALineOverTheDisplayItTypesetsIsReadBeforeThem)
         "begin proof", "For the sum, we use", "display",          "E = mc2 end",
         "end display", "and so on",           "to the end of it", "end proof"};
     const std::string line = "Proof. For the sum, we use";
-    const std::string below_text =
-        "Then the text goes on across the whole of the page, line by line, to the end of it, "
-        "as a paragraph of the text does.";
+    const std::string below_text(kTextAcrossUnder);
     std::string content;
     for (std::size_t at = 0; at < listing.size(); ++at)
         content += courier(20, 264 - kLineStep * static_cast<double>(at), listing[at]);
@@ -10507,9 +10509,7 @@ TEST(PdfParagraphs, RowsOfCodeOnOneBaselineEachAreReadAcross) {
     const std::string above_text =
         "A paragraph across the whole page tells how the symbols are set for each of the "
         "faces, as below:";
-    const std::string below_text =
-        "Then the text goes on across the whole of the page, line by line, to the end of it, "
-        "as a paragraph of the text does.";
+    const std::string below_text(kTextAcrossUnder);
     const std::string content =
         justified(above_text, 20, 300, 380) + courier(20, 250, "74 set symbol Re") +
         courier(140, 250, "in script {3C}") + courier(20, 250 - kLineStep, "75 set symbol Im") +
