@@ -4369,6 +4369,45 @@ TEST(PdfParagraphs, AParagraphOverTheIndentedFirstLineOfTheNextIsNoHangingEntry)
     EXPECT_NE(text.find("the two programs are not compatible with"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, EntriesUnderAHangingIndentPartedBySpaceGoOnUnderIt) {
+    // A list of references from x 20, each entry a justified line at the edge that fills the
+    // measure and goes on under an indent of 30, the entries 18 apart where their lines are 12:
+    // an entry's first line that ends in a colon or a full stop goes on under the indent as one
+    // that ends in a word does. The paragraph under the list, whose lines are 12 apart too, is
+    // none of it.
+    struct Entry {
+        std::string first;
+        std::string rest;
+    };
+    const Entry entries[] = {
+        {"Barton, G. Edward; Berwick, Robert C.; and Ristad, Eric Sven. 1987. Computational",
+         "complexity and natural language. Cambridge, Massachusetts: MIT Press."},
+        {"Chomsky, Noam. 1965. Aspects of the theory of syntax. Cambridge, Massachusetts:",
+         "MIT Press."},
+        {"Covington, Michael A. 1993. Natural language processing for Prolog programmers.",
+         "Englewood Cliffs, New Jersey: Prentice-Hall."},
+    };
+    double y = 250;
+    std::string content = show(20, y, "The list prints as:");
+    std::string expected = "The list prints as:";
+    y -= 18;
+    double edge = 0;
+    for (const auto& entry : entries)
+        edge = std::max(edge, 20 + helvetica_width(entry.first) + 4);
+    for (const auto& [first, rest] : entries) {
+        content += justified(20, edge, y, first) + show(50, y - kLineStep, rest);
+        expected += "\n" + first + " " + rest;
+        y -= kLineStep + 18;
+    }
+    const std::string after =
+        "By default, the references have a hanging indentation of three ems. This can be "
+        "changed by altering a length, and another length sets the space between the entries "
+        "of the list, which the lines of one entry do not show.";
+    content += justified(after, 20, y, edge - 20);
+    expected += "\n" + after;
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 500 300]"), expected);
+}
+
 TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTheEdge) {
     // A list of commands in Chinese at 12 points from x = 20, its lines 16 apart: each a name in
     // Helvetica before its meaning and its page, most well short of x = 260; a star set out
