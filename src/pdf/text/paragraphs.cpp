@@ -2731,11 +2731,17 @@ private:
     /// lines start, or, where the list reads as none from there, the start that most lines
     /// share within a mark's width of it, as where the stars of some entries are set out
     /// before it.
+    /// A list whose entries are parted by space, as a list of references often is, is read
+    /// across the runs of its entries where every space between them is the same and the lines
+    /// around each are alike, and where at least two entries show the indent: a line at the edge
+    /// after space, under a line at the edge that fills the measure, is no sign of a hanging
+    /// indent, and the lines of one entry show it only once.
     void find_hanging_entries() {
         hanging_.assign(lines_.size(), Hanging::none);
         const auto alike = [&](std::size_t index) {
             return lines_[index].plain && !lines_[index].numbered && !leaders_[index];
         };
+        std::vector<Stretch> runs;
         for (std::size_t begin = 0; begin < lines_.size();) {
             std::size_t end = begin + 1;
             while (end < lines_.size() && alike(begin) && in_step(end - 1) && alike(end) &&
@@ -2743,8 +2749,60 @@ private:
                 ++end;
             }
             if (end - begin > 1) mark_hanging_entries({begin, end});
+            runs.push_back({begin, end});
             begin = end;
         }
+        for (std::size_t first = 0; first < runs.size();) {
+            std::size_t last = first;
+            while (last + 1 < runs.size() && parted_alike(runs[last], runs[last + 1], runs[first]))
+                ++last;
+            // The list runs from the first entry that shows the indent to the last: a paragraph
+            // or a line that leads in to it, parted from it by the same space, is none of it.
+            std::vector<std::size_t> hanging;
+            for (std::size_t run = first; run <= last; ++run) {
+                if (hangs_as_entry(runs[run])) hanging.push_back(run);
+            }
+            if (hanging.size() >= 2) {
+                const Stretch list{runs[hanging.front()].begin, runs[hanging.back()].end};
+                const bool unmarked = std::ranges::all_of(
+                    std::views::iota(list.begin, list.end),
+                    [&](std::size_t index) { return hanging_[index] == Hanging::none; });
+                if (unmarked) mark_hanging_entries(list, true);
+            }
+            first = last + 1;
+        }
+    }
+
+    /// Whether the lines of `run` after its first start together under an indent, as those of
+    /// an entry of a list set under a hanging indent do.
+    [[nodiscard]] bool hangs_as_entry(Stretch run) const {
+        if (run.end - run.begin < 2) return false;
+        const PrintedLine& first = lines_[run.begin];
+        const double tolerance = kStartTolerance * first.size;
+        const double hang = lines_[run.begin + 1].box.x0;
+        const double indent = hang - first.box.x0;
+        return indent > tolerance && indent <= kMaxIndent * first.size &&
+               std::ranges::all_of(std::views::iota(run.begin + 1, run.end), [&](std::size_t at) {
+                   return std::abs(lines_[at].box.x0 - hang) <= tolerance;
+               });
+    }
+
+    /// Whether `lower` follows `upper`, runs of lines in step, as the next entry of a list whose
+    /// entries are parted by space, the list starting with the run `opening`: its first line is
+    /// alike the last of `upper`, a space of less than a line under it, the space under
+    /// `opening` again.
+    [[nodiscard]] bool parted_alike(Stretch upper, Stretch lower, Stretch opening) const {
+        const std::size_t above = upper.end - 1;
+        const PrintedLine& line = lines_[above];
+        const PrintedLine& next = lines_[lower.begin];
+        if (!line.plain || line.numbered || leaders_[above] || !next.plain || next.numbered ||
+            leaders_[lower.begin] || !same_size(line, next)) {
+            return false;
+        }
+        const double step = step_after(above);
+        const double usual = usual_steps_[above];
+        return step > usual + kParagraphSpace && step < 2 * usual &&
+               std::abs(step - step_after(opening.end - 1)) <= kEvenSteps;
     }
 
     /// Whether the line at `index` is a mark on a baseline of its own, as an accent, an operator
@@ -2762,8 +2820,10 @@ private:
                (scripts || std::ranges::none_of(CodePoints(line.text), is_alphabetic));
     }
 
-    /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list.
-    void mark_hanging_entries(Stretch run) {
+    /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list; the
+    /// breaks between lines not in step are left to the other rules. A run `parted` by space
+    /// between its entries shows its indent under two of them at least.
+    void mark_hanging_entries(Stretch run, bool parted = false) {
         // A mark on a baseline of its own belongs to no entry: the list is read from the others.
         std::vector<std::size_t> lines;
         for (std::size_t index = run.begin; index < run.end; ++index) {
@@ -2777,7 +2837,7 @@ private:
             least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
-        if (mark_entries_from(lines, least, right)) return;
+        if (mark_entries_from(lines, least, right, parted)) return;
         // Else the edge may lie further in, with marks set out before it: each start within a
         // mark's width of the least, as many lines share it, lines starting together to within a
         // small part of the size.
@@ -2798,14 +2858,15 @@ private:
         }
         std::ranges::sort(edges, std::greater<>());
         for (const auto& [sharing, edge] : edges) {
-            if (mark_entries_from(lines, edge, right)) return;
+            if (mark_entries_from(lines, edge, right, parted)) return;
         }
     }
 
     /// Marks the breaks between `lines`, those of a run in their order, as a list whose entries
     /// start at `edge`, the marks set out before it included, and whose lines end at `right`,
     /// where it is one.
-    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right) {
+    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right,
+                           bool parted) {
         const double size = lines_[lines.front()].size;
         const double tolerance = kStartTolerance * size;
         const auto line = [&](std::size_t at) -> const PrintedLine& { return lines_[lines[at]]; };
@@ -2819,7 +2880,7 @@ private:
                 return false;
             under[at] = true;
         }
-        if (!hang) return false;
+        if (!hang || (parted && std::ranges::count(under, true) < 2)) return false;
         // A line fills the measure where it ends at it, or, where it ends in a Chinese or
         // Japanese character, within a character of it, as such a line does that leaves its
         // last character to the next line with a mark that starts no line.
@@ -2863,9 +2924,13 @@ private:
                     line(at - 1).box.x1 + width > right;
                 if (at > 0 && !full(at - 1) && !carried_whole) return false;
                 // An entry's last line under the indent ends short of the measure: one that
-                // reaches it goes on, as the indented first line of a paragraph does.
-                if ((last || !under[at + 1]) && (fills(at) || (!last && !leaves_room(at))))
+                // reaches it goes on, as the indented first line of a paragraph does. Space under
+                // it ends the entry wherever it ends.
+                const bool spaced = !last && !in_step(lines[at]);
+                if ((last || !under[at + 1]) && !spaced &&
+                    (fills(at) || (!last && !leaves_room(at)))) {
                     return false;
+                }
                 continue;
             }
             ++at_edge;
@@ -2890,7 +2955,7 @@ private:
         };
         // The breaks beside a mark between two of the lines are left to the other rules.
         for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
-            if (lines[at + 1] != lines[at] + 1) continue;
+            if (lines[at + 1] != lines[at] + 1 || !in_step(lines[at])) continue;
             if (under[at + 1]) {
                 hanging_[lines[at]] = Hanging::runs_on;
             } else if (under[at] || ((!fills(at) || opens_hanging_entry(at + 1)) &&
