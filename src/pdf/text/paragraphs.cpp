@@ -1321,6 +1321,18 @@ bool ends_in_address_broken_at_dot(std::string_view text, std::string_view next)
            rest.find_first_of("./") != std::string_view::npos;
 }
 
+/// Whether a text ends in an address broken after the colon of its scheme, as "https:" before
+/// "//example.org/" on `next`, the line after it: a word of letters alone before the colon, and
+/// the rest starting with the two slashes that no word of prose starts with.
+bool ends_in_address_broken_after_scheme(std::string_view text, std::string_view next) {
+    const std::string_view word = last_word_of(text);
+    if (!word.ends_with(':') || !next.starts_with("//") || next.size() <= 2) return false;
+    const std::string_view scheme = word.substr(0, word.size() - 1);
+    const auto letter = [](char c) { return is_ascii_lower(static_cast<unsigned char>(c)); };
+    return !scheme.empty() && std::ranges::all_of(scheme, letter) &&
+           is_alphanumeric(decode_at(next, 2).code_point);
+}
+
 /// Whether a line holds only a number, a section or a web address that ends a sentence, as
 /// "18." after "on page" or "642(b)." after "section": it ends the sentence of the line before,
 /// whatever its letters, and wherever the line before put it.
@@ -4236,7 +4248,8 @@ void run_on(JoinedText& joined, std::string_view line,
                              domain.find('.') != std::string_view::npos &&
                              domain.find('@') == std::string_view::npos;
     const bool broken_address = (ends_in_broken_address(text) && is_alphanumeric(first)) ||
-                                ends_in_address_broken_at_dot(text, line) || broken_mail;
+                                ends_in_address_broken_at_dot(text, line) ||
+                                ends_in_address_broken_after_scheme(text, line) || broken_mail;
     // A command or its arguments, cut where no space let the line break, as "\cs{a}-" before
     // "{b}", meet again as written: the hyphen is the printer's.
     const bool cut_command = last == '-' && first == '{' && !cut.empty() && !cut.ends_with('-') &&

@@ -367,16 +367,18 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
     justified.insert(justified.end(), 2, justified_line);
     justified.push_back("so that it ends.");
     EXPECT_EQ(read(lines_at(10, 190, justified, 8)), join(justified, " "));
-    // An address broken after a dot of its name goes on without a space; what follows one that
-    // ends in a dot of its own, after a space, as the next note of a table.
+    // An address broken after a dot of its name, or after the colon of its scheme, goes on
+    // without a space; what follows one that ends in a dot of its own, after a space, as the next
+    // note of a table.
     const std::vector<std::string> addresses = {
         "and the same words run on across the line, at https://www.",
         "example.org/about, and the same words at www.example.org.",
-        "b the same words run on across the line, and so it ends."};
+        "b the same words run on across the line, and so at https:",
+        "//example.org/about it ends."};
     EXPECT_EQ(read(lines_at(10, 190, addresses, 8)),
               "and the same words run on across the line, at https://www.example.org/about, and "
               "the same words at www.example.org. b the same words run on across the line, and so "
-              "it ends.");
+              "at https://example.org/about it ends.");
 }
 
 // Theses, manuscripts and drafts for review are set with one and a half or two lines' space
