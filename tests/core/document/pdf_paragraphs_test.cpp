@@ -5273,6 +5273,25 @@ TEST(PdfParagraphs, AShortBlockIsHeldToTheEdgeThatThePagesRunningTextFills) {
     }
 }
 
+TEST(PdfParagraphs, AShortBlockIsHeldOnlyToAColumnThatItsPageFillsAndItReaches) {
+    // A block too few lines to show a measure of its own, a line of it ending in a full stop or
+    // a mark where the next line's first word would have fitted before the edge of a column of
+    // the document's running text, but not before the block's own edge: the line runs on. On
+    // pages of two columns, a block in the wider left one is not held to the narrower right
+    // one, which its lines do not reach.
+    const std::string_view prose = kPresetProse;
+    constexpr double kTop = 700;
+    const std::string columns = justified(prose, 20, kTop, 200) + justified(prose, 240, kTop, 150);
+    const std::string courses = "Concurrent courses of study, as marked (a)";
+    const std::string names = "\\\\currIA, \\\\currIIB, \\\\currIIIC";
+    const double under = kTop - kLineStep * (static_cast<double>(wrapped(prose, 200).size()) + 1.5);
+    const std::string text_read = read_courier_pages(
+        {columns, columns, columns + show(20, under, courses) + show(20, under - kLineStep, names)},
+        std::string(kA4Page));
+    EXPECT_NE(text_read.find(courses + " \\currIA, \\currIIB, \\currIIIC"), std::string::npos)
+        << text_read;
+}
+
 TEST(PdfParagraphs, ANoticeBesideAPictureRunsOnPastTheEdgeThatThePictureSetsIt) {
     // Pages of a paragraph justified from x = 20 to 390, and on the last, under it, a notice of
     // two lines set from x = 20 to 310, its first line justified there and ending in a figure,
