@@ -5278,7 +5278,8 @@ TEST(PdfParagraphs, AShortBlockIsHeldOnlyToAColumnThatItsPageFillsAndItReaches) 
     // a mark where the next line's first word would have fitted before the edge of a column of
     // the document's running text, but not before the block's own edge: the line runs on. On
     // pages of two columns, a block in the wider left one is not held to the narrower right
-    // one, which its lines do not reach.
+    // one, which its lines do not reach. On a title page, whose lines fill no column of the
+    // running text, a paragraph set to a narrower measure is held to none.
     const std::string_view prose = kPresetProse;
     constexpr double kTop = 700;
     const std::string columns = justified(prose, 20, kTop, 200) + justified(prose, 240, kTop, 150);
@@ -5290,6 +5291,21 @@ TEST(PdfParagraphs, AShortBlockIsHeldOnlyToAColumnThatItsPageFillsAndItReaches) 
         std::string(kA4Page));
     EXPECT_NE(text_read.find(courses + " \\currIA, \\currIIB, \\currIIIC"), std::string::npos)
         << text_read;
+    const std::string page = justified(prose, 20, kTop, 370);
+    const std::string text = join(wrapped(prose, 370), " ");
+    const auto stretched = [](double x, double y, std::string_view line, double measure) {
+        const double stretch =
+            (measure - helvetica_width(line)) / static_cast<double>(std::ranges::count(line, ' '));
+        return fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, y, line);
+    };
+    const std::string thanks[] = {"Thanks to Karl Berry, Philippe Esperet, Michael Friendly, Ohad",
+                                  "Kammar, Mikhail Kolodin, Will Robertson and Ulrich M.",
+                                  "Siegel, Thomas Schwarz and Vladimir Volovich."};
+    const std::string title =
+        show(150, kTop, "The Faces of a Preset") + stretched(60, 200, thanks[0], 280) +
+        stretched(60, 200 - kLineStep, thanks[1], 280) + show(60, 200 - 2 * kLineStep, thanks[2]);
+    EXPECT_EQ(read_courier_pages({page, page, title}, std::string(kA4Page)),
+              text + "\n\n" + text + "\n\nThe Faces of a Preset\n" + join(thanks, " "));
 }
 
 TEST(PdfParagraphs, ANoticeBesideAPictureRunsOnPastTheEdgeThatThePictureSetsIt) {
