@@ -3555,9 +3555,9 @@ private:
     /// half; or further out by an indent, after the indented first line of a paragraph, which
     /// opens the paragraph where no line of its size follows in step before it or that line
     /// ends a sentence. A line further out after a line of entries is another entry's, as in
-    /// two columns of contents read line by line. Code in a typewriter face and the numbered
-    /// lines of a listing keep their breaks, and so do the rows of a table, whose cells start
-    /// one under another.
+    /// two columns of contents read line by line. Code in a typewriter face keeps its breaks,
+    /// and so do the rows of a table, whose cells start one under another; a numbered line of a
+    /// listing opens with its number, which finishes no word.
     [[nodiscard]] bool finishes_broken_word(const Break& b) const {
         const PrintedLine& line = b.line;
         const PrintedLine& next = b.next;
@@ -3578,9 +3578,8 @@ private:
             b.indent < 0 && -b.indent <= kMaxIndent * line.size && opens_paragraph;
         const bool rows = line.cells && next.cells &&
                           std::abs(line.second_start - next.second_start) <= tolerance;
-        return proportional && !rows && !line.numbered && !next.numbered && same_size(line, next) &&
-               step >= kMinRunningLineStep && in_step(index) && (under_line || out_of_first_line) &&
-               next.box.x0 < line.box.x1;
+        return proportional && !rows && same_size(line, next) && step >= kMinRunningLineStep &&
+               in_step(index) && (under_line || out_of_first_line) && next.box.x0 < line.box.x1;
     }
 
     /// Whether the line of `b` holds too few words to show running text only because they are
