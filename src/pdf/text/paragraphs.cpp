@@ -3579,7 +3579,7 @@ private:
         const bool rows = line.cells && next.cells &&
                           std::abs(line.second_start - next.second_start) <= tolerance;
         return proportional && !rows && same_size(line, next) && step >= kMinRunningLineStep &&
-               in_step(index) && (under_line || out_of_first_line) && next.box.x0 < line.box.x1;
+               in_step(index) && (under_line || out_of_first_line);
     }
 
     /// Whether the line of `b` holds too few words to show running text only because they are
