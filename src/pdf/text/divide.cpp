@@ -222,11 +222,10 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
     }
     while (block.end < segments.size() && columns.hold(segments[block.end]))
         ++block.end;
-    // Headings under the columns go with the text across the page that they head.
+    // Headings under the columns go with the text across the page that they head. They keep
+    // left of the split, and so end at the last row of the columns, whose right line is beyond it.
     if (block.end > paired.end && block.end < segments.size()) {
-        block.end -=
-            std::min(block.end - paired.end,
-                     count_headings_under(block.of(segments), segments[block.end], *split, sheet));
+        block.end -= count_headings_under(block.of(segments), segments[block.end], *split, sheet);
     }
     // A baseline whose text does not all keep within the columns, as a running head with its page
     // number over the right column, stays out of the block whole; one that crosses the gutter
