@@ -423,16 +423,14 @@ std::vector<bool> read_across(Segments segments, const std::vector<bool>& crossi
         const Box& word = parted ? parted->word.box : next.box;
         return line.box.x1 + kWordSpace * line.size + (word.x1 - word.x0) > far_edge;
     };
-    // The last line of a description hangs under its label, set in from the line above, and the
-    // next description follows it across the split: a line alone between two lines across is no
-    // line of columns.
+    // A line a line's step under the one above, as the last line of a description that hangs
+    // under its label, with the next description across the split under it: a line alone between
+    // two lines across is no line of columns.
     const auto hangs_between = [&](std::size_t index) {
         const TextSegment& upper = segments[index - 1];
         const TextSegment& lower = segments[index];
         const double step = lower.box.y1 - upper.box.y1;
-        const double indent = lower.box.x0 - upper.box.x0;
-        return step > 0 && step <= kMaxLineStep * lower.size &&
-               indent > kAlignedStarts * lower.size && index + 1 < segments.size() &&
+        return step > 0 && step <= kMaxLineStep * lower.size && index + 1 < segments.size() &&
                crossing[index + 1] && is_next_line(lower, segments[index + 1], true);
     };
     std::vector<bool> read = crossing;
