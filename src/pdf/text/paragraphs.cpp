@@ -3477,14 +3477,27 @@ private:
         const bool justified = block.shared && block.edge - line.box.x1 <= edge &&
                                is_full(index + 1) && std::abs(b.next.box.x1 - line.box.x1) <= edge;
         const bool in_column = fills_column(index) && column_edges_[index] - line.box.x1 <= edge;
+        // A block too short to show its own measure, set in from the column of its page's running
+        // text, as the description under a term is, reaches the column's edge where the first
+        // word of the next line would not have fitted before it. Notes set in under the text
+        // may each be a line that ends its sentence there.
+        const ColumnMeasure page_column =
+            index < page_columns_.size() ? page_columns_[index] : ColumnMeasure{0, 0};
+        const bool in_page_column =
+            !block.shared && page_column.right != 0 && line.plain && b.next.plain &&
+            !opens_note(line.text) && line.box.x0 > page_column.left + start &&
+            page_column.right - line.box.x1 <= edge && is_full(index, &b.next, page_column.right);
         // A note opens with its raised mark, and a row or an entry of a list with its number.
         const bool next_opens_entry = opens_note(b.next.text) || starts_with_number(b.next.text);
         const bool starts_with_next = b.indent <= start && -b.indent <= kMaxIndent * line.size;
-        if (!is_full(index) || !starts_with_next || !(justified || in_column) || next_opens_entry) {
+        if (!is_full(index) || !starts_with_next || !(justified || in_column || in_page_column) ||
+            next_opens_entry) {
             return false;
         }
         // A Chinese or Japanese stop at the end of this line may reach past the column's edge.
-        const double measure = in_column ? column_edges_[index] : line.box.x1;
+        const double measure = in_column        ? column_edges_[index]
+                               : in_page_column ? page_column.right
+                                                : line.box.x1;
         for (std::size_t at = index + 1; at < block.lines.end; ++at) {
             const PrintedLine& under = lines_[at];
             const bool reaches = measure - under.box.x1 <= edge;

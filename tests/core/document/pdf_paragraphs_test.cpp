@@ -4040,6 +4040,7 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
     const std::string first_line = "A hand writes the lines of a page anew to fit its own paper.";
     const std::string entry =
         "The value that a hand takes where the page gives none, as the lines of a label do.";
+    const std::string described = "Then the hand fits it to its own lines.";
     const std::string next_first = "The next paragraph starts further in, as its first line is";
     const std::string next_second =
         "indented, and the lines that follow it start at the edge of the";
@@ -4108,6 +4109,16 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
          "own paper.", "kept heading with a full stop",
          rest + "\n" + rest + "\n\n" + rest + "\n" + first_line + "\n",
          justified(rest, 20, 180, 260) + justified(rest, 20, 132, 260)},
+        // The description under a term, set in from the column of the page's running text and
+        // apart from the term: two lines too few to show a measure of their own, the first
+        // ending its sentence at the column's edge.
+        {"a description set in under its term",
+         justified(rest, 20, 180, 270) + show(20, 150, "Template block begin") +
+             justified(first_line + " " + described, 30, 132, 260),
+         "own paper.", "joined paragraph goes on",
+         rest + "\n" + rest + "\n\n" + rest + "\nTemplate block begin\n" + first_line + " " +
+             described,
+         justified(rest, 20, 180, 270) + justified(rest, 20, 132, 270)},
         {"a heading of a ragged column", lines_at(20, 180, ragged), "etc.",
          "kept heading with a full stop",
          ragged[0] + "\n" + join(std::span(ragged).subspan(1), " ")},
