@@ -6876,6 +6876,101 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
+    // A page numbers its lines in small figures in the left margin, every fifth or every line,
+    // where a page holds too few of them to make a column: they count the lines all the same, as
+    // a draft or an edition does, and are read after the text that runs on beside them.
+    const auto read_wide = [](const std::vector<std::string>& pages) {
+        return read_courier_pages(pages, "/MediaBox [0 0 420 200]");
+    };
+    // A line from `start`, a line's step under the last from 190 down, spread to end at 360
+    // where `justify`, with the number `value`, where given, in 7-point figures that end at 92,
+    // and also in figures from 368 where `both_sides`.
+    struct Line {
+        std::string text;
+        bool justify = true;
+        int value = 0;
+        double start = 100;
+        bool both_sides = false;
+    };
+    const auto page = [](const std::vector<Line>& lines) {
+        std::string content;
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            const Line& line = lines[row];
+            const double y = 190 - kLineStep * static_cast<double>(row);
+            const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
+            const double spacing =
+                line.justify ? (360 - line.start - helvetica_width(line.text)) / spaces : 0;
+            content += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", spacing, line.start,
+                                   y, line.text);
+            if (line.value == 0) continue;
+            const std::string figures = std::to_string(line.value);
+            const double width = 0.556 * 7 * static_cast<double>(figures.size());
+            content += show(92 - width, y, figures, 7);
+            if (line.both_sides) content += show(368, y, figures, 7);
+        }
+        return content;
+    };
+    const std::string& first = kParagraph[0];
+    const std::string& second = kParagraph[1];
+    const std::string& third = kParagraph[2];
+    const std::string last = "and so the paragraph comes to its end.";
+    // Every fifth line numbered: the fifth after a line that ends a sentence, the tenth the
+    // paragraph's short last line.
+    const std::vector<Line> every_fifth = {{third},          {first},          {second}, {third},
+                                           {first, true, 5}, {second},         {third},  {first},
+                                           {second},         {last, false, 10}};
+    const std::string every_fifth_read =
+        third + " " + kJoined + " " + kJoined + " " + first + " " + second + " " + last;
+    // Every line numbered, on a page of two lines under a paragraph without numbers: an indented
+    // first line and a short last one.
+    const std::vector<Line> two_numbered = {
+        {first}, {second}, {third, false}, {first, true, 1, 110}, {last, false, 2}};
+    // Every line numbered in both margins.
+    std::vector<Line> both_margins;
+    for (int row = 0; row < 6; ++row)
+        both_margins.push_back({kParagraph[row % 3], row < 5, row + 1, 100, true});
+    // A sentence that runs on over the turn of a page, every fifth line numbered on each.
+    std::vector<Line> cut;
+    std::vector<Line> turned;
+    for (std::size_t row = 0; row < 10; ++row) {
+        const int value = row % 5 == 4 ? static_cast<int>(row) + 1 : 0;
+        cut.push_back({kParagraph[(row + 1) % 3], true, value});
+        turned.push_back({kParagraph[(row + 2) % 3], true, value == 0 ? 0 : value + 10});
+    }
+    turned.back() = {last, false, 20};
+    const ReadCase cases[] = {
+        {"every fifth line", page(every_fifth), every_fifth_read + "\n\n5\n10"},
+        {"every line of two", page(two_numbered), kJoined + "\n" + first + " " + last + "\n\n1\n2"},
+        {"both margins", page(both_margins),
+         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n6\n1\n2\n3\n4\n5\n6"},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_wide({content}), expected) << name;
+    EXPECT_EQ(read_wide({page(cut), page(turned)}),
+              second + " " + third + " " + join(std::vector<std::string>(5, kJoined), " ") + " " +
+                  first + " " + second + " " + last + "\n\n5\n10\n\n15\n20");
+    // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
+    const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
+                                            "and carries leaves away;",
+                                            "the willows bend to hear",
+                                            "its song alone,",
+                                            "and then the light goes grey.",
+                                            "Roses are red,",
+                                            "and violets blue;",
+                                            "Sugar is sweet,",
+                                            "And so are you,",
+                                            "and so is the rest."};
+    std::vector<Line> poem;
+    for (std::size_t row = 0; row < verse.size(); ++row)
+        poem.push_back({verse[row], false, row % 5 == 4 ? static_cast<int>(row) + 1 : 0});
+    EXPECT_EQ(read_wide({page(poem)}),
+              "The river runs beneath the bridge of stone, and carries leaves away;\nthe willows "
+              "bend to hear\nits song alone,\n5 and then the light goes grey.\nRoses are "
+              "red,\nand violets blue;\nSugar is sweet,\nAnd so are you,\n10 and so is the "
+              "rest.");
+}
+
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
 /// but the last spread to end at 360, with what `beside(line, baseline)` shows beside each.
 std::string justified_block(std::span<const std::string> lines,
