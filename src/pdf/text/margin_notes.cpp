@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/strings.hpp"
@@ -1502,6 +1504,105 @@ std::vector<std::size_t> numbers_within_paragraphs(Segments stretch, std::span<c
     return found;
 }
 
+/// The few numbers, too few to make a column of their own, that stand in a margin of the
+/// stretch, to the `left` or the right, in smaller type beside lines of prose, and count the
+/// lines from one to the next: each goes on from the one before by as many as the lines between
+/// them, a line at a time or in equal steps of a few, as a page of an edition or a draft that
+/// holds only a few of its numbered lines shows them, beside whichever line they fall on. A
+/// heading in another size between them is no line of the count. They stand lined up, clear of
+/// the text of every line from the first to the last, and each beside a line that fills the
+/// stretch's measure or under one that does, as the lines of paragraphs do, where verse ends
+/// wherever its lines do; numbers a line apart also stand beside a line that goes on from the
+/// line above, as numbers of the lines of a paragraph do and those of items of a list do not.
+/// `line_of` gives the line of each segment. None where they are fewer than two or as many as
+/// a column, which `move_line_numbers` judges as one.
+std::vector<std::size_t> numbers_keeping_pace(Segments stretch, std::span<const Stretch> lines,
+                                              std::span<const std::size_t> line_of, bool left) {
+    const auto is_number = [&](std::size_t index) {
+        return line_number(stretch[index].text).has_value();
+    };
+    double measure_end = -INFINITY;
+    for (const TextSegment& segment : stretch) {
+        if (segment.is_substantial()) measure_end = std::max(measure_end, segment.box.x1);
+    }
+    // Where the text of a line ends, its numbers left out.
+    const auto end_of_text = [&](const Stretch& line) {
+        double end = -INFINITY;
+        for (std::size_t index = line.begin; index < line.end; ++index) {
+            if (!is_number(index)) end = std::max(end, stretch[index].box.x1);
+        }
+        return end;
+    };
+    std::vector<std::size_t> found;
+    // The text beside each of them.
+    std::vector<const TextSegment*> beside;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        if (line.end - line.begin < 2) continue;
+        const std::size_t index = left ? line.begin : line.end - 1;
+        const TextSegment& number = stretch[index];
+        const TextSegment& text = stretch[left ? index + 1 : index - 1];
+        const double size = text.size;
+        const double clear = left ? text.box.x0 - number.box.x1 : number.box.x0 - text.box.x1;
+        if (!is_number(index) || number.size >= (1 - kSizeToleranceInParagraph) * size ||
+            clear < kGutterWidth * size || text.pitch != 0 || text.typewriter ||
+            !text.is_substantial() || !has_letter(text.text)) {
+            continue;
+        }
+        const double fill = measure_end - kGutterWidth * size;
+        if (end_of_text(line) < fill && (at == 0 || end_of_text(lines[at - 1]) < fill)) continue;
+        found.push_back(index);
+        beside.push_back(&text);
+    }
+    if (found.size() < 2 || found.size() >= kMinColumnLines ||
+        lined_up(stretch, found).size() != found.size()) {
+        return {};
+    }
+    // The lines between two numbers that the count passes over: those set in another size
+    // than the text beside the numbers, as a heading.
+    const auto counted_lines = [&](std::size_t from, std::size_t to, double size) {
+        std::size_t counted = 0;
+        for (std::size_t line = line_of[from] + 1; line <= line_of[to]; ++line) {
+            counted += std::ranges::any_of(lines[line].of(stretch), [&](const TextSegment& text) {
+                return in_one_size(text.size, size);
+            });
+        }
+        return counted;
+    };
+    std::uint32_t step = 0;
+    for (std::size_t at = 1; at < found.size(); ++at) {
+        const std::uint32_t before = *line_number(stretch[found[at - 1]].text);
+        const std::uint32_t number = *line_number(stretch[found[at]].text);
+        if (number <= before ||
+            number - before != counted_lines(found[at - 1], found[at], beside[at]->size)) {
+            return {};
+        }
+        if (step != 0 && number - before != step) return {};
+        step = number - before;
+    }
+    if (step > 1 && !in_equal_steps(stretch, found)) return {};
+    const double edge = edge_towards_text(stretch, found, left);
+    for (std::size_t line = line_of[found.front()]; line <= line_of[found.back()]; ++line) {
+        for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
+            if (std::ranges::find(found, index) != found.end()) continue;
+            const TextSegment& text = stretch[index];
+            const double clearance = kGutterWidth * text.size;
+            if (left ? text.box.x0 < edge + clearance : text.box.x1 > edge - clearance) return {};
+        }
+    }
+    if (step == 1) {
+        const bool runs_on = std::ranges::any_of(found, [&](std::size_t index) {
+            const std::size_t line = line_of[index];
+            if (line == 0) return false;
+            const Stretch& above = lines[line - 1];
+            const TextSegment& text = stretch[left ? above.end - 1 : above.begin];
+            return has_letter(text.text) && !ends_sentence(text.text);
+        });
+        if (!runs_on) return {};
+    }
+    return found;
+}
+
 /// Moves the segments at `moved` of a stretch to its end, the text to its front in its order,
 /// and gives how many they are.
 std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved) {
@@ -1514,7 +1615,11 @@ std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved
 
 }  // namespace
 
-MovedLineNumbers move_line_numbers(Segments stretch) {
+namespace {
+
+/// `move_line_numbers` with the numbers looked for in the margins that `sides` gives, true for
+/// the left.
+MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bool> sides) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
     std::vector<std::size_t> line_of;
     for (std::size_t line = 0; line < lines.size(); ++line)
@@ -1524,7 +1629,7 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
     };
     std::vector<std::size_t> moved;
     bool right_tried = false;
-    for (const bool left : {true, false}) {
+    for (const bool left : sides) {
         if (!moved.empty()) break;
         right_tried = !left;
         const auto number_of = [&](const Stretch& line) {
@@ -1789,11 +1894,71 @@ MovedLineNumbers move_line_numbers(Segments stretch) {
     return {.notes = notes.size(), .numbers = moved.size()};
 }
 
+/// Numbers of the lines in both margins, as a page may number each line on either side: each
+/// column is judged on the lines without the other's numbers, the left first, and both are moved
+/// to the stretch's end, the left's first. Nothing where either makes no column.
+MovedLineNumbers move_numbers_of_both_margins(Segments stretch) {
+    // The numbers that end lines that a number also starts, with text between.
+    std::vector<bool> right(stretch.size(), false);
+    std::size_t count = 0;
+    for (const Stretch& line : runs_of(stretch, group_of)) {
+        if (line.end - line.begin > 2 && line_number(stretch[line.begin].text) &&
+            line_number(stretch[line.end - 1].text)) {
+            right[line.end - 1] = true;
+            ++count;
+        }
+    }
+    if (count < kMinColumnLines) return {};
+    std::vector<TextSegment> trial;
+    trial.reserve(stretch.size());
+    for (const bool of_right : {false, true}) {
+        for (std::size_t index = 0; index < stretch.size(); ++index) {
+            if (right[index] == of_right) trial.push_back(stretch[index]);
+        }
+    }
+    const MovedLineNumbers left =
+        move_line_numbers_at(std::span(trial).first(trial.size() - count), {true});
+    if (left.numbers == 0 || left.notes > 0) return {};
+    // The right's numbers go back among the lines of the text, in their order.
+    const auto text_end = static_cast<std::ptrdiff_t>(trial.size() - count - left.numbers);
+    const auto right_end = text_end + static_cast<std::ptrdiff_t>(count);
+    std::rotate(trial.begin() + text_end, trial.end() - static_cast<std::ptrdiff_t>(count),
+                trial.end());
+    std::stable_sort(trial.begin(), trial.begin() + right_end,
+                     [](const TextSegment& one, const TextSegment& other) {
+                         return std::pair(one.group, one.box.x0) <
+                                std::pair(other.group, other.box.x0);
+                     });
+    const MovedLineNumbers moved =
+        move_line_numbers_at(std::span(trial).first(static_cast<std::size_t>(right_end)), {false});
+    if (moved.numbers == 0 || moved.notes > 0) return {};
+    std::rotate(trial.begin() + right_end - static_cast<std::ptrdiff_t>(moved.numbers),
+                trial.begin() + right_end, trial.end());
+    std::ranges::move(trial, stretch.begin());
+    return {.notes = 0, .numbers = left.numbers + moved.numbers};
+}
+
+}  // namespace
+
+MovedLineNumbers move_line_numbers(Segments stretch) {
+    const MovedLineNumbers moved = move_line_numbers_at(stretch, {true, false});
+    return moved.numbers > 0 ? moved : move_numbers_of_both_margins(stretch);
+}
+
 std::size_t move_lone_numbers(Segments stretch) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
-    std::vector<std::size_t> moved = numbers_within_paragraphs(stretch, lines, true);
-    std::ranges::copy(numbers_within_paragraphs(stretch, lines, false), std::back_inserter(moved));
+    std::vector<std::size_t> line_of;
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        line_of.resize(lines[line].end, line);
+    std::vector<std::size_t> moved;
+    for (const bool left : {true, false}) {
+        std::ranges::copy(numbers_within_paragraphs(stretch, lines, left),
+                          std::back_inserter(moved));
+        std::ranges::copy(numbers_keeping_pace(stretch, lines, line_of, left),
+                          std::back_inserter(moved));
+    }
     std::ranges::sort(moved);
+    moved.erase(std::ranges::unique(moved).begin(), moved.end());
     return move_after_text(stretch, moved);
 }
 
