@@ -6926,6 +6926,17 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     // first line and a short last one.
     const std::vector<Line> two_numbered = {
         {first}, {second}, {third, false}, {first, true, 1, 110}, {last, false, 2}};
+    // Every fifth line numbered, each the short last line of its paragraph: beside them, only
+    // the lines without a number show where the measure ends.
+    const std::string ends[] = {last, "and so it ends.", "and the next one ends at last."};
+    std::vector<Line> last_lines;
+    std::vector<std::string> last_lines_read;
+    for (int row = 0; row < 15; ++row) {
+        const std::string& end = ends[row / 5];
+        last_lines.push_back(row % 5 == 4 ? Line{end, false, row + 1}
+                                          : Line{kParagraph[row % 5 % 3]});
+        if (row % 5 == 4) last_lines_read.push_back(kJoined + " " + first + " " + end);
+    }
     // Every line numbered in both margins.
     std::vector<Line> both_margins;
     for (int row = 0; row < 6; ++row)
@@ -6941,6 +6952,8 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     turned.back() = {last, false, 20};
     const ReadCase cases[] = {
         {"every fifth line", page(every_fifth), every_fifth_read + "\n\n5\n10"},
+        {"every fifth line beside last lines", page(last_lines),
+         join(last_lines_read, "\n") + "\n\n5\n10\n15"},
         {"every line of two", page(two_numbered), kJoined + "\n" + first + " " + last + "\n\n1\n2"},
         {"both margins", page(both_margins),
          kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n6\n1\n2\n3\n4\n5\n6"},
