@@ -102,8 +102,29 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             // The numbers of the lines are read after them, apart from the text, as the page's
             // number is, and the notes beside them before them, as the margin's are.
             Segments text = stretch.subspan(notes);
+            std::vector<TextSegment> unmoved(text.begin(), text.end());
             auto [line_notes, numbers] = layout::move_line_numbers(text);
-            if (numbers > 0) {
+            // Numbers set so close after their lines that they end the lines' segments, as
+            // beside lines set overfull, make the column with the others once parted from them.
+            std::optional<layout::PartedLineNumbers> found =
+                layout::part_line_numbers(unmoved, /*after_text_only=*/numbers > 0);
+            // Where the others make a column, the parted numbers take it in.
+            const auto takes_in_column = [&](const layout::PartedLineNumbers& column) {
+                const std::span<const TextSegment> taken =
+                    std::span(column.segments).last(column.numbers);
+                return numbers == 0 ||
+                       (column.numbers > numbers &&
+                        std::ranges::all_of(text.last(numbers), [&](const TextSegment& number) {
+                            return std::ranges::any_of(taken, [&](const TextSegment& other) {
+                                return other.group == number.group && other.box.x0 == number.box.x0;
+                            });
+                        }));
+            };
+            if (found && takes_in_column(*found)) {
+                line_notes = found->notes;
+                numbers = found->numbers;
+                text = parted.emplace_back(std::move(found->segments));
+            } else if (numbers > 0) {
                 // A listing among the numbered prose numbers its own lines, nearer to its text:
                 // those numbers stay with their lines, as they would without the prose's.
                 const Segments body = text.subspan(line_notes, text.size() - line_notes - numbers);
@@ -115,20 +136,13 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                     std::ranges::copy(text.last(numbers), std::back_inserter(whole));
                     text = whole;
                 }
+            } else if (std::optional<std::vector<TextSegment>> joined =
+                           layout::join_line_numbers(text)) {
+                // Numbers that count the lines of a listing or an algorithm beside them stay
+                // with their lines, however far in those start.
+                text = parted.emplace_back(std::move(*joined));
             } else {
-                if (std::optional<layout::PartedLineNumbers> found =
-                        layout::part_line_numbers(text)) {
-                    line_notes = found->notes;
-                    numbers = found->numbers;
-                    text = parted.emplace_back(std::move(found->segments));
-                } else if (std::optional<std::vector<TextSegment>> joined =
-                               layout::join_line_numbers(text)) {
-                    // Numbers that count the lines of a listing or an algorithm beside them
-                    // stay with their lines, however far in those start.
-                    text = parted.emplace_back(std::move(*joined));
-                } else {
-                    numbers = layout::move_lone_numbers(text);
-                }
+                numbers = layout::move_lone_numbers(text);
             }
             if (line_notes > 0) {
                 stretches.push_back(text.first(line_notes));

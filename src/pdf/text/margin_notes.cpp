@@ -429,8 +429,9 @@ std::vector<TextSegment> with_numbers_parted(Segments stretch, bool leading, Par
 
 }  // namespace
 
-std::optional<PartedLineNumbers> part_line_numbers(Segments stretch) {
+std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only) {
     for (const bool leading : {true, false}) {
+        if (leading && after_text_only) continue;
         // Only the first segment of a line may start with its number, and only the last end
         // with it.
         const auto at_edge = [&](const TextSegment& segment) {
@@ -1617,10 +1618,36 @@ std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved
 
 namespace {
 
+/// Where more than half of the lines of a stretch's prose end together, as the justified lines
+/// of its paragraphs do at the end of their measure, NaN where no place holds so many: the lines
+/// of verse end wherever their last words do. Numbers of lines are no lines of prose.
+double shared_end_of_prose(Segments stretch) {
+    std::vector<const TextSegment*> prose;
+    for (const TextSegment& segment : stretch) {
+        if (segment.is_substantial() && segment.pitch == 0 && has_letter(segment.text))
+            prose.push_back(&segment);
+    }
+    double shared = NAN;
+    std::size_t most = 0;
+    for (const TextSegment* line : prose) {
+        const double tolerance = kJustifiedEdge * line->size;
+        const auto sharing =
+            static_cast<std::size_t>(std::ranges::count_if(prose, [&](const TextSegment* other) {
+                return std::abs(other->box.x1 - line->box.x1) <= tolerance;
+            }));
+        if (sharing > most) {
+            most = sharing;
+            shared = line->box.x1;
+        }
+    }
+    return 2 * most > prose.size() ? shared : NAN;
+}
+
 /// `move_line_numbers` with the numbers looked for in the margins that `sides` gives, true for
 /// the left.
 MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bool> sides) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
+    const double shared_end = shared_end_of_prose(stretch);
     std::vector<std::size_t> line_of;
     for (std::size_t line = 0; line < lines.size(); ++line)
         line_of.resize(lines[line].end, line);
@@ -1723,9 +1750,16 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
                 const double tolerance = kJustifiedEdge * text.size;
                 const auto from = std::ranges::lower_bound(ends, text.box.x1 - tolerance);
                 const auto to = std::ranges::upper_bound(ends, text.box.x1 + tolerance);
-                justified += to - from >= 2;
-                last_lines += to - from < 2 && ends_sentence(text.text) &&
-                              std::abs(end_above[at] - edge_of_text) <= tolerance;
+                // A line that ends where most lines of the stretch's prose end fills the
+                // measure, as every fifth line beside its number does among lines without one.
+                const auto at_shared_end = [&](double end) {
+                    return std::abs(end - shared_end) <= tolerance;
+                };
+                const bool together = to - from >= 2 || at_shared_end(text.box.x1);
+                justified += together;
+                last_lines += !together && ends_sentence(text.text) &&
+                              (std::abs(end_above[at] - edge_of_text) <= tolerance ||
+                               at_shared_end(end_above[at]));
                 const TextSegment* after = next_text[at];
                 const std::string_view next_text_of =
                     after ? trim(after->text) : std::string_view();

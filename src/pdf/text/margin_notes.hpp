@@ -67,8 +67,9 @@ struct PartedLineNumbers {
 /// Parts the numbers of a stretch's lines that are set so close before their text that they
 /// start the same segment, as numbers in the text's size less than a column gap from it, and
 /// moves them to its end as `move_line_numbers` does, where they make such a column: the
-/// numbers that start lines elsewhere, as those of headings, stay with their text.
-std::optional<PartedLineNumbers> part_line_numbers(Segments stretch);
+/// numbers that start lines elsewhere, as those of headings, stay with their text. With
+/// `after_text_only`, only numbers set close after their text are parted.
+std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only = false);
 
 /// The segments of a stretch with the numbers of its lines joined to the text beside them, where
 /// a line's text stands so much further in than the rest that the gap would part it from its
