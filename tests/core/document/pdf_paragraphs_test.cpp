@@ -5521,6 +5521,34 @@ TEST(PdfParagraphs, LinesOfCodeThatSetJapaneseFlushAgainstTheirSignsKeepTheirBre
               "\\hbox{名前はまだ無い。}%\n\\vfil}\\hfil}");
 }
 
+TEST(PdfParagraphs, ChineseInAListingKeepsItsBreaksPastADashAWholeCharacterWide) {
+    // The source of a page in Courier at 10 points, 12 units apart from y = 180 at x = 20, its
+    // text in Chinese, each character 10 units wide, wrapped near x = 280, with words in Courier
+    // a cell from the characters around them. One line's characters end in a dash set a whole
+    // character wide, as Chinese sets it, before a word in Courier.
+    const auto chinese = [](double x, double y, std::u32string_view text) {
+        return show_ucs2("S", 10, x, y, text);
+    };
+    const std::string content =
+        courier(20, 180, "\\\\pal % Use Palatino from now on.") +
+        chinese(20, 168, U"你并不局限于只能使用随") + courier(136, 168, "TeX") +
+        chinese(160, 168, U"发行的系列字体。从其他很") +
+        chinese(20, 156, U"多渠道你都可以得到一些你可能会更喜欢的字体。例如我们当") +
+        chinese(20, 144, U"由于轮廓字体文件既可生成多种不同大小的字体，因此很多") +
+        chinese(20, 132, U"字体提供商都倾向于仅提供字体的单一文件——例如") +
+        courier(256, 132, "Zapf") + courier(20, 120, "Roman") +
+        chinese(56, 120, U"即是如此。这也许是个经济的决定。") +
+        courier(20, 108, "\\\\bye % end of the document");
+    EXPECT_EQ(
+        read(content,
+             std::string(kChinese) + " /C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"),
+        "\\pal % Use Palatino from now on.\n你并不局限于只能使用随 TeX 发行的系列字体。从其他很\n"
+        "多渠道你都可以得到一些你可能会更喜欢的字体。例如我们当\n"
+        "由于轮廓字体文件既可生成多种不同大小的字体，因此很多\n"
+        "字体提供商都倾向于仅提供字体的单一文件——例如 Zapf\n"
+        "Roman 即是如此。这也许是个经济的决定。\n\\bye % end of the document");
+}
+
 TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) {
     // Japanese at 10 points, 15 units apart, from x = 20 to a measure ending at x = 280: each
     // line is a mark of Helvetica at 20 with its text at 40, or a text at `x`.
