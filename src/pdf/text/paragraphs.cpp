@@ -2693,7 +2693,15 @@ private:
                 if (code_above && run_start[*code_above] == run_start[index]) open.push_back(index);
                 continue;
             }
-            if (line.typewriter && run_start[index] == run_start[open.empty() ? index : open[0]]) {
+            // Code set wholly in the face that follows them in step, or after a blank line, as
+            // the line that closes the block of a listing, ends the characters' lines as well as
+            // code among them does: an example set off in a box under a paragraph follows it
+            // after more space.
+            const bool follows = index > 0 && step_after(index - 1) > 0 &&
+                                 step_after(index - 1) <= 2 * kMaxRunningLineStep + kParagraphSpace;
+            const bool code =
+                line.typewriter || (!line.proportional && line.fixed_parts > 0 && follows);
+            if (code && run_start[index] == run_start[open.empty() ? index : open[0]]) {
                 for (const std::size_t between : open)
                     listing_characters_[between] = true;
             }

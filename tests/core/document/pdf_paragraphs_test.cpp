@@ -5521,6 +5521,25 @@ TEST(PdfParagraphs, LinesOfCodeThatSetJapaneseFlushAgainstTheirSignsKeepTheirBre
               "\\hbox{名前はまだ無い。}%\n\\vfil}\\hfil}");
 }
 
+TEST(PdfParagraphs, JapaneseInAListingKeepsItsBreaksUpToTheCodeThatClosesIt) {
+    // A listing in Courier at 10 points, 12 units apart from y = 180 at x = 20, each "\\item"
+    // followed a cell further on by Japanese, each character 10 units wide, whose line goes on
+    // in a line of Japanese alone; the listing ends in a line of code alone.
+    const std::string content =
+        courier(20, 180, "\\\\begin{itemize}") + courier(20, 168, "\\\\item") +
+        show_japanese(56, 168, U"石炭をば早や積み果てつ。中等室の卓のほとりはい") +
+        show_japanese(20, 156, U"と靜にて、熾熱燈の光の晴れがましきも徒なり。") +
+        courier(20, 144, "\\\\item") +
+        show_japanese(56, 144, U"今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」") +
+        show_japanese(20, 132, U"に宿りて、舟に殘れるは余一人のみなれば。") +
+        courier(20, 120, "\\\\end{itemize}");
+    EXPECT_EQ(read(content, kJapaneseAndCourier),
+              "\\begin{itemize}\n\\item 石炭をば早や積み果てつ。中等室の卓のほとりはい\n"
+              "と靜にて、熾熱燈の光の晴れがましきも徒なり。\n"
+              "\\item 今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」\n"
+              "に宿りて、舟に殘れるは余一人のみなれば。\n\\end{itemize}");
+}
+
 TEST(PdfParagraphs, ChineseInAListingKeepsItsBreaksPastADashAWholeCharacterWide) {
     // The source of a page in Courier at 10 points, 12 units apart from y = 180 at x = 20, its
     // text in Chinese, each character 10 units wide, wrapped near x = 280, with words in Courier
