@@ -2386,6 +2386,21 @@ private:
         });
     }
 
+    /// Whether the line after that at `index` hangs under the text after the mark that opens
+    /// it, a sign or a number no wider than a mark on a line of its own, as the lines of an item
+    /// do: a word of letters before the text is no mark, as the first of a centred title.
+    [[nodiscard]] bool hangs_under_mark(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const std::string_view text = line.text;
+        const std::string_view mark = text.substr(0, text.find(' '));
+        if (mark.size() == text.size() || line.label_end <= 0 ||
+            line.first_word_end - line.box.x0 > kMaxLoneMarkWidth * line.size ||
+            std::ranges::any_of(CodePoints(mark), is_alphabetic) || !hangs_under_label(index)) {
+            return false;
+        }
+        return std::abs(lines_[index + 1].box.x0 - line.label_end) <= kStartTolerance * line.size;
+    }
+
     /// Whether the line at `index` opens with a mark wider than the box a list sets its marks
     /// in, whatever the mark reads: the mark pushes the text after it further in than the
     /// list's margin, and the next line, in step, starts at that margin, past the mark and
@@ -4033,10 +4048,14 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              !breaks_word(b.line, b.next) && !p.hangs_under_label(b.index) &&
                              !p.hangs_under_text_beside(b.index) && !b.reference_under_line);
          }},
-        // The lines of an address under a title, each of its own width.
+        // The lines of an address under a title, each of its own width. A sentence that goes on
+        // into a line under the text after the mark that opens this one goes on in its item,
+        // though the two lines' middles may come together.
         {"centred",
          [](const Paragraphs& p, const Break& b) {
-             return apart_if(p.is_centred(b.index) && !b.next_lowercase && !b.reference_under_line);
+             const bool item_goes_on = !b.sentence_ends && p.hangs_under_mark(b.index);
+             return apart_if(p.is_centred(b.index) && !b.next_lowercase &&
+                             !b.reference_under_line && !item_goes_on);
          }},
         // Short lines in the middle of the column, each about as wide as the next, as those of
         // an address under a title.

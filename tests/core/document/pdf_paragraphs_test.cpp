@@ -5568,6 +5568,25 @@ TEST(PdfParagraphs, ChineseInAListingKeepsItsBreaksPastADashAWholeCharacterWide)
         "Roman 即是如此。这也许是个经济的决定。\n\\bye % end of the document");
 }
 
+TEST(PdfParagraphs, TheLineUnderTheTextOfAJapaneseItemGoesOnThoughTheirMiddlesMeet) {
+    // Items of Japanese at 10 points, 15 units apart, each character 10 units wide: a mark in
+    // Helvetica at x = 28, its text at 40, and the item's next line under that text, a
+    // character shorter, so that the two lines share their middle, as centred lines do.
+    const auto item = [](double y, std::u32string_view first, std::u32string_view next) {
+        return fmt::format("BT /H 10 Tf 28 {} Td (-) Tj ET\n", y) + show_japanese(40, y, first) +
+               show_japanese(40, y - 15, next);
+    };
+    const std::string content = item(180, U"石炭をば早や積み果てつ。中等室の卓のほとりはい",
+                                     U"と靜にて、熾熱燈の光の晴れがましきも徒なり。") +
+                                item(150, U"今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」",
+                                     U"に宿りて、舟に殘れるは余一人のみなれば。");
+    EXPECT_EQ(read(content, std::string(kJapaneseAndCourier) +
+                                " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
+              "- 石炭をば早や積み果てつ。中等室の卓のほとりはいと靜にて、熾熱燈の光の晴れがましきも"
+              "徒なり。\n- 今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」に宿りて、舟に殘れるは余一"
+              "人のみなれば。");
+}
+
 TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) {
     // Japanese at 10 points, 15 units apart, from x = 20 to a measure ending at x = 280: each
     // line is a mark of Helvetica at 20 with its text at 40, or a text at `x`.
