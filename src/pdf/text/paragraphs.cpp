@@ -1400,9 +1400,11 @@ int script_of_letters(std::string_view text) {
 /// A text without the raised mark of a note at its end, as "^{*6}" after the full stop that
 /// ends a sentence.
 std::string_view without_note_mark(std::string_view text) {
-    const std::size_t raised = text.rfind("^{");
-    if (!text.ends_with('}') || raised == std::string_view::npos ||
-        text.find('}', raised) + 1 != text.size()) {
+    static const std::string kRaised = document::as_notation("^{");
+    static const std::string kEnd = document::as_notation("}");
+    const std::size_t raised = text.rfind(kRaised);
+    if (!text.ends_with(kEnd) || raised == std::string_view::npos ||
+        text.find(kEnd, raised) + kEnd.size() != text.size()) {
         return text;
     }
     return text.substr(0, raised);
