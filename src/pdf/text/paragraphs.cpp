@@ -2443,6 +2443,109 @@ private:
                (std::abs(start - line.box.x0) <= tolerance && starts_item_at(after));
     }
 
+    /// Where an item's mark stands and where its text starts, after the mark.
+    struct ItemText {
+        double mark;
+        double text;
+    };
+
+    /// Whether the line at `index` opens with a short token, the mark of an item whatever it
+    /// reads, before its text: the number of a line of verse or of a listing, in smaller
+    /// figures, marks none.
+    [[nodiscard]] bool opens_with_mark(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const double width = line.box.x1 - line.box.x0;
+        return line.label_end > line.box.x0 + kStartTolerance * line.size &&
+               line.label_end - line.box.x0 <= kMaxLabelShare * width && !line.number_apart &&
+               !line.numbered;
+    }
+
+    /// The item whose text the line at `index` holds: the line opens with a mark and the next
+    /// line hangs under the text after it; or the line hangs under the text after the mark of a
+    /// line above it in its block, from which it and the lines between go on.
+    [[nodiscard]] std::optional<ItemText> item_text_of(std::size_t index) const {
+        const PrintedLine& line = lines_[index];
+        const double tolerance = kStartTolerance * line.size;
+        if (opens_with_mark(index) && index + 1 < lines_.size() &&
+            std::abs(lines_[index + 1].box.x0 - line.label_end) <= tolerance) {
+            return ItemText{line.box.x0, line.label_end};
+        }
+        const Stretch block = block_around(index);
+        for (std::size_t above = index; above > block.begin; --above) {
+            const PrintedLine& upper = lines_[above - 1];
+            if (std::abs(upper.box.x0 - line.box.x0) <= tolerance) continue;
+            if (upper.box.x0 < line.box.x0 - tolerance && opens_with_mark(above - 1) &&
+                std::abs(upper.label_end - line.box.x0) <= tolerance) {
+                return ItemText{upper.box.x0, line.box.x0};
+            }
+            break;
+        }
+        return std::nullopt;
+    }
+
+    /// Whether the line at `index` ends inside a sentence that the next line may go on with: it
+    /// ends no sentence nor clause, nor a comma before figures, as a title before its date on a
+    /// line of its own.
+    [[nodiscard]] bool ends_inside_sentence(std::size_t index) const {
+        const std::string_view text = lines_[index].text;
+        const char32_t first = decode_at(lines_[index + 1].text, 0).code_point;
+        return !ends_sentence(without_note_mark(text)) &&
+               !(ends_in_comma(text) && is_ascii_digit(first));
+    }
+
+    /// Whether the sentence of the line at `index` plainly goes on in the next line: that goes
+    /// on in a small letter, or Chinese or Japanese into more of it, or the line ends in a comma
+    /// before words.
+    [[nodiscard]] bool sentence_goes_on_at(std::size_t index) const {
+        const std::string_view text = lines_[index].text;
+        const char32_t first = decode_at(lines_[index + 1].text, 0).code_point;
+        return ends_inside_sentence(index) &&
+               (is_lowercase(first) ||
+                (is_wide(decode_before(text, text.size()).code_point) && is_wide(first)) ||
+                ends_in_comma(text));
+    }
+
+    /// Whether the line of `b` holds the text of an item and fills the measure of its list,
+    /// though not that of the text around it: its sentence goes on into the next line, which
+    /// hangs under the item's text, and whose first word would not have fitted before the edge
+    /// that the list's lines reach, those that hang under its items' text and its items' first
+    /// lines. Most of the list's other lines that end inside a sentence before a line hanging
+    /// under them fill that edge too, as wrapped lines do, where the terms over their descriptions,
+    /// the fields of a list of references or the lines of code indented under a keyword end
+    /// where their writer ended them. A list may be set narrower than the text around it, and a
+    /// note under it reach further.
+    [[nodiscard]] bool fills_item_measure(const Break& b) const {
+        if (!in_step(b.index) || !same_size(b.line, b.next) || !sentence_goes_on_at(b.index))
+            return false;
+        const std::optional<ItemText> item = item_text_of(b.index);
+        const double tolerance = kStartTolerance * b.line.size;
+        const auto at = [&](double x, double start) { return std::abs(x - start) <= tolerance; };
+        if (!item || !at(b.next.box.x0, item->text)) return false;
+        const Stretch block = block_around(b.index);
+        std::vector<std::size_t> list;
+        double edge = 0;
+        for (std::size_t other = block.begin; other < block.end; ++other) {
+            const PrintedLine& of_list = lines_[other];
+            const bool hanging = at(of_list.box.x0, item->text);
+            const bool opening = at(of_list.box.x0, item->mark) &&
+                                 at(of_list.label_end, item->text) && opens_with_mark(other);
+            if ((!hanging && !opening) || leaders_[other] || number_beside(other)) continue;
+            list.push_back(other);
+            edge = std::max(edge, of_list.box.x1);
+        }
+        std::size_t wrapped = 0;
+        std::size_t full = 0;
+        for (const std::size_t other : list) {
+            if (other == b.index || other + 1 >= block.end ||
+                !at(lines_[other + 1].box.x0, item->text) || !ends_inside_sentence(other)) {
+                continue;
+            }
+            ++wrapped;
+            full += is_full(other, &lines_[other + 1], edge);
+        }
+        return full > 0 && 2 * full > wrapped && is_full(b.index, &b.next, edge);
+    }
+
     /// Whether the line at `index` is set beside the running text of an item on its baseline, as
     /// the answer after its question in a list of questions, and the next line, alone on its
     /// baseline, starts under that text or where the item starts: the answer's lines hang as the
@@ -3979,6 +4082,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) {
              return apart_if(!p.in_step(b.index) && !p.keeps_step(b.index));
          }},
+        // The text of an item hangs under its mark and is wrapped to the measure of its list,
+        // which may be narrower than that of the text around it, as "- The value of the" over
+        // "configuration option is read once", or the step of a worksheet over a note that
+        // runs across the page under it.
+        {"item fills its list",
+         [](const Paragraphs& p, const Break& b) { return joined_if(p.fills_item_measure(b)); }},
         // A line of an address or a label; a line may also stop short before a word too long
         // to fit after it, as a web address. The title of an entry of contents set in a narrow
         // column goes on under its hanging indent into the line that leads to its page.

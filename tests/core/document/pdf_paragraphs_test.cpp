@@ -8566,6 +8566,164 @@ TEST(PdfParagraphs, AnEntryOfAChangeHistoryRunsOnFromAFewWordsThatFillItsColumn)
     EXPECT_EQ(read(page), join(entry, " ") + " " + leader);
 }
 
+/// A line of Helvetica whose baseline starts at `x`, `y`.
+struct ShownLine {
+    double x;
+    double y;
+    std::string text;
+};
+
+std::string shown(std::span<const ShownLine> lines) {
+    std::string content;
+    for (const ShownLine& line : lines)
+        content += show(line.x, line.y, line.text);
+    return content;
+}
+
+/// The lines of an item of Helvetica, its mark at `x` on its first line and its text wrapped
+/// greedily under the text after the mark, to the edge `x + measure`.
+std::vector<ShownLine> item_lines(double x, double top, std::string_view mark,
+                                  std::string_view text, double measure) {
+    const double hang = mark.empty() ? x : x + helvetica_width(std::string(mark) + " ");
+    std::vector<ShownLine> lines;
+    std::string line = std::string(mark);
+    for (const std::string_view word : split(text, " ")) {
+        const std::string longer = line + " " + std::string(word);
+        const double start = lines.empty() ? x : hang;
+        if (start + helvetica_width(longer) <= x + measure || line.empty()) {
+            line = line.empty() ? std::string(word) : longer;
+            continue;
+        }
+        lines.push_back(
+            {lines.empty() ? x : hang, top - kLineStep * static_cast<double>(lines.size()), line});
+        line = std::string(word);
+    }
+    lines.push_back(
+        {lines.empty() ? x : hang, top - kLineStep * static_cast<double>(lines.size()), line});
+    return lines;
+}
+
+TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
+    // Paragraphs justified to x = 390 around a list whose marks stand at x = 30 and whose text
+    // is wrapped under the text after them to x = 290, well short of the paragraphs' edge: each
+    // line of an item ends where the next word would not have fitted in the list's own measure,
+    // though it would have in the text's.
+    const std::string_view before =
+        "The options of the package are read when it is loaded, each from the list that the "
+        "document gives it, and an option that the package does not know is passed on to the "
+        "class, which may know it and take it as its own.";
+    const std::string_view after =
+        "Any other option is refused with a warning, and the package is then loaded just as it "
+        "would have been without it, so that an option given wrongly does no harm at all.";
+    const std::vector<std::string> items = {
+        "The value of the configuration option is read once, when the document starts, and is "
+        "kept for the rest of the run whatever the document does later.",
+        "A value given later is refused with a warning.",
+        "Where no value is given at all, the option takes the default that the package sets for "
+        "it, which the documentation names beside each option.",
+    };
+    constexpr double kTop = 700;
+    const std::string text_before = join(wrapped(before, 370), " ");
+    const std::string text_after = join(wrapped(after, 370), " ");
+    // The page with `list` under the paragraph before it and `under` under the list, then the
+    // paragraph after.
+    const auto read_list = [&](const std::vector<std::vector<ShownLine>>& list,
+                               const std::vector<ShownLine>& under = {}) {
+        std::vector<ShownLine> lines;
+        for (const auto& item : list)
+            lines.insert(lines.end(), item.begin(), item.end());
+        lines.insert(lines.end(), under.begin(), under.end());
+        const double last = lines.back().y;
+        return read_courier_pages({justified(before, 20, kTop, 370) + shown(lines) +
+                                   justified(after, 20, last - kLineStep, 370)},
+                                  std::string(kA4Page));
+    };
+    const double first = kTop - kLineStep * static_cast<double>(wrapped(before, 370).size());
+    const auto list_of = [&](const std::vector<std::string>& texts, std::string_view mark) {
+        std::vector<std::vector<ShownLine>> list;
+        double top = first;
+        for (const std::string& text : texts) {
+            list.push_back(item_lines(30, top, mark, text, 260));
+            top = list.back().back().y - kLineStep;
+        }
+        return list;
+    };
+    const auto joined_items = [&](std::string_view mark) {
+        std::string text;
+        for (const std::string& item : items)
+            text += std::string(mark) + " " + item + "\n";
+        return text;
+    };
+    // A note in the size of the text under the list, from where its marks stand across the
+    // width of the paragraphs, reaches past the list's edge.
+    const std::string note =
+        "*The default of an option may also be changed by a class that loads the package.";
+    const auto list = list_of(items, "-");
+    const std::vector<ShownLine> under = {{30, list.back().back().y - kLineStep, note}};
+    // Lines of a description under their term, each ending where the next word would have
+    // fitted, keep their breaks.
+    const std::vector<std::vector<ShownLine>> terms = {
+        item_lines(30, first, "-", "verbose = true or false", 260),
+        item_lines(30 + helvetica_width("- "), first - kLineStep, "",
+                   "tells whether the package writes what it does to the log.", 260),
+        item_lines(30, first - 2 * kLineStep, "-", "draft = true or false", 260),
+        item_lines(30 + helvetica_width("- "), first - 3 * kLineStep, "",
+                   "leaves out the pictures of the document, to save time.", 260),
+    };
+    // References whose fields each take a line under the author's name: a title ends in a
+    // comma before its date, which may start with a word.
+    const std::vector<std::string> fields = {"[1] Axel Sommerfeldt:",
+                                             "Customizing captions of floating environments,",
+                                             "2022/01/07",
+                                             "[2] Sebastian Rahtz and Heiko Oberdiek:",
+                                             "Hypertext marks in documents,",
+                                             "November 12, 2007",
+                                             "[3] Olga Lapko:",
+                                             "The floatrow package documentation,",
+                                             "2007/12/24"};
+    std::vector<std::vector<ShownLine>> references;
+    for (std::size_t line = 0; line < fields.size(); ++line) {
+        const double y = first - kLineStep * static_cast<double>(line);
+        references.push_back(
+            line % 3 == 0
+                ? item_lines(30, y, fields[line].substr(0, 3), fields[line].substr(4), 260)
+                : item_lines(30 + helvetica_width("[1] "), y, "", fields[line], 260));
+    }
+    struct Case {
+        const char* name;
+        std::string read;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"items wrapped short of the text", read_list(list),
+         text_before + "\n" + joined_items("-") + text_after},
+        {"items under a mark of any kind", read_list(list_of(items, "!")),
+         text_before + "\n" + joined_items("!") + text_after},
+        {"items over a note across the page", read_list(list, under),
+         text_before + "\n" + joined_items("-") + note + "\n" + text_after},
+        {"terms over their descriptions", read_list(terms),
+         text_before +
+             "\n- verbose = true or false\ntells whether the package writes what it does to the "
+             "log.\n- draft = true or false\nleaves out the pictures of the document, to save "
+             "time.\n" +
+             text_after},
+        {"references a field a line", read_list(references),
+         text_before + "\n" + join(fields, "\n") + "\n" + text_after},
+    };
+    for (const auto& [name, read, expected] : cases)
+        EXPECT_EQ(read, expected) << name;
+    // The steps of a worksheet, whose lines end short of a note across the page under them.
+    const CorpusPassage passages[] = {
+        {"p05-pdfminer-i1040nr.pdf",
+         "2. Enter your net profit and any other earned income* from the business under which the "
+         "insurance plan is established, minus any deduction you claim on Form 1040NR, line 27 "},
+        {"p05-pdfminer-i1040nr.pdf",
+         "3. Self-employed health insurance deduction. Enter the smaller of line 1 or line 2 here "
+         "and on Form 1040NR, line 28 "},
+    };
+    expect_passages(passages);
+}
+
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
     // Items whose marks, whatever they are, are set in a smaller face before the text, and
     // whose lines hang under that text; notes in the marks' size at the foot follow one another
