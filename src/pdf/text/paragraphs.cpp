@@ -4293,6 +4293,19 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // a term and a short description, leads in to them, and each item ends its line.
         {"items after a colon",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.items_led_in(b)); }},
+        // The text of a table's row ends where the row does: the next line, wholly to its left,
+        // is the first cell of the next row, as a number in a column of its own, where the text
+        // beside it on its baseline starts under this line's start.
+        {"next row of a table",
+         [](const Paragraphs& p, const Break& b) {
+             const std::size_t beside = b.index + 2;
+             if (beside >= p.lines_.size() || b.next.box.x1 >= b.line.box.x0)
+                 return std::optional<bool>();
+             const PrintedLine& cell = p.lines_[beside];
+             return apart_if(std::abs(cell.baseline - b.next.baseline) <= kSameBaseline &&
+                             std::abs(cell.box.x0 - b.line.box.x0) <=
+                                 kStartTolerance * b.line.size);
+         }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set
