@@ -10667,6 +10667,23 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
                                                  line + set_in + "\n\\bye % end");
 }
 
+TEST(PdfParagraphs, AListingsCommentOfASignAndCharactersKeepsItsLineAmongTheComments) {
+    // A listing in Courier whose comments hold Chinese at 12 points after a "%": one that also
+    // holds letters shows the typewriter's cells, one of the sign and characters alone shows
+    // none, but stands among the listing's lines, starting where they start.
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    const std::u32string_view mincho = U"小塚明朝";
+    const std::u32string_view gothic = U"小塚ゴシック";
+    std::string content = courier(20, 180, "\\\\setminchofont{KozMinProVI-Regular.otf}");
+    content += courier(20, 166, "%") + show_chinese(32, 166, mincho) + courier(86, 166, "Pro-VI B");
+    content += courier(20, 152, "%") + show_chinese(32, 152, gothic);
+    content += courier(20, 138, "\\\\setgothicfont{KozGoProVI-Medium.otf}");
+    EXPECT_EQ(read(content, fonts), "\\setminchofont{KozMinProVI-Regular.otf}\n% " +
+                                        to_utf8(mincho) + " Pro-VI B\n% " + to_utf8(gothic) +
+                                        "\n\\setgothicfont{KozGoProVI-Medium.otf}");
+}
+
 TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
     // A table without rules of numbers in a narrow column and their meanings beside them: each
     // meaning ends its row, and the next row's number, left of where the meanings start, is none
