@@ -4324,6 +4324,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                              std::abs(cell.box.x0 - b.line.box.x0) <=
                                  kStartTolerance * b.line.size);
          }},
+        // A figure wholly to the left of the line and closer under it than a line's step, as
+        // the one under the fraction of a formula set before the line, is none of its sentence.
+        {"part of a formula before it",
+         [](const Paragraphs& p, const Break& b) {
+             return apart_if(b.next.box.x1 < b.line.box.x0 &&
+                             p.step_after(b.index) < kMinRunningLineStep);
+         }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set

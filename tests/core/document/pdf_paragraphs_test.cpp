@@ -10709,6 +10709,24 @@ TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
               expected + " and of its chapters in the appendix\n" + std::string(after));
 }
 
+TEST(PdfParagraphs, TheFigureUnderAFractionBeforeALineIsNoneOfItsSentence) {
+    // "s = (a + b + c) / 2" set as a display before the words that go on after it: the
+    // denominator stands under the fraction's bar, left of those words and less than a line's
+    // step under their baseline.
+    const std::string_view lead_in =
+        "The area of a triangle follows from its sides alone, by the formula of Heron, once the "
+        "half of its perimeter is known:";
+    std::string content = justified(lead_in, 20, 185, 260);
+    content += show(40, 140, "a + b + c") + show(20, 134, "s =") +
+               show(70, 134, "so that its area is the root of s(s - a)(s - b)(s - c),");
+    content += show(56, 128, "2");
+    content += show(20, 110, "It also works with triangles whose sides are not whole numbers.");
+    EXPECT_EQ(read(content),
+              std::string(lead_in) +
+                  "\na + b + c\ns =\nso that its area is the root of s(s - a)(s - b)(s - c),\n2\n"
+                  "It also works with triangles whose sides are not whole numbers.");
+}
+
 TEST(PdfParagraphs, ALineUnderlinedOnItsOwnEndsThereUnlessItFillsTheColumn) {
     // A page of an example, its source over its result, short lines both, after two pages
     // of paragraphs justified across the page. The source, underlined from its start to its
