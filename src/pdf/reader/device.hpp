@@ -71,7 +71,7 @@ struct Glyph {
     /// In the text rendering mode that paints nothing, as the text of a recognised scan is.
     bool invisible = false;
     /// Named an accent by its font where its text is an ASCII character, as a grave accent
-    /// whose text reads as the backtick.
+    /// whose text reads as the backtick, or an arrow, as the arrow over a vector.
     bool named_accent = false;
 };
 

@@ -110,12 +110,13 @@ bool is_large_operator(std::string_view text) {
 }
 
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text) {
-    if (text != "`" && text != "^" && text != "~") return false;
+    if (text != "`" && text != "^" && text != "~" && text != "→") return false;
     constexpr CharCode kSimpleCodes = 256;
     if (font.isCIDFont() || code >= kSimpleCodes) return false;
     const char* name = static_cast<const Gfx8BitFont&>(font).getCharName(static_cast<int>(code));
     if (!name) return false;
     const std::string_view named(name);
+    if (text == "→") return named == "vector";
     return named == "grave" || named == "circumflex" || named == "tilde";
 }
 

@@ -34,7 +34,8 @@ bool reads_as_nothing(std::string_view text);
 bool is_large_operator(std::string_view text);
 
 /// Whether a simple font names the glyph of `code` an accent where `text` is an ASCII character
-/// that looks like one, as the backtick that a grave accent reads as.
+/// that looks like one, as the backtick that a grave accent reads as, or where `text` is the
+/// arrow that a math font's arrow over a vector reads as.
 bool names_accent(const GfxFont& font, CharCode code, std::string_view text);
 
 /// The Type 3 fonts that name each glyph "a" and its own code and map none to text, as TeX's

@@ -158,6 +158,8 @@ constexpr auto kSymbols = by_name(std::to_array<NamedSymbol>({
     {"tildewide", "˜"},
     {"tildewider", "˜"},
     {"tildewidest", "˜"},
+    // The math italic font's arrow over a vector, which its code would read as a tilde.
+    {"vector", "→"},
     // The symbol font's relations, operators and arrows.
     {"diamondmath", "⋄"},
     {"circleminus", "⊖"},

@@ -27,7 +27,7 @@ struct PdfGlyph {
     /// Not painted, as the text over a scan is: its words are fitted to those of the picture
     /// together with the white space after them.
     bool invisible = false;
-    /// Named an accent by its font where its text is an ASCII character.
+    /// Named an accent by its font where its text is an ASCII character, or an arrow.
     bool named_accent = false;
     /// As `Glyph::code_named_font`.
     std::uint32_t code_named_font = 0;
