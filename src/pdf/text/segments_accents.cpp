@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "core/document/prose.hpp"
 #include "pdf/text/segments.hpp"
 #include "pdf/text/segments_steps.hpp"
 
@@ -26,24 +27,49 @@ struct SpacingAccent {
     char32_t combining;
     /// Set under its letter, as a cedilla, rather than over it.
     bool below = false;
+    /// An accent only where its font names it so: an arrow is a relation of its own.
+    bool named_only = false;
+    /// The combining mark that it stands for set under a letter, as TeX lowers a macron under
+    /// one; 0 where it has none.
+    char32_t under = 0;
 };
 
 constexpr SpacingAccent kSpacingAccents[] = {
-    {U'`', 0x0300},         {0x02CB, 0x0300},       {0x00B4, 0x0301}, {0x02CA, 0x0301},
-    {U'^', 0x0302},         {0x02C6, 0x0302},       {U'~', 0x0303},   {0x02DC, 0x0303},
-    {0x00AF, 0x0304},       {0x02C9, 0x0304},       {0x02D8, 0x0306}, {0x02D9, 0x0307},
-    {0x00A8, 0x0308},       {0x02DA, 0x030A},       {0x02DD, 0x030B}, {0x02C7, 0x030C},
-    {0x00B8, 0x0327, true}, {0x02DB, 0x0328, true},
+    {U'`', 0x0300, false, false, 0x0316},
+    {0x02CB, 0x0300, false, false, 0x0316},
+    {0x00B4, 0x0301, false, false, 0x0317},
+    {0x02CA, 0x0301, false, false, 0x0317},
+    {U'^', 0x0302, false, false, 0x032D},
+    {0x02C6, 0x0302, false, false, 0x032D},
+    {U'~', 0x0303, false, false, 0x0330},
+    {0x02DC, 0x0303, false, false, 0x0330},
+    {0x00AF, 0x0304, false, false, 0x0331},
+    {0x02C9, 0x0304, false, false, 0x0331},
+    {0x02D8, 0x0306, false, false, 0x032E},
+    {0x02D9, 0x0307, false, false, 0x0323},
+    {0x00A8, 0x0308, false, false, 0x0324},
+    {0x02DA, 0x030A, false, false, 0x0325},
+    {0x02DD, 0x030B},
+    {0x02C7, 0x030C, false, false, 0x032C},
+    {0x00B8, 0x0327, true},
+    {0x02DB, 0x0328, true},
+    {U'→', 0x20D7, false, true},
+    // A font that maps the arrow over a vector to its combining mark names it an accent: it
+    // stands where the arrow's glyph stands, before its letter as often as after it.
+    {0x20D7, 0x20D7},
 };
 
-/// The accent that a glyph's text looks like, if any, whether its font names it an accent or not.
+/// The accent that a glyph's text looks like, if any, whether its font names it an accent or not:
+/// an arrow only where it does.
 std::optional<SpacingAccent> mark_of(const PdfGlyph& glyph) {
     const std::string_view text = glyph.text;
     if (text.empty()) return std::nullopt;
     const Decoded first = decode_at(text, 0);
     if (first.length != text.size()) return std::nullopt;
     for (const SpacingAccent& accent : kSpacingAccents) {
-        if (accent.spacing == first.code_point) return accent;
+        if (accent.spacing != first.code_point) continue;
+        if (accent.named_only && !glyph.named_accent) return std::nullopt;
+        return accent;
     }
     return std::nullopt;
 }
@@ -139,6 +165,20 @@ bool covers_neighbours(const Group& line, std::size_t index, const PdfGlyph& acc
            (index + 1 < line.size() && covered(line[index + 1]));
 }
 
+/// Whether the combining mark at `index` of `group` is a piece of a long one, as an arrow over
+/// several letters that a font draws of many arrows over a vector, each touching the next: it
+/// stands over no letter of its own.
+bool is_piece_of_long_mark(const Group& group, std::size_t index) {
+    const PdfGlyph& mark = group[index];
+    const auto touches = [&](std::size_t other) {
+        const PdfGlyph& glyph = group[other];
+        return glyph.text == mark.text && glyph.along <= mark.end() + kWordGap * mark.size &&
+               mark.along <= glyph.end() + kWordGap * mark.size;
+    };
+    return decode_at(mark.text, 0).code_point == 0x20D7 &&
+           ((index > 0 && touches(index - 1)) || (index + 1 < group.size() && touches(index + 1)));
+}
+
 /// The indices of the glyphs of `group` that are accents standing alone on it: every glyph with
 /// ink within a column's gap of them, on either side, is an accent set over a letter as well.
 std::vector<std::size_t> lone_marks(const Group& group) {
@@ -150,30 +190,133 @@ std::vector<std::size_t> lone_marks(const Group& group) {
             return is_blank(glyph.text) || (mark && !mark->below);
         });
         for (std::size_t index = piece.first; alone && index < piece.end; ++index) {
-            if (!is_blank(group[index].text)) found.push_back(index);
+            if (!is_blank(group[index].text) && !is_piece_of_long_mark(group, index))
+                found.push_back(index);
         }
     }
     return found;
 }
 
-/// A mark alone on its baseline, and the letter of another baseline that it stands over.
+/// A mark alone on its baseline, and the letter of another baseline that it stands over, or
+/// under, or the run of glyphs that it spans.
 struct Raised {
     std::size_t mark_group;
     std::size_t mark;
     std::size_t group;
     std::size_t letter;
-    /// How far over the letter's baseline the mark stands.
+    /// The last glyph that the mark spans, `letter` where it stands over one.
+    std::size_t last;
+    /// How far over the letter's baseline the mark stands, or under it.
     double rise;
     SpacingAccent kind;
+    /// Set under the letter: `kind` is then the form under it.
+    bool under = false;
 };
 
+/// Whether a glyph that ends with `c` may end an operand of a formula: a letter, a figure or a
+/// script that the import wrote.
+bool is_operand_end(char32_t c) {
+    return is_alphanumeric(c) || document::is_notation_mark(c);
+}
+
+/// The run of glyphs of `line` that the accent `mark` spans, a little above their baseline, as a
+/// hat over several letters of a formula: two or more glyphs that it reaches over, no Chinese or
+/// Japanese characters, with the scripts at its ends, its middle under the mark's middle, and
+/// starting with a letter or a figure. The glyph at `skip`, the mark itself where it lies on the
+/// line, is none of them.
+std::optional<Raised> run_under(const Group& line, const PdfGlyph& mark, const SpacingAccent& kind,
+                                std::size_t own, std::size_t index, std::size_t other,
+                                std::size_t skip = std::numeric_limits<std::size_t>::max()) {
+    const auto reaches_over = [&](std::size_t at) {
+        const PdfGlyph& glyph = line[at];
+        const double shared = std::min(mark.end(), glyph.end()) - std::max(mark.along, glyph.along);
+        return at != skip && glyph.advance > 0 && shared > kMinWideAccentShare * glyph.size;
+    };
+    std::size_t first = 0;
+    while (first < line.size() && (!reaches_over(first) || is_blank(line[first].text)))
+        ++first;
+    std::size_t last = first;
+    for (std::size_t at = first + 1; at < line.size() && (at == skip || reaches_over(at)); ++at) {
+        if (at != skip && !is_blank(line[at].text)) last = at;
+    }
+    // An accent over a group covers most of the glyphs that it reaches, or stands over its
+    // letters, as a hat over "XY": one centred over a sign or a mark, as an acute over an
+    // apostrophe, that only touches the letters beside it is the sign's.
+    if (first >= line.size() || last == first) return std::nullopt;
+    bool over_sign = false;
+    for (std::size_t at = first; at <= last; ++at) {
+        const PdfGlyph& glyph = line[at];
+        over_sign =
+            over_sign ||
+            (at != skip && !is_blank(glyph.text) && !is_alphanumeric(first_character(glyph.text)) &&
+             std::abs(middle(mark) - middle(glyph)) <= kMaxGroupAccentOffset * glyph.advance);
+    }
+    if (over_sign && mark.advance < kMinWideAccentCover * (line[last].end() - line[first].along))
+        return std::nullopt;
+    // A script at either end goes with its base, which the accent, centred over the group, may
+    // not reach: the "v" of "v_1 + v_2" under a tilde.
+    const auto is_script_of = [&](const PdfGlyph& script, const PdfGlyph& base, double gap) {
+        return !is_blank(script.text) && !is_blank(base.text) && gap <= kWordGap * base.size &&
+               (script.size <= kScriptSize.high * base.size ||
+                script.text.starts_with(document::kNotationStart));
+    };
+    if (first > 0 && first != skip + 1 &&
+        is_script_of(line[first], line[first - 1], line[first].along - line[first - 1].end())) {
+        --first;
+    }
+    if (last + 1 < line.size() && last + 1 != skip &&
+        is_script_of(line[last + 1], line[last], line[last + 1].along - line[last].end())) {
+        ++last;
+    }
+    // A group under an accent starts and ends with an operand: one that ends in a sign, as
+    // "+ z +" under a hat over "y + z + a", is the middle of a group wider than the mark.
+    if (!is_alphanumeric(first_character(line[first].text)) ||
+        !is_operand_end(last_character(line[last].text))) {
+        return std::nullopt;
+    }
+    double from = line[first].along;
+    double to = line[last].end();
+    double rise = std::numeric_limits<double>::infinity();
+    double size = 0;
+    for (std::size_t at = first; at <= last; ++at) {
+        const PdfGlyph& glyph = line[at];
+        if (at == skip || is_blank(glyph.text)) continue;
+        if (is_cjk_character(glyph) || glyph.invisible != mark.invisible) return std::nullopt;
+        from = std::min(from, glyph.along);
+        to = std::max(to, glyph.end());
+        rise = std::min(rise, glyph.across - mark.across);
+        size = std::max(size, glyph.size);
+    }
+    const double width = to - from;
+    if (std::abs(mark.size - size) > kAccentSizeTolerance * size ||
+        mark.advance > kMaxWideAccentWidth * width ||
+        std::abs(middle(mark) - (from + to) / 2) > kMaxWideAccentOffset * width ||
+        rise < -kMaxAccentShift * size || rise > kMaxAccentRaise * size) {
+        return std::nullopt;
+    }
+    return Raised{own, index, other, first, last, rise, kind};
+}
+
+/// Writes the wide accent `kind` over the glyphs from `first` to `last` as the notation writes an
+/// accent over a group: the group in parentheses, the combining mark after them.
+void span_with(PdfGlyph& first, PdfGlyph& last, const SpacingAccent& kind) {
+    std::string closing = ")";
+    append_utf8(closing, kind.combining);
+    first.text = document::as_notation("(") + first.text;
+    last.text += document::as_notation(closing);
+}
+
 /// The letter of a baseline near `own` that the accent at `index` of it stands over, a little
-/// above the letter's baseline, the nearest where several baselines have one; nothing where it
-/// stands over no letter, or over several.
+/// above the letter's baseline, or under, a little below it, the nearest where several baselines
+/// have one; else the run of glyphs that it spans as a wide accent. Nothing where it stands over
+/// no letter and spans no run.
 std::optional<Raised> letter_under(const std::vector<Group>& groups, std::size_t own,
                                    std::size_t index, const SpacingAccent& kind) {
     const PdfGlyph& mark = groups[own][index];
+    const bool named = accent_of(mark).has_value();
+    const SpacingAccent under_kind{kind.spacing, kind.under, true};
     std::optional<Raised> best;
+    std::optional<Raised> wide;
     double best_off = 0;
     const std::size_t last = std::min(groups.size(), own + kBaselineReach + 1);
     for (std::size_t other = own - std::min(own, kBaselineReach); other < last; ++other) {
@@ -186,17 +329,29 @@ std::optional<Raised> letter_under(const std::vector<Group>& groups, std::size_t
             const PdfGlyph& letter = line[at];
             const double rise = letter.across - mark.across;
             const double off = std::abs(middle(mark) - middle(letter));
-            if (rise > kMaxAccentRaise * letter.size ||
-                !(is_letter(letter) || is_cjk_character(letter)) ||
-                !stands_over(mark, kind, letter) || covers_neighbours(line, at, mark) ||
-                (best && (rise > best->rise || (rise == best->rise && off >= best_off)))) {
+            // A mark under a letter is one that its font names an accent: a lowered tilde
+            // or hat of a formula stands for itself.
+            const bool under = rise < -kMaxAccentShift * letter.size;
+            if (under && (!named || kind.under == 0 || -rise > kMaxAccentDrop * letter.size ||
+                          !is_letter(letter))) {
                 continue;
             }
-            best = Raised{own, index, other, at, rise, kind};
+            if (rise > kMaxAccentRaise * letter.size ||
+                !(is_letter(letter) || is_cjk_character(letter)) ||
+                !stands_over(mark, under ? under_kind : kind, letter) ||
+                covers_neighbours(line, at, mark) ||
+                (best && (std::abs(rise) > std::abs(best->rise) ||
+                          (std::abs(rise) == std::abs(best->rise) && off >= best_off)))) {
+                continue;
+            }
+            best = Raised{own, index, other, at, at, rise, under ? under_kind : kind, under};
             best_off = off;
         }
+        if (!named || best) continue;
+        const std::optional<Raised> spanned = run_under(line, mark, kind, own, index, other);
+        if (spanned && (!wide || spanned->rise < wide->rise)) wide = spanned;
     }
-    return best;
+    return best ? best : wide;
 }
 
 }  // namespace
@@ -211,9 +366,13 @@ void join_raised_accents(std::vector<Group>& groups) {
         }
     }
     if (raised.empty()) return;
-    // The marks of a letter from the letter upwards.
+    // The marks of a letter from the letter outwards.
     std::ranges::sort(raised, [](const Raised& a, const Raised& b) {
-        return std::tie(a.group, a.letter, a.rise) < std::tie(b.group, b.letter, b.rise);
+        return std::tie(a.group, a.letter, a.last, a.under) <
+                   std::tie(b.group, b.letter, b.last, b.under) ||
+               (std::tie(a.group, a.letter, a.last, a.under) ==
+                    std::tie(b.group, b.letter, b.last, b.under) &&
+                std::abs(a.rise) < std::abs(b.rise));
     });
     std::vector<std::pair<std::size_t, PdfGlyph>> set_after;
     std::vector<std::vector<bool>> taken(groups.size());
@@ -221,17 +380,28 @@ void join_raised_accents(std::vector<Group>& groups) {
     for (const Raised& each : raised) {
         const PdfGlyph& mark = groups[each.mark_group][each.mark];
         PdfGlyph& letter = groups[each.group][each.letter];
-        letter.reach_over(mark.ink_top(), mark.ink_foot());
+        PdfGlyph& last = groups[each.group][each.last];
+        // A mark under a letter reaches no further down than its own baseline: its ink stands
+        // high in its room.
+        letter.reach_over(mark.ink_top(), each.under ? mark.across : mark.ink_foot());
+        if (each.last != each.letter) last.reach_over(mark.ink_top(), mark.ink_foot());
         if (taken[each.mark_group].empty())
             taken[each.mark_group].resize(groups[each.mark_group].size());
         taken[each.mark_group][each.mark] = true;
         const bool again =
             before && before->group == each.group && before->letter == each.letter &&
+            before->last == each.last && before->under == each.under &&
             drawn_again(groups[before->mark_group][before->mark], before->kind, mark, each.kind);
         before = &each;
         if (again || is_cjk_character(letter)) continue;
+        if (each.last != each.letter) {
+            span_with(letter, last, each.kind);
+            continue;
+        }
         if (accent_of(mark)) {
-            letter.text = with_marks(dotted(letter.text), std::u32string(1, each.kind.combining));
+            const char32_t combining = each.kind.combining;
+            letter.text = with_marks(each.under ? letter.text : dotted(letter.text),
+                                     std::u32string(1, combining));
             continue;
         }
         // A mark that its font does not name an accent follows its letter, within it, so that it
@@ -277,11 +447,13 @@ std::string with_marks(std::string_view base, std::u32string_view marks) {
 
 void join_accents_to_letters(std::vector<Group>& groups) {
     std::vector<Placed> placed;
+    std::vector<Raised> wide;
     for (Group& group : groups) {
         placed.clear();
+        wide.clear();
         for (std::size_t index = 0; index < group.size(); ++index) {
             const std::optional<SpacingAccent> kind = accent_of(group[index]);
-            if (!kind) continue;
+            if (!kind || is_piece_of_long_mark(group, index)) continue;
             const PdfGlyph& accent = group[index];
             std::optional<std::size_t> best;
             const std::size_t last = std::min(group.size(), index + kAccentReach + 1);
@@ -295,9 +467,15 @@ void join_accents_to_letters(std::vector<Group>& groups) {
                 };
                 if (!best || off(other) < off(*best)) best = other;
             }
-            if (best) placed.push_back({*best, index, *kind});
+            if (best) {
+                placed.push_back({*best, index, *kind});
+            } else if (const auto spanned =
+                           kind->below ? std::nullopt
+                                       : run_under(group, accent, *kind, 0, index, 0, index)) {
+                wide.push_back(*spanned);
+            }
         }
-        if (placed.empty()) continue;
+        if (placed.empty() && wide.empty()) continue;
         // The marks of a letter from the letter outwards: an accent stacked over another comes
         // after it.
         std::ranges::sort(placed, [&](const Placed& a, const Placed& b) {
@@ -326,6 +504,11 @@ void join_accents_to_letters(std::vector<Group>& groups) {
             for (auto at = from; at != to; ++at)
                 letter.reach_over(group[at->accent].ink_top(), group[at->accent].ink_foot());
             from = to;
+        }
+        for (const Raised& each : wide) {
+            if (taken[each.letter] || taken[each.last]) continue;
+            taken[each.mark] = true;
+            span_with(group[each.letter], group[each.last], each.kind);
         }
         drop_taken(group, taken);
     }

@@ -168,6 +168,22 @@ inline constexpr std::size_t kAccentReach = 3;
 /// of that letter: a hat over a narrow letter overhangs its neighbours a little, one that covers
 /// half of a neighbour's width is a wide accent over several letters.
 inline constexpr double kMaxAccentOverhang = 0.5;
+/// How far under the baseline of its letter an accent set under it may stand, as TeX lowers a
+/// macron under a letter: the glyph's ink stands high in its room, so that its baseline lies
+/// some two thirds of an em under the letter's, well over that of the next line.
+inline constexpr double kMaxAccentDrop = 0.8;
+/// How far over each glyph under it a wide accent reaches, in ems of the glyph, more than where
+/// it only touches it; how much of the run of them it covers at least, and how much wider than
+/// the run it may be, at most; and how far its middle may
+/// lie from the run's, in widths of the run: TeX's wide accents come in a few widths, the widest
+/// no wider than the run, centred on it, so that it may reach only a little over the run's ends.
+inline constexpr double kMinWideAccentShare = 0.05;
+inline constexpr double kMinWideAccentCover = 0.6;
+/// How near the middle of a glyph an accent's middle stands where it is set over that glyph, in
+/// widths of the glyph, rather than over a group of glyphs beside it.
+inline constexpr double kMaxGroupAccentOffset = 0.25;
+inline constexpr double kMaxWideAccentWidth = 1.5;
+inline constexpr double kMaxWideAccentOffset = 0.2;
 
 // Segments: glyphs that follow one another on a baseline
 

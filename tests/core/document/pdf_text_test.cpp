@@ -386,8 +386,9 @@ TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
          "so that it is also possible to recover this information from \u00CD and the "
          "estimating function and its derivative as well."},
         {line + raised(37.67, 88, "\\302"), "the E rises\n\u00B4"},
-        // Four times as wide, the tilde over the "b" reaches over most of the "a" and the "c".
-        {show(20, 100, "abc") + raised(21.68, 103.5, "\\304", "F", "400 Tz"), "\u02DC\nabc"},
+        // Four times as wide, the tilde over the "b" reaches over most of the "a" and the "c": a
+        // wide accent over the three.
+        {show(20, 100, "abc") + raised(21.68, 103.5, "\\304", "F", "400 Tz"), "(abc)\u0303"},
     };
     for (const auto& [content, expected] : cases) {
         const TestPdf pdf{
@@ -404,6 +405,57 @@ TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
             "/DescendantFonts [<< /Subtype /CIDFontType0 /BaseFont /STSong-Light "
             "/CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) /Supplement 2 >> >>] >>"};
     EXPECT_EQ(read(chinese), "\u624B\u5199");
+}
+
+TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
+    // TeX lowers a macron (Helvetica's \305, 333 wide) under a letter, its baseline some two
+    // thirds of an em under the letter's; a wide accent reaches over the run of letters that it
+    // spans, on a baseline of its own or on theirs; TeX's math italic font names its arrow over a
+    // vector "vector" at the code of "~", which /V maps as it does, 500 wide, beside an arrow of
+    // its own. Helvetica's "x" is 500 wide, "r" 333, "E" 667, "a" and "b" 556.
+    const auto at = [](double x, double y, std::string_view text, std::string_view font = "F",
+                       std::string_view scale = "") {
+        return fmt::format("BT /{} 10 Tf {} {} {} Td ({}) Tj ET ", font, scale, x, y, text);
+    };
+    const auto line = [](std::string_view letter) {
+        return show(20, 100, "the") + show(36, 100, letter) + show(45, 100, "rises");
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {line("x") + at(36.835, 93.5, "\\305"), "the x\u0331 rises"},
+        {line("b") + at(37.115, 93.5, "\\305"), "the \u1E07 rises"},
+        {line("E") + at(36.835, 103.5, "~", "V"), "the E\u20D7 rises"},
+        {line("r") + at(35.17, 100, "~", "V"), "the r\u20D7 rises"},
+        {show(20, 100, "ab") + at(20.56, 100, "\\303", "F", "300 Tz"), "(ab)\u0302"},
+        {show(20, 100, "ab") + at(20.56, 104, "\\303", "F", "300 Tz"), "(ab)\u0302"},
+        // Centred over "v_1 + v_2", the tilde reaches over neither "v" nor the "2"; a font that
+        // maps its arrow to the combining mark sets it before its letter.
+        {show(20, 100, "v") + at(25, 97, "1", "F", "/F 7 Tf") + show(30, 100, "+") +
+             show(37, 100, "v") + at(42, 97, "2", "F", "/F 7 Tf") +
+             at(25.45, 104, "\\304", "F", "450 Tz"),
+         "(v_{1}+v_{2})\u0303"},
+        {line("x") + at(35.58, 100, "~", "T"), "the x\u20D7 rises"},
+        // A macron too far under its letter is a line of its own; an arrow that no font names
+        // an accent is a relation, and a wide accent that starts over a sign spans the middle
+        // of a group wider than itself.
+        {line("x") + at(36.835, 88, "\\305"), "the x rises\n\u00AF"},
+        {line("r") + at(35.17, 100, "\\177", "V"), "the\u2192r rises"},
+        {show(20, 100, "a + b") + at(27, 104, "\\303", "F", "390 Tz"), "\u02C6\na + b"},
+        // An acute over an apostrophe that reaches a little over the letters beside it is the
+        // apostrophe's.
+        {show(20, 100, "U'i") + at(26.665, 101, "\\302"), "U\u00B4\u2019i"},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {content},
+            .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "<< /Differences [126 /vector /arrowright] >> /FirstChar 126 "
+                        "/LastChar 127 /Widths [500 500] >>",
+                        pdf_stream("", "1 beginbfchar <7E> <20D7> endbfchar")},
+            .fonts =
+                "/V 4 0 R /T << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                "/ToUnicode 5 0 R >>"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
 }
 
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
