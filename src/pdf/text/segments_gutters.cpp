@@ -28,6 +28,9 @@ struct Gap {
     double across_after = 0;
     double size_before = 0;
     double size_after = 0;
+    /// Whether the ink before it is the dots of a leader, as an entry of contents or an index
+    /// runs out to its page.
+    bool after_leader = false;
 
     [[nodiscard]] double width() const { return to - from; }
     [[nodiscard]] double middle() const { return (from + to) / 2; }
@@ -120,6 +123,10 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
     double ink_across = 0;
+    // How many dots the ink ends in, each set apart from the one before, as a leader's are: the
+    // dots of an ellipsis, or a row of them as a rule, stand close.
+    std::size_t dots = 0;
+    bool blank_since_ink = false;
     for (std::size_t index = 0; index < group.size(); ++index) {
         if (marks[index].speck) continue;
         const PdfGlyph& glyph = group[index];
@@ -135,11 +142,16 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
             span.begin = glyph.along;
         } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
                    glyph.along - reach > kWordGap * glyph.size) {
-            span.gaps.push_back(
-                {*ink_end, glyph.along, size, ink_across, glyph.across, ink_size, glyph.size});
+            span.gaps.push_back({*ink_end, glyph.along, size, ink_across, glyph.across, ink_size,
+                                 glyph.size, dots >= kMinLeaderDots});
         }
         reach = std::max(reach, glyph.end());
+        blank_since_ink = blank_since_ink || blank;
         if (!blank) {
+            const bool apart =
+                blank_since_ink || (ink_end && glyph.along - *ink_end > kWordGap * glyph.size);
+            dots = glyph.text != "." ? 0 : apart ? dots + 1 : 1;
+            blank_since_ink = false;
             span.size = std::max(span.size, glyph.size);
             ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
             ink_size = glyph.size;
@@ -501,6 +513,70 @@ void take_gutters_after_pieces(std::span<const InkSpan> spans,
     }
 }
 
+/// Where a baseline's entry ends at its page after a leader, with more text beyond a gutter's
+/// width: the gaps after such pages, from the left.
+std::vector<double> leader_page_ends(const InkSpan& span) {
+    std::vector<double> ends;
+    for (std::size_t at = 1; at < span.gaps.size(); ++at) {
+        const Gap& leader = span.gaps[at - 1];
+        const Gap& gap = span.gaps[at];
+        if (leader.after_leader && gap.is_wide() &&
+            gap.from - leader.to < kMinTextBeforeGutter * gap.size) {
+            ends.push_back(gap.from);
+        }
+    }
+    return ends;
+}
+
+/// Two columns of entries, each run out in a leader to its page, whose columns share their
+/// baselines and their type: the pages of the left column end at one edge, and the gap after
+/// them, a little wider than a word space, is the gutter, not the one between a leader and its
+/// page. Where baselines within reach end a leader and its page at the edge of one of a
+/// baseline's wide gaps, as an entry whose page follows its words without a leader does, that gap
+/// is its gutter, in place of one that the page stands after.
+void take_gutters_after_leader_pages(std::span<const InkSpan> spans,
+                                     std::vector<std::vector<Shown>>& shown) {
+    std::vector<std::vector<double>> ends(spans.size());
+    bool any = false;
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        ends[index] = leader_page_ends(spans[index]);
+        any = any || !ends[index].empty();
+    }
+    if (!any) return;
+    for (std::size_t own = 0; own < spans.size(); ++own) {
+        const InkSpan& span = spans[own];
+        for (const Gap& gap : span.gaps) {
+            if (!gap.is_wide()) continue;
+            const double tolerance = kJustifiedEdge * gap.size;
+            std::size_t ending = 0;
+            for (std::size_t other = own - std::min(own, kGutterReach);
+                 other < std::min(spans.size(), own + kGutterReach + 1); ++other) {
+                if (other == own || spans[other].angle != span.angle) continue;
+                ending += std::ranges::any_of(
+                    ends[other], [&](double end) { return std::abs(end - gap.from) <= tolerance; });
+            }
+            if (ending < kMinGutterLines) continue;
+            std::vector<Shown>& gutters = shown[own];
+            const double least_text = kMinTextBeforeGutter * gap.size;
+            // The gutters that end within a page's width before it, or that start before it
+            // ends: it takes their place.
+            const auto first = std::ranges::find_if(
+                gutters, [&](const Shown& taken) { return taken.gap.to > gap.from - least_text; });
+            const auto last = std::find_if(
+                first, gutters.end(), [&](const Shown& taken) { return taken.gap.from >= gap.to; });
+            const bool text_before =
+                gap.from - (first == gutters.begin() ? span.begin : std::prev(first)->gap.to) >=
+                least_text;
+            const bool text_after =
+                (last == gutters.end() ? span.end : last->gap.from) - gap.to >= least_text;
+            if (!text_before || !text_after) continue;
+            const std::size_t support = ending;
+            const auto at = gutters.erase(first, last);
+            gutters.insert(at, Shown{gap, support});
+        }
+    }
+}
+
 /// A gutter that a baseline shows is a passage for the baselines around it too, though loose
 /// spaces before it on its line keep it out of its wide gaps: so the first lines of columns under
 /// text across the page, beside a justified line, find their gutter. Gives the gutters that each
@@ -530,6 +606,7 @@ std::vector<std::vector<Shown>> open_shown_gutters(std::vector<InkSpan>& spans) 
             shown[index] = gutters_of(spans, index);
     }
     take_gutters_after_pieces(spans, shown);
+    take_gutters_after_leader_pages(spans, shown);
     return shown;
 }
 

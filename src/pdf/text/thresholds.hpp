@@ -278,6 +278,8 @@ inline constexpr double kGutterWidth = 0.8;
 inline constexpr double kNarrowGutterWidth = 0.45;
 /// The narrowest text that a gutter follows: the gap after a bullet or a number is an indent.
 inline constexpr double kMinTextBeforeGutter = 3;
+/// The fewest dots that end the ink before a gap for it to follow a leader.
+inline constexpr std::size_t kMinLeaderDots = 4;
 /// How many baselines above and below are asked whether a wide gap on a baseline is a gutter.
 inline constexpr std::size_t kGutterReach = 4;
 /// The fewest other baselines that must pass through a gutter.
