@@ -762,10 +762,19 @@ std::optional<Stretch> find_stacked_columns(Segments segments, const Sheet& shee
             segments.subspan(index),
             [&](const auto& segment) { return segment.group != segments[index].group; });
         const auto next_end = static_cast<std::size_t>(next_line - segments.begin());
-        if (detect_columns(segments.first(index), sheet) &&
-            !detect_columns(segments.first(next_end), sheet) &&
+        const std::optional<double> split = detect_columns(above, sheet);
+        if (split && !detect_columns(segments.first(next_end), sheet) &&
             holds_columns(segments.subspan(index), sheet)) {
-            return Stretch{0, index};
+            // A heading under the columns, closer to the text below and in larger type than
+            // the columns, heads that text: lines of the columns' type, as the last items of a
+            // list, stay in them.
+            const std::size_t headings =
+                count_headings_under(above, segments[index], *split, sheet);
+            const double size = common_size(above);
+            const bool larger = std::ranges::all_of(above.last(headings), [&](const auto& line) {
+                return line.size > size && !in_one_size(line.size, size);
+            });
+            return Stretch{0, index - (larger ? headings : 0)};
         }
     }
     return std::nullopt;
