@@ -1559,6 +1559,18 @@ std::vector<std::size_t> numbers_keeping_pace(Segments stretch, std::span<const 
         lined_up(stretch, found).size() != found.size()) {
         return {};
     }
+    // Where the other lines hold numbers lined up with these, as many as a column, the numbers
+    // are the page's column, which `move_line_numbers` kept with its lines, as verse's: the few
+    // of them beside lines of prose stay with theirs too.
+    const double edge = edge_towards_text(stretch, found, left);
+    std::size_t in_column = 0;
+    for (const Stretch& line : lines) {
+        const std::size_t index = left ? line.begin : line.end - 1;
+        const TextSegment& number = stretch[index];
+        in_column += is_number(index) && std::abs((left ? number.box.x1 : number.box.x0) - edge) <=
+                                             kStartTolerance * number.size;
+    }
+    if (in_column >= kMinColumnLines) return {};
     // The lines between two numbers that the count passes over: those set in another size
     // than the text beside the numbers, as a heading.
     const auto counted_lines = [&](std::size_t from, std::size_t to, double size) {
@@ -1582,7 +1594,6 @@ std::vector<std::size_t> numbers_keeping_pace(Segments stretch, std::span<const 
         step = number - before;
     }
     if (step > 1 && !in_equal_steps(stretch, found)) return {};
-    const double edge = edge_towards_text(stretch, found, left);
     for (std::size_t line = line_of[found.front()]; line <= line_of[found.back()]; ++line) {
         for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
             if (std::ranges::find(found, index) != found.end()) continue;

@@ -7048,6 +7048,16 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
               "bend to hear\nits song alone,\n5 and then the light goes grey.\nRoses are "
               "red,\nand violets blue;\nSugar is sweet,\nAnd so are you,\n10 and so is the "
               "rest.");
+    // Verse numbered on every line keeps every number where one of its lines runs out to the
+    // measure and over: the numbers beside those two lines belong to the page's column.
+    std::vector<Line> long_line;
+    for (std::size_t row = 0; row < 6; ++row)
+        long_line.push_back({verse[row], false, static_cast<int>(row) + 1});
+    long_line[2] = {first, true, 3};
+    long_line[3] = {last, false, 4};
+    EXPECT_EQ(read_wide({page(long_line)}), "1 " + verse[0] + "\n2 " + verse[1] + "\n3 " + first +
+                                                "\n4 " + last + "\n5 " + verse[4] + "\n6 " +
+                                                verse[5]);
 }
 
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
