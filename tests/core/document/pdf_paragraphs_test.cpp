@@ -6951,13 +6951,15 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     };
     // A line from `start`, a line's step under the last from 190 down, spread to end at 360
     // where `justify`, with the number `value`, where given, in 7-point figures that end at 92,
-    // and also in figures from 368 where `both_sides`.
+    // and also in figures from 368 where `both_sides`; in Helvetica, or in `font` at `size`.
     struct Line {
         std::string text;
         bool justify = true;
         int value = 0;
         double start = 100;
         bool both_sides = false;
+        std::string_view font = "F";
+        double size = 10;
     };
     const auto page = [](const std::vector<Line>& lines) {
         std::string content;
@@ -6967,8 +6969,8 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
             const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
             const double spacing =
                 line.justify ? (360 - line.start - helvetica_width(line.text)) / spaces : 0;
-            content += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", spacing, line.start,
-                                   y, line.text);
+            content += fmt::format("BT /{} {} Tf {} Tw {} {} Td ({}) Tj ET\n", line.font, line.size,
+                                   spacing, line.start, y, line.text);
             if (line.value == 0) continue;
             const std::string figures = std::to_string(line.value);
             const double width = 0.556 * 7 * static_cast<double>(figures.size());
@@ -7026,6 +7028,33 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_wide({content}), expected) << name;
+    // A heading in a larger size between every fifth line's numbers is no line of their count.
+    // Each number stands beside a line after a sentence's end.
+    std::vector<Line> headed;
+    for (const std::string* text : {&first, &second, &third, &third, &first, &third, &last, &last,
+                                    &first, &third, &first, &last})
+        headed.push_back({*text});
+    headed[4].value = 5;
+    headed[10].value = 10;
+    headed[6].justify = false;
+    headed[7] = {"A heading", false, 0, 110, false, "F", 12};
+    headed[11].justify = false;
+    EXPECT_EQ(read_wide({page(headed)}), kJoined + " " + third + " " + first + " " + third + " " +
+                                             last + "\nA heading\n" + first + " " + third + " " +
+                                             first + " " + last + "\n\n5\n10");
+    // A listing in a typewriter face numbered on every fifth line keeps its numbers with its
+    // lines, as code keeps its lines.
+    std::vector<Line> listing;
+    for (int row = 0; row < 10; ++row) {
+        const bool numbered = row % 5 == 4;
+        listing.push_back({numbered ? "call(first, second, third);" : "next(step);", false,
+                           numbered ? row + 1 : 0, 100, false, "C"});
+    }
+    EXPECT_EQ(read_wide({page(listing)}),
+              "next(step);\nnext(step);\nnext(step);\nnext(step);\n5 "
+              "call(first, second, third);\nnext(step);\nnext(step);"
+              "\nnext(step);\nnext(step);\n10 call(first, second, "
+              "third);");
     EXPECT_EQ(read_wide({page(cut), page(turned)}),
               second + " " + third + " " + join(std::vector<std::string>(5, kJoined), " ") + " " +
                   first + " " + second + " " + last + "\n\n5\n10\n\n15\n20");
