@@ -1590,7 +1590,6 @@ std::vector<std::size_t> numbers_keeping_pace(Segments stretch, std::span<const 
             number - before != counted_lines(found[at - 1], found[at], beside[at]->size)) {
             return {};
         }
-        if (step != 0 && number - before != step) return {};
         step = number - before;
     }
     if (step > 1 && !in_equal_steps(stretch, found)) return {};
