@@ -7005,6 +7005,9 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
                                           : Line{kParagraph[row % 5 % 3]});
         if (row % 5 == 4) last_lines_read.push_back(kJoined + " " + first + " " + end);
     }
+    // The same with the first number beside a full line: it ends where the unnumbered lines do.
+    std::vector<Line> full_and_last = last_lines;
+    full_and_last[4] = {kParagraph[1], true, 5};
     // Every line numbered in both margins.
     std::vector<Line> both_margins;
     for (int row = 0; row < 6; ++row)
@@ -7022,6 +7025,9 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
         {"every fifth line", page(every_fifth), every_fifth_read + "\n\n5\n10"},
         {"every fifth line beside last lines", page(last_lines),
          join(last_lines_read, "\n") + "\n\n5\n10\n15"},
+        {"every fifth line beside a full line and last lines", page(full_and_last),
+         kJoined + " " + first + " " + second + " " + last_lines_read[1] + "\n" +
+             last_lines_read[2] + "\n\n5\n10\n15"},
         {"every line of two", page(two_numbered), kJoined + "\n" + first + " " + last + "\n\n1\n2"},
         {"both margins", page(both_margins),
          kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n6\n1\n2\n3\n4\n5\n6"},
