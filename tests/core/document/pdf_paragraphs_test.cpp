@@ -7008,6 +7008,13 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     // The same with the first number beside a full line: it ends where the unnumbered lines do.
     std::vector<Line> full_and_last = last_lines;
     full_and_last[4] = {kParagraph[1], true, 5};
+    // Items of a list numbered one by one in the margin, each starting after a sentence's end,
+    // keep their marks: they number the items, not the lines.
+    const std::vector<Line> items = {
+        {third},
+        {"Partition the set of sites into blocks that overlap.", true, 1},
+        {"Compute a perfect tree for each of the blocks and combine", true, 2},
+        {"them.", false}};
     // Every line numbered in both margins.
     std::vector<Line> both_margins;
     for (int row = 0; row < 6; ++row)
@@ -7028,6 +7035,8 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
         {"every fifth line beside a full line and last lines", page(full_and_last),
          kJoined + " " + first + " " + second + " " + last_lines_read[1] + "\n" +
              last_lines_read[2] + "\n\n5\n10\n15"},
+        {"items numbered in the margin", page(items),
+         third + "\n1 " + items[1].text + "\n2 " + items[2].text + " them."},
         {"every line of two", page(two_numbered), kJoined + "\n" + first + " " + last + "\n\n1\n2"},
         {"both margins", page(both_margins),
          kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n6\n1\n2\n3\n4\n5\n6"},
