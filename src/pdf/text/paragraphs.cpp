@@ -1323,14 +1323,20 @@ bool ends_in_address_broken_at_dot(std::string_view text, std::string_view next)
 
 /// Whether a text ends in an address broken after the colon of its scheme, as "https:" before
 /// "//example.org/" on `next`, the line after it: a word of letters alone before the colon, and
-/// the rest starting with the two slashes that no word of prose starts with.
+/// the rest starting with two slashes and the name of a host, which holds a dot before its path
+/// or its port. A comment of code or a path also starts with two slashes after a colon that ends
+/// a sentence or a label, as "says:" before "//note", and keeps its space.
 bool ends_in_address_broken_after_scheme(std::string_view text, std::string_view next) {
     const std::string_view word = last_word_of(text);
-    if (!word.ends_with(':') || !next.starts_with("//") || next.size() <= 2) return false;
+    if (!word.ends_with(':') || !next.starts_with("//")) return false;
     const std::string_view scheme = word.substr(0, word.size() - 1);
     const auto letter = [](char c) { return is_ascii_lower(static_cast<unsigned char>(c)); };
-    return !scheme.empty() && std::ranges::all_of(scheme, letter) &&
-           is_alphanumeric(decode_at(next, 2).code_point);
+    const std::string_view rest = next.substr(2);
+    const std::string_view host = rest.substr(0, rest.find_first_of("/:?#) \t"));
+    const std::size_t dot = host.find('.');
+    return !scheme.empty() && std::ranges::all_of(scheme, letter) && !host.empty() &&
+           is_alphanumeric(decode_at(host, 0).code_point) && dot != std::string_view::npos &&
+           dot + 1 < host.size();
 }
 
 /// Whether a line holds only a number, a section or a web address that ends a sentence, as

@@ -379,6 +379,12 @@ TEST(PdfParagraphs, RunningLinesJoinAndDeliberateBreaksStay) {
               "and the same words run on across the line, at https://www.example.org/about, and "
               "the same words at www.example.org. b the same words run on across the line, and so "
               "at https://example.org/about it ends.");
+    // A colon that ends a word before two slashes that start no name of a host, as those of a
+    // comment in code or of a path, keeps its space.
+    const std::vector<std::string> comments = {
+        "and the same words run on across the line, and so it says:",
+        "//note that the same words run on across the line, and so it ends."};
+    EXPECT_EQ(read(lines_at(10, 190, comments, 8)), join(comments, " "));
 }
 
 // Theses, manuscripts and drafts for review are set with one and a half or two lines' space
