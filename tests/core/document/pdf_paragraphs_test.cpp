@@ -4427,6 +4427,23 @@ TEST(PdfParagraphs, EntriesUnderAHangingIndentPartedBySpaceGoOnUnderIt) {
     EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 500 300]"), expected);
 }
 
+TEST(PdfParagraphs, BlocksFarApartThatEachHangLikeAnEntryAreNoList) {
+    // Examples set one under another with more than a line's space between them, as pictures
+    // stand there, each a question at the edge and its reading set in under it: each ends a
+    // sentence before its reading, and the space between them parts no entries of a list.
+    std::string content;
+    std::string expected;
+    double y = 270;
+    for (int block = 0; block < 3; ++block) {
+        content += show(20, y, "How long will the full moon appear over the hills?") +
+                   show(50, y - kLineStep, "ming yue ji shi you");
+        expected += std::string(expected.empty() ? "" : "\n") +
+                    "How long will the full moon appear over the hills?\nming yue ji shi you";
+        y -= kLineStep + 40;
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 500 300]"), expected);
+}
+
 TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTheEdge) {
     // A list of commands in Chinese at 12 points from x = 20, its lines 16 apart: each a name in
     // Helvetica before its meaning and its page, most well short of x = 260; a star set out
