@@ -2884,14 +2884,11 @@ private:
     /// indent, and the lines of one entry show it only once.
     void find_hanging_entries() {
         hanging_.assign(lines_.size(), Hanging::none);
-        const auto alike = [&](std::size_t index) {
-            return lines_[index].plain && !lines_[index].numbered && !leaders_[index];
-        };
         std::vector<Stretch> runs;
         for (std::size_t begin = 0; begin < lines_.size();) {
             std::size_t end = begin + 1;
-            while (end < lines_.size() && alike(begin) && in_step(end - 1) && alike(end) &&
-                   same_size(lines_[end - 1], lines_[end])) {
+            while (end < lines_.size() && is_list_line(begin) && in_step(end - 1) &&
+                   is_list_line(end) && same_size(lines_[end - 1], lines_[end])) {
                 ++end;
             }
             if (end - begin > 1) mark_hanging_entries({begin, end});
@@ -2908,15 +2905,16 @@ private:
             for (std::size_t run = first; run <= last; ++run) {
                 if (hangs_as_entry(runs[run])) hanging.push_back(run);
             }
-            if (hanging.size() >= 2) {
-                const Stretch list{runs[hanging.front()].begin, runs[hanging.back()].end};
-                const bool unmarked = std::ranges::all_of(
-                    std::views::iota(list.begin, list.end),
-                    [&](std::size_t index) { return hanging_[index] == Hanging::none; });
-                if (unmarked) mark_hanging_entries(list, true);
-            }
+            if (hanging.size() >= 2)
+                mark_hanging_entries({runs[hanging.front()].begin, runs[hanging.back()].end});
             first = last + 1;
         }
+    }
+
+    /// Whether the line at `index` may be one of a list set under a hanging indent: plain, and
+    /// neither numbered nor led by dots to its page.
+    [[nodiscard]] bool is_list_line(std::size_t index) const {
+        return lines_[index].plain && !lines_[index].numbered && !leaders_[index];
     }
 
     /// Whether the lines of `run` after its first start together under an indent, as those of
@@ -2939,10 +2937,8 @@ private:
     /// `opening` again.
     [[nodiscard]] bool parted_alike(Stretch upper, Stretch lower, Stretch opening) const {
         const std::size_t above = upper.end - 1;
-        const PrintedLine& line = lines_[above];
-        const PrintedLine& next = lines_[lower.begin];
-        if (!line.plain || line.numbered || leaders_[above] || !next.plain || next.numbered ||
-            leaders_[lower.begin] || !same_size(line, next)) {
+        if (!is_list_line(above) || !is_list_line(lower.begin) ||
+            !same_size(lines_[above], lines_[lower.begin])) {
             return false;
         }
         const double step = step_after(above);
@@ -2967,9 +2963,8 @@ private:
     }
 
     /// Marks the breaks of `run` as `find_hanging_entries` tells, where it is such a list; the
-    /// breaks between lines not in step are left to the other rules. A run `parted` by space
-    /// between its entries shows its indent under two of them at least.
-    void mark_hanging_entries(Stretch run, bool parted = false) {
+    /// breaks between lines not in step are left to the other rules.
+    void mark_hanging_entries(Stretch run) {
         // A mark on a baseline of its own belongs to no entry: the list is read from the others.
         std::vector<std::size_t> lines;
         for (std::size_t index = run.begin; index < run.end; ++index) {
@@ -2983,7 +2978,7 @@ private:
             least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
-        if (mark_entries_from(lines, least, right, parted)) return;
+        if (mark_entries_from(lines, least, right)) return;
         // Else the edge may lie further in, with marks set out before it: each start within a
         // mark's width of the least, as many lines share it, lines starting together to within a
         // small part of the size.
@@ -3004,15 +2999,14 @@ private:
         }
         std::ranges::sort(edges, std::greater<>());
         for (const auto& [sharing, edge] : edges) {
-            if (mark_entries_from(lines, edge, right, parted)) return;
+            if (mark_entries_from(lines, edge, right)) return;
         }
     }
 
     /// Marks the breaks between `lines`, those of a run in their order, as a list whose entries
     /// start at `edge`, the marks set out before it included, and whose lines end at `right`,
     /// where it is one.
-    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right,
-                           bool parted) {
+    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right) {
         const double size = lines_[lines.front()].size;
         const double tolerance = kStartTolerance * size;
         const auto line = [&](std::size_t at) -> const PrintedLine& { return lines_[lines[at]]; };
@@ -3026,7 +3020,7 @@ private:
                 return false;
             under[at] = true;
         }
-        if (!hang || (parted && std::ranges::count(under, true) < 2)) return false;
+        if (!hang) return false;
         // A line fills the measure where it ends at it, or, where it ends in a Chinese or
         // Japanese character, within a character of it, as such a line does that leaves its
         // last character to the next line with a mark that starts no line.
