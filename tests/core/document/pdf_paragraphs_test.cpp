@@ -5563,6 +5563,28 @@ TEST(PdfParagraphs, JapaneseInAListingKeepsItsBreaksUpToTheCodeThatClosesIt) {
               "に宿りて、舟に殘れるは余一人のみなれば。\n\\end{itemize}");
 }
 
+TEST(PdfParagraphs, JapaneseProseKeepsNoBreakOfAListingSetOffBelowIt) {
+    // A paragraph of Japanese at 10 points, 15 units apart from y = 180 at x = 20 to a measure
+    // ending at x = 300, each character 10 units wide, whose fourth line ends in a command in
+    // Courier set a cell from the characters on either side; a listing in Courier follows at
+    // the same margin, set off from the paragraph by more than a blank line.
+    const std::string content =
+        show_japanese(20, 180, U"これとは逆に，大文字の後のピリオドで文を終わらさせたり，") +
+        show_japanese(20, 165, U"小文字で終わる省略記号などを正しく処理させるには，文書の") +
+        show_japanese(20, 150, U"執筆者がそれらを指定しなければなりません．スペースの前に") +
+        show_japanese(20, 135, U"改行を禁止するスペースを作ります．ピリオドの前の") +
+        courier(266, 135, "\\\\@") + show_japanese(284, 135, U"コ") +
+        show_japanese(20, 120, U"マンドは，文が終わることを示します．") +
+        courier(20, 75, "Mr.~Smith was happy to see her\\\\\\\\") +
+        courier(20, 63, "I like BASIC\\\\@. What about you?");
+    EXPECT_EQ(
+        read(content, kJapaneseAndCourier),
+        "これとは逆に，大文字の後のピリオドで文を終わらさせたり，小文字で終わる省略記号などを正"
+        "しく処理させるには，文書の執筆者がそれらを指定しなければなりません．スペースの前に改行"
+        "を禁止するスペースを作ります．ピリオドの前の \\@ コマンドは，文が終わることを示します．"
+        "\nMr.~Smith was happy to see her\\\\\nI like BASIC\\@. What about you?");
+}
+
 TEST(PdfParagraphs, ChineseInAListingKeepsItsBreaksPastADashAWholeCharacterWide) {
     // The source of a page in Courier at 10 points, 12 units apart from y = 180 at x = 20, its
     // text in Chinese, each character 10 units wide, wrapped near x = 280, with words in Courier
@@ -5591,7 +5613,7 @@ TEST(PdfParagraphs, ChineseInAListingKeepsItsBreaksPastADashAWholeCharacterWide)
         "Roman 即是如此。这也许是个经济的决定。\n\\bye % end of the document");
 }
 
-TEST(PdfParagraphs, TheLineUnderTheTextOfAJapaneseItemGoesOnThoughTheirMiddlesMeet) {
+TEST(PdfParagraphs, TheLineUnderTheTextAfterAnItemsMarkGoesOnThoughTheirMiddlesMeet) {
     // Items of Japanese at 10 points, 15 units apart, each character 10 units wide: a mark in
     // Helvetica at x = 28, its text at 40, and the item's next line under that text, a
     // character shorter, so that the two lines share their middle, as centred lines do.
@@ -5599,15 +5621,44 @@ TEST(PdfParagraphs, TheLineUnderTheTextOfAJapaneseItemGoesOnThoughTheirMiddlesMe
         return fmt::format("BT /H 10 Tf 28 {} Td (-) Tj ET\n", y) + show_japanese(40, y, first) +
                show_japanese(40, y - 15, next);
     };
-    const std::string content = item(180, U"石炭をば早や積み果てつ。中等室の卓のほとりはい",
-                                     U"と靜にて、熾熱燈の光の晴れがましきも徒なり。") +
-                                item(150, U"今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」",
-                                     U"に宿りて、舟に殘れるは余一人のみなれば。");
-    EXPECT_EQ(read(content, std::string(kJapaneseAndCourier) +
-                                " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
-              "- 石炭をば早や積み果てつ。中等室の卓のほとりはいと靜にて、熾熱燈の光の晴れがましきも"
-              "徒なり。\n- 今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」に宿りて、舟に殘れるは余一"
-              "人のみなれば。");
+    // Two lines of a title in Helvetica at 12 points, centred on x = 150, the second starting
+    // under the second word of the first.
+    const auto title = [](const std::string& first, const std::string& second) {
+        return centred_at(150, 180, {first, second}, 12);
+    };
+    const ReadCase cases[] = {
+        {"the items' sentences go on",
+         item(180, U"石炭をば早や積み果てつ。中等室の卓のほとりはい",
+              U"と靜にて、熾熱燈の光の晴れがましきも徒なり。") +
+             item(150, U"今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」",
+                  U"に宿りて、舟に殘れるは余一人のみなれば。"),
+         "- 石炭をば早や積み果てつ。中等室の卓のほとりはいと靜にて、熾熱燈の光の晴れがましきも"
+         "徒なり。\n- 今宵は夜毎にこゝに集ひ來る骨牌仲間も「ホテル」に宿りて、舟に殘れるは余一"
+         "人のみなれば。"},
+        {"a note under an item's text after its sentence",
+         item(180, U"石炭をば早や積み果てつ。中等室の卓のほとりはい",
+              U"と靜にて、熾熱燈の光の晴れがましきも徒なり。") +
+             item(150, U"今宵は夜毎にこゝに集ひ來る骨牌仲間は皆來らず。",
+                  U"※舟に殘れるは余一人のみなれば、只靜かなり。") +
+             item(120, U"石炭をば早や積み果てつ。中等室の卓のほとりはい",
+                  U"と靜にて、熾熱燈の光の晴れがましきも徒なり。"),
+         "- 石炭をば早や積み果てつ。中等室の卓のほとりはいと靜にて、熾熱燈の光の晴れがましきも"
+         "徒なり。\n- 今宵は夜毎にこゝに集ひ來る骨牌仲間は皆來らず。\n※舟に殘れるは余一人のみなれば"
+         "、只靜かなり。\n- 石炭をば早や積み果てつ。中等室の卓のほとりはいと靜にて、熾熱燈の光の晴"
+         "れがましきも徒なり。"},
+        {"a title whose first word is a word of letters",
+         title("To Use LaTeX in the Typesetting of", "Graduating Work for Students"),
+         "To Use LaTeX in the Typesetting of\nGraduating Work for Students"},
+        {"a title whose first word is wider than a mark",
+         title("2023-2024 Lectures on the Theory of", "Prime Numbers"),
+         "2023-2024 Lectures on the Theory of\nPrime Numbers"},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read(content, std::string(kJapaneseAndCourier) +
+                                    " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
+                  expected)
+            << name;
+    }
 }
 
 TEST(PdfParagraphs, AJapaneseItemGoesOnUnderItsTextAfterAStopThatEndsAFullLine) {
