@@ -2396,17 +2396,13 @@ private:
 
     /// Whether the line after that at `index` hangs under the text after the mark that opens
     /// it, a sign or a number no wider than a mark on a line of its own, as the lines of an item
-    /// do: a word of letters before the text is no mark, as the first of a centred title.
+    /// do: a word of letters before the text is no mark, as the first of a centred title, nor
+    /// is a year or a range of them.
     [[nodiscard]] bool hangs_under_mark(std::size_t index) const {
         const PrintedLine& line = lines_[index];
-        const std::string_view text = line.text;
-        const std::string_view mark = text.substr(0, text.find(' '));
-        if (mark.size() == text.size() || line.label_end <= 0 ||
-            line.first_word_end - line.box.x0 > kMaxLoneMarkWidth * line.size ||
-            std::ranges::any_of(CodePoints(mark), is_alphabetic) || !hangs_under_label(index)) {
-            return false;
-        }
-        return std::abs(lines_[index + 1].box.x0 - line.label_end) <= kStartTolerance * line.size;
+        const std::string_view mark = std::string_view(line.text).substr(0, line.text.find(' '));
+        return line.first_word_end - line.box.x0 <= kMaxLoneMarkWidth * line.size &&
+               std::ranges::none_of(CodePoints(mark), is_alphabetic) && hangs_under_label(index);
     }
 
     /// Whether the line at `index` opens with a mark wider than the box a list sets its marks
