@@ -2306,6 +2306,13 @@ private:
         return (lines_[index + 1].baseline - lines_[index].baseline) / lines_[index].size;
     }
 
+    /// Whether the line after that at `index` follows it in step or after a blank line, as the
+    /// lines of a listing do.
+    [[nodiscard]] bool follows_in_listing(std::size_t index) const {
+        const double step = step_after(index);
+        return step > 0 && step <= kMaxBlankLineStep;
+    }
+
     /// Whether the line at `index` and the next are set in the middle of the column, as the
     /// lines of an address under a title are, each of its own width: they share their middle,
     /// and the line after them, if it follows in step, starts elsewhere again, where the lines of
@@ -2817,12 +2824,9 @@ private:
             }
             // Code set wholly in the face that follows them in step, or after a blank line, as
             // the line that closes the block of a listing, ends the characters' lines as well as
-            // code among them does: an example set off in a box under a paragraph follows it
-            // after more space.
-            const bool follows = index > 0 && step_after(index - 1) > 0 &&
-                                 step_after(index - 1) <= 2 * kMaxRunningLineStep + kParagraphSpace;
-            const bool code =
-                line.typewriter || (!line.proportional && line.fixed_parts > 0 && follows);
+            // code among them does.
+            const bool code = line.typewriter || (!line.proportional && line.fixed_parts > 0 &&
+                                                  index > 0 && follows_in_listing(index - 1));
             if (code && run_start[index] == run_start[open.empty() ? index : open[0]]) {
                 for (const std::size_t between : open)
                     listing_characters_[between] = true;
@@ -3824,8 +3828,7 @@ private:
         for (std::size_t begin = 0; begin < lines.size();) {
             std::size_t end = begin + 1;
             while (end < lines.size() && !lines[end - 1].proportional && !lines[end].proportional &&
-                   same_size(lines[end - 1], lines[end]) && step_after(end - 1) > 0 &&
-                   step_after(end - 1) <= 2 * kMaxRunningLineStep + kParagraphSpace) {
+                   same_size(lines[end - 1], lines[end]) && follows_in_listing(end - 1)) {
                 ++end;
             }
             if (std::ranges::any_of(lines.begin() + begin, lines.begin() + end, code))

@@ -515,6 +515,10 @@ inline constexpr double kMaxMarkHeight = 2.5;
 /// The step between baselines of one paragraph where there are too few lines to show the usual
 /// one: set text steps about 1.2.
 inline constexpr double kMaxRunningLineStep = 1.6;
+/// The widest step between baselines of two lines of a listing with a blank line between them:
+/// two steps of a paragraph and the space after one. An example set off under a paragraph
+/// follows it after more space.
+inline constexpr double kMaxBlankLineStep = 2 * kMaxRunningLineStep + kParagraphSpace;
 /// The least usual step between baselines of one paragraph: lines of a figure or a table set
 /// closer together than text is never set do not show it.
 inline constexpr double kMinRunningLineStep = 1;
