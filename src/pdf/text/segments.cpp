@@ -835,13 +835,13 @@ private:
     void add_cell(const PdfGlyph& glyph) {
         if (glyph.size <= 0) return;
         if (glyph.invisible) cells_.uneven = true;
-        // A sign that Chinese or Japanese text sets a whole square wide after its characters, as
-        // the dash "——" or the ellipsis "……", is the characters' own, not a cell of the face.
+        // A glyph that Chinese or Japanese text sets a whole square wide after its characters,
+        // as the dash "——", the ellipsis "……" or a Greek letter of a Japanese face, is the
+        // characters' own, not a cell of the face, which is about half as wide.
         const char32_t first = first_character(glyph.text);
-        const bool square_sign =
-            cells_.wide && !is_alphanumeric(first) && !is_white_space(first) &&
-            std::abs(glyph.advance - glyph.size) <= kPitchTolerance * glyph.size;
-        const bool wide = layout::is_wide(first) || square_sign;
+        const bool square =
+            cells_.wide && std::abs(glyph.advance - glyph.size) <= kPitchTolerance * glyph.size;
+        const bool wide = layout::is_wide(first) || square;
         const bool spaced = cells_.inked && glyph.along - cells_.end > kWordGap * glyph.size;
         if (spaced) {
             const bool beside_wide = wide || cells_.after_wide;
