@@ -326,6 +326,8 @@ bool is_unseen(const Paint& paint) {
 void TextImportDevice::stroke_segment(const Segment& segment, const Paint& paint) {
     if (is_unseen(paint)) return;
     const auto& [from, to, width] = segment;
+    add_dot({std::min(from.x, to.x) - width / 2, std::min(from.y, to.y) - width / 2,
+             std::max(from.x, to.x) + width / 2, std::max(from.y, to.y) + width / 2});
     // A stroke wider than it is long paints a bar across it, as some writers draw the upright
     // borders of a table.
     if (width <= std::hypot(to.x - from.x, to.y - from.y)) {
@@ -354,6 +356,7 @@ void TextImportDevice::fill_box(const Box& box, const Paint& paint, const Surrou
     add_box_rules(box);
     if (box.is_finite() && box.y1 - box.y0 <= kMinRuleLength && fills_.size() < kMaxRules)
         fills_.push_back(box);
+    add_dot(box.cut_to(around.clip));
     show_unshown(box.cut_to(around.clip), /*letter_sized=*/true);
 }
 
@@ -362,11 +365,19 @@ void TextImportDevice::paint_path(const Box& box, const Paint& paint, const Surr
     const Box shown = box.cut_to(around.clip);
     show_unshown(shown, /*letter_sized=*/true);
     add_picture(shown);
+    add_dot(shown);
 }
 
 void TextImportDevice::add_picture(const Box& box) {
     if (box.has_area() && box.is_finite() && pictures_.size() < kMaxPaintedShapes)
         pictures_.push_back(box);
+}
+
+void TextImportDevice::add_dot(const Box& box) {
+    if (box.has_area() && box.is_finite() && box.x1 - box.x0 <= kMaxDotExtent &&
+        box.y1 - box.y0 <= kMaxDotExtent && dots_.size() < kMaxPaintedShapes) {
+        dots_.push_back(box);
+    }
 }
 
 bool TextImportDevice::Painted::shows(const Box& em) const {

@@ -130,6 +130,9 @@ public:
     /// The boxes of the images, and of the shapes other than rectangles, that the page paints
     /// where they show, as a logo beside the text or a figure.
     [[nodiscard]] std::span<const Box> pictures() const { return pictures_; }
+    /// The shapes no wider or taller than a letter that the page strokes or fills, as the square
+    /// or the ball drawn before an item of a list where no font holds it.
+    [[nodiscard]] std::span<const Box> dots() const { return dots_; }
 
 private:
     /// Fills in `kept`, the last of `glyphs_`, from `glyph`; false when the glyph is not kept.
@@ -194,6 +197,8 @@ private:
     std::vector<Box> fills_;
     std::vector<Box> pictures_;
     void add_picture(const Box& box);
+    std::vector<Box> dots_;
+    void add_dot(const Box& box);
     /// A glyph painted with no opacity, kept while something painted over or under its em box
     /// may yet show it, as a logo draws the letters of its searchable text as shapes, or a scan
     /// its words as a picture.

@@ -42,7 +42,7 @@ void divide_all(Segments segments, const Sheet& sheet, std::size_t depth,
 }  // namespace
 
 layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules,
-                              std::span<const Box> pictures) {
+                              std::span<const Box> pictures, std::span<const Box> dots) {
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     // The directions are read in the order of their turn from the one that most lines take, from
     // -180 up to 180 degrees, so that a page reads alike however it is turned.
@@ -163,6 +163,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
     }
     lines.add_rules(rules.level);
     lines.add_pictures(pictures);
+    lines.add_dots(dots);
     return lines;
 }
 

@@ -2082,6 +2082,30 @@ public:
         }
     }
 
+    /// Finds the lines that one of `dots` stands before, no larger than a letter of theirs and
+    /// at its height, in the room that a list leaves between its marks and their text: the mark
+    /// of an item that the page draws, where its text gives none.
+    void find_marked_lines(std::span<const Box> dots) {
+        marked_.assign(lines_.size(), false);
+        if (dots.empty()) return;
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const PrintedLine& line = lines_[index];
+            const double size = line.size;
+            marked_[index] = std::ranges::any_of(dots, [&](const Box& dot) {
+                const double middle = (dot.y0 + dot.y1) / 2;
+                return dot.x1 - dot.x0 <= size && dot.y1 - dot.y0 <= size && middle > line.box.y0 &&
+                       middle < line.box.y1 && dot.x1 <= line.box.x0 &&
+                       line.box.x0 - dot.x0 <= kMaxIndent * size;
+            });
+        }
+    }
+
+    /// Whether a shape of its own stands before the line at `index`, as `find_marked_lines`
+    /// found.
+    [[nodiscard]] bool marked(std::size_t index) const {
+        return index < marked_.size() && marked_[index];
+    }
+
     /// Whether one of `pictures` stands beside the lines of the block of the line at `index`,
     /// past their edge and before that of `column`, at the height of one of them. The side of a
     /// frame drawn around the lines is no picture that narrows their box.
@@ -3615,8 +3639,10 @@ private:
             !block.shared && page_column.right != 0 && line.plain && b.next.plain &&
             !opens_note(line.text) && line.box.x0 > page_column.left + start &&
             page_column.right - line.box.x1 <= edge && is_full(index, &b.next, page_column.right);
-        // A note opens with its raised mark, and a row or an entry of a list with its number.
-        const bool next_opens_entry = opens_note(b.next.text) || starts_with_number(b.next.text);
+        // A note opens with its raised mark, a row or an entry of a list with its number, and an
+        // item with the mark drawn before it.
+        const bool next_opens_entry =
+            opens_note(b.next.text) || starts_with_number(b.next.text) || marked(index + 1);
         const bool starts_with_next = b.indent <= start && -b.indent <= kMaxIndent * line.size;
         if (!is_full(index) || !starts_with_next || !(justified || in_column || in_page_column) ||
             next_opens_entry) {
@@ -3909,6 +3935,9 @@ private:
     /// that its block, too short to show its own measure, stands in; a right edge
     /// of 0 where there is none. Empty until `measure_against_page` is asked.
     std::vector<ColumnMeasure> page_columns_;
+    /// Whether a shape of its own stands before each line, as an item's mark drawn where no font
+    /// holds it; empty until `find_marked_lines` is asked.
+    std::vector<bool> marked_;
     /// Whether each line is an entry of an index; empty until `find_index_entries` is asked.
     std::vector<bool> entries_;
     /// Whether each line holds Chinese or Japanese characters alone among the lines of a
@@ -5110,6 +5139,9 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle == 0)
                 stretch.lines.measure_against_page(page_columns, page.pictures_);
+        }
+        for (StretchLines& stretch : page.stretches_) {
+            if (stretch.angle == 0) stretch.lines.find_marked_lines(page.dots_);
         }
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle == 0) stretch.lines.find_index_entries(running_columns, page_right);

@@ -81,6 +81,12 @@ public:
         pictures_.insert(pictures_.end(), pictures.begin(), pictures.end());
     }
 
+    /// Adds the shapes no larger than a letter that the page paints along its upright text, as
+    /// the square drawn before an item of a list.
+    void add_dots(std::span<const Box> dots) {
+        dots_.insert(dots_.end(), dots.begin(), dots.end());
+    }
+
     [[nodiscard]] bool empty() const { return stretches_.empty(); }
     /// The fewest characters, in code points, that its text holds.
     [[nodiscard]] std::uint64_t least_characters() const;
@@ -90,6 +96,7 @@ private:
     std::vector<StretchLines> stretches_;
     std::vector<Rule> rules_;
     std::vector<Box> pictures_;
+    std::vector<Box> dots_;
 };
 
 /// The text of pages read one after the other, a blank line after each page and each stretch of

@@ -32,9 +32,15 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     device.forget_hidden_text();
     device.forget_ligatures_outside_words();
     if (device.has_too_much_text()) return document::text_too_long();
+    // A mark that no font gives text for, as a bullet drawn from a symbol font, is as much a
+    // shape of its own as one drawn with lines.
+    std::vector<Box> dots(device.dots().begin(), device.dots().end());
+    for (const InkMark& mark : device.marks()) {
+        if (mark.angle == 0) dots.push_back(mark.ink);
+    }
     return PageText{layout_page(build_segments(device.glyphs(), device.marks(), device.bars(),
                                                device.posts(), device.fills()),
-                                device.rules(), device.pictures()),
+                                device.rules(), device.pictures(), dots),
                     device.is_partly_images()};
 }
 

@@ -50,6 +50,10 @@ inline constexpr std::size_t kMaxUnshownGlyphs = 4096;
 inline constexpr std::size_t kMaxInkMarks = 4096;
 /// How many of the shapes that a page paints are kept for such glyphs drawn after them.
 inline constexpr std::size_t kMaxPaintedShapes = 4096;
+/// How wide and tall a shape that the page paints may be, in page units, to be kept as a mark
+/// that may stand before a line, as an item's: as large as a letter of the largest type that
+/// sets a list. The lines it stands before tell from their own size whether it is one.
+inline constexpr double kMaxDotExtent = 30;
 /// How many comparisons of such a glyph with a shape painted near it a page may make.
 inline constexpr std::size_t kMaxUnshownChecks = std::size_t{1} << 24;
 /// How many times as tall as a glyph's em box a shape that shows it may be: the letters of a logo

@@ -4047,6 +4047,13 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
     const std::string entry =
         "The value that a hand takes where the page gives none, as the lines of a label do.";
     const std::string described = "Then the hand fits it to its own lines.";
+    const std::string second_item =
+        "The hand fits each line to its own paper, and goes on under it in the next line.";
+    // A square stroked as one short thick line, its middle at the height of letters on the
+    // baseline `y`, before text set in from x = 20 to 30.
+    const auto drawn_square = [](double y) {
+        return fmt::format("q 2.5 w 22 {} m 22 {} l S Q\n", y + 2, y + 4.5);
+    };
     const std::string next_first = "The next paragraph starts further in, as its first line is";
     const std::string next_second =
         "indented, and the lines that follow it start at the edge of the";
@@ -4124,6 +4131,15 @@ TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence)
          "own paper.", "joined paragraph goes on",
          rest + "\n" + rest + "\n\n" + rest + "\nTemplate block begin\n" + first_line + " " +
              described,
+         justified(rest, 20, 180, 270) + justified(rest, 20, 132, 270)},
+        // Two items set in as that description is, each after a square that the page draws
+        // where no font gives it, the first of a line that ends its sentence at the edge.
+        {"an item after a mark that the page draws",
+         justified(rest, 20, 180, 270) + drawn_square(132) +
+             justified(first_line, 30, 132, 260, 10, false) + drawn_square(120) +
+             justified(second_item, 30, 120, 260),
+         "own paper.", "kept heading with a full stop",
+         rest + "\n" + rest + "\n\n" + rest + "\n" + first_line + "\n" + second_item,
          justified(rest, 20, 180, 270) + justified(rest, 20, 132, 270)},
         {"a heading of a ragged column", lines_at(20, 180, ragged), "etc.",
          "kept heading with a full stop",
