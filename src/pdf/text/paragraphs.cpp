@@ -3632,13 +3632,14 @@ private:
         // A block too short to show its own measure, set in from the column of its page's running
         // text, as the description under a term is, reaches the column's edge where the first
         // word of the next line would not have fitted before it. Notes set in under the text
-        // may each be a line that ends its sentence there.
+        // may each be a line that ends its sentence there. Only such a block is held to the
+        // page's column at all.
         const ColumnMeasure page_column =
             index < page_columns_.size() ? page_columns_[index] : ColumnMeasure{0, 0};
         const bool in_page_column =
-            !block.shared && page_column.right != 0 && line.plain && b.next.plain &&
-            !opens_note(line.text) && line.box.x0 > page_column.left + start &&
-            page_column.right - line.box.x1 <= edge && is_full(index, &b.next, page_column.right);
+            page_column.right != 0 && line.plain && b.next.plain && !opens_note(line.text) &&
+            line.box.x0 > page_column.left + start && page_column.right - line.box.x1 <= edge &&
+            is_full(index, &b.next, page_column.right);
         // A note opens with its raised mark, a row or an entry of a list with its number, and an
         // item with the mark drawn before it.
         const bool next_opens_entry =
