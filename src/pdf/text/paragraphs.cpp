@@ -3636,10 +3636,10 @@ private:
         // page's column at all.
         const ColumnMeasure page_column =
             index < page_columns_.size() ? page_columns_[index] : ColumnMeasure{0, 0};
-        const bool in_page_column =
-            page_column.right != 0 && line.plain && b.next.plain && !opens_note(line.text) &&
-            line.box.x0 > page_column.left + start && page_column.right - line.box.x1 <= edge &&
-            is_full(index, &b.next, page_column.right);
+        const bool in_page_column = page_column.right != 0 && !opens_note(line.text) &&
+                                    line.box.x0 > page_column.left + start &&
+                                    page_column.right - line.box.x1 <= edge &&
+                                    is_full(index, &b.next, page_column.right);
         // A note opens with its raised mark, a row or an entry of a list with its number, and an
         // item with the mark drawn before it.
         const bool next_opens_entry =
