@@ -2548,8 +2548,7 @@ private:
     /// where their writer ended them. A list may be set narrower than the text around it, and a
     /// note under it reach further.
     [[nodiscard]] bool fills_item_measure(const Break& b) const {
-        if (!in_step(b.index) || !same_size(b.line, b.next) || !sentence_goes_on_at(b.index))
-            return false;
+        if (!in_step(b.index) || !sentence_goes_on_at(b.index)) return false;
         const std::optional<ItemText> item = item_text_of(b.index);
         const double tolerance = kStartTolerance * b.line.size;
         const auto at = [&](double x, double start) { return std::abs(x - start) <= tolerance; };
@@ -2576,7 +2575,7 @@ private:
             ++wrapped;
             full += is_full(other, &lines_[other + 1], edge);
         }
-        return full > 0 && 2 * full > wrapped && is_full(b.index, &b.next, edge);
+        return 2 * full > wrapped && is_full(b.index, &b.next, edge);
     }
 
     /// Whether the line at `index` is set beside the running text of an item on its baseline, as
