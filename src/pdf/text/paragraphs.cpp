@@ -2482,15 +2482,11 @@ private:
         double text;
     };
 
-    /// Whether the line at `index` opens with a short token, the mark of an item whatever it
-    /// reads, before its text: the number of a line of verse or of a listing, in smaller
-    /// figures, marks none.
+    /// Whether the line at `index` opens with a token, the mark of an item whatever it reads,
+    /// before its text: the number of a line of verse, in smaller figures set apart, marks none.
     [[nodiscard]] bool opens_with_mark(std::size_t index) const {
         const PrintedLine& line = lines_[index];
-        const double width = line.box.x1 - line.box.x0;
-        return line.label_end > line.box.x0 + kStartTolerance * line.size &&
-               line.label_end - line.box.x0 <= kMaxLabelShare * width && !line.number_apart &&
-               !line.numbered;
+        return line.label_end > line.box.x0 + kStartTolerance * line.size && !line.number_apart;
     }
 
     /// The item whose text the line at `index` holds: the line opens with a mark and the next
@@ -2548,7 +2544,7 @@ private:
     /// where their writer ended them. A list may be set narrower than the text around it, and a
     /// note under it reach further.
     [[nodiscard]] bool fills_item_measure(const Break& b) const {
-        if (!in_step(b.index) || !sentence_goes_on_at(b.index)) return false;
+        if (!sentence_goes_on_at(b.index)) return false;
         const std::optional<ItemText> item = item_text_of(b.index);
         const double tolerance = kStartTolerance * b.line.size;
         const auto at = [&](double x, double start) { return std::abs(x - start) <= tolerance; };
@@ -2561,7 +2557,9 @@ private:
             const bool hanging = at(of_list.box.x0, item->text);
             const bool opening = at(of_list.box.x0, item->mark) &&
                                  at(of_list.label_end, item->text) && opens_with_mark(other);
-            if ((!hanging && !opening) || leaders_[other] || number_beside(other)) continue;
+            // A line that leads on to its page, as a step of a worksheet to its box, reaches past
+            // the list's text.
+            if ((!hanging && !opening) || leaders_[other]) continue;
             list.push_back(other);
             edge = std::max(edge, of_list.box.x1);
         }
