@@ -8792,9 +8792,9 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
         }
         return list;
     };
-    const auto joined_items = [&](std::string_view mark) {
+    const auto joined_items = [](std::string_view mark, const std::vector<std::string>& texts) {
         std::string text;
-        for (const std::string& item : items)
+        for (const std::string& item : texts)
             text += std::string(mark) + " " + item + "\n";
         return text;
     };
@@ -8825,14 +8825,48 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
                                              "[3] Olga Lapko:",
                                              "The floatrow package documentation,",
                                              "2007/12/24"};
-    std::vector<std::vector<ShownLine>> references;
-    for (std::size_t line = 0; line < fields.size(); ++line) {
-        const double y = first - kLineStep * static_cast<double>(line);
-        references.push_back(
-            line % 3 == 0
-                ? item_lines(30, y, fields[line].substr(0, 3), fields[line].substr(4), 260)
-                : item_lines(30 + helvetica_width("[1] "), y, "", fields[line], 260));
-    }
+    const auto references_of = [&](const std::vector<std::string>& of) {
+        std::vector<std::vector<ShownLine>> shown_fields;
+        for (std::size_t line = 0; line < of.size(); ++line) {
+            const double y = first - kLineStep * static_cast<double>(line);
+            shown_fields.push_back(
+                line % 3 == 0 ? item_lines(30, y, of[line].substr(0, 3), of[line].substr(4), 260)
+                              : item_lines(30 + helvetica_width("[1] "), y, "", of[line], 260));
+        }
+        return shown_fields;
+    };
+    const auto references = references_of(fields);
+    // Items of two lines each: the lines hanging under their text are the items' last, and the
+    // first lines show the list's measure.
+    const std::vector<std::string> two_lines = {
+        "The value of the configuration option is read once, when the document starts running.",
+        "A value given later than that is refused with a warning in the log of the run.",
+    };
+    // Names parted by commas, each line ending after one before the capital of the next.
+    const std::vector<std::string> names = {
+        "The package draws the logos of TeX, LaTeX, BibTeX, ConTeXt, LuaTeX, MetaPost, MetaFont, "
+        "XeTeX, Omega, Aleph, Lollipop, AmSTeX.",
+        "It draws those of PicTeX, PCTeX, SliTeX, LyX, MiKTeX, KOMA-Script, NTS, ExTeX, TeXLive, "
+        "Plain, Eplain, Texinfo.",
+    };
+    // References whose titles end before dates in words: two long titles that reach the list's
+    // edge are as few among the titles as lines that end where their writer ended them are.
+    const std::vector<std::string> long_fields = {
+        "[1] Axel Sommerfeldt:",
+        "Customizing captions of floating environments,",
+        "January 7, 2022",
+        "[2] Sebastian Rahtz and Heiko Oberdiek:",
+        "Hypertext marks and the bookmarks that a viewer shows,",
+        "November 12, 2007",
+        "[3] Olga Lapko:",
+        "The floatrow package documentation,",
+        "December 24, 2007",
+        "[4] Frank Mittelbach:",
+        "Floats set beside the text of a page, or in its margins,",
+        "March 3, 2010",
+        "[5] Heiko Oberdiek:",
+        "The bookmark package,",
+        "April 2, 2011"};
     struct Case {
         const char* name;
         std::string read;
@@ -8840,11 +8874,11 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
     };
     const Case cases[] = {
         {"items wrapped short of the text", read_list(list),
-         text_before + "\n" + joined_items("-") + text_after},
+         text_before + "\n" + joined_items("-", items) + text_after},
         {"items under a mark of any kind", read_list(list_of(items, "!")),
-         text_before + "\n" + joined_items("!") + text_after},
+         text_before + "\n" + joined_items("!", items) + text_after},
         {"items over a note across the page", read_list(list, under),
-         text_before + "\n" + joined_items("-") + note + "\n" + text_after},
+         text_before + "\n" + joined_items("-", items) + note + "\n" + text_after},
         {"terms over their descriptions", read_list(terms),
          text_before +
              "\n- verbose = true or false\ntells whether the package writes what it does to the "
@@ -8853,6 +8887,12 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
              text_after},
         {"references a field a line", read_list(references),
          text_before + "\n" + join(fields, "\n") + "\n" + text_after},
+        {"items of two lines", read_list(list_of(two_lines, "-")),
+         text_before + "\n" + joined_items("-", two_lines) + text_after},
+        {"names parted by commas", read_list(list_of(names, "-")),
+         text_before + "\n" + joined_items("-", names) + text_after},
+        {"references with a few long titles", read_list(references_of(long_fields)),
+         text_before + "\n" + join(long_fields, "\n") + "\n" + text_after},
     };
     for (const auto& [name, read, expected] : cases)
         EXPECT_EQ(read, expected) << name;
@@ -8866,6 +8906,41 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
          "and on Form 1040NR, line 28 "},
     };
     expect_passages(passages);
+}
+
+TEST(PdfParagraphs, AJapaneseItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
+    // Japanese at 10 points, 15 units apart, each character 10 units wide: paragraphs from
+    // x = 20 to 280 around a list whose marks of Helvetica stand at 20 and whose text is wrapped
+    // at 40 to 200, well short of the paragraphs' edge.
+    const std::u32string_view before =
+        U"この文書では新しい命令の使い方を順に説明していくので最後まで読んでから確かめて下さい。";
+    const std::u32string_view items[] = {
+        U"既定では欧文フォントは置き換えないが和文フォントを選択する際に予め命令を実行しておくと欧"
+        U"文"
+        U"も和文と同じ書体になる。",
+        U"英数字がプロポーショナル幅のものになるがこれはサポートされないので半角幅のものを使う。",
+    };
+    const std::u32string_view after =
+        U"以上の指定はすべて文書の最初で行い、途中で変えることはできません。変えた場合は警告が出ま"
+        U"す。";
+    std::string content;
+    double y = 180;
+    const auto lines_of = [&](std::u32string_view text, double x, std::size_t characters) {
+        for (std::size_t at = 0; at < text.size(); at += characters, y -= 15)
+            content += show_japanese(x, y, text.substr(at, characters));
+    };
+    lines_of(before, 20, 26);
+    std::string expected = to_utf8(before) + "\n";
+    for (const std::u32string_view item : items) {
+        content += fmt::format("BT /H 10 Tf 20 {} Td (-) Tj ET\n", y);
+        lines_of(item, 40, 16);
+        expected += "- " + to_utf8(item) + "\n";
+    }
+    lines_of(after, 20, 26);
+    expected += to_utf8(after);
+    EXPECT_EQ(read(content, std::string(kJapaneseAndCourier) +
+                                " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
+              expected);
 }
 
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
