@@ -8849,8 +8849,9 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
         "It draws those of PicTeX, PCTeX, SliTeX, LyX, MiKTeX, KOMA-Script, NTS, ExTeX, TeXLive, "
         "Plain, Eplain, Texinfo.",
     };
-    // References whose titles end before dates in words: two long titles that reach the list's
-    // edge are as few among the titles as lines that end where their writer ended them are.
+    // References whose titles end before dates in words, two of them long enough to reach the
+    // list's edge: the titles short of it show that the list's lines end where their writer
+    // ended them.
     const std::vector<std::string> long_fields = {
         "[1] Axel Sommerfeldt:",
         "Customizing captions of floating environments,",
@@ -8867,6 +8868,22 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
         "[5] Heiko Oberdiek:",
         "The bookmark package,",
         "April 2, 2011"};
+    // Items whose first sentence is wrapped and whose next sentences each take a line of their
+    // own under it, short of the edge.
+    const auto with_sentences = [&](double top, const std::string& text,
+                                    const std::vector<std::string>& sentences) {
+        std::vector<ShownLine> lines = item_lines(30, top, "-", text, 260);
+        for (const std::string& sentence : sentences)
+            lines.push_back({lines[1].x, lines.back().y - kLineStep, sentence});
+        return lines;
+    };
+    std::vector<std::vector<ShownLine>> sentence_items = {with_sentences(
+        first, "The value of the configuration option is read once, when the document starts.",
+        {"It is kept for the rest of the run.", "No later value counts."})};
+    sentence_items.push_back(with_sentences(
+        sentence_items.back().back().y - kLineStep,
+        "A value given later than that is refused with a warning in the log of the run.",
+        {"It is lost.", "The run goes on."}));
     struct Case {
         const char* name;
         std::string read;
@@ -8893,6 +8910,13 @@ TEST(PdfParagraphs, AnItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
          text_before + "\n" + joined_items("-", names) + text_after},
         {"references with a few long titles", read_list(references_of(long_fields)),
          text_before + "\n" + join(long_fields, "\n") + "\n" + text_after},
+        {"sentences a line under an item's first", read_list(sentence_items),
+         text_before +
+             "\n- The value of the configuration option is read once, when the document "
+             "starts.\nIt is kept for the rest of the run.\nNo later value counts.\n- A value "
+             "given later than that is refused with a warning in the log of the run.\nIt is "
+             "lost.\nThe run goes on.\n" +
+             text_after},
     };
     for (const auto& [name, read, expected] : cases)
         EXPECT_EQ(read, expected) << name;
@@ -8914,33 +8938,38 @@ TEST(PdfParagraphs, AJapaneseItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
     // at 40 to 200, well short of the paragraphs' edge.
     const std::u32string_view before =
         U"この文書では新しい命令の使い方を順に説明していくので最後まで読んでから確かめて下さい。";
-    const std::u32string_view items[] = {
+    const std::u32string_view first =
         U"既定では欧文フォントは置き換えないが和文フォントを選択する際に予め命令を実行しておくと欧"
         U"文"
-        U"も和文と同じ書体になる。",
-        U"英数字がプロポーショナル幅のものになるがこれはサポートされないので半角幅のものを使う。",
-    };
+        U"も和文と同じ書体になる。";
     const std::u32string_view after =
         U"以上の指定はすべて文書の最初で行い、途中で変えることはできません。変えた場合は警告が出ま"
         U"す。";
-    std::string content;
-    double y = 180;
-    const auto lines_of = [&](std::u32string_view text, double x, std::size_t characters) {
-        for (std::size_t at = 0; at < text.size(); at += characters, y -= 15)
-            content += show_japanese(x, y, text.substr(at, characters));
+    const auto read_list = [&](std::initializer_list<std::u32string_view> items) {
+        std::string content;
+        double y = 180;
+        const auto lines_of = [&](std::u32string_view text, double x, std::size_t characters) {
+            for (std::size_t at = 0; at < text.size(); at += characters, y -= 15)
+                content += show_japanese(x, y, text.substr(at, characters));
+        };
+        lines_of(before, 20, 26);
+        for (const std::u32string_view item : items) {
+            content += fmt::format("BT /H 10 Tf 20 {} Td (-) Tj ET\n", y);
+            lines_of(item, 40, 16);
+        }
+        lines_of(after, 20, 26);
+        return read(content, std::string(kJapaneseAndCourier) +
+                                 " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     };
-    lines_of(before, 20, 26);
-    std::string expected = to_utf8(before) + "\n";
-    for (const std::u32string_view item : items) {
-        content += fmt::format("BT /H 10 Tf 20 {} Td (-) Tj ET\n", y);
-        lines_of(item, 40, 16);
-        expected += "- " + to_utf8(item) + "\n";
-    }
-    lines_of(after, 20, 26);
-    expected += to_utf8(after);
-    EXPECT_EQ(read(content, std::string(kJapaneseAndCourier) +
-                                " /H << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"),
-              expected);
+    const auto expected = [&](std::initializer_list<std::u32string_view> items) {
+        std::string text = to_utf8(before) + "\n";
+        for (const std::u32string_view item : items)
+            text += "- " + to_utf8(item) + "\n";
+        return text + to_utf8(after);
+    };
+    const std::u32string_view sentence =
+        U"英数字がプロポーショナル幅のものになるがこれはサポートされないので半角幅のものを使う。";
+    EXPECT_EQ(read_list({first, sentence}), expected({first, sentence}));
 }
 
 TEST(PdfParagraphs, LinesHangUnderAnItemWhoseMarkIsSetSmallerThanItsText) {
