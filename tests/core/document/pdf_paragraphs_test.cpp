@@ -8939,12 +8939,11 @@ TEST(PdfParagraphs, AJapaneseItemRunsOnWhereItsLinesFillTheMeasureOfItsList) {
     const std::u32string_view before =
         U"この文書では新しい命令の使い方を順に説明していくので最後まで読んでから確かめて下さい。";
     const std::u32string_view first =
-        U"既定では欧文フォントは置き換えないが和文フォントを選択する際に予め命令を実行しておくと欧"
-        U"文"
-        U"も和文と同じ書体になる。";
+        U"既定では欧文フォントは置き換えないが和文フォントを選択する際に予め命令を実行しておくと"
+        U"欧文も和文と同じ書体になる。";
     const std::u32string_view after =
-        U"以上の指定はすべて文書の最初で行い、途中で変えることはできません。変えた場合は警告が出ま"
-        U"す。";
+        U"以上の指定はすべて文書の最初で行い、途中で変えることはできません。"
+        U"変えた場合は警告が出ます。";
     const auto read_list = [&](std::initializer_list<std::u32string_view> items) {
         std::string content;
         double y = 180;
