@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <utility>
 
@@ -202,6 +203,53 @@ std::optional<std::vector<PdfGlyph>> size_marks_of_no_width(std::span<const PdfG
         if (!sized) sized.emplace(glyphs.begin(), glyphs.end());
         (*sized)[index].size = beside->size;
     }
+    return sized;
+}
+
+/// Whether `after` follows `before` on their baseline as the glyphs of one segment do, measured
+/// by the size of `measure`.
+bool follows_on_baseline(const PdfGlyph& before, const PdfGlyph& after, double measure) {
+    return before.angle == after.angle &&
+           Range{-kMaxKern, kColumnGap}.contains(after.along - before.end(), measure) &&
+           std::abs(after.across - before.across) <= kOneBaseline * measure;
+}
+
+/// The page's glyphs with each whose size says nothing of how large it prints (it advances more
+/// than `kMaxAdvanceInSizes` of it) given the size of the glyph that it follows on its baseline,
+/// or else of the one that follows it, so that a run of such glyphs set within a line, as words
+/// in another script's font drawn by its own procedures, is measured as the line around it is.
+/// Glyphs of the run set above or below the baseline, as its accents, are passed over and keep
+/// their sizes, as does a run with no glyph of its line beside it. Nothing where no glyph is
+/// lent a size.
+std::optional<std::vector<PdfGlyph>> size_runs_of_no_size(std::span<const PdfGlyph> glyphs) {
+    const auto sizeless = [](const PdfGlyph& glyph) {
+        return glyph.advance > kMaxAdvanceInSizes * glyph.size;
+    };
+    if (std::ranges::none_of(glyphs, sizeless)) return std::nullopt;
+    std::vector<PdfGlyph> sized(glyphs.begin(), glyphs.end());
+    bool lent = false;
+    // The glyph sized last in the order of the walk, from which the next of the run takes its
+    // size where it follows on that glyph's baseline.
+    const PdfGlyph* lender = nullptr;
+    const auto walk = [&](PdfGlyph& glyph, bool forwards) {
+        if (!sizeless(glyph)) {
+            lender = &glyph;
+            return;
+        }
+        if (!lender || !(forwards ? follows_on_baseline(*lender, glyph, lender->size)
+                                  : follows_on_baseline(glyph, *lender, lender->size))) {
+            return;
+        }
+        glyph.size = lender->size;
+        lender = &glyph;
+        lent = true;
+    };
+    for (PdfGlyph& glyph : sized)
+        walk(glyph, /*forwards=*/true);
+    lender = nullptr;
+    for (PdfGlyph& glyph : std::ranges::reverse_view(sized))
+        walk(glyph, /*forwards=*/false);
+    if (!lent) return std::nullopt;
     return sized;
 }
 
@@ -1040,7 +1088,9 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
                                         std::span<const InkMark> textless,
                                         std::span<const Box> bars, std::span<const Box> posts,
                                         std::span<const Box> fills) {
-    const std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
+    std::optional<std::vector<PdfGlyph>> sized = size_marks_of_no_width(drawn);
+    if (auto lent = size_runs_of_no_size(sized ? std::span<const PdfGlyph>(*sized) : drawn))
+        sized = std::move(lent);
     const std::span<const PdfGlyph> glyphs = sized ? std::span<const PdfGlyph>(*sized) : drawn;
     const std::optional<std::vector<PdfGlyph>> turned = share_directions(glyphs);
     std::vector<Group> groups =

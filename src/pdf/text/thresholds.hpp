@@ -191,6 +191,11 @@ inline constexpr double kMaxWideAccentOffset = 0.2;
 
 // Segments: glyphs that follow one another on a baseline
 
+/// How many of its sizes a glyph advances at most: one that takes more room along its line is
+/// set at a size that does not say how large it prints, as a glyph of a font drawn by its own
+/// procedures, whose matrix scales it rather than its size does.
+inline constexpr double kMaxAdvanceInSizes = 4;
+
 /// The widest gap between the letters of a word: a wider one is a word space.
 inline constexpr double kWordGap = 0.15;
 /// How much wider than a line's own spacing between its Chinese or Japanese letters a gap has to

@@ -966,6 +966,29 @@ TEST(PdfText, AGlyphAdvancesAsItsFontsWidthsSay) {
     }
 }
 
+TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
+    // Greek capitals in a font drawn by its own procedures, whose matrix rather than its size
+    // makes them as large as the text around them: the font is shown at a size of 0.12 and its
+    // letters advance 60 units of 0.12 each. Within a line, at its start and at its end they are
+    // words of that line, even where one of their marks stands raised among them, as an accent
+    // of a script set apart from its letter; a line of them alone is still read.
+    const std::string greek =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 -1] /FontMatrix [1 0 0 -1 0 0] "
+        "/FirstChar 77 /LastChar 85 /Widths [60 60 60 60 60 60 60 60 60] /Encoding << /Type "
+        "/Encoding /Differences [77 /M 79 /O /P 83 /S 85 /U] >> /CharProcs << /M 5 0 R /O 5 0 R "
+        "/P 5 0 R /S 5 0 R /U 5 0 R >> /Resources << >> >>";
+    const auto in_greek = [](double x, double y, std::string_view text) {
+        return fmt::format("BT /G 0.12 Tf {} {} Td ({}) Tj ET\n", x, y, text);
+    };
+    const TestPdf pdf{
+        .pages = {show(20, 100, "deus unus,") + in_greek(72, 100, "OM") + in_greek(86, 103, "U") +
+                  in_greek(86.4, 100, "OS") + show(104, 100, "et") + in_greek(117, 100, "UP") +
+                  in_greek(20, 88, "OUS") + show(45, 88, "\\(id est") + in_greek(20, 76, "SUM")},
+        .objects = {greek, pdf_stream("", "60 0 d0")},
+        .fonts = "/G 4 0 R"};
+    EXPECT_EQ(read(pdf), "U\ndeus unus, OMOS et UP OUS (id est\nSUM");
+}
+
 /// A Type 3 font of the kind that TeX's bitmap fonts become, which names each glyph "a" and its
 /// code and says nothing more of what it means; `codes` are those that it has a glyph for, each
 /// 500 units wide, drawn by object 5. `entries` go into the font's dictionary.
