@@ -42,6 +42,16 @@ struct Measure {
     double end;
 };
 
+/// How far past the end of a block's measure a line of the block may end: a little, or, where its
+/// last glyph is a full-width mark of Chinese or Japanese, as a full stop, by the advance of that
+/// mark, which the page lets hang over the edge; the line still fills the measure.
+double end_slack(const TextSegment& line) {
+    const std::string_view text = trim(line.text);
+    const char32_t last = text.empty() ? 0 : decode_before(text, text.size()).code_point;
+    const bool wide_mark = (last >= 0x3000 && last <= 0x303F) || (last >= 0xFF01 && last <= 0xFF60);
+    return (wide_mark ? kGutterWidth : kStartTolerance) * line.size;
+}
+
 /// Whether a short text stands clear of the block's measure on one side, in its margin.
 bool in_margin(const TextSegment& segment, const Measure& measure) {
     const double clearance = kNarrowGutterWidth * segment.size;
@@ -792,7 +802,7 @@ std::size_t notes_beside_block(Segments page) {
     for (const TextSegment& segment : page) {
         const double slack = kStartTolerance * segment.size;
         if (!segment.is_substantial() || segment.box.x0 < measure.start - slack ||
-            segment.box.x1 > measure.end + slack) {
+            segment.box.x1 > measure.end + end_slack(segment)) {
             continue;
         }
         block.push_back(&segment);

@@ -3035,6 +3035,60 @@ TEST(PdfParagraphs, ANameSetUnderAnotherInTheMarginIsNoScriptOfTheLineBesideIt) 
     EXPECT_NE(noted_under.find("\n^{*1} 注释从这里开始，"), std::string::npos) << noted_under;
 }
 
+TEST(PdfParagraphs, AStackOfNamesBesideAChineseParagraphLetsItRunOn) {
+    // Chinese paragraphs of 20 characters a line from x 127, 16 units apart, and beside the
+    // second paragraph a stack of four names in a smaller typewriter face, flush right 5 units
+    // short of the text and on the margin's own line step, closer than the text's: the first on
+    // the paragraph's first baseline, the next two between its lines. The paragraph's second
+    // line ends in a full stop whose advance hangs past the measure, as justified Chinese sets
+    // it, and is still a line of the block that the names stand beside.
+    const auto chinese = [](double y, std::u32string_view text) {
+        return show_chinese(127, y, text);
+    };
+    const std::vector<std::u32string_view> before = {
+        U"上一段的文字排满了这一行而且在下一行接着",
+        U"写下去，直到这一段在第三行的末尾才算写完",
+        U"这是上一段最后的一行文字，它在这里结束。",
+    };
+    std::string page;
+    double y = 600;
+    for (const std::u32string_view line : before) {
+        page += chinese(y, line);
+        y -= 16;
+    }
+    y -= 12;
+    const std::vector<std::u32string_view> lines = {
+        U"新的宏包中定义的大小写转化命令被定义为对",
+        U"应的函数。它会先将参数展开，这与旧包不同，",
+        U"可以有多种方法解决这个冲突。",
+    };
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const double at = y - 16 * static_cast<double>(line);
+        page += line == 1 ? fmt::format("BT /S 12 Tf -0.25 Tc 127 {} Td <{}> Tj ET\n", at,
+                                        ucs2_hex(lines[line]))
+                          : chinese(at, lines[line]);
+    }
+    for (std::size_t name = 0; name < 4; ++name) {
+        page += margin_name(y - 10.8 * static_cast<double>(name),
+                            "\\\\CJK@" + std::string(name + 1, 'X'), 122);
+    }
+    y -= 16 * static_cast<double>(lines.size()) + 12;
+    page += chinese(y, U"下一段从这里开始，也从同一处起排。");
+    const std::string text = summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {page},
+                .fonts = std::string(kChinese) +
+                         " /C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+                .page_entries = "/MediaBox [0 0 612 792]"}
+            .bytes(),
+        kDocumentLimits));
+    std::u32string paragraph;
+    for (const std::u32string_view line : lines)
+        paragraph += line;
+    EXPECT_NE(text.find("\\CJK@X\n\\CJK@XX\n\\CJK@XXX\n\\CJK@XXXX\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + to_utf8(paragraph) + "\n"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, ThousandsOfRunsInTheMarginUnderALongMarginLineReadInTime) {
     // 3,000 raised letters set apart in the margin of a wide page, each before the text of the
     // line under them, below a baseline that holds 206,000 small letters in the margin, beyond
