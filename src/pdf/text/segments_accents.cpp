@@ -213,10 +213,17 @@ struct Raised {
     bool under = false;
 };
 
-/// Whether a glyph that ends with `c` may end an operand of a formula: a letter, a figure or a
-/// script that the import wrote.
-bool is_operand_end(char32_t c) {
-    return is_alphanumeric(c) || document::is_notation_mark(c);
+/// Whether `glyph` may start an operand of a formula: a letter or a figure. A mark is none, though
+/// its text be a modifier letter, as the macron-like bars of a brace drawn of pieces.
+bool is_operand_start(const PdfGlyph& glyph) {
+    return !mark_of(glyph) && is_alphanumeric(first_character(glyph.text));
+}
+
+/// Whether `glyph` may end an operand of a formula: a letter, a figure or a script that the
+/// import wrote.
+bool is_operand_end(const PdfGlyph& glyph) {
+    const char32_t c = last_character(glyph.text);
+    return !mark_of(glyph) && (is_alphanumeric(c) || document::is_notation_mark(c));
 }
 
 /// The run of glyphs of `line` that the accent `mark` spans, a little above their baseline, as a
@@ -270,10 +277,7 @@ std::optional<Raised> run_under(const Group& line, const PdfGlyph& mark, const S
     }
     // A group under an accent starts and ends with an operand: one that ends in a sign, as
     // "+ z +" under a hat over "y + z + a", is the middle of a group wider than the mark.
-    if (!is_alphanumeric(first_character(line[first].text)) ||
-        !is_operand_end(last_character(line[last].text))) {
-        return std::nullopt;
-    }
+    if (!is_operand_start(line[first]) || !is_operand_end(line[last])) return std::nullopt;
     double from = line[first].along;
     double to = line[last].end();
     double rise = std::numeric_limits<double>::infinity();

@@ -458,6 +458,35 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
     }
 }
 
+TEST(PdfText, TheBarsOfABraceDrawnOfPiecesAreNoAccentsOverGroups) {
+    // A brace over or under a formula drawn of pieces, as a math font builds a long one: its
+    // tips and, between them, bars that each overlap the next by a fifth of their width, on a
+    // baseline of their own. Each bar reads as a modifier letter macron, but the bars beside it
+    // are no group that it stands over: they are pieces of one brace. /B's bar, tips and middle
+    // are 500 wide.
+    const std::string letters = show(20, 100, "abcdefgh");
+    const std::string brace =
+        "[(C) 100 (A) 100 (A) 100 (A) 100 (B) 100 (A) 100 (A) 100 (A) 100 (C)] TJ";
+    const auto row = [](double y, std::string_view pieces) {
+        return fmt::format("BT /B 10 Tf 20 {} Td {} ET ", y, pieces);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {letters + row(108, brace),
+         "\u23DE\u02C9\u02C9\u02C9\u23DF\u02C9\u02C9\u02C9\u23DE\nabcdefgh"},
+        {letters + row(92, brace),
+         "abcdefgh\n\u23DE\u02C9\u02C9\u02C9\u23DF\u02C9\u02C9\u02C9\u23DE"},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{
+            .pages = {content},
+            .objects = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                        "<< /Differences [65 /uni02C9 /uni23DF /uni23DE] >> /FirstChar 65 "
+                        "/LastChar 67 /Widths [500 500 500] >>"},
+            .fonts = "/B 4 0 R"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+}
+
 TEST(PdfText, ColumnsAreReadOneAfterTheOther) {
     const std::string heading = "A heading that runs across both of the columns";
     EXPECT_EQ(read({{two_columns(150, 1)}}), columns_text(1));
