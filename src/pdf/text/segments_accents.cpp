@@ -179,6 +179,19 @@ bool is_piece_of_long_mark(const Group& group, std::size_t index) {
            ((index > 0 && touches(index - 1)) || (index + 1 < group.size() && touches(index + 1)));
 }
 
+/// Whether the mark at `index` of `group` overlaps a mark of its kind beside it, not drawn over it
+/// again: the pieces of a long mark, as the bars of a brace drawn of pieces, overlap end to end,
+/// while the accents of letters side by side stand apart.
+bool overlaps_its_like(const Group& group, std::size_t index) {
+    const PdfGlyph& mark = group[index];
+    const auto overlaps = [&](std::size_t other) {
+        const PdfGlyph& glyph = group[other];
+        return glyph.text == mark.text && glyph.along < mark.end() && mark.along < glyph.end() &&
+               std::abs(middle(glyph) - middle(mark)) > kMaxAccentOffset * mark.advance;
+    };
+    return (index > 0 && overlaps(index - 1)) || (index + 1 < group.size() && overlaps(index + 1));
+}
+
 /// The indices of the glyphs of `group` that are accents standing alone on it: every glyph with
 /// ink within a column's gap of them, on either side, is an accent set over a letter as well.
 std::vector<std::size_t> lone_marks(const Group& group) {
@@ -190,7 +203,8 @@ std::vector<std::size_t> lone_marks(const Group& group) {
             return is_blank(glyph.text) || (mark && !mark->below);
         });
         for (std::size_t index = piece.first; alone && index < piece.end; ++index) {
-            if (!is_blank(group[index].text) && !is_piece_of_long_mark(group, index))
+            if (!is_blank(group[index].text) && !is_piece_of_long_mark(group, index) &&
+                !overlaps_its_like(group, index))
                 found.push_back(index);
         }
     }

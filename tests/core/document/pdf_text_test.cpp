@@ -461,9 +461,10 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
 TEST(PdfText, TheBarsOfABraceDrawnOfPiecesAreNoAccentsOverGroups) {
     // A brace over or under a formula drawn of pieces, as a math font builds a long one: its
     // tips and, between them, bars that each overlap the next by a fifth of their width, on a
-    // baseline of their own. Each bar reads as a modifier letter macron, but the bars beside it
-    // are no group that it stands over: they are pieces of one brace. /B's bar, tips and middle
-    // are 500 wide.
+    // baseline of their own; or such bars alone, over a few letters each. Each bar reads as a
+    // modifier letter macron, but the bars beside it are no group that it stands over, and the
+    // letters under it none that it spans: they are pieces of one brace. /B's bar, tips and
+    // middle are 500 wide.
     const std::string letters = show(20, 100, "abcdefgh");
     const std::string brace =
         "[(C) 100 (A) 100 (A) 100 (A) 100 (B) 100 (A) 100 (A) 100 (A) 100 (C)] TJ";
@@ -475,6 +476,8 @@ TEST(PdfText, TheBarsOfABraceDrawnOfPiecesAreNoAccentsOverGroups) {
          "\u23DE\u02C9\u02C9\u02C9\u23DF\u02C9\u02C9\u02C9\u23DE\nabcdefgh"},
         {letters + row(92, brace),
          "abcdefgh\n\u23DE\u02C9\u02C9\u02C9\u23DF\u02C9\u02C9\u02C9\u23DE"},
+        {letters + row(104, "[(A) 200 (A) 200 (A) 200 (A)] TJ"),
+         "\u02C9\u02C9\u02C9\u02C9\nabcdefgh"},
     };
     for (const auto& [content, expected] : cases) {
         const TestPdf pdf{
