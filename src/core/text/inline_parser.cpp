@@ -16,9 +16,6 @@
 namespace talvine::text {
 namespace {
 
-constexpr std::u32string_view kAccentMarks =
-    U"\u0300\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308\u030C\u0332\u20D7";
-
 /// Each mark nests its base one level deeper, and the tree is walked and freed recursively.
 constexpr int kMaxAccentDepth = 64;
 

@@ -21,6 +21,11 @@ struct Scope {
     Scope nested() const { return {depth + 1, mode}; }
 };
 
+/// The combining marks that the notation reads as accents, after a character or after a group
+/// in parentheses.
+inline constexpr std::u32string_view kAccentMarks =
+    U"\u0300\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308\u030C\u0332\u20D7";
+
 /// Parses one line, or the content of one group. What no rule takes stays `Char` items.
 ItemList parse_inline(std::u32string_view text, Scope scope);
 

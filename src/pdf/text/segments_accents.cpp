@@ -15,6 +15,7 @@
 
 #include "base/unicode.hpp"
 #include "core/document/prose.hpp"
+#include "core/text/inline_parser.hpp"
 #include "pdf/text/segments.hpp"
 #include "pdf/text/segments_steps.hpp"
 
@@ -248,6 +249,9 @@ bool is_operand_end(const PdfGlyph& glyph) {
 std::optional<Raised> run_under(const Group& line, const PdfGlyph& mark, const SpacingAccent& kind,
                                 std::size_t own, std::size_t index, std::size_t other,
                                 std::size_t skip = std::numeric_limits<std::size_t>::max()) {
+    // Written over a group, a mark that the notation does not read over one would stand over its
+    // closing parenthesis.
+    if (text::kAccentMarks.find(kind.combining) == std::u32string_view::npos) return std::nullopt;
     const auto reaches_over = [&](std::size_t at) {
         const PdfGlyph& glyph = line[at];
         const double shared = std::min(mark.end(), glyph.end()) - std::max(mark.along, glyph.along);
@@ -487,9 +491,7 @@ void join_accents_to_letters(std::vector<Group>& groups) {
             }
             if (best) {
                 placed.push_back({*best, index, *kind});
-            } else if (const auto spanned =
-                           kind->below ? std::nullopt
-                                       : run_under(group, accent, *kind, 0, index, 0, index)) {
+            } else if (const auto spanned = run_under(group, accent, *kind, 0, index, 0, index)) {
                 wide.push_back(*spanned);
             }
         }

@@ -443,6 +443,10 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
         // An acute over an apostrophe that reaches a little over the letters beside it is the
         // apostrophe's.
         {show(20, 100, "U'i") + at(26.665, 101, "\\302"), "U\u00B4\u2019i"},
+        // A ring (\312) or a cedilla (\313) is no accent over a group: the notation writes
+        // neither over one.
+        {show(20, 100, "ab") + at(20.56, 100, "\\312", "F", "300 Tz"), "a\u02DAb"},
+        {show(20, 100, "ab") + at(20.56, 100, "\\313", "F", "300 Tz"), "a\u00B8b"},
     };
     for (const auto& [content, expected] : cases) {
         const TestPdf pdf{
