@@ -177,15 +177,17 @@ inline constexpr double kMaxAccentOverhang = 0.5;
 /// some two thirds of an em under the letter's, well over that of the next line.
 inline constexpr double kMaxAccentDrop = 0.8;
 /// How far over each glyph under it a wide accent reaches, in ems of the glyph, more than where
-/// it only touches it; how much of the run of them it covers at least, and how much wider than
-/// the run it may be, at most; and how far its middle may
-/// lie from the run's, in widths of the run: TeX's wide accents come in a few widths, the widest
-/// no wider than the run, centred on it, so that it may reach only a little over the run's ends.
+/// it only touches it.
 inline constexpr double kMinWideAccentShare = 0.05;
-inline constexpr double kMinWideAccentCover = 0.6;
 /// How near the middle of a glyph an accent's middle stands where it is set over that glyph, in
-/// widths of the glyph, rather than over a group of glyphs beside it.
+/// widths of the glyph, rather than over a group of glyphs beside it; and how much of the run
+/// under it such an accent covers at least where it is the group's: an acute centred over an
+/// apostrophe that only touches the letters beside it is the apostrophe's.
 inline constexpr double kMaxGroupAccentOffset = 0.25;
+inline constexpr double kMinWideAccentCover = 0.6;
+/// How much wider than the run under it a wide accent may be, and how far its middle may lie
+/// from the run's, in widths of the run: TeX's wide accents come in a few widths, the widest no
+/// wider than the run, centred on it, so that it may reach only a little over the run's ends.
 inline constexpr double kMaxWideAccentWidth = 1.5;
 inline constexpr double kMaxWideAccentOffset = 0.2;
 

@@ -443,6 +443,12 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
         // An acute over an apostrophe that reaches a little over the letters beside it is the
         // apostrophe's.
         {show(20, 100, "U'i") + at(26.665, 101, "\\302"), "U\u00B4\u2019i"},
+        // A double acute (\315) has no form under a letter. A hat much wider than the run under
+        // it, in a larger size, or under the run is none of its accents.
+        {line("x") + at(36.835, 93.5, "\\315"), "the x rises\n\u02DD"},
+        {show(20, 100, "ab") + at(15.57, 104, "\\303", "F", "600 Tz"), "\u02C6\nab"},
+        {show(20, 100, "ab") + at(20.56, 104, "\\303", "F", "/F 20 Tf 150 Tz"), "\u02C6\nab"},
+        {show(20, 100, "ab") + at(20.56, 96, "\\303", "F", "300 Tz"), "ab\n\u02C6"},
         // A ring (\312) or a cedilla (\313) is no accent over a group: the notation writes
         // neither over one.
         {show(20, 100, "ab") + at(20.56, 100, "\\312", "F", "300 Tz"), "a\u02DAb"},
