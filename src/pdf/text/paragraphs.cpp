@@ -3716,11 +3716,11 @@ private:
     /// line follows it in step, in its size, both ending and starting in a face whose letters
     /// take their own widths, and starts where the line's block goes on: under the line, where
     /// it starts or further in, by an indent, under the hanging indent of an entry or under a
-    /// word of the line, as an entry's title after its number, and no further than its first
-    /// half; or further out by an indent, after the indented first line of a paragraph, which
-    /// opens the paragraph where no line of its size follows in step before it or that line
-    /// ends a sentence. A line further out after a line of entries is another entry's, as in
-    /// two columns of contents read line by line. Code in a typewriter face keeps its breaks,
+    /// word of the line, as an entry's title after its number, no further than its first half
+    /// and before the line ends; or further out by an indent, after the indented first line of a
+    /// paragraph, which opens the paragraph where no line of its size follows in step before it or
+    /// that line ends a sentence. A line further out after a line of entries is another entry's, as
+    /// in two columns of contents read line by line. Code in a typewriter face keeps its breaks,
     /// and so do the rows of a table, whose cells start one under another; a numbered line of a
     /// listing opens with its number, which finishes no word.
     [[nodiscard]] bool finishes_broken_word(const Break& b) const {
@@ -3743,8 +3743,13 @@ private:
             b.indent < 0 && -b.indent <= kMaxIndent * line.size && opens_paragraph;
         const bool rows = line.cells && next.cells &&
                           std::abs(line.second_start - next.second_start) <= tolerance;
+        // The rest of the word starts before its broken half ends, as the next line of its block
+        // does: the meaning of an affix set under it starts past the affix. Both edges are the
+        // prose's own, since the line ends in its hyphen and the next opens with a letter: a
+        // number kept with a line stands before its start.
+        const bool before_end = next.box.x0 < line.box.x1;
         return proportional && !rows && same_size(line, next) && step >= kMinRunningLineStep &&
-               in_step(index) && (under_line || out_of_first_line);
+               in_step(index) && (under_line || out_of_first_line) && before_end;
     }
 
     /// Whether the line of `b` holds too few words to show running text only because they are

@@ -4829,6 +4829,9 @@ TEST(PdfParagraphs, AWordBrokenAtALinesEndIsReadWholeWhereverItsBlockGoesOn) {
          "From the start -\nto the end"},
         {"another size", show(20, 180, "Heading Para-", 14) + show(20, 164, "graph text"),
          "Heading Para-\ngraph text"},
+        // Nor is the meaning of an affix set under it, further in than the affix ends.
+        {"an affix over its meaning", show(20, 180, "anti-") + show(50, 168, "against; opposed to"),
+         "anti-\nagainst; opposed to"},
         {"the rows of a table",
          show(20, 180, "one") + show(55, 180, "a com-") + show(20, 168, "two") +
              show(55, 168, "pound"),
