@@ -4012,9 +4012,11 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) {
              return apart_if(p.is_code(b.index) && p.is_code(b.index + 1));
          }},
-        // A comment of a listing set under a line of its code, its mark under the line's own
-        // and a cell of the face wide as that one is, before characters that show no face, is
-        // a line of the listing too.
+        // A comment of a listing set under a line of its code, its mark in a cell of the face
+        // under the sign that opens that line, before characters that show no face, is a line
+        // of the listing too, whichever sign the code line opens with: the mark is all of it
+        // that can show the face. A line of Chinese or Japanese under the code opens with a
+        // character wider than the cell.
         {"comment under code",
          [](const Paragraphs& p, const Break& b) {
              const PrintedLine& line = b.line;
@@ -4023,12 +4025,12 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              const bool sign = mark != 0 && !is_white_space(mark) && !is_wide(mark) &&
                                !is_alphanumeric(mark) && mark < 0x80;
              const double tolerance = kPitchTolerance * line.size;
-             return apart_if((p.is_code(b.index) || line.fixed_parts > 0) && sign &&
-                             next.lead == mark && same_size(line, next) &&
+             // A line without a lone first glyph has no cell to measure: its `lead_end` is NaN.
+             return apart_if(p.is_code(b.index) && sign &&
                              std::abs(next.box.x0 - line.box.x0) <= tolerance &&
                              std::abs((next.lead_end - next.box.x0) -
                                       (line.lead_end - line.box.x0)) <= tolerance &&
-                             !shows_face(next.text.substr(to_utf8(mark).size())));
+                             !shows_face(next.text.substr(to_utf8(next.lead).size())));
          }},
         // A name cut after an underscore goes on where the line goes on in its size, under it,
         // as in a note that lists names set apart and an entry of an index, whose cells and

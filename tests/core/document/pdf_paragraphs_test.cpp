@@ -10988,6 +10988,36 @@ TEST(PdfParagraphs, AListingsCommentOfASignAndCharactersKeepsItsLineAmongTheComm
                                         "\n\\setgothicfont{KozGoProVI-Medium.otf}");
 }
 
+TEST(PdfParagraphs, ACommentOfSignAndCharactersUnderAnyLineOfCodeKeepsItsLine) {
+    // A listing in Courier that sets Chinese at 12 points among its code: a comment of its mark
+    // and characters alone, its mark in the cell under the backslash of the command above it,
+    // keeps its line. A paragraph whose line opens with a command before characters goes on
+    // into its next line of characters, set where the command is, but wider than its cell.
+    const std::string fonts =
+        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+    const std::u32string_view left = U"这是一个左对齐的行。";
+    const std::u32string_view centred = U"这是一个居中的行。";
+    const std::u32string_view comment = U"不要在段落内部使用这些命令。";
+    std::string listing = courier(20, 180, "\\\\leftline{") + show_chinese(86, 180, left) +
+                          courier(212, 180, "$\\\\Leftarrow$}");
+    listing += courier(20, 166, "\\\\centerline{") + show_chinese(98, 166, centred) +
+               courier(212, 166, "$\\\\Leftarrow$}");
+    listing += courier(20, 152, "%") + show_chinese(32, 152, comment);
+    listing += courier(20, 138, "\\\\bye %") + show_chinese(74, 138, U"结束此文档");
+    EXPECT_EQ(read(listing, fonts), "\\leftline{ " + to_utf8(left) + " $\\Leftarrow$}\n" +
+                                        "\\centerline{ " + to_utf8(centred) +
+                                        " $\\Leftarrow$}\n% " + to_utf8(comment) +
+                                        "\n\\bye % 结束此文档");
+    const std::u32string full =
+        U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下的痕迹";
+    std::string paragraph = show_chinese(20, 180, full.substr(0, 20));
+    paragraph += courier(20, 166, "\\\\jidori") + show_chinese(68, 166, full.substr(0, 16));
+    paragraph += show_chinese(20, 152, full.substr(0, 6) + U"。");
+    EXPECT_EQ(read(paragraph, fonts), to_utf8(full.substr(0, 20)) + " \\jidori " +
+                                          to_utf8(full.substr(0, 16)) + to_utf8(full.substr(0, 6)) +
+                                          "。");
+}
+
 TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
     // A table without rules of numbers in a narrow column and their meanings beside them: each
     // meaning ends its row, and the next row's number, left of where the meanings start, is none
