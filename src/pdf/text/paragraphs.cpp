@@ -4344,18 +4344,17 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // a term and a short description, leads in to them, and each item ends its line.
         {"items after a colon",
          [](const Paragraphs& p, const Break& b) { return apart_if(p.items_led_in(b)); }},
-        // The text of a table's row ends where the row does: the next line, wholly to its left,
-        // is the first cell of the next row, as a number in a column of its own, where the text
-        // beside it on its baseline starts under this line's start.
+        // The text of a table's row ends where the row does: the next line, wholly to its left
+        // with more text beside it on its baseline, is the first cell of the next row, as a
+        // number in a column of its own, wherever the cells of the column beside it start, flush
+        // or centred. A line of running text goes on into a line that starts where the block's
+        // lines start, or is alone on its baseline.
         {"next row of a table",
          [](const Paragraphs& p, const Break& b) {
              const std::size_t beside = b.index + 2;
-             if (beside >= p.lines_.size() || b.next.box.x1 >= b.line.box.x0)
-                 return std::optional<bool>();
-             const PrintedLine& cell = p.lines_[beside];
-             return apart_if(std::abs(cell.baseline - b.next.baseline) <= kSameBaseline &&
-                             std::abs(cell.box.x0 - b.line.box.x0) <=
-                                 kStartTolerance * b.line.size);
+             return apart_if(beside < p.lines_.size() && b.next.box.x1 < b.line.box.x0 &&
+                             std::abs(p.lines_[beside].baseline - b.next.baseline) <=
+                                 kSameBaseline);
          }},
         // A figure wholly to the left of the line and closer under it than a line's step, as
         // the one under the fraction of a formula set before the line, is none of its sentence.

@@ -11021,26 +11021,33 @@ TEST(PdfParagraphs, ACommentOfSignAndCharactersUnderAnyLineOfCodeKeepsItsLine) {
 TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
     // A table without rules of numbers in a narrow column and their meanings beside them: each
     // meaning ends its row, and the next row's number, left of where the meanings start, is none
-    // of its sentence. A meaning that wraps goes on under itself.
+    // of its sentence, whether the meanings start flush or are centred in their column. A
+    // meaning that wraps goes on under itself.
     const char* const meanings[] = {"relative page number (set by the format)",
                                     "absolute page number", "number of the current part",
                                     "number of the current chapter (0 in articles)"};
     const std::string_view lead_in =
         "This package is the way out: it sets the counters of the format to the numbers of the "
         "parts of the document before each page is shipped out, with these values:";
-    std::string content = justified(lead_in, 20, 185, 260);
-    std::string expected = std::string(lead_in) + "\n";
-    double y = 185 - 4 * kLineStep;
-    for (int row = 0; row < 4; ++row) {
-        content += show(40, y, std::to_string(row)) + show(80, y, meanings[row]);
-        expected += fmt::format("{}{}\n{}", row == 0 ? "" : "\n", row, meanings[row]);
-        y -= kLineStep;
-    }
-    content += show(80, y, "and of its chapters in the appendix");
+    const std::string_view wrapped = "and of its chapters in the appendix";
     const std::string_view after = "It also works with classes that define none of these.";
-    content += show(20, y - 2 * kLineStep, after);
-    EXPECT_EQ(read(content),
-              expected + " and of its chapters in the appendix\n" + std::string(after));
+    std::string expected = std::string(lead_in) + "\n";
+    for (int row = 0; row < 4; ++row)
+        expected += fmt::format("{}{}\n{}", row == 0 ? "" : "\n", row, meanings[row]);
+    expected += " " + std::string(wrapped) + "\n" + std::string(after);
+    const double flush[] = {80, 80, 80, 80};
+    const double centred[] = {80, 112, 104, 84};
+    for (const auto& starts : {flush, centred}) {
+        std::string content = justified(lead_in, 20, 185, 260);
+        double y = 185 - 4 * kLineStep;
+        for (int row = 0; row < 4; ++row) {
+            content += show(40, y, std::to_string(row)) + show(starts[row], y, meanings[row]);
+            y -= kLineStep;
+        }
+        content += show(starts[3], y, wrapped);
+        content += show(20, y - 2 * kLineStep, after);
+        EXPECT_EQ(read(content), expected);
+    }
 }
 
 TEST(PdfParagraphs, TheFigureUnderAFractionBeforeALineIsNoneOfItsSentence) {
