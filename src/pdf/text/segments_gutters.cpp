@@ -520,7 +520,8 @@ std::vector<double> leader_page_ends(const InkSpan& span) {
     for (std::size_t at = 1; at < span.gaps.size(); ++at) {
         const Gap& leader = span.gaps[at - 1];
         const Gap& gap = span.gaps[at];
-        if (leader.after_leader && gap.is_wide() &&
+        // The last dot of the leader is no page: the gap after it lies before the page.
+        if (leader.after_leader && !gap.after_leader && gap.is_wide() &&
             gap.from - leader.to < kMinTextBeforeGutter * gap.size) {
             ends.push_back(gap.from);
         }
@@ -558,12 +559,14 @@ void take_gutters_after_leader_pages(std::span<const InkSpan> spans,
             if (ending < kMinGutterLines) continue;
             std::vector<Shown>& gutters = shown[own];
             const double least_text = kMinTextBeforeGutter * gap.size;
-            // The gutters that end within a page's width before it, or that start before it
-            // ends: it takes their place.
+            // The gutters that end within a page's width before it, or that start within a
+            // page's width after it, as the space after the number of an entry of the next
+            // column does: it takes their place, and the number stays with its title.
             const auto first = std::ranges::find_if(
                 gutters, [&](const Shown& taken) { return taken.gap.to > gap.from - least_text; });
-            const auto last = std::find_if(
-                first, gutters.end(), [&](const Shown& taken) { return taken.gap.from >= gap.to; });
+            const auto last = std::find_if(first, gutters.end(), [&](const Shown& taken) {
+                return taken.gap.from >= gap.to + least_text;
+            });
             const bool text_before =
                 gap.from - (first == gutters.begin() ? span.begin : std::prev(first)->gap.to) >=
                 least_text;

@@ -1096,6 +1096,36 @@ TEST(PdfColumns, ColumnsOfEntriesRunOutToTheirPagesPartAfterThePages) {
               join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
 
+TEST(PdfColumns, ColumnsOfEntriesKeepTheNumbersSetBeforeTheirTitles) {
+    // Two columns of contents whose right column numbers each entry at its edge and sets its
+    // title a little more than a word space after the number, as an appendix's sections: the
+    // gutter after the left column's pages stands so close before the number that the space
+    // after the number is no gutter, and the number stays with its title.
+    std::string page;
+    std::vector<std::string> columns[2];
+    for (int line = 0; line < 6; ++line) {
+        const double y = 180 - kLineStep * line;
+        const auto leader = [](std::string text, std::size_t width) {
+            while (text.size() + 2 <= width)
+                text += " .";
+            return text;
+        };
+        const std::string left = leader(fmt::format("entry {}", line + 1), 26);
+        const std::string number = fmt::format("A.{}", line + 1);
+        const std::string title = leader(fmt::format("title {}", line + 1), 23);
+        const std::string pages[2] = {std::to_string(line * 7 + 10),
+                                      std::to_string(line * 9 + 100)};
+        page += courier(20, y, left) +
+                courier(194 - kAdvance * static_cast<double>(pages[0].size()), y, pages[0]) +
+                courier(212, y, number) + courier(242, y, title) +
+                courier(404 - kAdvance * static_cast<double>(pages[1].size()), y, pages[1]);
+        columns[0].push_back(left + " " + pages[0]);
+        columns[1].push_back(number + " " + title + " " + pages[1]);
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 420 200]"),
+              join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
+}
+
 TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {
     // The last page of a paper: the end of the references, three entries in smaller type set
     // apart by blank paper, beside a long column of the text, whose lines fall on other baselines.
