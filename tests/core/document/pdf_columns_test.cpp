@@ -1126,6 +1126,37 @@ TEST(PdfColumns, ColumnsOfEntriesKeepTheNumbersSetBeforeTheirTitles) {
               join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
 
+TEST(PdfColumns, AHeadingUnderColumnsInLargerTypeHeadsTheTextBelow) {
+    // Two columns of changes, then a heading closer to the text across the page under it than to
+    // the columns, then two columns of an index. In larger type it heads the text below; in the
+    // columns' type, as the last item of a list, it stays the last line of the left column.
+    for (const double heading_size : {14.0, 10.0}) {
+        std::string page;
+        double y = 560;
+        for (int line = 1; line <= 8; ++line, y -= kLineStep) {
+            page += courier(20, y, fmt::format("left change {} of the list.", line)) +
+                    courier(220, y, fmt::format("right change {} of it here", line));
+        }
+        y -= 20;
+        page += fmt::format("BT /C {} Tf 20 {} Td (Index) Tj ET\n", heading_size, y);
+        y -= 16;
+        for (int line = 1; line <= 2; ++line, y -= kLineStep) {
+            page += courier(
+                20, y,
+                fmt::format("Numbers written in italic refer to the page {} where it is..", line));
+        }
+        y -= 6;
+        for (int line = 1; line <= 8; ++line, y -= kLineStep) {
+            page += courier(20, y, fmt::format("left entry {} of the index", line)) +
+                    courier(220, y, fmt::format("right entry {} of the index", line));
+        }
+        const std::string text = read(page, "/MediaBox [0 0 420 600]");
+        const std::string_view follows =
+            heading_size > 10 ? "\nIndex\nNumbers written" : "left change 8 of the list.\nIndex\n";
+        EXPECT_NE(text.find(follows), std::string::npos) << heading_size << "\n" << text;
+    }
+}
+
 TEST(PdfColumns, AShortListInSmallerTypeBesideALongColumnIsAColumn) {
     // The last page of a paper: the end of the references, three entries in smaller type set
     // apart by blank paper, beside a long column of the text, whose lines fall on other baselines.
