@@ -3365,6 +3365,76 @@ private:
         return false;
     }
 
+    /// Whether the line of `b`, Chinese or Japanese where it breaks, fills its measure whatever
+    /// the lines around it, as the first line of a paragraph of two or three among one-line
+    /// paragraphs or items does: it ends no sentence, reaches the edge at which other full lines
+    /// of its block end, or that of the column of the running text where it is the block's only
+    /// full line, and leaves no room there for the next line's first character; the next line
+    /// starts where the block's lines do, or under the text after a label that hangs out before
+    /// it. The line opens its paragraph, or a full line before it runs into it. Verse ends its
+    /// long lines at one edge too, but each after or before a short line that ends no sentence
+    /// and runs into the next line at its start: the short line here ends its sentence, goes on
+    /// full itself, or ends its block or paragraph, as before an indented first line.
+    [[nodiscard]] bool fills_to_edge(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const PrintedLine& next = b.next;
+        const bool wide = is_wide(decode_before(line.text, line.text.size()).code_point) ||
+                          is_wide(decode_at(next.text, 0).code_point);
+        if (!wide || b.clause_ends || ends_sentence(without_note_mark(line.text)) ||
+            !line.running || line.cells || next.cells || line.typewriter || next.typewriter ||
+            !same_size(line, next)) {
+            return false;
+        }
+        const double size = line.size;
+        const double tolerance = kStartTolerance * size;
+        // The next line starts under this one, or further out where this one is indented.
+        const bool under = (!line.label_apart && next.box.x0 >= line.box.x0 - kMaxIndent * size &&
+                            next.box.x0 <= line.box.x0 + tolerance) ||
+                           hangs_under_label(b.index);
+        // The next line holds the text that goes on, not a word alone, as the name of the next
+        // entry set out in the margin where its text goes on over the page.
+        const bool text_goes_on = is_wide(decode_at(next.text, 0).code_point) ||
+                                  next.label_end != 0 || is_full(b.index + 1);
+        if (!under || !text_goes_on) return false;
+        // The line opens its paragraph, or goes on from a full line: a line of verse may reach
+        // the measure after a short one that ends no sentence.
+        const Stretch block = block_around(b.index);
+        const std::size_t before = b.index - 1;
+        const bool opens = b.index == block.begin || line.box.x0 - next.box.x0 > tolerance ||
+                           hangs_under_label(b.index) ||
+                           ends_sentence(without_note_mark(lines_[before].text)) ||
+                           (is_full(before) && decide(before).joined);
+        if (!opens) return false;
+        const bool edge_shared =
+            std::ranges::any_of(std::views::iota(block.begin, block.end), [&](std::size_t other) {
+                return other != b.index && other + 1 < block.end && is_full(other) &&
+                       std::abs(lines_[other].box.x1 - line.box.x1) <= kFitTolerance * size;
+            });
+        const bool reaches_column =
+            std::ranges::any_of(running_columns_, [&](const ColumnMeasure& column) {
+                return next.box.x0 >= column.left - kMaxIndent * size &&
+                       line.box.x1 - next.box.x0 >=
+                           kMinFilledColumnShare * (column.right - column.left) &&
+                       std::abs(column.right - line.box.x1) <= kFitTolerance * size &&
+                       is_full(b.index, &next, column.right);
+            });
+        if (!(edge_shared && is_full(b.index)) && !reaches_column) return false;
+        // How the paragraph goes on after the next line.
+        const std::size_t after = b.index + 2;
+        if (after >= lines_.size() || after >= block.end || is_full(b.index + 1) ||
+            ends_sentence(without_note_mark(next.text))) {
+            return true;
+        }
+        const double indent = lines_[after].box.x0 - next.box.x0;
+        if (indent > tolerance && indent <= kMaxIndent * size) return true;
+        if (is_full(after)) return false;
+        return std::ranges::none_of(
+            std::views::iota(block.begin, block.end - 1), [&](std::size_t other) {
+                return other != b.index && is_full(other) && !is_full(other + 1) &&
+                       !ends_sentence(without_note_mark(lines_[other + 1].text));
+            });
+    }
+
     /// The furthest edge at which at least `kMinColumnLines` lines of running text end together,
     /// as the justified lines of a column do, 0 where none does, as where all lines are ragged.
     static double shared_edge(const std::vector<PrintedLine>& lines, bool past_overruns = false) {
@@ -4194,8 +4264,9 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              const bool listed = (p.in_listing(b.index) || nested) && !starts_item(b.line.text) &&
                                  !p.mark_wider_than_box(b.index);
              const bool short_lines = !p.among_full_lines(b.index) && !p.fills_measure(b.index);
-             return apart_if((short_lines && (!b.goes_on || listed)) ||
-                             (p.short_of_column(b.index) && !b.goes_on));
+             return apart_if(((short_lines && (!b.goes_on || listed)) ||
+                              (p.short_of_column(b.index) && !b.goes_on)) &&
+                             !p.fills_to_edge(b));
          }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list

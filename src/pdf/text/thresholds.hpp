@@ -629,6 +629,10 @@ inline constexpr double kMaxRunningHeadWidth = 0.75;
 /// How wide a column of running text is at the least, as a share of the width of the text of
 /// most pages: a column of two, not the column of a table or a listing.
 inline constexpr double kMinTextColumnShare = 0.4;
+/// How wide a block whose line reaches the edge of a column of the running text is at least, as
+/// a share of that column, where the line fills the column: the last column of a table ends there
+/// too.
+inline constexpr double kMinFilledColumnShare = 0.5;
 /// The least share of the pages of the document's most common column of text on which another
 /// column stands that its running text sets as well: the other column of pages of two, or the
 /// column of the left pages beside that of the right, rather than that of an index or of a few

@@ -5082,6 +5082,47 @@ TEST(PdfParagraphs, AShortChineseParagraphAmongShortLinesFillsTheMeasureOfTheDoc
             "我轻轻的招手\n轻轻的我走了正如我轻轻的来作别西天云彩\n那河畔的金柳\n是夕阳中的新娘");
 }
 
+TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAroundIt) {
+    // Pages whose running Chinese is set full from x = 20 to 248, nineteen characters a line, and
+    // a last page of short paragraphs around the case's lines.
+    const std::string text = chinese_lines(
+        {U"一段文字印在纸上时每一行都排到页边为止", U"手写的时候可以按照新的宽度重新排列而不",
+         U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"});
+    const auto read_last = [&](std::vector<std::u32string_view> lines) {
+        lines.insert(lines.begin(), U"\u3000\u3000第一段只有短短的一行。");
+        lines.push_back(U"\u3000\u3000最后一段也只有一行。");
+        const std::string read = read_chinese_pages({text, text, chinese_lines(lines)});
+        return read.substr(read.rfind("\n\n") + 2);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::u32string_view> lines;
+        std::string expected;
+    } cases[] = {
+        {"a paragraph whose short last line ends no sentence",
+         {U"\u3000\u3000这些选项控制着对于可执行文件和手册", U"页面链接的生成详细信息见路径操作"},
+         "这些选项控制着对于可执行文件和手册页面链接的生成详细信息见路径操作"},
+        {"a paragraph that leads into lines of figures under it",
+         {U"缺省状态下这个命令将零映射为圆圈如果需", U"要映射为零可以使用带星号的形式。例如",
+          U"二〇一二〇二〇一二〇", U"二零一二零二零一二零"},
+         "缺省状态下这个命令将零映射为圆圈如果需要映射为零可以使用带星号的形式。例如\n"
+         "二〇一二〇二〇一二〇\n二零一二零二零一二零"},
+        {"a full line that ends its sentence",
+         {U"\u3000\u3000这些选项控制着对于可执行文件链接。", U"详细信息见路径操作"},
+         "这些选项控制着对于可执行文件链接。\n详细信息见路径操作"},
+        {"names of a table's last column, two of them as long as its measure",
+         {U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000勤劳感谢日",
+          U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000明仁亲王结婚之仪",
+          U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000徳仁亲王结婚之仪",
+          U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000即位之日"},
+         "勤劳感谢日\n明仁亲王结婚之仪\n徳仁亲王结婚之仪\n即位之日"},
+    };
+    for (const auto& [name, lines, expected] : cases)
+        EXPECT_EQ(read_last(lines),
+                  "第一段只有短短的一行。\n" + expected + "\n最后一段也只有一行。")
+            << name;
+}
+
 TEST(PdfParagraphs, AShortChineseParagraphRunsOnAfterANameBesideItAndIntoADisplay) {
     // Pages of running Chinese set full from x = 20 to 248, nineteen characters a line, and a
     // last page of what the cases show.
