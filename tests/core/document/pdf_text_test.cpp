@@ -1013,7 +1013,9 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
     // makes them as large as the text around them: the font is shown at a size of 0.12 and its
     // letters advance 60 units of 0.12 each. Within a line, at its start and at its end they are
     // words of that line, even where one of their marks stands raised among them, as an accent
-    // of a script set apart from its letter; a line of them alone is still read.
+    // of a script set apart from its letter, where a line begins with two of their words and
+    // where their words run on further than a word space from the text around them; a line of
+    // them alone is still read.
     const std::string greek =
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 -1] /FontMatrix [1 0 0 -1 0 0] "
         "/FirstChar 77 /LastChar 85 /Widths [60 60 60 60 60 60 60 60 60] /Encoding << /Type "
@@ -1025,10 +1027,14 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
     const TestPdf pdf{
         .pages = {show(20, 100, "deus unus,") + in_greek(72, 100, "OM") + in_greek(86, 103, "U") +
                   in_greek(86.4, 100, "OS") + show(104, 100, "et") + in_greek(117, 100, "UP") +
-                  in_greek(20, 88, "OUS") + show(45, 88, "\\(id est") + in_greek(20, 76, "SUM")},
+                  in_greek(20, 88, "OUS") + show(45, 88, "\\(id est") + in_greek(20, 76, "SUM") +
+                  in_greek(20, 64, "PUS") + in_greek(45, 64, "SOS") + show(70, 64, "in") +
+                  in_greek(82, 64, "SUMMOS") + in_greek(128.6, 64, "PUS") +
+                  show(153, 64, "sermone")},
         .objects = {greek, pdf_stream("", "60 0 d0")},
         .fonts = "/G 4 0 R"};
-    EXPECT_EQ(read(pdf), "U\ndeus unus, OMOS et UP OUS (id est\nSUM");
+    EXPECT_EQ(read(pdf),
+              "U\ndeus unus, OMOS et UP OUS (id est\nSUM\nPUS SOS in SUMMOS PUS sermone");
 }
 
 /// A Type 3 font of the kind that TeX's bitmap fonts become, which names each glyph "a" and its
