@@ -1015,7 +1015,8 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
     // words of that line, even where one of their marks stands raised among them, as an accent
     // of a script set apart from its letter, where a line begins with two of their words and
     // where their words run on further than a word space from the text around them; a line of
-    // them alone is still read.
+    // them alone is still read, and so are words of theirs set further along a line than a
+    // column's gap from its text, which keep their own size and are not run together.
     const std::string greek =
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 -1] /FontMatrix [1 0 0 -1 0 0] "
         "/FirstChar 77 /LastChar 85 /Widths [60 60 60 60 60 60 60 60 60] /Encoding << /Type "
@@ -1030,11 +1031,13 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
                   in_greek(20, 88, "OUS") + show(45, 88, "\\(id est") + in_greek(20, 76, "SUM") +
                   in_greek(20, 64, "PUS") + in_greek(45, 64, "SOS") + show(70, 64, "in") +
                   in_greek(82, 64, "SUMMOS") + in_greek(128.6, 64, "PUS") +
-                  show(153, 64, "sermone")},
+                  show(153, 64, "sermone") + show(20, 30, "in") + in_greek(80, 30, "SUM") +
+                  in_greek(102.6, 30, "OS")},
         .objects = {greek, pdf_stream("", "60 0 d0")},
         .fonts = "/G 4 0 R"};
-    EXPECT_EQ(read(pdf),
-              "U\ndeus unus, OMOS et UP OUS (id est\nSUM\nPUS SOS in SUMMOS PUS sermone");
+    EXPECT_EQ(
+        read(pdf),
+        "U\ndeus unus, OMOS et UP OUS (id est\nSUM\nPUS SOS in SUMMOS PUS sermone\nin\nSUM\nOS");
 }
 
 /// A Type 3 font of the kind that TeX's bitmap fonts become, which names each glyph "a" and its
