@@ -3380,9 +3380,8 @@ private:
         const PrintedLine& next = b.next;
         const bool wide = is_wide(decode_before(line.text, line.text.size()).code_point) ||
                           is_wide(decode_at(next.text, 0).code_point);
-        if (!wide || b.clause_ends || ends_sentence(without_note_mark(line.text)) ||
-            !line.running || line.cells || next.cells || line.typewriter || next.typewriter ||
-            !same_size(line, next)) {
+        if (!wide || ends_sentence(without_note_mark(line.text)) || !line.running || line.cells ||
+            next.cells || line.typewriter || next.typewriter || !same_size(line, next)) {
             return false;
         }
         const double size = line.size;
