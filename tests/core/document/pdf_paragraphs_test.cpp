@@ -3070,7 +3070,7 @@ TEST(PdfParagraphs, AStackOfNamesBesideAChineseParagraphLetsItRunOn) {
     }
     for (std::size_t name = 0; name < 4; ++name) {
         page += margin_name(y - 10.8 * static_cast<double>(name),
-                            "\\\\CJK@" + std::string(name + 1, 'X'), 122);
+                            "\\\\CJK@" + std::string("abcd").substr(0, name + 1), 122);
     }
     y -= 16 * static_cast<double>(lines.size()) + 12;
     page += chinese(y, U"下一段从这里开始，也从同一处起排。");
@@ -3085,7 +3085,7 @@ TEST(PdfParagraphs, AStackOfNamesBesideAChineseParagraphLetsItRunOn) {
     std::u32string paragraph;
     for (const std::u32string_view line : lines)
         paragraph += line;
-    EXPECT_NE(text.find("\\CJK@X\n\\CJK@XX\n\\CJK@XXX\n\\CJK@XXXX\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\CJK@a\n\\CJK@ab\n\\CJK@abc\n\\CJK@abcd\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n" + to_utf8(paragraph) + "\n"), std::string::npos) << text;
 }
 
