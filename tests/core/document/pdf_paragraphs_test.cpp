@@ -7292,6 +7292,68 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
                                                 verse[5]);
 }
 
+TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
+    // A review copy numbers every baseline of its grid in small figures in the left margin, one
+    // up a line's step down the page, beside blank space, headings and displays as beside its
+    // prose. A heading in larger type starts so close after its number that the two make one
+    // segment; its number is read with the others after the text all the same.
+    struct Line {
+        std::string text;
+        bool justify = true;
+        double start = 100;
+        double size = 10;
+        // The number in the margin, where it differs from the count of the grid's baselines.
+        int value = 0;
+    };
+    const auto page = [](const std::vector<Line>& lines) {
+        std::string content;
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            const Line& line = lines[row];
+            const double y = 240 - kLineStep * static_cast<double>(row);
+            if (!line.text.empty()) {
+                const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
+                const double spacing =
+                    line.justify ? (360 - line.start - helvetica_width(line.text)) / spaces : 0;
+                content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", line.size,
+                                       spacing, line.start, y, line.text);
+            }
+            const std::string figures =
+                std::to_string(line.value != 0 ? line.value : static_cast<int>(row) + 1);
+            content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+        }
+        return content;
+    };
+    const auto read_tall = [](const std::string& content) {
+        return read_courier_pages({content}, "/MediaBox [0 0 420 260]");
+    };
+    const std::string& first = kParagraph[0];
+    const std::string& second = kParagraph[1];
+    const std::string& third = kParagraph[2];
+    const std::string last = "and so the paragraph comes to its end.";
+    const std::string on = "and so on to the next line of the same sentence that";
+    std::vector<Line> grid = {{first},  {second},
+                              {third},  {last, false},
+                              {""},     {"2. A heading", false, 100, 12},
+                              {""},     {first, true, 110},
+                              {second}, {"at another width can wrap them anew where it needs,"},
+                              {""},     {"x = y + z", false, 200},
+                              {""},     {on},
+                              {second}, {last, false}};
+    std::string numbers;
+    for (std::size_t row = 1; row <= grid.size(); ++row)
+        numbers += "\n" + std::to_string(row);
+    EXPECT_EQ(read_tall(page(grid)), kJoined + " " + last + "\n2. A heading\n" + first + " " +
+                                         second + " " + grid[9].text + "\nx = y + z\n" + on + " " +
+                                         second + " " + last + "\n" + numbers);
+    // A number that does not count with the grid's stays with its heading, and one in the
+    // heading's size is the heading's own.
+    grid[5].value = 2;
+    grid[7] = {"3 Another heading", false, 100, 12};
+    const std::string kept = read_tall(page(grid));
+    EXPECT_NE(kept.find("\n2 2. A heading\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\n3 Another heading\n"), std::string::npos) << kept;
+}
+
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
 /// but the last spread to end at 360, with what `beside(line, baseline)` shows beside each.
 std::string justified_block(std::span<const std::string> lines,
