@@ -144,6 +144,13 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             } else {
                 numbers = layout::move_lone_numbers(text);
             }
+            // A heading in larger type holds its number in its own segment, set too close
+            // before it to part them, where the column numbers it with the rest.
+            if (std::optional<layout::PartedLineNumbers> headed =
+                    layout::part_numbers_of_larger_lines(text, line_notes, numbers)) {
+                numbers = headed->numbers;
+                text = parted.emplace_back(std::move(headed->segments));
+            }
             if (line_notes > 0) {
                 stretches.push_back(text.first(line_notes));
                 aside.push_back(false);

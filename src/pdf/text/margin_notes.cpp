@@ -1994,6 +1994,97 @@ MovedLineNumbers move_numbers_of_both_margins(Segments stretch) {
 
 }  // namespace
 
+std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, std::size_t notes,
+                                                              std::size_t numbers) {
+    if (numbers < kMinColumnLines || notes + numbers > stretch.size()) return std::nullopt;
+    const Segments column = stretch.last(numbers);
+    const Segments body = stretch.subspan(notes, stretch.size() - notes - numbers);
+    std::vector<double> starts;
+    std::vector<double> ends;
+    std::vector<double> sizes;
+    for (const TextSegment& number : column) {
+        starts.push_back(number.box.x0);
+        ends.push_back(number.box.x1);
+        sizes.push_back(number.size);
+    }
+    const double start = median(starts);
+    const double end = median(ends);
+    const double size = median(std::move(sizes));
+    // Where each baseline of the stretch comes down it, to count the lines between two numbers.
+    std::vector<std::size_t> groups;
+    for (const TextSegment& segment : stretch)
+        groups.push_back(segment.group);
+    std::ranges::sort(groups);
+    groups.erase(std::ranges::unique(groups).begin(), groups.end());
+    const auto line_of = [&](std::size_t group) {
+        return static_cast<std::size_t>(std::ranges::lower_bound(groups, group) - groups.begin());
+    };
+    // The column's numbers by their lines, from the top.
+    std::vector<std::pair<std::size_t, std::uint32_t>> counted;
+    for (const TextSegment& number : column) {
+        const std::optional<std::uint32_t> value = line_number(number.text);
+        if (!value) return std::nullopt;
+        counted.emplace_back(line_of(number.group), *value);
+    }
+    std::ranges::sort(counted);
+    const auto counts_with_column = [&](std::size_t line, std::uint32_t value) {
+        const auto below = std::ranges::lower_bound(counted, std::pair(line, std::uint32_t{0}));
+        if (below != counted.end() && (below->first == line || below->second <= value ||
+                                       below->second - value > below->first - line)) {
+            return false;
+        }
+        if (below == counted.begin()) return below != counted.end();
+        const auto above = std::prev(below);
+        return above->second < value && value - above->second <= line - above->first;
+    };
+    std::vector<bool> opening(body.size(), false);
+    bool any = false;
+    for (std::size_t index = 0; index < body.size(); ++index) {
+        const TextSegment& segment = body[index];
+        if (index > 0 && body[index - 1].group == segment.group) continue;
+        const std::string_view text = trim(segment.text);
+        const std::size_t space = text.find(' ');
+        if (space == std::string_view::npos || std::isnan(segment.first_word_end)) continue;
+        const std::optional<std::uint32_t> value = line_number(text.substr(0, space));
+        const double tolerance = kStartTolerance * segment.size;
+        opening[index] = value && has_letter(text.substr(space)) &&
+                         in_one_size(segment.size, size) && segment.body_size > 0 &&
+                         segment.size < (1 - kSizeToleranceInParagraph) * segment.body_size &&
+                         (std::abs(segment.first_word_end - end) <= tolerance ||
+                          std::abs(segment.box.x0 - start) <= tolerance) &&
+                         counts_with_column(line_of(segment.group), *value);
+        any = any || opening[index];
+    }
+    // The column stands in the left margin, before the text of every line that no number of
+    // its own opens.
+    for (std::size_t index = 0; index < body.size(); ++index) {
+        const TextSegment& segment = body[index];
+        const bool numbered = !std::isnan(segment.first_word_end) &&
+                              std::abs(segment.first_word_end - end) <= kStartTolerance * size;
+        if (!opening[index] && !numbered && segment.box.x0 < end) return std::nullopt;
+    }
+    if (!any) return std::nullopt;
+    PartedLineNumbers parted{{}, numbers, 0};
+    std::vector<TextSegment> parted_numbers;
+    std::ranges::copy(stretch.first(notes), std::back_inserter(parted.segments));
+    for (std::size_t index = 0; index < body.size(); ++index) {
+        std::optional<PartedWord> pieces =
+            opening[index] ? part_first_word(body[index]) : std::nullopt;
+        if (!pieces) {
+            parted.segments.push_back(body[index]);
+            continue;
+        }
+        parted.segments.push_back(std::move(pieces->text));
+        parted_numbers.push_back(std::move(pieces->word));
+    }
+    if (parted_numbers.empty()) return std::nullopt;
+    std::ranges::copy(column, std::back_inserter(parted_numbers));
+    std::ranges::stable_sort(parted_numbers, {}, &TextSegment::group);
+    parted.numbers = parted_numbers.size();
+    std::ranges::move(parted_numbers, std::back_inserter(parted.segments));
+    return parted;
+}
+
 MovedLineNumbers move_line_numbers(Segments stretch) {
     const MovedLineNumbers moved = move_line_numbers_at(stretch, {true, false});
     return moved.numbers > 0 ? moved : move_numbers_of_both_margins(stretch);

@@ -71,6 +71,15 @@ struct PartedLineNumbers {
 /// `after_text_only`, only numbers set close after their text are parted.
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only = false);
 
+/// The stretch with the numbers of its lines that `numbers` moved to its end as a column in the
+/// left margin joined by those that open a line of larger type in one segment, as a heading's:
+/// set in the column's size, smaller than their text, lined up with the column and counting
+/// with it, between the numbers above and below them. Such a number stands too close before
+/// its larger text for a gap to part them. `notes` are the notes at the stretch's front. None
+/// where no such number opens a line.
+std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, std::size_t notes,
+                                                              std::size_t numbers);
+
 /// The segments of a stretch with the numbers of its lines joined to the text beside them, where
 /// a line's text stands so much further in than the rest that the gap would part it from its
 /// number: the numbers stand in a column down the left, going up by one, and the lines that
