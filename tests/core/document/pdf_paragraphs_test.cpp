@@ -7261,6 +7261,23 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     EXPECT_EQ(read_wide({page(cut), page(turned)}),
               second + " " + third + " " + join(std::vector<std::string>(5, kJoined), " ") + " " +
                   first + " " + second + " " + last + "\n\n5\n10\n\n15\n20");
+    // A page too short to show more than one number goes on with the count of the page before:
+    // the paragraph runs on over the turn and beside its number. One that does not go on with
+    // the count stays, as an item's number does.
+    std::vector<Line> short_page;
+    std::vector<std::string> short_read;
+    for (const Line& line : cut)
+        short_read.push_back(line.text);
+    for (std::size_t row = 0; row < 4; ++row) {
+        short_page.push_back({kParagraph[(row + 2) % 3]});
+        short_read.push_back(short_page.back().text);
+    }
+    short_page.push_back({last, false, 15});
+    short_read.push_back(last);
+    EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n15");
+    short_page.back().value = 3;
+    EXPECT_EQ(read_wide({page(cut), page(short_page)}),
+              join(std::span(short_read).first(14), " ") + "\n\n5\n10\n\n3 " + last);
     // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
     const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
                                             "and carries leaves away;",
