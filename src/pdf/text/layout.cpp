@@ -42,7 +42,10 @@ void divide_all(Segments segments, const Sheet& sheet, std::size_t depth,
 }  // namespace
 
 layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules& rules,
-                              std::span<const Box> pictures, std::span<const Box> dots) {
+                              std::span<const Box> pictures, std::span<const Box> dots,
+                              std::optional<layout::LineCount>* line_count) {
+    // The count of the numbers in the margin goes on from the page before, stretch by stretch.
+    std::optional<layout::LineCount> count = line_count ? *line_count : std::nullopt;
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     // The directions are read in the order of their turn from the one that most lines take, from
     // -180 up to 180 degrees, so that a page reads alike however it is turned.
@@ -143,6 +146,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                 text = parted.emplace_back(std::move(*joined));
             } else {
                 numbers = layout::move_lone_numbers(text);
+                if (numbers == 0 && count) numbers = layout::move_numbers_going_on(text, *count);
             }
             // A heading in larger type holds its number in its own segment, set too close
             // before it to part them, where the column numbers it with the rest.
@@ -150,6 +154,10 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                     layout::part_numbers_of_larger_lines(text, line_notes, numbers)) {
                 numbers = headed->numbers;
                 text = parted.emplace_back(std::move(headed->segments));
+            }
+            if (std::optional<layout::LineCount> counted =
+                    layout::count_of_numbers(text.subspan(line_notes), numbers)) {
+                count = counted;
             }
             if (line_notes > 0) {
                 stretches.push_back(text.first(line_notes));
@@ -168,6 +176,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         }
         lines.add_direction(stretches, direction.front().angle, aside, notes_apart);
     }
+    if (line_count) *line_count = count;
     lines.add_rules(rules.level);
     lines.add_pictures(pictures);
     lines.add_dots(dots);

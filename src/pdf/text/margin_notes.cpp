@@ -1624,6 +1624,13 @@ std::vector<std::size_t> numbers_keeping_pace(Segments stretch, std::span<const 
     return found;
 }
 
+/// The line of `lines` that holds the segment at `index`.
+std::size_t line_of_index(std::span<const Stretch> lines, std::size_t index) {
+    return static_cast<std::size_t>(
+        std::ranges::find_if(lines, [&](const Stretch& line) { return index < line.end; }) -
+        lines.begin());
+}
+
 /// Moves the segments at `moved` of a stretch to its end, the text to its front in its order,
 /// and gives how many they are.
 std::size_t move_after_text(Segments stretch, std::span<const std::size_t> moved) {
@@ -1993,6 +2000,68 @@ MovedLineNumbers move_numbers_of_both_margins(Segments stretch) {
 }
 
 }  // namespace
+
+std::optional<LineCount> count_of_numbers(Segments stretch, std::size_t numbers) {
+    if (numbers == 0 || numbers > stretch.size()) return std::nullopt;
+    const Segments body = stretch.first(stretch.size() - numbers);
+    double text_start = INFINITY;
+    for (const TextSegment& text : body)
+        text_start = std::min(text_start, text.box.x0);
+    std::vector<std::pair<std::size_t, std::uint32_t>> counted;
+    std::vector<double> ends;
+    std::vector<double> sizes;
+    for (const TextSegment& number : stretch.last(numbers)) {
+        const std::optional<std::uint32_t> value = line_number(number.text);
+        if (!value || number.box.x1 >= text_start) continue;
+        counted.emplace_back(number.group, *value);
+        ends.push_back(number.box.x1);
+        sizes.push_back(number.size);
+    }
+    if (counted.empty()) return std::nullopt;
+    std::ranges::sort(counted);
+    const std::uint32_t last = counted.back().second;
+    const std::uint32_t before = counted.size() > 1 ? counted[counted.size() - 2].second : 0;
+    return LineCount{.edge = median(std::move(ends)),
+                     .size = median(std::move(sizes)),
+                     .last = last,
+                     .step = before > 0 && before < last ? last - before : 1};
+}
+
+std::size_t move_numbers_going_on(Segments stretch, const LineCount& count) {
+    const std::vector<Stretch> lines = runs_of(stretch, group_of);
+    std::vector<std::size_t> found;
+    std::uint32_t last = count.last;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        const TextSegment& number = stretch[line.begin];
+        const std::optional<std::uint32_t> value = line_number(number.text);
+        if (line.end - line.begin < 2 || !value || *value <= last ||
+            *value - count.last > at + count.step || !in_one_size(number.size, count.size) ||
+            std::abs(number.box.x1 - count.edge) > kStartTolerance * number.size) {
+            continue;
+        }
+        const bool clear =
+            std::ranges::all_of(line.of(stretch).subspan(1), [&](const TextSegment& text) {
+                return text.box.x0 - number.box.x1 >= kGutterWidth * text.size &&
+                       number.size < (1 - kSizeToleranceInParagraph) * text.size &&
+                       text.pitch == 0 && !text.typewriter;
+            });
+        if (!clear) continue;
+        found.push_back(line.begin);
+        last = *value;
+    }
+    if (found.empty() || found.size() >= kMinColumnLines) return 0;
+    // The text of every line from the first to the last stands clear of them.
+    const std::size_t first_line = line_of_index(lines, found.front());
+    const std::size_t last_line = line_of_index(lines, found.back());
+    for (std::size_t line = first_line; line <= last_line; ++line) {
+        for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
+            if (std::ranges::find(found, index) != found.end()) continue;
+            if (stretch[index].box.x0 < count.edge + kGutterWidth * stretch[index].size) return 0;
+        }
+    }
+    return move_after_text(stretch, found);
+}
 
 std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, std::size_t notes,
                                                               std::size_t numbers) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,28 @@ struct PartedLineNumbers {
 /// numbers that start lines elsewhere, as those of headings, stay with their text. With
 /// `after_text_only`, only numbers set close after their text are parted.
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only = false);
+
+/// Where the numbers of the lines that a stretch set aside in its left margin stood, for the
+/// stretches after it, on its page and the next, to go on with their count: the side of the
+/// column that faces the text, the numbers' size, the last of them and the step up to it.
+struct LineCount {
+    double edge;
+    double size;
+    std::uint32_t last;
+    std::uint32_t step;
+};
+
+/// The count that the numbers at the end of a stretch, as `move_line_numbers` or
+/// `move_lone_numbers` moved `numbers` of them there, leave for the stretches after it; none
+/// where none of them stands in its left margin.
+std::optional<LineCount> count_of_numbers(Segments stretch, std::size_t numbers);
+
+/// Moves to a stretch's end, as `move_lone_numbers` does, the one or two numbers in its left
+/// margin that go on with the count of the numbers before them, as a page too short to show a
+/// column of them numbers a line or two: lined up with those numbers and in their size, a gutter
+/// clear of the text beside them, and on from the last of them by no more than the lines above
+/// each and a step. Gives how many there are.
+std::size_t move_numbers_going_on(Segments stretch, const LineCount& count);
 
 /// The stretch with the numbers of its lines that `numbers` moved to its end as a column in the
 /// left margin joined by those that open a line of larger type in one segment, as a heading's:

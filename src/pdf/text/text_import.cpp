@@ -15,7 +15,8 @@ struct PageText {
     bool partly_images = false;
 };
 
-Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t chars_allowed) {
+Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t chars_allowed,
+                                std::optional<layout::LineCount>& count) {
     const std::string content = TRY(forms.checked_content(page));
     const FormWalk::AnnotationText annotations = TRY(forms.check_appearances(page));
     TRY(check_page_size(page.width(), page.height()));
@@ -40,7 +41,7 @@ Result<PageText> read_page_text(const Page& page, FormWalk& forms, std::uint64_t
     }
     return PageText{layout_page(build_segments(device.glyphs(), device.marks(), device.bars(),
                                                device.posts(), device.fills()),
-                                device.rules(), device.pictures(), dots),
+                                device.rules(), device.pictures(), dots, &count),
                     device.is_partly_images()};
 }
 
@@ -70,10 +71,12 @@ Result<document::ImportedDocument> read_text(ByteSpan bytes, const ResourceLimit
     // Paragraphs run on from page to page, so the text is joined once all pages are read; the
     // characters of their lines alone stop a document that is too long early.
     std::uint64_t chars = 0;
+    // The numbers of the lines in the margin count on from page to page.
+    std::optional<layout::LineCount> count;
     for (std::uint64_t index = 0; index < file.page_count(); ++index) {
         const Page page = TRY(file.page(index));
         auto [lines, partly_images] =
-            TRY(read_page_text(page, forms, limits.max_text_chars - chars));
+            TRY(read_page_text(page, forms, limits.max_text_chars - chars, count));
         if (partly_images) warnings = {"pdf_partial_text"};
         if (lines.empty()) continue;
         chars += lines.least_characters();
