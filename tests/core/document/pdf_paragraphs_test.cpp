@@ -7371,6 +7371,32 @@ TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
     EXPECT_NE(kept.find("\n3 Another heading\n"), std::string::npos) << kept;
 }
 
+TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
+    // A manual numbers every line of its pages, its contents too, in small figures so close
+    // before the entries that each starts the segment of its entry: the numbers are read after
+    // the contents, not as words of the entries, which keep the numbers of their sections.
+    const std::vector<std::string> entries = {"Contents",
+                                              "1 Introduction 2",
+                                              "1.1 Basics . . . . . . . . . . . . . . . . . 3",
+                                              "1.2 More of the same . . . . . . . . . . . 4",
+                                              "2 Methods 5",
+                                              "2.1 The first way . . . . . . . . . . . . . 6",
+                                              "2.2 The second way . . . . . . . . . . . 8",
+                                              "3 Results 9"};
+    std::string content;
+    std::string numbers;
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        // The heading and each chapter stand a little apart from the entries above them.
+        const double y = 190 - 14 * static_cast<double>(row) - (row > 0 ? 6 : 0);
+        content += show(entries[row].find('.') == 1 ? 112 : 100, y, entries[row]);
+        const std::string figures = std::to_string(row + 1);
+        content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+        numbers += "\n" + figures;
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 200]"),
+              join(entries, "\n") + "\n" + numbers);
+}
+
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
 /// but the last spread to end at 360, with what `beside(line, baseline)` shows beside each.
 std::string justified_block(std::span<const std::string> lines,
