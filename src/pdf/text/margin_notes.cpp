@@ -1696,6 +1696,40 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
             if (line.end - line.begin > 1 && is_number(number_of(line)))
                 beside.push_back(number_of(line));
         }
+        // Whether the numbers at `numbers`, in the left margin, number every line of a page of
+        // contents, as a manual numbers all its lines: one up at each line down the page, in
+        // smaller type than the entries beside them, most of which run out to their pages along
+        // a leader, end in a page set apart in their size, as no number of a line in the other
+        // margin is, or start with the number of their section. The numbers of chapters in a
+        // column of contents are the entries' size, and verse or code holds no such entries.
+        const auto beside_entries = [&](std::span<const std::size_t> numbers) {
+            if (!left || numbers.size() < kMinColumnLines) return false;
+            std::size_t entries = 0;
+            for (std::size_t at = 0; at < numbers.size(); ++at) {
+                const std::size_t index = numbers[at];
+                const Stretch& line = lines[line_of[index]];
+                const TextSegment& number = stretch[index];
+                const TextSegment& text = stretch[index + 1];
+                if (number.size >= (1 - kSizeToleranceInParagraph) * text.size) return false;
+                if (at > 0) {
+                    const std::size_t before = numbers[at - 1];
+                    if (*line_number(number.text) !=
+                        *line_number(stretch[before].text) + line_of[index] - line_of[before]) {
+                        return false;
+                    }
+                }
+                const auto segments = line.of(stretch).subspan(1);
+                entries += starts_with_section(text.text) ||
+                           std::ranges::any_of(segments,
+                                               [](const TextSegment& segment) {
+                                                   return holds_leader(segment.text);
+                                               }) ||
+                           (segments.size() > 1 && line_number(segments.back().text) &&
+                            in_one_size(segments.back().size, text.size));
+            }
+            return entries * kMinLinesNumberedInTurn >=
+                   numbers.size() * (kMinLinesNumberedInTurn - 1);
+        };
         // The numbers that a column of them lined up moves, where they number the lines beside
         // them; none where they do not.
         const auto column = [&](const std::vector<std::size_t>& numbers) {
@@ -1801,8 +1835,8 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
             const bool filled = 2 * justified + last_lines >= prose.size() ||
                                 kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
             in_margin = in_margin && close * kMinLinesNumberedInTurn <= beside_numbers;
-            if (numbers.size() < kMinColumnLines || !in_margin || !filled ||
-                2 * prose.size() < numbers.size()) {
+            if (numbers.size() < kMinColumnLines || !in_margin ||
+                ((!filled || 2 * prose.size() < numbers.size()) && !beside_entries(numbers))) {
                 return std::vector<std::size_t>();
             }
             // A line without a number set in from both sides of the prose's measure, deeper than
