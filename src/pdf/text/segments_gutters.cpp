@@ -7,11 +7,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "base/unicode.hpp"
+#include "base/utf.hpp"
 #include "pdf/text/stretch.hpp"
 
 namespace talvine::pdf::segment_steps {
@@ -31,6 +33,8 @@ struct Gap {
     /// Whether the ink before it is the dots of a leader, as an entry of contents or an index
     /// runs out to its page.
     bool after_leader = false;
+    /// Whether the glyph after it is a letter or a figure, as a page is, unlike a bullet.
+    bool before_word = false;
 
     [[nodiscard]] double width() const { return to - from; }
     [[nodiscard]] double middle() const { return (from + to) / 2; }
@@ -112,6 +116,11 @@ std::vector<Gap> gaps_after_text(const InkSpan& span) {
     return taken;
 }
 
+/// Whether a glyph's text opens with a letter or a figure.
+bool starts_word(std::string_view text) {
+    return !text.empty() && is_alphanumeric(decode_at(text, 0).code_point);
+}
+
 /// `group` is not empty. White space that fills a gap, as where
 /// a table is aligned with spaces, keeps it from being a gutter. In text that is not painted the
 /// white space after a word is part of it: its letters are set closer to leave room for it.
@@ -123,10 +132,9 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
     // heading in large type keeps apart from the line of the other column.
     double ink_size = 0;
     double ink_across = 0;
-    // How many dots the ink ends in, each set apart from the one before, as a leader's are: the
-    // dots of an ellipsis, or a row of them as a rule, stand close.
+    // How many dots the ink ends in, in a row: a leader's dots stand apart, or close together as
+    // some classes set them, and an ellipsis has too few of them.
     std::size_t dots = 0;
-    bool blank_since_ink = false;
     for (std::size_t index = 0; index < group.size(); ++index) {
         if (marks[index].speck) continue;
         const PdfGlyph& glyph = group[index];
@@ -143,15 +151,11 @@ InkSpan ink_span(const Group& group, const Marks& marks) {
         } else if (!blank && glyph.along - *ink_end >= kNarrowGutterWidth * size &&
                    glyph.along - reach > kWordGap * glyph.size) {
             span.gaps.push_back({*ink_end, glyph.along, size, ink_across, glyph.across, ink_size,
-                                 glyph.size, dots >= kMinLeaderDots});
+                                 glyph.size, dots >= kMinLeaderDots, starts_word(glyph.text)});
         }
         reach = std::max(reach, glyph.end());
-        blank_since_ink = blank_since_ink || blank;
         if (!blank) {
-            const bool apart =
-                blank_since_ink || (ink_end && glyph.along - *ink_end > kWordGap * glyph.size);
-            dots = glyph.text != "." ? 0 : apart ? dots + 1 : 1;
-            blank_since_ink = false;
+            dots = glyph.text == "." ? dots + 1 : 0;
             span.size = std::max(span.size, glyph.size);
             ink_end = std::max(ink_end.value_or(glyph.end()), glyph.end());
             ink_size = glyph.size;
@@ -521,7 +525,7 @@ std::vector<double> leader_page_ends(const InkSpan& span) {
         const Gap& leader = span.gaps[at - 1];
         const Gap& gap = span.gaps[at];
         // The last dot of the leader is no page: the gap after it lies before the page.
-        if (leader.after_leader && !gap.after_leader && gap.is_wide() &&
+        if (leader.after_leader && leader.before_word && !gap.after_leader && gap.is_wide() &&
             gap.from - leader.to < kMinTextBeforeGutter * gap.size) {
             ends.push_back(gap.from);
         }

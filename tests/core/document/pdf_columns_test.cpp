@@ -1070,30 +1070,36 @@ TEST(PdfColumns, ColumnsOfEntriesRunOutToTheirPagesPartAfterThePages) {
     // Two columns of an index or a list of changes, each entry run out in a leader to its page
     // set flush right, the gutter after the left column's pages little wider than the space
     // between a leader and its page. An entry whose page follows its words, without a leader,
-    // ends at the same edge.
-    const auto entry = [](int side, int line) {
-        std::string text = fmt::format("entry {}{}", side + 1, line + 1);
-        if (line == 3) return text + " without leader";
-        while (text.size() + 2 <= 26)
-            text += " .";
-        return text;
-    };
-    constexpr double kStarts[] = {20, 212};
-    std::string page;
-    std::vector<std::string> columns[2];
-    for (int line = 0; line < 6; ++line) {
-        const double y = 180 - kLineStep * line;
-        for (int side = 0; side < 2; ++side) {
-            const std::string number = std::to_string((line * 47 + side * 13) % 300 + 1);
-            const std::string text = entry(side, line);
-            const double page_end = kStarts[side] + 182;
-            page += courier(kStarts[side], y, text) +
+    // ends at the same edge. Leaders are dots set apart or, as some classes set them, close
+    // together.
+    for (const std::string_view dot : {" .", "."}) {
+        const auto entry = [dot](int side, int line) {
+            std::string text = fmt::format("entry {}{}", side + 1, line + 1);
+            if (line == 3) return text + " without leader";
+            if (!dot.starts_with(' ')) text += ' ';
+            while (text.size() + dot.size() <= 26)
+                text += dot;
+            return text;
+        };
+        constexpr double kStarts[] = {20, 212};
+        std::string page;
+        std::vector<std::string> columns[2];
+        for (int line = 0; line < 6; ++line) {
+            const double y = 180 - kLineStep * line;
+            for (int side = 0; side < 2; ++side) {
+                const std::string number = std::to_string((line * 47 + side * 13) % 300 + 1);
+                const std::string text = entry(side, line);
+                const double page_end = kStarts[side] + 182;
+                page +=
+                    courier(kStarts[side], y, text) +
                     courier(page_end - kAdvance * static_cast<double>(number.size()), y, number);
-            columns[side].push_back(text + " " + number);
+                columns[side].push_back(text + " " + number);
+            }
         }
+        EXPECT_EQ(read(page, "/MediaBox [0 0 420 200]"),
+                  join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"))
+            << "leader of \"" << dot << "\"";
     }
-    EXPECT_EQ(read(page, "/MediaBox [0 0 420 200]"),
-              join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
 }
 
 TEST(PdfColumns, ColumnsOfEntriesKeepTheNumbersSetBeforeTheirTitles) {
