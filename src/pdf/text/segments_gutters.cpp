@@ -517,20 +517,48 @@ void take_gutters_after_pieces(std::span<const InkSpan> spans,
     }
 }
 
-/// Where a baseline's entry ends at its page after a leader, with more text beyond a gutter's
-/// width: the gaps after such pages, from the left.
+/// Where a baseline's entries end at their pages after a leader, with more text beyond a
+/// gutter's width or none: the gaps after such pages, from the left, and the end of its ink where
+/// its last entry ends so, as the lines of a column whose baselines are out of step with the
+/// next column's do.
 std::vector<double> leader_page_ends(const InkSpan& span) {
     std::vector<double> ends;
-    for (std::size_t at = 1; at < span.gaps.size(); ++at) {
-        const Gap& leader = span.gaps[at - 1];
-        const Gap& gap = span.gaps[at];
+    for (std::size_t at = 0; at < span.gaps.size(); ++at) {
+        const Gap& leader = span.gaps[at];
+        if (!leader.after_leader || !leader.before_word) continue;
+        const bool last = at + 1 == span.gaps.size();
+        const double page_end = last ? span.end : span.gaps[at + 1].from;
         // The last dot of the leader is no page: the gap after it lies before the page.
-        if (leader.after_leader && leader.before_word && !gap.after_leader && gap.is_wide() &&
-            gap.from - leader.to < kMinTextBeforeGutter * gap.size) {
-            ends.push_back(gap.from);
+        if ((last || (!span.gaps[at + 1].after_leader && span.gaps[at + 1].is_wide())) &&
+            page_end - leader.to < kMinTextBeforeGutter * leader.size) {
+            ends.push_back(page_end);
         }
     }
     return ends;
+}
+
+/// How many of the baselines near `own`, up to `kGutterReach` on each side, end an entry at its
+/// page at the edge `edge`. Only the baselines whose ink reaches that edge are asked, as the lines
+/// of the column it bounds: where the columns' baselines are out of step, those of the next column
+/// and the headings of the entries come between them.
+std::size_t leader_pages_ending_at(std::span<const InkSpan> spans,
+                                   std::span<const std::vector<double>> ends, std::size_t own,
+                                   double edge, double tolerance) {
+    std::size_t ending = 0;
+    for (const std::ptrdiff_t step : {std::ptrdiff_t{-1}, std::ptrdiff_t{1}}) {
+        std::size_t asked = 0;
+        for (auto other = static_cast<std::ptrdiff_t>(own) + step;
+             other >= 0 && other < std::ssize(spans) && asked < kGutterReach; other += step) {
+            const InkSpan& span = spans[static_cast<std::size_t>(other)];
+            if (span.angle != spans[own].angle || span.end < edge - tolerance || span.begin > edge)
+                continue;
+            ++asked;
+            ending += std::ranges::any_of(ends[static_cast<std::size_t>(other)], [&](double end) {
+                return std::abs(end - edge) <= tolerance;
+            });
+        }
+    }
+    return ending;
 }
 
 /// Two columns of entries, each run out in a leader to its page, whose columns share their
@@ -552,14 +580,8 @@ void take_gutters_after_leader_pages(std::span<const InkSpan> spans,
         const InkSpan& span = spans[own];
         for (const Gap& gap : span.gaps) {
             if (!gap.is_wide()) continue;
-            const double tolerance = kJustifiedEdge * gap.size;
-            std::size_t ending = 0;
-            for (std::size_t other = own - std::min(own, kGutterReach);
-                 other < std::min(spans.size(), own + kGutterReach + 1); ++other) {
-                if (other == own || spans[other].angle != span.angle) continue;
-                ending += std::ranges::any_of(
-                    ends[other], [&](double end) { return std::abs(end - gap.from) <= tolerance; });
-            }
+            const std::size_t ending =
+                leader_pages_ending_at(spans, ends, own, gap.from, kJustifiedEdge * gap.size);
             if (ending < kMinGutterLines) continue;
             std::vector<Shown>& gutters = shown[own];
             const double least_text = kMinTextBeforeGutter * gap.size;

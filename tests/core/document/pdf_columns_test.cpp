@@ -1102,6 +1102,41 @@ TEST(PdfColumns, ColumnsOfEntriesRunOutToTheirPagesPartAfterThePages) {
     }
 }
 
+TEST(PdfColumns, ColumnsOfEntriesOutOfStepPartAfterTheLeftPages) {
+    // Two columns of an index, each entry run out in a leader to its page, whose baselines are in
+    // step only in the first rows: further down, the right column's lines fall between those of
+    // the left one, and a letter heads a group of the left column's entries. The left column's
+    // pages still end at one edge, the gutter's, on its own lines.
+    const auto entry = [](int side, int line) {
+        std::string text = fmt::format("entry {}{}", side + 1, line + 1);
+        while (text.size() + 2 <= 26)
+            text += " .";
+        return text;
+    };
+    constexpr double kStarts[] = {20, 212};
+    std::string page;
+    std::vector<std::string> columns[2];
+    for (int side = 0; side < 2; ++side) {
+        double y = 180;
+        for (int line = 0; line < 7; ++line, y -= kLineStep) {
+            if (side == 0 && line == 2) {
+                page += courier(kStarts[0] + 80, y, "B");
+                columns[0].emplace_back("B");
+                y -= kLineStep;
+            }
+            if (side == 1 && line == 2) y -= kLineStep / 2;
+            const std::string number = std::to_string(line * 17 + side * 5 + 3);
+            const std::string text = entry(side, line);
+            page += courier(kStarts[side], y, text) +
+                    courier(kStarts[side] + 182 - kAdvance * static_cast<double>(number.size()), y,
+                            number);
+            columns[side].push_back(text + " " + number);
+        }
+    }
+    EXPECT_EQ(read(page, "/MediaBox [0 0 420 200]"),
+              join(columns[0], "\n") + "\n\n" + join(columns[1], "\n"));
+}
+
 TEST(PdfColumns, ColumnsOfEntriesKeepTheNumbersSetBeforeTheirTitles) {
     // Two columns of contents whose right column numbers each entry at its edge and sets its
     // title a little more than a word space after the number, as an appendix's sections: the
