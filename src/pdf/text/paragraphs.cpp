@@ -398,11 +398,14 @@ bool is_page_reference(std::string_view word) {
 }
 
 /// Whether a word is a page that an entry of an index lists, or the number of a line of code
-/// that the index of a program lists in its place, as "1873".
+/// that the index of a program lists in its place, as "1873", or "h1378" where a letter or two
+/// name the file whose line it is.
 bool is_listed_page(std::string_view word) {
-    return is_page_reference(word) ||
-           (!word.empty() && word.size() <= kMaxCodeLineFigures &&
-            word.find_first_not_of(kAsciiDigits) == std::string_view::npos);
+    if (is_page_reference(word)) return true;
+    const std::size_t figures = std::min(word.find_first_not_of(kAsciiLetters), word.size());
+    return figures <= kMaxPagePrefix && figures < word.size() &&
+           word.size() - figures <= kMaxCodeLineFigures &&
+           word.find_first_not_of(kAsciiDigits, figures) == std::string_view::npos;
 }
 
 /// Whether a word, its comma taken off, is a page of an entry of an index or a range of them, as

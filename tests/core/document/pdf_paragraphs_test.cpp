@@ -9523,6 +9523,10 @@ TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
         {0, "description item, 113, 114, 116, 118, 120, 122,"},
         {30, "124, 128"},
         {0, "footline template, 65"},
+        // Lines of code listed by the key of their file, as "h1378" is line 1378 of file h.
+        {0, "labelwidth . . . . . . . h1348,"},
+        {30, "h1378, h1393, h1401, h1402,"},
+        {30, "h1404, h1405, h1447"},
         {0, "heading of the frame . . . . . . . . . . . . . ."},
         {30, ". . . . . . . . . 30, 31,"},
         {30, "72, 73, 87-"},
