@@ -525,7 +525,13 @@ bool ends_in_leader(std::string_view text) {
     const bool figures = std::ranges::all_of(rest, [](char c) {
         return c == '.' || c == ' ' || c == ',' || c == '-' || (c >= '0' && c <= '9');
     });
-    return figures || is_page_reference(rest.substr(rest.find_first_not_of(". ")));
+    if (figures) return true;
+    // Not all figures and dots, so something else follows the dots.
+    const std::string_view pages = rest.substr(rest.find_first_not_of(". "));
+    return is_page_reference(pages) ||
+           std::ranges::all_of(words_in(pages), [](std::string_view word) {
+               return is_listed_pages(word, /*open_range=*/true);
+           });
 }
 
 /// Whether the words of a segment after `line` go on with the leader that it ends in, or start

@@ -9524,6 +9524,7 @@ TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
         {30, "124, 128"},
         {0, "footline template, 65"},
         // Lines of code listed by the key of their file, as "h1378" is line 1378 of file h.
+        {0, "abstract environment . . . . . . . . . . . . d1078"},
         {0, "labelwidth . . . . . . . h1348,"},
         {30, "h1378, h1393, h1401, h1402,"},
         {30, "h1404, h1405, h1447"},
