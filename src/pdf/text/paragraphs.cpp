@@ -496,6 +496,13 @@ bool pages_go_up(std::string_view line, std::string_view next) {
     return true;
 }
 
+/// Whether a line starts with the dots of a leader, as the rest of an entry does whose name
+/// left no room for it on its own line.
+bool starts_with_leader(std::string_view text) {
+    const std::vector<std::string_view> words = words_in(text);
+    return !words.empty() && is_leader_dots(words.front());
+}
+
 /// Whether a line holds nothing but pages of an entry of an index, each but the last with its
 /// comma, after the dots of a leader that goes on from the line before: "124, 128",
 /// ". . . 30, 31,", "87–".
@@ -4042,13 +4049,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
     using Rule = BreakRule;
     static constexpr Rule kRules[] = {
         // An entry of an index whose pages do not fit on its line carries them on under a
-        // hanging indent, with the dots of its leader where it has one.
+        // hanging indent, with the dots of its leader where it has one; one whose name leaves
+        // no room for its leader carries the leader on too.
         {"pages of the entry go on",
          [](const Paragraphs& p, const Break& b) {
              const double tolerance = kStartTolerance * b.line.size;
              const bool hangs =
                  b.indent > tolerance || (holds_only_pages(b.line.text) && b.indent >= -tolerance);
-             return joined_if(leaves_pages_to_follow(b.line.text) &&
+             const bool leader_follows = b.indent > tolerance && starts_with_leader(b.next.text) &&
+                                         !ends_in_leader(b.line.text);
+             return joined_if((leaves_pages_to_follow(b.line.text) || leader_follows) &&
                               holds_only_pages(b.next.text) && b.next.plain && hangs &&
                               pages_go_up(b.line.text, b.next.text) && same_size(b.line, b.next) &&
                               p.in_step(b.index));

@@ -9525,6 +9525,9 @@ TEST(PdfParagraphs, PagesOfAnIndexEntryGoOnUnderItsHangingIndentAndNoFurther) {
         {0, "footline template, 65"},
         // Lines of code listed by the key of their file, as "h1378" is line 1378 of file h.
         {0, "abstract environment . . . . . . . . . . . . d1078"},
+        // A name too long for its leader turns its leader and page over.
+        {0, "draw_point_interpolate_curve:nnnnnn"},
+        {30, ". . . . . . . . . . . . . . 9"},
         {0, "labelwidth . . . . . . . h1348,"},
         {30, "h1378, h1393, h1401, h1402,"},
         {30, "h1404, h1405, h1447"},
