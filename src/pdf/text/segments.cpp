@@ -206,11 +206,11 @@ std::optional<std::vector<PdfGlyph>> size_marks_of_no_width(std::span<const PdfG
     return sized;
 }
 
-/// Whether `after` follows `before` on their baseline as the glyphs of one segment do, measured
-/// by the size of `measure`.
+/// Whether `after` stands on the baseline of `before`, as a glyph of its line does, and no further
+/// than a column's gap after its end, measured by the size of `measure`.
 bool follows_on_baseline(const PdfGlyph& before, const PdfGlyph& after, double measure) {
     return before.angle == after.angle &&
-           Range{-kMaxKern, kColumnGap}.contains(after.along - before.end(), measure) &&
+           after.along - before.end() <= kColumnGap * measure &&
            std::abs(after.across - before.across) <= kOneBaseline * measure;
 }
 
