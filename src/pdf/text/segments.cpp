@@ -209,8 +209,7 @@ std::optional<std::vector<PdfGlyph>> size_marks_of_no_width(std::span<const PdfG
 /// Whether `after` stands on the baseline of `before`, as a glyph of its line does, and no further
 /// than a column's gap after its end, measured by the size of `measure`.
 bool follows_on_baseline(const PdfGlyph& before, const PdfGlyph& after, double measure) {
-    return before.angle == after.angle &&
-           after.along - before.end() <= kColumnGap * measure &&
+    return after.along - before.end() <= kColumnGap * measure &&
            std::abs(after.across - before.across) <= kOneBaseline * measure;
 }
 
