@@ -5116,6 +5116,10 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
           U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000徳仁亲王结婚之仪",
           U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000即位之日"},
          "勤劳感谢日\n明仁亲王结婚之仪\n徳仁亲王结婚之仪\n即位之日"},
+        {"a heading over the heading of its first part, wider than the lines around but short of "
+         "the measure",
+         {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
+         "载入宏包后的用户命令与选项说明\n调整数学公式的行距"},
     };
     for (const auto& [name, lines, expected] : cases)
         EXPECT_EQ(read_last(lines),
