@@ -5116,6 +5116,11 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
           U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000徳仁亲王结婚之仪",
           U"\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000\u3000即位之日"},
          "勤劳感谢日\n明仁亲王结婚之仪\n徳仁亲王结婚之仪\n即位之日"},
+        {"a paragraph of two full lines whose last ends in a comma",
+         {U"\u3000\u3000多数情况下这个值保存的是欧文字符但",
+          U"也可能是由合字生成的字形结点前者的情况", U"下两个值相同，而后者则不同，"},
+         "多数情况下这个值保存的是欧文字符但也可能是由合字生成的字形结点前者的情况下两个值相同，"
+         "而后者则不同，"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
