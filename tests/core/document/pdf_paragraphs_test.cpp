@@ -5121,6 +5121,11 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
           U"也可能是由合字生成的字形结点前者的情况", U"下两个值相同，而后者则不同，"},
          "多数情况下这个值保存的是欧文字符但也可能是由合字生成的字形结点前者的情况下两个值相同，"
          "而后者则不同，"},
+        {"two paragraphs set in from the text, their first lines ending together short of its edge",
+         {U"\u3000\u3000给定一条直线和直线外一点时过这", U"\u3000\u3000一点只能作一条平行线。",
+          U"\u3000\u3000在闭区间上连续的函数若两端的函", U"\u3000\u3000数值不等则中间值都能取到。"},
+         "给定一条直线和直线外一点时过这一点只能作一条平行线。\n"
+         "在闭区间上连续的函数若两端的函数值不等则中间值都能取到。"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
