@@ -3383,9 +3383,10 @@ private:
 
     /// Whether the line of `b`, Chinese or Japanese where it breaks, fills its measure whatever
     /// the lines around it, as the first line of a paragraph of two or three among one-line
-    /// paragraphs or items does: it ends no sentence, reaches the edge at which other full lines
-    /// of its block end, or that of the column of the running text where it is the block's only
-    /// full line, and leaves no room there for the next line's first character; the next line
+    /// paragraphs or items does: it ends no sentence, and reaches the edge at which other full
+    /// lines of its block end, leaving no room there for the next line's first character, or
+    /// ends within a character of the edge of the column of the running text where it is the
+    /// block's only full line, as the lines of a paragraph set in by a character do; the next line
     /// starts where the block's lines do, or under the text after a label that hangs out before
     /// it. The line opens its paragraph, or a full line before it runs into it. Verse ends its
     /// long lines at one edge too, but each after or before a short line that ends no sentence
@@ -3430,8 +3431,7 @@ private:
                 return next.box.x0 >= column.left - kMaxIndent * size &&
                        line.box.x1 - next.box.x0 >=
                            kMinFilledColumnShare * (column.right - column.left) &&
-                       std::abs(column.right - line.box.x1) <= kFitTolerance * size &&
-                       is_full(b.index, &next, column.right);
+                       std::abs(column.right - line.box.x1) <= kFitTolerance * size;
             });
         if (!(edge_shared && is_full(b.index)) && !reaches_column) return false;
         // How the paragraph goes on after the next line.

@@ -5126,6 +5126,9 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
           U"\u3000\u3000在闭区间上连续的函数若两端的函", U"\u3000\u3000数值不等则中间值都能取到。"},
          "给定一条直线和直线外一点时过这一点只能作一条平行线。\n"
          "在闭区间上连续的函数若两端的函数值不等则中间值都能取到。"},
+        {"a paragraph set in by a character, its first line a character short of the edge",
+         {U"\u3000素甲鱼深深地叹息着用一只手背抹眼泪", U"\u3000他想说话可是好一阵子泣不成声。"},
+         "素甲鱼深深地叹息着用一只手背抹眼泪他想说话可是好一阵子泣不成声。"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
