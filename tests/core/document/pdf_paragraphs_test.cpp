@@ -5129,6 +5129,11 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
         {"a paragraph set in by a character, its first line a character short of the edge",
          {U"\u3000素甲鱼深深地叹息着用一只手背抹眼泪", U"\u3000他想说话可是好一阵子泣不成声。"},
          "素甲鱼深深地叹息着用一只手背抹眼泪他想说话可是好一阵子泣不成声。"},
+        {"two paragraphs of a full line and a short one that ends its sentence",
+         {U"检查通常项目的参数判断是否应该加圈点并", U"把结果返回给开关。",
+          U"设置项目前后的禁则罚点这些值在排版时使", U"用到。"},
+         "检查通常项目的参数判断是否应该加圈点并把结果返回给开关。\n"
+         "设置项目前后的禁则罚点这些值在排版时使用到。"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
