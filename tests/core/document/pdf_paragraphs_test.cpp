@@ -5134,6 +5134,13 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
           U"设置项目前后的禁则罚点这些值在排版时使", U"用到。"},
          "检查通常项目的参数判断是否应该加圈点并把结果返回给开关。\n"
          "设置项目前后的禁则罚点这些值在排版时使用到。"},
+        {"entries of a line each, two of them as long as the measure",
+         {U"普通字符比如一个字母让程序生成排好盒子", U"字体设置命令比如开始粗体形式",
+          U"盒子命令比如开始一个水平盒子", U"数学命令比如在公式里给出分式分子和分母",
+          U"间距命令比如插入空白", U"断行命令比如结束一行"},
+         "普通字符比如一个字母让程序生成排好盒子\n字体设置命令比如开始粗体形式\n"
+         "盒子命令比如开始一个水平盒子\n数学命令比如在公式里给出分式分子和分母\n"
+         "间距命令比如插入空白\n断行命令比如结束一行"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
