@@ -5141,6 +5141,10 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
          "普通字符比如一个字母让程序生成排好盒子\n字体设置命令比如开始粗体形式\n"
          "盒子命令比如开始一个水平盒子\n数学命令比如在公式里给出分式分子和分母\n"
          "间距命令比如插入空白\n断行命令比如结束一行"},
+        {"a full first line over a line set in further, as an example displayed",
+         {U"\u3000\u3000设置两个盒子寄存器的内容并排输出例",
+          U"\u3000\u3000\u3000\u3000祝你拥有美好的一天"},
+         "设置两个盒子寄存器的内容并排输出例\n祝你拥有美好的一天"},
         {"a heading over the heading of its first part, wider than the lines around but short of "
          "the measure",
          {U"载入宏包后的用户命令与选项说明", U"调整数学公式的行距"},
