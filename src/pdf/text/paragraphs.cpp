@@ -84,6 +84,35 @@ std::vector<std::size_t> drop_printers_hyphens(std::string& text,
             hyphenated.insert(hyphenated_word(text, offset));
         }
     }
+    // A word broken before a capital, as a word in capitals is, may be a compound as well as one
+    // word: the document tells which where it writes the word whole elsewhere.
+    const auto whole_word = [&](std::size_t offset) -> std::optional<std::string> {
+        if (offset == 0 || offset + 1 >= text.size() ||
+            !layout::is_uppercase(decode_at(text, offset + 1).code_point) ||
+            letters_before(text, offset).empty()) {
+            return std::nullopt;
+        }
+        return to_lower(std::string(letters_before(text, offset)) +
+                        std::string(letters_from(text, offset + 1)));
+    };
+    std::set<std::string> written_whole;
+    for (const std::size_t offset : hyphens) {
+        if (auto word = whole_word(offset)) written_whole.insert(std::move(*word));
+    }
+    if (!written_whole.empty()) {
+        std::set<std::string> found;
+        for (std::size_t offset = 0; offset < text.size();) {
+            const std::string_view word = letters_from(text, offset);
+            if (word.empty()) {
+                offset += decode_at(text, offset).length;
+                continue;
+            }
+            if (std::string lowered = to_lower(word); written_whole.contains(lowered))
+                found.insert(std::move(lowered));
+            offset += word.size();
+        }
+        written_whole = std::move(found);
+    }
     std::string kept;
     std::size_t copied = 0;
     std::vector<std::size_t> dropped;
@@ -99,11 +128,13 @@ std::vector<std::size_t> drop_printers_hyphens(std::string& text,
                                      layout::is_uppercase(decode_at(text, name).code_point) &&
                                      layout::is_lowercase(decode_before(text, offset).code_point) &&
                                      layout::is_uppercase(decode_at(text, offset + 1).code_point);
-        const bool printers =
-            offset > 0 && offset + 1 < text.size() &&
-            (words_of_a_name || (layout::is_lowercase(decode_before(text, offset).code_point) &&
-                                 layout::is_lowercase(decode_at(text, offset + 1).code_point))) &&
-            !hyphenated.contains(hyphenated_word(text, offset));
+        const std::optional<std::string> word = whole_word(offset);
+        const bool whole_elsewhere = word && written_whole.contains(*word);
+        const bool printers = offset > 0 && offset + 1 < text.size() &&
+                              (words_of_a_name || whole_elsewhere ||
+                               (layout::is_lowercase(decode_before(text, offset).code_point) &&
+                                layout::is_lowercase(decode_at(text, offset + 1).code_point))) &&
+                              !hyphenated.contains(hyphenated_word(text, offset));
         if (!printers) continue;
         kept.append(text, copied, offset - copied);
         copied = offset + 1;

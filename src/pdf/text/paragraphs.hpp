@@ -26,9 +26,10 @@ struct JoinedText {
 };
 
 /// Takes out the hyphens at `hyphens`, offsets into `text`, that the printer put in to break a
-/// word at the end of a line: between two lowercase letters, or between two words of a command's
-/// name that each start with a capital, where the document writes the same word with a hyphen
-/// nowhere else. Gives the places in `hyphens` of those taken out.
+/// word at the end of a line: between two lowercase letters, between two words of a command's
+/// name that each start with a capital, or before a capital where the document writes the word
+/// whole elsewhere, and in each case where it writes the same word with a hyphen nowhere else.
+/// Gives the places in `hyphens` of those taken out.
 std::vector<std::size_t> drop_printers_hyphens(std::string& text,
                                                std::span<const std::size_t> hyphens);
 

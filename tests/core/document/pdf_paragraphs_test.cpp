@@ -4745,6 +4745,14 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the non-", "European"),
          "The lines of a paragraph that is printed across the non-European on into one "
          "another, so that a hand writes them."},
+        // A word in capitals broken at the end of a line is one word where the document writes
+        // it whole elsewhere, and a compound where it does not.
+        {ending("the UPER-", "OUSIOS runs") + show(20, 100, "Another UPEROUSIOS."),
+         "The lines of a paragraph that is printed across the UPEROUSIOS runs on into one "
+         "another, so that a hand writes them.\nAnother UPEROUSIOS."},
+        {ending("the ANGLO-", "SAXON runs") + show(20, 100, "Another ANGLO."),
+         "The lines of a paragraph that is printed across the ANGLO-SAXON runs on into one "
+         "another, so that a hand writes them.\nAnother ANGLO."},
         // A command's name or its arguments, cut where no space let the line break.
         {ending("the \\\\cs{a}-", "{b} runs"),
          "The lines of a paragraph that is printed across the \\cs{a}{b} runs on into one "
