@@ -535,3 +535,63 @@ void join_accents_to_letters(std::vector<Group>& groups) {
 }
 
 }  // namespace talvine::pdf::segment_steps
+
+namespace talvine::pdf::segment_steps {
+namespace {
+
+/// Whether `glyph` is a horizontal bracket that a formula sets over or under a run of its text,
+/// as an over- or under-brace, or a piece of one drawn of many.
+bool is_horizontal_bracket(const PdfGlyph& glyph) {
+    const Decoded decoded = decode_at(glyph.text, 0);
+    const char32_t c = decoded.code_point;
+    return decoded.length == glyph.text.size() &&
+           (c == 0x23B4 || c == 0x23B5 || (c >= 0x23DC && c <= 0x23E1));
+}
+
+}  // namespace
+
+void follow_runs_with_brackets(std::vector<Group>& groups) {
+    for (Group& group : groups) {
+        if (std::ranges::none_of(group, is_horizontal_bracket) ||
+            std::ranges::all_of(group, is_horizontal_bracket)) {
+            continue;
+        }
+        std::vector<std::size_t> brackets;
+        for (std::size_t index = 0; index < group.size(); ++index) {
+            if (is_horizontal_bracket(group[index])) brackets.push_back(index);
+        }
+        std::vector<bool> taken(group.size(), false);
+        for (std::size_t first = 0; first < brackets.size();) {
+            // The pieces of one bracket touch end to end, or overlap.
+            std::size_t end = first + 1;
+            double reach = group[brackets[first]].end();
+            while (end < brackets.size() &&
+                   group[brackets[end]].along <= reach + kWordGap * group[brackets[end]].size) {
+                reach = std::max(reach, group[brackets[end]].end());
+                ++end;
+            }
+            const double start = group[brackets[first]].along;
+            // The text that the bracket spans: the glyphs whose middles it reaches over.
+            std::optional<std::size_t> last;
+            for (std::size_t index = 0; index < group.size(); ++index) {
+                const PdfGlyph& glyph = group[index];
+                const double centre = glyph.along + glyph.advance / 2;
+                if (is_horizontal_bracket(glyph) || is_blank(glyph.text) || centre < start ||
+                    centre > reach) {
+                    continue;
+                }
+                if (!last || glyph.along >= group[*last].along) last = index;
+            }
+            if (last) {
+                for (std::size_t piece = first; piece < end; ++piece) {
+                    group[*last].text += group[brackets[piece]].text;
+                    taken[brackets[piece]] = true;
+                }
+            }
+            first = end;
+        }
+        drop_taken(group, taken);
+    }
+}
+
+}  // namespace talvine::pdf::segment_steps

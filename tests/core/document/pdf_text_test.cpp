@@ -407,6 +407,31 @@ TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
     EXPECT_EQ(read(chinese), "\u624B\u5199");
 }
 
+TEST(PdfText, ABraceUnderARunFollowsItAndLeavesItWhole) {
+    // An under-brace, Helvetica's "~" (584 wide) that /B maps to U+23DF, set 2 units under the
+    // baseline of "x + y" (20 to 41.4) and stretched to span it, or drawn of three pieces end to
+    // end under "abc" (20 to 36.12), as an extensible brace is.
+    const auto brace = [](double x, double y, double scale) {
+        return fmt::format("BT /B 10 Tf {} Tz {} {} Td (~) Tj ET ", scale, x, y);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {show(20, 100, "x + y") + brace(20, 98, 366), "x + y\u23DF"},
+        {show(20, 100, "abc") + brace(20, 98, 100) + brace(25.84, 98, 100) + brace(31.68, 98, 100),
+         "abc\u23DF\u23DF\u23DF"},
+        // A brace on a baseline of its own, and one beside the text, stay where they are.
+        {show(20, 100, "x + y") + brace(20, 90, 366), "x + y\n\u23DF"},
+        {show(20, 100, "ab") + brace(33, 98, 100), "ab \u23DF"},
+    };
+    for (const auto& [content, expected] : cases) {
+        const TestPdf pdf{.pages = {content},
+                          .objects = {pdf_stream("", "1 beginbfchar <7E> <23DF> endbfchar")},
+                          .fonts =
+                              "/B << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                              "/ToUnicode 4 0 R >>"};
+        EXPECT_EQ(read(pdf), expected) << content;
+    }
+}
+
 TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
     // TeX lowers a macron (Helvetica's \305, 333 wide) under a letter, its baseline some two
     // thirds of an em under the letter's; a wide accent reaches over the run of letters that it
