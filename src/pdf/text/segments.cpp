@@ -21,7 +21,7 @@ namespace {
 
 using segment_steps::attach_scripts;
 using segment_steps::first_character;
-using segment_steps::follow_runs_with_brackets;
+using segment_steps::follow_runs_with_long_marks;
 using segment_steps::Group;
 using segment_steps::group_by_baseline;
 using segment_steps::gutter_ends;
@@ -1103,8 +1103,8 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     const std::vector<std::vector<double>> gutters = gutter_ends(groups, marks);
     groups = join_pieces_to_lines(std::move(groups));
     join_raised_accents(groups);
+    follow_runs_with_long_marks(groups);
     join_accents_to_letters(groups);
-    follow_runs_with_brackets(groups);
     std::vector<std::vector<bool>> run_starts;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         run_starts.push_back(part_runs_reaching_into_each_other(groups[index]));

@@ -548,47 +548,74 @@ bool is_horizontal_bracket(const PdfGlyph& glyph) {
            (c == 0x23B4 || c == 0x23B5 || (c >= 0x23DC && c <= 0x23E1));
 }
 
+/// Whether `glyph` is the arrow over a vector, of which a font draws a long arrow over a run in
+/// many pieces.
+bool is_vector_arrow(const PdfGlyph& glyph) {
+    return glyph.text == "\u20D7";
+}
+
+/// Whether `glyph` is a piece of a mark drawn over or under a run of text.
+bool is_long_mark(const PdfGlyph& glyph) {
+    return is_horizontal_bracket(glyph) || is_vector_arrow(glyph);
+}
+
 }  // namespace
 
-void follow_runs_with_brackets(std::vector<Group>& groups) {
+void follow_runs_with_long_marks(std::vector<Group>& groups) {
+    constexpr SpacingAccent kArrow{0x20D7, 0x20D7};
     for (Group& group : groups) {
-        if (std::ranges::none_of(group, is_horizontal_bracket) ||
-            std::ranges::all_of(group, is_horizontal_bracket)) {
+        if (std::ranges::none_of(group, is_long_mark) || std::ranges::all_of(group, is_long_mark))
             continue;
-        }
-        std::vector<std::size_t> brackets;
+        std::vector<std::size_t> pieces;
         for (std::size_t index = 0; index < group.size(); ++index) {
-            if (is_horizontal_bracket(group[index])) brackets.push_back(index);
+            if (is_long_mark(group[index])) pieces.push_back(index);
         }
         std::vector<bool> taken(group.size(), false);
-        for (std::size_t first = 0; first < brackets.size();) {
-            // The pieces of one bracket touch end to end, or overlap.
+        for (std::size_t first = 0; first < pieces.size();) {
+            // The pieces of one mark are of one kind and touch end to end, or overlap.
+            const PdfGlyph& head = group[pieces[first]];
+            const bool arrow = is_vector_arrow(head);
             std::size_t end = first + 1;
-            double reach = group[brackets[first]].end();
-            while (end < brackets.size() &&
-                   group[brackets[end]].along <= reach + kWordGap * group[brackets[end]].size) {
-                reach = std::max(reach, group[brackets[end]].end());
+            double reach = head.end();
+            while (end < pieces.size() && is_vector_arrow(group[pieces[end]]) == arrow &&
+                   group[pieces[end]].along <= reach + kWordGap * group[pieces[end]].size) {
+                reach = std::max(reach, group[pieces[end]].end());
                 ++end;
             }
-            const double start = group[brackets[first]].along;
-            // The text that the bracket spans: the glyphs whose middles it reaches over.
-            std::optional<std::size_t> last;
+            const std::size_t next = end;
+            // One arrow over a vector is an accent of its letter, read with it already.
+            if (arrow && end - first < 2) {
+                first = next;
+                continue;
+            }
+            // The text that the mark spans: the glyphs whose middles it reaches over.
+            std::optional<std::size_t> from;
+            std::optional<std::size_t> to;
             for (std::size_t index = 0; index < group.size(); ++index) {
                 const PdfGlyph& glyph = group[index];
                 const double centre = glyph.along + glyph.advance / 2;
-                if (is_horizontal_bracket(glyph) || is_blank(glyph.text) || centre < start ||
+                if (is_long_mark(glyph) || is_blank(glyph.text) || centre < head.along ||
                     centre > reach) {
                     continue;
                 }
-                if (!last || glyph.along >= group[*last].along) last = index;
+                if (!from || glyph.along < group[*from].along) from = index;
+                if (!to || glyph.along >= group[*to].along) to = index;
             }
-            if (last) {
-                for (std::size_t piece = first; piece < end; ++piece) {
-                    group[*last].text += group[brackets[piece]].text;
-                    taken[brackets[piece]] = true;
-                }
+            const std::size_t own = first;
+            first = next;
+            if (!to) continue;
+            for (std::size_t piece = own; piece < end; ++piece) {
+                taken[pieces[piece]] = true;
+                if (!arrow) group[*to].text += group[pieces[piece]].text;
             }
-            first = end;
+            if (!arrow) continue;
+            // A long arrow over a vector is written as the notation writes an accent over a
+            // group, or with its one letter.
+            if (*from == *to) {
+                group[*to].text = with_marks(group[*to].text, U"\u20D7");
+            } else {
+                span_with(group[*from], group[*to], kArrow);
+            }
         }
         drop_taken(group, taken);
     }

@@ -106,11 +106,11 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
 /// "``quotes``" or "x^2", is left as it is.
 void join_accents_to_letters(std::vector<Group>& groups);
 
-/// Sets each horizontal bracket that a baseline holds among its text, as an over- or under-brace
-/// that a formula draws over or under a run, whole or of many pieces, after the run that it
-/// spans, so that the run's glyphs stay together. A bracket that spans no text of its baseline
-/// stays where it is.
-void follow_runs_with_brackets(std::vector<Group>& groups);
+/// Sets each mark that a formula draws over or under a run of a baseline's text, whole or of many
+/// pieces, after the run that it spans, so that the run's glyphs stay together: an over- or
+/// under-brace as it is, a long arrow over a vector as the notation writes an accent over a group.
+/// A mark that spans no text of its baseline stays where it is.
+void follow_runs_with_long_marks(std::vector<Group>& groups);
 /// Reads each spacing accent that a baseline holds alone, with no other text beside it, into the
 /// letter of a nearby baseline that it stands over, a little above that letter's baseline, as TeX
 /// raises an accent over a capital or a tall letter of a formula: composed with the letter where

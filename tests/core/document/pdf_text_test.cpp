@@ -407,27 +407,35 @@ TEST(PdfText, AnAccentRaisedAloneOverALetterOfALineReadsWithItsLetter) {
     EXPECT_EQ(read(chinese), "\u624B\u5199");
 }
 
-TEST(PdfText, ABraceUnderARunFollowsItAndLeavesItWhole) {
-    // An under-brace, Helvetica's "~" (584 wide) that /B maps to U+23DF, set 2 units under the
-    // baseline of "x + y" (20 to 41.4) and stretched to span it, or drawn of three pieces end to
-    // end under "abc" (20 to 36.12), as an extensible brace is.
-    const auto brace = [](double x, double y, double scale) {
-        return fmt::format("BT /B 10 Tf {} Tz {} {} Td (~) Tj ET ", scale, x, y);
+TEST(PdfText, AMarkDrawnOverOrUnderARunFollowsItAndLeavesItWhole) {
+    // Helvetica's "~" (584 wide), which /B maps to an under-brace and /A to the arrow over a
+    // vector: a brace set 2 units under the baseline of "x + y" (20 to 41.4) and stretched to
+    // span it, or drawn of three pieces end to end under "abc" (20 to 36.12), as an extensible
+    // brace is; and a long arrow drawn of overlapping pieces on the baseline of "AB" (20 to
+    // 33.34), or of "A" alone.
+    const auto piece = [](std::string_view font, double x, double y, double scale) {
+        return fmt::format("BT /{} 10 Tf {} Tz {} {} Td (~) Tj ET ", font, scale, x, y);
     };
+    const auto brace = [&](double x, double y, double scale) { return piece("B", x, y, scale); };
+    const auto arrow = [&](double x) { return piece("A", x, 100, 100); };
     const std::pair<std::string, std::string> cases[] = {
         {show(20, 100, "x + y") + brace(20, 98, 366), "x + y\u23DF"},
         {show(20, 100, "abc") + brace(20, 98, 100) + brace(25.84, 98, 100) + brace(31.68, 98, 100),
          "abc\u23DF\u23DF\u23DF"},
+        {show(20, 100, "AB") + arrow(20) + arrow(24) + arrow(28), "(AB)\u20D7"},
+        {show(20, 100, "A is") + arrow(20) + arrow(21), "A\u20D7 is"},
         // A brace on a baseline of its own, and one beside the text, stay where they are.
         {show(20, 100, "x + y") + brace(20, 90, 366), "x + y\n\u23DF"},
         {show(20, 100, "ab") + brace(33, 98, 100), "ab \u23DF"},
     };
     for (const auto& [content, expected] : cases) {
-        const TestPdf pdf{.pages = {content},
-                          .objects = {pdf_stream("", "1 beginbfchar <7E> <23DF> endbfchar")},
-                          .fonts =
-                              "/B << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                              "/ToUnicode 4 0 R >>"};
+        const TestPdf pdf{
+            .pages = {content},
+            .objects = {pdf_stream("", "1 beginbfchar <7E> <23DF> endbfchar"),
+                        pdf_stream("", "1 beginbfchar <7E> <20D7> endbfchar")},
+            .fonts =
+                "/B << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 4 0 R >> "
+                "/A << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>"};
         EXPECT_EQ(read(pdf), expected) << content;
     }
 }
