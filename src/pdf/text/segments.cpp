@@ -26,6 +26,7 @@ using segment_steps::Group;
 using segment_steps::group_by_baseline;
 using segment_steps::gutter_ends;
 using segment_steps::join_accents_to_letters;
+using segment_steps::join_dots_under_letters;
 using segment_steps::join_pieces_to_lines;
 using segment_steps::join_raised_accents;
 using segment_steps::last_character;
@@ -1105,6 +1106,7 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
     join_raised_accents(groups);
     follow_runs_with_long_marks(groups);
     join_accents_to_letters(groups);
+    join_dots_under_letters(groups);
     std::vector<std::vector<bool>> run_starts;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         run_starts.push_back(part_runs_reaching_into_each_other(groups[index]));

@@ -561,6 +561,40 @@ bool is_long_mark(const PdfGlyph& glyph) {
 
 }  // namespace
 
+void join_dots_under_letters(std::vector<Group>& groups) {
+    for (Group& group : groups) {
+        std::vector<bool> taken;
+        for (std::size_t index = 0; index < group.size(); ++index) {
+            const PdfGlyph& dot = group[index];
+            if (dot.text != ".") continue;
+            // A full stop follows its letter on the baseline; a dot under a letter is centred
+            // under it and set lower.
+            const auto under = [&](std::size_t at) {
+                const PdfGlyph& letter = group[at];
+                const double drop = dot.across - letter.across;
+                return !(taken.size() > at && taken[at]) && is_letter(letter) &&
+                       letter.advance > 0 && dot.invisible == letter.invisible &&
+                       std::abs(dot.size - letter.size) <= kAccentSizeTolerance * letter.size &&
+                       std::abs(middle(dot) - middle(letter)) <=
+                           kMaxAccentOffset * letter.advance &&
+                       drop > kMaxAccentShift * letter.size && drop <= kMaxAccentDrop * letter.size;
+            };
+            std::optional<std::size_t> letter;
+            if (index > 0 && under(index - 1)) {
+                letter = index - 1;
+            } else if (index + 1 < group.size() && under(index + 1)) {
+                letter = index + 1;
+            }
+            if (!letter) continue;
+            taken.resize(group.size(), false);
+            taken[index] = true;
+            group[*letter].text = with_marks(group[*letter].text, U"\u0323");
+            group[*letter].reach_over(dot.ink_top(), dot.ink_foot());
+        }
+        if (!taken.empty()) drop_taken(group, taken);
+    }
+}
+
 void follow_runs_with_long_marks(std::vector<Group>& groups) {
     constexpr SpacingAccent kArrow{0x20D7, 0x20D7};
     for (Group& group : groups) {

@@ -106,6 +106,10 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups);
 /// "``quotes``" or "x^2", is left as it is.
 void join_accents_to_letters(std::vector<Group>& groups);
 
+/// Reads a full stop's glyph centred under a letter of its baseline and set a little lower, as
+/// TeX sets a dot under a letter, into the letter as the combining dot below. A full stop after its
+/// letter stays one.
+void join_dots_under_letters(std::vector<Group>& groups);
 /// Sets each mark that a formula draws over or under a run of a baseline's text, whole or of many
 /// pieces, after the run that it spans, so that the run's glyphs stay together: an over- or
 /// under-brace as it is, a long arrow over a vector as the notation writes an accent over a group.

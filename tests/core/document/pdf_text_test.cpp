@@ -467,10 +467,14 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
              at(25.45, 104, "\\304", "F", "450 Tz"),
          "(v_{1}+v_{2})\u0303"},
         {line("x") + at(35.58, 100, "~", "T"), "the x\u20D7 rises"},
+        // A full stop (278 wide) centred under its letter, a fifth of an em lower, is a dot
+        // under it; one set as low after its letter is a full stop.
+        {line("x") + at(37.11, 98, "."), "the x\u0323 rises"},
         // A macron too far under its letter is a line of its own; an arrow that no font names
         // an accent is a relation, and a wide accent that starts over a sign spans the middle
         // of a group wider than itself.
         {line("x") + at(36.835, 88, "\\305"), "the x rises\n\u00AF"},
+        {show(20, 100, "the") + show(36, 100, "x") + at(41, 98, "."), "the x."},
         {line("r") + at(35.17, 100, "\\177", "V"), "the\u2192r rises"},
         {show(20, 100, "a + b") + at(27, 104, "\\303", "F", "390 Tz"), "\u02C6\na + b"},
         // An acute over an apostrophe that reaches a little over the letters beside it is the
