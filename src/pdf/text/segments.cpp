@@ -220,8 +220,8 @@ bool follows_on_baseline(const PdfGlyph& before, const PdfGlyph& after, double m
 /// or else of the one that follows it, so that a run of such glyphs set within a line, as words
 /// in another script's font drawn by its own procedures, is measured as the line around it is.
 /// Glyphs of the run set above or below the baseline, as its accents, are passed over and keep
-/// their sizes, as does a run with no glyph of its line beside it. Nothing where no glyph is
-/// lent a size.
+/// their sizes; a run with no glyph of its line beside it takes the size of the text it is set
+/// in step with. Nothing where no glyph is lent a size.
 std::optional<std::vector<PdfGlyph>> size_runs_of_no_size(std::span<const PdfGlyph> glyphs) {
     const auto sizeless = [](const PdfGlyph& glyph) {
         return glyph.advance > kMaxAdvanceInSizes * glyph.size;
@@ -250,6 +250,64 @@ std::optional<std::vector<PdfGlyph>> size_runs_of_no_size(std::span<const PdfGly
     lender = nullptr;
     for (PdfGlyph& glyph : std::ranges::reverse_view(sized))
         walk(glyph, /*forwards=*/false);
+    // A run with no glyph of its line beside it, as a line wholly in such a font among lines of
+    // text, takes the size of the nearest baseline of text above or below it within a line's
+    // step, whose size its advances fit: it is set in step with that text. A glyph set apart,
+    // as an accent over a letter of the run, keeps its size.
+    std::vector<std::size_t> by_baseline;
+    for (std::size_t index = 0; index < sized.size(); ++index) {
+        if (!sizeless(sized[index])) by_baseline.push_back(index);
+    }
+    std::ranges::sort(by_baseline, {}, [&](std::size_t index) { return sized[index].across; });
+    double largest = 0;
+    for (const std::size_t index : by_baseline)
+        largest = std::max(largest, sized[index].size);
+    const auto nearest_size = [&](const PdfGlyph& glyph) -> std::optional<double> {
+        const auto at = std::ranges::lower_bound(
+            by_baseline, glyph.across, {}, [&](std::size_t index) { return sized[index].across; });
+        std::optional<double> best;
+        double best_distance = 0;
+        const auto consider = [&](std::size_t index) {
+            const PdfGlyph& text = sized[index];
+            const double distance = std::abs(text.across - glyph.across);
+            if (text.angle != glyph.angle || distance > kMaxLineStep * text.size ||
+                glyph.advance > kMaxAdvanceInSizes * text.size ||
+                (best && distance >= best_distance)) {
+                return;
+            }
+            best = text.size;
+            best_distance = distance;
+        };
+        for (auto up = at; up != by_baseline.begin();) {
+            --up;
+            if (glyph.across - sized[*up].across > kMaxLineStep * largest) break;
+            consider(*up);
+        }
+        for (auto down = at; down != by_baseline.end(); ++down) {
+            if (sized[*down].across - glyph.across > kMaxLineStep * largest) break;
+            consider(*down);
+        }
+        return best;
+    };
+    std::vector<std::optional<double>> found(sized.size());
+    for (std::size_t index = 0; index < sized.size(); ++index) {
+        if (sizeless(sized[index])) found[index] = nearest_size(sized[index]);
+    }
+    const auto in_run = [&](std::size_t before, std::size_t after) {
+        return found[before] && found[after] && sizeless(sized[before]) && sizeless(sized[after]) &&
+               follows_on_baseline(sized[before], sized[after], *found[before]);
+    };
+    std::vector<double> sizes(sized.size(), 0);
+    for (std::size_t index = 0; index < sized.size(); ++index) {
+        const bool run = (index > 0 && in_run(index - 1, index)) ||
+                         (index + 1 < sized.size() && in_run(index, index + 1));
+        if (run) sizes[index] = *found[index];
+    }
+    for (std::size_t index = 0; index < sized.size(); ++index) {
+        if (sizes[index] <= 0) continue;
+        sized[index].size = sizes[index];
+        lent = true;
+    }
     if (!lent) return std::nullopt;
     return sized;
 }

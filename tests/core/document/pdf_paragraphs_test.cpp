@@ -4724,6 +4724,47 @@ TEST(PdfParagraphs, ALineOfLongWordsFillsTheMeasureThatAFewLinesRunOver) {
               before + "The names are parsed by the helper macro [\\bk@ names.sty].");
 }
 
+TEST(PdfParagraphs, ALineWhollyInAFontScaledByItsMatrixRunsOnInItsParagraph) {
+    // Greek capitals in a font drawn by its own procedures, shown at a size of 0.12 and made
+    // as large as the text by the font's matrix, M 80 units wide, O 70, P 60, S 50 and U 65: its
+    // words filling a line of their own in a paragraph whose other lines Helvetica fills from x 20
+    // to 260, 12 units apart.
+    const std::string greek =
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 -1] /FontMatrix [1 0 0 -1 0 0] "
+        "/FirstChar 77 /LastChar 85 /Widths [80 60 70 60 60 60 50 60 65] /Encoding << /Type "
+        "/Encoding /Differences [77 /M 79 /O /P 83 /S 85 /U] >> /CharProcs << /M 5 0 R /O 5 0 R "
+        "/P 5 0 R /S 5 0 R /U 5 0 R >> /Resources << >> >>";
+    const auto filled = [](double y, std::string_view text) {
+        const double spaces = static_cast<double>(std::ranges::count(text, ' '));
+        return fmt::format("BT /F 10 Tf {} Tw 20 {} Td ({}) Tj ET\n",
+                           (240 - helvetica_width(text, 10)) / spaces, y, text);
+    };
+    const auto width = [](std::string_view word) {
+        double units = 0;
+        for (const char letter : word)
+            units += letter == 'M'   ? 80
+                     : letter == 'O' ? 70
+                     : letter == 'P' ? 60
+                     : letter == 'S' ? 50
+                                     : 65;
+        return 0.12 * units;
+    };
+    std::string greek_line;
+    double x = 20;
+    for (const std::string_view word : {"MOUSOS", "PUS", "SUMMOS", "OPUS", "MUS", "SUMOS"}) {
+        greek_line += fmt::format("BT /G 0.12 Tf {} 76 Td ({}) Tj ET\n", x, word);
+        x += width(word) + 5;
+    }
+    const TestPdf pdf{.pages = {filled(100, "The lines of this paragraph are set in a face") +
+                                filled(88, "of its own, and one of them holds only the words") +
+                                greek_line + show(20, 64, "that the other face prints.")},
+                      .objects = {greek, pdf_stream("", "60 0 d0")},
+                      .fonts = "/G 4 0 R"};
+    EXPECT_EQ(summary(document::import_text("test.pdf", pdf.bytes(), kDocumentLimits)),
+              "The lines of this paragraph are set in a face of its own, and one of them holds "
+              "only the words MOUSOS PUS SUMMOS OPUS MUS SUMOS that the other face prints.");
+}
+
 TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
     const auto ending = [](std::string_view end, std::string_view start) {
         return lines_at(

@@ -1053,7 +1053,8 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
     // of a script set apart from its letter, where a line begins with two of their words and
     // where their words run on further than a word space from the text around them; a line of
     // them alone is still read, and so are words of theirs set further along a line than a
-    // column's gap from its text, which keep their own size and are not run together.
+    // column's gap from its text, which are measured by that text's size: two of their runs a
+    // tenth of its em apart make one word.
     const std::string greek =
         "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 -1] /FontMatrix [1 0 0 -1 0 0] "
         "/FirstChar 77 /LastChar 85 /Widths [60 60 60 60 60 60 60 60 60] /Encoding << /Type "
@@ -1074,7 +1075,7 @@ TEST(PdfText, WordsInAFontScaledByItsMatrixRunOnInTheirLine) {
         .fonts = "/G 4 0 R"};
     EXPECT_EQ(
         read(pdf),
-        "U\ndeus unus, OMOS et UP OUS (id est\nSUM\nPUS SOS in SUMMOS PUS sermone\nin\nSUM\nOS");
+        "U\ndeus unus, OMOS et UP OUS (id est\nSUM\nPUS SOS in SUMMOS PUS sermone\nin\nSUMOS");
 }
 
 /// A Type 3 font of the kind that TeX's bitmap fonts become, which names each glyph "a" and its
