@@ -5754,6 +5754,76 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                    return !line.note && line.rule == kFurniture;
                });
     };
+    // Where a sentence left open goes on under a display, as a formula or a line of code set
+    // apart, that stands at `from` on `page`: the place of the line in small letters that goes on
+    // under it. The display is a part of its paragraph, and the running heads, footers and page
+    // numbers of a turn before it wait on past it for the paragraph to end.
+    const auto goes_on_under_display = [&](const PrintedLine& last, std::size_t page, Place from,
+                                           std::int32_t angle) -> std::optional<Place> {
+        if (last.text.empty() || ends_sentence(last.text) ||
+            !(is_lowercase(decode_before(last.text, last.text.size()).code_point) ||
+              ends_in_comma(last.text))) {
+            return std::nullopt;
+        }
+        const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        std::size_t shown = 0;
+        std::size_t shown_in = from.stretch;
+        double shown_foot = 0;
+        for (std::size_t stretch = from.stretch; stretch < stretches.size(); ++stretch) {
+            if (stretches[stretch].notes || stretches[stretch].angle != angle) continue;
+            const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+            for (std::size_t index = stretch == from.stretch ? from.index : 0; index < lines.size();
+                 ++index) {
+                // The display itself may stand where a running head would, at the head of the
+                // page, set apart by blank paper.
+                if (shown > 0 && furniture[page][stretch][index]) continue;
+                const PrintedLine& line = lines[index];
+                // The display is the first line at least: a line that goes on in small letters
+                // at once is no display, and its break is judged as any other. A display may
+                // hold a word in small letters, as "and" between its formulas, where the text
+                // goes on in words enough for running text.
+                if (line.running && !line.text.empty() &&
+                    is_lowercase(decode_at(line.text, 0).code_point)) {
+                    if (shown == 0) return std::nullopt;
+                    return Place{page, stretch, index};
+                }
+                // A first line that ends the sentence is an item or a paragraph's last line,
+                // which the sentence does not go on past; a display may end in a stop of its own
+                // further down, before the text under it goes on.
+                if (shown == 0 && ends_sentence(line.text)) return std::nullopt;
+                // The lines of a display stand one under the other in one stretch, in the size
+                // of the text, where labels side by side, as those of a figure's panels, share a
+                // baseline, and a heading is larger. A display ends where it is set, where a line
+                // of a paragraph runs on into the next, and it is no table's row.
+                if ((shown > 0 && (stretch != shown_in ||
+                                   line.baseline < shown_foot + kStartTolerance * line.size)) ||
+                    stretches[stretch].lines.runs_on(index) || line.cells || line.parts > 1 ||
+                    !in_one_size(last.body_size, line.body_size) || ++shown > kMaxDisplayLines) {
+                    return std::nullopt;
+                }
+                shown_in = stretch;
+                shown_foot = line.baseline;
+            }
+        }
+        return std::nullopt;
+    };
+    // The baseline of the first line of a page's upright text, out of its furniture: a line at
+    // the head of the next page that stands as low as that is no running head over the text, as a
+    // display that opens the page is not.
+    const auto text_top_of = [&](std::size_t page) {
+        double top = INFINITY;
+        for (std::size_t stretch = 0; stretch < pages[page].stretches_.size(); ++stretch) {
+            const StretchLines& of_stretch = pages[page].stretches_[stretch];
+            if (of_stretch.angle != 0 || of_stretch.notes) continue;
+            for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
+                if (!furniture[page][stretch][at])
+                    top = std::min(top, of_stretch.lines.lines()[at].baseline);
+            }
+        }
+        return top;
+    };
+    // Where the paragraph goes on under the display that the furniture waits past.
+    std::optional<Place> display_ends;
     // Where the paragraph goes on past the float whose lines wait for it, and the first of those
     // lines in the stretch that holds them.
     std::optional<Place> resumes;
@@ -5825,12 +5895,18 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             const std::vector<PrintedLine>& lines = paragraphs.lines();
             // A line that only its place marks as a running head is text where the text before
             // it runs on into it, as into the first line of a page set apart by a display under
-            // it.
+            // it; and so is a display that opens the page where its text starts, under which the
+            // sentence of the page before goes on.
             std::vector<bool> out_of_text = furniture[page][stretch];
             for (std::size_t index = 0; index < lines.size() && out_of_text[index]; ++index) {
-                if (by_place[page][stretch][index] && before &&
-                    before->runs_on_into(before_index, paragraphs, index, text_columns, before_top,
-                                         heads_column(stretch, index))) {
+                if (before && ((by_place[page][stretch][index] &&
+                                before->runs_on_into(before_index, paragraphs, index, text_columns,
+                                                     before_top, heads_column(stretch, index))) ||
+                               (before_page + 1 == page &&
+                                lines[index].baseline >= text_top_of(before_page) -
+                                                             kStartTolerance * lines[index].size &&
+                                goes_on_under_display(before->lines()[before_index], page,
+                                                      {page, stretch, index}, main_angle)))) {
                     out_of_text[index] = false;
                 }
             }
@@ -5942,11 +6018,25 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                                          heads_column(stretch, index), over_furniture(page))) {
                     decision = {true, kIntoNextStretch};
                 }
+                // The furniture of a turn that waits for the paragraph waits past its displays,
+                // which are read where they stand, not as a float that the paragraph goes on past.
+                const bool furniture_waits =
+                    !held.empty() && std::ranges::all_of(held, [](const Held& line) {
+                        return !line.note && line.rule == kFurniture;
+                    });
+                if (!resumes && !decision.joined && before && furniture_waits &&
+                    (before_page != page || held_in_paragraph) &&
+                    (!display_ends || here > *display_ends)) {
+                    display_ends = goes_on_under_display(before->lines()[before_index], page, here,
+                                                         main_angle);
+                }
+                const bool in_display = display_ends && here <= *display_ends;
+                if (display_ends && here >= *display_ends) display_ends.reset();
                 if (resumes && here == *resumes) {
                     decision = {true, kPastFloat};
                     resumes.reset();
                     waiting.reset();
-                } else if (!resumes && !decision.joined && before) {
+                } else if (!resumes && !in_display && !decision.joined && before) {
                     resumes = goes_on_past(*before, before_index, before_page, here);
                 }
                 if (resumes) {
@@ -5965,6 +6055,10 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                         log->push_back({*tail, text, decision});
                     }
                     run_on(joined, text, logged);
+                } else if (in_display) {
+                    held_in_paragraph = true;
+                    if (log && tail) log->push_back({*tail, text, decision});
+                    write("\n", text);
                 } else {
                     const bool after_paragraph = held_in_paragraph;
                     write_held();

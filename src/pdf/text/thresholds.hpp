@@ -597,6 +597,9 @@ inline constexpr std::size_t kMinRunningWords = 3;
 /// and page numbers: a running head with a rule or a second line under it, and a footer over
 /// the page number, take two.
 inline constexpr std::size_t kRunningBaselines = 2;
+/// How many lines of a display, as a formula or a line of code set apart, may open a page before
+/// the sentence that the page before left open goes on under them.
+inline constexpr std::size_t kMaxDisplayLines = 8;
 /// How many lines of a figure or a table with its caption, or of a chart's labels, may stand
 /// between the two parts of a paragraph that runs on past them, with the running heads and the
 /// page number at a page turn.

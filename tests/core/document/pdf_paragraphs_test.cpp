@@ -1455,6 +1455,49 @@ TEST(PdfParagraphs, AFullLineUnderEntriesOfALineGoesOnOverTheTurn) {
     }
 }
 
+// A page ends in the middle of a sentence that goes on under a display opening the next page:
+// the display is part of the paragraph, so the page number and the running head between them
+// wait for the paragraph to end. Where the text under the display starts a sentence of its own,
+// the display ends nothing that waits, and they stay at the turn.
+TEST(PdfParagraphs, APageNumberBeforeADisplayWaitsForTheParagraphAroundIt) {
+    const std::string before =
+        "Several expressions of a series are set apart from the text that runs on around them as "
+        "a special feature, and the text";
+    const std::string display = "<math> A, B and C </math>";
+    const std::string after =
+        "around each of the expressions, which is then spaced as the others are.";
+    const std::string other = "The next paragraph is not a part of the one before it.";
+    // Pages with a running head, or with their numbers alone at the foot, where the display
+    // stands at the head of the page as a running head would, set apart by blank paper.
+    const auto pages = [&](const std::string& resumed, bool headed = true) {
+        const std::string head = headed ? show(20, 190, "The Running Head", 8) : "";
+        return std::vector<std::string>{
+            head + justified(before, 20, 170, 260, 10, /*ends=*/false) + show(150, 10, "7", 8),
+            (headed ? facing_head("The Running Head", "8") : "") + courier(40, 170, display) +
+                justified(resumed, 20, 140, 260) + justified(other, 30, 116, 250) +
+                show(150, 10, "8", 8)};
+    };
+    const std::string head =
+        "The Running Head\n" + fmt::format("{}", fmt::join(wrapped(before, 260), " "));
+    const std::string own =
+        "Around each of the expressions, which is then spaced as the others are.";
+    const struct {
+        const char* name;
+        std::string resumed;
+        std::string expected;
+    } cases[] = {
+        {"the sentence goes on", after,
+         head + "\n" + display + "\n" + after + "\n\n7\n\nThe Running Head\n8\n\n" + other + "\n8"},
+        {"a sentence starts under the display", own,
+         head + "\n7\n\nThe Running Head\n8\n" + display + "\n" + own + "\n" + other + "\n8"},
+    };
+    for (const auto& [name, resumed, expected] : cases)
+        EXPECT_EQ(read_courier_pages(pages(resumed)), expected) << name;
+    EXPECT_EQ(read_courier_pages(pages(after, /*headed=*/false)),
+              fmt::format("{}", fmt::join(wrapped(before, 260), " ")) + "\n" + display + "\n" +
+                  after + "\n\n7\n\n" + other + "\n8");
+}
+
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
 /// the starting key `key`, after four bytes of zeros.
 std::string type1_encrypted(std::string_view plain, std::uint16_t key) {
@@ -6355,14 +6398,15 @@ TEST(PdfParagraphs, ASentenceRunsOnFromOnePageIntoTheNextOverItsHeadsAndFooters)
              "BT /C 10 Tf 20 158 Td (for i:=maxint to 0 do) Tj ET\n" + show(140, 10, "2", 8)});
     EXPECT_TRUE(over_code.starts_with(first + " as the code below shows")) << over_code;
     // A line of code displayed at the head of the next page, under its running head, is read
-    // where it is printed, between the sentence and the text after it.
+    // where it is printed, between the sentence and the text after it, and the page's number and
+    // running head wait for the paragraph around it to end.
     const std::string displayed =
         read_pages({page("- 1 -", foot),
                     show(20, 190, "A Running Head", 8) +
                         "BT /C 10 Tf 40 170 Td (pdftex 3.14-1.30 \\(Web2C 7.5\\)) Tj ET\n" +
                         lines_at(20, 150, {kParagraph[2]}) + show(140, 10, "2", 8)});
-    EXPECT_EQ(displayed, "A Running Head\n" + join(foot, " ") + "\n- 1 -\n\nA Running Head\n" +
-                             "pdftex 3.14-1.30 (Web2C 7.5)\n" + kParagraph[2] + "\n2");
+    EXPECT_EQ(displayed, "A Running Head\n" + join(foot, " ") + "\npdftex 3.14-1.30 (Web2C 7.5)\n" +
+                             kParagraph[2] + "\n\n- 1 -\n\nA Running Head\n2");
     // An entry of a list of references broken at the foot of the page goes on at the head of the
     // next, though its figures make it no running text: after a word of small letters, or after
     // a comma where the next page goes on with the rest of the entry.
