@@ -5760,7 +5760,11 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // numbers of a turn before it wait on past it for the paragraph to end.
     const auto goes_on_under_display = [&](const PrintedLine& last, std::size_t page, Place from,
                                            std::int32_t angle) -> std::optional<Place> {
-        if (last.text.empty() || ends_sentence(last.text) ||
+        // The sentence is left open in a line of running text across its column, not in a
+        // heading or a line of code.
+        if (last.text.empty() || !last.running ||
+            last.box.x1 - last.box.x0 < kMinTextColumnShare * text_width ||
+            ends_sentence(last.text) ||
             !(is_lowercase(decode_before(last.text, last.text.size()).code_point) ||
               ends_in_comma(last.text))) {
             return std::nullopt;
@@ -5769,6 +5773,21 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         std::size_t shown = 0;
         std::size_t shown_in = from.stretch;
         double shown_foot = 0;
+        double shown_top = 0;
+        // Nothing that the page sets apart as its furniture stands between the display and the
+        // text that goes on under it, as lines of the text taken for the page's own would: the
+        // furniture of the page stands over the display.
+        const auto furniture_over = [&](Place resumes) {
+            for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+                const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+                for (std::size_t index = 0; index < lines.size(); ++index) {
+                    const Place at{page, stretch, index};
+                    if (at == from || !(at < resumes) || !furniture[page][stretch][index]) continue;
+                    if (lines[index].baseline >= shown_top) return false;
+                }
+            }
+            return true;
+        };
         for (std::size_t stretch = from.stretch; stretch < stretches.size(); ++stretch) {
             if (stretches[stretch].notes || stretches[stretch].angle != angle) continue;
             const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
@@ -5784,23 +5803,33 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // goes on in words enough for running text.
                 if (line.running && !line.text.empty() &&
                     is_lowercase(decode_at(line.text, 0).code_point)) {
-                    if (shown == 0) return std::nullopt;
-                    return Place{page, stretch, index};
+                    const Place resumes{page, stretch, index};
+                    // The text goes on where the lines of its column start, not further in, as
+                    // the second line of a caption may.
+                    if (shown == 0 || line.box.x0 > last.box.x0 + kStartTolerance * last.size ||
+                        !furniture_over(resumes)) {
+                        return std::nullopt;
+                    }
+                    return resumes;
                 }
                 // A first line that ends the sentence is an item or a paragraph's last line,
                 // which the sentence does not go on past; a display may end in a stop of its own
                 // further down, before the text under it goes on.
                 if (shown == 0 && ends_sentence(line.text)) return std::nullopt;
                 // The lines of a display stand one under the other in one stretch, in the size
-                // of the text, where labels side by side, as those of a figure's panels, share a
-                // baseline, and a heading is larger. A display ends where it is set, where a line
-                // of a paragraph runs on into the next, and it is no table's row.
-                if ((shown > 0 && (stretch != shown_in ||
+                // of the text and further in than its lines start, where labels side by side, as
+                // those of a figure's panels, share a baseline, and a heading or the term of a
+                // description starts at the edge or is larger. A display ends where it is set,
+                // where a line of a paragraph runs on into the next, and it is no table's row.
+                if (line.box.x0 <= last.box.x0 + kStartTolerance * last.size ||
+                    (shown > 0 && (stretch != shown_in ||
                                    line.baseline < shown_foot + kStartTolerance * line.size)) ||
-                    stretches[stretch].lines.runs_on(index) || line.cells || line.parts > 1 ||
-                    !in_one_size(last.body_size, line.body_size) || ++shown > kMaxDisplayLines) {
+                    (index + 1 < lines.size() && stretches[stretch].lines.runs_on(index)) ||
+                    line.cells || line.parts > 1 || !in_one_size(last.body_size, line.body_size) ||
+                    ++shown > kMaxDisplayLines) {
                     return std::nullopt;
                 }
+                if (shown == 1) shown_top = line.baseline;
                 shown_in = stretch;
                 shown_foot = line.baseline;
             }

@@ -1469,12 +1469,12 @@ TEST(PdfParagraphs, APageNumberBeforeADisplayWaitsForTheParagraphAroundIt) {
     const std::string other = "The next paragraph is not a part of the one before it.";
     // Pages with a running head, or with their numbers alone at the foot, where the display
     // stands at the head of the page as a running head would, set apart by blank paper.
-    const auto pages = [&](const std::string& resumed, bool headed = true) {
+    const auto pages = [&](const std::string& resumed, bool headed = true, double under = 140) {
         const std::string head = headed ? show(20, 190, "The Running Head", 8) : "";
         return std::vector<std::string>{
             head + justified(before, 20, 170, 260, 10, /*ends=*/false) + show(150, 10, "7", 8),
             (headed ? facing_head("The Running Head", "8") : "") + courier(40, 170, display) +
-                justified(resumed, 20, 140, 260) + justified(other, 30, 116, 250) +
+                justified(resumed, 20, under, 260) + justified(other, 30, under - 24, 250) +
                 show(150, 10, "8", 8)};
     };
     const std::string head =
@@ -1493,9 +1493,13 @@ TEST(PdfParagraphs, APageNumberBeforeADisplayWaitsForTheParagraphAroundIt) {
     };
     for (const auto& [name, resumed, expected] : cases)
         EXPECT_EQ(read_courier_pages(pages(resumed)), expected) << name;
-    EXPECT_EQ(read_courier_pages(pages(after, /*headed=*/false)),
-              fmt::format("{}", fmt::join(wrapped(before, 260), " ")) + "\n" + display + "\n" +
-                  after + "\n\n7\n\n" + other + "\n8");
+    // The display stands alone, blank paper around it.
+    for (const double under : {140.0, 110.0}) {
+        EXPECT_EQ(read_courier_pages(pages(after, /*headed=*/false, under)),
+                  fmt::format("{}", fmt::join(wrapped(before, 260), " ")) + "\n" + display + "\n" +
+                      after + "\n\n7\n\n" + other + "\n8")
+            << under;
+    }
 }
 
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
