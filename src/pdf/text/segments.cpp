@@ -967,6 +967,9 @@ private:
             cells_.flush = cells_.flush || (flush && letter);
             cells_.glued = cells_.glued || !flush;
         }
+        if (wide && cells_.after_wide && !spaced)
+            cells_.wide_steps.push_back(glyph.along - cells_.wide_at);
+        if (wide) cells_.wide_at = glyph.along;
         cells_.after_letter = wide && is_cjk_letter(first_character(glyph.text));
         if (wide) cells_.square = glyph.advance;
         cells_.inked = true;
@@ -1004,11 +1007,25 @@ private:
         // "=" of a key's syntax, or follow a number or a sign set in another size of the face.
         // A face whose signs take half a character's width is the character's own, which text
         // sets flush against its letters.
+        // A listing may also give each character two cells and set it in their middle, as a
+        // character narrower than two cells: the space beside it then holds whole cells and
+        // the half of what the character leaves of its two, and characters side by side stand
+        // two cells apart, where text sets them as wide as they are.
         const bool own_face = std::abs(cells_.square - 2 * cell) <= kPitchTolerance * cells_.size;
+        const double centring = (2 * cell - cells_.square) / 2;
+        const bool centred = centring > kPitchTolerance * cells_.size && centring < cell / 2 &&
+                             !cells_.wide_steps.empty() &&
+                             std::ranges::all_of(cells_.wide_steps, [&](double step) {
+                                 return std::abs(step - 2 * cell) <= kPitchTolerance * cells_.size;
+                             });
+        const auto cells_beside_character = [&](double space) {
+            return whole_cells(space) || (centred && whole_cells(space - centring));
+        };
         const bool flush = cells_.flush && !cells_.glued && !own_face;
-        const bool spaced = cells_.wide ? (!cells_.wide_spaces.empty() || flush) &&
-                                              std::ranges::all_of(cells_.wide_spaces, whole_cells)
-                                        : cells_.sized && !cells_.spaces.empty();
+        const bool spaced =
+            cells_.wide ? (!cells_.wide_spaces.empty() || flush) &&
+                              std::ranges::all_of(cells_.wide_spaces, cells_beside_character)
+                        : cells_.sized && !cells_.spaces.empty();
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
                              cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced;
     }
@@ -1084,16 +1101,23 @@ private:
         double square = 0;
         bool flush = false;
         bool glued = false;
+        /// Where the last Chinese or Japanese character starts, and how far each such character
+        /// stands from the one before it where no space parts them.
+        double wide_at = 0;
+        std::vector<double> wide_steps;
 
         /// Forgets what was measured, keeping the room of the spaces.
         void reset() {
             std::vector<double> kept_spaces = std::move(spaces);
             std::vector<double> kept_wide_spaces = std::move(wide_spaces);
+            std::vector<double> kept_wide_steps = std::move(wide_steps);
             *this = {};
             spaces = std::move(kept_spaces);
             wide_spaces = std::move(kept_wide_spaces);
+            wide_steps = std::move(kept_wide_steps);
             spaces.clear();
             wide_spaces.clear();
+            wide_steps.clear();
         }
     };
     Cells cells_;

@@ -11272,6 +11272,62 @@ TEST(PdfParagraphs, AListingsCommentOfASignAndCharactersKeepsItsLineAmongTheComm
                                         "\n\\setgothicfont{KozGoProVI-Medium.otf}");
 }
 
+TEST(PdfParagraphs, CodeThatSetsEachCharacterInTheMiddleOfTwoCellsKeepsItsLines) {
+    // A listing in Courier, 6 units a cell, whose comments hold Chinese at 11 points, each
+    // character in the middle of two cells: the spaces beside the characters are whole cells and
+    // half a unit. Its lines end where its writer ended them, though no comment ends a sentence.
+    // A paragraph that sets its characters as wide as they are, with commands in Courier among
+    // them spaced off as far as in the listing, runs on.
+    const auto set = [](double y, std::u32string_view line, bool in_cells) {
+        std::string drawn;
+        double x = 20;
+        bool after_character = false;
+        for (const char32_t c : line) {
+            if (c >= 0x80) {
+                const double lead = in_cells || !after_character ? 0.5 : 0;
+                drawn += show_ucs2("S", 11, x + lead, y, std::u32string(1, c));
+                x += in_cells ? 12 : lead + 11;
+                after_character = true;
+                continue;
+            }
+            const std::string glyph = c == '\\' ? "\\\\" : std::string(1, static_cast<char>(c));
+            if (c != ' ') drawn += courier(x, y, glyph);
+            x += 6;
+            after_character = false;
+        }
+        return drawn;
+    };
+    const auto read_page = [](const std::string& page) {
+        return summary(document::import_text(
+            "test.pdf",
+            TestPdf{.pages = {page},
+                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
+                             std::string(kChinese),
+                    .page_entries = "/MediaBox [0 0 420 420]"}
+                .bytes(),
+            kDocumentLimits));
+    };
+    const auto read_lines = [&](std::span<const std::u32string_view> lines, bool in_cells) {
+        std::string content;
+        double y = 180;
+        for (const std::u32string_view line : lines) {
+            content += set(y, line, in_cells);
+            y -= 14;
+        }
+        return read_page(content);
+    };
+    const std::u32string_view listing[] = {U"\\documentclass{ctexart} % 文档类",
+                                           U"\\usepackage{xcolor} % *颜色（包含 RGB、CMYK）宏包",
+                                           U"\\begin{document} % 正文开始，用 UTF-8 编码"};
+    EXPECT_EQ(read_lines(listing, true), fmt::format("{}\n{}\n{}", to_utf8(listing[0]),
+                                                     to_utf8(listing[1]), to_utf8(listing[2])));
+    const std::u32string_view paragraph[] = {
+        U"在文档类选项中声明 \\verb|none| 随后在导言区用 \\ctexset",
+        U"定字体，也可以在正文里面用 \\ctexset 命令改变字体设置，例", U"如换成方正的字体。"};
+    EXPECT_EQ(read_lines(paragraph, false),
+              to_utf8(paragraph[0]) + " " + to_utf8(paragraph[1]) + to_utf8(paragraph[2]));
+}
+
 TEST(PdfParagraphs, ACommentOfSignAndCharactersUnderAnyLineOfCodeKeepsItsLine) {
     // A listing in Courier that sets Chinese at 12 points among its code: a comment of its mark
     // and characters alone, its mark in the cell under the backslash of the command above it,
