@@ -3046,7 +3046,8 @@ private:
             least = std::min(least, lines_[index].box.x0);
             right = std::max(right, lines_[index].box.x1);
         }
-        if (mark_entries_from(lines, least, right)) return;
+        const std::vector<LineEnd> ends = ends_with_marks(lines, run);
+        if (mark_entries_from(lines, ends, least, right)) return;
         // Else the edge may lie further in, with marks set out before it: each start within a
         // mark's width of the least, as many lines share it, lines starting together to within a
         // small part of the size.
@@ -3067,14 +3068,45 @@ private:
         }
         std::ranges::sort(edges, std::greater<>());
         for (const auto& [sharing, edge] : edges) {
-            if (mark_entries_from(lines, edge, right)) return;
+            if (mark_entries_from(lines, ends, edge, right)) return;
         }
+    }
+
+    /// Where a line of a list ends, and whether it ends in a mark on a baseline of its own.
+    struct LineEnd {
+        double reach = 0;
+        bool in_mark = false;
+    };
+
+    /// Where each of `lines`, those of `run` but its marks on baselines of their own, ends: a
+    /// mark set right after a line's last glyph and across its height, as a large operator that
+    /// an entry ends in, is the end of that line, not of one of its own.
+    [[nodiscard]] std::vector<LineEnd> ends_with_marks(std::span<const std::size_t> lines,
+                                                       Stretch run) const {
+        std::vector<LineEnd> ends;
+        for (const std::size_t index : lines)
+            ends.push_back({.reach = lines_[index].box.x1});
+        for (std::size_t mark = run.begin; mark < run.end; ++mark) {
+            if (!is_lone_mark(mark)) continue;
+            const Box& ink = lines_[mark].box;
+            for (std::size_t at = 0; at < lines.size(); ++at) {
+                const PrintedLine& line = lines_[lines[at]];
+                const double gap = ink.x0 - line.box.x1;
+                if ((lines[at] + 1 == mark || mark + 1 == lines[at]) &&
+                    gap >= -kStartTolerance * line.size && gap <= kWordSpace * line.size &&
+                    ink.y0 < line.box.y1 && line.box.y0 < ink.y1) {
+                    ends[at] = {.reach = std::max(line.box.x1, ink.x1), .in_mark = true};
+                }
+            }
+        }
+        return ends;
     }
 
     /// Marks the breaks between `lines`, those of a run in their order, as a list whose entries
     /// start at `edge`, the marks set out before it included, and whose lines end at `right`,
     /// where it is one.
-    bool mark_entries_from(std::span<const std::size_t> lines, double edge, double right) {
+    bool mark_entries_from(std::span<const std::size_t> lines, std::span<const LineEnd> ends,
+                           double edge, double right) {
         const double size = lines_[lines.front()].size;
         const double tolerance = kStartTolerance * size;
         const auto line = [&](std::size_t at) -> const PrintedLine& { return lines_[lines[at]]; };
@@ -3123,13 +3155,16 @@ private:
                 // been broken there, and after a comma or a stop the line above ended a clause:
                 // a line of verse under such a line stands apart.
                 const double width = line(at).box.x1 - line(at).box.x0;
+                // A line that ends in a mark ends in no stop.
+                const bool clause_goes_on =
+                    at > 0 && (ends[at - 1].in_mark || (!ends_sentence(line(at - 1).text) &&
+                                                        !ends_in_comma(line(at - 1).text)));
                 const bool carried_whole =
-                    at > 0 && (last || !under[at + 1]) && !ends_sentence(line(at - 1).text) &&
-                    !ends_in_comma(line(at - 1).text) &&
+                    at > 0 && (last || !under[at + 1]) && clause_goes_on &&
                     (line(at).text.find(' ') == std::string::npos ||
                      std::ranges::any_of(CodePoints(line(at).text), is_wide)) &&
                     width <= kMaxCarriedShare * (right - edge) &&
-                    line(at - 1).box.x1 + width > right;
+                    ends[at - 1].reach + width > right;
                 if (at > 0 && !full(at - 1) && !carried_whole) return false;
                 // An entry's last line under the indent ends short of the measure: one that
                 // reaches it goes on, as the indented first line of a paragraph does. Space under

@@ -4569,13 +4569,16 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
     // is followed by a mark that starts no line, and its page goes under the indent whole where
     // it would not have fitted; the next entry starts at the edge again, though its long name
     // would not have fitted after the entry above, or though the entry above fills its line
-    // with its page. A large operator set below its entry's line stands on a baseline of its own.
+    // with its page. A large operator set below its entry's line stands on a baseline of its own;
+    // one raised after the colon that ends an entry's line ends that line, and the page under
+    // the indent is carried from it whole.
     const struct {
         bool starred;
         std::string_view name;
         std::u32string_view meaning;
         std::u32string_view rest;
         bool fills = false;
+        std::u32string_view after = {};
     } entries[] = {
         {true, "above", U"输出分式（第二一一页）", U""},
         {true, "abovedisplayskip", U"当前一行不能放在陈列公式", U"插入的粘连（第二二九页）"},
@@ -4587,11 +4590,13 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
         {true, "amalg", U"合并运算符∩（第一九八页）", U""},
         {false, "angle", U"角度符号在数学中的用法和大小写一致", U"（第一九七页）"},
         {true, "approx", U"近似关系运算符号之一用在数学中", U"（第二页）"},
+        {false, "bigcap", U"大的求交运算符号不是大写字母：", U"（二页）", false, U"∩"},
+        {false, "bigcirc", U"大的圆圈运算符（第一九八页）", U""},
     };
     std::string content;
     std::string expected;
     double y = 280;
-    for (const auto& [starred, name, meaning, rest, fills] : entries) {
+    for (const auto& [starred, name, meaning, rest, fills, after] : entries) {
         if (starred) content += show(13.8, y, "*", 12);
         // A line that goes on is set out to the measure, or a character short of it, but for
         // one that leaves its page to the next line.
@@ -4609,6 +4614,11 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
         }
         content +=
             show(20, y, name, 12) + (shown.empty() ? "" : show_chinese(meaning_at, y, shown));
+        if (!after.empty()) {
+            content +=
+                show_chinese(meaning_at + 12 * static_cast<double>(meaning.size()), y + 6, after);
+            expected += "\n" + to_utf8(after);
+        }
         expected += (expected.empty() ? "" : "\n") + std::string(starred ? "*" : "") +
                     std::string(name) + " " + to_utf8(meaning) + to_utf8(rest);
         y -= 16;
