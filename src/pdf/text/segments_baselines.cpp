@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <numeric>
@@ -188,16 +189,41 @@ bool sits_within_word(const Group& line, const PdfGlyph& glyph, bool stray) {
     return ends_word && gap_after > kWordGap * glyph.size;
 }
 
+/// By how much of a place's own size a band across the baselines is widened, well beyond what
+/// rounding can move a glyph's distance from a letter.
+constexpr double kBandHair = 1e-9;
+
 /// Moves each glyph that is a letter of a word of a baseline just before or after its own into
 /// that word, on that baseline, so that the line's extent is that of its text. The lines of a
 /// column beside it may lie between them.
 void join_letters_off_baseline(std::vector<Group>& groups) {
+    // Across each baseline, the band within which a glyph lies near enough to one of its
+    // letters to sit within its words: most glyphs of a page lie far from the baselines around
+    // their own, which need not be searched for them. The band is widened by a hair, so that it
+    // holds whatever the letters' own test would take, however that rounds.
+    struct Band {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+
+        void take(const PdfGlyph& glyph) {
+            const double spread = kMaxBaselineSpread * std::abs(glyph.size);
+            const double hair = kBandHair * (1 + std::abs(glyph.across) + spread);
+            low = std::min(low, glyph.across - spread - hair);
+            high = std::max(high, glyph.across + spread + hair);
+        }
+        [[nodiscard]] bool holds(double across) const { return across >= low && across <= high; }
+    };
+    std::vector<Band> bands(groups.size());
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        for (const PdfGlyph& glyph : groups[group])
+            bands[group].take(glyph);
+    }
     for (std::size_t group = 0; group < groups.size(); ++group) {
         const auto moved = [&](PdfGlyph& glyph) {
             for (std::size_t reach = 1; reach <= kBaselineReach; ++reach) {
                 for (const std::size_t other : {group - reach, group + reach}) {
                     // Past either end, `other` wraps round to beyond the last group.
-                    if (other >= groups.size() ||
+                    if (other >= groups.size() || !bands[other].holds(glyph.across) ||
                         !sits_within_word(groups[other], glyph,
                                           groups[group].size() <= kMaxStrayGlyphs &&
                                               groups[group].size() < groups[other].size())) {
@@ -207,6 +233,7 @@ void join_letters_off_baseline(std::vector<Group>& groups) {
                     const auto at =
                         std::ranges::upper_bound(line, glyph.along, {}, &PdfGlyph::along);
                     glyph.across = std::prev(at)->across;
+                    bands[other].take(glyph);
                     line.insert(at, std::move(glyph));
                     return true;
                 }
