@@ -290,7 +290,6 @@ void TextImportDevice::enter_last_glyph(const Slot& slot) {
 }
 
 void TextImportDevice::enter_all_glyphs() {
-    std::ranges::fill(glyph_table_, 0);
     const std::size_t mask = glyph_table_.size() - 1;
     for (std::size_t index = 0; index < places_.size(); ++index) {
         const Place& place = places_[index];
@@ -494,6 +493,7 @@ bool TextImportDevice::forget_glyphs(const std::function<bool(std::size_t)>& gon
     glyphs_.resize(kept);
     places_.resize(kept);
     if (annotated_) glyph_spots_.resize(kept);
+    std::ranges::fill(glyph_table_, 0);
     enter_all_glyphs();
     return true;
 }

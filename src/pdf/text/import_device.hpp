@@ -179,6 +179,7 @@ private:
     [[nodiscard]] std::optional<Slot> free_slot(const Place& place, std::string_view text) const;
     /// Enters the last of `glyphs_` in the table of places, in `slot` unless the table grows.
     void enter_last_glyph(const Slot& slot);
+    /// Enters all of `glyphs_` in the table of places, which holds none of them yet.
     void enter_all_glyphs();
 
     /// Of each of `glyphs_`.
