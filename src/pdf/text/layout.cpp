@@ -105,12 +105,16 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
             // The numbers of the lines are read after them, apart from the text, as the page's
             // number is, and the notes beside them before them, as the margin's are.
             Segments text = stretch.subspan(notes);
-            std::vector<TextSegment> unmoved(text.begin(), text.end());
+            // The stretch as it stands is kept for numbers to part from their lines only where
+            // some lines hold a number with their text.
+            std::optional<std::vector<TextSegment>> unmoved;
+            if (layout::may_part_line_numbers(text)) unmoved.emplace(text.begin(), text.end());
             auto [line_notes, numbers] = layout::move_line_numbers(text);
             // Numbers set so close after their lines that they end the lines' segments, as
             // beside lines set overfull, make the column with the others once parted from them.
             std::optional<layout::PartedLineNumbers> found =
-                layout::part_line_numbers(unmoved, /*after_text_only=*/numbers > 0);
+                unmoved ? layout::part_line_numbers(*unmoved, /*after_text_only=*/numbers > 0)
+                        : std::nullopt;
             // Where the others make a column, the parted numbers take it in.
             const auto takes_in_column = [&](const layout::PartedLineNumbers& column) {
                 const std::span<const TextSegment> taken =

@@ -437,33 +437,46 @@ std::vector<TextSegment> with_numbers_parted(Segments stretch, bool leading, Par
     return parted;
 }
 
+/// Whether a segment of a stretch is the first of its line where `leading`, else the last: only
+/// the first may start with the line's number, and only the last end with it.
+bool at_line_edge(Segments stretch, std::size_t index, bool leading) {
+    return leading
+               ? index == 0 || stretch[index - 1].group != stretch[index].group
+               : index + 1 == stretch.size() || stretch[index + 1].group != stretch[index].group;
+}
+
+/// Whether enough lines of a stretch start with a number, where `leading`, or else end with one,
+/// for a column, some of them set close to their text in one segment.
+bool may_part_numbers(Segments stretch, bool leading) {
+    // Numbers after their text may stand apart from it on most lines and close to it on a few,
+    // as beside lines set overfull: those apart count towards the column too.
+    std::size_t candidates = 0;
+    std::size_t close = 0;
+    for (std::size_t index = 0; index < stretch.size(); ++index) {
+        if (!at_line_edge(stretch, index, leading)) continue;
+        const TextSegment& segment = stretch[index];
+        const bool apart = !leading && index > 0 && stretch[index - 1].group == segment.group &&
+                           line_number(segment.text).has_value();
+        close += part_number(segment, leading).has_value();
+        candidates += apart;
+    }
+    candidates += close;
+    return close > 0 && candidates >= kMinColumnLines;
+}
+
 }  // namespace
+
+bool may_part_line_numbers(Segments stretch) {
+    return may_part_numbers(stretch, true) || may_part_numbers(stretch, false);
+}
 
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only) {
     for (const bool leading : {true, false}) {
-        if (leading && after_text_only) continue;
-        // Only the first segment of a line may start with its number, and only the last end
-        // with it.
+        if ((leading && after_text_only) || !may_part_numbers(stretch, leading)) continue;
         const auto at_edge = [&](const TextSegment& segment) {
-            const auto index = static_cast<std::size_t>(&segment - stretch.data());
-            return leading
-                       ? index == 0 || stretch[index - 1].group != segment.group
-                       : index + 1 == stretch.size() || stretch[index + 1].group != segment.group;
+            return at_line_edge(stretch, static_cast<std::size_t>(&segment - stretch.data()),
+                                leading);
         };
-        // Numbers after their text may stand apart from it on most lines and close to it on a
-        // few, as beside lines set overfull: those apart count towards the column too.
-        std::size_t candidates = 0;
-        std::size_t close = 0;
-        for (const TextSegment& segment : stretch) {
-            if (!at_edge(segment)) continue;
-            const auto index = static_cast<std::size_t>(&segment - stretch.data());
-            const bool apart = !leading && index > 0 && stretch[index - 1].group == segment.group &&
-                               line_number(segment.text).has_value();
-            close += part_number(segment, leading).has_value();
-            candidates += apart;
-        }
-        candidates += close;
-        if (close == 0 || candidates < kMinColumnLines) continue;
         // Each number that the column takes, by its baseline and where it starts: the others are
         // words of their lines, and stay there.
         std::vector<TextSegment> trial = with_numbers_parted(stretch, leading, at_edge);
@@ -1654,14 +1667,31 @@ double shared_end_of_prose(Segments stretch) {
         if (segment.is_substantial() && segment.pitch == 0 && has_letter(segment.text))
             prose.push_back(&segment);
     }
+    // The ends in order, in which those within a line's tolerance of its own lie together: the
+    // distance from an end, as it rounds, only grows away from it. The lines of a long stretch
+    // are so counted without comparing each with all the others.
+    std::vector<double> ends;
+    ends.reserve(prose.size());
+    for (const TextSegment* line : prose)
+        ends.push_back(line->box.x1);
+    const bool ordered = std::ranges::all_of(ends, [](double end) { return std::isfinite(end); });
+    if (ordered) std::ranges::sort(ends);
     double shared = NAN;
     std::size_t most = 0;
     for (const TextSegment* line : prose) {
         const double tolerance = kJustifiedEdge * line->size;
-        const auto sharing =
-            static_cast<std::size_t>(std::ranges::count_if(prose, [&](const TextSegment* other) {
-                return std::abs(other->box.x1 - line->box.x1) <= tolerance;
-            }));
+        const double end = line->box.x1;
+        const auto within = [&](double other) { return std::abs(other - end) <= tolerance; };
+        std::size_t sharing = 0;
+        if (ordered && tolerance >= 0) {
+            const auto from = std::ranges::partition_point(
+                ends, [&](double other) { return other < end && !within(other); });
+            const auto to = std::partition_point(
+                from, ends.end(), [&](double other) { return other <= end || within(other); });
+            sharing = static_cast<std::size_t>(to - from);
+        } else {
+            sharing = static_cast<std::size_t>(std::ranges::count_if(ends, within));
+        }
         if (sharing > most) {
             most = sharing;
             shared = line->box.x1;
@@ -1674,7 +1704,8 @@ double shared_end_of_prose(Segments stretch) {
 /// the left.
 MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bool> sides) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
-    const double shared_end = shared_end_of_prose(stretch);
+    // Where most of the stretch's prose ends, found once lines of prose stand beside a column.
+    std::optional<double> shared_end;
     std::vector<std::size_t> line_of;
     for (std::size_t line = 0; line < lines.size(); ++line)
         line_of.resize(lines[line].end, line);
@@ -1806,6 +1837,7 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
             // The last lines of paragraphs, short where they end their sentence under a line
             // that fills the measure, which end anywhere even where the others end together.
             std::size_t last_lines = 0;
+            if (!prose.empty() && !shared_end) shared_end = shared_end_of_prose(stretch);
             for (std::size_t at = 0; at < prose.size(); ++at) {
                 const TextSegment& text = *prose[at];
                 const double tolerance = kJustifiedEdge * text.size;
@@ -1814,7 +1846,7 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
                 // A line that ends where most lines of the stretch's prose end fills the
                 // measure, as every fifth line beside its number does among lines without one.
                 const auto at_shared_end = [&](double end) {
-                    return std::abs(end - shared_end) <= tolerance;
+                    return std::abs(end - *shared_end) <= tolerance;
                 };
                 const bool together = to - from >= 2 || at_shared_end(text.box.x1);
                 justified += together;

@@ -72,6 +72,11 @@ struct PartedLineNumbers {
 /// `after_text_only`, only numbers set close after their text are parted.
 std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_text_only = false);
 
+/// Whether `part_line_numbers` may find numbers to part in a stretch: enough of its lines start
+/// or end with a number, some of them in one segment with their text. Nothing is parted where
+/// none may be.
+bool may_part_line_numbers(Segments stretch);
+
 /// Where the numbers of the lines that a stretch set aside in its left margin stood, for the
 /// stretches after it, on its page and the next, to go on with their count: the side of the
 /// column that faces the text, the numbers' size, the last of them and the step up to it.
