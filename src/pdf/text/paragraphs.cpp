@@ -1213,13 +1213,22 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                         line.word_starts.begin() + 1);
         }
     }
+    // Whether the words of each line run as text's do, told once for each line that the passes
+    // below ask it of, as a line and each of its neighbours: they leave the lines' texts as they
+    // are.
+    std::vector<std::optional<bool>> running(lines.size());
+    const auto runs = [&](std::size_t index) {
+        std::optional<bool>& known = running[index];
+        if (!known) known = words_of(lines[index].text).running;
+        return *known;
+    };
     // A justified line whose one space is stretched as wide as the gap between cells holds one
     // text, not two cells: it is running text, a word on either side of the gap, and a line of
     // one part beside it in step starts and ends with it.
     for (std::size_t index = 0; index < lines.size(); ++index) {
         PrintedLine& line = lines[index];
         if (!line.cells || line.parts != 2 || !line.parts_worded || !line.proportional ||
-            !words_of(line.text).running) {
+            !runs(index)) {
             continue;
         }
         for (const std::size_t other : {index - 1, index + 1}) {
@@ -1227,8 +1236,8 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             if (other >= lines.size()) continue;
             const PrintedLine& beside = lines[other];
             const double step = std::abs(beside.baseline - line.baseline);
-            if (beside.cells || !beside.proportional || !words_of(beside.text).running ||
-                step == 0 || step > kMaxLineStep * line.size) {
+            if (beside.cells || !beside.proportional || !runs(other) || step == 0 ||
+                step > kMaxLineStep * line.size) {
                 continue;
             }
             if (std::abs(beside.box.x0 - line.box.x0) <= kStartTolerance * line.size &&
@@ -1246,14 +1255,14 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
     // first. The last cell of the rows of a table may end at that edge too, but the rows of a
     // table start together.
     std::vector<double> running_ends;
-    for (const PrintedLine& line : lines) {
-        if (!line.cells && line.proportional && words_of(line.text).running)
-            running_ends.push_back(line.box.x1);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const PrintedLine& line = lines[index];
+        if (!line.cells && line.proportional && runs(index)) running_ends.push_back(line.box.x1);
     }
     std::ranges::sort(running_ends);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         PrintedLine& line = lines[index];
-        if (!line.cells || line.fixed_parts > 0 || !words_of(line.text).running) continue;
+        if (!line.cells || line.fixed_parts > 0 || !runs(index)) continue;
         const double tolerance = kJustifiedEdge * line.size;
         const auto from = std::ranges::partition_point(
             running_ends, [&](double end) { return end < line.box.x1 - tolerance; });
@@ -1265,8 +1274,9 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             const double step = lower.baseline - upper.baseline;
             const bool alike = std::abs(beside.start_size - line.start_size) <=
                                kSizeToleranceInParagraph * line.start_size;
-            return !beside.cells && beside.proportional && words_of(beside.text).running && alike &&
-                   step > 0 && step <= kMaxLineStep * line.size && hangs_under(upper, lower);
+            return !beside.cells && beside.proportional &&
+                   runs(static_cast<std::size_t>(&beside - lines.data())) && alike && step > 0 &&
+                   step <= kMaxLineStep * line.size && hangs_under(upper, lower);
         };
         if ((index > 0 && in_entry(lines[index - 1], line)) ||
             (index + 1 < lines.size() && in_entry(line, lines[index + 1]))) {
