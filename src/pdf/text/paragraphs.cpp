@@ -1690,6 +1690,18 @@ public:
         find_listing_characters();
     }
 
+    /// Marks the lines that `in_row` gives as the cells of rows, which end where the cells
+    /// beside them do.
+    void find_rows(std::vector<bool> in_row) { in_row_ = std::move(in_row); }
+
+    /// Whether the line at `index` and the next one each stand between cells of rows, as the
+    /// line before them or after them does: a heading or a line of a formula beside a column of
+    /// running text stands beside a line or two of it.
+    [[nodiscard]] bool rows_beside(std::size_t index) const {
+        const auto row = [&](std::size_t at) { return at < in_row_.size() && in_row_[at]; };
+        return row(index) && row(index + 1) && ((index > 0 && row(index - 1)) || row(index + 2));
+    }
+
     /// Keeps apart the lines of prose in a typewriter face that stand beside text on their
     /// left, of the segments `before` and `after` of other stretches: the comments of a listing
     /// after a column of their marks, or the source of an example beside what it typesets.
@@ -4107,6 +4119,9 @@ private:
     /// Whether each line holds Chinese or Japanese characters alone among the lines of a
     /// listing, as `find_listing_characters` finds.
     std::vector<bool> listing_characters_;
+    /// Whether each line stands between cells of a row that end there; empty until `find_rows`
+    /// is asked.
+    std::vector<bool> in_row_;
 };
 
 /// The answers of a rule of `Paragraphs::break_rules`: the line stays apart from the next, or
@@ -4528,6 +4543,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              return apart_if(b.next.box.x1 < b.line.box.x0 &&
                              p.step_after(b.index) < kMinRunningLineStep);
          }},
+        // The middle cells of a table without rules, a row to a line, may fill their column as
+        // the lines of a paragraph fill its measure: a line that shares its baseline with cells
+        // on both sides that end their row there, over a line that does the same, ends its row
+        // too. The lines of a column of running text go on past the ends of the paragraphs and
+        // the headings of the columns beside it, which come a line or two at a time.
+        {"row beside rows",
+         [](const Paragraphs& p, const Break& b) { return apart_if(p.rows_beside(b.index)); }},
         {kSentenceGoesOn,
          [](const Paragraphs&, const Break& b) { return joined_if(!b.sentence_ends); }},
         // Chinese and Japanese break between any two characters, and a paragraph of them is set
@@ -5111,6 +5133,50 @@ bool note_goes_on(std::span<const StretchLines> before_page, const RuledNotes& b
            first.box.x0 <= after.left + kStartTolerance * first.size;
 }
 
+/// Marks the lines of each stretch that are cells of a row: each shares its baseline, in its
+/// size, with a line of another stretch of its direction on either side across a gutter, as the
+/// middle cell of a table without rules does. Those lines hold words, but not the words of
+/// running text, a page or figures alone, and end there, kept apart from the next line of their
+/// stretch, unlike the lines of columns of running text beside one another and their headings.
+void find_rows(std::vector<StretchLines>& stretches) {
+    std::vector<std::vector<bool>> in_row;
+    for (const StretchLines& stretch : stretches) {
+        const Paragraphs& lines = stretch.lines;
+        std::vector<bool>& of_stretch = in_row.emplace_back(lines.lines().size(), false);
+        if (stretch.aside || stretch.notes) continue;
+        for (std::size_t index = 0; index < of_stretch.size(); ++index) {
+            const PrintedLine& line = lines.lines()[index];
+            bool left = false;
+            bool right = false;
+            for (const StretchLines& other : stretches) {
+                if (&other == &stretch || other.angle != stretch.angle || other.aside ||
+                    other.notes) {
+                    continue;
+                }
+                const std::vector<PrintedLine>& beside = other.lines.lines();
+                for (std::size_t cell = 0; cell < beside.size(); ++cell) {
+                    const PrintedLine& across = beside[cell];
+                    const bool before = across.box.x1 < line.box.x0;
+                    const bool after = line.box.x1 < across.box.x0;
+                    const bool cell_of_row =
+                        (before || after) &&
+                        std::abs(across.baseline - line.baseline) <= kSameBaseline &&
+                        Paragraphs::same_size(line, across) && !across.running && across.plain &&
+                        has_word(across.text) && across.text.find(' ') != std::string::npos &&
+                        !is_figures_alone(across.text) && !across.to_page && !across.page_spaced &&
+                        !other.lines.is_index_entry(cell) &&
+                        (cell + 1 == beside.size() || !other.lines.runs_on(cell));
+                    left = left || (cell_of_row && before);
+                    right = right || (cell_of_row && after);
+                }
+            }
+            of_stretch[index] = left && right;
+        }
+    }
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch)
+        stretches[stretch].lines.find_rows(std::move(in_row[stretch]));
+}
+
 }  // namespace
 
 JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>* log) {
@@ -5315,6 +5381,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         for (StretchLines& stretch : page.stretches_) {
             if (stretch.angle == 0) stretch.lines.find_index_entries(running_columns, page_right);
         }
+        find_rows(page.stretches_);
     }
 
     // A figure or a table with its caption, or the labels of a chart, may stand between the two

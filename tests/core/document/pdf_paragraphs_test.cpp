@@ -11400,6 +11400,31 @@ TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
     }
 }
 
+TEST(PdfParagraphs, TheMiddleCellsOfATableWithoutRulesKeepTheirRows) {
+    // A table of dates in three columns without rules: the same date in figures, in words and
+    // in another form, a row to a line. The dates in words fill their column, so that after many
+    // of them the next one's first word would not have fitted, and none ends a sentence; each
+    // row still ends where the cells beside it do.
+    const std::vector<std::string> ordinals = {
+        "first",        "second",         "third",         "fourth",        "fifth",
+        "sixth",        "seventh",        "eighth",        "ninth",         "tenth",
+        "eleventh",     "twelfth",        "thirteenth",    "fourteenth",    "fifteenth",
+        "sixteenth",    "seventeenth",    "eighteenth",    "nineteenth",    "twentieth",
+        "twenty first", "twenty second",  "twenty third",  "twenty fourth", "twenty fifth",
+        "twenty sixth", "twenty seventh", "twenty eighth", "twenty ninth",  "thirtieth",
+        "thirty first"};
+    std::string content;
+    for (std::size_t row = 0; row < ordinals.size(); ++row) {
+        const double y = 800 - kLineStep * static_cast<double>(row);
+        const std::string day = std::to_string(row + 1);
+        content += show(140, y, day + "th of May 2015") +
+                   show(251, y, "the " + ordinals[row] + " day of May 2015") +
+                   show(450, y, "Friday " + day + " May 2015");
+    }
+    const std::string text = read_courier_pages({content}, "/MediaBox [0 0 595 842]");
+    EXPECT_EQ(text.find("2015 the"), std::string::npos) << text;
+}
+
 TEST(PdfParagraphs, TheFigureUnderAFractionBeforeALineIsNoneOfItsSentence) {
     // "s = (a + b + c) / 2" set as a display before the words that go on after it: the
     // denominator stands under the fraction's bar, left of those words and less than a line's
