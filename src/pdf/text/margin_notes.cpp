@@ -1758,8 +1758,7 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
                            (segments.size() > 1 && line_number(segments.back().text) &&
                             in_one_size(segments.back().size, text.size));
             }
-            return entries * kMinLinesNumberedInTurn >=
-                   numbers.size() * (kMinLinesNumberedInTurn - 1);
+            return kMinEntryShare.of * entries >= kMinEntryShare.in * numbers.size();
         };
         // The numbers that a column of them lined up moves, where they number the lines beside
         // them; none where they do not.

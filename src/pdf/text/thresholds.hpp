@@ -424,6 +424,13 @@ inline constexpr struct {
 /// less than the lines between them: lines without a number, as a display or a heading set
 /// apart, may lie between.
 inline constexpr std::size_t kMinLinesNumberedInTurn = 4;
+/// How many of the lines that numbers of lines in smaller type stand beside, at least, are
+/// entries of contents, for those numbers to count the lines of a page of contents: a few lines
+/// of a page of contents, as its heading, are no entries.
+inline constexpr struct {
+    std::size_t in;
+    std::size_t of;
+} kMinEntryShare{3, 4};
 /// The least step of numbers that count only every few lines, as every fifth or tenth line is
 /// numbered: a step of one numbers every line.
 inline constexpr std::uint32_t kMinLineNumberStep = 2;
