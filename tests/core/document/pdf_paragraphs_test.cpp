@@ -7514,27 +7514,61 @@ TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
 TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
     // A manual numbers every line of its pages, its contents too, in small figures so close
     // before the entries that each starts the segment of its entry: the numbers are read after
-    // the contents, not as words of the entries, which keep the numbers of their sections.
-    const std::vector<std::string> entries = {"Contents",
-                                              "1 Introduction 2",
-                                              "1.1 Basics . . . . . . . . . . . . . . . . . 3",
-                                              "1.2 More of the same . . . . . . . . . . . 4",
-                                              "2 Methods 5",
-                                              "2.1 The first way . . . . . . . . . . . . . 6",
-                                              "2.2 The second way . . . . . . . . . . . 8",
-                                              "3 Results 9"};
-    std::string content;
-    std::string numbers;
-    for (std::size_t row = 0; row < entries.size(); ++row) {
-        // The heading and each chapter stand a little apart from the entries above them.
-        const double y = 190 - 14 * static_cast<double>(row) - (row > 0 ? 6 : 0);
-        content += show(entries[row].find('.') == 1 ? 112 : 100, y, entries[row]);
-        const std::string figures = std::to_string(row + 1);
-        content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
-        numbers += "\n" + figures;
-    }
-    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 200]"),
-              join(entries, "\n") + "\n" + numbers);
+    // the contents, not as words of the entries, which keep the numbers of their sections. The
+    // entries are known as entries by their sections' numbers, by their leaders or by their
+    // pages set flush right.
+    struct Entry {
+        std::string text;
+        // The page, set flush right apart from the entry, where it has one.
+        std::string page;
+    };
+    const auto read = [](const std::vector<Entry>& entries) {
+        std::string content;
+        for (std::size_t row = 0; row < entries.size(); ++row) {
+            // The heading and each chapter stand a little apart from the entries above them.
+            const double y = 190 - 14 * static_cast<double>(row) - (row > 0 ? 6 : 0);
+            const Entry& entry = entries[row];
+            content += show(entry.text.find('.') == 1 ? 112 : 100, y, entry.text);
+            if (!entry.page.empty())
+                content += show(340 - helvetica_width(entry.page), y, entry.page);
+            const std::string figures = std::to_string(row + 1);
+            content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
+    };
+    const auto lines = [](const std::vector<Entry>& entries) {
+        std::string text;
+        std::string numbers;
+        for (std::size_t row = 0; row < entries.size(); ++row) {
+            text += (row > 0 ? "\n" : "") + entries[row].text +
+                    (entries[row].page.empty() ? "" : " " + entries[row].page);
+            numbers += "\n" + std::to_string(row + 1);
+        }
+        return text + "\n" + numbers;
+    };
+    const std::vector<Entry> sections = {{"Contents"},
+                                         {"1 Introduction 2"},
+                                         {"1.1 Basics . . . . . . . . . . . . . . . . . 3"},
+                                         {"1.2 More of the same . . . . . . . . . . . 4"},
+                                         {"2 Methods 5"},
+                                         {"2.1 The first way . . . . . . . . . . . . . 6"},
+                                         {"2.2 The second way . . . . . . . . . . . 8"},
+                                         {"3 Results 9"}};
+    EXPECT_EQ(read(sections), lines(sections)) << "sections";
+    const std::vector<Entry> leaders = {{"Contents"},
+                                        {"Preface . . . . . . . . . . . . . . . . . . . 2"},
+                                        {"Introduction . . . . . . . . . . . . . . . 3"},
+                                        {"Of the first way . . . . . . . . . . . . 5"},
+                                        {"Of the second way . . . . . . . . . . . 8"},
+                                        {"Results . . . . . . . . . . . . . . . . . . . 9"}};
+    EXPECT_EQ(read(leaders), lines(leaders)) << "leaders";
+    const std::vector<Entry> pages = {{"Contents"},
+                                      {"Preface", "2"},
+                                      {"Introduction", "3"},
+                                      {"Of the first way", "5"},
+                                      {"Of the second way", "8"},
+                                      {"Results", "9"}};
+    EXPECT_EQ(read(pages), lines(pages)) << "pages";
 }
 
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
