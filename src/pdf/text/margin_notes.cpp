@@ -1727,8 +1727,9 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
             if (line.end - line.begin > 1 && is_number(number_of(line)))
                 beside.push_back(number_of(line));
         }
-        // Whether the numbers at `numbers`, in the left margin, number every line of a page of
-        // contents, as a manual numbers all its lines: one up at each line down the page, in
+        // Whether the numbers at `numbers`, in the left margin, number the lines of a page of
+        // contents, as a manual numbers all its lines: they count the lines, as the column's
+        // numbers must, past a heading or the lines of a title that the count leaves out, in
         // smaller type than the entries beside them, most of which run out to their pages along
         // a leader, end in a page set apart in their size, as no number of a line in the other
         // margin is, or start with the number of their section. The numbers of chapters in a
@@ -1736,19 +1737,11 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
         const auto beside_entries = [&](std::span<const std::size_t> numbers) {
             if (!left || numbers.size() < kMinColumnLines) return false;
             std::size_t entries = 0;
-            for (std::size_t at = 0; at < numbers.size(); ++at) {
-                const std::size_t index = numbers[at];
+            for (const std::size_t index : numbers) {
                 const Stretch& line = lines[line_of[index]];
                 const TextSegment& number = stretch[index];
                 const TextSegment& text = stretch[index + 1];
                 if (number.size >= (1 - kSizeToleranceInParagraph) * text.size) return false;
-                if (at > 0) {
-                    const std::size_t before = numbers[at - 1];
-                    if (*line_number(number.text) !=
-                        *line_number(stretch[before].text) + line_of[index] - line_of[before]) {
-                        return false;
-                    }
-                }
                 const auto segments = line.of(stretch).subspan(1);
                 entries += starts_with_section(text.text) ||
                            std::ranges::any_of(segments,

@@ -7521,9 +7521,12 @@ TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
         std::string text;
         // The page, set flush right apart from the entry, where it has one.
         std::string page;
+        // Whether the line counts, as a heading or a title block above may not.
+        bool counted = true;
     };
     const auto read = [](const std::vector<Entry>& entries) {
         std::string content;
+        int count = 0;
         for (std::size_t row = 0; row < entries.size(); ++row) {
             // The heading and each chapter stand a little apart from the entries above them.
             const double y = 190 - 14 * static_cast<double>(row) - (row > 0 ? 6 : 0);
@@ -7531,7 +7534,8 @@ TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
             content += show(entry.text.find('.') == 1 ? 112 : 100, y, entry.text);
             if (!entry.page.empty())
                 content += show(340 - helvetica_width(entry.page), y, entry.page);
-            const std::string figures = std::to_string(row + 1);
+            if (!entry.counted) continue;
+            const std::string figures = std::to_string(++count);
             content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
         }
         return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
@@ -7539,10 +7543,11 @@ TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
     const auto lines = [](const std::vector<Entry>& entries) {
         std::string text;
         std::string numbers;
+        int count = 0;
         for (std::size_t row = 0; row < entries.size(); ++row) {
             text += (row > 0 ? "\n" : "") + entries[row].text +
                     (entries[row].page.empty() ? "" : " " + entries[row].page);
-            numbers += "\n" + std::to_string(row + 1);
+            if (entries[row].counted) numbers += "\n" + std::to_string(++count);
         }
         return text + "\n" + numbers;
     };
@@ -7569,6 +7574,11 @@ TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
                                       {"Of the second way", "8"},
                                       {"Results", "9"}};
     EXPECT_EQ(read(pages), lines(pages)) << "pages";
+    // A part's heading that the count passes over, as it may the lines of a title block, leaves
+    // the numbers one up a line down the others.
+    std::vector<Entry> passed = sections;
+    passed.insert(passed.begin() + 4, {"Part Two", "", false});
+    EXPECT_EQ(read(passed), lines(passed)) << "a heading passed over";
 }
 
 /// Lines of 10-point Helvetica from 100 points across, a line's step apart down from 180, each
