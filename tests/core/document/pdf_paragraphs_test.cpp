@@ -7402,8 +7402,7 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
               second + " " + third + " " + join(std::vector<std::string>(5, kJoined), " ") + " " +
                   first + " " + second + " " + last + "\n\n5\n10\n\n15\n20");
     // A page too short to show more than one number goes on with the count of the page before:
-    // the paragraph runs on over the turn and beside its number. One that does not go on with
-    // the count stays, as an item's number does.
+    // the paragraph runs on over the turn and beside its number.
     std::vector<Line> short_page;
     std::vector<std::string> short_read;
     for (const Line& line : cut)
@@ -7415,9 +7414,29 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     short_page.push_back({last, false, 15});
     short_read.push_back(last);
     EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n15");
-    short_page.back().value = 3;
-    EXPECT_EQ(read_wide({page(cut), page(short_page)}),
-              join(std::span(short_read).first(14), " ") + "\n\n5\n10\n\n3 " + last);
+    // The page before may run on past its last number by less than its step: the number goes
+    // on with the count by the lines above it on its page and that step.
+    std::vector<Line> run_past;
+    std::vector<Line> after_run;
+    std::vector<std::string> run_past_read;
+    for (std::size_t row = 0; row < 14; ++row) {
+        const int value = row == 3 ? 5 : row == 8 ? 10 : 0;
+        (row < 10 ? run_past : after_run).push_back({kParagraph[(row + 1) % 3], true, value});
+        run_past_read.push_back(kParagraph[(row + 1) % 3]);
+    }
+    after_run.back() = {last, false, 15};
+    run_past_read.back() = last;
+    EXPECT_EQ(read_wide({page(run_past), page(after_run)}),
+              join(run_past_read, " ") + "\n\n5\n10\n\n15");
+    // One that does not go on with the count stays, as an item's number does: one below the
+    // last number, or further on than the lines since it could count.
+    for (const int value : {3, 40}) {
+        short_page.back().value = value;
+        EXPECT_EQ(read_wide({page(cut), page(short_page)}),
+                  join(std::span(short_read).first(14), " ") + "\n\n5\n10\n\n" +
+                      std::to_string(value) + " " + last)
+            << value;
+    }
     // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
     const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
                                             "and carries leaves away;",
