@@ -4571,7 +4571,7 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
     // would not have fitted after the entry above, or though the entry above fills its line
     // with its page. A large operator set below its entry's line stands on a baseline of its own;
     // one raised after the colon that ends an entry's line ends that line, and the page under
-    // the indent is carried from it whole.
+    // the indent is carried from it whole, though it would have fitted after the colon.
     const struct {
         bool starred;
         std::string_view name;
@@ -4592,10 +4592,11 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
         {true, "approx", U"近似关系运算符号之一用在数学中", U"（第二页）"},
         {false, "bigcap", U"大的求交运算符号不是大写字母：", U"（二页）", false, U"∩"},
         {false, "bigcirc", U"大的圆圈运算符（第一九八页）", U""},
+        {false, "bigcup", U"大的求并运算符不是大写：", U"（二页）", false, U"∪"},
     };
     std::string content;
     std::string expected;
-    double y = 280;
+    double y = 320;
     for (const auto& [starred, name, meaning, rest, fills, after] : entries) {
         if (starred) content += show(13.8, y, "*", 12);
         // A line that goes on is set out to the measure, or a character short of it, but for
@@ -4630,7 +4631,7 @@ TEST(PdfParagraphs, AChineseEntryGoesOnUnderItsHangingIndentAndTheNextStartsAtTh
     EXPECT_EQ(summary(document::import_text("test.pdf",
                                             TestPdf{.pages = {content},
                                                     .fonts = std::string(kChinese),
-                                                    .page_entries = "/MediaBox [0 0 300 300]"}
+                                                    .page_entries = "/MediaBox [0 0 300 340]"}
                                                 .bytes(),
                                             kDocumentLimits)),
               expected);
