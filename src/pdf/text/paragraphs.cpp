@@ -3114,8 +3114,7 @@ private:
             for (std::size_t at = 0; at < lines.size(); ++at) {
                 const PrintedLine& line = lines_[lines[at]];
                 const double gap = ink.x0 - line.box.x1;
-                if ((lines[at] + 1 == mark || mark + 1 == lines[at]) &&
-                    gap >= -kStartTolerance * line.size && gap <= kWordSpace * line.size &&
+                if (gap >= -kStartTolerance * line.size && gap <= kWordSpace * line.size &&
                     ink.y0 < line.box.y1 && line.box.y0 < ink.y1) {
                     ends[at] = {.reach = std::max(line.box.x1, ink.x1), .in_mark = true};
                 }
