@@ -540,15 +540,19 @@ std::vector<double> leader_page_ends(const InkSpan& span) {
 /// How many of the baselines near `own`, up to `kGutterReach` on each side, end an entry at its
 /// page at the edge `edge`. Only the baselines whose ink reaches that edge are asked, as the lines
 /// of the column it bounds: where the columns' baselines are out of step, those of the next column
-/// and the headings of the entries come between them.
+/// and the headings of the entries come between them, about one for each of the column's own, so
+/// no baseline further than twice the reach is asked. The lines of entries far above or below,
+/// past a stretch of lines that stop short of the edge, say nothing of this baseline's gutter.
 std::size_t leader_pages_ending_at(std::span<const InkSpan> spans,
                                    std::span<const std::vector<double>> ends, std::size_t own,
                                    double edge, double tolerance) {
+    constexpr auto kFurthest = static_cast<std::ptrdiff_t>(2 * kGutterReach);
     std::size_t ending = 0;
     for (const std::ptrdiff_t step : {std::ptrdiff_t{-1}, std::ptrdiff_t{1}}) {
         std::size_t asked = 0;
-        for (auto other = static_cast<std::ptrdiff_t>(own) + step;
-             other >= 0 && other < std::ssize(spans) && asked < kGutterReach; other += step) {
+        for (std::ptrdiff_t apart = 1; apart <= kFurthest && asked < kGutterReach; ++apart) {
+            const std::ptrdiff_t other = static_cast<std::ptrdiff_t>(own) + step * apart;
+            if (other < 0 || other >= std::ssize(spans)) break;
             const InkSpan& span = spans[static_cast<std::size_t>(other)];
             if (span.angle != spans[own].angle || span.end < edge - tolerance || span.begin > edge)
                 continue;
