@@ -4146,8 +4146,7 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
              const double tolerance = kStartTolerance * b.line.size;
              const bool hangs =
                  b.indent > tolerance || (holds_only_pages(b.line.text) && b.indent >= -tolerance);
-             const bool leader_follows = b.indent > tolerance && starts_with_leader(b.next.text) &&
-                                         !ends_in_leader(b.line.text);
+             const bool leader_follows = b.indent > tolerance && starts_with_leader(b.next.text);
              return joined_if((leaves_pages_to_follow(b.line.text) || leader_follows) &&
                               holds_only_pages(b.next.text) && b.next.plain && hangs &&
                               pages_go_up(b.line.text, b.next.text) && same_size(b.line, b.next) &&
