@@ -53,6 +53,16 @@ std::string_view letters_from(std::string_view text, std::size_t begin) {
     return text.substr(begin, end - begin);
 }
 
+/// Whether `word` holds a letter in small letters.
+bool has_lowercase(std::string_view word) {
+    for (std::size_t offset = 0; offset < word.size();) {
+        const Decoded decoded = decode_at(word, offset);
+        if (layout::is_lowercase(decoded.code_point)) return true;
+        offset += decoded.length;
+    }
+    return false;
+}
+
 /// The word around the hyphen at `offset`, lowered, as "well-known".
 std::string hyphenated_word(std::string_view text, std::size_t offset) {
     return to_lower(std::string(letters_before(text, offset)) + '-' +
@@ -85,15 +95,21 @@ std::vector<std::size_t> drop_printers_hyphens(std::string& text,
         }
     }
     // A word broken before a capital, as a word in capitals is, may be a compound as well as one
-    // word: the document tells which where it writes the word whole elsewhere.
+    // word: the document tells which where it writes the word whole elsewhere. A word in capitals
+    // is the word however the text around it writes it; any other, as a name with a capital
+    // inside, is written whole with the same capitals, where a compound broken before the capital
+    // of its second noun, as "Seiten-Stilen", is another word than one written solid in small
+    // letters. Words of the first kind are kept lowered, of the other as they stand, so that the
+    // two never meet.
     const auto whole_word = [&](std::size_t offset) -> std::optional<std::string> {
         if (offset == 0 || offset + 1 >= text.size() ||
             !layout::is_uppercase(decode_at(text, offset + 1).code_point) ||
             letters_before(text, offset).empty()) {
             return std::nullopt;
         }
-        return to_lower(std::string(letters_before(text, offset)) +
-                        std::string(letters_from(text, offset + 1)));
+        std::string word =
+            std::string(letters_before(text, offset)) + std::string(letters_from(text, offset + 1));
+        return has_lowercase(word) ? word : to_lower(word);
     };
     std::set<std::string> written_whole;
     for (const std::size_t offset : hyphens) {
@@ -107,8 +123,9 @@ std::vector<std::size_t> drop_printers_hyphens(std::string& text,
                 offset += decode_at(text, offset).length;
                 continue;
             }
-            if (std::string lowered = to_lower(word); written_whole.contains(lowered))
-                found.insert(std::move(lowered));
+            for (std::string form : {std::string(word), to_lower(word)}) {
+                if (written_whole.contains(form)) found.insert(std::move(form));
+            }
             offset += word.size();
         }
         written_whole = std::move(found);

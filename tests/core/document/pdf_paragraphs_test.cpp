@@ -4852,6 +4852,18 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the ANGLO-", "SAXON runs") + show(20, 100, "Another ANGLO."),
          "The lines of a paragraph that is printed across the ANGLO-SAXON runs on into one "
          "another, so that a hand writes them.\nAnother ANGLO."},
+        // A word in capitals is the same word written in small letters; a name with a capital
+        // inside is written whole with that capital, and a compound broken before the capital of
+        // its second noun is another word than the one written solid in small letters.
+        {ending("the PUR-", "POSE runs") + show(20, 100, "Another purpose."),
+         "The lines of a paragraph that is printed across the PURPOSE runs on into one "
+         "another, so that a hand writes them.\nAnother purpose."},
+        {ending("the Open-", "Type runs") + show(20, 100, "Another OpenType."),
+         "The lines of a paragraph that is printed across the OpenType runs on into one "
+         "another, so that a hand writes them.\nAnother OpenType."},
+        {ending("the Seiten-", "Stilen runs") + show(20, 100, "Andere Seitenstilen."),
+         "The lines of a paragraph that is printed across the Seiten-Stilen runs on into one "
+         "another, so that a hand writes them.\nAndere Seitenstilen."},
         // A command's name or its arguments, cut where no space let the line break.
         {ending("the \\\\cs{a}-", "{b} runs"),
          "The lines of a paragraph that is printed across the \\cs{a}{b} runs on into one "
