@@ -4861,6 +4861,9 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
         {ending("the Open-", "Type runs") + show(20, 100, "Another OpenType."),
          "The lines of a paragraph that is printed across the OpenType runs on into one "
          "another, so that a hand writes them.\nAnother OpenType."},
+        {ending("the 3-", "Type runs"),
+         "The lines of a paragraph that is printed across the 3-Type runs on into one another, "
+         "so that a hand writes them."},
         {ending("the Seiten-", "Stilen runs") + show(20, 100, "Andere Seitenstilen."),
          "The lines of a paragraph that is printed across the Seiten-Stilen runs on into one "
          "another, so that a hand writes them.\nAndere Seitenstilen."},
