@@ -562,22 +562,19 @@ bool is_long_mark(const PdfGlyph& glyph) {
 }  // namespace
 
 void join_dots_under_letters(std::vector<Group>& groups) {
+    constexpr SpacingAccent kDotBelow{'.', 0x0323, /*below=*/true};
     for (Group& group : groups) {
         std::vector<bool> taken;
         for (std::size_t index = 0; index < group.size(); ++index) {
             const PdfGlyph& dot = group[index];
             if (dot.text != ".") continue;
-            // A full stop follows its letter on the baseline; a dot under a letter is centred
-            // under it and set lower.
+            // A full stop follows its letter on the baseline, or is kerned into it there; a dot
+            // under a letter is centred under it and set lower. One wider than its letter starts
+            // before it.
             const auto under = [&](std::size_t at) {
                 const PdfGlyph& letter = group[at];
-                const double drop = dot.across - letter.across;
-                return !(taken.size() > at && taken[at]) && is_letter(letter) &&
-                       letter.advance > 0 && dot.invisible == letter.invisible &&
-                       std::abs(dot.size - letter.size) <= kAccentSizeTolerance * letter.size &&
-                       std::abs(middle(dot) - middle(letter)) <=
-                           kMaxAccentOffset * letter.advance &&
-                       drop > kMaxAccentShift * letter.size && drop <= kMaxAccentDrop * letter.size;
+                return is_letter(letter) && stands_over(dot, kDotBelow, letter) &&
+                       dot.across - letter.across > kMaxAccentShift * letter.size;
             };
             std::optional<std::size_t> letter;
             if (index > 0 && under(index - 1)) {
@@ -588,7 +585,8 @@ void join_dots_under_letters(std::vector<Group>& groups) {
             if (!letter) continue;
             taken.resize(group.size(), false);
             taken[index] = true;
-            group[*letter].text = with_marks(group[*letter].text, U"\u0323");
+            group[*letter].text =
+                with_marks(group[*letter].text, std::u32string(1, kDotBelow.combining));
             group[*letter].reach_over(dot.ink_top(), dot.ink_foot());
         }
         if (!taken.empty()) drop_taken(group, taken);

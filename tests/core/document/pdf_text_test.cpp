@@ -470,6 +470,11 @@ TEST(PdfText, AnAccentUnderALetterOrOverARunOfThemReadsWithThem) {
         // A full stop (278 wide) centred under its letter, a fifth of an em lower, is a dot
         // under it; one set as low after its letter is a full stop.
         {line("x") + at(37.11, 98, "."), "the x\u0323 rises"},
+        // A dot wider than its letter starts before it; a full stop kerned into its letter on
+        // the baseline, or one an em under it, is none.
+        {line("l") + at(35.72, 98, "."), "the \u1E37 rises"},
+        {line("r") + at(37.5, 100, "."), "the r. rises"},
+        {line("x") + at(37.11, 90, "."), "the x rises\n."},
         // A macron too far under its letter is a line of its own; an arrow that no font names
         // an accent is a relation, and a wide accent that starts over a sign spans the middle
         // of a group wider than itself.
