@@ -294,7 +294,7 @@ std::optional<std::vector<PdfGlyph>> size_runs_of_no_size(std::span<const PdfGly
         if (sizeless(sized[index])) found[index] = nearest_size(sized[index]);
     }
     const auto in_run = [&](std::size_t before, std::size_t after) {
-        return found[before] && found[after] && sizeless(sized[before]) && sizeless(sized[after]) &&
+        return found[before] && found[after] &&
                follows_on_baseline(sized[before], sized[after], *found[before]);
     };
     std::vector<double> sizes(sized.size(), 0);

@@ -603,23 +603,19 @@ void follow_runs_with_long_marks(std::vector<Group>& groups) {
             if (is_long_mark(group[index])) pieces.push_back(index);
         }
         std::vector<bool> taken(group.size(), false);
-        for (std::size_t first = 0; first < pieces.size();) {
+        for (std::size_t first = 0, end = 0; first < pieces.size(); first = end) {
             // The pieces of one mark are of one kind and touch end to end, or overlap.
             const PdfGlyph& head = group[pieces[first]];
             const bool arrow = is_vector_arrow(head);
-            std::size_t end = first + 1;
+            end = first + 1;
             double reach = head.end();
             while (end < pieces.size() && is_vector_arrow(group[pieces[end]]) == arrow &&
                    group[pieces[end]].along <= reach + kWordGap * group[pieces[end]].size) {
                 reach = std::max(reach, group[pieces[end]].end());
                 ++end;
             }
-            const std::size_t next = end;
             // One arrow over a vector is an accent of its letter, read with it already.
-            if (arrow && end - first < 2) {
-                first = next;
-                continue;
-            }
+            if (arrow && end - first < 2) continue;
             // The text that the mark spans: the glyphs whose middles it reaches over.
             std::optional<std::size_t> from;
             std::optional<std::size_t> to;
@@ -633,10 +629,8 @@ void follow_runs_with_long_marks(std::vector<Group>& groups) {
                 if (!from || glyph.along < group[*from].along) from = index;
                 if (!to || glyph.along >= group[*to].along) to = index;
             }
-            const std::size_t own = first;
-            first = next;
             if (!to) continue;
-            for (std::size_t piece = own; piece < end; ++piece) {
+            for (std::size_t piece = first; piece < end; ++piece) {
                 taken[pieces[piece]] = true;
                 if (!arrow) group[*to].text += group[pieces[piece]].text;
             }

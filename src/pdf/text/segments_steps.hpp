@@ -110,11 +110,13 @@ void join_accents_to_letters(std::vector<Group>& groups);
 /// TeX sets a dot under a letter, into the letter as the combining dot below. A full stop after its
 /// letter stays one.
 void join_dots_under_letters(std::vector<Group>& groups);
+
 /// Sets each mark that a formula draws over or under a run of a baseline's text, whole or of many
 /// pieces, after the run that it spans, so that the run's glyphs stay together: an over- or
 /// under-brace as it is, a long arrow over a vector as the notation writes an accent over a group.
 /// A mark that spans no text of its baseline stays where it is.
 void follow_runs_with_long_marks(std::vector<Group>& groups);
+
 /// Reads each spacing accent that a baseline holds alone, with no other text beside it, into the
 /// letter of a nearby baseline that it stands over, a little above that letter's baseline, as TeX
 /// raises an accent over a capital or a tall letter of a formula: composed with the letter where
