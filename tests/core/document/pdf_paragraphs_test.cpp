@@ -7546,6 +7546,100 @@ TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
     EXPECT_NE(kept.find("\n3 Another heading\n"), std::string::npos) << kept;
 }
 
+TEST(PdfParagraphs, NumbersOnAGridOfTheirOwnStandAsideFromTextOnOtherSteps) {
+    // A manuscript numbers its pages' grid in small upright figures down the margin, one up at
+    // each step of about a line from the top of the text block to its foot, and on from page to
+    // page. The text keeps baselines of its own: a title, names, headings and displays in other
+    // sizes, and prose at a step of its own, so that most numbers stand between lines or beside
+    // blank space. The numbers are read after the text, which joins as it would without them.
+    struct Line {
+        std::string text;
+        double y;
+        double size = 10;
+        bool justify = true;
+        double start = 0;
+    };
+    // The lines of a column from `left` to `right`, with the grid's numbers from `first` at
+    // the column's left, flush right a little before it, from the top of the block to its foot.
+    const auto column = [](const std::vector<Line>& lines, double left, double right, int first) {
+        std::string content;
+        for (const Line& line : lines) {
+            const double start = left + line.start;
+            const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
+            const double spacing =
+                line.justify ? (right - start - helvetica_width(line.text, line.size)) / spaces : 0;
+            content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", line.size, spacing,
+                                   start, line.y, line.text);
+        }
+        for (int row = 0; row < 28; ++row) {
+            const std::string figures = std::to_string(first + row);
+            const double y = 340 - 11.2 * row;
+            content +=
+                show(left - 8 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+        }
+        return content;
+    };
+    const std::string& first = kParagraph[0];
+    const std::string& second = kParagraph[1];
+    const std::string& third = kParagraph[2];
+    const std::string last = "and so the paragraph comes to its end.";
+    const std::vector<Line> front = {
+        {"The Name of the Title", 340, 16, false},
+        {"BEN AUTHOR AND ANN OTHER", 309, 11, false},
+        {"1. Introduction", 286, 12, false},
+        {first, 268},
+        {second, 255},
+        {third, 242},
+        {last, 229, 10, false},
+        {"2. Methods", 207, 12, false},
+        {first, 189},
+        {second, 176},
+        {third, 163},
+        {first, 150},
+        {second, 137},
+        {"x = y + z", 119, 10, false, 100},
+        {first, 101},
+        {second, 88},
+        {third, 75},
+        {first, 62},
+        {second, 49},
+    };
+    const std::string page_one = column(front, 100, 360, 1);
+    // The page turns inside a paragraph, and the count goes on.
+    const std::vector<Line> on = {
+        {third, 338}, {first, 320}, {second, 307}, {third, 294}, {last, 281, 10, false},
+    };
+    const std::string page_two = column(on, 100, 360, 29);
+    const auto read_wide = [](std::vector<std::string> pages, int width = 420) {
+        return read_courier_pages(std::move(pages), fmt::format("/MediaBox [0 0 {} 360]", width));
+    };
+    const auto numbers = [](int from, int to) {
+        std::string text;
+        for (int number = from; number <= to; ++number)
+            text += "\n" + std::to_string(number);
+        return text;
+    };
+    const std::string methods = kJoined + " " + first + " " + second;
+    EXPECT_EQ(read_wide({page_one}),
+              "The Name of the Title\nBEN AUTHOR AND ANN OTHER\n"
+              "1. Introduction\n" +
+                  kJoined + " " + last + "\n2. Methods\n" + methods + "\nx = y + z\n" + methods +
+                  "\n" + numbers(1, 28));
+    // The numbers of the page before wait for the paragraph that runs on over the turn.
+    EXPECT_EQ(read_wide({page_one, page_two}),
+              "The Name of the Title\nBEN AUTHOR AND ANN OTHER\n1. Introduction\n" + kJoined + " " +
+                  last + "\n2. Methods\n" + methods + "\nx = y + z\n" + methods + " " + third +
+                  "\n" + numbers(1, 28) + "\n\n" + kJoined + " " + last + "\n" + numbers(29, 56));
+    // Two columns, each with a grid at its left, the second's between the columns.
+    const std::vector<Line> paragraph = {
+        {first, 332}, {second, 319}, {third, 306}, {last, 293, 10, false},
+        {first, 270}, {second, 257}, {third, 244}, {last, 231, 10, false},
+    };
+    EXPECT_EQ(read_wide({column(paragraph, 40, 300, 1) + column(paragraph, 340, 600, 29)}, 640),
+              kJoined + " " + last + "\n" + kJoined + " " + last + "\n\n" + kJoined + " " + last +
+                  "\n" + kJoined + " " + last + "\n" + numbers(1, 28) + numbers(29, 56));
+}
+
 TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
     // A manual numbers every line of its pages, its contents too, in small figures so close
     // before the entries that each starts the segment of its entry: the numbers are read after
