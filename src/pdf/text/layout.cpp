@@ -76,8 +76,14 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
         Segments whole = run.of(page);
         if (std::optional<std::vector<TextSegment>> parted = layout::part_margin_names(whole))
             whole = named.emplace_back(std::move(*parted));
-        const std::size_t page_notes = layout::take_margin_notes(whole);
-        const Segments direction = whole.subspan(page_notes);
+        // The numbers of a grid down the whole page are read after its text, as its number is.
+        std::size_t grid = 0;
+        if (std::optional<layout::PartedLineNumbers> gridded = layout::take_grid_numbers(whole)) {
+            grid = gridded->numbers;
+            whole = named.emplace_back(std::move(gridded->segments));
+        }
+        const std::size_t page_notes = layout::take_margin_notes(whole.first(whole.size() - grid));
+        const Segments direction = whole.subspan(page_notes, whole.size() - page_notes - grid);
         for (const TextSegment& note : whole.first(page_notes)) {
             const auto line = std::ranges::find(direction, note.group, &TextSegment::group);
             if (line != direction.end()) line->named = true;
@@ -177,6 +183,11 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                 aside.push_back(true);
                 notes_apart.push_back(false);
             }
+        }
+        if (grid > 0) {
+            stretches.push_back(whole.last(grid));
+            aside.push_back(true);
+            notes_apart.push_back(false);
         }
         lines.add_direction(stretches, direction.front().angle, aside, notes_apart);
     }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -1384,6 +1385,160 @@ std::size_t notes_before_edge(Segments page) {
 }
 
 }  // namespace
+
+std::optional<PartedLineNumbers> take_grid_numbers(Segments page) {
+    // A number of the grid may stand so close before a line of larger text, as a title's or a
+    // heading's, that it opens the line's segment: it is looked at parted from that text.
+    std::vector<TextSegment> parted;
+    // Of each segment of `parted`, the segment of `page` it comes from, and whether it is the
+    // number parted from the front of that segment.
+    std::vector<std::pair<std::size_t, bool>> origin;
+    parted.reserve(page.size());
+    for (std::size_t index = 0; index < page.size(); ++index) {
+        const TextSegment& segment = page[index];
+        const std::string_view text = trim(segment.text);
+        const std::size_t space = text.find(' ');
+        if (space != std::string_view::npos && !std::isnan(segment.first_word_end) &&
+            segment.body_size > 0 &&
+            segment.size < (1 - kSizeToleranceInParagraph) * segment.body_size &&
+            line_number(text.substr(0, space)) && text[space - 1] <= '9' &&
+            has_letter(text.substr(space))) {
+            if (std::optional<PartedWord> pieces = part_first_word(segment)) {
+                parted.push_back(std::move(pieces->word));
+                origin.emplace_back(index, true);
+                parted.push_back(std::move(pieces->text));
+                origin.emplace_back(index, false);
+                continue;
+            }
+        }
+        parted.push_back(segment);
+        origin.emplace_back(index, false);
+    }
+    // The text's size, of its letters, and the baselines of its lines.
+    std::vector<double> sizes;
+    std::vector<double> baselines;
+    std::unordered_map<std::size_t, bool> group_has_letters;
+    for (const TextSegment& segment : parted) {
+        if (!has_letter(segment.text)) continue;
+        sizes.push_back(segment.size);
+        if (!group_has_letters[segment.group]) baselines.push_back(baseline_of(segment));
+        group_has_letters[segment.group] = true;
+    }
+    if (sizes.empty()) return std::nullopt;
+    const double text_size = median(std::move(sizes));
+    std::vector<std::size_t> candidates;
+    for (std::size_t index = 0; index < parted.size(); ++index) {
+        const TextSegment& segment = parted[index];
+        if (line_number(segment.text) && trim(segment.text).back() <= '9' &&
+            segment.size < (1 - kSizeToleranceInParagraph) * text_size) {
+            candidates.push_back(index);
+        }
+    }
+    std::vector<bool> taken(parted.size(), false);
+    std::vector<bool> tried(parted.size(), false);
+    // The grid's numbers, column by column, each from its top.
+    std::vector<std::size_t> grid;
+    for (const std::size_t seed : candidates) {
+        if (tried[seed]) continue;
+        // The numbers lined up with this one at their ends, as figures set flush right are,
+        // from the top down.
+        std::vector<std::size_t> column;
+        for (const std::size_t index : candidates) {
+            const double tolerance = kStartTolerance * parted[index].size;
+            if (!taken[index] && std::abs(parted[index].box.x1 - parted[seed].box.x1) <= tolerance)
+                column.push_back(index);
+        }
+        for (const std::size_t index : column)
+            tried[index] = true;
+        std::ranges::sort(column, {},
+                          [&](std::size_t index) { return baseline_of(parted[index]); });
+        // The longest run that goes up by one at an even spacing.
+        std::size_t first = 0;
+        std::size_t length = 0;
+        for (std::size_t from = 0; from < column.size();) {
+            std::size_t to = from + 1;
+            const double spacing = to < column.size() ? baseline_of(parted[column[to]]) -
+                                                            baseline_of(parted[column[from]])
+                                                      : 0;
+            while (to < column.size()) {
+                const TextSegment& above = parted[column[to - 1]];
+                const TextSegment& number = parted[column[to]];
+                const double step = baseline_of(number) - baseline_of(above);
+                if (*line_number(number.text) != *line_number(above.text) + 1 ||
+                    std::abs(step - spacing) > kStartTolerance * number.size) {
+                    break;
+                }
+                ++to;
+            }
+            if (to - from > length) {
+                first = from;
+                length = to - from;
+            }
+            from = to;
+        }
+        if (length < kMinGridNumbers) continue;
+        const std::span<const std::size_t> run = std::span(column).subspan(first, length);
+        const double top = baseline_of(parted[run.front()]);
+        const double foot = baseline_of(parted[run.back()]);
+        const double spacing = (foot - top) / static_cast<double>(length - 1);
+        if (spacing < kMinGridSpacing * text_size || spacing > kMaxGridSpacing * text_size)
+            continue;
+        // Most of the page's lines stand beside the grid, from its top to its foot.
+        const auto beside = static_cast<std::size_t>(std::ranges::count_if(
+            baselines, [&](double y) { return y >= top - spacing && y <= foot + spacing; }));
+        if (static_cast<double>(beside) <
+            kMinShareOfLinesBesideGrid * static_cast<double>(baselines.size())) {
+            continue;
+        }
+        // The grid stands clear of every text beside it, and many of its numbers share no
+        // baseline with a line of text, as those of a listing or of verse do.
+        std::vector<bool> in_run(parted.size(), false);
+        double x0 = INFINITY;
+        double x1 = -INFINITY;
+        for (const std::size_t index : run) {
+            in_run[index] = true;
+            x0 = std::min(x0, parted[index].box.x0);
+            x1 = std::max(x1, parted[index].box.x1);
+        }
+        const bool clear = std::ranges::none_of(
+            std::views::iota(std::size_t{0}, parted.size()), [&](std::size_t index) {
+                const TextSegment& text = parted[index];
+                const double y = baseline_of(text);
+                const double clearance = kNarrowGutterWidth * text.size;
+                return !in_run[index] && y >= top - spacing / 2 && y <= foot + spacing / 2 &&
+                       text.box.x0 < x1 + clearance && text.box.x1 > x0 - clearance;
+            });
+        if (!clear) continue;
+        const auto off_lines = static_cast<std::size_t>(std::ranges::count_if(
+            run, [&](std::size_t index) { return !group_has_letters[parted[index].group]; }));
+        if (kMinShareBetweenLines.of * off_lines < kMinShareBetweenLines.in * length) continue;
+        for (const std::size_t index : run)
+            taken[index] = true;
+        grid.insert(grid.end(), run.begin(), run.end());
+    }
+    if (grid.empty()) return std::nullopt;
+    // The numbers go after the text, column by column; a segment whose number is not the
+    // grid's stays whole.
+    std::vector<bool> opened(page.size(), false);
+    for (const std::size_t index : grid) {
+        if (origin[index].second) opened[origin[index].first] = true;
+    }
+    PartedLineNumbers result{{}, grid.size(), 0};
+    result.segments.reserve(parted.size());
+    for (std::size_t index = 0; index < parted.size(); ++index) {
+        const auto [from, is_number] = origin[index];
+        if (taken[index]) continue;
+        if (!opened[from] && (is_number || (index > 0 && origin[index - 1].first == from))) {
+            // The segment whole, in the place of its number.
+            if (is_number) result.segments.push_back(page[from]);
+            continue;
+        }
+        result.segments.push_back(parted[index]);
+    }
+    for (const std::size_t index : grid)
+        result.segments.push_back(std::move(parted[index]));
+    return result;
+}
 
 std::size_t take_margin_notes(Segments page) {
     if (const std::size_t notes = notes_beside_block(page)) return notes;

@@ -446,6 +446,18 @@ inline constexpr struct {
     std::size_t in;
     std::size_t of;
 } kMinShareBetweenLines{1, 3};
+/// How many numbers, at least, a grid numbers down a page's whole block of text, from its top
+/// to its foot, for it to be read as the page's own, apart from the text beside it: a review
+/// copy numbers a step of about a line, forty or more to a page.
+inline constexpr std::size_t kMinGridNumbers = 10;
+/// The spacing, in sizes of the text beside it, that a grid of numbers down a whole page keeps
+/// from one number to the next: about one line of that text, at a step of its own.
+inline constexpr double kMinGridSpacing = 0.9;
+inline constexpr double kMaxGridSpacing = 2;
+/// How much of the lines of text of a page, at least, lie between the first and the last
+/// number of a grid that numbers its whole block: the running heads and the page's number stand
+/// above and below it.
+inline constexpr double kMinShareOfLinesBesideGrid = 0.75;
 /// How many columns of numbers, at most, are looked for on one side of a stretch: the prose's
 /// and a listing's, which numbers its lines on its own, set closer to its text.
 inline constexpr std::size_t kMaxNumberColumns = 4;
