@@ -7638,6 +7638,20 @@ TEST(PdfParagraphs, NumbersOnAGridOfTheirOwnStandAsideFromTextOnOtherSteps) {
     EXPECT_EQ(read_wide({column(paragraph, 40, 300, 1) + column(paragraph, 340, 600, 29)}, 640),
               kJoined + " " + last + "\n" + kJoined + " " + last + "\n\n" + kJoined + " " + last +
                   "\n" + kJoined + " " + last + "\n" + numbers(1, 28) + numbers(29, 56));
+    // A listing down the whole page numbers its own lines in small figures, on the baselines
+    // of its lines, those of braces alone too: the numbers stay among their lines.
+    std::string listing;
+    for (int row = 0; row < 28; ++row) {
+        const double y = 340 - 11 * row;
+        const std::string figures = std::to_string(row + 1);
+        listing += show(92 - 0.556 * 5 * static_cast<double>(figures.size()), y, figures, 5) +
+                   courier(row % 3 == 0 ? 130 : 142, y,
+                           row % 3 == 0   ? "begin"
+                           : row % 3 == 1 ? "{"
+                                          : "}");
+    }
+    const std::string kept = read_wide({listing});
+    EXPECT_LT(kept.find("28"), kept.rfind("begin")) << kept;
 }
 
 TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
