@@ -1426,6 +1426,11 @@ std::optional<PartedLineNumbers> take_grid_numbers(Segments page) {
     }
     if (sizes.empty()) return std::nullopt;
     const double text_size = median(std::move(sizes));
+    // The baselines that hold text other than figures, as a line of code of signs alone does:
+    // those of two grids side by side hold only their numbers.
+    std::unordered_map<std::size_t, bool> holds_text;
+    for (const TextSegment& segment : parted)
+        holds_text[segment.group] = holds_text[segment.group] || !line_number(segment.text);
     std::vector<std::size_t> candidates;
     for (std::size_t index = 0; index < parted.size(); ++index) {
         const TextSegment& segment = parted[index];
@@ -1510,7 +1515,7 @@ std::optional<PartedLineNumbers> take_grid_numbers(Segments page) {
             });
         if (!clear) continue;
         const auto off_lines = static_cast<std::size_t>(std::ranges::count_if(
-            run, [&](std::size_t index) { return !group_has_letters[parted[index].group]; }));
+            run, [&](std::size_t index) { return !holds_text[parted[index].group]; }));
         if (kMinShareBetweenLines.of * off_lines < kMinShareBetweenLines.in * length) continue;
         for (const std::size_t index : run)
             taken[index] = true;
