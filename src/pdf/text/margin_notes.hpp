@@ -68,14 +68,13 @@ struct PartedLineNumbers {
 /// The segments of a page's direction with the numbers that a review copy prints down a margin,
 /// or between two columns, at each step of a grid of its own from the top of the block of text
 /// to its foot, at their end, and how many there are; none where it prints no such grid. They
-/// are read after the text and take no part in
-/// dividing the page, whatever baselines the text keeps. Such numbers are figures alone, in
-/// smaller type than the text, lined up at one edge, one up at each step of an even spacing of
-/// about a line, beside most of the page's lines, clear of every text beside them, and many of
-/// them between lines or beside blank space. The figures of a table, a list's marks and the
-/// numbers that a listing or verse keeps on its own lines stand on their lines' baselines. A
-/// number set so close before a title's or a heading's larger text that it opens the segment of
-/// that text is parted from it.
+/// are read after the text and take no part in dividing the page, whatever baselines the text
+/// keeps. Such numbers are figures alone, in smaller type than the text, lined up at one edge,
+/// one up at each step of an even spacing of about a line, beside most of the page's lines,
+/// clear of every text beside them, and many of them between lines or beside blank space. The
+/// figures of a table, a list's marks and the numbers that a listing or verse keeps on its own
+/// lines stand on their lines' baselines. A number set so close before a title's or a heading's
+/// larger text that it opens the segment of that text is parted from it.
 std::optional<PartedLineNumbers> take_grid_numbers(Segments page);
 
 /// Parts the numbers of a stretch's lines that are set so close before their text that they
