@@ -5399,6 +5399,20 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         find_rows(page.stretches_);
     }
 
+    // Where the text of `page` starts, under its running head: the baseline of the first line of
+    // its upright text, out of its furniture.
+    const auto text_top_of = [&](std::size_t page) {
+        double top = INFINITY;
+        for (std::size_t stretch = 0; stretch < pages[page].stretches_.size(); ++stretch) {
+            const StretchLines& of_stretch = pages[page].stretches_[stretch];
+            if (of_stretch.angle != 0 || of_stretch.notes) continue;
+            for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
+                if (!furniture[page][stretch][at])
+                    top = std::min(top, of_stretch.lines.lines()[at].baseline);
+            }
+        }
+        return top;
+    };
     // A figure or a table with its caption, or the labels of a chart, may stand between the two
     // parts of a paragraph, on its page or at the head of the next: the line before them fills
     // its measure and ends no sentence, and the line after them goes on in small letters where
@@ -5508,19 +5522,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 return std::nullopt;
             return after[first].first;
         };
-        // Where the text of the line's page starts, under its running head.
-        const auto text_top = [&] {
-            double page_top = INFINITY;
-            for (std::size_t stretch = 0; stretch < pages[of_page].stretches_.size(); ++stretch) {
-                const StretchLines& of_stretch = pages[of_page].stretches_[stretch];
-                if (of_stretch.angle != 0 || of_stretch.notes) continue;
-                for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
-                    if (!furniture[of_page][stretch][at])
-                        page_top = std::min(page_top, of_stretch.lines.lines()[at].baseline);
-                }
-            }
-            return page_top;
-        };
         std::optional<std::optional<Place>> caption;
         // A float at the head of the next page may have its caption over the text in the line's
         // size, from the edge where the text starts, as a paragraph of the text would be: lines
@@ -5532,7 +5533,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         const auto caption_at_head = [&](Place top) -> std::optional<Place> {
             const std::vector<PrintedLine>& lines =
                 pages[top.page].stretches_[top.stretch].lines.lines();
-            if (lines[top.index].baseline - text_top() <= kMinFloatHeight * line.size)
+            if (lines[top.index].baseline - text_top_of(of_page) <= kMinFloatHeight * line.size)
                 return std::nullopt;
             const double blank = kMaxRunningLineStep * line.size;
             std::size_t end = top.index + 1;
@@ -5613,7 +5614,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         // hanging indent of an item, as the sentence's rest does.
         const auto past_figure = [&](Place top, double left) -> std::optional<Place> {
             const double tolerance = kStartTolerance * line.size;
-            const double page_top = text_top();
+            const double page_top = text_top_of(of_page);
             const std::vector<StretchLines>& stretches = pages[top.page].stretches_;
             const PrintedLine* above = nullptr;
             std::vector<const PrintedLine*> figure;
@@ -5874,12 +5875,15 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // are.
     std::size_t before_stretch = 0;
     bool before_apart = false;
+    // Whether nothing but the furniture of the pages, if they have any, waits to be written.
+    const auto only_furniture_held = [&] {
+        return std::ranges::all_of(
+            held, [](const Held& line) { return !line.note && line.rule == kFurniture; });
+    };
     // Whether the text read last ends the page before `page`, and nothing but the furniture of
-    // the pages, if they have any, waits after it.
+    // the pages waits after it.
     const auto over_furniture = [&](std::size_t page) {
-        return before && before_page + 1 == page && std::ranges::all_of(held, [](const Held& line) {
-                   return !line.note && line.rule == kFurniture;
-               });
+        return before && before_page + 1 == page && only_furniture_held();
     };
     // Where a sentence left open goes on under a display, as a formula or a line of code set
     // apart, that stands at `from` on `page`: the place of the line in small letters that goes on
@@ -5962,21 +5966,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             }
         }
         return std::nullopt;
-    };
-    // The baseline of the first line of a page's upright text, out of its furniture: a line at
-    // the head of the next page that stands as low as that is no running head over the text, as a
-    // display that opens the page is not.
-    const auto text_top_of = [&](std::size_t page) {
-        double top = INFINITY;
-        for (std::size_t stretch = 0; stretch < pages[page].stretches_.size(); ++stretch) {
-            const StretchLines& of_stretch = pages[page].stretches_[stretch];
-            if (of_stretch.angle != 0 || of_stretch.notes) continue;
-            for (std::size_t at = 0; at < of_stretch.lines.lines().size(); ++at) {
-                if (!furniture[page][stretch][at])
-                    top = std::min(top, of_stretch.lines.lines()[at].baseline);
-            }
-        }
-        return top;
     };
     // Where the paragraph goes on under the display that the furniture waits past.
     std::optional<Place> display_ends;
@@ -6176,10 +6165,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 }
                 // The furniture of a turn that waits for the paragraph waits past its displays,
                 // which are read where they stand, not as a float that the paragraph goes on past.
-                const bool furniture_waits =
-                    !held.empty() && std::ranges::all_of(held, [](const Held& line) {
-                        return !line.note && line.rule == kFurniture;
-                    });
+                const bool furniture_waits = !held.empty() && only_furniture_held();
                 if (!resumes && !decision.joined && before && furniture_waits &&
                     (before_page != page || held_in_paragraph) &&
                     (!display_ends || here > *display_ends)) {
