@@ -5904,21 +5904,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         std::size_t shown = 0;
         std::size_t shown_in = from.stretch;
         double shown_foot = 0;
-        double shown_top = 0;
-        // Nothing that the page sets apart as its furniture stands between the display and the
-        // text that goes on under it, as lines of the text taken for the page's own would: the
-        // furniture of the page stands over the display.
-        const auto furniture_over = [&](Place resumes) {
-            for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
-                const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
-                for (std::size_t index = 0; index < lines.size(); ++index) {
-                    const Place at{page, stretch, index};
-                    if (at == from || !(at < resumes) || !furniture[page][stretch][index]) continue;
-                    if (lines[index].baseline >= shown_top) return false;
-                }
-            }
-            return true;
-        };
         for (std::size_t stretch = from.stretch; stretch < stretches.size(); ++stretch) {
             if (stretches[stretch].notes || stretches[stretch].angle != angle) continue;
             const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
@@ -5937,8 +5922,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     const Place resumes{page, stretch, index};
                     // The text goes on where the lines of its column start, not further in, as
                     // the second line of a caption may.
-                    if (shown == 0 || line.box.x0 > last.box.x0 + kStartTolerance * last.size ||
-                        !furniture_over(resumes)) {
+                    if (shown == 0 || line.box.x0 > last.box.x0 + kStartTolerance * last.size) {
                         return std::nullopt;
                     }
                     return resumes;
@@ -5960,7 +5944,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     ++shown > kMaxDisplayLines) {
                     return std::nullopt;
                 }
-                if (shown == 1) shown_top = line.baseline;
                 shown_in = stretch;
                 shown_foot = line.baseline;
             }
@@ -6167,7 +6150,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 // which are read where they stand, not as a float that the paragraph goes on past.
                 const bool furniture_waits = !held.empty() && only_furniture_held();
                 if (!resumes && !decision.joined && before && furniture_waits &&
-                    (before_page != page || held_in_paragraph) &&
                     (!display_ends || here > *display_ends)) {
                     display_ends = goes_on_under_display(before->lines()[before_index], page, here,
                                                          main_angle);
