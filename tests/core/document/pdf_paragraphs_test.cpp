@@ -1500,6 +1500,15 @@ TEST(PdfParagraphs, APageNumberBeforeADisplayWaitsForTheParagraphAroundIt) {
                       after + "\n\n7\n\n" + other + "\n8")
             << under;
     }
+    // A running head centred over the text in its size stands higher than the text of the page
+    // before starts: it is no display, and the sentence runs on over the turn under it.
+    const std::string centred = show(90, 190, "Series of Expressions", 10);
+    EXPECT_EQ(read_courier_pages({centred + justified(before, 20, 170, 260, 10, /*ends=*/false) +
+                                      show(150, 10, "7", 8),
+                                  centred + justified(after, 20, 170, 260) +
+                                      justified(other, 30, 110, 250) + show(150, 10, "8", 8)}),
+              "Series of Expressions\n" + fmt::format("{}", fmt::join(wrapped(before, 260), " ")) +
+                  " " + after + "\n\n7\n\nSeries of Expressions\n\n" + other + "\n8");
 }
 
 /// `plain` encrypted as a Type 1 font encrypts its private part and its glyphs' programs, with
