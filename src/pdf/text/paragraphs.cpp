@@ -4076,6 +4076,30 @@ private:
         }
     }
 
+    /// Whether the line of `b` is the first of two centred in a column of the document's
+    /// running text on one middle, the next starting further in, in its size and step, with a
+    /// sentence that goes on in small letters; and whether the line fills that column, leaving less
+    /// room on its two sides together than the next line's first word takes after a space.
+    [[nodiscard]] bool centred_goes_on(const Break& b) const {
+        const PrintedLine& line = b.line;
+        const PrintedLine& next = b.next;
+        const double tolerance = kStartTolerance * line.size;
+        if (b.sentence_ends || !b.next_lowercase || !line.plain || !next.plain ||
+            !same_size(line, next) || !in_step(b.index) || b.indent <= tolerance ||
+            next.box.x1 >= line.box.x1 - tolerance ||
+            std::abs((line.box.x0 + line.box.x1) - (next.box.x0 + next.box.x1)) / 2 > tolerance) {
+            return false;
+        }
+        return std::ranges::any_of(running_columns_, [&](const ColumnMeasure& column) {
+            const double room = (column.right - column.left) - (line.box.x1 - line.box.x0);
+            return line.box.x0 >= column.left - tolerance &&
+                   line.box.x1 <= column.right + tolerance &&
+                   std::abs((line.box.x0 + line.box.x1) - (column.left + column.right)) / 2 <=
+                       room / 2 + tolerance &&
+                   room < kWordSpace * line.size + next.first_word;
+        });
+    }
+
     /// Whether the line at `index` is short and stands in the middle of the column, as a line
     /// of an address or a title does.
     [[nodiscard]] bool centred_in_column(std::size_t index) const {
@@ -4392,6 +4416,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
                               (p.short_of_column(b.index) && !b.goes_on)) &&
                              !p.fills_to_edge(b));
          }},
+        // A caption or a notice centred in the column, whose first line leaves too little room
+        // on either side for the next line's first word, goes on into a shorter line centred
+        // under it, as "... where a line break has been forced so" over "that we can break open
+        // the left-right box."; a title's first line leaves room, and ends where its writer
+        // ended it.
+        {"centred lines go on",
+         [](const Paragraphs& p, const Break& b) { return joined_if(p.centred_goes_on(b)); }},
         // A sentence that runs on may run from an indented first line, or the first line of an
         // item, to lines further out, and from a line hanging out, as that of an entry of a list
         // of references, to lines further in; a word broken at a hyphen goes on wherever the

@@ -5620,6 +5620,46 @@ TEST(PdfParagraphs, AShortBlockIsHeldOnlyToAColumnThatItsPageFillsAndItReaches) 
               text + "\n\n" + text + "\n\nThe Faces of a Preset\n" + join(thanks, " "));
 }
 
+TEST(PdfParagraphs, AFullCentredLineRunsOnIntoTheShorterLineCentredUnderIt) {
+    // Pages of a paragraph justified from x = 145 to 498, and on the last, under it, a block of
+    // centred lines: the first of the last two fills the column but for less room on its two
+    // sides together than a space and the next line's first word, and the sentence goes on in
+    // small letters in the shorter line centred under it, as a notice under a licence's title
+    // or a caption's last two lines. A title whose first line leaves that room keeps its break.
+    const std::string_view prose = kPresetProse;
+    constexpr double kLeft = 145;
+    constexpr double kMeasure = 353;
+    constexpr double kMiddle = kLeft + kMeasure / 2;
+    constexpr double kTop = 700;
+    const std::string page = justified(prose, kLeft, kTop, kMeasure);
+    const std::string text = join(wrapped(prose, kMeasure), " ");
+    const double under =
+        kTop - kLineStep * (static_cast<double>(wrapped(prose, kMeasure).size()) + 2);
+    const std::string notice[] = {
+        "Everyone is permitted to copy and distribute verbatim copies of this license",
+        "document, but changing it is not allowed."};
+    const std::string title[] = {"Sectioning commands with critical notes in", "parallel pages"};
+    const std::string heading =
+        centred_at(kMiddle, under, {"The General Public License"}, 12) +
+        centred_at(kMiddle, under - 16, {"Version 2, June 1991"}) +
+        centred_at(kMiddle, under - 40, {"59 Temple Place - Suite 330, Boston, MA 02111, USA"});
+    const std::string after = centred_at(kMiddle, under - 100, {"Preamble"}, 12);
+    const ReadCase cases[] = {
+        {"a notice under a title",
+         heading + centred_at(kMiddle, under - 64, {notice[0], notice[1]}) + after,
+         "The General Public License\nVersion 2, June 1991\n59 Temple Place - Suite 330, "
+         "Boston, MA 02111, USA\n" +
+             notice[0] + " " + notice[1] + "\nPreamble"},
+        {"a title that leaves room", centred_at(kMiddle, under, {title[0], title[1]}, 12) + after,
+         title[0] + "\n" + title[1] + "\nPreamble"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read_courier_pages({page, page + c.content}, std::string(kA4Page)),
+                  text + "\n\n" + text + "\n" + c.expected);
+    }
+}
+
 TEST(PdfParagraphs, ANoticeBesideAPictureRunsOnPastTheEdgeThatThePictureSetsIt) {
     // Pages of a paragraph justified from x = 20 to 390, and on the last, under it, a notice of
     // two lines set from x = 20 to 310, its first line justified there and ending in a figure,
