@@ -3485,12 +3485,14 @@ private:
         return false;
     }
 
-    /// Whether the line of `b`, Chinese or Japanese where it breaks, fills its measure whatever
-    /// the lines around it, as the first line of a paragraph of two or three among one-line
-    /// paragraphs or items does: it ends no sentence, and reaches the edge at which other full
-    /// lines of its block end, leaving no room there for the next line's first character, or
-    /// ends within a character of the edge of the column of the running text where it is the
-    /// block's only full line, as the lines of a paragraph set in by a character do; the next line
+    /// Whether the line of `b` fills its measure whatever the lines around it, as the first line
+    /// of a paragraph of two or three among one-line paragraphs, items or headings does: it
+    /// ends no sentence, and, Chinese or Japanese where it breaks, reaches the edge at which
+    /// other full lines of its block end, leaving no room there for the next line's first
+    /// character, or ends within a character of the edge of the column of the running text
+    /// where it is the block's only full line, as the lines of a paragraph set in by a character
+    /// do. A line of words reaches that column's edge so near that the next line's first word
+    /// would not have fitted after it, and the next line is more than a word; the next line
     /// starts where the block's lines do, or under the text after a label that hangs out before
     /// it. The line opens its paragraph, or a full line before it runs into it. Verse ends its
     /// long lines at one edge too, but each after or before a short line that ends no sentence
@@ -3501,7 +3503,7 @@ private:
         const PrintedLine& next = b.next;
         const bool wide = is_wide(decode_before(line.text, line.text.size()).code_point) ||
                           is_wide(decode_at(next.text, 0).code_point);
-        if (!wide || ends_sentence(without_note_mark(line.text)) || !line.running || line.cells ||
+        if (ends_sentence(without_note_mark(line.text)) || !line.running || line.cells ||
             next.cells || line.typewriter || next.typewriter || !same_size(line, next)) {
             return false;
         }
@@ -3512,9 +3514,17 @@ private:
                             next.box.x0 <= line.box.x0 + tolerance) ||
                            hangs_under_label(b.index);
         // The next line holds the text that goes on, not a word alone, as the name of the next
-        // entry set out in the margin where its text goes on over the page.
-        const bool text_goes_on = is_wide(decode_at(next.text, 0).code_point) ||
-                                  next.label_end != 0 || is_full(b.index + 1);
+        // entry set out in the margin where its text goes on over the page. A line of words goes
+        // on only into words of running text that start right under it, or under its text after
+        // its label: an item, a numbered heading, a line beside a number in the margin and the
+        // next entry of a list whose mark hangs out keep their breaks.
+        const bool words_go_on =
+            next.running && next.text.find(' ') != std::string::npos && !starts_item(line.text) &&
+            !starts_item(next.text) && !number_beside(b.index) && !number_beside(b.index + 1) &&
+            (std::abs(next.box.x0 - line.box.x0) <= tolerance || hangs_under_label(b.index));
+        const bool text_goes_on = wide ? is_wide(decode_at(next.text, 0).code_point) ||
+                                             next.label_end != 0 || is_full(b.index + 1)
+                                       : words_go_on;
         if (!under || !text_goes_on) return false;
         // The line opens its paragraph, or goes on from a full line: a line of verse may reach
         // the measure after a short one that ends no sentence.
@@ -3526,6 +3536,7 @@ private:
                            (is_full(before) && decide(before).joined);
         if (!opens) return false;
         const bool edge_shared =
+            wide &&
             std::ranges::any_of(std::views::iota(block.begin, block.end), [&](std::size_t other) {
                 return other != b.index && other + 1 < block.end && is_full(other) &&
                        std::abs(lines_[other].box.x1 - line.box.x1) <= kFitTolerance * size;
@@ -3535,7 +3546,8 @@ private:
                 return next.box.x0 >= column.left - kMaxIndent * size &&
                        line.box.x1 - next.box.x0 >=
                            kMinFilledColumnShare * (column.right - column.left) &&
-                       std::abs(column.right - line.box.x1) <= kFitTolerance * size;
+                       std::abs(column.right - line.box.x1) <= kFitTolerance * size &&
+                       (wide || column.right - line.box.x1 < kWordSpace * size + next.first_word);
             });
         if (!(edge_shared && is_full(b.index)) && !reaches_column) return false;
         // How the paragraph goes on after the next line.

@@ -5287,6 +5287,50 @@ TEST(PdfParagraphs, AChineseLineThatFillsTheMeasureRunsOnWhateverTheShortLinesAr
             << name;
 }
 
+TEST(PdfParagraphs, ALineOfWordsThatFillsTheColumnRunsOnWhateverTheShortLinesAroundIt) {
+    // Pages of running text justified from x = 20 to 280, and a last page of a heading, a
+    // one-line paragraph and a note around the case's lines, whose own block shows no measure:
+    // a full line may end a little short of the column's edge, as one with a wide space does.
+    const std::string running = justified(
+        "The lines of a paragraph that is printed across the page run on into one another, so "
+        "that a hand that writes them at another width can wrap them anew where it needs to, "
+        "and a reader who copies them out need not keep to the breaks that the printer chose "
+        "for the width of the column that the page was set in when it was made.",
+        20, 170, 260);
+    const auto read_last = [&](const std::string& lines) {
+        const std::string last = show(20, 170, "3.9 Style", 12) + lines +
+                                 show(40, 124, "A last paragraph of one line.") +
+                                 show(28, 100, "11 A note in a smaller size.", 8);
+        const std::string read = read_courier_pages({running, running, running, last});
+        return read.substr(read.rfind("3.9 Style"));
+    };
+    const struct {
+        const char* name;
+        std::string lines;
+        std::string expected;
+    } cases[] = {
+        {"a paragraph whose first line fills the column",
+         justified("The options of the Style feature are one of these: Display,", 20, 150, 256, 10,
+                   /*ends=*/false) +
+             show(20, 138, "Engraved, Italic, Ruby,") + show(120.6, 142, "11", 7) +
+             show(131.2, 138, "or Titling."),
+         "The options of the Style feature are one of these: Display, Engraved, Italic, "
+         "Ruby,^{11} or Titling."},
+        {"a line short of the edge by more than the next line's first word",
+         justified("The options of the Style feature are one of these: Ruby,", 20, 150, 252, 10,
+                   /*ends=*/false) +
+             show(20, 138, "I am a line of its own, as a name is."),
+         "The options of the Style feature are one of these: Ruby,\n"
+         "I am a line of its own, as a name is."},
+    };
+    for (const auto& [name, lines, expected] : cases) {
+        EXPECT_EQ(read_last(lines),
+                  "3.9 Style\n" + expected +
+                      "\nA last paragraph of one line.\n11 A note in a smaller size.")
+            << name;
+    }
+}
+
 TEST(PdfParagraphs, AShortChineseParagraphRunsOnAfterANameBesideItAndIntoADisplay) {
     // Pages of running Chinese set full from x = 20 to 248, nineteen characters a line, and a
     // last page of what the cases show.
