@@ -5197,36 +5197,68 @@ bool note_goes_on(std::span<const StretchLines> before_page, const RuledNotes& b
 /// running text, a page or figures alone, and end there, kept apart from the next line of their
 /// stretch, unlike the lines of columns of running text beside one another and their headings.
 void find_rows(std::vector<StretchLines>& stretches) {
+    // The lines that may be the cells beside a line, in the order of their baselines, so that
+    // each line looks only at those on its own baseline rather than at every line of the page.
+    // Whether one ends its row is told once, and only where a line stands beside it.
+    struct Cell {
+        double baseline;
+        std::size_t stretch;
+        std::size_t line;
+        std::optional<bool> ends_row;
+    };
+    std::vector<Cell> cells;
+    for (std::size_t at = 0; at < stretches.size(); ++at) {
+        const StretchLines& other = stretches[at];
+        if (other.aside || other.notes) continue;
+        const std::vector<PrintedLine>& beside = other.lines.lines();
+        for (std::size_t cell = 0; cell < beside.size(); ++cell) {
+            const PrintedLine& across = beside[cell];
+            // A baseline that is no number lies on no line's.
+            if (!std::isnan(across.baseline) && !across.running && across.plain &&
+                has_word(across.text) && across.text.find(' ') != std::string::npos &&
+                !is_figures_alone(across.text) && !across.to_page && !across.page_spaced) {
+                cells.push_back({across.baseline, at, cell, std::nullopt});
+            }
+        }
+    }
+    std::ranges::sort(cells, {}, &Cell::baseline);
     std::vector<std::vector<bool>> in_row;
-    for (const StretchLines& stretch : stretches) {
+    for (std::size_t at = 0; at < stretches.size(); ++at) {
+        const StretchLines& stretch = stretches[at];
         const Paragraphs& lines = stretch.lines;
         std::vector<bool>& of_stretch = in_row.emplace_back(lines.lines().size(), false);
         if (stretch.aside || stretch.notes) continue;
         for (std::size_t index = 0; index < of_stretch.size(); ++index) {
             const PrintedLine& line = lines.lines()[index];
+            const auto near = [&](const Cell& cell) {
+                return std::abs(cell.baseline - line.baseline) <= kSameBaseline;
+            };
+            // The baselines near the line's lie together in that order: the distance from it,
+            // as it rounds, only grows away from it.
+            const auto from = std::ranges::partition_point(cells, [&](const Cell& cell) {
+                return cell.baseline < line.baseline && !near(cell);
+            });
+            const auto to = std::partition_point(from, cells.end(), [&](const Cell& cell) {
+                return cell.baseline <= line.baseline || near(cell);
+            });
             bool left = false;
             bool right = false;
-            for (const StretchLines& other : stretches) {
-                if (&other == &stretch || other.angle != stretch.angle || other.aside ||
-                    other.notes) {
+            for (auto cell = from; cell != to; ++cell) {
+                const StretchLines& other = stretches[cell->stretch];
+                const PrintedLine& across = other.lines.lines()[cell->line];
+                const bool before = across.box.x1 < line.box.x0;
+                const bool after = line.box.x1 < across.box.x0;
+                if (cell->stretch == at || other.angle != stretch.angle || !(before || after) ||
+                    !near(*cell) || !Paragraphs::same_size(line, across)) {
                     continue;
                 }
-                const std::vector<PrintedLine>& beside = other.lines.lines();
-                for (std::size_t cell = 0; cell < beside.size(); ++cell) {
-                    const PrintedLine& across = beside[cell];
-                    const bool before = across.box.x1 < line.box.x0;
-                    const bool after = line.box.x1 < across.box.x0;
-                    const bool cell_of_row =
-                        (before || after) &&
-                        std::abs(across.baseline - line.baseline) <= kSameBaseline &&
-                        Paragraphs::same_size(line, across) && !across.running && across.plain &&
-                        has_word(across.text) && across.text.find(' ') != std::string::npos &&
-                        !is_figures_alone(across.text) && !across.to_page && !across.page_spaced &&
-                        !other.lines.is_index_entry(cell) &&
-                        (cell + 1 == beside.size() || !other.lines.runs_on(cell));
-                    left = left || (cell_of_row && before);
-                    right = right || (cell_of_row && after);
+                if (!cell->ends_row) {
+                    cell->ends_row = !other.lines.is_index_entry(cell->line) &&
+                                     (cell->line + 1 == other.lines.lines().size() ||
+                                      !other.lines.runs_on(cell->line));
                 }
+                left = left || (*cell->ends_row && before);
+                right = right || (*cell->ends_row && after);
             }
             of_stretch[index] = left && right;
         }
