@@ -11705,6 +11705,53 @@ TEST(PdfParagraphs, TheMiddleCellsOfATableWithoutRulesKeepTheirRows) {
     EXPECT_EQ(text.find("2015 the"), std::string::npos) << text;
 }
 
+TEST(PdfParagraphs, AColumnOfProseBesideHeadingsAndShortSentencesRunsOn) {
+    // Three columns: the outer ones a sentence to a line, each ending short of its column, the
+    // middle one a paragraph whose lines share their baselines. Neither lines of running text
+    // beside it, nor headings on one side only, nor a heading on either side of a single line
+    // make the paragraph's lines cells of a row, so it runs on.
+    const std::vector<std::string> sentences = {
+        "The rain came.",   "We stayed in.",   "The river rose.",
+        "Nobody went out.", "The roads shut.", "We read a lot.",
+        "The dog slept.",   "Bread ran out.",  "Then at last the water went down."};
+    const std::vector<std::string> middle = {
+        "the village lay under water for", "most of the week and the people",
+        "who lived near the river moved",  "their furniture upstairs while",
+        "the older children carried food", "from the shop on the hill down",
+        "to the houses that were cut off", "by the flood until the water fell",
+        "and the roads opened once more"};
+    const std::vector<std::string> headings = {"Gift records", "Land values", "Bank notes"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> left;
+        std::vector<std::string> right;
+    };
+    std::vector<std::string> headed_left = sentences;
+    std::copy(headings.begin(), headings.end(), headed_left.begin() + 3);
+    std::vector<std::string> one_heading = sentences;
+    one_heading[3] = headings[0];
+    const std::vector<Case> cases = {
+        {"sentences on both sides", sentences, sentences},
+        {"headings on one side", headed_left, sentences},
+        {"a heading on either side of one line", one_heading, one_heading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content;
+        for (std::size_t row = 0; row < middle.size(); ++row) {
+            const double y = 800 - kLineStep * static_cast<double>(row);
+            content +=
+                show(56, y, c.left[row]) + show(230, y, middle[row]) + show(404, y, c.right[row]);
+        }
+        const std::string text = read_courier_pages({content}, "/MediaBox [0 0 595 842]");
+        EXPECT_NE(text.find("under water for most of the week and the people who lived near the "
+                            "river moved their furniture upstairs while the older children "
+                            "carried food from the shop on the hill down to the houses"),
+                  std::string::npos)
+            << text;
+    }
+}
+
 TEST(PdfParagraphs, TheFigureUnderAFractionBeforeALineIsNoneOfItsSentence) {
     // "s = (a + b + c) / 2" set as a display before the words that go on after it: the
     // denominator stands under the fraction's bar, left of those words and less than a line's
