@@ -3515,12 +3515,13 @@ private:
                            hangs_under_label(b.index);
         // The next line holds the text that goes on, not a word alone, as the name of the next
         // entry set out in the margin where its text goes on over the page. A line of words goes
-        // on only into words of running text that start right under it, or under its text after
-        // its label: an item, a numbered heading, a line beside a number in the margin and the
-        // next entry of a list whose mark hangs out keep their breaks.
+        // on only into running text, which is words enough for a clause, that starts right under
+        // it, or under its text after its label: an item, a numbered heading, a line beside a
+        // number in the margin and the next entry of a list whose mark hangs out keep their
+        // breaks.
         const bool words_go_on =
-            next.running && next.text.find(' ') != std::string::npos && !starts_item(line.text) &&
-            !starts_item(next.text) && !number_beside(b.index) && !number_beside(b.index + 1) &&
+            next.running && !starts_item(line.text) && !starts_item(next.text) &&
+            !number_beside(b.index) && !number_beside(b.index + 1) &&
             (std::abs(next.box.x0 - line.box.x0) <= tolerance || hangs_under_label(b.index));
         const bool text_goes_on = wide ? is_wide(decode_at(next.text, 0).code_point) ||
                                              next.label_end != 0 || is_full(b.index + 1)
