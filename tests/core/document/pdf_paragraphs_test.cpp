@@ -5688,14 +5688,23 @@ TEST(PdfParagraphs, AFullCentredLineRunsOnIntoTheShorterLineCentredUnderIt) {
         centred_at(kMiddle, under - 16, {"Version 2, June 1991"}) +
         centred_at(kMiddle, under - 40, {"59 Temple Place - Suite 330, Boston, MA 02111, USA"});
     const std::string after = centred_at(kMiddle, under - 100, {"Preamble"}, 12);
+    // The lines above the notice, each of its own.
+    const std::string kept =
+        "The General Public License\nVersion 2, June 1991\n59 Temple Place - Suite 330, "
+        "Boston, MA 02111, USA\n";
     const ReadCase cases[] = {
         {"a notice under a title",
          heading + centred_at(kMiddle, under - 64, {notice[0], notice[1]}) + after,
-         "The General Public License\nVersion 2, June 1991\n59 Temple Place - Suite 330, "
-         "Boston, MA 02111, USA\n" +
-             notice[0] + " " + notice[1] + "\nPreamble"},
+         kept + notice[0] + " " + notice[1] + "\nPreamble"},
         {"a title that leaves room", centred_at(kMiddle, under, {title[0], title[1]}, 12) + after,
          title[0] + "\n" + title[1] + "\nPreamble"},
+        {"a first line that ends a sentence",
+         heading + centred_at(kMiddle, under - 64, {notice[0] + ".", notice[1]}) + after,
+         kept + notice[0] + ".\n" + notice[1] + "\nPreamble"},
+        {"a next line in capitals",
+         heading + centred_at(kMiddle, under - 64, {notice[0], "Document, but changing it."}) +
+             after,
+         kept + notice[0] + "\nDocument, but changing it.\nPreamble"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
