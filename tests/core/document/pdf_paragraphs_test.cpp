@@ -7756,6 +7756,54 @@ TEST(PdfParagraphs, NumbersOnAGridOfTheirOwnStandAsideFromTextOnOtherSteps) {
     EXPECT_LT(kept.find("28"), kept.rfind("begin")) << kept;
 }
 
+TEST(PdfParagraphs, FiguresDownAMarginThatKeepNoGridOfItsOwnStayWhereTheyStand) {
+    // Prose at a 13-pt step beside a column of small figures flush right in its left margin.
+    // Only figures that count up by one at one even step of about a line are a review copy's
+    // grid, read after the text: others may be a table's or a list's, and stay in place.
+    struct Figures {
+        std::string_view shape;
+        double step = 11.2;
+        int rows = 28;
+        // How much one figure goes up on the one above it, and every how many rows the step
+        // doubles, if ever.
+        int count = 1;
+        int skip_every = 0;
+        bool grid = false;
+    };
+    const std::vector<Figures> cases = {
+        {.shape = "a grid", .grid = true},
+        {.shape = "figures that count up by two", .count = 2},
+        {.shape = "figures at an uneven step", .rows = 24, .skip_every = 6},
+        {.shape = "figures two and a half lines apart", .step = 26, .rows = 12},
+    };
+    std::string prose;
+    for (int row = 0; row < 22; ++row) {
+        const std::string& line = kParagraph[row % 3];
+        const double y = 332 - 13 * row;
+        const auto spaces = static_cast<double>(std::ranges::count(line, ' '));
+        prose += fmt::format("BT /F 10 Tf {} Tw 100 {} Td ({}) Tj ET\n",
+                             (360 - 100 - helvetica_width(line)) / spaces, y, line);
+    }
+    for (const Figures& figures : cases) {
+        std::string content = prose;
+        std::string numbers;
+        double y = 340;
+        for (int row = 0; row < figures.rows; ++row) {
+            const std::string value = std::to_string(1 + figures.count * row);
+            content += show(92 - 0.556 * 7 * static_cast<double>(value.size()), y, value, 7);
+            numbers += "\n" + value;
+            y -= figures.skip_every > 0 && row % figures.skip_every == figures.skip_every - 1
+                     ? 2 * figures.step
+                     : figures.step;
+        }
+        const std::string read = read_courier_pages({content}, "/MediaBox [0 0 420 360]");
+        // Read aside, every figure comes after the text, in the column's order.
+        const bool aside = read.ends_with(numbers) &&
+                           read.find_first_of("0123456789") == read.size() - numbers.size() + 1;
+        EXPECT_EQ(aside, figures.grid) << figures.shape << "\n" << read;
+    }
+}
+
 TEST(PdfParagraphs, NumbersOnEveryLineOfContentsStandAsideFromTheEntries) {
     // A manual numbers every line of its pages, its contents too, in small figures so close
     // before the entries that each starts the segment of its entry: the numbers are read after
