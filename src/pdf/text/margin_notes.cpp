@@ -1514,6 +1514,17 @@ std::optional<PartedLineNumbers> take_grid_numbers(Segments page) {
                        text.box.x0 < x1 + clearance && text.box.x1 > x0 - clearance;
             });
         if (!clear) continue;
+        // Numbers on the baseline of every line beside them number those lines, as a listing's
+        // do, however many blank lines they number between: a grid of its own keeps a step
+        // unlike the text's, and misses most of its lines.
+        const bool numbers_every_line = std::ranges::all_of(baselines, [&](double y) {
+            return y < top - spacing || y > foot + spacing ||
+                   std::ranges::any_of(run, [&](std::size_t index) {
+                       return std::abs(baseline_of(parted[index]) - y) <=
+                              kStartTolerance * parted[index].size;
+                   });
+        });
+        if (numbers_every_line) continue;
         const auto off_lines = static_cast<std::size_t>(std::ranges::count_if(
             run, [&](std::size_t index) { return !holds_text[parted[index].group]; }));
         if (kMinShareBetweenLines.of * off_lines < kMinShareBetweenLines.in * length) continue;

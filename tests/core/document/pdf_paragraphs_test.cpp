@@ -7754,6 +7754,16 @@ TEST(PdfParagraphs, NumbersOnAGridOfTheirOwnStandAsideFromTextOnOtherSteps) {
     }
     const std::string kept = read_wide({listing});
     EXPECT_LT(kept.find("28"), kept.rfind("begin")) << kept;
+    // So does one that numbers a blank line after each of its lines.
+    std::string spaced;
+    for (int row = 0; row < 28; ++row) {
+        const double y = 340 - 11 * row;
+        const std::string figures = std::to_string(row + 1);
+        spaced += show(92 - 0.556 * 5 * static_cast<double>(figures.size()), y, figures, 5) +
+                  (row % 2 == 0 ? courier(130, y, "begin x = y;") : "");
+    }
+    const std::string spaced_read = read_wide({spaced});
+    EXPECT_LT(spaced_read.find("27"), spaced_read.rfind("begin")) << spaced_read;
 }
 
 TEST(PdfParagraphs, FiguresDownAMarginThatKeepNoGridOfItsOwnStayWhereTheyStand) {
