@@ -4839,57 +4839,43 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
             {fmt::format("The lines of a paragraph that is printed across {}", end),
              fmt::format("{} on into one another, so that a hand writes them.", start)});
     };
+    const auto across = [](std::string_view words) {
+        return fmt::format(
+            "The lines of a paragraph that is printed across {} on into one another, so that a "
+            "hand writes them.",
+            words);
+    };
     const struct {
         std::string content;
         std::string expected;
     } cases[] = {
-        {ending("the exam-", "ple runs"),
-         "The lines of a paragraph that is printed across the example runs on into one another, "
-         "so that a hand writes them."},
+        {ending("the exam-", "ple runs"), across("the example runs")},
         // The document writes the word with its hyphen elsewhere.
         {ending("the exam-", "ple runs") + show(20, 100, "Another exam-ple."),
-         "The lines of a paragraph that is printed across the exam-ple runs on into one "
-         "another, so that a hand writes them.\nAnother exam-ple."},
-        {ending("the non-", "European"),
-         "The lines of a paragraph that is printed across the non-European on into one "
-         "another, so that a hand writes them."},
+         across("the exam-ple runs") + "\nAnother exam-ple."},
+        {ending("the non-", "European"), across("the non-European")},
         // A word in capitals broken at the end of a line is one word where the document writes
         // it whole elsewhere, and a compound where it does not.
         {ending("the UPER-", "OUSIOS runs") + show(20, 100, "Another UPEROUSIOS."),
-         "The lines of a paragraph that is printed across the UPEROUSIOS runs on into one "
-         "another, so that a hand writes them.\nAnother UPEROUSIOS."},
+         across("the UPEROUSIOS runs") + "\nAnother UPEROUSIOS."},
         {ending("the ANGLO-", "SAXON runs") + show(20, 100, "Another ANGLO."),
-         "The lines of a paragraph that is printed across the ANGLO-SAXON runs on into one "
-         "another, so that a hand writes them.\nAnother ANGLO."},
+         across("the ANGLO-SAXON runs") + "\nAnother ANGLO."},
         // A word in capitals is the same word written in small letters; a name with a capital
         // inside is written whole with that capital, and a compound broken before the capital of
         // its second noun is another word than the one written solid in small letters.
         {ending("the PUR-", "POSE runs") + show(20, 100, "Another purpose."),
-         "The lines of a paragraph that is printed across the PURPOSE runs on into one "
-         "another, so that a hand writes them.\nAnother purpose."},
+         across("the PURPOSE runs") + "\nAnother purpose."},
         {ending("the Open-", "Type runs") + show(20, 100, "Another OpenType."),
-         "The lines of a paragraph that is printed across the OpenType runs on into one "
-         "another, so that a hand writes them.\nAnother OpenType."},
-        {ending("the 3-", "Type runs"),
-         "The lines of a paragraph that is printed across the 3-Type runs on into one another, "
-         "so that a hand writes them."},
+         across("the OpenType runs") + "\nAnother OpenType."},
+        {ending("the 3-", "Type runs"), across("the 3-Type runs")},
         {ending("the Seiten-", "Stilen runs") + show(20, 100, "Andere Seitenstilen."),
-         "The lines of a paragraph that is printed across the Seiten-Stilen runs on into one "
-         "another, so that a hand writes them.\nAndere Seitenstilen."},
+         across("the Seiten-Stilen runs") + "\nAndere Seitenstilen."},
         // A command's name or its arguments, cut where no space let the line break.
-        {ending("the \\\\cs{a}-", "{b} runs"),
-         "The lines of a paragraph that is printed across the \\cs{a}{b} runs on into one "
-         "another, so that a hand writes them."},
-        {ending("the \\\\cs-", "{b} runs"),
-         "The lines of a paragraph that is printed across the \\cs{b} runs on into one "
-         "another, so that a hand writes them."},
+        {ending("the \\\\cs{a}-", "{b} runs"), across("the \\cs{a}{b} runs")},
+        {ending("the \\\\cs-", "{b} runs"), across("the \\cs{b} runs")},
         // A name cut after one of its underscores, with or without its backslash.
-        {ending("the \\\\l__hyp_-", "dest_tl runs"),
-         "The lines of a paragraph that is printed across the \\l__hyp_dest_tl runs on into "
-         "one another, so that a hand writes them."},
-        {ending("the g_-", "_box_tl runs"),
-         "The lines of a paragraph that is printed across the g__box_tl runs on into one "
-         "another, so that a hand writes them."},
+        {ending("the \\\\l__hyp_-", "dest_tl runs"), across("the \\l__hyp_dest_tl runs")},
+        {ending("the g_-", "_box_tl runs"), across("the g__box_tl runs")},
         // A compound whose second part waits for the word after a conjunction keeps the space
         // after its hyphen; one broken at a hyphen of its own keeps that hyphen.
         {lines_at(20, 180,
@@ -4898,13 +4884,9 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
          "The lines of a paragraph that is printed across the pre- and post-war pages run on."},
         {lines_at(20, 180, {"Die Zeilen eines Absatzes behandeln die Film-", "und Fernsehfonds."}),
          "Die Zeilen eines Absatzes behandeln die Film- und Fernsehfonds."},
-        {ending("the black-", "and-white"),
-         "The lines of a paragraph that is printed across the black-and-white on into one "
-         "another, so that a hand writes them."},
+        {ending("the black-", "and-white"), across("the black-and-white")},
         // A word whose last syllable is spelt as a conjunction is a word broken all the same.
-        {ending("the mi-", "nor keys"),
-         "The lines of a paragraph that is printed across the minor keys on into one another, "
-         "so that a hand writes them."},
+        {ending("the mi-", "nor keys"), across("the minor keys")},
         {lines_at(20, 180,
                   {"Die Zeilen eines Absatzes, die im Ju-", "ni erschienen sind, laufen weiter."}),
          "Die Zeilen eines Absatzes, die im Juni erschienen sind, laufen weiter."},
@@ -4912,9 +4894,7 @@ TEST(PdfParagraphs, APrintersHyphenIsTakenOutAndAWordsOwnKept) {
                   {"Die Zeilen eines Absatzes sammeln die Studi-", "en aller Autoren hier."}),
          "Die Zeilen eines Absatzes sammeln die Studien aller Autoren hier."},
         // An en dash, in the standard encoding.
-        {ending("the page \261", "and runs"),
-         "The lines of a paragraph that is printed across the page – and runs on into one "
-         "another, so that a hand writes them."},
+        {ending("the page \261", "and runs"), across("the page – and runs")},
     };
     for (const auto& [content, expected] : cases)
         EXPECT_EQ(read(content), expected) << expected;
@@ -7388,6 +7368,23 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
         kJoined + " " + kJoined + "\n\n1\n2\n3\n4\n5\n\n" + kJoined + "\n\n6\n7\n8\n9");
 }
 
+/// A line of `text` in `font` at `size` from `start` on the baseline `y`, its spaces spread so that
+/// it ends at 360 where `justify`.
+std::string spread_line(std::string_view text, bool justify, double start, double y,
+                        std::string_view font, double size) {
+    const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+    const double spacing = justify ? (360 - start - helvetica_width(text)) / spaces : 0;
+    return fmt::format("BT /{} {} Tf {} Tw {} {} Td ({}) Tj ET\n", font, size, spacing, start, y,
+                       text);
+}
+
+/// The figures of `value` in 7-point Helvetica, set flush right at 92 on the baseline `y`, as a
+/// line's number in the margin.
+std::string margin_figures(int value, double y) {
+    const std::string figures = std::to_string(value);
+    return show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+}
+
 TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     // A page numbers its lines in small figures in the left margin, every fifth or every line,
     // where a page holds too few of them to make a column: they count the lines all the same, as
@@ -7412,16 +7409,10 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
         for (std::size_t row = 0; row < lines.size(); ++row) {
             const Line& line = lines[row];
             const double y = 190 - kLineStep * static_cast<double>(row);
-            const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
-            const double spacing =
-                line.justify ? (360 - line.start - helvetica_width(line.text)) / spaces : 0;
-            content += fmt::format("BT /{} {} Tf {} Tw {} {} Td ({}) Tj ET\n", line.font, line.size,
-                                   spacing, line.start, y, line.text);
+            content += spread_line(line.text, line.justify, line.start, y, line.font, line.size);
             if (line.value == 0) continue;
-            const std::string figures = std::to_string(line.value);
-            const double width = 0.556 * 7 * static_cast<double>(figures.size());
-            content += show(92 - width, y, figures, 7);
-            if (line.both_sides) content += show(368, y, figures, 7);
+            content += margin_figures(line.value, y);
+            if (line.both_sides) content += show(368, y, std::to_string(line.value), 7);
         }
         return content;
     };
@@ -7604,16 +7595,9 @@ TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
         for (std::size_t row = 0; row < lines.size(); ++row) {
             const Line& line = lines[row];
             const double y = 240 - kLineStep * static_cast<double>(row);
-            if (!line.text.empty()) {
-                const auto spaces = static_cast<double>(std::ranges::count(line.text, ' '));
-                const double spacing =
-                    line.justify ? (360 - line.start - helvetica_width(line.text)) / spaces : 0;
-                content += fmt::format("BT /F {} Tf {} Tw {} {} Td ({}) Tj ET\n", line.size,
-                                       spacing, line.start, y, line.text);
-            }
-            const std::string figures =
-                std::to_string(line.value != 0 ? line.value : static_cast<int>(row) + 1);
-            content += show(92 - 0.556 * 7 * static_cast<double>(figures.size()), y, figures, 7);
+            if (!line.text.empty())
+                content += spread_line(line.text, line.justify, line.start, y, "F", line.size);
+            content += margin_figures(line.value != 0 ? line.value : static_cast<int>(row) + 1, y);
         }
         return content;
     };
