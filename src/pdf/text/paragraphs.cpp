@@ -848,6 +848,172 @@ MarginNames margin_names(Segments segments) {
     return found;
 }
 
+/// The terms of a table or a list of descriptions whose second line stands beside a line of the
+/// description that the line above runs into, as a term set over two lines of a narrow column,
+/// or two names set in the margin beside the lines of one paragraph: the lines of such a term
+/// are read before the first line of its description, as lines of their own, so that the
+/// description reads whole. A term stands first on its baseline, narrow beside its description,
+/// lined up with the term above it at its start or its end, in a segment of its own or as the
+/// first word of its line's segment a gutter apart from the text after it, as a name set close
+/// before its line is; the widest space of a loose line is narrower. A value in figures is a
+/// cell of its row. The description's lines start on one edge, where a loose line's text after
+/// its first word starts wherever its spaces put it. A line of it runs on into the next where
+/// it is running text that ends no sentence, the next goes on in a small letter or with a mark
+/// or a command, and a word is broken at its end, or it ends where the other lines there end
+/// that are known to run on: a line without a term, one that the description goes on under
+/// without a term, or one that breaks a word. A row's description of one line ends where its
+/// words do, beside the next row's term, however many such rows end together. None where no
+/// term is so set.
+std::optional<MarginNames> terms_over_two_lines(Segments segments) {
+    const std::vector<Stretch> lines = runs_of(segments, group_of);
+    if (lines.size() < 2) return std::nullopt;
+    // Of each line, where its term ends and its text starts, NaN where it holds no term.
+    struct Row {
+        double term_start = NAN;
+        double term_end = NAN;
+        const TextSegment* text = nullptr;
+        double text_start = NAN;
+        /// Its words after the term.
+        std::string_view words;
+        bool own_segment = false;
+    };
+    std::vector<Row> rows(lines.size());
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        const TextSegment& first = segments[line.begin];
+        Row& row = rows[at];
+        row.text = &segments[line.end - 1];
+        row.text_start = row.text->box.x0;
+        row.words = trim(row.text->text);
+        std::string_view term;
+        if (line.end - line.begin == 2) {
+            term = trim(first.text);
+            row.term_end = first.box.x1;
+            row.own_segment = true;
+        } else if (line.end - line.begin == 1 && !std::isnan(first.first_word_end) &&
+                   first.word_starts[0] - first.first_word_end >= kGutterWidth * first.size) {
+            const std::string_view text = trim(first.text);
+            term = text.substr(0, text.find(' '));
+            row.words = trim(text.substr(term.size()));
+            row.term_end = first.first_word_end;
+            row.text_start = first.word_starts[0];
+        }
+        // A value in figures, as a table's column of defaults holds, is a cell of its row.
+        if (term.empty() || !has_word(term) || is_ascii_digit(term.front())) {
+            row.term_end = NAN;
+            continue;
+        }
+        row.term_start = first.box.x0;
+    }
+    const auto has_term = [&](std::size_t at) { return !std::isnan(rows[at].term_end); };
+    // Whether a line's words go on with a sentence: they start in a small letter, or with an
+    // ASCII mark or a command, as "\\name" or "(", rather than a capital or a figure.
+    const auto goes_on_in = [](std::string_view words) {
+        const char32_t first = decode_at(words, 0).code_point;
+        return layout::is_lowercase(first) ||
+               (!is_alphabetic(first) && !is_ascii_digit(first) && first < 0x80);
+    };
+    // Whether a line's words end in a word broken at its end, its hyphen after a letter.
+    const auto breaks_word = [](std::string_view words) {
+        return words.size() >= 2 && words.back() == '-' &&
+               is_alphabetic(decode_before(words, words.size() - 1).code_point);
+    };
+    // Where the lines of the description that the line at `at` starts with end, as the
+    // furthest of the other lines there that run on end, 0 where none does: a line without a
+    // term, one that a line of the same description without a term goes on under, or one that
+    // breaks a word at its end. The rows of a table whose descriptions take a line each may end
+    // together as their words do.
+    const auto column_end = [&](std::size_t at) {
+        const double size = rows[at].text->size;
+        const auto at_edge = [&](std::size_t other) {
+            return std::abs(rows[other].text_start - rows[at].text_start) <= kStartTolerance * size;
+        };
+        double end = 0;
+        for (std::size_t other = 0; other < rows.size(); ++other) {
+            if (other == at || !at_edge(other)) continue;
+            const bool goes_on =
+                other + 1 < rows.size() && !has_term(other + 1) && at_edge(other + 1) &&
+                baseline_of(*rows[other + 1].text) - baseline_of(*rows[other].text) <=
+                    kMaxLineStep * size;
+            if (!has_term(other) || goes_on || breaks_word(rows[other].words))
+                end = std::max(end, rows[other].text->box.x1);
+        }
+        return end;
+    };
+    const auto runs_into = [&](std::size_t at) {
+        const Row& row = rows[at];
+        const Row& next = rows[at + 1];
+        const TextSegment& text = *row.text;
+        const TextSegment& under = *next.text;
+        const double size = text.size;
+        const double width = text.box.x1 - row.text_start;
+        const std::string_view words = row.words;
+        const std::string_view next_words = next.words;
+        const double step = baseline_of(under) - baseline_of(text);
+        if (!has_term(at) || !has_term(at + 1) || step <= 0 || step > kMaxLineStep * size ||
+            std::abs(next.text_start - row.text_start) > kJustifiedEdge * size ||
+            (std::abs(next.term_start - row.term_start) > kStartTolerance * size &&
+             std::abs(next.term_end - row.term_end) > kStartTolerance * size) ||
+            next.term_end > row.text_start - kNarrowGutterWidth * size ||
+            row.term_end - row.term_start > kMaxNoteShare * width ||
+            next.term_end - next.term_start > kMaxNoteShare * width ||
+            std::abs(under.body_size - text.body_size) >
+                kSizeToleranceInParagraph * text.body_size ||
+            next_words.empty() || words.empty() || ends_sentence(words) ||
+            !goes_on_in(next_words) || !words_of(words).running) {
+            return false;
+        }
+        if (breaks_word(words)) return true;
+        // Or the line fills the column, out to where the others that run on end.
+        const double end = column_end(at);
+        return end > 0 && std::abs(text.box.x1 - end) <= kJustifiedEdge * size;
+    };
+    // Whether the term of each line is read with the term of the line above.
+    std::vector<bool> moved(lines.size(), false);
+    bool any = false;
+    for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+        moved[at + 1] = runs_into(at);
+        any = any || moved[at + 1];
+    }
+    if (!any) return std::nullopt;
+    MarginNames found;
+    // The term and the text of the line at `at`, parted where they share a segment.
+    std::vector<std::pair<const TextSegment*, const TextSegment*>> parts(lines.size());
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const bool in_chain = moved[at] || (at + 1 < lines.size() && moved[at + 1]);
+        if (!in_chain) continue;
+        const Stretch& line = lines[at];
+        if (rows[at].own_segment) {
+            parts[at] = {&segments[line.begin], &segments[line.begin + 1]};
+        } else if (std::optional<PartedWord> pieces = part_first_word(segments[line.begin])) {
+            const TextSegment* term = &found.parted.emplace_back(std::move(pieces->word));
+            parts[at] = {term, &found.parted.emplace_back(std::move(pieces->text))};
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const Stretch& line = lines[at];
+        if (parts[at].first == nullptr) {
+            for (std::size_t index = line.begin; index < line.end; ++index) {
+                found.order.push_back(&segments[index]);
+                found.names.push_back(false);
+            }
+            continue;
+        }
+        if (!moved[at]) {
+            for (std::size_t chain = at; chain < lines.size() && (chain == at || moved[chain]);
+                 ++chain) {
+                found.order.push_back(parts[chain].first);
+                found.names.push_back(true);
+            }
+        }
+        found.order.push_back(parts[at].second);
+        found.names.push_back(false);
+    }
+    return found;
+}
+
 /// Whether the line at `index` is a page alone beyond the words of an entry of contents on its
 /// baseline: the last line on that baseline, after the entry that starts it, among the lines of
 /// the contents rather than apart from them, as a footer is.
@@ -1048,7 +1214,12 @@ bool stretched_to_measure(const std::vector<const TextSegment*>& order, std::siz
 /// The lines of segments as they are written when none runs on into the next.
 std::vector<PrintedLine> printed_lines(Segments segments) {
     std::vector<PrintedLine> lines;
-    const MarginNames margin = margin_names(segments);
+    MarginNames margin = margin_names(segments);
+    // Where no name of the margin is read apart, the second line of a term may be.
+    if (std::ranges::none_of(margin.names, std::identity{})) {
+        if (std::optional<MarginNames> terms = terms_over_two_lines(segments))
+            margin = std::move(*terms);
+    }
     const TextSegment* previous = nullptr;
     bool after_name = false;
     for (std::size_t index = 0; index < margin.order.size(); ++index) {

@@ -2654,6 +2654,110 @@ TEST(PdfParagraphs, ANameOfTwoWordsSetCloseBeforeItsLineIsReadApartFromIt) {
               "abb key\nabbrev\n\n" + paragraph);
 }
 
+TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
+    // A table of options: each option's name at x 60, its description justified from x 160 to
+    // 480, the last line of each short; the last option's name takes a second line, beside the
+    // description's second, which the first runs into.
+    const auto row = [](double& y, std::string_view term, std::vector<std::string> lines,
+                        std::string_view second_term = {}) {
+        std::string content = margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size()));
+        if (!second_term.empty()) content += show(60, y - kLineStep, second_term);
+        for (std::size_t line = 0; line < lines.size(); ++line, y -= kLineStep) {
+            content += line + 1 < lines.size() ? justified(160, 480, y, lines[line])
+                                               : show(160, y, lines[line]);
+        }
+        y -= 8;
+        return content;
+    };
+    const std::vector<std::string> list = {
+        "The comma is used as a list separator. Behind each comma, a number",
+        "giving a chapter or a verse is expected."};
+    const std::vector<std::string> like = {
+        "This takes the setup of the other package into account. If its separator",
+        "holds a comma, this behaves like the one above, and otherwise it acts", "like a list."};
+    const std::string rows_read = "list\n" + join(list, " ") + "\nlike\n" + join(like, " ");
+    const auto table = [&](std::vector<std::string> last) {
+        double y = 700;
+        // One row a statement: each goes on under the one before.
+        std::string content = row(y, "list", list);
+        content += row(y, "like", like);
+        return content + row(y, "preferlike", std::move(last), "(the default)");
+    };
+    // Names in a typewriter face set flush right at x 116 so close before the two lines of a
+    // paragraph that each starts its line's text, on a page of code whose lines end together.
+    std::vector<std::string> code;
+    for (std::size_t line = 0; line < 6; ++line)
+        code.push_back(fmt::format("\\\\xright@appenditem{{\\\\vl@dnote{{#{}}}}}%", line));
+    double y = 700;
+    std::string names_page = margin_name(y, "lsnote") +
+                             justified(127, 480.5, y,
+                                       "The notes for the left, right, and moving sidenotes. "
+                                       "The whole scheme is rem-") +
+                             margin_name(y - kLineStep, "rightsnote") +
+                             show(127, y - kLineStep, "iniscent of the scheme of the notes.");
+    std::string code_read;
+    for (std::size_t line = 0; line < code.size(); ++line) {
+        names_page += courier(127, y - kLineStep * static_cast<double>(line + 2), code[line]);
+        code_read += "\n" + fmt::format("\\xright@appenditem{{\\vl@dnote{{#{}}}}}%", line);
+    }
+    // Beside a glossary's descriptions of one line each, ragged, a term on every line.
+    y = 700;
+    std::string glossary;
+    const std::vector<std::pair<std::string, std::string>> terms = {
+        {"alpha", "the first letter of the alphabet, before"},
+        {"beta", "the second letter, after the first and"},
+        {"gamma", "the third letter, before the fourth"}};
+    std::string glossary_read;
+    for (const auto& [term, text] : terms) {
+        glossary += margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size())) +
+                    show(160, y, text);
+        glossary_read += term + "\n" + text + "\n";
+        y -= kLineStep;
+    }
+    glossary_read.pop_back();
+    // Options whose descriptions take a line each and end together, as their words do.
+    y = 700;
+    std::string options;
+    std::string options_read;
+    for (const std::string_view term : {"type1", "type2", "type3", "type4"}) {
+        const std::string text = fmt::format("produce the {} variants of the classes", term.back());
+        options += margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size())) +
+                   show(160, y, text);
+        options_read += std::string(term) + "\n" + text + "\n";
+        y -= kLineStep;
+    }
+    options_read.pop_back();
+    // A paragraph of a narrow column set loosely, its first word space wide, with no term.
+    const std::vector<std::string> loose = {"The trusted party holds the whole data set, which",
+                                            "should be enough. This limits the data controls",
+                                            "ability to adjust the level of protection to the",
+                                            "data that it holds, and the whole of its use."};
+    y = 700;
+    const std::string loose_column = paragraph_lines(60, 60, 280, y, loose);
+    const ReadCase cases[] = {
+        {"a word broken over the description's lines",
+         table({"If the separator holds a comma, this behaves like the one above. Other-",
+                "wise it behaves like a list."}),
+         rows_read + "\npreferlike\n(the default)\nIf the separator holds a comma, this "
+                     "behaves like the one above. Otherwise it behaves like a list."},
+        {"a line of the description that fills its column",
+         table({"If the separator holds a comma, this option behaves much like the one",
+                "above, and otherwise like a list."}),
+         rows_read + "\npreferlike\n(the default)\nIf the separator holds a comma, this "
+                     "option behaves much like the one above, and otherwise like a list."},
+        {"names beside a paragraph among code", names_page,
+         "lsnote\nrightsnote\nThe notes for the left, right, and moving sidenotes. The whole "
+         "scheme is reminiscent of the scheme of the notes." +
+             code_read},
+        {"a term beside each line", glossary, glossary_read},
+        {"a term beside each line, the lines ending together", options, options_read},
+        {"a loose paragraph", loose_column, join(loose, " ")},
+    };
+    for (const auto& [name, content, expected] : cases) {
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << name;
+    }
+}
+
 TEST(PdfParagraphs, NotesBesideAManualsEntriesAreReadApartFromTheirParagraphs) {
     // Entries of a manual: a package's name in a typewriter face, set apart above its
     // paragraph, justified from x 127 to 480.5, and notes in smaller type set flush right at
