@@ -1854,6 +1854,7 @@ public:
         // The questions below ask these of the same lines again and again.
         for (const PrintedLine& line : lines)
             leaders_.push_back(line.to_page);
+        own_measures_ = find_own_measures();
         for (std::size_t index = 0; index < lines.size(); ++index)
             blocks_.push_back(find_block(index));
         for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -2958,10 +2959,108 @@ private:
                 measuring.push_back(&lines_[other]);
         }
         auto [edge, shared] = justified_edge(measuring, line.size);
-        if (!shared) edge = edge_past_overrun(measuring, block.end, edge, line.size);
+        // Lines around that run over the measure, or end their paragraphs short of it, may hide
+        // the edge that the whole block keeps to.
+        if (!shared && own_measures_[index].right != 0)
+            edge = own_measures_[index].right;
+        else if (!shared)
+            edge = edge_past_overrun(measuring, block.end, edge, line.size);
         if (edge == 0) edge = line.box.x1;
         if (!leaders_[index]) edge = std::max(edge, line.box.x1);
         return {block, edge, shared};
+    }
+
+    /// Of each line, where its block starts and the edge to which it sets its lines, where the
+    /// block keeps to a measure of its own, as an abstract set in from both margins of the page
+    /// with its own indent does; an edge of 0 where it keeps to none. The block is a run of lines
+    /// in one size, in step, that start at one edge or under one indent from it, and lines of
+    /// running text of it end together at the other edge, as justified lines do. Every other line
+    /// of it runs over that edge by its last word, as a long name that no break could part does, or
+    /// ends a paragraph short of it: a sentence ends there and the next paragraph starts under the
+    /// indent, or the block ends. Ragged lines and the cells of a table end short of their longest
+    /// lines where no sentence ends, or start apart.
+    [[nodiscard]] std::vector<ColumnMeasure> find_own_measures() const {
+        std::vector<ColumnMeasure> measures(lines_.size(), ColumnMeasure{0, 0});
+        const auto plain = [&](std::size_t at) {
+            return lines_[at].plain && !lines_[at].numbered && !leaders_[at];
+        };
+        const auto goes_on = [&](std::size_t upper) {
+            const PrintedLine& line = lines_[upper];
+            const PrintedLine& next = lines_[upper + 1];
+            return plain(upper + 1) && in_step(upper) && same_size(line, next) &&
+                   std::abs(next.box.x0 - line.box.x0) <= kMaxIndent * line.size;
+        };
+        for (std::size_t begin = 0; begin < lines_.size();) {
+            std::size_t end = begin + 1;
+            if (plain(begin)) {
+                while (end < lines_.size() && goes_on(end - 1))
+                    ++end;
+            }
+            if (const ColumnMeasure measure = own_measure({begin, end}); measure.right != 0)
+                std::fill(measures.begin() + static_cast<std::ptrdiff_t>(begin),
+                          measures.begin() + static_cast<std::ptrdiff_t>(end), measure);
+            begin = end;
+        }
+        return measures;
+    }
+
+    /// Where the lines of `run` start and the edge that they keep to, as `find_own_measures`
+    /// tells; an edge of 0 where they keep to none.
+    [[nodiscard]] ColumnMeasure own_measure(Stretch run) const {
+        constexpr ColumnMeasure kNone{0, 0};
+        if (run.end - run.begin < kMinColumnLines) return kNone;
+        const double size = lines_[run.begin].size;
+        const double tolerance = kJustifiedEdge * size;
+        const double start_tolerance = kStartTolerance * size;
+        double left = lines_[run.begin].box.x0;
+        for (std::size_t at = run.begin; at < run.end; ++at)
+            left = std::min(left, lines_[at].box.x0);
+        // Its lines start at the edge or under one indent, which opens a paragraph after one that
+        // ends its sentence: the lines of an item that hang under its label follow lines that go
+        // on into them.
+        const auto indented = [&](std::size_t at) {
+            return lines_[at].box.x0 - left > start_tolerance;
+        };
+        std::optional<double> indent;
+        for (std::size_t at = run.begin; at < run.end; ++at) {
+            if (!indented(at)) continue;
+            const double start = lines_[at].box.x0;
+            if ((indent && std::abs(start - *indent) > start_tolerance) ||
+                (at > run.begin && !ends_sentence(lines_[at - 1].text))) {
+                return kNone;
+            }
+            indent = indent.value_or(start);
+        }
+        // The furthest edge at which most lines of running text end together.
+        std::vector<double> ends;
+        for (std::size_t at = run.begin; at < run.end; ++at) {
+            if (lines_[at].running) ends.push_back(lines_[at].box.x1);
+        }
+        std::ranges::sort(ends);
+        double edge = 0;
+        std::ptrdiff_t together = 0;
+        for (const double end : ends) {
+            const auto first = std::ranges::lower_bound(ends, end - tolerance);
+            const auto last = std::ranges::upper_bound(ends, end + tolerance);
+            const std::ptrdiff_t near = last - first;
+            if (near > together || (near == together && *std::prev(last) > edge)) {
+                together = near;
+                edge = *std::prev(last);
+            }
+        }
+        if (together < static_cast<std::ptrdiff_t>(kMinColumnLines)) return kNone;
+        for (std::size_t at = run.begin; at < run.end; ++at) {
+            const PrintedLine& line = lines_[at];
+            const double end = line.box.x1;
+            if (end > edge + tolerance) {
+                if (end - line.last_word >= edge + tolerance) return kNone;
+            } else if (end < edge - tolerance) {
+                const bool ends_paragraph =
+                    at + 1 == run.end || (ends_sentence(line.text) && indented(at + 1));
+                if (!ends_paragraph) return kNone;
+            }
+        }
+        return {left, edge};
     }
 
     /// Where the lines of a block too few to show a shared edge end, `longest` where the longest
@@ -4302,6 +4401,8 @@ private:
     std::vector<double> usual_steps_;
     /// Of each line.
     std::vector<Block> blocks_;
+    /// Of each line, the edge that its block keeps to, as `find_own_measures` finds it.
+    std::vector<ColumnMeasure> own_measures_;
     /// Whether each line is full before the next.
     std::vector<bool> full_;
     /// How each line ends in a list set under a hanging indent.
@@ -4643,6 +4744,16 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) {
              return apart_if(b.clause_ends && b.indent > kStartTolerance * b.line.size &&
                              !p.item_goes_on(b.index));
+         }},
+        // So does a line under the indent of a block that keeps to a measure of its own, whose
+        // lines start under it only to open a paragraph, however far in the line before starts,
+        // as where that one is the only line of its paragraph.
+        {"under the indent of its block",
+         [](const Paragraphs& p, const Break& b) {
+             const ColumnMeasure& measure = p.own_measures_[b.index];
+             return apart_if(b.clause_ends && measure.right != 0 &&
+                             p.own_measures_[b.index + 1].right == measure.right &&
+                             b.next.box.x0 - measure.left > kStartTolerance * b.line.size);
          }},
         // Only the first line of a paragraph is indented: a line that ends its sentence, or runs
         // over the measure as an address may, set in as far as the next, a full line that runs on

@@ -4602,6 +4602,76 @@ TEST(PdfParagraphs, AChineseQuotationRunsOnPastALineThatRunsOverItsMeasure) {
         joined(before) + "\n" + joined(quoted) + "\n" + to_utf8(second) + "\n" + joined(after));
 }
 
+TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
+    // An abstract at 9 points from x 40 to 264, its paragraphs' first lines indented to 52,
+    // over the page's text at 10 points from 20 to 280. Its lines that end at 264 are
+    // justified there; others run past it by a word that could not be broken, one by five ems,
+    // so that the lines around each show no edge they share, or end their paragraphs short.
+    const auto at = [](double x, std::size_t line, std::string_view text, double edge = 0) {
+        const double y = 270 - 11 * static_cast<double>(line);
+        const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
+        const double stretch = edge == 0 ? 0 : (edge - x - helvetica_width(text, 9)) / spaces;
+        return fmt::format("BT /F 9 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, y, text);
+    };
+    const std::string abstract =
+        at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
+        at(52, 1, "We suppose that a page holds five.") +
+        at(52, 2, "Instead of the usual commands we set our notes, which") +
+        at(40, 3, "we set to the first series at the first paragraph, the", 264) +
+        at(40, 4, "second at the second, the third at the third, the fourthseries") +
+        at(40, 5, "at the fourth, and we start again at the sixth.") +
+        at(52, 6, "To do this we count the paragraphs as they are set", 264) +
+        at(40, 7, "and reset the count to one when it reaches six.") +
+        at(52, 8, "We see to it that a series that goes over two pages is", 264) +
+        at(40, 9, "printed on the first page at the end of the series and on", 264) +
+        at(40, 10, "the second page at its beginning.");
+    const auto read_page = [](const std::string& block) {
+        return summary(
+            document::import_text("test.pdf",
+                                  TestPdf{.pages = {block + justified(kJoined, 20, 130, 260)},
+                                          .page_entries = "/MediaBox [0 0 400 300]"}
+                                      .bytes(),
+                                  kDocumentLimits));
+    };
+    EXPECT_EQ(read_page(abstract),
+              "This note shows the notes of each paragraph set in seriesofnotes.\n"
+              "We suppose that a page holds five.\n"
+              "Instead of the usual commands we set our notes, which we set to the first series "
+              "at the first paragraph, the second at the second, the third at the third, the "
+              "fourthseries at the fourth, and we start again at the sixth.\n"
+              "To do this we count the paragraphs as they are set and reset the count to one "
+              "when it reaches six.\n"
+              "We see to it that a series that goes over two pages is printed on the first page "
+              "at the end of the series and on the second page at its beginning.\n" +
+                  kJoined);
+    // Entries of a list set ragged in the same place, three of them ending together and one
+    // further out by a long last word, end where their writer ended them: the others end short
+    // of that edge in no sentence, as no line of a justified block does.
+    const std::vector<std::string> entries = {"draft leaves the pictures out",
+                                              "pages of the notes set in the margin",
+                                              "final puts them in their places",
+                                              "notes of the pages set in the margin",
+                                              "inner sets the margins of the odd paragraphs",
+                                              "margin of the notes set in the pages",
+                                              "outer sets it outside"};
+    std::string list;
+    for (std::size_t entry = 0; entry < entries.size(); ++entry)
+        list += at(40, entry, entries[entry]);
+    EXPECT_EQ(read_page(list), join(entries, "\n") + "\n" + kJoined);
+    // An item justified there whose lines hang under its label: they go on from lines that end
+    // no sentence, as the indented first lines of paragraphs do not.
+    const std::string item =
+        at(40, 0, "(a) Accompany it with the complete source code, which", 264) +
+        at(52, 1, "must be distributed under the terms of Section 1 and", 264) +
+        at(52, 2, "2 above on a medium used for software interchange;", 264) +
+        at(52, 3, "or kept at hand.");
+    EXPECT_EQ(read_page(item),
+              "(a) Accompany it with the complete source code, which must be distributed under "
+              "the terms of Section 1 and 2 above on a medium used for software interchange; or "
+              "kept at hand.\n" +
+                  kJoined);
+}
+
 TEST(PdfParagraphs, AParagraphOverTheIndentedFirstLineOfTheNextIsNoHangingEntry) {
     // Under a heading, two full lines at the edge, then the indented first line of the next
     // paragraph and names at the edge under it, a line each: one line under an indent alone
