@@ -752,7 +752,8 @@ public:
     /// `parted` starts a new segment whatever the gap. The ink of a `speck` counts only in a
     /// segment of nothing else, which joins another of its baseline where there is one. A `blank`
     /// glyph's text is white space only.
-    void add(const PdfGlyph& glyph, bool parted, bool speck, bool blank, bool wide_cjk_gap) {
+    void add(const PdfGlyph& glyph, bool parted, bool speck, bool blank, bool wide_cjk_gap,
+             bool cells_follow = false, bool at_tab_stop = false) {
         const double gap = glyph.along - reach_;
         bool cjk_space = false;
         // Larger text that follows small type only after a gutter's width starts a segment of
@@ -770,7 +771,13 @@ public:
         // A sign drawn in the gap stands between the words, Chinese and Japanese ones too.
         const bool wide = gap > kColumnGap * glyph.size;
         const bool bridged = open_ && wide && bridged_by_bar(bars_, reach_, glyph);
-        if (!open_ || parted || (wide && !bridged) || after_number || after_drop_cap) {
+        // A glyph of a typewriter face that stands in a cell of the open segment's, however far
+        // along, goes on with its line where it opens a comment at a tab stop, and so do the
+        // words of that comment, whatever columns they line up in.
+        const bool in_cells =
+            open_ && !blank && cells_follow && (at_tab_stop || tabbed_) && continues_cells(glyph);
+        if (!open_ || (parted && !in_cells) || (wide && !bridged && !in_cells) || after_number ||
+            after_drop_cap) {
             settle_cells();
             segments_.push_back({"", Box::of_nothing(), glyph.size, group_, glyph.angle});
             speck_boxes_.push_back(Box::of_nothing());
@@ -783,6 +790,7 @@ public:
             uneven_after_first_ = false;
             numbered_ = 0;
             reach_ = glyph.end();
+            tabbed_ = false;
             text_size_ = 0;
             small_since_ = 0;
             baseline_size_ = 0;
@@ -791,6 +799,9 @@ public:
             sizes_.clear();
             acrosses_.clear();
             lone_letter_ = false;
+        } else if (in_cells && (parted || wide)) {
+            tabbed_ = true;
+            if (!is_white_space(last_character(text()))) segments_.back().text += ' ';
         } else if (gap > kWordGap * glyph.size && !is_white_space(last_character(text())) &&
                    !is_white_space(first_character(glyph.text)) &&
                    (wide_cjk_gap || bridged || !joins_cjk(text(), glyph.text))) {
@@ -902,6 +913,23 @@ public:
 private:
     [[nodiscard]] const std::string& text() const { return segments_.back().text; }
 
+    /// Whether `glyph` advances as each glyph of the open segment does, in a typewriter face,
+    /// and starts a whole number of those advances from the last of them: the number of a line
+    /// of a listing, in smaller type, takes no cells of its code.
+    [[nodiscard]] bool continues_cells(const PdfGlyph& glyph) const {
+        const TextSegment& segment = segments_.back();
+        const double pitch = segment.pitch;
+        // Two signs side by side show the pitch, where figures take one width in most faces.
+        if (pitch <= 0 || cells_.signs < 2 || !cells_.paired || glyph.size != cells_.size ||
+            std::abs(glyph.advance - pitch) > kPitchTolerance * glyph.size ||
+            !kTypewriterCell.contains(pitch / glyph.size, 1)) {
+            return false;
+        }
+        const double from = glyph.along - cells_.last_at;
+        const double cells = std::round(from / pitch);
+        return std::abs(from - cells * pitch) <= kPitchTolerance * glyph.size;
+    }
+
     /// Keeps the pitch of the open segment while its glyphs with ink all advance alike. The
     /// number of a line of code in smaller type, a space before it, as where a listing numbers
     /// its lines, is no part of the code's face.
@@ -979,6 +1007,7 @@ private:
             cells_.wide = true;
             return;
         }
+        cells_.last_at = glyph.along;
         const double share = glyph.advance / glyph.size;
         if (cells_.size == 0) {
             cells_.share = share;
@@ -1026,8 +1055,11 @@ private:
             cells_.wide ? (!cells_.wide_spaces.empty() || flush) &&
                               std::ranges::all_of(cells_.wide_spaces, cells_beside_character)
                         : cells_.sized && !cells_.spaces.empty();
+        // Text that goes on in the face's cells beyond a column's gap is set in them, as a
+        // listing's comment at a tab stop, however the characters in it are spaced.
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
-                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced;
+                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) &&
+                             (spaced || tabbed_);
     }
 
     /// Where the ink of a segment's glyphs reaches across its line, specks aside.
@@ -1058,6 +1090,8 @@ private:
     std::vector<Box> bars_;
     /// Where the last glyph of the open segment ends, white space included.
     double reach_ = 0;
+    /// Whether the open segment goes on in its cells beyond a column's gap.
+    bool tabbed_ = false;
     /// Of the open segment's largest glyph, and of the largest in the smaller type that has
     /// followed it, if any.
     double text_size_ = 0;
@@ -1105,6 +1139,8 @@ private:
         /// stands from the one before it where no space parts them.
         double wide_at = 0;
         std::vector<double> wide_steps;
+        /// Where the last glyph outside Chinese and Japanese starts.
+        double last_at = 0;
 
         /// Forgets what was measured, keeping the room of the spaces.
         void reset() {
@@ -1165,6 +1201,92 @@ void lend_ink_of_marks(std::vector<TextSegment>& segments, std::span<const InkMa
     }
 }
 
+/// For each glyph of a baseline, whether the rest of the baseline from it advances as it does,
+/// as the cells of a typewriter face, Chinese and Japanese characters and white space aside:
+/// the comment of a listing at a tab stop, where a description beside a name in the margin goes
+/// on in the face of its text.
+std::vector<bool> set_in_cells_from(std::span<const PdfGlyph> group, const Marks& marks) {
+    std::vector<bool> in_cells(group.size(), false);
+    double least = std::numeric_limits<double>::infinity();
+    double most = -std::numeric_limits<double>::infinity();
+    for (std::size_t index = group.size(); index-- > 0;) {
+        const PdfGlyph& glyph = group[index];
+        if (marks[index].blank || marks[index].speck ||
+            layout::is_wide(first_character(glyph.text)))
+            continue;
+        least = std::min(least, glyph.advance);
+        most = std::max(most, glyph.advance);
+        in_cells[index] = most - least <= kPitchTolerance * glyph.size;
+    }
+    return in_cells;
+}
+
+/// Whether the glyph at `at` and the one after it open a comment of a listing with its mark.
+bool opens_comment(const Group& group, std::size_t at) {
+    const std::string_view text = group[at].text;
+    const std::string_view next = at + 1 < group.size() ? group[at + 1].text : "";
+    if (text == "/") return next == "/" || next == "*";
+    return text == "%" || text == "#" || text == ";" || text.starts_with("//") ||
+           text.starts_with("/*");
+}
+
+/// Whether the glyphs of the rows around `row` that stand in a column at `glyph`, in its face,
+/// show a tab stop there: the nearest of their code, in the face's cells, stops a few whole
+/// cells before it, as the longest line of a listing does before its comments, where a second
+/// box set beside the first stands off by its own margin and a table's column off the cells.
+bool stops_at_tab(const std::vector<Group>& groups, const std::vector<Marks>& marks,
+                  std::size_t row, const PdfGlyph& glyph) {
+    const double pitch = glyph.advance;
+    const double tolerance = kPitchTolerance * glyph.size;
+    const auto in_face = [&](const PdfGlyph& other) {
+        return other.size == glyph.size && other.angle == glyph.angle &&
+               std::abs(other.advance - pitch) <= tolerance;
+    };
+    // Where the row's code ends before the column, or nothing where no glyph of the row starts
+    // the column.
+    const auto code_end = [&](std::size_t index) -> std::optional<double> {
+        const Group& group = groups[index];
+        bool in_column = false;
+        double end = -std::numeric_limits<double>::infinity();
+        for (std::size_t at = 0; at < group.size(); ++at) {
+            const PdfGlyph& other = group[at];
+            if (marks[index][at].blank || marks[index][at].speck) continue;
+            // A word that runs on across the column, or text of another face before it, shows
+            // no stop there.
+            if (other.along < glyph.along - tolerance && other.end() > glyph.along - tolerance)
+                return std::nullopt;
+            if (!in_face(other)) continue;
+            if (std::abs(other.along - glyph.along) <= tolerance) in_column = true;
+            if (other.along < glyph.along && other.end() <= glyph.along + tolerance)
+                end = std::max(end, other.end());
+        }
+        if (!in_column) return std::nullopt;
+        return end;
+    };
+    double nearest = *code_end(row);
+    const double reach = kMaxRowsApart * glyph.size;
+    // The rows of the column, up and down from this one, as far as no more than a blank line
+    // parts one from the next, and no further than a long listing's page.
+    for (const bool up : {true, false}) {
+        double last = glyph.across;
+        std::size_t walked = 0;
+        for (std::size_t index = row;
+             (up ? index > 0 : index + 1 < groups.size()) && walked++ < kMaxTabRows;) {
+            index = up ? index - 1 : index + 1;
+            if (groups[index].empty()) continue;
+            const double across = groups[index].front().across;
+            if (std::abs(across - last) > reach) break;
+            if (const std::optional<double> end = code_end(index)) {
+                nearest = std::max(nearest, *end);
+                last = across;
+            }
+        }
+    }
+    const double cells = (glyph.along - nearest) / pitch;
+    const double whole = std::round(cells);
+    return whole >= 1 && whole <= kMaxTabCells && std::abs(cells - whole) * pitch <= tolerance;
+}
+
 }  // namespace
 
 std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
@@ -1203,13 +1325,30 @@ std::vector<TextSegment> build_segments(std::span<const PdfGlyph> drawn,
             near_from, std::min(groups.size(), index + kBaselineReach + 1) - near_from);
         const std::vector<bool> wide_cjk =
             wide_gaps_between_cjk(groups[index], marks[index], gutters[index], textless, near);
+        // A word in the cells of its line that a gutter or a column's gap parts from the words
+        // before it goes on with them only as a comment at a tab stop: the cells of a table and
+        // the lines of a column beside another are set in them too.
+        const std::vector<bool> in_cells = set_in_cells_from(groups[index], marks[index]);
+        std::vector<bool> tab_stops(groups[index].size(), false);
+        double reach = -std::numeric_limits<double>::infinity();
+        for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
+            const PdfGlyph& placed = groups[index][glyph];
+            if (marks[index][glyph].blank) continue;
+            if (in_cells[glyph] && std::isfinite(reach) &&
+                placed.along - reach > kWordGap * placed.size) {
+                tab_stops[glyph] = opens_comment(groups[index], glyph) &&
+                                   stops_at_tab(groups, marks, index, placed);
+            }
+            reach = std::max(reach, placed.end());
+        }
         for (std::size_t glyph = 0; glyph < groups[index].size(); ++glyph) {
             const PdfGlyph& placed = groups[index][glyph];
             const auto [blank, speck] = marks[index][glyph];
             const bool parted =
                 next_gutter != gutters[index].end() && !blank && placed.along >= *next_gutter;
             if (parted) ++next_gutter;
-            writer.add(placed, parted || run_starts[index][glyph], speck, blank, wide_cjk[glyph]);
+            writer.add(placed, parted || run_starts[index][glyph], speck, blank, wide_cjk[glyph],
+                       in_cells[glyph], tab_stops[glyph]);
         }
     }
     std::vector<TextSegment> segments = std::move(writer).finish();

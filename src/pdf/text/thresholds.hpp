@@ -259,6 +259,13 @@ inline constexpr double kPitchTolerance = 0.01;
 /// The cell of a typewriter face, in its size: about half an em, so that a Chinese or Japanese
 /// character takes about two, where a quote or a point of a proportional face takes far less.
 inline constexpr Range kTypewriterCell{0.45, 0.7};
+/// How many cells of a typewriter face a listing's longest line may stop short of the tab stop
+/// of its comments, and how far apart in sizes the rows of such a column may lie: a blank line
+/// among them.
+inline constexpr double kMaxTabCells = 3;
+inline constexpr double kMaxRowsApart = 3;
+/// How many baselines up and down such a column is followed.
+inline constexpr std::size_t kMaxTabRows = 100;
 /// The most glyphs of a word that dust on a scan leaves in its text layer.
 inline constexpr std::size_t kMaxSpeckGlyphs = 2;
 /// What the text of a line of a column weighs at least, a CJK character counting 2: a label, a

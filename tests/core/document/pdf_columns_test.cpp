@@ -662,8 +662,8 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
     }
 
     // A listing in a typewriter face whose comments line up two characters past its longest
-    // line, drawn without spaces between them, as TeX sets it. A comment far from its code is
-    // written on a line of its own.
+    // line, drawn without spaces between them, as TeX sets it. A comment far from its code, at
+    // the tab stop of the others, goes on its line too.
     const std::pair<std::string_view, std::string_view> code[] = {
         {"def rising(rows, limit):", "# flag the rises"},
         {"    alarms = []", "# stamps to send"},
@@ -681,9 +681,9 @@ TEST(PdfColumns, RealLayoutsAreReadColumnByColumn) {
         if (!comment.empty()) listing += courier(20 + kAdvance * 30, y, comment);
     }
     const std::string listing_text =
-        "def rising(rows, limit):\n# flag the rises\nalarms = []\n# stamps to send\n"
-        "for a, b in pairs(rows): # neighbours\nif b - a > limit:\n# over the limit\n"
-        "alarms.append(b)\nreturn alarms\n# later stamps";
+        "def rising(rows, limit): # flag the rises\nalarms = [] # stamps to send\n"
+        "for a, b in pairs(rows): # neighbours\nif b - a > limit: # over the limit\n"
+        "alarms.append(b)\nreturn alarms # later stamps";
     // Typed text in two columns, its lines ragged as a typewriter leaves them.
     const std::pair<std::string_view, std::string_view> typed_lines[] = {
         {"the first line of", "a second column"},  {"text that ends", "beside it ends"},
@@ -1030,6 +1030,63 @@ TEST(PdfColumns, RowsOfAListingSetWithATabAreReadRowByRow) {
     page += courier_lines(below, y);
     lines.insert(lines.end(), below.begin(), below.end());
     EXPECT_EQ(read(page, "/MediaBox [0 0 500 300]"), join(lines, "\n"));
+}
+
+TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
+    // A listing under a paragraph, its comments at a tab stop a cell past its longest line, the
+    // others further off: each comment goes with its line of code.
+    const std::string prose =
+        "The fonts of the family are set one by one, each with a comment that says which face of "
+        "the family it is, and the faces that are not set are taken from those.";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"set_mincho(KozMin-Regular.otf)", "# Mincho R"},
+        {"set_light_mincho(KozMin-Light.otf)", "# Mincho L"},
+        {"set_medium_gothic(KozGo-Regular.otf)", "# Gothic R"},
+        {"set_gothic(KozGo-Medium.otf)", "# Gothic M"},
+    };
+    const std::vector<std::string> after = {"set_bold_gothic(KozGo-Bold.otf)", "end_family()"};
+    // Where the rows' second texts start: `cells` past the end of the longest first text.
+    const auto page_of = [&](std::span<const std::pair<std::string, std::string>> pairs,
+                             std::size_t cells) {
+        std::size_t longest = 0;
+        for (const auto& [first, second] : pairs)
+            longest = std::max(longest, first.size());
+        const double tab = 20 + kAdvance * static_cast<double>(longest + cells);
+        double y = 250;
+        const std::size_t cut = prose.find(" face");
+        std::string page = courier(20, y, prose.substr(0, cut));
+        y -= kLineStep;
+        page += courier(20, y, prose.substr(cut + 1));
+        for (const auto& [first, second] : pairs) {
+            y -= kLineStep;
+            page += courier(20, y, first) + courier(tab, y, second);
+        }
+        y -= kLineStep;
+        return page + courier_lines(after, y);
+    };
+    std::vector<std::string> lines = {prose};
+    for (const auto& [code, comment] : rows)
+        lines.push_back(code + " " + comment);
+    lines.insert(lines.end(), after.begin(), after.end());
+    EXPECT_EQ(read(page_of(rows, 1), "/MediaBox [0 0 500 300]"), join(lines, "\n"));
+
+    // A second listing set beside the first, on its baselines and in the cells of its face,
+    // stands off it by the margins of their boxes: no line of the one goes on into the other.
+    const std::vector<std::pair<std::string, std::string>> boxes = {
+        {"begin_family(mincho)", "begin_family(gothic)"},
+        {"  set_regular(KozMin-Regular.otf)", "  set_regular(KozGo-Regular.otf)"},
+        {"end_family()", "end_family()"},
+    };
+    const std::string text = read(page_of(boxes, 4), "/MediaBox [0 0 500 300]");
+    for (const auto& [first, second] : boxes) {
+        for (const std::string& line : {first, second}) {
+            EXPECT_NE(
+                ("\n" + text + "\n").find("\n" + line.substr(line.find_first_not_of(" ")) + "\n"),
+                std::string::npos)
+                << line << "\n"
+                << text;
+        }
+    }
 }
 
 TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
