@@ -242,6 +242,8 @@ struct PrintedLine {
     /// Whether each of its segments is set in a typewriter face among Chinese or Japanese
     /// characters, or in two sizes of one, as `TextSegment::typewriter` tells.
     bool typewriter = false;
+    /// Whether one of its segments holds a comment at a tab stop, as `TextSegment::tabbed` tells.
+    bool tabbed = false;
     /// Whether each of its segments is underlined on its own, as `TextSegment::underlined` tells.
     bool underlined = false;
     /// How many of its segments show a face whose letters all take one width: a letter alone
@@ -1325,6 +1327,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
             // description.
             line.proportional = (after_word || line.proportional) && segment.pitch == 0;
             line.typewriter = line.typewriter && segment.typewriter;
+            line.tabbed = line.tabbed || segment.tabbed;
             line.underlined = line.underlined && segment.underlined;
             line.fixed_parts += shows_fixed_pitch(segment);
         } else {
@@ -1355,6 +1358,7 @@ std::vector<PrintedLine> printed_lines(Segments segments) {
                  .named = segment.named,
                  .proportional = segment.pitch == 0,
                  .typewriter = segment.typewriter,
+                 .tabbed = segment.tabbed,
                  .underlined = segment.underlined,
                  .fixed_parts = shows_fixed_pitch(segment) ? 1U : 0U,
                  .parts_worded = has_word(words),
@@ -4511,6 +4515,14 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // a listing's lines end where its writer ended them, even together, as the rows of a
         // table of verse do. A line of the listing that holds such characters alone shows no
         // face, but stands among its code.
+        // A line of a listing with its comment at a tab stop ends where its writer ended it,
+        // and so does the line before it, whatever the comment is written in: a comment of
+        // Chinese or Japanese reads as running text, and a line of such characters alone over
+        // it too.
+        {"comment at a tab stop",
+         [](const Paragraphs&, const Break& b) {
+             return apart_if(b.line.tabbed || b.next.tabbed);
+         }},
         {"code among characters",
          [](const Paragraphs& p, const Break& b) {
              return apart_if(p.is_code(b.index) && p.is_code(b.index + 1));

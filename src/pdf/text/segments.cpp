@@ -1057,6 +1057,7 @@ private:
                         : cells_.sized && !cells_.spaces.empty();
         // Text that goes on in the face's cells beyond a column's gap is set in them, as a
         // listing's comment at a tab stop, however the characters in it are spaced.
+        segment.tabbed = tabbed_;
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
                              cells_.paired && kTypewriterCell.contains(cells_.share, 1) &&
                              (spaced || tabbed_);

@@ -40,6 +40,8 @@ struct TextSegment {
     /// two of its other glyphs may be the text face's word space, as around the "=" of a key's
     /// syntax.
     bool typewriter = false;
+    /// Whether it goes on past a tab stop of a listing into the comment set there.
+    bool tabbed = false;
     /// Whether it opens with a number in smaller type than the text after it, as a listing
     /// numbers its lines, or is the number of a line of such a listing left blank.
     bool numbered = false;

@@ -4219,6 +4219,35 @@ TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
     }
 }
 
+TEST(PdfParagraphs, LinesOfAListingWithChineseCommentsAtATabStopKeepTheirBreaks) {
+    // A listing whose comments in Chinese stand at a tab stop a cell past its longest line, under
+    // a comment of a line of its own: the characters read as running text, yet each line of
+    // the listing ends where its writer ended it, the one before a comment at the stop too.
+    constexpr double kCell = 6;
+    // The glue set between a sign and a Chinese character, no whole cell of the code's face.
+    constexpr double kGlue = 2.5;
+    const auto comment = [&](double x, double y, std::u32string_view text) {
+        return courier(x, y, "#") + show_ucs2("S", 10, x + kCell + kGlue, y, text);
+    };
+    const std::vector<std::pair<std::string, std::u32string>> rows = {
+        {"use_package(index)", U"调用宏包，用来处理索引"},
+        {"make_index()", U"开启索引的收集"},
+        {"set_bibliography(plain)", U"指定参考文献样式"},
+    };
+    double y = 180;
+    std::string content = comment(20, y, U"导言区，加载宏包和各项设置");
+    std::string expected = "# 导言区，加载宏包和各项设置";
+    const double tab = 20 + kCell * (rows.back().first.size() + 1);
+    for (const auto& [code, note] : rows) {
+        y -= 12;
+        content += courier(20, y, code) + comment(tab, y, note);
+        expected += "\n" + code + " # " + to_utf8(note);
+    }
+    EXPECT_EQ(read(content, "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
+                                std::string(kChinese)),
+              expected);
+}
+
 TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence) {
     // The break after the line that ends in `end`, as "joined" or "kept" and its rule, and the
     // text of the page, after a page `before` where one is given; a text that ends in a line
