@@ -7255,6 +7255,12 @@ TEST(PdfParagraphs, AnOriginalAndItsTranslationOnFacingPagesRunOnEachInItsOwnTex
             kParagraph[2] + "\n2");
 }
 
+/// The lower-case roman figures of 1 to 30, at the index of their value less one.
+constexpr std::string_view kRomanFigures[] = {
+    "i",   "ii",   "iii",   "iv",   "v",   "vi",   "vii",   "viii",   "ix",   "x",
+    "xi",  "xii",  "xiii",  "xiv",  "xv",  "xvi",  "xvii",  "xviii",  "xix",  "xx",
+    "xxi", "xxii", "xxiii", "xxiv", "xxv", "xxvi", "xxvii", "xxviii", "xxix", "xxx"};
+
 TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     // The text stands 100 units in on a wider page, its lines numbered in the margin to the left
     // or to the right of it; the numbers are read after the text that runs on beside them.
@@ -7367,6 +7373,19 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              return content;
          }(),
          kJoined + "\n\n1R\n2R\n3R"},
+        // A count in small roman figures, set close before the text, as a preface numbers its
+        // lines.
+        {"roman numbers to the left",
+         [&] {
+             std::string content = lines_at(100, 180, kParagraph);
+             for (int line = 0; line < 3; ++line) {
+                 const std::string_view figures = kRomanFigures[line + 17];
+                 content +=
+                     show(94 - helvetica_width(figures, 7), 180 - kLineStep * line, figures, 7);
+             }
+             return content;
+         }(),
+         kJoined + "\n\nxviii\nxix\nxx"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
          with_numbers(lines_at(100, 180, ragged), 92, 0, static_cast<int>(ragged.size()), 1, 7),
@@ -7778,6 +7797,37 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     EXPECT_EQ(read_wide({page(long_line)}), "1 " + verse[0] + "\n2 " + verse[1] + "\n3 " + first +
                                                 "\n4 " + last + "\n5 " + verse[4] + "\n6 " +
                                                 verse[5]);
+}
+
+TEST(PdfParagraphs, NumbersDownTheRightMarginOfProseAndCommandsStandAside) {
+    // A manual numbers every line of its page in small roman figures set flush right in the
+    // right margin: two paragraphs and, on lines of their own in a typewriter face, the commands
+    // it documents, more of them than the lines of prose. The numbers are the page's, read after
+    // its text, and each paragraph runs on beside them.
+    const std::vector<std::string> commands = {
+        "number_lines(on);",  "number_lines(off);",  "number_by(page);",  "reset_number(1);",
+        "put_numbers(left);", "put_numbers(right);", "switch_margins();", "number_every(5);"};
+    std::string content;
+    std::string expected;
+    std::string numbers;
+    for (int row = 0; row < 14; ++row) {
+        const double y = 190 - kLineStep * row;
+        const int of_paragraph = row < 3 ? row : row - 7;
+        if (of_paragraph >= 0 && of_paragraph < 3) {
+            content += spread_line(kParagraph[static_cast<std::size_t>(of_paragraph)],
+                                   of_paragraph < 2, 100, y, "F", 10);
+            if (of_paragraph == 0) expected += (row > 0 ? "\n" : "") + kJoined;
+        } else {
+            const std::string& command =
+                commands[static_cast<std::size_t>(row < 7 ? row - 3 : row - 6)];
+            content += fmt::format("BT /C 9 Tf 120 {} Td ({}) Tj ET\n", y, command);
+            expected += "\n" + command;
+        }
+        const std::string_view figures = kRomanFigures[static_cast<std::size_t>(row)];
+        content += show(374 - helvetica_width(figures, 7), y, figures, 7);
+        numbers += "\n" + std::string(figures);
+    }
+    EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 200]"), expected + "\n" + numbers);
 }
 
 TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
