@@ -94,6 +94,24 @@ bool is_page_numeral(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::uint32_t> small_roman_value(std::string_view text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("ivxlc") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // Counted as if every letter added, the value is never below the numeral's own.
+    int most = 0;
+    for (const char c : text) {
+        constexpr std::string_view kLetters = "ivxlc";
+        constexpr int kValues[] = {1, 5, 10, 50, 100};
+        most += kValues[kLetters.find(c)];
+    }
+    for (int number = 1; number <= std::min(most, 399); ++number) {
+        if (roman_numeral(number) == text) return static_cast<std::uint32_t>(number);
+    }
+    return std::nullopt;
+}
+
 bool is_lowercase(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE) != 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,10 @@ bool starts_item(std::string_view line);
 /// Whether a line is the number of its page: figures or a roman numeral, with dashes around
 /// them or "Page" before them, as "12", "- 12 -", "xiv" or "Page 3 of 48".
 bool is_page_number(std::string_view line);
+
+/// The value of a roman numeral in small letters from 1 to 399, written as its value is, as
+/// "xiv" for 14; none for any other text.
+std::optional<std::uint32_t> small_roman_value(std::string_view text);
 
 /// A line's text with its runs of figures, its case and its spaces evened out, so that a running
 /// head or a footer that names its page reads alike on every page.

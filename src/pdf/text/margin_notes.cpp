@@ -90,8 +90,10 @@ void move_to_front(Segments segments, const std::vector<bool>& chosen) {
 
 /// The number that a text of figures alone gives, none for any other text. A capital letter may
 /// follow the figures, as a parallel edition marks the lines of the text on its right with "R".
+/// A roman numeral in small letters counts as well, as the lines of a preface may be numbered.
 std::optional<std::uint32_t> line_number(std::string_view text) {
     std::string_view figures = trim(text);
+    if (const std::optional<std::uint32_t> roman = small_roman_value(figures)) return roman;
     if (figures.size() > 1 && figures.back() >= 'A' && figures.back() <= 'Z')
         figures.remove_suffix(1);
     if (figures.empty() || figures.size() > kMaxLineNumberFigures) return std::nullopt;
@@ -793,11 +795,35 @@ std::optional<Measure> block_measure(Segments page) {
 bool under_a_note(Segments page, const std::vector<std::size_t>& found, const TextSegment& segment,
                   bool either_side);
 
+/// Whether the roman numerals in small letters that stand alone on a page count its lines: at
+/// least a column's worth of them, each on a baseline of its own further down, going up from
+/// one to the next. They are numbers, as figures are, and no notes; one that stands alone, as a
+/// sign "i" beside a paragraph, may be a note.
+bool roman_numerals_count(Segments page) {
+    std::size_t numerals = 0;
+    std::optional<std::pair<std::size_t, std::uint32_t>> last;
+    for (const TextSegment& segment : page) {
+        const std::optional<std::uint32_t> value = small_roman_value(trim(segment.text));
+        if (!value) continue;
+        if (last && (segment.group <= last->first || *value <= last->second)) return false;
+        last = std::pair(segment.group, *value);
+        ++numerals;
+    }
+    return numerals >= kMinColumnLines;
+}
+
+/// Whether a segment holds words that may make a note: figures alone, as a page number, and
+/// roman numerals that count the lines, as `roman_numerals_count` gives, do not.
+bool may_be_note(const TextSegment& segment, bool numerals_count) {
+    return has_letter(segment.text) && !(numerals_count && small_roman_value(trim(segment.text)));
+}
+
 /// The notes of a page's margins beside its block of text, where the page's lines give the block
 /// a measure: see `take_margin_notes`.
 std::size_t notes_beside_block(Segments page) {
     const std::optional<Measure> found_measure = block_measure(page);
     if (!found_measure) return 0;
+    const bool numerals_count = roman_numerals_count(page);
     const Measure measure = *found_measure;
     const double width = measure.end - measure.start;
     // The lines of the block: those within its measure, most of them filling it, as the lines of
@@ -1021,7 +1047,7 @@ std::size_t notes_beside_block(Segments page) {
         // A text without letters, as a date or a command of marks, is a note where it ends a
         // note of words set right above it: alone, it may number a line or date an entry of a
         // history.
-        if ((has_letter(segment.text) && beside) || under_note)
+        if ((may_be_note(segment, numerals_count) && beside) || under_note)
             found.push_back({index, segment.box.x0 >= measure.end});
     }
     // The notes of a margin are read first, in their order down the page, where one of them
@@ -1248,6 +1274,7 @@ std::optional<TextEdge> text_edge(Segments page, double Box::*side, bool furthes
 std::size_t notes_beyond_edge(Segments page) {
     const std::optional<TextEdge> text = text_edge(page, &Box::x1, /*furthest=*/true);
     if (!text) return 0;
+    const bool numerals_count = roman_numerals_count(page);
     const double left = text->wide.left;
     const double edge = text->place;
     std::vector<bool> notes(page.size(), false);
@@ -1263,7 +1290,7 @@ std::size_t notes_beyond_edge(Segments page) {
             continue;
         }
         // Figures alone, as a page number, are no note.
-        if (!has_letter(segment.text)) continue;
+        if (!may_be_note(segment, numerals_count)) continue;
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (edge - left)) return 0;
         const bool beside =
             index > 0 && page[index - 1].group == segment.group && text->holds(page[index - 1]);
@@ -1293,6 +1320,7 @@ std::size_t notes_beyond_edge(Segments page) {
 std::size_t notes_before_edge(Segments page) {
     const std::optional<TextEdge> text = text_edge(page, &Box::x0, /*furthest=*/false);
     if (!text) return 0;
+    const bool numerals_count = roman_numerals_count(page);
     const double right = text->wide.right;
     const double edge = text->place;
     // Whether the line at `index`, which starts at the edge, goes on from the line above it.
@@ -1348,7 +1376,7 @@ std::size_t notes_before_edge(Segments page) {
         // Notes of a margin are set flush with one another at either side.
         const bool under_note = under_a_note(page, found, segment, /*either_side=*/true);
         // Figures alone, as a page number, are no note, but for the last line of one, as a date.
-        if (!has_letter(segment.text) && !under_note) continue;
+        if (!may_be_note(segment, numerals_count) && !under_note) continue;
         if (segment.box.x1 - segment.box.x0 > kMaxNoteShare * (right - edge)) return 0;
         // Beside a line of the text, and in type clearly smaller than its, as a margin's notes
         // are set, where the terms of a list or a table are set as their text.
@@ -2030,8 +2058,14 @@ MovedLineNumbers move_line_numbers_at(Segments stretch, std::initializer_list<bo
             const bool filled = 2 * justified + last_lines >= prose.size() ||
                                 kMinRaggedShare.of * ragged >= kMinRaggedShare.in * prose.size();
             in_margin = in_margin && close * kMinLinesNumberedInTurn <= beside_numbers;
+            // Where fewer than half of the lines beside numbers in the right margin are prose,
+            // many such lines still make the column the page's, which numbers the lines of the
+            // listings and the commands set among them as well: a listing, a list and a list of
+            // figures number their lines before them, in the left margin.
+            const bool mostly_prose =
+                2 * prose.size() >= numbers.size() || (!left && prose.size() >= kMinColumnRunLines);
             if (numbers.size() < kMinColumnLines || !in_margin ||
-                ((!filled || 2 * prose.size() < numbers.size()) && !beside_entries(numbers))) {
+                ((!filled || !mostly_prose) && !beside_entries(numbers))) {
                 return std::vector<std::size_t>();
             }
             // A line without a number set in from both sides of the prose's measure, deeper than
