@@ -7745,6 +7745,26 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     short_page.push_back({last, false, 15});
     short_read.push_back(last);
     EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n15");
+    // The count goes on as well down the right margin, in figures set flush left at 372, and
+    // over the turn from one margin to the other, as two-sided pages set their numbers in the
+    // outer or the inner margin.
+    const auto right_numbered = [&](const std::vector<Line>& lines) {
+        std::vector<Line> text = lines;
+        std::string numbers;
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            text[row].value = 0;
+            if (lines[row].value == 0) continue;
+            numbers += show(372, 190 - kLineStep * static_cast<double>(row),
+                            std::to_string(lines[row].value), 7);
+        }
+        return page(text) + numbers;
+    };
+    const std::tuple<std::string_view, std::string, std::string> margins[] = {
+        {"right, then right", right_numbered(cut), right_numbered(short_page)},
+        {"right, then left", right_numbered(cut), page(short_page)},
+        {"left, then right", page(cut), right_numbered(short_page)}};
+    for (const auto& [name, before, after] : margins)
+        EXPECT_EQ(read_wide({before, after}), join(short_read, " ") + "\n\n5\n10\n\n15") << name;
     // The page before may run on past its last number by less than its step: the number goes
     // on with the count by the lines above it on its page and that step.
     std::vector<Line> run_past;
@@ -7768,6 +7788,10 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
                       std::to_string(value) + " " + last)
             << value;
     }
+    // A count that starts again on each page shows its first number beside the line of the page
+    // that it numbers.
+    short_page.back().value = 5;
+    EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n5");
     // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
     const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
                                             "and carries leaves away;",
