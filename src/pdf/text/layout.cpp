@@ -46,6 +46,7 @@ layout::PageLines layout_page(std::vector<TextSegment> segments, const PageRules
                               std::optional<layout::LineCount>* line_count) {
     // The count of the numbers in the margin goes on from the page before, stretch by stretch.
     std::optional<layout::LineCount> count = line_count ? *line_count : std::nullopt;
+    if (count) count->turned = true;
     std::erase_if(segments, [](const TextSegment& segment) { return is_blank(segment.text); });
     // The directions are read in the order of their turn from the one that most lines take, from
     // -180 up to 180 degrees, so that a page reads alike however it is turned.

@@ -2268,62 +2268,96 @@ std::optional<LineCount> count_of_numbers(Segments stretch, std::size_t numbers)
     if (numbers == 0 || numbers > stretch.size()) return std::nullopt;
     const Segments body = stretch.first(stretch.size() - numbers);
     double text_start = INFINITY;
-    for (const TextSegment& text : body)
+    double text_end = -INFINITY;
+    for (const TextSegment& text : body) {
         text_start = std::min(text_start, text.box.x0);
-    std::vector<std::pair<std::size_t, std::uint32_t>> counted;
-    std::vector<double> ends;
-    std::vector<double> sizes;
-    for (const TextSegment& number : stretch.last(numbers)) {
-        const std::optional<std::uint32_t> value = line_number(number.text);
-        if (!value || number.box.x1 >= text_start) continue;
-        counted.emplace_back(number.group, *value);
-        ends.push_back(number.box.x1);
-        sizes.push_back(number.size);
+        text_end = std::max(text_end, text.box.x1);
     }
-    if (counted.empty()) return std::nullopt;
-    std::ranges::sort(counted);
-    const std::uint32_t last = counted.back().second;
-    const std::uint32_t before = counted.size() > 1 ? counted[counted.size() - 2].second : 0;
-    return LineCount{.edge = median(std::move(ends)),
-                     .size = median(std::move(sizes)),
-                     .last = last,
-                     .step = before > 0 && before < last ? last - before : 1};
+    for (const bool left : {true, false}) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> counted;
+        std::vector<double> edges;
+        std::vector<double> sizes;
+        for (const TextSegment& number : stretch.last(numbers)) {
+            const std::optional<std::uint32_t> value = line_number(number.text);
+            if (!value || (left ? number.box.x1 >= text_start : number.box.x0 <= text_end))
+                continue;
+            counted.emplace_back(number.group, *value);
+            edges.push_back(left ? number.box.x1 : number.box.x0);
+            sizes.push_back(number.size);
+        }
+        if (counted.empty()) continue;
+        std::ranges::sort(counted);
+        const std::uint32_t last = counted.back().second;
+        const std::uint32_t before = counted.size() > 1 ? counted[counted.size() - 2].second : 0;
+        return LineCount{.edge = median(std::move(edges)),
+                         .size = median(std::move(sizes)),
+                         .last = last,
+                         .step = before > 0 && before < last ? last - before : 1,
+                         .left = left};
+    }
+    return std::nullopt;
 }
 
 std::size_t move_numbers_going_on(Segments stretch, const LineCount& count) {
     const std::vector<Stretch> lines = runs_of(stretch, group_of);
-    std::vector<std::size_t> found;
-    std::uint32_t last = count.last;
-    for (std::size_t at = 0; at < lines.size(); ++at) {
-        const Stretch& line = lines[at];
-        const TextSegment& number = stretch[line.begin];
-        const std::optional<std::uint32_t> value = line_number(number.text);
-        if (line.end - line.begin < 2 || !value || *value <= last ||
-            *value - count.last > at + count.step || !in_one_size(number.size, count.size) ||
-            std::abs(number.box.x1 - count.edge) > kStartTolerance * number.size) {
-            continue;
-        }
-        const bool clear =
-            std::ranges::all_of(line.of(stretch).subspan(1), [&](const TextSegment& text) {
-                return text.box.x0 - number.box.x1 >= kGutterWidth * text.size &&
+    for (const bool left : {count.left, !count.left}) {
+        // The other margin is the count's only over a page's turn.
+        const bool own_side = left == count.left;
+        if (!own_side && !count.turned) break;
+        const auto facing_edge = [&](const TextSegment& number) {
+            return left ? number.box.x1 : number.box.x0;
+        };
+        std::vector<std::size_t> found;
+        std::uint32_t last = count.last;
+        // Whether the count starts again on this page, from the first number on it.
+        bool anew = false;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            const Stretch& line = lines[at];
+            const std::size_t index = left ? line.begin : line.end - 1;
+            const TextSegment& number = stretch[index];
+            const std::optional<std::uint32_t> value = line_number(number.text);
+            if (line.end - line.begin < 2 || !value || !in_one_size(number.size, count.size) ||
+                (own_side &&
+                 std::abs(facing_edge(number) - count.edge) > kStartTolerance * number.size)) {
+                continue;
+            }
+            const bool goes_on = *value > last && *value - count.last <= at + count.step;
+            const bool starts_anew = count.turned && found.empty() && *value <= count.last &&
+                                     *value <= at + 1 && at + 1 - *value < count.step &&
+                                     (*value == 1 || *value % count.step == 0);
+            if (!(anew ? *value > last && *value <= at + 1 : goes_on || starts_anew)) continue;
+            const bool clear = std::ranges::all_of(line.of(stretch), [&](const TextSegment& text) {
+                if (&text == &number) return true;
+                const double gap = left ? text.box.x0 - number.box.x1 : number.box.x0 - text.box.x1;
+                return gap >= kGutterWidth * text.size &&
                        number.size < (1 - kSizeToleranceInParagraph) * text.size &&
                        text.pitch == 0 && !text.typewriter;
             });
-        if (!clear) continue;
-        found.push_back(line.begin);
-        last = *value;
-    }
-    if (found.empty() || found.size() >= kMinColumnLines) return 0;
-    // The text of every line from the first to the last stands clear of them.
-    const std::size_t first_line = line_of_index(lines, found.front());
-    const std::size_t last_line = line_of_index(lines, found.back());
-    for (std::size_t line = first_line; line <= last_line; ++line) {
-        for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
-            if (std::ranges::find(found, index) != found.end()) continue;
-            if (stretch[index].box.x0 < count.edge + kGutterWidth * stretch[index].size) return 0;
+            if (!clear) continue;
+            anew = anew || starts_anew;
+            found.push_back(index);
+            last = *value;
         }
+        if (found.empty() || found.size() >= kMinColumnLines) continue;
+        // The text of every line from the first to the last stands clear of them.
+        const double edge = own_side ? count.edge : edge_towards_text(stretch, found, left);
+        const std::size_t first_line = line_of_index(lines, found.front());
+        const std::size_t last_line = line_of_index(lines, found.back());
+        bool clear = true;
+        for (std::size_t line = first_line; clear && line <= last_line; ++line) {
+            for (std::size_t index = lines[line].begin; index < lines[line].end; ++index) {
+                if (std::ranges::find(found, index) != found.end()) continue;
+                const TextSegment& text = stretch[index];
+                const double clearance = kGutterWidth * text.size;
+                if (left ? text.box.x0 < edge + clearance : text.box.x1 > edge - clearance) {
+                    clear = false;
+                    break;
+                }
+            }
+        }
+        if (clear) return move_after_text(stretch, found);
     }
-    return move_after_text(stretch, found);
+    return 0;
 }
 
 std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, std::size_t notes,

@@ -89,26 +89,34 @@ std::optional<PartedLineNumbers> part_line_numbers(Segments stretch, bool after_
 /// none may be.
 bool may_part_line_numbers(Segments stretch);
 
-/// Where the numbers of the lines that a stretch set aside in its left margin stood, for the
-/// stretches after it, on its page and the next, to go on with their count: the side of the
-/// column that faces the text, the numbers' size, the last of them and the step up to it.
+/// Where the numbers of the lines that a stretch set aside in a margin stood, for the stretches
+/// after it, on its page and the next, to go on with their count: the side of the column that
+/// faces the text, the numbers' size, the last of them and the step up to it, and whether they
+/// stood in the left margin or in the right. `turned` is set once the count is carried over to
+/// a page that has not counted yet.
 struct LineCount {
     double edge;
     double size;
     std::uint32_t last;
     std::uint32_t step;
+    bool left = true;
+    bool turned = false;
 };
 
 /// The count that the numbers at the end of a stretch, as `move_line_numbers` or
-/// `move_lone_numbers` moved `numbers` of them there, leave for the stretches after it; none
-/// where none of them stands in its left margin.
+/// `move_lone_numbers` moved `numbers` of them there, leave for the stretches after it, of
+/// those in its left margin or else of those in its right; none where none of them stands in a
+/// margin.
 std::optional<LineCount> count_of_numbers(Segments stretch, std::size_t numbers);
 
-/// Moves to a stretch's end, as `move_lone_numbers` does, the one or two numbers in its left
-/// margin that go on with the count of the numbers before them, as a page too short to show a
-/// column of them numbers a line or two: lined up with those numbers and in their size, a gutter
-/// clear of the text beside them, and on from the last of them by no more than the lines above
-/// each and a step. Gives how many there are.
+/// Moves to a stretch's end, as `move_lone_numbers` does, the one or two numbers in its margin
+/// that go on with the count of the numbers before them, as a page too short to show a column
+/// of them numbers a line or two: lined up with those numbers and in their size, a gutter clear
+/// of the text beside them, and on from the last of them by no more than the lines above each
+/// and a step. Over a page's turn they may stand in the other margin, as two-sided pages set
+/// them in the outer or the inner one, and the count may start again, as a count by the page
+/// does: the first of its numbers is then that of its line on the page, within a step, and one
+/// of the step's or 1. Gives how many there are.
 std::size_t move_numbers_going_on(Segments stretch, const LineCount& count);
 
 /// The stretch with the numbers of its lines that `numbers` moved to its end as a column in the
