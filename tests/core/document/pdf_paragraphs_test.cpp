@@ -7854,6 +7854,31 @@ TEST(PdfParagraphs, NumbersDownTheRightMarginOfProseAndCommandsStandAside) {
     EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 420 200]"), expected + "\n" + numbers);
 }
 
+TEST(PdfParagraphs, ANumberCloseAfterALargerHeadingIsReadWithTheRightMarginsColumn) {
+    // Every line is numbered in small figures in the right margin. A heading in larger type runs
+    // out so close to its number that the two make one segment: the number is read with the
+    // others after the text, and the heading keeps its own words.
+    const std::string heading = "2. Numbers down the right margin";
+    const auto page = [&](int heading_number) {
+        std::string content;
+        for (int row = 0; row < 7; ++row) {
+            const double y = 190 - kLineStep * row;
+            if (row == 3) {
+                content += show(370 - helvetica_width(heading, 12), y, heading, 12);
+            } else {
+                const int line = row < 3 ? row : row - 4;
+                content += spread_line(kParagraph[static_cast<std::size_t>(line)], line < 2, 100, y,
+                                       "F", 10);
+            }
+            content += show(372, y, std::to_string(row == 3 ? heading_number : row + 1), 7);
+        }
+        return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
+    };
+    EXPECT_EQ(page(4), kJoined + "\n" + heading + "\n" + kJoined + "\n\n1\n2\n3\n4\n5\n6\n7");
+    // One that does not count with the column is the heading's own.
+    EXPECT_EQ(page(9), kJoined + "\n" + heading + " 9\n" + kJoined + "\n\n1\n2\n3\n5\n6\n7");
+}
+
 TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
     // A review copy numbers every baseline of its grid in small figures in the left margin, one
     // up a line's step down the page, beside blank space, headings and displays as beside its
