@@ -2403,39 +2403,63 @@ std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, 
         const auto above = std::prev(below);
         return above->second < value && value - above->second <= line - above->first;
     };
+    // The column stands in the left margin where it ends before most of the lines start, else
+    // in the right.
+    std::vector<double> text_starts;
+    for (const TextSegment& segment : body)
+        text_starts.push_back(segment.box.x0);
+    const bool left = end < median(std::move(text_starts));
+    // Where the number that a segment opens, in the left margin, or ends, in the right, starts
+    // and ends; NaN where it holds one word.
+    const auto number_place = [&](const TextSegment& segment) {
+        return left ? std::pair(segment.box.x0, segment.first_word_end)
+                    : std::pair(segment.last_word_start, segment.box.x1);
+    };
     std::vector<bool> opening(body.size(), false);
     bool any = false;
     for (std::size_t index = 0; index < body.size(); ++index) {
         const TextSegment& segment = body[index];
-        if (index > 0 && body[index - 1].group == segment.group) continue;
+        const bool at_edge =
+            left ? index == 0 || body[index - 1].group != segment.group
+                 : index + 1 == body.size() || body[index + 1].group != segment.group;
+        if (!at_edge) continue;
         const std::string_view text = trim(segment.text);
-        const std::size_t space = text.find(' ');
-        if (space == std::string_view::npos || std::isnan(segment.first_word_end)) continue;
-        const std::optional<std::uint32_t> value = line_number(text.substr(0, space));
+        const std::size_t space = left ? text.find(' ') : text.rfind(' ');
+        const auto [number_start, number_end] = number_place(segment);
+        if (space == std::string_view::npos || std::isnan(number_start) || std::isnan(number_end))
+            continue;
+        const std::optional<std::uint32_t> value =
+            line_number(left ? text.substr(0, space) : text.substr(space + 1));
+        const double number_size = left ? segment.size : segment.end_size;
         const double tolerance = kStartTolerance * segment.size;
-        opening[index] = value && has_letter(text.substr(space)) &&
-                         in_one_size(segment.size, size) && segment.body_size > 0 &&
-                         segment.size < (1 - kSizeToleranceInParagraph) * segment.body_size &&
-                         (std::abs(segment.first_word_end - end) <= tolerance ||
-                          std::abs(segment.box.x0 - start) <= tolerance) &&
+        opening[index] = value && has_letter(left ? text.substr(space) : text.substr(0, space)) &&
+                         in_one_size(number_size, size) && segment.body_size > 0 &&
+                         number_size < (1 - kSizeToleranceInParagraph) * segment.body_size &&
+                         (std::abs(number_end - end) <= tolerance ||
+                          std::abs(number_start - start) <= tolerance) &&
                          counts_with_column(line_of(segment.group), *value);
         any = any || opening[index];
     }
-    // The column stands in the left margin, before the text of every line that no number of
-    // its own opens.
+    // The column stands in its margin, before the text of every line that no number of its own
+    // opens, in the left, or after it, in the right.
     for (std::size_t index = 0; index < body.size(); ++index) {
         const TextSegment& segment = body[index];
-        const bool numbered = !std::isnan(segment.first_word_end) &&
-                              std::abs(segment.first_word_end - end) <= kStartTolerance * size;
-        if (!opening[index] && !numbered && segment.box.x0 < end) return std::nullopt;
+        const auto [number_start, number_end] = number_place(segment);
+        const bool numbered =
+            left ? !std::isnan(number_end) && std::abs(number_end - end) <= kStartTolerance * size
+                 : !std::isnan(number_start) &&
+                       std::abs(number_start - start) <= kStartTolerance * size;
+        const bool into_column = left ? segment.box.x0 < end : segment.box.x1 > start;
+        if (!opening[index] && !numbered && into_column) return std::nullopt;
     }
     if (!any) return std::nullopt;
     PartedLineNumbers parted{{}, numbers, 0};
     std::vector<TextSegment> parted_numbers;
     std::ranges::copy(stretch.first(notes), std::back_inserter(parted.segments));
     for (std::size_t index = 0; index < body.size(); ++index) {
-        std::optional<PartedWord> pieces =
-            opening[index] ? part_first_word(body[index]) : std::nullopt;
+        std::optional<PartedWord> pieces = !opening[index] ? std::nullopt
+                                           : left          ? part_first_word(body[index])
+                                                           : part_last_word(body[index]);
         if (!pieces) {
             parted.segments.push_back(body[index]);
             continue;

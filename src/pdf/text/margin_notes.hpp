@@ -119,12 +119,13 @@ std::optional<LineCount> count_of_numbers(Segments stretch, std::size_t numbers)
 /// of the step's or 1. Gives how many there are.
 std::size_t move_numbers_going_on(Segments stretch, const LineCount& count);
 
-/// The stretch with the numbers of its lines that `numbers` moved to its end as a column in the
-/// left margin joined by those that open a line of larger type in one segment, as a heading's:
-/// set in the column's size, smaller than their text, lined up with the column and counting
-/// with it, between the numbers above and below them. Such a number stands too close before
-/// its larger text for a gap to part them. `notes` are the notes at the stretch's front. None
-/// where no such number opens a line.
+/// The stretch with the numbers of its lines that `numbers` moved to its end as a column in a
+/// margin joined by those that open a line of larger type in one segment, as a heading's, where
+/// the column stands in the left margin, or that end one, where it stands in the right: set in
+/// the column's size, smaller than their text, lined up with the column and counting with it,
+/// between the numbers above and below them. Such a number stands too close to its larger text
+/// for a gap to part them. `notes` are the notes at the stretch's front. None where no such
+/// number opens or ends a line.
 std::optional<PartedLineNumbers> part_numbers_of_larger_lines(Segments stretch, std::size_t notes,
                                                               std::size_t numbers);
 
