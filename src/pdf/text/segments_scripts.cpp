@@ -1061,7 +1061,9 @@ std::vector<Group> join_pieces_to_lines(std::vector<Group> groups) {
                 const PdfGlyph* script_of = in_cjk ? before : (limit ? sign_held : nullptr);
                 best = Line{other, shift, text->across, script_of,
                             smaller || letter ? nullptr : accented};
-                best->hangs = sign && !smaller && !letter && !accented;
+                // A letter raised into the gap, as the numerator of a fraction set in the line,
+                // stands on its own baseline: its ink reaches up from there, as a letter's does.
+                best->hangs = sign && !smaller && !letter && !accented && !is_alphabetic(mark);
                 best->limit = limit;
                 if (bare_accent && !accented) {
                     constexpr double kUp = std::numeric_limits<double>::infinity();

@@ -961,6 +961,17 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
     const std::string after_mark =
         "at another width can wrap them anew where it needs to, and then it ends.";
     const std::string after_two = kParagraph[0] + " " + kParagraph[1];
+    // The numerator of a fraction in the text's size, raised 6.8 units into a gap of the next
+    // line before its closing bracket, the line's ink a unit under the foot of the line above
+    // where TeX sets it 17 units under that line.
+    const std::string before_fraction = "at another width [x = ";
+    const std::string fraction =
+        "[(" + before_fraction + ") -700 (] can wrap them anew where it needs)] TJ";
+    const auto numerator = [&](double down) {
+        return show(20 + helvetica_width(before_fraction), 168 - down + 6.8, "A");
+    };
+    const std::string with_fraction =
+        "at another width [x = A] can wrap them anew where it needs to, and then it ends.";
     const std::string with_logo =
         kParagraph[0] + " run on into one another, so that a hand TEX writes them";
     const ReadCase cases[] = {
@@ -978,6 +989,8 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
         {"a lowered letter", paragraph(plain, kLineStep, lowered), after_two + " " + logo},
         {"a raised piece in the line before", paragraph(raised, kLineStep, wrap),
          with_mark + " " + after_mark},
+        {"a raised numerator in the next line", paragraph(plain, 17, fraction, numerator(17)),
+         after_two + " " + with_fraction},
         // Six units of space between paragraphs, over the steps that the same lines take.
         {"blank paper over a root sign", paragraph(subscript, 20.3, radicand, root(20.3)),
          with_subscript + "\n" + rooted},
@@ -985,6 +998,8 @@ TEST(PdfParagraphs, ALinePushedDownByWhatItHoldsRunsOnWhileBlankPaperStillPartsI
          after_two + "\n" + logo},
         {"blank paper under a raised piece", paragraph(raised, 18, wrap),
          with_mark + "\n" + after_mark},
+        {"blank paper over a raised numerator", paragraph(plain, 23, fraction, numerator(23)),
+         after_two + "\n" + with_fraction},
         // A fifth of the size between paragraphs, under the lowered letter of a logo, which
         // leaves 1.85 units of blank between the lines' boxes.
         {"a little blank paper under a lowered letter", paragraph(logo_above, 14.05, wrap),
