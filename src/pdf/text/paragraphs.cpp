@@ -1837,13 +1837,41 @@ public:
             if (close == steps.end() || of_size.size() > close->second.size())
                 usual[size] = median(std::move(of_size));
         }
-        for (auto& [size, of_size] : steps)
+        // The text's own size is the one whose lines show the most steps.
+        double body = 0;
+        std::size_t body_steps = 0;
+        for (const auto& [size, of_size] : steps) {
+            if (of_size.size() >= body_steps) {
+                body = size;
+                body_steps = of_size.size();
+            }
+        }
+        std::map<double, std::size_t> steps_of_size;
+        for (auto& [size, of_size] : steps) {
+            steps_of_size[size] = of_size.size();
             usual.try_emplace(size, std::max(kMinRunningLineStep, median(std::move(of_size))));
+        }
+        // Notes in a smaller size are set to the step of the text, scaled to their size, as
+        // the lines of a note at the foot of a page are, though the strut that sets each note
+        // under the one before may bring a note of a line closer: where they show too few steps
+        // to tell which is their own, the text's tells their running lines, as long as it is
+        // the step of set text.
+        const auto text_step = usual.find(body);
+        const bool text_step_known = body_steps >= kMinColumnLines && text_step != usual.end() &&
+                                     text_step->second <= kMaxRunningLineStep;
+        text_steps_.assign(lines.size(), 0);
         for (std::size_t index = 0; index < lines.size(); ++index) {
             // Where no line ends in the size of its text, the lines that end as it does tell.
-            auto found = usual.find(text_size(lines[index]));
-            if (found == usual.end()) found = usual.find(lines[index].end_size);
-            if (found != usual.end()) usual_steps_[index] = found->second;
+            double size = text_size(lines[index]);
+            auto found = usual.find(size);
+            if (found == usual.end()) {
+                size = lines[index].end_size;
+                found = usual.find(size);
+            }
+            if (found == usual.end()) continue;
+            usual_steps_[index] = found->second;
+            if (text_step_known && size < body && steps_of_size[size] < kMinColumnRunLines)
+                text_steps_[index] = text_step->second;
         }
         // The column of the running text, where its lines are enough to show it.
         std::size_t running = 0;
@@ -2294,6 +2322,11 @@ public:
             (next.frame_top - line.frame_foot) / line.size <= kFramedLineSkip) {
             return true;
         }
+        // The lines of a note keep the text's step, its last line however short, where the
+        // line above fills the column.
+        const bool note_goes_on =
+            line.running && (next.running || (next.plain && fills_column(index)));
+        if (note_goes_on && step <= text_steps_[index] + kParagraphSpace) return true;
         if (!line.running || !next.running) return false;
         const double text_step = (next.text_baseline - line.text_baseline) / line.size;
         const double blank = (next.ink_top - line.ink_foot) / line.size;
@@ -4409,6 +4442,9 @@ private:
     std::vector<ColumnMeasure> own_measures_;
     /// Whether each line is full before the next.
     std::vector<bool> full_;
+    /// For each line of a note in a smaller size whose lines show too few steps of their own,
+    /// the step of the text's lines, which the note's running lines keep; 0 for other lines.
+    std::vector<double> text_steps_;
     /// How each line ends in a list set under a hanging indent.
     std::vector<Hanging> hanging_;
     /// Whether each line ends in leader dots.

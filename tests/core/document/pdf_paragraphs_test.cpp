@@ -5567,6 +5567,33 @@ TEST(PdfParagraphs, AShortChineseParagraphRunsOnAfterANameBesideItAndIntoADispla
               "max of d and s\n来计算。");
 }
 
+// The notes at the foot of a page of Chinese are set in a smaller size and to the step of the
+// text, scaled to their size: the lines of one note come that far apart, wider than the strut
+// that sets each note under the one before.
+TEST(PdfParagraphs, TheLinesOfANoteRunOnAtTheTextsStepInTheNotesSize) {
+    // Running text of nineteen characters a line from x = 20 to 248, 12 points at a step of
+    // 18.7, and notes in 9 points under it, 12.2 apart, each opening with a raised figure; the
+    // second note's first line, set in under its figure, fills the measure to 248, and its
+    // second line stands 14.2 under it at the text's edge.
+    std::string content;
+    const std::u32string_view text[] = {
+        U"一段文字印在纸上时每一行都排到页边为止", U"手写的时候可以按照新的宽度重新排列而不",
+        U"必照着印刷的样子一行一行地抄下来这样写", U"出来的文字才好看。"};
+    for (std::size_t line = 0; line < std::size(text); ++line)
+        content += show_chinese(20, 180 - 18.7 * static_cast<double>(line), text[line]);
+    const auto note = [&](double x, double y, std::string_view mark, std::u32string_view words) {
+        content += show(x, y + 3.5, mark, 5) + show_ucs2("S", 9, x + 3, y, words);
+    };
+    note(29, 90, "1", U"第一条注释只有一行文字而已。");
+    note(29, 77.8, "2", U"第二条注释的第一行排满了整个版面的宽度所以它的下");
+    content += show_ucs2("S", 9, 20, 63.6, U"一行接着写完。");
+    note(29, 51.4, "3", U"第三条注释也只有一行文字而已。");
+    EXPECT_EQ(read(content, kChinese),
+              "一段文字印在纸上时每一行都排到页边为止手写的时候可以按照新的宽度重新排列而不必照着"
+              "印刷的样子一行一行地抄下来这样写出来的文字才好看。\n^{1}第一条注释只有一行文字而已。"
+              "\n^{2}第二条注释的第一行排满了整个版面的宽度所以它的下一行接着写完。\n"
+              "^{3}第三条注释也只有一行文字而已。");
+}
 TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsOn) {
     // Pages of running text justified from x = 20 to 280; on the last, under a heading, a
     // paragraph of two lines, the first justified to that edge, the second opening with a name,
