@@ -1906,6 +1906,7 @@ public:
         }
         find_typed_measures();
         measure_ = shared_edge(lines);
+        find_own_steps();
         usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
         find_listing_characters();
@@ -2328,10 +2329,50 @@ public:
             line.running && (next.running || (next.plain && fills_column(index)));
         if (note_goes_on && step <= text_steps_[index] + kParagraphSpace) return true;
         if (!line.running || !next.running) return false;
+        if (index < own_steps_.size() && own_steps_[index]) return true;
         const double text_step = (next.text_baseline - line.text_baseline) / line.size;
         const double blank = (next.ink_top - line.ink_foot) / line.size;
         const double skip = std::max(kLineSkip, std::min(kMaxLineSkip, kRootLineSkip / line.size));
         return (text_step > 0 && text_step <= usual) || blank <= skip;
+    }
+
+    /// Finds the steps of a passage set to a wider step of its own than the text around it, as
+    /// a notice set with more leading: two lines of running text, one under the other, that
+    /// fill the measure to the edge at which the stretch's justified lines end and end no
+    /// sentence, the second going on with the first's sentence, and the line under them, in
+    /// one size, come one step apart, no wider than a line and its blank. Such lines come so
+    /// only in a paragraph: space between paragraphs follows the end of a sentence, even where
+    /// a paragraph of a line fills the measure, and items or steps set apart by space open
+    /// with their labels.
+    void find_own_steps() {
+        const std::vector<PrintedLine>& lines = lines_;
+        own_steps_.assign(lines.size(), false);
+        if (measure_ == 0) return;
+        const auto justified = [&](const PrintedLine& line) {
+            return std::abs(line.box.x1 - measure_) <= kJustifiedEdge * line.size;
+        };
+        // Chinese and Japanese go on from any character to the next.
+        const auto sentence_goes_on = [](const PrintedLine& upper, const PrintedLine& lower) {
+            const char32_t first = decode_at(lower.text, 0).code_point;
+            return is_lowercase(first) ||
+                   (is_wide(decode_before(upper.text, upper.text.size()).code_point) &&
+                    is_wide(first));
+        };
+        const auto alike = [&](std::size_t upper) {
+            if (upper + 2 >= lines.size() || !full_[upper] || !full_[upper + 1]) return false;
+            const PrintedLine& first = lines[upper];
+            const PrintedLine& second = lines[upper + 1];
+            const PrintedLine& third = lines[upper + 2];
+            const double step = step_after(upper);
+            return first.running && second.running && third.running && second.plain &&
+                   justified(first) && justified(second) && !ends_sentence(first.text) &&
+                   !ends_sentence(second.text) && sentence_goes_on(first, second) && third.plain &&
+                   same_size(first, second) && same_size(second, third) &&
+                   step >= kMinRunningLineStep && step <= kMaxLineStep &&
+                   std::abs(step - step_after(upper + 1)) <= kEvenSteps;
+        };
+        for (std::size_t index = 0; index + 1 < lines.size(); ++index)
+            own_steps_[index] = (index > 0 && alike(index - 1)) || alike(index);
     }
 
     /// Whether the line at `index` keeps to the next the step that brought it under the line
@@ -4442,6 +4483,9 @@ private:
     std::vector<ColumnMeasure> own_measures_;
     /// Whether each line is full before the next.
     std::vector<bool> full_;
+    /// Whether the step after each line is that of a passage set to a step of its own, as
+    /// `find_own_steps` found.
+    std::vector<bool> own_steps_;
     /// For each line of a note in a smaller size whose lines show too few steps of their own,
     /// the step of the text's lines, which the note's running lines keep; 0 for other lines.
     std::vector<double> text_steps_;

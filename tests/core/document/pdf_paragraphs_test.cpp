@@ -5594,6 +5594,47 @@ TEST(PdfParagraphs, TheLinesOfANoteRunOnAtTheTextsStepInTheNotesSize) {
               "\n^{2}第二条注释的第一行排满了整个版面的宽度所以它的下一行接着写完。\n"
               "^{3}第三条注释也只有一行文字而已。");
 }
+
+// A passage may be set to a wider step than the text around it, as a notice set with the leading
+// of another language's text: its full lines come that step apart, one after the other.
+TEST(PdfParagraphs, AParagraphSetToAWiderStepOfItsOwnRunsOn) {
+    // Pages of running text justified from x = 20 to 280 at a step of 12; on the last, under a
+    // paragraph at that step, lines `step` apart, as the step from the paragraph to them, each
+    // justified to the edge but the last, the first of a paragraph indented.
+    const std::string running = justified(kJoined + " " + kJoined, 20, 180, 260);
+    const std::string above = kJoined + " " + kJoined + " " + kJoined;
+    const auto read_last = [&](const std::vector<std::string>& lines, double step) {
+        std::string content = justified(above, 20, 190, 260);
+        const double top =
+            190 - kLineStep * static_cast<double>(wrapped(above, 260).size() - 1) - step;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const bool first = line == 0 || lines[line - 1].ends_with('.');
+            const double x = first ? 30 : 20;
+            const double measure = 280 - x;
+            const auto spaces = std::ranges::count(lines[line], ' ');
+            const double stretch =
+                line + 1 < lines.size()
+                    ? (measure - helvetica_width(lines[line])) / static_cast<double>(spaces)
+                    : 0;
+            content += fmt::format("BT /F 10 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x,
+                                   top - step * static_cast<double>(line), lines[line]);
+        }
+        const std::string read = read_courier_pages({running, running, content});
+        return read.substr(read.rfind("\n\n") + 2);
+    };
+    // A notice of three lines.
+    const std::string notice =
+        "You should have received a copy of the notice along with this document; if not, write "
+        "to the address that the page gives at its foot, and a copy will be sent to you.";
+    EXPECT_EQ(read_last(wrapped(notice, 250), 15.5), above + "\n" + notice);
+    // Paragraphs of a line each, parted by space, which come as far apart, each but the last
+    // ending its sentence just at the edge.
+    const std::vector<std::string> paragraphs = {
+        "A first paragraph of a line ends its sentence here.",
+        "A second paragraph of a line ends its sentence too.", "A third one ends here."};
+    EXPECT_EQ(read_last(paragraphs, 15.5),
+              above + "\n" + fmt::format("{}", fmt::join(paragraphs, "\n")));
+}
 TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsOn) {
     // Pages of running text justified from x = 20 to 280; on the last, under a heading, a
     // paragraph of two lines, the first justified to that edge, the second opening with a name,
