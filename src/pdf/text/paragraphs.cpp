@@ -2469,6 +2469,7 @@ public:
     /// beside one of `pictures`, set in a box that the picture narrows.
     void measure_against(std::span<const ColumnMeasure> columns, std::span<const Box> pictures) {
         running_columns_.assign(columns.begin(), columns.end());
+        find_own_column();
         column_edges_.assign(lines_.size(), 0);
         for (std::size_t index = 0; index + 1 < lines_.size(); ++index) {
             const PrintedLine& line = lines_[index];
@@ -3651,6 +3652,39 @@ private:
         return under && well_short && !is_full(b.index, &b.next, column.right);
     }
 
+    /// Finds the column that the stretch's running text fills, where the document is too short
+    /// to show columns of its running text on page after page: two or more lines of it of
+    /// different blocks, as the full first lines of short paragraphs, end together at the
+    /// furthest edge that its running lines reach. Lines of one block end together wherever
+    /// its own measure ends them, and the longest lines of verse reach no edge of another's.
+    void find_own_column() {
+        own_column_.reset();
+        if (!running_columns_.empty() || column_right_ == 0) return;
+        std::optional<std::size_t> first_block;
+        bool apart = false;
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            const PrintedLine& line = lines_[index];
+            if (!line.running || !line.plain ||
+                column_right_ - line.box.x1 > kJustifiedEdge * line.size) {
+                continue;
+            }
+            if (!first_block) {
+                first_block = blocks_[index].lines.begin;
+            } else if (blocks_[index].lines.begin != *first_block) {
+                apart = true;
+                break;
+            }
+        }
+        if (apart) own_column_ = ColumnMeasure{column_left_, column_right_};
+    }
+
+    /// The columns that a line too short to show its own measure is held to: those of the
+    /// document's running text, or the stretch's own, as `find_own_column` found it.
+    [[nodiscard]] std::span<const ColumnMeasure> columns_held_to() const {
+        if (own_column_) return {&*own_column_, 1};
+        return running_columns_;
+    }
+
     /// Whether the line at `index` stands in a block of lines that end apart, well short of the
     /// column of the document's running text, as `measure_against` found it.
     [[nodiscard]] bool short_of_column(std::size_t index) const {
@@ -3891,7 +3925,7 @@ private:
                        std::abs(lines_[other].box.x1 - line.box.x1) <= kFitTolerance * size;
             });
         const bool reaches_column =
-            std::ranges::any_of(running_columns_, [&](const ColumnMeasure& column) {
+            std::ranges::any_of(columns_held_to(), [&](const ColumnMeasure& column) {
                 return next.box.x0 >= column.left - kMaxIndent * size &&
                        line.box.x1 - next.box.x0 >=
                            kMinFilledColumnShare * (column.right - column.left) &&
@@ -4505,6 +4539,8 @@ private:
     std::optional<ColumnMeasure> running_measure_;
     /// The columns of the document's running text, as `measure_against` was given them.
     std::vector<ColumnMeasure> running_columns_;
+    /// The column of the stretch's own running text, where the document shows none of its own.
+    std::optional<ColumnMeasure> own_column_;
     /// The edge of the column of the document's running text that each line fills, where its
     /// paragraph is too short to show its own measure, 0 where it fills none; empty until
     /// `measure_against` is asked.

@@ -5635,6 +5635,27 @@ TEST(PdfParagraphs, AParagraphSetToAWiderStepOfItsOwnRunsOn) {
     EXPECT_EQ(read_last(paragraphs, 15.5),
               above + "\n" + fmt::format("{}", fmt::join(paragraphs, "\n")));
 }
+
+// A document too short to show the measure of its running text on page after page shows it on a
+// page where the first lines of its paragraphs end together at one edge, however few they are.
+TEST(PdfParagraphs, ShortParagraphsOfAShortDocumentFillTheEdgeTheirFirstLinesShare) {
+    // One page of paragraphs of two lines around a listing, each first line indented by a
+    // character and filling the measure to x = 248, its second line short at x = 20.
+    double y = 130;
+    const std::string listing = courier_lines(
+        std::vector<std::string>{"define{pTeX}{p TeX}%", "define{AmS}{AMS}%", "}"}, y);
+    const std::string page = show_chinese(32, 180, U"以上就是标志的定义但是在读入超链接宏") +
+                             show_chinese(20, 165, U"包的状态下使用就会出现警告。") + listing +
+                             show_chinese(32, 80, U"读入宏包的时候如果已经定义了这个命令") +
+                             show_chinese(20, 65, U"就保持原样不再出现警告。") +
+                             show_chinese(32, 50, U"以上。");
+    EXPECT_EQ(read(page, std::string(kChinese) +
+                             " /C << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"),
+              "以上就是标志的定义但是在读入超链接宏包的状态下使用就会出现警告。\n"
+              "define{pTeX}{p TeX}%\ndefine{AmS}{AMS}%\n}\n"
+              "读入宏包的时候如果已经定义了这个命令就保持原样不再出现警告。\n以上。");
+}
+
 TEST(PdfParagraphs, AShortParagraphWhoseFirstLineReachesTheDocumentsMeasureRunsOn) {
     // Pages of running text justified from x = 20 to 280; on the last, under a heading, a
     // paragraph of two lines, the first justified to that edge, the second opening with a name,
