@@ -128,6 +128,17 @@ std::vector<std::size_t> rows_out_of_step(Segments segments) {
     return {};
 }
 
+/// The segments of the baseline of the segment at `index`.
+Stretch row_around(Segments segments, std::size_t index) {
+    std::size_t first = index;
+    while (first > 0 && segments[first - 1].group == segments[index].group)
+        --first;
+    std::size_t last = index + 1;
+    while (last < segments.size() && segments[last].group == segments[index].group)
+        ++last;
+    return {first, last};
+}
+
 /// Where the text of two columns lies.
 class ColumnExtents {
 public:
@@ -148,13 +159,39 @@ public:
         return std::abs(left - left_.x0) <= slack && std::abs(right - right_.x0) <= slack;
     }
 
+    /// Whether a box reaches into the blank paper between the columns' lines.
+    [[nodiscard]] bool reaches_gutter(const Box& box) const {
+        return box.x1 > left_.x1 && box.x0 < right_.x0;
+    }
+
     /// Whether a segment keeps within one of the columns: a heading over one of them, or the
-    /// lines of the longer column beyond the other's end.
-    [[nodiscard]] bool hold(const TextSegment& segment) const {
+    /// lines of the longer column beyond the other's end. A heading over the columns' lines, as a
+    /// chapter's entry of contents over the entries of its sections, may be set out from its
+    /// column's edge where it stays a gutter's width clear of the other column's lines: its line
+    /// runs out to the column's far edge, as with its page, or, standing alone on its side of the
+    /// split, goes on in the column's line under it there, of `under`. `row` is the segments of
+    /// its baseline.
+    [[nodiscard]] bool hold(const TextSegment& segment, Segments row = {},
+                            std::array<const TextSegment*, 2> under = {}) const {
         const double slack = kGutterWidth * segment.size;
         const Box& box = segment.box;
-        return (box.x0 >= left_.x0 - slack && box.x1 <= split_) ||
-               (box.x0 >= std::max(split_, right_.x0 - slack) && box.x1 <= right_.x1 + slack);
+        const auto heads = [&](const Box& column, double side_end, const TextSegment* below) {
+            if (box.x0 < column.x0 - kMaxHeadingOutdent * segment.size) return false;
+            bool alone = true;
+            bool to_edge = false;
+            for (const TextSegment& cell : row) {
+                if (cell.box.x0 < box.x0 || cell.box.x0 >= side_end) continue;
+                alone = alone && &cell == &segment;
+                to_edge =
+                    to_edge || std::abs(cell.box.x1 - column.x1) <= kJustifiedEdge * cell.size;
+            }
+            return to_edge || (alone && below && is_next_line(segment, *below, /*may_open=*/true));
+        };
+        const bool in_left = box.x0 >= left_.x0 - slack || heads(left_, split_, under[0]);
+        const bool in_right = box.x0 >= std::max(split_, right_.x0 - slack) ||
+                              (box.x0 >= left_.x1 + slack &&
+                               heads(right_, std::numeric_limits<double>::infinity(), under[1]));
+        return (in_left && box.x1 <= split_) || (in_right && box.x1 <= right_.x1 + slack);
     }
 
 private:
@@ -194,6 +231,39 @@ std::size_t count_headings_under(Segments run, const TextSegment& below, double 
     return found;
 }
 
+/// The stretch of a block of columns over the foot of the page under its gutter, where that foot
+/// alone keeps the block from parting: a row or two too short for a line, set apart under the
+/// block's lines and reaching into the gutter, as the page's number. Blank paper under the
+/// columns, as over their footnotes, ends the block too. Nothing where it does not part so.
+std::optional<Stretch> block_over_foot(Segments segments, Stretch block, const Stretch& paired,
+                                       const ColumnExtents& columns, const Sheet& sheet) {
+    const double least_gap = kMinFloatGap * common_size(paired.of(segments));
+    for (std::size_t rows = 0; rows < kMaxFootRows && block.end > paired.end; ++rows) {
+        const std::size_t foot = row_around(segments, block.end - 1).begin;
+        const Segments cells = Stretch{foot, block.end}.of(segments);
+        if (foot < paired.end ||
+            std::ranges::any_of(cells, [](const auto& cell) { return cell.is_substantial(); }) ||
+            std::ranges::none_of(
+                cells, [&](const auto& cell) { return columns.reaches_gutter(cell.box); }) ||
+            baseline_of(cells.front()) - baseline_of(segments[foot - 1]) <=
+                kMaxLineStep * cells.front().size) {
+            return std::nullopt;
+        }
+        block.end = foot;
+        double lowest = -std::numeric_limits<double>::infinity();
+        for (std::size_t index = block.begin; index < block.end; ++index) {
+            if (index >= paired.end && segments[index].group != segments[index - 1].group &&
+                segments[index].box.y0 - lowest >= least_gap) {
+                block.end = index;
+                break;
+            }
+            lowest = std::max(lowest, segments[index].box.y1);
+        }
+        if (detect_columns(block.of(segments), sheet)) return block;
+    }
+    return std::nullopt;
+}
+
 /// Columns with other text, such as a title or a footer, above or below them.
 std::optional<Stretch> find_column_block(Segments segments, std::vector<std::size_t> rows,
                                          const Sheet& sheet) {
@@ -216,7 +286,22 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
         }
         return false;
     };
-    while (block.begin > 0 && columns.hold(segments[block.begin - 1]) &&
+    // The first lines of the block on either side of the split that are not on the baseline of
+    // `line`.
+    const auto lines_under = [&](const TextSegment& line) {
+        std::array<const TextSegment*, 2> under{};
+        for (std::size_t index = block.begin;
+             index < std::min(block.end, block.begin + kMaxRowsToLineUnder); ++index) {
+            const TextSegment& below = segments[index];
+            const TextSegment*& first = under[below.box.x0 >= *split ? 1 : 0];
+            if (below.group != line.group && !first) first = &below;
+        }
+        return under;
+    };
+    while (block.begin > 0 &&
+           columns.hold(segments[block.begin - 1],
+                        row_around(segments, block.begin - 1).of(segments),
+                        lines_under(segments[block.begin - 1])) &&
            !ends_text_across(block.begin - 1)) {
         --block.begin;
     }
@@ -259,7 +344,13 @@ std::optional<Stretch> find_column_block(Segments segments, std::vector<std::siz
     // Text that keeps within the columns yet parts no longer with them, as the cells of a ruled
     // table across the page over them, stays out of the block.
     if (block.begin != paired.begin || block.end != paired.end) {
-        if (!detect_columns(block.of(segments), sheet)) {
+        const std::optional<Stretch> kept =
+            detect_columns(block.of(segments), sheet)
+                ? std::optional(block)
+                : block_over_foot(segments, block, paired, columns, sheet);
+        if (kept) {
+            block = *kept;
+        } else {
             block = paired;
             // The paired lines may start within a row, as a command's meaning after its name: the
             // cells before it on the left of the gutter are that row's.

@@ -571,6 +571,15 @@ inline constexpr double kMinPictureWidth = 2;
 /// How deep the first line of a paragraph, or the text after the marker of a list item, may be
 /// indented from the lines that follow it.
 inline constexpr double kMaxIndent = 4;
+/// How many rows a page's foot under its columns holds at most, as its number under a running
+/// foot.
+inline constexpr std::size_t kMaxFootRows = 2;
+/// How many segments down a block the line under a heading over one of its columns is looked
+/// for, as a row or two of both columns.
+inline constexpr std::size_t kMaxRowsToLineUnder = 4 * kMinColumnLines;
+/// How far a heading over a column may be set out from the column's lines, in sizes of its text:
+/// as far as the number of a section, as a chapter's title over its sections' entries.
+inline constexpr double kMaxHeadingOutdent = 2;
 /// How far a mark set out before the edge of a list may stand from it, as the star of a command
 /// in a glossary does, in sizes of its text.
 inline constexpr double kMaxMarkOutdent = 1;

@@ -2305,5 +2305,97 @@ TEST(PdfColumns, ChangesUnderVersionsOutOfStepReadColumnByColumn) {
         << text;
 }
 
+TEST(PdfColumns, ContentsInTwoColumnsAnEmApartReadColumnByColumn) {
+    // Two columns of contents set an em apart, the pages of the left column flush right at its
+    // edge. Above its entries the left column lists the front matter and its first chapter, each
+    // title far from its page and stepped wider than the right column's entries. The chapters of
+    // the right column are set out into the gutter, one on the baseline of a left entry, the
+    // first with a title of two lines that goes on under the text after its number. A title over
+    // both columns and the page's number under the gutter cross the gutter.
+    const PlacedLine lines[] = {
+        {255.0, 335.0, 165.0, 20.0, "Contents"},
+        {284.6, 419.6, 235.1, 10.0, "2 The text and its"},
+        {72.0, 132.0, 241.0, 10.0, "Thanks"},
+        {271.5, 274.7, 241.0, 10.0, "i"},
+        {299.6, 374.6, 250.6, 10.0, "characters"},
+        {477.3, 487.3, 250.6, 10.0, "11"},
+        {72.0, 120.0, 260.9, 10.0, "Foreword"},
+        {265.1, 274.7, 260.9, 10.0, "iii"},
+        {299.6, 468.1, 266.2, 10.0, "2.1 Logos . . . . . . . . . . ."},
+        {477.3, 487.3, 266.2, 10.0, "12"},
+        {299.6, 468.1, 281.7, 10.0, "2.2 Breaking lines . . . . . . . ."},
+        {477.3, 487.3, 281.7, 10.0, "15"},
+        {72.0, 114.0, 286.8, 10.0, "Preface"},
+        {268.6, 274.7, 286.8, 10.0, "v"},
+        {322.5, 468.1, 297.3, 10.0, "2.2.1 Word spaces . . . ."},
+        {477.3, 487.3, 297.3, 10.0, "15"},
+        {72.0, 120.0, 312.6, 10.0, "Contents"},
+        {262.3, 274.7, 312.6, 10.0, "vii"},
+        {322.5, 468.1, 312.8, 10.0, "2.2.2 Breaking pages . . ."},
+        {477.3, 487.3, 312.8, 10.0, "16"},
+        {322.5, 468.1, 328.3, 10.0, "2.2.3 Hyphens . . . . . . ."},
+        {477.3, 487.3, 328.3, 10.0, "17"},
+        {72.0, 192.6, 338.4, 10.0, "1 Basic notions"},
+        {268.9, 274.7, 338.4, 10.0, "1"},
+        {86.9, 255.5, 354.2, 10.0, "1.1 Outline . . . . . . . . . . . ."},
+        {269.7, 274.7, 354.2, 10.0, "1"},
+        {284.6, 362.3, 353.8, 10.0, "3 Elements"},
+        {475.8, 487.3, 353.8, 10.0, "19"},
+        {109.9, 255.5, 369.9, 10.0, "1.1.1 Where it came from . ."},
+        {269.7, 274.7, 369.9, 10.0, "1"},
+        {299.6, 468.1, 369.4, 10.0, "3.1 Sections and contents . . . . ."},
+        {477.3, 487.3, 369.4, 10.0, "19"},
+        {109.9, 255.5, 385.6, 10.0, "1.1.2 What it is for . . . ."},
+        {269.7, 274.7, 385.6, 10.0, "1"},
+        {322.5, 468.1, 384.9, 10.0, "3.1.1 Section titles . . . ."},
+        {477.3, 487.3, 384.9, 10.0, "19"},
+        {109.9, 255.5, 401.4, 10.0, "1.1.3 Its strengths . . . . ."},
+        {269.7, 274.7, 401.4, 10.0, "1"},
+        {322.5, 468.1, 400.5, 10.0, "3.1.2 The contents . . . . ."},
+        {477.3, 487.3, 400.5, 10.0, "20"},
+        {109.9, 255.5, 417.1, 10.0, "1.1.4 The command line . . ."},
+        {269.7, 274.7, 417.1, 10.0, "2"},
+        {322.5, 468.1, 416.0, 10.0, "3.1.3 Parts of a book . . . ."},
+        {477.3, 487.3, 416.0, 10.0, "20"},
+        {86.9, 255.5, 432.9, 10.0, "1.2 A first document . . . . ."},
+        {269.7, 274.7, 432.9, 10.0, "3"},
+        {299.6, 468.1, 431.6, 10.0, "3.2 The title page . . . . . . . . ."},
+        {477.3, 487.3, 431.6, 10.0, "20"},
+        {86.9, 255.5, 448.6, 10.0, "1.3 Commands and code . . . ."},
+        {269.7, 274.7, 448.6, 10.0, "4"},
+        {299.6, 468.1, 447.1, 10.0, "3.3 Cross references . . . . . . ."},
+        {477.3, 487.3, 447.1, 10.0, "22"},
+        {274.3, 285.0, 798.7, 10.0, "vii"},
+    };
+    const std::vector<std::string> left = {"Thanks i",
+                                           "Foreword iii",
+                                           "Preface v",
+                                           "Contents vii",
+                                           "1 Basic notions 1",
+                                           "1.1 Outline . . . . . . . . . . . . 1",
+                                           "1.1.1 Where it came from . . 1",
+                                           "1.1.2 What it is for . . . . 1",
+                                           "1.1.3 Its strengths . . . . . 1",
+                                           "1.1.4 The command line . . . 2",
+                                           "1.2 A first document . . . . . 3",
+                                           "1.3 Commands and code . . . . 4"};
+    const std::vector<std::string> right = {"2 The text and its",
+                                            "characters 11",
+                                            "2.1 Logos . . . . . . . . . . . 12",
+                                            "2.2 Breaking lines . . . . . . . . 15",
+                                            "2.2.1 Word spaces . . . . 15",
+                                            "2.2.2 Breaking pages . . . 16",
+                                            "2.2.3 Hyphens . . . . . . . 17",
+                                            "3 Elements 19",
+                                            "3.1 Sections and contents . . . . . 19",
+                                            "3.1.1 Section titles . . . . 19",
+                                            "3.1.2 The contents . . . . . 20",
+                                            "3.1.3 Parts of a book . . . . 20",
+                                            "3.2 The title page . . . . . . . . . 20",
+                                            "3.3 Cross references . . . . . . . 22"};
+    EXPECT_EQ(read(placed_lines(lines), kA4Page),
+              "Contents\n\n" + join(left, "\n") + "\n\n" + join(right, "\n") + "\n\nvii");
+}
+
 }  // namespace
 }  // namespace talvine::test
