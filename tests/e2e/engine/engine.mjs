@@ -105,8 +105,8 @@ export async function multipart(items) {
 
 /**
  * The replies in `bytes`, read as a client reads them: by their length, their chunks, or to the end
- * of the connection. `methods` are those of the requests, in order, since a reply to HEAD has no
- * body whatever its head says.
+ * of the connection, each with the bytes it came in. `methods` are those of the requests, in order,
+ * since a reply to HEAD has no body whatever its head says.
  */
 function repliesOf(bytes, methods) {
   const replies = [];
@@ -119,6 +119,7 @@ function repliesOf(bytes, methods) {
   };
   for (const method of methods) {
     if (at >= bytes.length) break;
+    const start = at;
     let [version, status] = line().split(" ");
     const headers = {};
     for (let field = line(); field !== ""; field = line()) {
@@ -126,7 +127,7 @@ function repliesOf(bytes, methods) {
       headers[field.slice(0, colon).toLowerCase()] = field.slice(colon + 1).trim();
     }
     if (status === "100") {
-      replies.push({ version, status: 100, headers, body: Buffer.alloc(0) });
+      replies.push({ version, status: 100, headers, body: Buffer.alloc(0), raw: bytes.subarray(start, at) });
       methods.unshift(method); // The final reply to the same request follows.
       continue;
     }
@@ -147,7 +148,7 @@ function repliesOf(bytes, methods) {
       body = bytes.subarray(at);
       at = bytes.length;
     }
-    replies.push({ version, status: Number(status), headers, body });
+    replies.push({ version, status: Number(status), headers, body, raw: bytes.subarray(start, at) });
   }
   assert.equal(at, bytes.length, "bytes after the last reply");
   return replies;

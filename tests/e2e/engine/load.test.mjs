@@ -255,7 +255,14 @@ test("a full queue refuses a submission from its head and keeps the connection",
     { method: "GET", target: "/api/health" },
   ]);
   assert.deepEqual(refusedThenAsked.map((reply) => reply.status), [503, 200]);
-  assert.equal(JSON.parse(refusedThenAsked[0].body).error_code, "queue_full");
+  // Byte for byte as the client reads it, however the engine comes to send it.
+  assert.equal(
+    refusedThenAsked[0].raw.toString(),
+    "HTTP/1.1 503 Service Unavailable\r\ncontent-type: application/json\r\n" +
+      "x-content-type-options: nosniff\r\nContent-Length: 135\r\n\r\n" +
+      '{"error_code":"queue_full","estimated_wait_seconds":60,' +
+      '"message":"当前服务器队列已满，请稍后再试","status":"queue_full"}',
+  );
   // A form that comes apart from its head is read for, and the request behind it still found.
   const bodyLater = await pipeline(engine, [
     { method: "POST", target: GENERATE, headers: { "content-type": "application/x-www-form-urlencoded" },

@@ -8,7 +8,7 @@ import path from "node:path";
 import test from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { ENDLESS, GENERATE, QUICK, assertError, startEngine, taskPath } from "./engine.mjs";
+import { ENDLESS, GENERATE, QUICK, assertError, pipeline, startEngine, taskPath } from "./engine.mjs";
 
 const withId = (id) => ({ "x-talvine-task-id": id });
 
@@ -53,6 +53,15 @@ test("an id makes one task, however often and whenever it is submitted", async (
     assert.equal(body.toString(), `{"status":"accepted","task_id":"${id}"}`);
   }
   assert.equal((await engine.status(id)).active_task_count, 1);
+  const [accepted] = await pipeline(engine, [{
+    method: "POST", target: GENERATE, headers: { "content-type": "application/x-www-form-urlencoded", ...withId(id) },
+    body: Buffer.from("text="),
+  }]);
+  assert.equal(
+    accepted.raw.toString(),
+    "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\nx-content-type-options: nosniff\r\n" +
+      `Content-Length: 70\r\n\r\n{"status":"accepted","task_id":"${id}"}`,
+  );
 
   const overtaken = randomUUID();
   assert.equal((await engine.cancel(overtaken)).json.task_status, "cancelled");
