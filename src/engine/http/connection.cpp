@@ -4,9 +4,13 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <span>
+
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -383,6 +387,7 @@ private:
     /// Both pieces, in as few writes as the socket takes. The timeout starts anew with every bit
     /// of progress, so a slow client is not cut off.
     asio::awaitable<bool> write_all(std::string_view first, std::string_view second = {}) {
+        if (!send_at_once(first, second)) co_return false;
         while (!first.empty() || !second.empty()) {
             stream_.expires_after(kStallTimeout);
             const std::array pieces{asio::buffer(first), asio::buffer(second)};
@@ -393,6 +398,29 @@ private:
             second.remove_prefix(count - from_first);
         }
         co_return true;
+    }
+
+    /// Sends what the socket takes of both pieces now, and leaves the rest in them. A short answer
+    /// then costs its one system call, with no timer armed and no turn of the event loop before it
+    /// goes. False when the connection failed.
+    bool send_at_once(std::string_view& first, std::string_view& second) {
+        if (first.empty() && second.empty()) return true;
+        std::array pieces{
+            ::iovec{.iov_base = const_cast<char*>(first.data()), .iov_len = first.size()},
+            ::iovec{.iov_base = const_cast<char*>(second.data()), .iov_len = second.size()}};
+        ::msghdr message{};
+        message.msg_iov = pieces.data();
+        message.msg_iovlen = second.empty() ? 1 : pieces.size();
+        ssize_t sent = -1;
+        do {
+            sent =
+                ::sendmsg(stream_.socket().native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        const std::size_t from_first = std::min(static_cast<std::size_t>(sent), first.size());
+        first.remove_prefix(from_first);
+        second.remove_prefix(static_cast<std::size_t>(sent) - from_first);
+        return true;
     }
 
     /// Closing a socket with unread input resets it, which can destroy the response in flight.
