@@ -179,79 +179,85 @@ public:
         buffer_.reserve(kReadStep);
     }
 
-    /// Whether the connection can carry another request.
-    asio::awaitable<bool> exchange() {
-        Parser parser;
-        parser.header_limit(kMaxHeadBytes);
-        parser.body_limit(std::numeric_limits<std::uint64_t>::max());  // Handlers set their own.
-        if (const beast::error_code error = co_await read_head(parser)) {
-            if (!is_malformed_request(error)) co_return false;
-            const bool too_large = error == wire::error::header_limit;
-            Response response = context_.service().refuse(
-                too_large ? "header_limit" : "invalid_request", error.message());
-            const Framing closing;
-            std::optional<FileReader> no_file;
-            co_return co_await respond(response, closing, no_file);
-        }
+    /// Requests one after another, as long as the connection can carry them. They share one frame:
+    /// a frame this large is beyond what the event loop keeps for reuse, and would cost each
+    /// request an allocation of its own.
+    asio::awaitable<void> serve() {
+        for (;;) {
+            Parser parser;
+            parser.header_limit(kMaxHeadBytes);
+            // Handlers set their own.
+            parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+            if (const beast::error_code error = co_await read_head(parser)) {
+                if (!is_malformed_request(error)) co_return;
+                const bool too_large = error == wire::error::header_limit;
+                Response response = context_.service().refuse(
+                    too_large ? "header_limit" : "invalid_request", error.message());
+                const Framing closing;
+                std::optional<FileReader> no_file;
+                co_await respond(response, closing, no_file);
+                co_return;
+            }
 
-        Request request = request_of(parser);
-        Screening screening = context_.service().screen(request);
-        // A request that would find no place once those before it have taken theirs is refused
-        // from its head, rather than by a handler of its own.
-        const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
-        while (screening.free_places && context_.are_places_in_play(*screening.free_places) &&
-               std::chrono::steady_clock::now() < waited_enough) {
-            co_await context_.wait_for_place(waited_enough);
-            screening = context_.service().screen_again(request);
-        }
-        std::optional<Context::Placing> placing;
-        if (!screening.answer && screening.free_places) placing.emplace(context_);
-        Response response;
-        std::optional<FileReader> read_ahead;
-        if (screening.answer) {
-            response = std::move(*screening.answer);
-            // A client that waits to be asked for its body is not asked for one that would be
-            // thrown away: it reads the answer, and the connection closes behind it.
-            if (screening.drop_small_body && !expects_continue(parser) &&
-                parser.content_length().value_or(kReadStep + 1) <= kReadStep &&
-                !drop_buffered_body(parser)) {
-                BodyBudget::Share share(context_.bodies());
-                if (!co_await read_body(parser, kReadStep, share)) co_return false;
+            Request request = request_of(parser);
+            Screening screening = context_.service().screen(request);
+            // A request that would find no place once those before it have taken theirs is refused
+            // from its head, rather than by a handler of its own.
+            const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
+            while (screening.free_places && context_.are_places_in_play(*screening.free_places) &&
+                   std::chrono::steady_clock::now() < waited_enough) {
+                co_await context_.wait_for_place(waited_enough);
+                screening = context_.service().screen_again(request);
             }
-        } else {
-            BodyBudget::Share share(context_.bodies());
-            if (screening.body_limit > 0) {
-                auto body = co_await read_body(parser, screening.body_limit, share);
-                if (!body) co_return false;
-                request.body = std::move(*body);
-            }
-            const std::function<void()> handle = [&] {
-                response = context_.service().handle(request);
-                // A file's first block is read in the same turn of the pool as its handler.
-                if (auto* file = std::get_if<FileBody>(&response.body);
-                    file != nullptr && request.method != "HEAD") {
-                    read_ahead.emplace().read(file->file);
+            std::optional<Context::Placing> placing;
+            if (!screening.answer && screening.free_places) placing.emplace(context_);
+            Response response;
+            std::optional<FileReader> read_ahead;
+            if (screening.answer) {
+                response = std::move(*screening.answer);
+                // A client that waits to be asked for its body is not asked for one that would be
+                // thrown away: it reads the answer, and the connection closes behind it.
+                if (screening.drop_small_body && !expects_continue(parser) &&
+                    parser.content_length().value_or(kReadStep + 1) <= kReadStep &&
+                    !drop_buffered_body(parser)) {
+                    BodyBudget::Share share(context_.bodies());
+                    if (!co_await read_body(parser, kReadStep, share)) co_return;
                 }
-            };
-            co_await context_.run_blocking(handle);
-            placing.reset();
-            // Its memory goes back with its share: an empty body assigned to it would keep the
-            // buffer for as long as the connection lingers.
-            std::string().swap(request.body.bytes);
-        }
+            } else {
+                BodyBudget::Share share(context_.bodies());
+                if (screening.body_limit > 0) {
+                    auto body = co_await read_body(parser, screening.body_limit, share);
+                    if (!body) co_return;
+                    request.body = std::move(*body);
+                }
+                const std::function<void()> handle = [&] {
+                    response = context_.service().handle(request);
+                    // A file's first block is read in the same turn of the pool as its handler.
+                    if (auto* file = std::get_if<FileBody>(&response.body);
+                        file != nullptr && request.method != "HEAD") {
+                        read_ahead.emplace().read(file->file);
+                    }
+                };
+                co_await context_.run_blocking(handle);
+                placing.reset();
+                // Its memory goes back with its share: an empty body assigned to it would keep the
+                // buffer for as long as the connection lingers.
+                std::string().swap(request.body.bytes);
+            }
 
-        if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
-            co_await serve_websocket(context_, stream_.release_socket(), request, response.headers,
-                                     **feed);
-            co_return false;
+            if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
+                co_await serve_websocket(context_, stream_.release_socket(), request,
+                                         response.headers, **feed);
+                co_return;
+            }
+            // The next request cannot be found behind a body that was left unread.
+            const Framing framing{.version = parser.get().version(),
+                                  .keep_alive = parser.get().version() == kHttp11 &&
+                                                parser.keep_alive() && parser.is_done() &&
+                                                !context_.is_stopping(),
+                                  .head_only = request.method == "HEAD"};
+            if (!co_await respond(response, framing, read_ahead)) co_return;
         }
-        // The next request cannot be found behind a body that was left unread.
-        const Framing framing{.version = parser.get().version(),
-                              .keep_alive = parser.get().version() == kHttp11 &&
-                                            parser.keep_alive() && parser.is_done() &&
-                                            !context_.is_stopping(),
-                              .head_only = request.method == "HEAD"};
-        co_return co_await respond(response, framing, read_ahead);
     }
 
 private:
@@ -449,8 +455,7 @@ private:
 asio::awaitable<void> serve_connection(Context& context, Socket socket,
                                        [[maybe_unused]] Context::Admission admission) {
     Connection connection(context, std::move(socket));
-    while (co_await connection.exchange()) {
-    }
+    co_await connection.serve();
 }
 
 }  // namespace talvine::engine::http
