@@ -48,6 +48,8 @@ public:
     std::optional<std::string_view> text(std::string_view name) const;
 
     void add(std::string name, std::string value);
+    /// Room for this many fields in all, so that adding them one by one grows nothing.
+    void reserve(std::size_t count) { fields_.reserve(count); }
     /// Replaces any earlier value.
     void set(std::string name, std::string value);
 
