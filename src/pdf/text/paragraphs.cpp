@@ -1910,6 +1910,7 @@ public:
         usual_measure_ = shared_edge(lines, /*past_overruns=*/true);
         find_hanging_entries();
         find_listing_characters();
+        find_wrapped_entries();
     }
 
     /// Marks the lines that `in_row` gives as the cells of rows, which end where the cells
@@ -3596,6 +3597,178 @@ private:
         return true;
     }
 
+    /// Finds the entries of lists set with a hanging indent whose lines wrap at the list's
+    /// measure, as a change log's under each version, a glossary's or a bibliography's: each
+    /// entry's first line stands out to the left of the lines it wraps into, which share one edge
+    /// set in from it, and each line before a wrapped line leaves no room for the wrapped line's
+    /// first word. The measure is as far as the lines of the run reach, but for those led by dots
+    /// to their page, which the setter lets run out past it; the first word of a line led to its
+    /// page takes the leader's room with it. Lines that end together show the measure, as the
+    /// leaders of a list do, or the lines of a justified one, or the running text around.
+    /// An indent shows such a list where at least two of its entries wrap so, and few of them
+    /// leave room for the next word: lines of code or of an algorithm set in under a line that
+    /// is only by chance the longest show none. Where the last line under the indent of an entry
+    /// runs on into a line at the edge, as the indented first line of a paragraph does, the
+    /// indent is a paragraph's. Lines that share their baseline with another, as the cells of a
+    /// table, are left to the other rules, and so are the subentries of an index (below).
+    void find_wrapped_entries() {
+        wrapped_.assign(lines_.size(), false);
+        const auto alike = [&](std::size_t upper, std::size_t lower) {
+            return lines_[lower].plain && !lines_[lower].numbered &&
+                   same_size(lines_[upper], lines_[lower]) && in_step(upper);
+        };
+        for (std::size_t begin = 0; begin < lines_.size();) {
+            std::size_t end = begin + 1;
+            if (lines_[begin].plain && !lines_[begin].numbered) {
+                while (end < lines_.size() && alike(end - 1, end))
+                    ++end;
+            }
+            if (end - begin > 2) mark_wrapped_entries({begin, end});
+            begin = end;
+        }
+    }
+
+    /// Whether the line at `index` shares its baseline with the line before or after it.
+    [[nodiscard]] bool shares_baseline(std::size_t index) const {
+        const auto level = [&](std::size_t other) {
+            return std::abs(lines_[other].baseline - lines_[index].baseline) <= kSameBaseline;
+        };
+        return (index > 0 && level(index - 1)) || (index + 1 < lines_.size() && level(index + 1));
+    }
+
+    /// Where the lines of `run` wrap, as `find_wrapped_entries` tells: as far as its lines reach
+    /// but those led to their page, where lines end together there, or the leaders end together
+    /// beyond it, or the run's lines end at the running text's measure; else 0.
+    [[nodiscard]] double wrapping_edge(Stretch run) const {
+        double edge = 0;
+        double leader_edge = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            double& reach = leaders_[index] ? leader_edge : edge;
+            reach = std::max(reach, lines_[index].box.x1);
+        }
+        const double size = lines_[run.begin].size;
+        // Lines that all fall well short of the leaders, as the versions over the entries of a
+        // change log, are labels: the entries' words end at the leaders' measure.
+        if (edge == 0 || (leader_edge != 0 && leader_edge - edge > kMaxIndent * size)) return 0;
+        const double together = kJustifiedEdge * size;
+        std::size_t at_edge = 0;
+        std::size_t at_leader_edge = 0;
+        for (std::size_t index = run.begin; index < run.end; ++index) {
+            const double reach = lines_[index].box.x1;
+            if (leaders_[index]) {
+                at_leader_edge += leader_edge - reach <= together;
+            } else {
+                at_edge += edge - reach <= together;
+            }
+        }
+        const bool running =
+            running_measure_ && std::abs(running_measure_->right - edge) <= together;
+        const bool shown =
+            at_edge >= 2 || (at_leader_edge >= 2 && leader_edge >= edge - together) || running;
+        return shown ? edge : 0;
+    }
+
+    /// Marks the breaks of `run`, lines in step, that wrap an entry under its hanging indent, as
+    /// `find_wrapped_entries` tells.
+    void mark_wrapped_entries(Stretch run) {
+        const double edge = wrapping_edge(run);
+        if (edge == 0) return;
+        // An entry: the line that stands out and those under its indent.
+        struct Entry {
+            std::size_t opening;
+            std::size_t end;
+        };
+        std::vector<Entry> entries;
+        for (std::size_t opening = run.begin; opening + 1 < run.end; ++opening) {
+            const double size = lines_[opening].size;
+            const double tolerance = kStartTolerance * size;
+            const double hang = lines_[opening + 1].box.x0;
+            const double indent = hang - lines_[opening].box.x0;
+            if (indent <= tolerance || indent > kMaxIndent * size) continue;
+            std::size_t end = opening + 2;
+            while (end < run.end && std::abs(lines_[end].box.x0 - hang) <= tolerance)
+                ++end;
+            entries.push_back({opening, end});
+        }
+        // A line that ends in a colon over one led to its page heads the subentries of an
+        // index, as "pdfannot commands:" over "\pdfannot_widget_box:nnn . . . 4"; a line set in
+        // the middle under another, as the label of a picture without its caption, is none of
+        // its text; and a listing's lines, wrapped or not, keep their breaks.
+        const auto wraps = [&](std::size_t index) {
+            PrintedLine next = lines_[index + 1];
+            if ((next.to_page && lines_[index].text.ends_with(':')) || is_centred(index) ||
+                is_code(index) || is_code(index + 1)) {
+                return false;
+            }
+            if (next.to_page) next.first_word += kLeaderRoom * next.size;
+            return !leaders_[index] && is_full(index, &next, edge) && !shares_baseline(index) &&
+                   !shares_baseline(index + 1);
+        };
+        // An entry of an index that leads to its page before the lines under it, or whose lines
+        // under the indent lead to pages of their own, has subentries there, each of its own.
+        const auto has_subentries = [&](const Entry& entry) {
+            for (std::size_t index = entry.opening; index + 1 < entry.end; ++index) {
+                if (leaders_[index]) return true;
+            }
+            return false;
+        };
+        // Lines under the indent with lines further in under them are entries of their own, as
+        // those of a change log under its versions, or the subentries of an index under "Taxes:",
+        // as "Income effectively" over "connected . . . 18": the lines of that indent open
+        // entries, whatever their length.
+        const auto opens_entries = [&](const Entry& entry) {
+            const double hang = lines_[entry.opening + 1].box.x0;
+            const double tolerance = kStartTolerance * lines_[entry.opening].size;
+            return entry.end < run.end && lines_[entry.end].box.x0 - hang > tolerance;
+        };
+        // Entries of one indent: those whose lines stand out and hang alike.
+        std::vector<bool> seen(entries.size());
+        for (std::size_t first = 0; first < entries.size(); ++first) {
+            if (seen[first]) continue;
+            const Entry& model = entries[first];
+            const double tolerance = kStartTolerance * lines_[model.opening].size;
+            std::vector<std::size_t> alike;
+            for (std::size_t other = first; other < entries.size(); ++other) {
+                const Entry& entry = entries[other];
+                if (std::abs(lines_[entry.opening].box.x0 - lines_[model.opening].box.x0) <=
+                        tolerance &&
+                    std::abs(lines_[entry.opening + 1].box.x0 - lines_[model.opening + 1].box.x0) <=
+                        tolerance) {
+                    seen[other] = true;
+                    if (!has_subentries(entry)) alike.push_back(other);
+                }
+            }
+            std::size_t wrapping = 0;
+            std::size_t loose = 0;
+            bool list = true;
+            for (const std::size_t at : alike) {
+                const Entry& entry = entries[at];
+                const std::size_t last = entry.end - 1;
+                list = list && !opens_entries(entry);
+                const bool into_edge =
+                    entry.end < run.end &&
+                    std::abs(lines_[entry.end].box.x0 - lines_[entry.opening].box.x0) <= tolerance;
+                if (into_edge && !leaders_[last] && is_full(last, &lines_[entry.end], edge) &&
+                    !ends_sentence(lines_[last].text)) {
+                    list = false;
+                }
+                bool all = true;
+                for (std::size_t index = entry.opening; index < last; ++index)
+                    all = all && wraps(index);
+                ++(all ? wrapping : loose);
+            }
+            if (!list || wrapping < 2 ||
+                static_cast<double>(loose) >
+                    kMaxLooseEntryShare * static_cast<double>(wrapping + loose)) {
+                continue;
+            }
+            for (const std::size_t at : alike) {
+                for (std::size_t index = entries[at].opening; index + 1 < entries[at].end; ++index)
+                    wrapped_[index] = wrapped_[index] || wraps(index);
+            }
+        }
+    }
+
     /// Whether `line` ends where the Chinese or Japanese character that starts `next` would not
     /// have fitted before `edge`: the character takes its size, and twice that where the mark
     /// after it is one that starts no line, as "，" or "）", and so goes with it. The line breaks
@@ -4525,6 +4698,8 @@ private:
     std::vector<double> text_steps_;
     /// How each line ends in a list set under a hanging indent.
     std::vector<Hanging> hanging_;
+    /// Whether each line wraps an entry of a list on under its hanging indent.
+    std::vector<bool> wrapped_;
     /// Whether each line ends in leader dots.
     std::vector<bool> leaders_;
     /// Where the prose in a typewriter face that each line belongs to is wrapped, 0 where the
@@ -4709,6 +4884,13 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
         // an index under its hanging indent, or a caption.
         {"word broken at a hyphen",
          [](const Paragraphs& p, const Break& b) { return joined_if(p.finishes_broken_word(b)); }},
+        // A change log, a glossary or a list of references whose entries wrap under a hanging
+        // indent: a line that leaves no room for the first word of the line under the indent
+        // goes on into it, whatever its words, as the names of commands an entry lists.
+        {"wrapped under its entry",
+         [](const Paragraphs& p, const Break& b) {
+             return joined_if(b.index < p.wrapped_.size() && p.wrapped_[b.index]);
+         }},
         // A label, a name or a row of figures ends where its writer ended it; amounts, dates and
         // numbers of forms fill the lines of a sentence that goes on as well, from a word of
         // small letters or into one, and so does a word cut at the end of a full line, as in a

@@ -589,6 +589,14 @@ inline constexpr double kMaxLoneMarkWidth = 2;
 /// The largest share of a list's measure that the last words of an entry set as one, as its
 /// pages, take where they go under its hanging indent whole.
 inline constexpr double kMaxCarriedShare = 0.25;
+/// The least room, in sizes of its text, that a leader and the page it leads to take after the
+/// last words of an entry: a few dots and a page of two or three figures. Those words go under
+/// the entry's hanging indent where they would not have fitted with it.
+inline constexpr double kLeaderRoom = 2;
+/// What share of the entries of one hanging indent in a list may fall short of the measure
+/// before a line under the indent and still show the list wrapped at it, as where the printer
+/// ended a line a word early to keep the leader after the next: a third.
+inline constexpr double kMaxLooseEntryShare = 1.0 / 3;
 /// How far short of its measure a ragged line may end for want of room for the next word, in
 /// sizes of its text: a word is rarely longer, so a line of a list that ends further short ends
 /// its entry, however long the name that starts the next.

@@ -4771,6 +4771,129 @@ TEST(PdfParagraphs, EntriesUnderAHangingIndentPartedBySpaceGoOnUnderIt) {
     EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 500 300]"), expected);
 }
 
+/// Lines set at `x` from `y` down, each a string of Helvetica with the x it starts at.
+struct PlacedLine {
+    double x;
+    std::string text;
+};
+
+/// The lines of an entry of a list whose words wrap at `measure` under a hanging indent: its first
+/// line at `first`, the others at `hang`, and where it has a `page`, dots that lead to it and the
+/// page ending at `leader_end`, its last word going under the indent where it would leave no room
+/// for them. Gives the lines and adds the entry as it reads to `expected`.
+std::vector<PlacedLine> wrapped_entry(std::string_view entry, double first, double hang,
+                                      double measure, std::string_view page, double leader_end,
+                                      std::string& expected) {
+    constexpr double kLeaderRoom = 20;
+    const std::vector<std::string_view> words = split(entry, " ");
+    std::vector<PlacedLine> lines{{first, std::string(words.front())}};
+    for (std::size_t at = 1; at < words.size(); ++at) {
+        const std::string longer = lines.back().text + " " + std::string(words[at]);
+        const double room = at + 1 == words.size() && !page.empty() ? kLeaderRoom : 0;
+        if (lines.back().x + helvetica_width(longer) + room <= measure) {
+            lines.back().text = longer;
+        } else {
+            lines.push_back({hang, std::string(words[at])});
+        }
+    }
+    expected += (expected.empty() ? "" : "\n") + std::string(entry);
+    if (page.empty()) return lines;
+    std::string dots;
+    while (lines.back().x + helvetica_width(lines.back().text + dots + " . " + std::string(page)) <=
+           leader_end) {
+        dots += " .";
+    }
+    lines.back().text += dots;
+    expected += dots + " " + std::string(page);
+    return lines;
+}
+
+/// Shows `lines` 12 apart from `y` down, and a page after each line that `pages` gives, set to end
+/// at `leader_end`.
+std::string show_placed(const std::vector<PlacedLine>& lines, double y,
+                        const std::vector<std::pair<std::size_t, std::string>>& pages = {},
+                        double leader_end = 0) {
+    std::string content;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const double at = y - kLineStep * static_cast<double>(line);
+        content += show(lines[line].x, at, lines[line].text);
+        for (const auto& [of, page] : pages) {
+            if (of == line) content += show(leader_end - helvetica_width(page), at, page);
+        }
+    }
+    return content;
+}
+
+TEST(PdfParagraphs, EntriesThatWrapUnderAHangingIndentGoOnUnderIt) {
+    // Lists of entries whose first lines stand out to the left of the lines they wrap into, 12
+    // apart, their words wrapped at x 180 and the dots of their leaders running on to their pages
+    // at x 195: a change log with its versions at x 20, the entries under them at 32 and their
+    // wrapped lines at 44; each line before a wrapped one leaves no room for its first word,
+    // though its words are names of commands rather than running text. The next entry starts
+    // further out again.
+    std::vector<PlacedLine> log;
+    std::vector<std::pair<std::size_t, std::string>> log_pages;
+    std::string log_text;
+    const struct {
+        std::string_view version;
+        std::vector<std::pair<std::string_view, std::string_view>> entries;
+    } versions[] = {
+        {"v1.1",
+         {{"setkeys: Change to XKV@setkeys@nobrace: replace XKV@resa with XKV@tempa", "15"},
+          {"General: Remove XKV@cmidrulewidth", "10"}}},
+        {"v1.2",
+         {{"presetkeys: Add colortbl XKV@arc command for color support", "12"},
+          {"savekeys: Refine the tests of the options that the command reads", "14"}}},
+    };
+    for (const auto& [version, entries] : versions) {
+        log.push_back({20, std::string(version)});
+        log_text += (log_text.empty() ? "" : "\n") + std::string(version);
+        for (const auto& [entry, page] : entries) {
+            for (PlacedLine& line : wrapped_entry(entry, 32, 44, 180, page, 195, log_text))
+                log.push_back(std::move(line));
+            log_pages.emplace_back(log.size() - 1, std::string(page));
+        }
+    }
+    ASSERT_GE(std::ranges::count(log, 44.0, &PlacedLine::x), 3);
+    // An index in a narrow column, its entries at x 20 wrapped under an indent of 12 and its
+    // subentries set under that indent too: a heading that ends in a colon over a subentry that
+    // leads to its page keeps its line, though the subentry's first word would not have fitted.
+    std::vector<PlacedLine> index;
+    std::vector<std::pair<std::size_t, std::string>> index_pages;
+    std::string index_text;
+    const auto add_entry = [&](std::string_view entry, std::string_view page, double at = 20) {
+        for (PlacedLine& line : wrapped_entry(entry, at, 32, 130, page, 145, index_text))
+            index.push_back(std::move(line));
+        index_pages.emplace_back(index.size() - 1, std::string(page));
+    };
+    add_entry("Golden parachute payments", "23");
+    index.push_back({20, "Health insurance deduction:"});
+    index_text += "\nHealth insurance deduction:";
+    add_entry("Self-employed", "16", 32);
+    add_entry("Household employment taxes", "22");
+    add_entry("Records, how long to keep", "31");
+    // The sketch of a program, each line ended by its writer, in no column of running text: the
+    // longest line stands over a line further in, and the other lines that do so fall short of
+    // it, not far enough to leave room for the next line's first word.
+    const std::vector<PlacedLine> sketch = {
+        {20, "x1 = f(a0, b0, c0, d0, e0, k0);"},
+        {32, "total1 = g(x1);"},
+        {20, "x2 = f(a1, b1, c1, d1);"},
+        {32, "total2 = g(x2);"},
+        {20, "end;"},
+    };
+    std::string sketch_text;
+    for (const PlacedLine& line : sketch)
+        sketch_text += (sketch_text.empty() ? "" : "\n") + line.text;
+    const ReadCase cases[] = {
+        {"a change log", show_placed(log, 250, log_pages, 195), log_text},
+        {"an index with subentries", show_placed(index, 250, index_pages, 145), index_text},
+        {"the sketch of a program", show_placed(sketch, 250), sketch_text},
+    };
+    for (const auto& [name, content, expected] : cases)
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 300 300]"), expected) << name;
+}
+
 TEST(PdfParagraphs, BlocksFarApartThatEachHangLikeAnEntryAreNoList) {
     // Examples set one under another with more than a line's space between them, as pictures
     // stand there, each a question at the edge and its reading set in under it: each ends a
@@ -11068,8 +11191,7 @@ TEST(PdfParagraphs, AShortLineUnderAHangingIndentGoesOnFromALineShortOfTheMeasur
         {"pages within a quarter", U"天地玄黄宇宙洪荒日月盈昃辰宿列张", U"（第二页）",
          head + "天地玄黄宇宙洪荒日月盈昃辰宿列张（第二页）\n" + tail},
         {"pages past a quarter", U"天地玄黄宇宙洪荒日月盈昃辰宿列张", U"（第二零页）",
-         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张\n（第二零页）\n" +
-             "甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己庚辛壬癸\n子丑寅\n秋收冬藏。\n闰余成岁。"},
+         head + "天地玄黄宇宙洪荒日月盈昃辰宿列张\n（第二零页）\n" + tail},
         {"after a stop", U"天地玄黄宇宙洪荒日月盈昃辰宿列张。", U"子丑寅卯",
          head + "天地玄黄宇宙洪荒日月盈昃辰宿列张。\n子丑寅卯\n" + tail},
         {"after a comma", U"天地玄黄宇宙洪荒日月盈昃辰宿列张，", U"子丑寅卯",
