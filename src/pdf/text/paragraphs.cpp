@@ -3712,6 +3712,32 @@ private:
             }
             return false;
         };
+        // A listing that numbers its lines, each opening with its number after the number of the
+        // one before at its edge, wraps a long line under its text only to show it: its lines
+        // keep their breaks, as its writer's lines do.
+        const auto numbered_line = [&](std::size_t index) -> std::optional<long> {
+            const std::string_view text = lines_[index].text;
+            const std::size_t space = text.find(' ');
+            const std::string_view number = text.substr(0, space);
+            if (space == std::string_view::npos || number.empty() ||
+                number.size() > kMaxLineNumberFigures ||
+                !std::ranges::all_of(number, [](char c) { return is_ascii_digit(c); })) {
+                return std::nullopt;
+            }
+            return std::stol(std::string(number));
+        };
+        const auto in_numbered_listing = [&](const Entry& entry) {
+            const std::optional<long> number = numbered_line(entry.opening);
+            if (!number) return false;
+            const double edge = lines_[entry.opening].box.x0;
+            const double tolerance = kStartTolerance * lines_[entry.opening].size;
+            for (std::size_t before = entry.opening; before > run.begin; --before) {
+                if (std::abs(lines_[before - 1].box.x0 - edge) > tolerance) continue;
+                const std::optional<long> previous = numbered_line(before - 1);
+                return previous && *previous + 1 == *number;
+            }
+            return false;
+        };
         // Lines under the indent with lines further in under them are entries of their own, as
         // those of a change log under its versions, or the subentries of an index under "Taxes:",
         // as "Income effectively" over "connected . . . 18": the lines of that indent open
@@ -3735,7 +3761,8 @@ private:
                     std::abs(lines_[entry.opening + 1].box.x0 - lines_[model.opening + 1].box.x0) <=
                         tolerance) {
                     seen[other] = true;
-                    if (!has_subentries(entry)) alike.push_back(other);
+                    if (!has_subentries(entry) && !in_numbered_listing(entry))
+                        alike.push_back(other);
                 }
             }
             std::size_t wrapping = 0;

@@ -4885,10 +4885,21 @@ TEST(PdfParagraphs, EntriesThatWrapUnderAHangingIndentGoOnUnderIt) {
     std::string sketch_text;
     for (const PlacedLine& line : sketch)
         sketch_text += (sketch_text.empty() ? "" : "\n") + line.text;
+    // A listing that numbers its lines, two of them long enough to wrap under their text at
+    // x 180, where they are set out to the edge: the listing shows its lines as they are.
+    const std::string listing = show(20, 250, "1 t = 0") +
+                                justified(20, 180, 238, "2 t = 12 - 34 / 56 - 78 / 90 - 12") +
+                                show(32, 226, "- 34 / 56") + show(20, 214, "3 u = 1") +
+                                justified(20, 180, 202, "4 u = 21 - 43 / 65 - 87 / 9 - 21 / 4") +
+                                show(32, 190, "- 43 / 65") + show(20, 178, "5 v = 2");
+    const std::string listing_text =
+        "1 t = 0\n2 t = 12 - 34 / 56 - 78 / 90 - 12\n- 34 / 56\n3 u = 1\n"
+        "4 u = 21 - 43 / 65 - 87 / 9 - 21 / 4\n- 43 / 65\n5 v = 2";
     const ReadCase cases[] = {
         {"a change log", show_placed(log, 250, log_pages, 195), log_text},
         {"an index with subentries", show_placed(index, 250, index_pages, 145), index_text},
         {"the sketch of a program", show_placed(sketch, 250), sketch_text},
+        {"a numbered listing", listing, listing_text},
     };
     for (const auto& [name, content, expected] : cases)
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 300 300]"), expected) << name;
