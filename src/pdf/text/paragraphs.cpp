@@ -3747,19 +3747,22 @@ private:
             const double tolerance = kStartTolerance * lines_[entry.opening].size;
             return entry.end < run.end && lines_[entry.end].box.x0 - hang > tolerance;
         };
-        // Entries of one indent: those whose lines stand out and hang alike.
+        // Entries of one indent: those whose lines stand out and hang alike, their starts set
+        // together as one setting sets them, where the indented first line of a paragraph after
+        // an item may start a little short of the item's indent.
         std::vector<bool> seen(entries.size());
         for (std::size_t first = 0; first < entries.size(); ++first) {
             if (seen[first]) continue;
             const Entry& model = entries[first];
             const double tolerance = kStartTolerance * lines_[model.opening].size;
+            const double together = kJustifiedEdge * lines_[model.opening].size;
             std::vector<std::size_t> alike;
             for (std::size_t other = first; other < entries.size(); ++other) {
                 const Entry& entry = entries[other];
                 if (std::abs(lines_[entry.opening].box.x0 - lines_[model.opening].box.x0) <=
-                        tolerance &&
+                        together &&
                     std::abs(lines_[entry.opening + 1].box.x0 - lines_[model.opening + 1].box.x0) <=
-                        tolerance) {
+                        together) {
                     seen[other] = true;
                     if (!has_subentries(entry) && !in_numbered_listing(entry))
                         alike.push_back(other);
