@@ -3700,8 +3700,30 @@ private:
                 is_code(index) || is_code(index + 1)) {
                 return false;
             }
+            // Chinese and Japanese break after any of their characters: a first word that holds
+            // them, as "※半角幅の" after the mark of a note, could have been broken after the
+            // first, each taking the size and other characters about half of it.
+            const std::string_view first_word = std::string_view(next.text).substr(
+                0, std::min(next.text.find(' '), next.text.size()));
+            double unit = 0;
+            bool wide = false;
+            for (const char32_t c : CodePoints(first_word)) {
+                unit += (is_wide(c) ? 1 : kNarrowCharacterShare) * next.size;
+                if (is_wide(c)) {
+                    next.first_word = std::min(next.first_word, unit);
+                    wide = true;
+                    break;
+                }
+            }
             if (next.to_page) next.first_word += kLeaderRoom * next.size;
-            return !leaders_[index] && is_full(index, &next, edge) && !shares_baseline(index) &&
+            // After a Chinese or Japanese character no space comes before it, and such lines are
+            // set out to their measure: only ragged Latin lines leave room short of it.
+            const PrintedLine& line = lines_[index];
+            const bool full =
+                wide && is_wide(decode_before(line.text, line.text.size()).code_point)
+                    ? line.box.x1 + next.first_word > edge + kWideFitOverhang * line.size
+                    : is_full(index, &next, edge);
+            return !leaders_[index] && full && !shares_baseline(index) &&
                    !shares_baseline(index + 1);
         };
         // An entry of an index that leads to its page before the lines under it, or whose lines

@@ -593,6 +593,9 @@ inline constexpr double kMaxCarriedShare = 0.25;
 /// last words of an entry: a few dots and a page of two or three figures. Those words go under
 /// the entry's hanging indent where they would not have fitted with it.
 inline constexpr double kLeaderRoom = 2;
+/// About how wide a letter, a figure or a sign other than a Chinese or Japanese character is, as
+/// a share of the size, where the width of a few of them is told before such a character.
+inline constexpr double kNarrowCharacterShare = 0.5;
 /// What share of the entries of one hanging indent in a list may fall short of the measure
 /// before a line under the indent and still show the list wrapped at it, as where the printer
 /// ended a line a word early to keep the leader after the next: a third.
