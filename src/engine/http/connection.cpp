@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -19,13 +18,13 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/buffer_body.hpp>
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include "base/unicode.hpp"
 #include "engine/http/context.hpp"
+#include "engine/http/wire_head.hpp"
 
 namespace talvine::engine::http {
 namespace {
@@ -34,9 +33,7 @@ namespace beast = boost::beast;
 namespace wire = beast::http;
 
 using Parser = wire::request_parser<wire::buffer_body>;
-using Head = wire::response<wire::empty_body>;
 
-constexpr unsigned kHttp11 = 11;
 /// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
 constexpr std::size_t kFileStep = 256 * 1024;
@@ -72,108 +69,6 @@ std::string path_of(std::string_view target) {
     if (target.starts_with('/') || scheme_end == std::string_view::npos) return std::string(target);
     const std::size_t path_start = target.find('/', scheme_end + 3);
     return path_start == std::string_view::npos ? "/" : std::string(target.substr(path_start));
-}
-
-/// How a response has to be framed for the request that it answers.
-struct Framing {
-    unsigned version = kHttp11;
-    bool keep_alive = false;
-    bool head_only = false;
-};
-
-Head head_of(const Response& response, const Framing& framing) {
-    Head head(static_cast<wire::status>(response.status), framing.version);
-    for (const auto& [name, value] : response.headers) {
-        head.insert(name, value);
-    }
-    head.keep_alive(framing.keep_alive);
-    if (const auto* text = std::get_if<std::string>(&response.body)) {
-        if (response.status != Status::NoContent) head.content_length(text->size());
-    } else {
-        head.chunked(framing.version == kHttp11);
-    }
-    return head;
-}
-
-/// A head's status line, in a string with room for `fields` bytes of fields and the blank line.
-std::string status_line(unsigned version, unsigned code, std::string_view reason,
-                        std::size_t fields) {
-    std::string framed;
-    framed.reserve(reason.size() + 17 + fields);
-    framed += "HTTP/";
-    framed += static_cast<char>('0' + version / 10);
-    framed += '.';
-    framed += static_cast<char>('0' + version % 10);
-    framed += ' ';
-    framed += static_cast<char>('0' + code / 100);
-    framed += static_cast<char>('0' + code / 10 % 10);
-    framed += static_cast<char>('0' + code % 10);
-    framed += ' ';
-    framed += reason;
-    framed += "\r\n";
-    return framed;
-}
-
-void add_field(std::string& framed, std::string_view name, std::string_view value) {
-    framed += name;
-    framed += ": ";
-    framed += value;
-    framed += "\r\n";
-}
-
-/// The head as the library would frame it, in one piece: sent as the many small buffers of its
-/// fields, it costs more to gather, in the library and in the kernel, than the answer it carries.
-std::string as_wire_head(const Head& head) {
-    const std::string_view reason =
-        head.reason().empty() ? wire::obsolete_reason(head.result()) : head.reason();
-    std::size_t size = 0;
-    for (const auto& field : head) {
-        size += field.name_string().size() + field.value().size() + 4;
-    }
-    std::string framed = status_line(head.version(), head.result_int(), reason, size);
-    for (const auto& field : head) {
-        add_field(framed, field.name_string(), field.value());
-    }
-    framed += "\r\n";
-    return framed;
-}
-
-/// Whether the library would frame a text answer's head from its fields as they stand, with the
-/// length after them: kept alive over HTTP/1.1, with no field that the framing itself decides.
-bool frames_as_it_stands(const Response& response, const Framing& framing) {
-    if (framing.version != kHttp11 || !framing.keep_alive || response.status == Status::NoContent ||
-        !std::holds_alternative<std::string>(response.body)) {
-        return false;
-    }
-    return std::ranges::none_of(response.headers, [](const auto& field) {
-        return equals_ignoring_ascii_case(field.first, "connection") ||
-               equals_ignoring_ascii_case(field.first, "content-length") ||
-               equals_ignoring_ascii_case(field.first, "transfer-encoding");
-    });
-}
-
-/// The same bytes as `as_wire_head(head_of(response, framing))`, for an answer that
-/// `frames_as_it_stands`, without the library's fields: the short answers that most requests get
-/// cost no allocation for each of their fields.
-std::string plain_wire_head(const Response& response) {
-    std::array<char, 24> digits{};
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                          std::get<std::string>(response.body).size())
-                                .ptr;
-    const std::string_view length(digits.data(), end);
-    std::size_t size = std::string_view("Content-Length").size() + length.size() + 4;
-    for (const auto& [name, value] : response.headers) {
-        size += name.size() + value.size() + 4;
-    }
-    const auto code = static_cast<unsigned>(response.status);
-    std::string framed =
-        status_line(kHttp11, code, wire::obsolete_reason(static_cast<wire::status>(code)), size);
-    for (const auto& [name, value] : response.headers) {
-        add_field(framed, name, value);
-    }
-    add_field(framed, "Content-Length", length);
-    framed += "\r\n";
-    return framed;
 }
 
 /// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
@@ -407,19 +302,14 @@ private:
     /// and wakes its client once.
     asio::awaitable<bool> send(Response& response, const Framing& framing,
                                std::optional<FileReader>& read_ahead) {
-        if (frames_as_it_stands(response, framing)) {
-            const std::string framed_head = plain_wire_head(response);
-            if (framing.head_only) co_return co_await write_all(framed_head);
-            co_return co_await write_all(framed_head, std::get<std::string>(response.body));
-        }
-        Head head = head_of(response, framing);
-        const std::string framed_head = as_wire_head(head);
+        const std::string framed_head = wire_head(response, framing);
         const auto* text = std::get_if<std::string>(&response.body);
         if (framing.head_only || text == nullptr) {
             const bool sent = co_await write_all(framed_head);
             if (!sent || framing.head_only) co_return sent;
-            co_return co_await send_file(std::get<FileBody>(response.body).file, head.chunked(),
-                                         read_ahead);
+            // Over HTTP/1.1 its head says that it comes in chunks.
+            co_return co_await send_file(std::get<FileBody>(response.body).file,
+                                         framing.version == kHttp11, read_ahead);
         }
         co_return co_await write_all(framed_head, *text);
     }

@@ -1,0 +1,78 @@
+#include "engine/http/wire_head.hpp"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+namespace talvine::engine::http {
+namespace {
+
+/// However an answer is framed, its head has the bytes that the network library gives it.
+TEST(WireHead, IsTheLibrarysForEveryAnswerAndFraming) {
+    const auto with = [](Response response, std::initializer_list<Headers::Field> fields) {
+        for (const auto& [name, value] : fields)
+            response.headers.add(name, value);
+        return response;
+    };
+    const auto cross_origin = [&](Response response) {
+        return with(std::move(response), {{"x-content-type-options", "nosniff"},
+                                          {"access-control-allow-origin", "http://127.0.0.1:5006"},
+                                          {"vary", "Origin"},
+                                          {"access-control-allow-credentials", "true"}});
+    };
+    const std::pair<std::string_view, std::function<Response()>> answers[] = {
+        {"a refusal",
+         [&] {
+             return with(json_response(R"({"status":"queue_full"})", Status::Unavailable),
+                         {{"x-content-type-options", "nosniff"}});
+         }},
+        {"an answer to another origin", [&] { return cross_origin(json_response("{}")); }},
+        {"a challenge",
+         [&] {
+             return with(json_response("{}", Status::Unauthorized),
+                         {{"www-authenticate", R"(Basic realm="Handwriting")"}});
+         }},
+        {"no fields and no body", [] { return Response{Status::NotFound}; }},
+        {"a wrong method", [] { return method_not_allowed("GET, POST"); }},
+        {"no content", [&] { return cross_origin(Response{Status::NoContent}); }},
+        {"a file", [] { return Response{.body = FileBody{}}; }},
+        {"fields in any case",
+         [&] {
+             return with(json_response("{}"), {{"Content-Type", "text/plain"}, {"X-Odd", "1"}});
+         }},
+        // Fields that the framing decides: the library sets them its own way.
+        {"a length of its own",
+         [&] {
+             return with(json_response("{}"), {{"Content-Length", "5"}});
+         }},
+        {"chunks of its own",
+         [&] {
+             return with(json_response("{}"), {{"transfer-encoding", "chunked"}});
+         }},
+        {"a close of its own",
+         [&] {
+             return with(json_response("{}"), {{"Connection", "close"}});
+         }},
+        {"a kept-alive connection of its own",
+         [&] {
+             return with(json_response("{}"), {{"connection", "keep-alive"}});
+         }},
+    };
+    const std::pair<std::string_view, Framing> framings[] = {
+        {"kept alive", {.keep_alive = true}},
+        {"closed", {.keep_alive = false}},
+        {"for HEAD", {.keep_alive = true, .head_only = true}},
+        {"over HTTP/1.0", {.version = 10}},
+        {"kept alive over HTTP/1.0", {.version = 10, .keep_alive = true}},
+    };
+    for (const auto& [answer, make] : answers) {
+        for (const auto& [framing_name, framing] : framings) {
+            const Response response = make();
+            EXPECT_EQ(wire_head(response, framing), library_wire_head(response, framing))
+                << answer << ", " << framing_name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talvine::engine::http
