@@ -40,6 +40,16 @@ TEST(WireHead, IsTheLibrarysForEveryAnswerAndFraming) {
          [&] {
              return with(json_response("{}"), {{"Content-Type", "text/plain"}, {"X-Odd", "1"}});
          }},
+        // The library keeps the fields of one name together, and drops the blanks around a value.
+        {"a name twice, apart",
+         [&] {
+             return with(json_response("{}"),
+                         {{"vary", "Origin"}, {"x-a", "1"}, {"Vary", "Accept"}});
+         }},
+        {"a value between blanks",
+         [&] {
+             return with(json_response("{}"), {{"x-a", " 1\t"}});
+         }},
         // Fields that the framing decides: the library sets them its own way.
         {"a length of its own",
          [&] {

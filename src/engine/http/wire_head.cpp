@@ -74,17 +74,29 @@ std::string as_wire_head(const Head& head) {
 }
 
 /// Whether the library would frame a text answer's head from its fields as they stand, with the
-/// length after them: kept alive over HTTP/1.1, with no field that the framing itself decides.
+/// length after them: kept alive over HTTP/1.1, with no field that the framing itself decides. The
+/// library also moves a field next to an earlier one of the same name, and drops the blanks around
+/// a value; an answer whose fields it would change so is left to it.
 bool frames_as_it_stands(const Response& response, const Framing& framing) {
     if (framing.version != kHttp11 || !framing.keep_alive || response.status == Status::NoContent ||
         !std::holds_alternative<std::string>(response.body)) {
         return false;
     }
-    return std::ranges::none_of(response.headers, [](const auto& field) {
-        return equals_ignoring_ascii_case(field.first, "connection") ||
-               equals_ignoring_ascii_case(field.first, "content-length") ||
-               equals_ignoring_ascii_case(field.first, "transfer-encoding");
-    });
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (auto field = response.headers.begin(); field != response.headers.end(); ++field) {
+        const auto& [name, value] = *field;
+        const auto named = [&](const Headers::Field& other) {
+            return equals_ignoring_ascii_case(other.first, name);
+        };
+        if (equals_ignoring_ascii_case(name, "connection") ||
+            equals_ignoring_ascii_case(name, "content-length") ||
+            equals_ignoring_ascii_case(name, "transfer-encoding") ||
+            (!value.empty() && (is_blank(value.front()) || is_blank(value.back()))) ||
+            std::any_of(response.headers.begin(), field, named)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// The same bytes as `as_wire_head(head_of(response, framing))`, for an answer that
