@@ -2654,13 +2654,19 @@ private:
     /// sentence and stands alone in its block, and the next line follows it in step beside it.
     /// The last line of a paragraph over a display under it stands alone too, and the line of a
     /// formula or a listing in the face of the text may follow it in step under it: neither is
-    /// told from a listing in that face alone, and both go on with the sentence.
+    /// told from a listing in that face alone, and both go on with the sentence. A glyph that
+    /// stands alone beside the line, as the top node of a tree or a mark of a figure under the
+    /// paragraph, is no line of code.
     [[nodiscard]] bool opens_display(std::size_t index) const {
         const PrintedLine& line = lines_[index];
         const Stretch block = block_around(index);
-        return !ends_sentence(line.text) && block.end - block.begin < 2 &&
-               index + 1 < lines_.size() && in_step(index) &&
-               lines_[index + 1].box.x0 >= line.box.x1;
+        if (ends_sentence(line.text) || block.end - block.begin >= 2 ||
+            index + 1 >= lines_.size() || !in_step(index) || lines_[index + 1].box.x0 < line.box.x1)
+            return false;
+        std::size_t glyphs = 0;
+        for (const char32_t c : CodePoints(lines_[index + 1].text))
+            if (!is_white_space(c) && ++glyphs > 1) return true;
+        return false;
     }
 
     /// From the baseline of the line at `index` to that of the next, in its font sizes.

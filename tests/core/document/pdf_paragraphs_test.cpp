@@ -1083,6 +1083,26 @@ TEST(PdfParagraphs, ASentenceRunsOnPastThePageTurnIntoALinePushedDownByARootSign
     }
 }
 
+// A sentence cut at the page's foot ends in the short first line of the next page, over a tree
+// drawn under it whose top node stands in step beside the line's end: the lone glyph is a part of
+// the figure, not a listing that the line opens, and the sentence goes on into the line.
+TEST(PdfParagraphs, ASentenceGoesOnIntoAShortLineOverAFigureThatHeadsTheNextPage) {
+    const std::string paragraph =
+        "The hidden feature of the package, already introduced, which injects code into the "
+        "macro expansion, allows to redefine these commands within the scope of a single";
+    const std::string last = "node, as in the root of";
+    const std::string after = "This effect is obtained by the code shown here.";
+    const std::string second_page = facing_head("Drawing Trees", "16") + show(20, 170, last) +
+                                    show(150, 158, "q") + show(140, 146, "Kim") +
+                                    show(170, 134, "The box") + show(20, 110, after);
+    const std::string text = summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {page_cut_at_foot("Drawing Trees", paragraph, "15"), second_page}}.bytes(),
+        kDocumentLimits));
+    EXPECT_EQ(text, "Drawing Trees\n" + paragraph + " " + last +
+                        "\n\n15\n\nDrawing Trees\n16\n\nq\nKim\nThe box\n" + after);
+}
+
 // A page of code under headings set larger than the text ends in the first lines of a paragraph,
 // in the text's size and smaller than most of the page's words, which go on over the page
 // number and the next page's running head: they are no notes at the foot, and the sentence runs
