@@ -6140,7 +6140,8 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         return top;
     };
     // A figure or a table with its caption, or the labels of a chart, may stand between the two
-    // parts of a paragraph, on its page or at the head of the next: the line before them fills
+    // parts of a paragraph, on its page, at the head of the next or on a page of its own between
+    // them: the line before them fills
     // its measure and ends no sentence, and the line after them goes on in small letters where
     // the lines of the column start, in their size, as a sentence does into its next line. None
     // of the lines between starts there in that size, or further out, or indented as the first
@@ -6153,6 +6154,42 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         std::size_t stretch = 0;
         std::size_t index = 0;
         auto operator<=>(const Place&) const = default;
+    };
+    // A page may hold nothing but a figure or a table, with its caption and its labels, beside
+    // its furniture, as one set on a page of its own: its upright lines are all set in a face
+    // whose letters take their own widths, as no listing is, and none opens with the number of a
+    // line of code. What such a page holds, where it is one: the largest size of its lines, and
+    // the widest of its lines of running text, as the page's own text would fill its column,
+    // which a two-sided book sets further in on one side than on the other. A page with no such
+    // lines at all is none.
+    struct FloatPage {
+        double largest = 0;
+        double running_width = 0;
+    };
+    const auto floats_only = [&](std::size_t page) -> std::optional<FloatPage> {
+        FloatPage found;
+        const std::vector<StretchLines>& stretches = pages[page].stretches_;
+        for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+            if (stretches[stretch].angle != 0 || stretches[stretch].notes) continue;
+            const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
+            for (std::size_t at = 0; at < lines.size(); ++at) {
+                if (furniture[page][stretch][at]) continue;
+                const PrintedLine& other = lines[at];
+                if (!other.proportional || other.numbered) return std::nullopt;
+                found.largest = std::max(found.largest, other.body_size);
+                if (other.running && other.plain)
+                    found.running_width =
+                        std::max(found.running_width, other.box.x1 - other.box.x0);
+            }
+        }
+        if (found.largest == 0) return std::nullopt;
+        return found;
+    };
+    std::vector<std::optional<std::optional<FloatPage>>> float_pages(pages.size());
+    const auto float_page = [&](std::size_t page) {
+        std::optional<std::optional<FloatPage>>& known = float_pages[page];
+        if (!known) known = floats_only(page);
+        return *known;
     };
     const auto goes_on_past = [&](const Paragraphs& paragraphs, std::size_t index,
                                   std::size_t of_page, Place from) -> std::optional<Place> {
@@ -6409,13 +6446,31 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             return table && other.box.x0 >= table->x0 - tolerance &&
                    other.box.x1 <= table->x1 + tolerance && other.baseline < table->y;
         };
+        // The page where the sentence may go on: the next, or the one after it where the next
+        // holds only a figure or a table set on a page of its own, none of its lines larger
+        // than the text, as a heading would be, nor a line of running text about as wide as the
+        // line, as the page's own text would be, indented as a paragraph's first line too.
+        std::size_t next_page = of_page + 1;
+        if (next_page + 1 < pages.size()) {
+            const std::optional<FloatPage> floats = float_page(next_page);
+            if (floats && floats->largest <= (1 + kSizeToleranceInParagraph) * line_size &&
+                floats->running_width <
+                    line.box.x1 - line.box.x0 - (kStartTolerance + kMaxIndent) * line.size) {
+                ++next_page;
+            }
+        }
         // Every line looked at counts, those that wait anyway too, so that a page of many does
         // not have each break look at all of them.
         std::size_t looked_at = 0;
         double left = INFINITY;
         std::optional<std::pair<std::size_t, std::size_t>> left_of;
         for (Place at = from;
-             at.page < pages.size() && at.page <= of_page + 1 && looked_at <= kMaxFloatLines;) {
+             at.page < pages.size() && at.page <= next_page && looked_at <= kMaxFloatLines;) {
+            // The page of floats between is passed over whole.
+            if (at.page > of_page && at.page < next_page) {
+                at = {.page = next_page};
+                continue;
+            }
             const std::vector<StretchLines>& stretches = pages[at.page].stretches_;
             if (at.stretch == stretches.size()) {
                 at = {.page = at.page + 1};
@@ -6469,7 +6524,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     }
                 }
                 if (as_text && !larger && !formula && other.proportional && !other.numbered &&
-                    other.plain && at.page == of_page + 1) {
+                    other.plain && at.page == next_page) {
                     if (const std::optional<Place> past = caption_at_head(at)) {
                         looked_at += past->index - at.index;
                         at = *past;
@@ -6477,17 +6532,17 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                     }
                 }
                 // The rows of a table count as one line, however many cells they hold.
-                if (at.page == of_page + 1 && !within(other) && other.cells) {
+                if (at.page == next_page && !within(other) && other.cells) {
                     table = ruled_table(other, at.page);
                     if (table && framed_listing(*table, other, at.page)) table.reset();
                     if (table) ++looked_at;
                 }
-                if (at.page == of_page + 1 && within(other)) {
+                if (at.page == next_page && within(other)) {
                     ++at.index;
                     continue;
                 }
                 if (as_text || larger || formula || !other.proportional || other.numbered) {
-                    if (at.page == of_page + 1) {
+                    if (at.page == next_page) {
                         if (const std::optional<Place> past = past_figure(at, left)) return past;
                     }
                     return std::nullopt;

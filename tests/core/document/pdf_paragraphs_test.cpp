@@ -1434,6 +1434,66 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
     EXPECT_EQ(read_courier_pages({first_page, lower}).substr(0, apart.size()), apart);
 }
 
+// A figure or a table set on a page of its own, with its caption, stands between the two parts
+// of a paragraph: the sentence cut at the foot of the page before goes on in the first line of
+// the page after it, and the float's page is written after the paragraph. A page of the text's
+// own between them, or one that opens with a heading, is no float, and the sentence does not
+// leap over it.
+TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
+    const std::string paragraph =
+        "The widths and the heights of the boxes that are joined are set out in the table, and "
+        "they are measured in points, up from the baseline to the top of the ink and down to its";
+    const std::string rest =
+        "foot, from the baseline of the line that holds them, and so a box that stands on it has "
+        "no depth under it at all.";
+    const std::string first_page = page_cut_at_foot("Joining Boxes", paragraph, "5");
+    const std::string last_page =
+        show(20, 190, "Joining Boxes", 8) + justified(rest, 20, 170, 260) + show(150, 10, "7", 8);
+    std::string rows;
+    std::string table;
+    for (int row = 0; row < 10; ++row) {
+        const double y = 170 - kLineStep * row;
+        const std::string name = fmt::format("Box {}", row);
+        rows += show(20, y, name) + show(60, y, "12.50") + show(100, y, "30.00");
+        table += name + " 12.50 30.00\n";
+    }
+    const std::string table_caption = "Table 1: The sizes of the boxes.";
+    const std::string figure_caption = "Figure 1: The boxes joined side by side.";
+    const std::string joined = "Joining Boxes\n" + paragraph + " " + rest + "\n\n5\n\n";
+    const ReadCase floats[] = {
+        {"a table",
+         facing_head("Joining Boxes", "6") + "0 g 20 180 260 0.4 re f\n" + rows +
+             "0 g 20 50 260 0.4 re f\n" + show(20, 36, table_caption),
+         joined + "Joining Boxes\n6\n" + table + table_caption + "\n\nJoining Boxes\n7"},
+        {"a figure", facing_head("Joining Boxes", "6") + show(20, 36, figure_caption),
+         joined + "Joining Boxes\n6\n" + figure_caption + "\n\nJoining Boxes\n7"},
+    };
+    const auto read_pages = [&](const std::string& between) {
+        return summary(document::import_text(
+            "test.pdf", TestPdf{.pages = {first_page, between, last_page}}.bytes(),
+            kDocumentLimits));
+    };
+    for (const auto& [name, between, expected] : floats)
+        EXPECT_EQ(read_pages(between), expected) << name;
+    const std::string own_text =
+        "Knuth and Plass set out how the boxes are measured, and the glue between them is "
+        "stretched where a line is short of its measure, and shrunk where it is too long.";
+    const struct {
+        const char* name;
+        std::string between;
+    } pages_of_text[] = {
+        {"the text's own page",
+         facing_head("Joining Boxes", "6") + justified(own_text, 20, 170, 260)},
+        {"a heading", facing_head("Joining Boxes", "6") + show(20, 170, "Measuring the Boxes", 14) +
+                          show(20, 36, figure_caption)},
+    };
+    for (const auto& [name, between] : pages_of_text) {
+        const std::string text = read_pages(between);
+        EXPECT_EQ(text.find(paragraph + " " + rest), std::string::npos) << name << "\n" << text;
+        EXPECT_NE(text.find("\n" + rest + "\n7"), std::string::npos) << name << "\n" << text;
+    }
+}
+
 // The last line of a page fills the measure under entries of a line each, and its sentence goes
 // on over the page number and the next page's running head, or straight into the next page
 // where the pages have none: the short lines above it each end a sentence, as speeches or items
