@@ -8077,10 +8077,18 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
         }
         return page(text) + numbers;
     };
+    // Two-sided pages may set their text block further in on one page than on the next: the
+    // numbers keep to the text they stand beside.
+    const auto set_further_left = [](const std::string& content) {
+        return "q 1 0 0 1 -20 0 cm\n" + content + "Q\n";
+    };
     const std::tuple<std::string_view, std::string, std::string> margins[] = {
         {"right, then right", right_numbered(cut), right_numbered(short_page)},
         {"right, then left", right_numbered(cut), page(short_page)},
-        {"left, then right", page(cut), right_numbered(short_page)}};
+        {"left, then right", page(cut), right_numbered(short_page)},
+        {"left, then left further out", page(cut), set_further_left(page(short_page))},
+        {"right, then right further in", right_numbered(cut),
+         set_further_left(right_numbered(short_page))}};
     for (const auto& [name, before, after] : margins)
         EXPECT_EQ(read_wide({before, after}), join(short_read, " ") + "\n\n5\n10\n\n15") << name;
     // The page before may run on past its last number by less than its step: the number goes
