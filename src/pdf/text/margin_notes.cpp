@@ -2304,6 +2304,10 @@ std::size_t move_numbers_going_on(Segments stretch, const LineCount& count) {
         // The other margin is the count's only over a page's turn.
         const bool own_side = left == count.left;
         if (!own_side && !count.turned) break;
+        // On the count's own page its numbers line up with its column. Over a turn they keep to
+        // the text beside them alone, as in the other margin: two-sided pages set their block
+        // of text further in on one page than on the next, and its numbers with it.
+        const bool lined_up = own_side && !count.turned;
         const auto facing_edge = [&](const TextSegment& number) {
             return left ? number.box.x1 : number.box.x0;
         };
@@ -2317,7 +2321,7 @@ std::size_t move_numbers_going_on(Segments stretch, const LineCount& count) {
             const TextSegment& number = stretch[index];
             const std::optional<std::uint32_t> value = line_number(number.text);
             if (line.end - line.begin < 2 || !value || !in_one_size(number.size, count.size) ||
-                (own_side &&
+                (lined_up &&
                  std::abs(facing_edge(number) - count.edge) > kStartTolerance * number.size)) {
                 continue;
             }
@@ -2340,7 +2344,7 @@ std::size_t move_numbers_going_on(Segments stretch, const LineCount& count) {
         }
         if (found.empty() || found.size() >= kMinColumnLines) continue;
         // The text of every line from the first to the last stands clear of them.
-        const double edge = own_side ? count.edge : edge_towards_text(stretch, found, left);
+        const double edge = lined_up ? count.edge : edge_towards_text(stretch, found, left);
         const std::size_t first_line = line_of_index(lines, found.front());
         const std::size_t last_line = line_of_index(lines, found.back());
         bool clear = true;
