@@ -8185,24 +8185,30 @@ TEST(PdfParagraphs, ANumberCloseAfterALargerHeadingIsReadWithTheRightMarginsColu
     // out so close to its number that the two make one segment: the number is read with the
     // others after the text, and the heading keeps its own words.
     const std::string heading = "2. Numbers down the right margin";
-    const auto page = [&](int heading_number) {
+    // Two headings on the fourth and the eighth line, each after a paragraph of three lines,
+    // numbered `first` and `second`.
+    const auto page = [&](int first, int second) {
         std::string content;
-        for (int row = 0; row < 7; ++row) {
+        for (int row = 0; row < 11; ++row) {
             const double y = 190 - kLineStep * row;
-            if (row == 3) {
+            const int line = row % 4;
+            if (line == 3) {
                 content += show(370 - helvetica_width(heading, 12), y, heading, 12);
             } else {
-                const int line = row < 3 ? row : row - 4;
                 content += spread_line(kParagraph[static_cast<std::size_t>(line)], line < 2, 100, y,
                                        "F", 10);
             }
-            content += show(372, y, std::to_string(row == 3 ? heading_number : row + 1), 7);
+            const int number = row == 3 ? first : row == 7 ? second : row + 1;
+            content += show(372, y, std::to_string(number), 7);
         }
         return read_courier_pages({content}, "/MediaBox [0 0 420 200]");
     };
-    EXPECT_EQ(page(4), kJoined + "\n" + heading + "\n" + kJoined + "\n\n1\n2\n3\n4\n5\n6\n7");
-    // One that does not count with the column is the heading's own.
-    EXPECT_EQ(page(9), kJoined + "\n" + heading + " 9\n" + kJoined + "\n\n1\n2\n3\n5\n6\n7");
+    const std::string text = kJoined + "\n" + heading + "\n" + kJoined + "\n" + heading;
+    EXPECT_EQ(page(4, 8), text + "\n" + kJoined + "\n\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11");
+    // One that does not count with the column is the heading's own, beside one that does.
+    EXPECT_EQ(page(4, 30), text + " 30\n" + kJoined + "\n\n1\n2\n3\n4\n5\n6\n7\n9\n10\n11");
+    EXPECT_EQ(page(9, 30), kJoined + "\n" + heading + " 9\n" + kJoined + "\n" + heading + " 30\n" +
+                               kJoined + "\n\n1\n2\n3\n5\n6\n7\n9\n10\n11");
 }
 
 TEST(PdfParagraphs, NumbersOnEveryBaselineOfAGridStandAsideFromTheText) {
