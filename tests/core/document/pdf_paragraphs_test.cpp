@@ -7704,6 +7704,17 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              return content;
          }(),
          kJoined + "\n\nxviii\nxix\nxx"},
+        {"roman numbers far out to the left",
+         [&] {
+             std::string content = lines_at(100, 180, kParagraph);
+             for (int line = 0; line < 3; ++line) {
+                 const std::string_view figures = kRomanFigures[line + 17];
+                 content +=
+                     show(60 - helvetica_width(figures, 7), 180 - kLineStep * line, figures, 7);
+             }
+             return content;
+         }(),
+         kJoined + "\n\nxviii\nxix\nxx"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
          with_numbers(lines_at(100, 180, ragged), 92, 0, static_cast<int>(ragged.size()), 1, 7),
