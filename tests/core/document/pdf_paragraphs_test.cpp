@@ -8129,6 +8129,19 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     // that it numbers.
     short_page.back().value = 5;
     EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n5");
+    // One that stands a step or more below the line it would number is no such count's: it
+    // stays, as an item's number does.
+    std::vector<Line> long_page;
+    std::vector<std::string> long_read;
+    for (const Line& line : cut)
+        long_read.push_back(line.text);
+    for (std::size_t row = 0; row < 11; ++row) {
+        long_page.push_back({kParagraph[(row + 2) % 3]});
+        long_read.push_back(long_page.back().text);
+    }
+    long_page.push_back({last, false, 5});
+    EXPECT_EQ(read_wide({page(cut), page(long_page)}),
+              join(long_read, " ") + "\n\n5\n10\n\n5 " + last);
     // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
     const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
                                             "and carries leaves away;",
