@@ -7676,6 +7676,16 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
     const std::string listed = kParagraph[0] + " " + kParagraph[1] + "\n41 " + listing[0] +
                                "\n42 " + listing[1] + "\n43 " + listing[2] + "\n" + kParagraph[2] +
                                " " + kJoined + "\n\n1\n2\n3\n4\n5\n6";
+    // The paragraph with its lines numbered xviii to xx in 7-point roman figures that end at
+    // `end`.
+    const auto roman_numbered = [&](double end) {
+        std::string content = lines_at(100, 180, kParagraph);
+        for (int line = 0; line < 3; ++line) {
+            const std::string_view figures = kRomanFigures[line + 17];
+            content += show(end - helvetica_width(figures, 7), 180 - kLineStep * line, figures, 7);
+        }
+        return content;
+    };
     const ReadCase cases[] = {
         {"small numbers close to the text", numbered(401, 92, 7), kJoined + "\n\n401\n402\n403"},
         {"numbers far out in the margin", numbered(1, 60, 10), kJoined + "\n\n1\n2\n3"},
@@ -7691,30 +7701,10 @@ TEST(PdfParagraphs, LinesRunOnBesideTheNumbersInTheirMargin) {
              return content;
          }(),
          kJoined + "\n\n1R\n2R\n3R"},
-        // A count in small roman figures, set close before the text, as a preface numbers its
-        // lines.
-        {"roman numbers to the left",
-         [&] {
-             std::string content = lines_at(100, 180, kParagraph);
-             for (int line = 0; line < 3; ++line) {
-                 const std::string_view figures = kRomanFigures[line + 17];
-                 content +=
-                     show(94 - helvetica_width(figures, 7), 180 - kLineStep * line, figures, 7);
-             }
-             return content;
-         }(),
-         kJoined + "\n\nxviii\nxix\nxx"},
-        {"roman numbers far out to the left",
-         [&] {
-             std::string content = lines_at(100, 180, kParagraph);
-             for (int line = 0; line < 3; ++line) {
-                 const std::string_view figures = kRomanFigures[line + 17];
-                 content +=
-                     show(60 - helvetica_width(figures, 7), 180 - kLineStep * line, figures, 7);
-             }
-             return content;
-         }(),
-         kJoined + "\n\nxviii\nxix\nxx"},
+        // A count in small roman figures, close before the text or far out, as a preface
+        // numbers its lines.
+        {"roman numbers to the left", roman_numbered(94), kJoined + "\n\nxviii\nxix\nxx"},
+        {"roman numbers far out to the left", roman_numbered(60), kJoined + "\n\nxviii\nxix\nxx"},
         // Lines set ragged end wherever their last word does, each full before the next word.
         {"numbers beside ragged lines",
          with_numbers(lines_at(100, 180, ragged), 92, 0, static_cast<int>(ragged.size()), 1, 7),
@@ -8063,16 +8053,24 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
                   first + " " + second + " " + last + "\n\n5\n10\n\n15\n20");
     // A page too short to show more than one number goes on with the count of the page before:
     // the paragraph runs on over the turn and beside its number.
+    // A page of `rows` lines after `cut` that go on with its sentence, the last of them short
+    // and numbered `value`, and the lines of both pages in their order.
+    const auto page_after_cut = [&](std::size_t rows, int value) {
+        std::pair<std::vector<Line>, std::vector<std::string>> made;
+        auto& [lines, read] = made;
+        for (const Line& line : cut)
+            read.push_back(line.text);
+        for (std::size_t row = 0; row + 1 < rows; ++row) {
+            lines.push_back({kParagraph[(row + 2) % 3]});
+            read.push_back(lines.back().text);
+        }
+        lines.push_back({last, false, value});
+        read.push_back(last);
+        return made;
+    };
     std::vector<Line> short_page;
     std::vector<std::string> short_read;
-    for (const Line& line : cut)
-        short_read.push_back(line.text);
-    for (std::size_t row = 0; row < 4; ++row) {
-        short_page.push_back({kParagraph[(row + 2) % 3]});
-        short_read.push_back(short_page.back().text);
-    }
-    short_page.push_back({last, false, 15});
-    short_read.push_back(last);
+    std::tie(short_page, short_read) = page_after_cut(5, 15);
     EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n15");
     // The count goes on as well down the right margin, in figures set flush left at 372, and
     // over the turn from one margin to the other, as two-sided pages set their numbers in the
@@ -8131,17 +8129,10 @@ TEST(PdfParagraphs, FewNumbersOfLinesInTheMarginStandAsideFromTheirProse) {
     EXPECT_EQ(read_wide({page(cut), page(short_page)}), join(short_read, " ") + "\n\n5\n10\n\n5");
     // One that stands a step or more below the line it would number is no such count's: it
     // stays, as an item's number does.
-    std::vector<Line> long_page;
-    std::vector<std::string> long_read;
-    for (const Line& line : cut)
-        long_read.push_back(line.text);
-    for (std::size_t row = 0; row < 11; ++row) {
-        long_page.push_back({kParagraph[(row + 2) % 3]});
-        long_read.push_back(long_page.back().text);
-    }
-    long_page.push_back({last, false, 5});
-    EXPECT_EQ(read_wide({page(cut), page(long_page)}),
-              join(long_read, " ") + "\n\n5\n10\n\n5 " + last);
+    const auto [long_page, long_read] = page_after_cut(12, 5);
+    EXPECT_EQ(
+        read_wide({page(cut), page(long_page)}),
+        join(std::span(long_read).first(long_read.size() - 1), " ") + "\n\n5\n10\n\n5 " + last);
     // Verse numbered every fifth line keeps its numbers on their lines, as it does with more.
     const std::vector<std::string> verse = {"The river runs beneath the bridge of stone,",
                                             "and carries leaves away;",
