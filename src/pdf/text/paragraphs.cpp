@@ -920,27 +920,36 @@ std::optional<MarginNames> terms_over_two_lines(Segments segments) {
         return words.size() >= 2 && words.back() == '-' &&
                is_alphabetic(decode_before(words, words.size() - 1).code_point);
     };
+    // Whether the text of the line at `other` starts where that of the line at `at` does.
+    const auto starts_with = [&](std::size_t other, std::size_t at) {
+        return std::abs(rows[other].text_start - rows[at].text_start) <=
+               kStartTolerance * rows[at].text->size;
+    };
+    // Whether the description of the line at `at` goes on under it, on a line without a term.
+    const auto goes_on_under = [&](std::size_t at) {
+        return at + 1 < rows.size() && !has_term(at + 1) && starts_with(at + 1, at) &&
+               baseline_of(*rows[at + 1].text) - baseline_of(*rows[at].text) <=
+                   kMaxLineStep * rows[at].text->size;
+    };
     // Where the lines of the description that the line at `at` starts with end, as the
     // furthest of the other lines there that run on end, 0 where none does: a line without a
     // term, one that a line of the same description without a term goes on under, or one that
     // breaks a word at its end. The rows of a table whose descriptions take a line each may end
     // together as their words do.
     const auto column_end = [&](std::size_t at) {
-        const double size = rows[at].text->size;
-        const auto at_edge = [&](std::size_t other) {
-            return std::abs(rows[other].text_start - rows[at].text_start) <= kStartTolerance * size;
-        };
         double end = 0;
         for (std::size_t other = 0; other < rows.size(); ++other) {
-            if (other == at || !at_edge(other)) continue;
-            const bool goes_on =
-                other + 1 < rows.size() && !has_term(other + 1) && at_edge(other + 1) &&
-                baseline_of(*rows[other + 1].text) - baseline_of(*rows[other].text) <=
-                    kMaxLineStep * size;
-            if (!has_term(other) || goes_on || breaks_word(rows[other].words))
+            if (other == at || !starts_with(other, at)) continue;
+            if (!has_term(other) || goes_on_under(other) || breaks_word(rows[other].words))
                 end = std::max(end, rows[other].text->box.x1);
         }
         return end;
+    };
+    // Whether the line at `at` fills its column, out to where the others that run on end.
+    const auto fills_column = [&](std::size_t at) {
+        const TextSegment& text = *rows[at].text;
+        const double end = column_end(at);
+        return end > 0 && std::abs(text.box.x1 - end) <= kJustifiedEdge * text.size;
     };
     const auto runs_into = [&](std::size_t at) {
         const Row& row = rows[at];
@@ -965,19 +974,27 @@ std::optional<MarginNames> terms_over_two_lines(Segments segments) {
             !goes_on_in(next_words) || !words_of(words).running) {
             return false;
         }
-        if (breaks_word(words)) return true;
-        // Or the line fills the column, out to where the others that run on end.
-        const double end = column_end(at);
-        return end > 0 && std::abs(text.box.x1 - end) <= kJustifiedEdge * size;
+        return breaks_word(words) || fills_column(at);
     };
     // Whether the term of each line is read with the term of the line above.
     std::vector<bool> moved(lines.size(), false);
-    bool any = false;
-    for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+    for (std::size_t at = 0; at + 1 < lines.size(); ++at)
         moved[at + 1] = runs_into(at);
-        any = any || moved[at + 1];
+    // A description read on beside the lines of a term ends there as a paragraph does: its last
+    // line beside them ends a sentence, or fills the column as the paragraph goes on beside the
+    // next term, or the description goes on under it where the margin is empty. One that stops
+    // short in no mark where the next line brings a term of its own is a row of a table of rows
+    // of a line each, however far out its first line reaches.
+    for (std::size_t first = 0; first + 1 < lines.size(); ++first) {
+        if (moved[first] || !moved[first + 1]) continue;
+        std::size_t last = first + 1;
+        while (last + 1 < lines.size() && moved[last + 1])
+            ++last;
+        if (!ends_sentence(rows[last].words) && !fills_column(last) && !goes_on_under(last))
+            std::fill(moved.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                      moved.begin() + static_cast<std::ptrdiff_t>(last + 1), false);
     }
-    if (!any) return std::nullopt;
+    if (std::ranges::none_of(moved, std::identity{})) return std::nullopt;
     MarginNames found;
     // The term and the text of the line at `at`, parted where they share a segment.
     std::vector<std::pair<const TextSegment*, const TextSegment*>> parts(lines.size());

@@ -2778,6 +2778,17 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         content += row(y, "like", like);
         return content + row(y, "preferlike", std::move(last), "(the default)");
     };
+    // The same set ragged, where the description's second line stops short in no mark and the
+    // description goes on under the term.
+    double ragged_y = 700;
+    std::string ragged = row(ragged_y, "list", list);
+    ragged += row(ragged_y, "like", like);
+    ragged += margin_name(ragged_y, "preferlike", 60 + 0.6 * 9 * 10) +
+              show(60, ragged_y - kLineStep, "(the default)") +
+              lines_at(160, ragged_y,
+                       {"If the separator holds a comma, this behaves like the one above. Other-",
+                        "wise it behaves like a list, unless the given passage of the text",
+                        "contains a colon."});
     // Names in a typewriter face set flush right at x 116 so close before the two lines of a
     // paragraph that each starts its line's text, on a page of code whose lines end together.
     std::vector<std::string> code;
@@ -2795,6 +2806,25 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         names_page += courier(127, y - kLineStep * static_cast<double>(line + 2), code[line]);
         code_read += "\n" + fmt::format("\\xright@appenditem{{\\vl@dnote{{#{}}}}}%", line);
     }
+    // Three names beside a paragraph of running text, over a listing set out into the margin:
+    // the paragraph's second line runs on beside the second name out to the edge that the
+    // paragraph above ends its lines at, into a sentence that starts beside the third name, which
+    // stays where it stands.
+    const std::vector<std::string> named = {
+        "This class is for documents prepared in the English language. To prepare a",
+        "version for another language, the English words must be replaced. All the",
+        "English words that need it are defined below."};
+    y = 700;
+    std::string three_names = paragraph_lines(
+        127, 127, 480.5, y,
+        {"The words of the class are set in the language of its documents, and each may",
+         "be given anew."});
+    y -= 6;
+    three_names += margin_name(y, "contentsname") + margin_name(y - kLineStep, "listfigurename") +
+                   margin_name(y - 2 * kLineStep, "listtablename");
+    three_names += paragraph_lines(127, 127, 480.5, y, named);
+    for (std::size_t line = 0; line < code.size(); ++line)
+        three_names += courier(60, y - kLineStep * static_cast<double>(line), code[line]);
     // Beside a glossary's descriptions of one line each, ragged, a term on every line.
     y = 700;
     std::string glossary;
@@ -2822,6 +2852,27 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         y -= kLineStep;
     }
     options_read.pop_back();
+    // A table of options whose descriptions take a line each but one, which runs on under its
+    // option to the column's edge; the first ends there too, as a long one may, and the next
+    // option's starts in a small letter: each option keeps its own line.
+    y = 700;
+    std::string cells;
+    std::string cells_read;
+    const std::string official =
+        "the version sent out to the printer, without any of the marks of review";
+    const double cell_edge = 160 + helvetica_width(official);
+    const std::vector<std::pair<std::string, std::string>> one_line = {
+        {"=official", official}, {"=draft", "marks each page with the date of the draft"}};
+    for (const auto& [term, text] : one_line) {
+        cells += margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size())) +
+                 show(160, y, text);
+        cells_read += term + "\n" + text + "\n";
+        y -= kLineStep;
+    }
+    const std::string review = "keeps the notes of the readers in the margins of its pages and";
+    cells += margin_name(y, "=review", 60 + 0.6 * 9 * 7) + justified(160, cell_edge, y, review) +
+             show(160, y - kLineStep, "lists them at the end.");
+    cells_read += "=review\n" + review + " lists them at the end.";
     // A paragraph of a narrow column set loosely, its first word space wide, with no term.
     const std::vector<std::string> loose = {"The trusted party holds the whole data set, which",
                                             "should be enough. This limits the data controls",
@@ -2840,13 +2891,22 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
                 "above, and otherwise like a list."}),
          rows_read + "\npreferlike\n(the default)\nIf the separator holds a comma, this "
                      "option behaves much like the one above, and otherwise like a list."},
+        {"a ragged description that goes on under the term", ragged,
+         rows_read + "\npreferlike\n(the default)\nIf the separator holds a comma, this "
+                     "behaves like the one above. Otherwise it behaves like a list, unless the "
+                     "given passage of the text contains a colon."},
         {"names beside a paragraph among code", names_page,
          "lsnote\nrightsnote\nThe notes for the left, right, and moving sidenotes. The whole "
          "scheme is reminiscent of the scheme of the notes." +
              code_read},
+        {"three names beside a paragraph", three_names,
+         "The words of the class are set in the language of its documents, and each may be "
+         "given anew.\ncontentsname\nlistfigurename\n" +
+             join(std::span(named).first(2), " ") + "\nlisttablename " + named[2] + code_read},
         {"a term beside each line", glossary, glossary_read},
         {"a term beside each line, the lines ending together", options, options_read},
         {"a loose paragraph", loose_column, join(loose, " ")},
+        {"one-line descriptions, the first out to where another runs on", cells, cells_read},
     };
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << name;
