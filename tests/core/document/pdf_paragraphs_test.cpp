@@ -2853,26 +2853,30 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
     }
     options_read.pop_back();
     // A table of options whose descriptions take a line each but one, which runs on under its
-    // option to the column's edge; the first ends there too, as a long one may, and the next
-    // option's starts in a small letter: each option keeps its own line.
-    y = 700;
-    std::string cells;
-    std::string cells_read;
+    // option to the column's edge; the first ends there too, as a long one may. Each option
+    // keeps its own line where the first ends a sentence, where the next starts one, and where
+    // the next, going on in a small letter, ends in no mark before an option of its own.
+    const auto options_table = [](const char* name, const std::string& official,
+                                  const std::string& draft) {
+        double y = 700;
+        const double edge = 160 + helvetica_width(official);
+        std::string content;
+        std::string read;
+        for (const std::string_view term : {"=official", "=draft"}) {
+            const std::string& text = term == "=draft" ? draft : official;
+            content += margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size())) +
+                       show(160, y, text);
+            read += std::string(term) + "\n" + text + "\n";
+            y -= kLineStep;
+        }
+        const std::string review = "keeps the notes of the readers in the margins of its pages and";
+        content += margin_name(y, "=review", 60 + 0.6 * 9 * 7) + justified(160, edge, y, review) +
+                   show(160, y - kLineStep, "lists them at the end.");
+        return ReadCase{name, content, read + "=review\n" + review + " lists them at the end."};
+    };
     const std::string official =
         "the version sent out to the printer, without any of the marks of review";
-    const double cell_edge = 160 + helvetica_width(official);
-    const std::vector<std::pair<std::string, std::string>> one_line = {
-        {"=official", official}, {"=draft", "marks each page with the date of the draft"}};
-    for (const auto& [term, text] : one_line) {
-        cells += margin_name(y, term, 60 + 0.6 * 9 * static_cast<double>(term.size())) +
-                 show(160, y, text);
-        cells_read += term + "\n" + text + "\n";
-        y -= kLineStep;
-    }
-    const std::string review = "keeps the notes of the readers in the margins of its pages and";
-    cells += margin_name(y, "=review", 60 + 0.6 * 9 * 7) + justified(160, cell_edge, y, review) +
-             show(160, y - kLineStep, "lists them at the end.");
-    cells_read += "=review\n" + review + " lists them at the end.";
+    const std::string draft = "marks each page with the date of the draft";
     // A paragraph of a narrow column set loosely, its first word space wide, with no term.
     const std::vector<std::string> loose = {"The trusted party holds the whole data set, which",
                                             "should be enough. This limits the data controls",
@@ -2906,8 +2910,16 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         {"a term beside each line", glossary, glossary_read},
         {"a term beside each line, the lines ending together", options, options_read},
         {"a loose paragraph", loose_column, join(loose, " ")},
-        {"one-line descriptions, the first out to where another runs on", cells, cells_read},
     };
+    const ReadCase option_rows[] = {
+        options_table("the next option's in no mark", official, draft),
+        options_table("the first option's ending a sentence", official + ".", draft + "."),
+        options_table("the next option's starting one", official,
+                      "Marks each page with the date of the draft."),
+    };
+    for (const auto& [name, content, expected] : option_rows) {
+        EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << name;
+    }
     for (const auto& [name, content, expected] : cases) {
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << name;
     }
