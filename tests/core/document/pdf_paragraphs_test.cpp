@@ -2825,6 +2825,23 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
     three_names += paragraph_lines(127, 127, 480.5, y, named);
     for (std::size_t line = 0; line < code.size(); ++line)
         three_names += courier(60, y - kLineStep * static_cast<double>(line), code[line]);
+    // Two names beside a paragraph under a listing set out into the margin, where only a line
+    // without a name, over the listing, shows the edge that the paragraph's first line fills.
+    y = 700;
+    const std::string corners =
+        "The corners of a frame are drawn by the two macros below, in the circle font.";
+    std::string corner_names = justified(127, 480.5, y, corners);
+    std::string corners_read = corners;
+    for (std::size_t line = 0; line < 2; ++line) {
+        corner_names += courier(60, y - kLineStep * static_cast<double>(line + 1), code[line]);
+        corners_read += "\n" + fmt::format("\\xright@appenditem{{\\vl@dnote{{#{}}}}}%", line);
+    }
+    y -= 3 * kLineStep + 6;
+    const std::vector<std::string> helpers = {
+        "are helper macros to typeset round corners. We set their height and depth to",
+        "the visible parts of the circle font."};
+    corner_names += margin_name(y, "frameRoundT") + margin_name(y - kLineStep, "frameRoundB");
+    corner_names += paragraph_lines(127, 127, 480.5, y, helpers);
     // Beside a glossary's descriptions of one line each, ragged, a term on every line.
     y = 700;
     std::string glossary;
@@ -2907,6 +2924,8 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
          "The words of the class are set in the language of its documents, and each may be "
          "given anew.\ncontentsname\nlistfigurename\n" +
              join(std::span(named).first(2), " ") + "\nlisttablename " + named[2] + code_read},
+        {"names under a line that fills the edge", corner_names,
+         corners_read + "\nframeRoundT\nframeRoundB\n" + join(helpers, " ")},
         {"a term beside each line", glossary, glossary_read},
         {"a term beside each line, the lines ending together", options, options_read},
         {"a loose paragraph", loose_column, join(loose, " ")},
