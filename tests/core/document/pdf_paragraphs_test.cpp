@@ -2901,6 +2901,11 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
                                             "data that it holds, and the whole of its use."};
     y = 700;
     const std::string loose_column = paragraph_lines(60, 60, 280, y, loose);
+    // The same, its first words of unlike widths, so that the text after them starts apart.
+    const std::vector<std::string> apart = {
+        "Running heads name abbrevi-", "ated forms and the pages", "the English abbreviation."};
+    y = 700;
+    const std::string apart_column = paragraph_lines(60, 60, 220, y, apart);
     const ReadCase cases[] = {
         {"a word broken over the description's lines",
          table({"If the separator holds a comma, this behaves like the one above. Other-",
@@ -2929,6 +2934,8 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         {"a term beside each line", glossary, glossary_read},
         {"a term beside each line, the lines ending together", options, options_read},
         {"a loose paragraph", loose_column, join(loose, " ")},
+        {"a loose paragraph whose text starts apart", apart_column,
+         "Running heads name abbreviated forms and the pages the English abbreviation."},
     };
     const ReadCase option_rows[] = {
         options_table("the next option's in no mark", official, draft),
