@@ -2842,6 +2842,40 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         "the visible parts of the circle font."};
     corner_names += margin_name(y, "frameRoundT") + margin_name(y - kLineStep, "frameRoundB");
     corner_names += paragraph_lines(127, 127, 480.5, y, helpers);
+    // Two names beside a paragraph under a listing set out into the margin, where the edge that
+    // the paragraph's first line fills is shown only by the first line of another paragraph: one
+    // that goes on under its name, or one that breaks a word beside the first of its own two.
+    const auto under_entry = [&](std::vector<std::string> entry, std::string_view second,
+                                 std::string_view entry_read) {
+        double at = 700;
+        std::string content;
+        std::string read;
+        for (std::size_t line = 0; line < 2; ++line) {
+            content += courier(60, at - kLineStep * static_cast<double>(line), code[line]);
+            read += fmt::format("\\xright@appenditem{{\\vl@dnote{{#{}}}}}%", line) + "\n";
+        }
+        at -= 2 * kLineStep + 6;
+        content += margin_name(at, "dolinehook");
+        if (!second.empty()) content += margin_name(at - kLineStep, second);
+        read += std::string(entry_read) + "\n";
+        content += paragraph_lines(127, 127, 480.5, at, entry);
+        at -= 6;
+        content += margin_name(at, "ledlsnote") + margin_name(at - kLineStep, "ledrsnote");
+        content += paragraph_lines(127, 127, 480.5, at, helpers);
+        return std::pair{content, read + "ledlsnote\nledrsnote\n" + join(helpers, " ")};
+    };
+    const auto [going_on, going_on_read] = under_entry(
+        {"A hook into the lines of the text, which is called at the start of each of them",
+         "and does nothing at first."},
+        {},
+        "dolinehook A hook into the lines of the text, which is called at the start of each of "
+        "them and does nothing at first.");
+    const auto [broken, broken_read] = under_entry(
+        {"A hook into the lines of the text, which is called at the start of every num-",
+         "bered line."},
+        "doinsidehook",
+        "dolinehook\ndoinsidehook\nA hook into the lines of the text, which is called at the "
+        "start of every numbered line.");
     // Beside a glossary's descriptions of one line each, ragged, a term on every line.
     y = 700;
     std::string glossary;
@@ -2931,6 +2965,8 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
              join(std::span(named).first(2), " ") + "\nlisttablename " + named[2] + code_read},
         {"names under a line that fills the edge", corner_names,
          corners_read + "\nframeRoundT\nframeRoundB\n" + join(helpers, " ")},
+        {"names under an entry that goes on under its name", going_on, going_on_read},
+        {"names under an entry that breaks a word beside its names", broken, broken_read},
         {"a term beside each line", glossary, glossary_read},
         {"a term beside each line, the lines ending together", options, options_read},
         {"a loose paragraph", loose_column, join(loose, " ")},
