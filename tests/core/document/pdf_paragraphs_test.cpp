@@ -2927,6 +2927,16 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
     };
     const std::string official =
         "the version sent out to the printer, without any of the marks of review";
+    // Values in figures beside their descriptions, as a table's column of defaults: the first
+    // description ends where the second's first line does, which goes on under its value.
+    double value_y = 700;
+    const std::string vector = "length of the base vector for drawing the symbols above the";
+    std::string values =
+        margin_name(value_y, "0.4em", 60 + 0.6 * 9 * 5) + show(160, value_y, official) +
+        margin_name(value_y - kLineStep, "0.9em", 60 + 0.6 * 9 * 5) +
+        justified(160, 160 + helvetica_width(official), value_y - kLineStep, vector) +
+        show(160, value_y - 2 * kLineStep, "syllables.");
+    const std::string values_read = "0.4em\n" + official + "\n0.9em\n" + vector + " syllables.";
     const std::string draft = "marks each page with the date of the draft";
     // A paragraph of a narrow column set loosely, its first word space wide, with no term.
     const std::vector<std::string> loose = {"The trusted party holds the whole data set, which",
@@ -2979,6 +2989,7 @@ TEST(PdfParagraphs, ATermSetOverTwoLinesIsReadBeforeTheDescriptionBesideIt) {
         options_table("the next option's starting one", official,
                       "Marks each page with the date of the draft."),
     };
+    EXPECT_EQ(read_courier_pages({values}, "/MediaBox [0 0 612 792]"), values_read);
     for (const auto& [name, content, expected] : option_rows) {
         EXPECT_EQ(read_courier_pages({content}, "/MediaBox [0 0 612 792]"), expected) << name;
     }
