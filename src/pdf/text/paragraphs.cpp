@@ -3134,7 +3134,9 @@ private:
             }
             indent = indent.value_or(start);
         }
-        // The furthest edge at which most lines of running text end together.
+        // The end of a line of running text that most such lines end near, the furthest where as
+        // many do. Each of them ends within the tolerance of that end, though together they may
+        // spread wider, as where a stop or a comma hangs into the margin.
         std::vector<double> ends;
         for (std::size_t at = run.begin; at < run.end; ++at) {
             if (lines_[at].running) ends.push_back(lines_[at].box.x1);
@@ -3143,12 +3145,11 @@ private:
         double edge = 0;
         std::ptrdiff_t together = 0;
         for (const double end : ends) {
-            const auto first = std::ranges::lower_bound(ends, end - tolerance);
-            const auto last = std::ranges::upper_bound(ends, end + tolerance);
-            const std::ptrdiff_t near = last - first;
-            if (near > together || (near == together && *std::prev(last) > edge)) {
+            const std::ptrdiff_t near = std::ranges::upper_bound(ends, end + tolerance) -
+                                        std::ranges::lower_bound(ends, end - tolerance);
+            if (near >= together) {
                 together = near;
-                edge = *std::prev(last);
+                edge = end;
             }
         }
         if (together < static_cast<std::ptrdiff_t>(kMinColumnLines)) return kNone;

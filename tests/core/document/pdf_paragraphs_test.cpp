@@ -4882,18 +4882,22 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
         const double stretch = edge == 0 ? 0 : (edge - x - helvetica_width(text, 9)) / spaces;
         return fmt::format("BT /F 9 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, y, text);
     };
-    const std::string abstract =
-        at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
-        at(52, 1, "We suppose that a page holds five.") +
-        at(52, 2, "Instead of the usual commands we set our notes, which") +
-        at(40, 3, "we set to the first series at the first paragraph, the", 264) +
-        at(40, 4, "second at the second, the third at the third, the fourthseries") +
-        at(40, 5, "at the fourth, and we start again at the sixth.") +
-        at(52, 6, "To do this we count the paragraphs as they are set", 264) +
-        at(40, 7, "and reset the count to one when it reaches six.") +
-        at(52, 8, "We see to it that a series that goes over two pages is", 264) +
-        at(40, 9, "printed on the first page at the end of the series and on", 264) +
-        at(40, 10, "the second page at its beginning.");
+    // `last_edges` are where the two lines before its last end.
+    const auto abstract = [&](std::pair<double, double> last_edges = {264, 264}) {
+        return at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
+               at(52, 1, "We suppose that a page holds five.") +
+               at(52, 2, "Instead of the usual commands we set our notes, which") +
+               at(40, 3, "we set to the first series at the first paragraph, the", 264) +
+               at(40, 4, "second at the second, the third at the third, the fourthseries") +
+               at(40, 5, "at the fourth, and we start again at the sixth.") +
+               at(52, 6, "To do this we count the paragraphs as they are set", 264) +
+               at(40, 7, "and reset the count to one when it reaches six.") +
+               at(52, 8, "We see to it that a series that goes over two pages is",
+                  last_edges.first) +
+               at(40, 9, "printed on the first page at the end of the series and on",
+                  last_edges.second) +
+               at(40, 10, "the second page at its beginning.");
+    };
     const auto read_page = [](const std::string& block) {
         return summary(
             document::import_text("test.pdf",
@@ -4902,17 +4906,21 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
                                       .bytes(),
                                   kDocumentLimits));
     };
-    EXPECT_EQ(read_page(abstract),
-              "This note shows the notes of each paragraph set in seriesofnotes.\n"
-              "We suppose that a page holds five.\n"
-              "Instead of the usual commands we set our notes, which we set to the first series "
-              "at the first paragraph, the second at the second, the third at the third, the "
-              "fourthseries at the fourth, and we start again at the sixth.\n"
-              "To do this we count the paragraphs as they are set and reset the count to one "
-              "when it reaches six.\n"
-              "We see to it that a series that goes over two pages is printed on the first page "
-              "at the end of the series and on the second page at its beginning.\n" +
-                  kJoined);
+    const std::string read =
+        "This note shows the notes of each paragraph set in seriesofnotes.\n"
+        "We suppose that a page holds five.\n"
+        "Instead of the usual commands we set our notes, which we set to the first series "
+        "at the first paragraph, the second at the second, the third at the third, the "
+        "fourthseries at the fourth, and we start again at the sixth.\n"
+        "To do this we count the paragraphs as they are set and reset the count to one "
+        "when it reaches six.\n"
+        "We see to it that a series that goes over two pages is printed on the first page "
+        "at the end of the series and on the second page at its beginning.\n" +
+        kJoined;
+    EXPECT_EQ(read_page(abstract()), read);
+    // Lines that end together may spread a little wider than the edge is sharp, as where a
+    // stop or a comma hangs into the margin: the edge is the end that they all end near.
+    EXPECT_EQ(read_page(abstract({265, 265.4})), read);
     // Entries of a list set ragged in the same place, three of them ending together and one
     // further out by a long last word, end where their writer ended them: the others end short
     // of that edge in no sentence, as no line of a justified block does.
