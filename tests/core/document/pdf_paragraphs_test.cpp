@@ -4875,7 +4875,8 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
     // An abstract at 9 points from x 40 to 264, its paragraphs' first lines indented to 52,
     // over the page's text at 10 points from 20 to 280. Its lines that end at 264 are
     // justified there; others run past it by a word that could not be broken, one by five ems,
-    // so that the lines around each show no edge they share, or end their paragraphs short.
+    // so that the lines around each show no edge they share, or end their paragraphs short. A
+    // paragraph of one line that fills the measure ends before the next indented line.
     const auto at = [](double x, std::size_t line, std::string_view text, double edge = 0) {
         const double y = 270 - 11 * static_cast<double>(line);
         const auto spaces = static_cast<double>(std::ranges::count(text, ' '));
@@ -4886,17 +4887,18 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
     const auto abstract = [&](std::pair<double, double> last_edges = {264, 264}) {
         return at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
                at(52, 1, "We suppose that a page holds five.") +
-               at(52, 2, "Instead of the usual commands we set our notes, which") +
-               at(40, 3, "we set to the first series at the first paragraph, the", 264) +
-               at(40, 4, "second at the second, the third at the third, the fourthseries") +
-               at(40, 5, "at the fourth, and we start again at the sixth.") +
-               at(52, 6, "To do this we count the paragraphs as they are set", 264) +
-               at(40, 7, "and reset the count to one when it reaches six.") +
-               at(52, 8, "We see to it that a series that goes over two pages is",
+               at(52, 2, "We see to it that none of them is shorter than a line.", 264) +
+               at(52, 3, "Instead of the usual commands we set our notes, which") +
+               at(40, 4, "we set to the first series at the first paragraph, the", 264) +
+               at(40, 5, "second at the second, the third at the third, the fourthseries") +
+               at(40, 6, "at the fourth, and we start again at the sixth.") +
+               at(52, 7, "To do this we count the paragraphs as they are set", 264) +
+               at(40, 8, "and reset the count to one when it reaches six.") +
+               at(52, 9, "We see to it that a series that goes over two pages is",
                   last_edges.first) +
-               at(40, 9, "printed on the first page at the end of the series and on",
+               at(40, 10, "printed on the first page at the end of the series and on",
                   last_edges.second) +
-               at(40, 10, "the second page at its beginning.");
+               at(40, 11, "the second page at its beginning.");
     };
     const auto read_page = [](const std::string& block) {
         return summary(
@@ -4909,6 +4911,7 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
     const std::string read =
         "This note shows the notes of each paragraph set in seriesofnotes.\n"
         "We suppose that a page holds five.\n"
+        "We see to it that none of them is shorter than a line.\n"
         "Instead of the usual commands we set our notes, which we set to the first series "
         "at the first paragraph, the second at the second, the third at the third, the "
         "fourthseries at the fourth, and we start again at the sixth.\n"
