@@ -3076,7 +3076,7 @@ private:
     /// Of each line, where its block starts and the edge to which it sets its lines, where the
     /// block keeps to a measure of its own, as an abstract set in from both margins of the page
     /// with its own indent does; an edge of 0 where it keeps to none. The block is a run of lines
-    /// in one size, in step, that start at one edge or under one indent from it, and lines of
+    /// in one size, in step, that start at one edge or under an indent from it, and lines of
     /// running text of it end together at the other edge, as justified lines do. Every other line
     /// of it runs over that edge by its last word, as a long name that no break could part does, or
     /// ends a paragraph short of it: a sentence ends there and the next paragraph starts under the
@@ -3118,21 +3118,15 @@ private:
         double left = lines_[run.begin].box.x0;
         for (std::size_t at = run.begin; at < run.end; ++at)
             left = std::min(left, lines_[at].box.x0);
-        // Its lines start at the edge or under one indent, which opens a paragraph after one that
+        // Its lines start at the edge or under an indent, which opens a paragraph after one that
         // ends its sentence: the lines of an item that hang under its label follow lines that go
-        // on into them.
+        // on into them. Paragraphs need not be indented alike, as where a space follows the
+        // command that opens one.
         const auto indented = [&](std::size_t at) {
             return lines_[at].box.x0 - left > start_tolerance;
         };
-        std::optional<double> indent;
-        for (std::size_t at = run.begin; at < run.end; ++at) {
-            if (!indented(at)) continue;
-            const double start = lines_[at].box.x0;
-            if ((indent && std::abs(start - *indent) > start_tolerance) ||
-                (at > run.begin && !ends_sentence(lines_[at - 1].text))) {
-                return kNone;
-            }
-            indent = indent.value_or(start);
+        for (std::size_t at = run.begin + 1; at < run.end; ++at) {
+            if (indented(at) && !ends_sentence(lines_[at - 1].text)) return kNone;
         }
         // The end of a line of running text that most such lines end near, the furthest where as
         // many do. Each of them ends within the tolerance of that end, though together they may

@@ -4883,8 +4883,10 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
         const double stretch = edge == 0 ? 0 : (edge - x - helvetica_width(text, 9)) / spaces;
         return fmt::format("BT /F 9 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, y, text);
     };
-    // `last_edges` are where the two lines before its last end.
-    const auto abstract = [&](std::pair<double, double> last_edges = {264, 264}) {
+    // `last_edges` are where the two lines before its last end, `indent` where the first line
+    // of its paragraph before them starts.
+    const auto abstract = [&](std::pair<double, double> last_edges = {264, 264},
+                              double indent = 52) {
         return at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
                at(52, 1, "We suppose that a page holds five.") +
                at(52, 2, "We see to it that none of them is shorter than a line.", 264) +
@@ -4892,7 +4894,7 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
                at(40, 4, "we set to the first series at the first paragraph, the", 264) +
                at(40, 5, "second at the second, the third at the third, the fourthseries") +
                at(40, 6, "at the fourth, and we start again at the sixth.") +
-               at(52, 7, "To do this we count the paragraphs as they are set", 264) +
+               at(indent, 7, "To do this we count the paragraphs as they are set", 264) +
                at(40, 8, "and reset the count to one when it reaches six.") +
                at(52, 9, "We see to it that a series that goes over two pages is",
                   last_edges.first) +
@@ -4924,6 +4926,9 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
     // Lines that end together may spread a little wider than the edge is sharp, as where a
     // stop or a comma hangs into the margin: the edge is the end that they all end near.
     EXPECT_EQ(read_page(abstract({265, 265.4})), read);
+    // Nor need every paragraph be indented alike, as where a space follows a command that
+    // opens one: each of its first lines follows a line that ends a sentence.
+    EXPECT_EQ(read_page(abstract({264, 264}, 58)), read);
     // Entries of a list set ragged in the same place, three of them ending together and one
     // further out by a long last word, end where their writer ended them: the others end short
     // of that edge in no sentence, as no line of a justified block does.
