@@ -3153,9 +3153,14 @@ private:
             if (end > edge + tolerance) {
                 if (end - line.last_word >= edge + tolerance) return kNone;
             } else if (end < edge - tolerance) {
+                // Or its sentence goes on past a word too long to fit after it, as a command's
+                // syntax; a line of a list that ends its entry short before the next at the edge
+                // or further out ends no paragraph, though the next entry's label would not fit.
+                const bool sentence_ends = ends_sentence(line.text);
                 const bool ends_paragraph =
-                    at + 1 == run.end || (ends_sentence(line.text) && indented(at + 1));
-                if (!ends_paragraph) return kNone;
+                    at + 1 == run.end || (sentence_ends && indented(at + 1));
+                if (!ends_paragraph && (sentence_ends || !is_full(at, &lines_[at + 1], edge)))
+                    return kNone;
             }
         }
         return {left, edge};

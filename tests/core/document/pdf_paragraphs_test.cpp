@@ -4884,16 +4884,20 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
         return fmt::format("BT /F 9 Tf {} Tw {} {} Td ({}) Tj ET\n", stretch, x, y, text);
     };
     // `last_edges` are where the two lines before its last end, `indent` where the first line
-    // of its paragraph before them starts.
-    const auto abstract = [&](std::pair<double, double> last_edges = {264, 264},
-                              double indent = 52) {
+    // of its paragraph before them starts; with `long_word`, a word too long to fit at the end
+    // of its fifth line opens its sixth.
+    const auto abstract = [&](std::pair<double, double> last_edges = {264, 264}, double indent = 52,
+                              bool long_word = false) {
         return at(52, 0, "This note shows the notes of each paragraph set in seriesofnotes.") +
                at(52, 1, "We suppose that a page holds five.") +
                at(52, 2, "We see to it that none of them is shorter than a line.", 264) +
                at(52, 3, "Instead of the usual commands we set our notes, which") +
                at(40, 4, "we set to the first series at the first paragraph, the", 264) +
-               at(40, 5, "second at the second, the third at the third, the fourthseries") +
-               at(40, 6, "at the fourth, and we start again at the sixth.") +
+               (long_word
+                    ? at(40, 5, "second at the second, the third at the third, the") +
+                          at(40, 6, "fourthseriesatthefourth, and we start again at the sixth.")
+                    : at(40, 5, "second at the second, the third at the third, the fourthseries") +
+                          at(40, 6, "at the fourth, and we start again at the sixth.")) +
                at(indent, 7, "To do this we count the paragraphs as they are set", 264) +
                at(40, 8, "and reset the count to one when it reaches six.") +
                at(52, 9, "We see to it that a series that goes over two pages is",
@@ -4929,6 +4933,11 @@ TEST(PdfParagraphs, ABlockSetNarrowerThanThePageKeepsToItsOwnMeasure) {
     // Nor need every paragraph be indented alike, as where a space follows a command that
     // opens one: each of its first lines follows a line that ends a sentence.
     EXPECT_EQ(read_page(abstract({264, 264}, 58)), read);
+    // A line may end short of the measure before a word too long to fit after it.
+    std::string long_word_read = read;
+    const std::string_view fourth = "fourthseries at the fourth";
+    long_word_read.replace(long_word_read.find(fourth), fourth.size(), "fourthseriesatthefourth");
+    EXPECT_EQ(read_page(abstract({264, 264}, 52, true)), long_word_read);
     // Entries of a list set ragged in the same place, three of them ending together and one
     // further out by a long last word, end where their writer ended them: the others end short
     // of that edge in no sentence, as no line of a justified block does.
