@@ -3076,26 +3076,21 @@ private:
     /// Of each line, where its block starts and the edge to which it sets its lines, where the
     /// block keeps to a measure of its own, as an abstract set in from both margins of the page
     /// with its own indent does; an edge of 0 where it keeps to none. The block is a run of lines
-    /// in one size, in step, that start at one edge or under an indent from it, and lines of
-    /// running text of it end together at the other edge, as justified lines do. Every other line
-    /// of it runs over that edge by its last word, as a long name that no break could part does, or
-    /// ends a paragraph short of it: a sentence ends there and the next paragraph starts under the
+    /// in one size, in step, that start at one edge or under an indent from it, and several of
+    /// them end together at the other edge, as justified lines do. Every other line of it runs
+    /// over that edge by its last word, as a long name that no break could part does, or ends a
+    /// paragraph short of it: a sentence ends there and the next paragraph starts under the
     /// indent, or the block ends. Ragged lines and the cells of a table end short of their longest
     /// lines where no sentence ends, or start apart.
     [[nodiscard]] std::vector<ColumnMeasure> find_own_measures() const {
         std::vector<ColumnMeasure> measures(lines_.size(), ColumnMeasure{0, 0});
-        const auto plain = [&](std::size_t at) {
-            return lines_[at].plain && !lines_[at].numbered && !leaders_[at];
-        };
         const auto goes_on = [&](std::size_t upper) {
-            const PrintedLine& line = lines_[upper];
-            const PrintedLine& next = lines_[upper + 1];
-            return plain(upper + 1) && in_step(upper) && same_size(line, next) &&
-                   std::abs(next.box.x0 - line.box.x0) <= kMaxIndent * line.size;
+            return !lines_[upper + 1].numbered && in_step(upper) &&
+                   same_size(lines_[upper], lines_[upper + 1]);
         };
         for (std::size_t begin = 0; begin < lines_.size();) {
             std::size_t end = begin + 1;
-            if (plain(begin)) {
+            if (!lines_[begin].numbered) {
                 while (end < lines_.size() && goes_on(end - 1))
                     ++end;
             }
@@ -3128,13 +3123,12 @@ private:
         for (std::size_t at = run.begin + 1; at < run.end; ++at) {
             if (indented(at) && !ends_sentence(lines_[at - 1].text)) return kNone;
         }
-        // The end of a line of running text that most such lines end near, the furthest where as
-        // many do. Each of them ends within the tolerance of that end, though together they may
-        // spread wider, as where a stop or a comma hangs into the margin.
+        // The end of a line that most of its lines end near, the furthest where as many do. Each
+        // of them ends within the tolerance of that end, though together they may spread wider,
+        // as where a stop or a comma hangs into the margin.
         std::vector<double> ends;
-        for (std::size_t at = run.begin; at < run.end; ++at) {
-            if (lines_[at].running) ends.push_back(lines_[at].box.x1);
-        }
+        for (std::size_t at = run.begin; at < run.end; ++at)
+            ends.push_back(lines_[at].box.x1);
         std::ranges::sort(ends);
         double edge = 0;
         std::ptrdiff_t together = 0;
@@ -5137,7 +5131,6 @@ std::span<const Paragraphs::BreakRule> Paragraphs::break_rules() {
          [](const Paragraphs& p, const Break& b) {
              const ColumnMeasure& measure = p.own_measures_[b.index];
              return apart_if(b.clause_ends && measure.right != 0 &&
-                             p.own_measures_[b.index + 1].right == measure.right &&
                              b.next.box.x0 - measure.left > kStartTolerance * b.line.size);
          }},
         // Only the first line of a paragraph is indented: a line that ends its sentence, or runs
