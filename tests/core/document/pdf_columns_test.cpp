@@ -1071,10 +1071,12 @@ TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
     EXPECT_EQ(read(page_of(rows, 1), "/MediaBox [0 0 500 300]"), join(lines, "\n"));
 
     // A second listing set beside the first, on its baselines and in the cells of its face,
-    // stands off it by the margins of their boxes: no line of the one goes on into the other.
+    // stands off it by the margins of their boxes: no line of the one goes on into the other,
+    // the comments that open both included.
     const std::vector<std::pair<std::string, std::string>> boxes = {
+        {"# faces of mincho", "# faces of gothic"},
         {"begin_family(mincho)", "begin_family(gothic)"},
-        {"  set_regular(KozMin-Regular.otf)", "  set_regular(KozGo-Regular.otf)"},
+        {"set_regular(KozMin-Regular.otf)", "set_regular(KozGo-Regular.otf)"},
         {"end_family()", "end_family()"},
     };
     const std::string text = read(page_of(boxes, 4), "/MediaBox [0 0 500 300]");
