@@ -1235,6 +1235,9 @@ bool opens_comment(const Group& group, std::size_t at) {
 /// show a tab stop there: the nearest of their code, in the face's cells, stops a few whole
 /// cells before it, as the longest line of a listing does before its comments, where a second
 /// box set beside the first stands off by its own margin and a table's column off the cells.
+/// Where the row holds no comment before the stop, the next of those rows up or down holds one
+/// there too, where the lines of a second column of text typed beside the first start with
+/// words on both sides, whatever sign one of them opens with.
 bool stops_at_tab(const std::vector<Group>& groups, const std::vector<Marks>& marks,
                   std::size_t row, const PdfGlyph& glyph) {
     const double pitch = glyph.advance;
@@ -1243,12 +1246,18 @@ bool stops_at_tab(const std::vector<Group>& groups, const std::vector<Marks>& ma
         return other.size == glyph.size && other.angle == glyph.angle &&
                std::abs(other.advance - pitch) <= tolerance;
     };
-    // Where the row's code ends before the column, or nothing where no glyph of the row starts
+    // Where a row's code ends before the column, and where the first comment of the row opens.
+    struct InColumn {
+        double code_end = -std::numeric_limits<double>::infinity();
+        double comment_at = std::numeric_limits<double>::infinity();
+    };
+    // What a row holds before the column and at it, or nothing where no glyph of the row starts
     // the column.
-    const auto code_end = [&](std::size_t index) -> std::optional<double> {
+    const auto in_column_of = [&](std::size_t index) -> std::optional<InColumn> {
         const Group& group = groups[index];
         bool in_column = false;
-        double end = -std::numeric_limits<double>::infinity();
+        InColumn row_at;
+        double reach = -std::numeric_limits<double>::infinity();
         for (std::size_t at = 0; at < group.size(); ++at) {
             const PdfGlyph& other = group[at];
             if (marks[index][at].blank || marks[index][at].speck) continue;
@@ -1256,36 +1265,50 @@ bool stops_at_tab(const std::vector<Group>& groups, const std::vector<Marks>& ma
             // no stop there.
             if (other.along < glyph.along - tolerance && other.end() > glyph.along - tolerance)
                 return std::nullopt;
+            const bool starts_word = other.along - reach > kWordGap * other.size;
+            reach = std::max(reach, other.end());
             if (!in_face(other)) continue;
             if (std::abs(other.along - glyph.along) <= tolerance) in_column = true;
+            if (starts_word && std::isinf(row_at.comment_at) && opens_comment(group, at))
+                row_at.comment_at = other.along;
             if (other.along < glyph.along && other.end() <= glyph.along + tolerance)
-                end = std::max(end, other.end());
+                row_at.code_end = std::max(row_at.code_end, other.end());
         }
         if (!in_column) return std::nullopt;
-        return end;
+        return row_at;
     };
-    double nearest = *code_end(row);
+    const InColumn at_row = *in_column_of(row);
+    double nearest = at_row.code_end;
+    // How many of the next rows of the column, up and down, hold no comment there.
+    std::size_t words_beside = 0;
     const double reach = kMaxRowsApart * glyph.size;
     // The rows of the column, up and down from this one, as far as no more than a blank line
     // parts one from the next, and no further than a long listing's page.
     for (const bool up : {true, false}) {
         double last = glyph.across;
         std::size_t walked = 0;
+        bool next = true;
         for (std::size_t index = row;
              (up ? index > 0 : index + 1 < groups.size()) && walked++ < kMaxTabRows;) {
             index = up ? index - 1 : index + 1;
             if (groups[index].empty()) continue;
             const double across = groups[index].front().across;
             if (std::abs(across - last) > reach) break;
-            if (const std::optional<double> end = code_end(index)) {
-                nearest = std::max(nearest, *end);
+            if (const std::optional<InColumn> row_at = in_column_of(index)) {
+                nearest = std::max(nearest, row_at->code_end);
+                if (next) words_beside += row_at->comment_at > glyph.along + tolerance ? 1 : 0;
+                next = false;
                 last = across;
             }
         }
     }
     const double cells = (glyph.along - nearest) / pitch;
     const double whole = std::round(cells);
-    return whole >= 1 && whole <= kMaxTabCells && std::abs(cells - whole) * pitch <= tolerance;
+    // Words at the stop on both sides of a line that opens no comment before it: a column of
+    // text.
+    const bool typed_column = at_row.comment_at >= glyph.along - tolerance && words_beside == 2;
+    return !typed_column && whole >= 1 && whole <= kMaxTabCells &&
+           std::abs(cells - whole) * pitch <= tolerance;
 }
 
 }  // namespace

@@ -1091,6 +1091,76 @@ TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
     }
 }
 
+TEST(PdfColumns, ACommentAtATabStopGoesOnItsLineBesideCodeThatStartsThere) {
+    // Rows of a listing, a second text of a row at a tab stop `stop` cells along, and the line of
+    // the text that the page must give.
+    struct Case {
+        std::string_view name;
+        std::size_t stop;
+        std::vector<std::pair<std::string, std::string>> rows;
+        std::string line;
+    };
+    const Case cases[] = {
+        // The only other row at the stop is code that runs past it, a word of it starting there.
+        {"a line of code under the comment",
+         20,
+         {{"if ready:", ""},
+          {"kern(shift)", "# shift the top lines"},
+          {"box_of_lines(0, 12) stack_up()", ""}},
+         "kern(shift) # shift the top lines"},
+        // A line that opens with a comment, a rule of dashes, goes on to a second at the stop of
+        // the values on the rows above and below it.
+        {"a rule of dashes among values",
+         17,
+         {{"runcolor", "[rgb]{0.07,0.46,0.46},"},
+          {"# ------", "# ------"},
+          {"linkbordercolor", "[rgb]{0.70,0.40,0.41},"}},
+         "# ------ # ------"},
+    };
+    for (const Case& test : cases) {
+        std::string page;
+        double y = 180;
+        for (const auto& [first, second] : test.rows) {
+            page += courier(20, y, first);
+            if (!second.empty())
+                page += courier(20 + kAdvance * static_cast<double>(test.stop), y, second);
+            y -= kLineStep;
+        }
+        const std::string text = read(page, "/MediaBox [0 0 400 300]");
+        EXPECT_NE(("\n" + text + "\n").find("\n" + test.line + "\n"), std::string::npos)
+            << test.name << "\n"
+            << text;
+    }
+}
+
+TEST(PdfColumns, TypedColumnsOnOneGridKeepApartWhereALineOpensWithASign) {
+    // Two columns typed on one grid of cells, three cells apart, a line of the second opening
+    // with a number sign: the sign starts a line of that column, as the words at its edge do, and
+    // no comment of a listing. A semicolon within a line of the first is no comment either.
+    const std::pair<std::string, std::string> rows[] = {
+        {"the first column of a", "the second column is"},
+        {"typed page runs on as", "typed beside it, and"},
+        {"far as its measure and", "#2 pencils are the"},
+        {"its lines end; where the", "best for a draft of"},
+        {"words do, ragged.", "this kind of page."},
+    };
+    std::size_t measure = 0;
+    for (const auto& [left, right] : rows)
+        measure = std::max(measure, left.size());
+    const double right_x = 20 + kAdvance * static_cast<double>(measure + 3);
+    std::string page;
+    std::vector<std::string> columns[2];
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        const double y = 180 - kLineStep * static_cast<double>(row);
+        page += courier(20, y, rows[row].first) + courier(right_x, y, rows[row].second);
+        columns[0].push_back(rows[row].first);
+        columns[1].push_back(rows[row].second);
+    }
+    const std::string text = read(page, "/MediaBox [0 0 400 300]");
+    EXPECT_EQ(text.find("and #2"), std::string::npos) << text;
+    EXPECT_LT(text.find("ragged."), text.find("the second column")) << text;
+}
+
 TEST(PdfColumns, ColumnsOfTextAtOneStepAreReadColumnByColumn) {
     // Lines of columns that share their baselines are columns still: lines that fill their
     // measure, the ragged entries of three columns as wide as one another, as an index's, or the
