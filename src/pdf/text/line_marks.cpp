@@ -207,6 +207,12 @@ bool starts_item(std::string_view line) {
     return text.back() == '.' && is_item_number(number, true);
 }
 
+bool starts_comment(std::string_view text) {
+    constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*"};
+    return std::ranges::any_of(kCommentMarks,
+                               [&](std::string_view mark) { return text.starts_with(mark); });
+}
+
 bool is_page_number(std::string_view line) {
     std::vector<std::string_view> words;
     for (std::string_view rest = trim(line); !rest.empty();) {

@@ -37,6 +37,10 @@ bool is_wide(char32_t c);
 /// Chinese forms, as "一、" and "（二）", and circled numbers.
 bool starts_item(std::string_view line);
 
+/// Whether a text opens with the mark of a comment in a listing: "%", "#", ";", "//" or "/*".
+/// Two hyphens are no such mark: plain text sets its dashes and arrows with them.
+bool starts_comment(std::string_view text);
+
 /// Whether a line is the number of its page: figures or a roman numeral, with dashes around
 /// them or "Page" before them, as "12", "- 12 -", "xiv" or "Page 3 of 48".
 bool is_page_number(std::string_view line);

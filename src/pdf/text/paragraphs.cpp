@@ -386,13 +386,9 @@ LineWords words_of(std::string_view text) {
 
 /// Whether a line's text reads as prose rather than as code, where both are set in a typewriter
 /// face: it opens with no mark of a comment, as "%" or "#" before a note in a listing does, and
-/// holds no backslash, brace or equals sign, as a command or a statement does. Two hyphens are no
-/// such mark: plain text sets its dashes and arrows with them.
+/// holds no backslash, brace or equals sign, as a command or a statement does.
 bool reads_as_typed_prose(std::string_view text) {
-    constexpr std::string_view kCommentMarks[] = {"%", "#", ";", "//", "/*"};
-    return std::ranges::none_of(kCommentMarks,
-                                [&](std::string_view mark) { return text.starts_with(mark); }) &&
-           text.find_first_of("\\{}=") == std::string_view::npos;
+    return !layout::starts_comment(text) && text.find_first_of("\\{}=") == std::string_view::npos;
 }
 
 /// Whether most words of a line are words of letters, as those of prose are, rather than the

@@ -1222,13 +1222,11 @@ std::vector<bool> set_in_cells_from(std::span<const PdfGlyph> group, const Marks
     return in_cells;
 }
 
-/// Whether the glyph at `at` and the one after it open a comment of a listing with its mark.
+/// Whether the glyph at `at`, with the one after it, opens a comment of a listing with its mark.
 bool opens_comment(const Group& group, std::size_t at) {
-    const std::string_view text = group[at].text;
-    const std::string_view next = at + 1 < group.size() ? group[at + 1].text : "";
-    if (text == "/") return next == "/" || next == "*";
-    return text == "%" || text == "#" || text == ";" || text.starts_with("//") ||
-           text.starts_with("/*");
+    return !group[at].text.empty() &&
+           layout::starts_comment(group[at].text +
+                                  (at + 1 < group.size() ? group[at + 1].text : std::string()));
 }
 
 /// Whether the glyphs of the rows around `row` that stand in a column at `glyph`, in its face,

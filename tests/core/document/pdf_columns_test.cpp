@@ -1064,11 +1064,17 @@ TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
         y -= kLineStep;
         return page + courier_lines(after, y);
     };
-    std::vector<std::string> lines = {prose};
-    for (const auto& [code, comment] : rows)
-        lines.push_back(code + " " + comment);
-    lines.insert(lines.end(), after.begin(), after.end());
-    EXPECT_EQ(read(page_of(rows, 1), "/MediaBox [0 0 500 300]"), join(lines, "\n"));
+    // The marks that open a comment in the languages of most listings.
+    for (const std::string_view mark : {"#", "%", ";", "//", "/*"}) {
+        std::vector<std::pair<std::string, std::string>> marked = rows;
+        std::vector<std::string> lines = {prose};
+        for (auto& [code, comment] : marked) {
+            comment.replace(0, 1, mark);
+            lines.push_back(code + " " + comment);
+        }
+        lines.insert(lines.end(), after.begin(), after.end());
+        EXPECT_EQ(read(page_of(marked, 1), "/MediaBox [0 0 500 300]"), join(lines, "\n")) << mark;
+    }
 
     // A second listing set beside the first, on its baselines and in the cells of its face,
     // stands off it by the margins of their boxes: no line of the one goes on into the other,
