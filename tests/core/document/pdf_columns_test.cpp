@@ -1085,7 +1085,11 @@ TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
         {"set_regular(KozMin-Regular.otf)", "set_regular(KozGo-Regular.otf)"},
         {"end_family()", "end_family()"},
     };
-    const std::string text = read(page_of(boxes, 4), "/MediaBox [0 0 500 300]");
+    // Further down the page, past a gap of a few lines, a line of code starts a word one cell
+    // after its code where the second box's lines start: it is no row of the boxes.
+    const std::string further = "load_faces(mincho, gothic, marugo) done()";
+    const std::string text =
+        read(page_of(boxes, 4) + courier(20, 118, further), "/MediaBox [0 0 500 300]");
     for (const auto& [first, second] : boxes) {
         for (const std::string& line : {first, second}) {
             EXPECT_NE(
