@@ -1055,12 +1055,9 @@ private:
             cells_.wide ? (!cells_.wide_spaces.empty() || flush) &&
                               std::ranges::all_of(cells_.wide_spaces, cells_beside_character)
                         : cells_.sized && !cells_.spaces.empty();
-        // Text that goes on in the face's cells beyond a column's gap is set in them, as a
-        // listing's comment at a tab stop, however the characters in it are spaced.
         segment.tabbed = tabbed_;
         segment.typewriter = segment.pitch == 0 && !cells_.uneven && cells_.signs >= 2 &&
-                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) &&
-                             (spaced || tabbed_);
+                             cells_.paired && kTypewriterCell.contains(cells_.share, 1) && spaced;
     }
 
     /// Where the ink of a segment's glyphs reaches across its line, specks aside.
