@@ -1227,9 +1227,10 @@ bool opens_comment(const Group& group, std::size_t at) {
 }
 
 /// Whether the glyphs of the rows around `row` that stand in a column at `glyph`, in its face,
-/// show a tab stop there: the nearest of their code, in the face's cells, stops a few whole
-/// cells before it, as the longest line of a listing does before its comments, where a second
-/// box set beside the first stands off by its own margin and a table's column off the cells.
+/// show a tab stop there: the nearest of their code stops a few cells before it, as the longest
+/// line of a listing does before its comments, where a second box set beside the first stands
+/// off by its own margin. A line set a little off the cells of the others, as an indent of its
+/// own sets it, stops there as well.
 /// Where the row holds no comment before the stop, the next of those rows up or down holds one
 /// there too, where the lines of a second column of text typed beside the first start with
 /// words on both sides, whatever sign one of them opens with.
@@ -1302,8 +1303,7 @@ bool stops_at_tab(const std::vector<Group>& groups, const std::vector<Marks>& ma
     // Words at the stop on both sides of a line that opens no comment before it: a column of
     // text.
     const bool typed_column = at_row.comment_at >= glyph.along - tolerance && words_beside == 2;
-    return !typed_column && whole >= 1 && whole <= kMaxTabCells &&
-           std::abs(cells - whole) * pitch <= tolerance;
+    return !typed_column && whole >= 1 && whole <= kMaxTabCells;
 }
 
 }  // namespace

@@ -1103,12 +1103,14 @@ TEST(PdfColumns, CommentsAtATabStopOfAListingAreReadOnTheirCodeLines) {
 
 TEST(PdfColumns, ACommentAtATabStopGoesOnItsLineBesideCodeThatStartsThere) {
     // Rows of a listing, a second text of a row at a tab stop `stop` cells along, and the line of
-    // the text that the page must give.
+    // the text that the page must give; the code of the last row set `shift` off the cells of
+    // the others.
     struct Case {
         std::string_view name;
         std::size_t stop;
         std::vector<std::pair<std::string, std::string>> rows;
         std::string line;
+        double shift = 0;
     };
     const Case cases[] = {
         // The only other row at the stop is code that runs past it, a word of it starting there.
@@ -1126,12 +1128,18 @@ TEST(PdfColumns, ACommentAtATabStopGoesOnItsLineBesideCodeThatStartsThere) {
           {"# ------", "# ------"},
           {"linkbordercolor", "[rgb]{0.70,0.40,0.41},"}},
          "# ------ # ------"},
+        // The line nearest the stop is a cell of an alignment, set off the cells of the others.
+        {"code set off the cells nearest the stop",
+         30,
+         {{"tree(3, 3)", "# adjust the grid"}, {"spread_branches(left, right)", "# both ways"}},
+         "tree(3, 3) # adjust the grid",
+         2.5},
     };
     for (const Case& test : cases) {
         std::string page;
         double y = 180;
         for (const auto& [first, second] : test.rows) {
-            page += courier(20, y, first);
+            page += courier(20 + (&first == &test.rows.back().first ? test.shift : 0), y, first);
             if (!second.empty())
                 page += courier(20 + kAdvance * static_cast<double>(test.stop), y, second);
             y -= kLineStep;
