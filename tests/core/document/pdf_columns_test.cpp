@@ -2483,8 +2483,17 @@ TEST(PdfColumns, ContentsInTwoColumnsAnEmApartReadColumnByColumn) {
                                             "3.1.3 Parts of a book . . . . 20",
                                             "3.2 The title page . . . . . . . . . 20",
                                             "3.3 Cross references . . . . . . . 22"};
-    EXPECT_EQ(read(placed_lines(lines), kA4Page),
-              "Contents\n\n" + join(left, "\n") + "\n\n" + join(right, "\n") + "\n\nvii");
+    const std::string columns = join(left, "\n") + "\n\n" + join(right, "\n");
+    EXPECT_EQ(read(placed_lines(lines), kA4Page), "Contents\n\n" + columns + "\n\nvii");
+    // Notes under the left column, set off from its last entry by blank paper, follow the
+    // columns.
+    std::vector<PlacedLine> with_notes(std::begin(lines), std::end(lines));
+    with_notes.insert(with_notes.end() - 1,
+                      {{86.9, 214.0, 478.0, 7.5, "1 The first note under the column"},
+                       {86.9, 224.0, 487.5, 7.5, "2 The second note under it"}});
+    EXPECT_EQ(read(placed_lines(with_notes), kA4Page),
+              "Contents\n\n" + columns +
+                  "\n\n1 The first note under the column\n2 The second note under it\nvii");
 }
 
 }  // namespace
