@@ -5145,8 +5145,52 @@ TEST(PdfParagraphs, EntriesThatWrapUnderAHangingIndentGoOnUnderIt) {
     const std::string listing_text =
         "1 t = 0\n2 t = 12 - 34 / 56 - 78 / 90 - 12\n- 34 / 56\n3 u = 1\n"
         "4 u = 21 - 43 / 65 - 87 / 9 - 21 / 4\n- 43 / 65\n5 v = 2";
+    // A change log whose entries each take one line under their versions: the versions end
+    // together far short of the leaders, and are labels over the entries.
+    std::vector<PlacedLine> short_log;
+    std::vector<std::pair<std::size_t, std::string>> short_log_pages;
+    std::string short_log_text;
+    for (const std::string_view version : {"v1.00", "v1.01", "v1.02", "v1.03"}) {
+        short_log.push_back({20, std::string(version)});
+        short_log_text += (short_log_text.empty() ? "" : "\n") + std::string(version);
+        for (PlacedLine& line :
+             wrapped_entry("General: New", 32, 44, 180, "1", 195, short_log_text))
+            short_log.push_back(std::move(line));
+        short_log_pages.emplace_back(short_log.size() - 1, "1");
+    }
+    // Paragraphs justified from x 20 to 290, each first line indented to 32 and each last line
+    // full: the indent is a paragraph's, and no paragraph runs on into the next.
+    const std::string paragraphs =
+        justified(32, 290, 250, "Here is the first paragraph of the text, which runs on at") +
+        justified(20, 290, 238, "length over its lines to the edge of the column where it ends.") +
+        justified(32, 290, 226, "Here is the second paragraph of the text, set as the first") +
+        justified(20, 290, 214, "one is with its words spread out to the edge of the column.") +
+        justified(32, 290, 202, "Here is the third paragraph that the reader has before him") +
+        justified(20, 290, 190, "its words spread out to the edge on each of its lines as well.");
+    const std::string paragraphs_text =
+        "Here is the first paragraph of the text, which runs on at length over its lines to the "
+        "edge of the column where it ends.\nHere is the second paragraph of the text, set as the "
+        "first one is with its words spread out to the edge of the column.\nHere is the third "
+        "paragraph that the reader has before him its words spread out to the edge on each of its "
+        "lines as well.";
+    // Items justified to x 290 under their marks, each ending a sentence at the edge before the
+    // next mark: a sentence under the indent is the item's still.
+    const std::string items =
+        justified(20, 290, 250, "(a) The first item tells what the reader will find in it.") +
+        justified(35, 290, 238, "It goes on to say why the chapter matters to the rest.") +
+        justified(20, 290, 226, "(b) The second item holds a short list of figures and notes.") +
+        justified(35, 290, 214, "Each of them is taken up again under its own heading.") +
+        show(20, 202, "(c) The last item.");
+    const std::string items_text =
+        "(a) The first item tells what the reader will find in it. It goes on to say why the "
+        "chapter matters to the rest.\n(b) The second item holds a short list of figures and "
+        "notes. Each of them is taken up again under its own heading.\n(c) The last item.";
     const ReadCase cases[] = {
         {"a change log", show_placed(log, 250, log_pages, 195), log_text},
+        {"a change log of one-line entries", show_placed(short_log, 250, short_log_pages, 195),
+         short_log_text},
+        {"paragraphs with an indented first line", paragraphs, paragraphs_text},
+        {"items that end in a sentence", items, items_text},
         {"an index with subentries", show_placed(index, 250, index_pages, 145), index_text},
         {"the sketch of a program", show_placed(sketch, 250), sketch_text},
         {"a numbered listing", listing, listing_text},
