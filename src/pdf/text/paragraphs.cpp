@@ -3622,8 +3622,7 @@ private:
     /// leave room for the next word: lines of code or of an algorithm set in under a line that
     /// is only by chance the longest show none. Where the last line under the indent of an entry
     /// runs on into a line at the edge, as the indented first line of a paragraph does, the
-    /// indent is a paragraph's. Lines that share their baseline with another, as the cells of a
-    /// table, are left to the other rules, and so are the subentries of an index (below).
+    /// indent is a paragraph's. The subentries of an index are left to the other rules (below).
     void find_wrapped_entries() {
         wrapped_.assign(lines_.size(), false);
         const auto alike = [&](std::size_t upper, std::size_t lower) {
@@ -3639,14 +3638,6 @@ private:
             if (end - begin > 2) mark_wrapped_entries({begin, end});
             begin = end;
         }
-    }
-
-    /// Whether the line at `index` shares its baseline with the line before or after it.
-    [[nodiscard]] bool shares_baseline(std::size_t index) const {
-        const auto level = [&](std::size_t other) {
-            return std::abs(lines_[other].baseline - lines_[index].baseline) <= kSameBaseline;
-        };
-        return (index > 0 && level(index - 1)) || (index + 1 < lines_.size() && level(index + 1));
     }
 
     /// Where the lines of `run` wrap, as `find_wrapped_entries` tells: as far as its lines reach
@@ -3736,8 +3727,7 @@ private:
                 wide && is_wide(decode_before(line.text, line.text.size()).code_point)
                     ? line.box.x1 + next.first_word > edge + kWideFitOverhang * line.size
                     : is_full(index, &next, edge);
-            return !leaders_[index] && full && !shares_baseline(index) &&
-                   !shares_baseline(index + 1);
+            return !leaders_[index] && full;
         };
         // An entry of an index that leads to its page before the lines under it, or whose lines
         // under the indent lead to pages of their own, has subentries there, each of its own.
