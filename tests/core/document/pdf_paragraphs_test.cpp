@@ -5158,6 +5158,25 @@ TEST(PdfParagraphs, EntriesThatWrapUnderAHangingIndentGoOnUnderIt) {
             short_log.push_back(std::move(line));
         short_log_pages.emplace_back(short_log.size() - 1, "1");
     }
+    // A change log whose versions, each a date, a file and a version, reach close to the
+    // measure over their entries: where an entry under a version wraps under an indent of its
+    // own, the entries are the versions' lines, and the versions keep theirs.
+    std::vector<PlacedLine> dated_log;
+    std::vector<std::pair<std::size_t, std::string>> dated_log_pages;
+    std::string dated_log_text;
+    const std::pair<std::string_view, std::string_view> dated[] = {
+        {"1995/08/30 classes.dtx v1.0a", "General: Set the running heads in their own face"},
+        {"1995/09/12 classes.dtx v1.1c", "General: Set the default"},
+        {"1995/09/26 classes.dtx v1.1d", "General: Change the width and the height of the paper"},
+    };
+    for (const auto& [version, entry] : dated) {
+        dated_log.push_back({20, std::string(version)});
+        dated_log_text += (dated_log_text.empty() ? "" : "\n") + std::string(version);
+        for (PlacedLine& line : wrapped_entry(entry, 32, 44, 180, "9", 195, dated_log_text))
+            dated_log.push_back(std::move(line));
+        dated_log_pages.emplace_back(dated_log.size() - 1, "9");
+    }
+    ASSERT_GE(std::ranges::count(dated_log, 44.0, &PlacedLine::x), 2);
     // Paragraphs justified from x 20 to 290, each first line indented to 32 and each last line
     // full: the indent is a paragraph's, and no paragraph runs on into the next.
     const std::string paragraphs =
@@ -5189,6 +5208,8 @@ TEST(PdfParagraphs, EntriesThatWrapUnderAHangingIndentGoOnUnderIt) {
         {"a change log", show_placed(log, 250, log_pages, 195), log_text},
         {"a change log of one-line entries", show_placed(short_log, 250, short_log_pages, 195),
          short_log_text},
+        {"a change log of dated versions", show_placed(dated_log, 250, dated_log_pages, 195),
+         dated_log_text},
         {"paragraphs with an indented first line", paragraphs, paragraphs_text},
         {"items that end in a sentence", items, items_text},
         {"an index with subentries", show_placed(index, 250, index_pages, 145), index_text},
