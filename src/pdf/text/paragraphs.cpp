@@ -3723,14 +3723,13 @@ private:
             // After a Chinese or Japanese character no space comes before it, and such lines are
             // set out to their measure: only ragged Latin lines leave room short of it.
             const PrintedLine& line = lines_[index];
-            const bool full =
-                wide && is_wide(decode_before(line.text, line.text.size()).code_point)
-                    ? line.box.x1 + next.first_word > edge + kWideFitOverhang * line.size
-                    : is_full(index, &next, edge);
-            return !leaders_[index] && full;
+            return wide && is_wide(decode_before(line.text, line.text.size()).code_point)
+                       ? line.box.x1 + next.first_word > edge + kWideFitOverhang * line.size
+                       : is_full(index, &next, edge);
         };
         // An entry of an index that leads to its page before the lines under it, or whose lines
-        // under the indent lead to pages of their own, has subentries there, each of its own.
+        // under the indent lead to pages of their own, has subentries there, each of its own: the
+        // entries read on lead to a page from their last line alone.
         const auto has_subentries = [&](const Entry& entry) {
             for (std::size_t index = entry.opening; index + 1 < entry.end; ++index) {
                 if (leaders_[index]) return true;
