@@ -3695,15 +3695,13 @@ private:
             entries.push_back({opening, end});
         }
         // A line that ends in a colon over one led to its page heads the subentries of an
-        // index, as "pdfannot commands:" over "\pdfannot_widget_box:nnn . . . 4"; a line set in
-        // the middle under another, as the label of a picture without its caption, is none of
-        // its text; and a listing's lines, wrapped or not, keep their breaks.
+        // index, as "pdfannot commands:" over "\pdfannot_widget_box:nnn . . . 4"; and a line set
+        // in the middle under another, as the label of a picture without its caption, is none of
+        // its text. The names of commands in a typewriter face that an entry lists are its words.
         const auto wraps = [&](std::size_t index) {
             PrintedLine next = lines_[index + 1];
-            if ((next.to_page && lines_[index].text.ends_with(':')) || is_centred(index) ||
-                is_code(index) || is_code(index + 1)) {
+            if ((next.to_page && lines_[index].text.ends_with(':')) || is_centred(index))
                 return false;
-            }
             // Chinese and Japanese break after any of their characters: a first word that holds
             // them, as "※半角幅の" after the mark of a note, could have been broken after the
             // first, each taking the size and other characters about half of it.
