@@ -6151,13 +6151,19 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
     // A page may hold nothing but a figure or a table, with its caption and its labels, beside
     // its furniture, as one set on a page of its own: its upright lines are all set in a face
     // whose letters take their own widths, as no listing is, and none opens with the number of a
-    // line of code. What such a page holds, where it is one: the largest size of its lines, and
-    // the widest of its lines of running text, as the page's own text would fill its column,
-    // which a two-sided book sets further in on one side than on the other. A page with no such
-    // lines at all is none.
+    // line of code. What such a page holds, where it is one: the largest size of its lines; the
+    // widest of its lines of running text, as the page's own text would fill its column, which a
+    // two-sided book sets further in on one side than on the other; and the largest size of
+    // lines of words that start under one another in step, as those of a page of text do,
+    // however narrow its measure, in verse, in columns or in a quotation set in from both edges.
+    // A page with no such lines at all is none.
     struct FloatPage {
         double largest = 0;
         double running_width = 0;
+        double text_size = 0;
+    };
+    const auto worded = [](const PrintedLine& line) {
+        return line.plain && std::ranges::any_of(CodePoints(line.text), is_alphabetic);
     };
     const auto floats_only = [&](std::size_t page) -> std::optional<FloatPage> {
         FloatPage found;
@@ -6173,6 +6179,12 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 if (other.running && other.plain)
                     found.running_width =
                         std::max(found.running_width, other.box.x1 - other.box.x0);
+                if (at + 1 < lines.size() && !furniture[page][stretch][at + 1] &&
+                    stretches[stretch].lines.in_step(at) && worded(other) &&
+                    worded(lines[at + 1]) &&
+                    std::abs(lines[at + 1].box.x0 - other.box.x0) <= kStartTolerance * other.size) {
+                    found.text_size = std::max(found.text_size, other.body_size);
+                }
             }
         }
         if (found.largest == 0) return std::nullopt;
@@ -6447,6 +6459,7 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         if (next_page + 1 < pages.size()) {
             const std::optional<FloatPage> floats = float_page(next_page);
             if (floats && floats->largest <= (1 + kSizeToleranceInParagraph) * line_size &&
+                !in_one_size(floats->text_size, line_size) &&
                 floats->running_width <
                     line.box.x1 - line.box.x0 - (kStartTolerance + kMaxIndent) * line.size) {
                 ++next_page;

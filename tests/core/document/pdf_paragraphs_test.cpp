@@ -1438,7 +1438,8 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
 // of a paragraph: the sentence cut at the foot of the page before goes on in the first line of
 // the page after it, and the float's page is written after the paragraph. A page of the text's
 // own between them, or one that opens with a heading, is no float, and the sentence does not
-// leap over it.
+// leap over it; nor does it over a page of text set narrower than the line, in verse, in two
+// columns or in a quotation set in from both edges, whose lines start under one another in step.
 TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
     const std::string paragraph =
         "The widths and the heights of the boxes that are joined are set out in the table, and "
@@ -1486,6 +1487,14 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
          facing_head("Joining Boxes", "6") + justified(own_text, 20, 170, 260)},
         {"a heading", facing_head("Joining Boxes", "6") + show(20, 170, "Measuring the Boxes", 14) +
                           show(20, 36, figure_caption)},
+        {"verse",
+         facing_head("Joining Boxes", "6") +
+             lines_at(50, 170,
+                      {"Whose woods these are I think I know", "His house is in the village",
+                       "He will not see me stopping here", "To watch his woods fill up"})},
+        {"two columns", facing_head("Joining Boxes", "6") + justified(own_text, 20, 170, 120) +
+                            justified(own_text, 160, 170, 120)},
+        {"a quotation", facing_head("Joining Boxes", "6") + justified(own_text, 50, 170, 200)},
     };
     for (const auto& [name, between] : pages_of_text) {
         const std::string text = read_pages(between);
