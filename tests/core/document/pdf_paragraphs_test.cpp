@@ -1353,17 +1353,22 @@ TEST(PdfParagraphs, ALineMostlyInASmallerFaceGoesOnUnderAFigureInTheTextsSize) {
         << text;
 }
 
+// A paragraph about a table that a page's foot cuts in its sentence, and the rest of that sentence,
+// which goes on past the table.
+constexpr std::string_view kBoxesCut =
+    "The widths and the heights of the boxes that are joined are set out in the table, and they "
+    "are measured in points, up from the baseline to the top of the ink and down to its";
+constexpr std::string_view kBoxesRest =
+    "foot, from the baseline of the line that holds them, and so a box that stands on it has no "
+    "depth under it at all.";
+
 // A table heads the next page, ruled under its column heads and under its last row, with its
 // caption under it: the sentence cut at the turn goes on past them, a row of small words among
 // them too, and they are written after it. The same rows without their rules may be the page's own,
 // as the terms of a description that opens it, and the break is kept.
 TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
-    const std::string paragraph =
-        "The widths and the heights of the boxes that are joined are set out in the table, and "
-        "they are measured in points, up from the baseline to the top of the ink and down to its";
-    const std::string rest =
-        "foot, from the baseline of the line that holds them, and so a box that stands on it has "
-        "no depth under it at all.";
+    const std::string paragraph(kBoxesCut);
+    const std::string rest(kBoxesRest);
     const std::string caption = "Table 1: The sizes of the boxes that are joined.";
     const std::string first_page = page_cut_at_foot("Joining Boxes", paragraph, "5");
     const auto row = [](double y, const std::vector<std::string>& cells, bool typewriter) {
@@ -1441,12 +1446,8 @@ TEST(PdfParagraphs, ASentenceGoesOnPastARuledTableThatHeadsTheNextPage) {
 // leap over it; nor does it over a page of text set narrower than the line, in verse, in two
 // columns or in a quotation set in from both edges, whose lines start under one another in step.
 TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
-    const std::string paragraph =
-        "The widths and the heights of the boxes that are joined are set out in the table, and "
-        "they are measured in points, up from the baseline to the top of the ink and down to its";
-    const std::string rest =
-        "foot, from the baseline of the line that holds them, and so a box that stands on it has "
-        "no depth under it at all.";
+    const std::string paragraph(kBoxesCut);
+    const std::string rest(kBoxesRest);
     const std::string first_page = page_cut_at_foot("Joining Boxes", paragraph, "5");
     const std::string last_page =
         show(20, 190, "Joining Boxes", 8) + justified(rest, 20, 170, 260) + show(150, 10, "7", 8);
