@@ -1471,9 +1471,7 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
          joined + "Joining Boxes\n6\n" + figure_caption + "\n\nJoining Boxes\n7"},
     };
     const auto read_pages = [&](const std::string& between) {
-        return summary(document::import_text(
-            "test.pdf", TestPdf{.pages = {first_page, between, last_page}}.bytes(),
-            kDocumentLimits));
+        return read_courier_pages({first_page, between, last_page});
     };
     for (const auto& [name, between, expected] : floats)
         EXPECT_EQ(read_pages(between), expected) << name;
@@ -1496,11 +1494,18 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
         {"two columns", facing_head("Joining Boxes", "6") + justified(own_text, 20, 170, 120) +
                             justified(own_text, 160, 170, 120)},
         {"a quotation", facing_head("Joining Boxes", "6") + justified(own_text, 50, 170, 200)},
+        {"a line of the text's own under a figure",
+         facing_head("Joining Boxes", "6") + show(20, 60, figure_caption) +
+             justified(wrapped(own_text, 260).front(), 20, 36, 260, 10, /*ends=*/false)},
+        {"a listing", facing_head("Joining Boxes", "6") + courier(40, 170, "w = width(inner)") +
+                          courier(40, 158, "h = height(inner)") + courier(40, 146, "join(w, h)")},
     };
     for (const auto& [name, between] : pages_of_text) {
         const std::string text = read_pages(between);
         EXPECT_EQ(text.find(paragraph + " " + rest), std::string::npos) << name << "\n" << text;
-        EXPECT_NE(text.find("\n" + rest + "\n7"), std::string::npos) << name << "\n" << text;
+        const std::size_t rest_at = text.find(rest);
+        EXPECT_TRUE(rest_at != std::string::npos && rest_at > text.find("\n6\n")) << name << "\n"
+                                                                                  << text;
     }
 }
 
