@@ -6149,14 +6149,14 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         auto operator<=>(const Place&) const = default;
     };
     // A page may hold nothing but a figure or a table, with its caption and its labels, beside
-    // its furniture, as one set on a page of its own: its upright lines are all set in a face
-    // whose letters take their own widths, as no listing is, and none opens with the number of a
-    // line of code. What such a page holds, where it is one: the largest size of its lines; the
-    // widest of its lines of running text, as the page's own text would fill its column, which a
-    // two-sided book sets further in on one side than on the other; and the largest size of
-    // lines of words that start under one another in step, as those of a page of text do,
-    // however narrow its measure, in verse, in columns or in a quotation set in from both edges.
-    // A page with no such lines at all is none.
+    // its furniture, as one set on a page of its own, or turned on its side to fit it: its lines
+    // are all set in a face whose letters take their own widths, as no listing is, and none opens
+    // with the number of a line of code. What such a page holds, where it is one: the largest
+    // size of its lines; the widest of its upright lines of running text, as the page's own text
+    // would fill its column, which a two-sided book sets further in on one side than on the
+    // other; and the largest size of lines of words that start under one another in step, as
+    // those of a page of text do in either direction, however narrow its measure, in verse, in
+    // columns or in a quotation set in from both edges. A page of a picture alone is one too.
     struct FloatPage {
         double largest = 0;
         double running_width = 0;
@@ -6169,14 +6169,14 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
         FloatPage found;
         const std::vector<StretchLines>& stretches = pages[page].stretches_;
         for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
-            if (stretches[stretch].angle != 0 || stretches[stretch].notes) continue;
+            if (stretches[stretch].notes) continue;
             const std::vector<PrintedLine>& lines = stretches[stretch].lines.lines();
             for (std::size_t at = 0; at < lines.size(); ++at) {
                 if (furniture[page][stretch][at]) continue;
                 const PrintedLine& other = lines[at];
                 if (!other.proportional || other.numbered) return std::nullopt;
                 found.largest = std::max(found.largest, other.body_size);
-                if (other.running && other.plain)
+                if (stretches[stretch].angle == 0 && other.running && other.plain)
                     found.running_width =
                         std::max(found.running_width, other.box.x1 - other.box.x0);
                 if (at + 1 < lines.size() && !furniture[page][stretch][at + 1] &&
@@ -6187,7 +6187,6 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
                 }
             }
         }
-        if (found.largest == 0) return std::nullopt;
         return found;
     };
     std::vector<std::optional<std::optional<FloatPage>>> float_pages(pages.size());

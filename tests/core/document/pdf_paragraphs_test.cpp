@@ -1461,6 +1461,18 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
     }
     const std::string table_caption = "Table 1: The sizes of the boxes.";
     const std::string figure_caption = "Figure 1: The boxes joined side by side.";
+    // A table too wide for the page is set across its length, its rows and caption turned.
+    std::string sideways;
+    std::string sideways_text;
+    for (int row = 0; row < 4; ++row) {
+        const double x = 60 + kLineStep * row;
+        const std::string name = fmt::format("Box {}", row);
+        for (const auto& [y, cell] : {std::pair{30, name}, {70, "12.50"}, {110, "30.00"}})
+            sideways += fmt::format("BT /F 10 Tf 0 1 -1 0 {} {} Tm ({}) Tj ET\n", x, y, cell);
+        sideways_text += name + " 12.50 30.00\n";
+    }
+    sideways += fmt::format("BT /F 10 Tf 0 1 -1 0 120 30 Tm ({}) Tj ET\n", table_caption);
+    sideways_text += table_caption;
     const std::string joined = "Joining Boxes\n" + paragraph + " " + rest + "\n\n5\n\n";
     const ReadCase floats[] = {
         {"a table",
@@ -1469,6 +1481,8 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
          joined + "Joining Boxes\n6\n" + table + table_caption + "\n\nJoining Boxes\n7"},
         {"a figure", facing_head("Joining Boxes", "6") + show(20, 36, figure_caption),
          joined + "Joining Boxes\n6\n" + figure_caption + "\n\nJoining Boxes\n7"},
+        {"a table turned on its side", facing_head("Joining Boxes", "6") + sideways,
+         joined + sideways_text + "\nJoining Boxes\n6\n\nJoining Boxes\n7"},
     };
     const auto read_pages = [&](const std::string& between) {
         return read_courier_pages({first_page, between, last_page});
@@ -1478,6 +1492,12 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
     const std::string own_text =
         "Knuth and Plass set out how the boxes are measured, and the glue between them is "
         "stretched where a line is short of its measure, and shrunk where it is too long.";
+    std::string turned;
+    const std::vector<std::string> turned_lines = wrapped(own_text + " " + own_text, 150);
+    for (std::size_t line = 0; line < turned_lines.size(); ++line) {
+        turned += fmt::format("BT /F 10 Tf 0 1 -1 0 {} 30 Tm ({}) Tj ET\n",
+                              60 + kLineStep * static_cast<double>(line), turned_lines[line]);
+    }
     const struct {
         const char* name;
         std::string between;
@@ -1494,6 +1514,7 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
         {"two columns", facing_head("Joining Boxes", "6") + justified(own_text, 20, 170, 120) +
                             justified(own_text, 160, 170, 120)},
         {"a quotation", facing_head("Joining Boxes", "6") + justified(own_text, 50, 170, 200)},
+        {"text turned on its side", facing_head("Joining Boxes", "6") + turned},
         {"a line of the text's own under a figure",
          facing_head("Joining Boxes", "6") + show(20, 60, figure_caption) +
              justified(wrapped(own_text, 260).front(), 20, 36, 260, 10, /*ends=*/false)},
