@@ -6450,111 +6450,124 @@ JoinedText join_paragraphs(std::span<PageLines> pages, std::vector<LoggedBreak>*
             return table && other.box.x0 >= table->x0 - tolerance &&
                    other.box.x1 <= table->x1 + tolerance && other.baseline < table->y;
         };
-        // The page where the sentence may go on: the next, or the one after it where the next
-        // holds only a figure or a table set on a page of its own, none of its lines larger
-        // than the text, as a heading would be, nor a line of running text about as wide as the
-        // line, as the page's own text would be, indented as a paragraph's first line too.
-        std::size_t next_page = of_page + 1;
-        if (next_page + 1 < pages.size()) {
-            const std::optional<FloatPage> floats = float_page(next_page);
-            if (floats && floats->largest <= (1 + kSizeToleranceInParagraph) * line_size &&
-                !in_one_size(floats->text_size, line_size) &&
-                floats->running_width <
-                    line.box.x1 - line.box.x0 - (kStartTolerance + kMaxIndent) * line.size) {
-                ++next_page;
-            }
-        }
-        // Every line looked at counts, those that wait anyway too, so that a page of many does
-        // not have each break look at all of them.
-        std::size_t looked_at = 0;
-        double left = INFINITY;
-        std::optional<std::pair<std::size_t, std::size_t>> left_of;
-        for (Place at = from;
-             at.page < pages.size() && at.page <= next_page && looked_at <= kMaxFloatLines;) {
-            // The page of floats between is passed over whole.
-            if (at.page > of_page && at.page < next_page) {
-                at = {.page = next_page};
-                continue;
-            }
-            const std::vector<StretchLines>& stretches = pages[at.page].stretches_;
-            if (at.stretch == stretches.size()) {
-                at = {.page = at.page + 1};
-                continue;
-            }
-            const StretchLines& stretch = stretches[at.stretch];
-            if (at.index == stretch.lines.lines().size()) {
-                at = {.page = at.page, .stretch = at.stretch + 1};
-                continue;
-            }
-            // The next page's lines start where they do in all its stretches.
-            const std::pair place{at.page, at.page == of_page ? at.stretch : 0};
-            if (left_of != place) {
-                left = start_on(at.page, stretch);
-                left_of = place;
-            }
-            const PrintedLine& other = stretch.lines.lines()[at.index];
-            const bool in_caption = caption && *caption && at.page == of_page && at >= **caption;
-            if (!furniture[at.page][at.stretch][at.index] && !stretch.notes && stretch.angle == 0 &&
-                !in_caption) {
-                const double tolerance = kStartTolerance * line.size;
-                // A line of running text that fills the measure is the page's own, not a row of
-                // a table: the table ended above it, and a rule of its width lower down belongs
-                // to another. A row of the table is passed over, though it starts as the
-                // sentence's rest would.
-                if (other.plain && other.running && other.box.x1 >= line.box.x1 - tolerance)
-                    table.reset();
-                if (at != from && !within(other) && std::abs(other.box.x0 - left) <= tolerance &&
-                    is_lowercase(decode_at(other.text, 0).code_point) &&
-                    paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
-                                            /*column_top=*/0, /*heads_column=*/false)) {
-                    return at;
-                }
-                const double text_edge = at.page == of_page ? std::max(left, line.box.x0) : left;
-                const bool as_text = Paragraphs::same_size(line, other) &&
-                                     (other.box.x0 <= text_edge + kMaxIndent * line.size ||
-                                      (other.running && other.box.x1 >= line.box.x1 - tolerance));
-                // A heading over the text after it is set larger than the text, and a formula
-                // displayed within the sentence, in the text's size, holds signs of relations or
-                // operations.
-                const bool larger = other.body_size > (1 + kSizeToleranceInParagraph) * line_size;
-                const bool formula = Paragraphs::same_size(line, other) &&
-                                     std::ranges::any_of(CodePoints(other.text), is_math_symbol);
-                if (as_text && !larger && !formula && other.proportional && !other.numbered &&
-                    at.page == of_page) {
-                    if (!caption) caption = caption_at_foot();
-                    if (*caption && at >= **caption) {
-                        ++at.index;
-                        ++looked_at;
-                        continue;
-                    }
-                }
-                if (as_text && !larger && !formula && other.proportional && !other.numbered &&
-                    other.plain && at.page == next_page) {
-                    if (const std::optional<Place> past = caption_at_head(at)) {
-                        looked_at += past->index - at.index;
-                        at = *past;
-                        continue;
-                    }
-                }
-                // The rows of a table count as one line, however many cells they hold.
-                if (at.page == next_page && !within(other) && other.cells) {
-                    table = ruled_table(other, at.page);
-                    if (table && framed_listing(*table, other, at.page)) table.reset();
-                    if (table) ++looked_at;
-                }
-                if (at.page == next_page && within(other)) {
-                    ++at.index;
+        // Where the sentence goes on, looking as far as `next_page`, the page after the line's
+        // or one after that, past a page of floats between, which is passed over whole.
+        const auto goes_on_in = [&](std::size_t next_page) -> std::optional<Place> {
+            table.reset();
+            // Every line looked at counts, those that wait anyway too, so that a page of many does
+            // not have each break look at all of them.
+            std::size_t looked_at = 0;
+            double left = INFINITY;
+            std::optional<std::pair<std::size_t, std::size_t>> left_of;
+            for (Place at = from;
+                 at.page < pages.size() && at.page <= next_page && looked_at <= kMaxFloatLines;) {
+                // The page of floats between is passed over whole.
+                if (at.page > of_page && at.page < next_page) {
+                    at = {.page = next_page};
                     continue;
                 }
-                if (as_text || larger || formula || !other.proportional || other.numbered) {
-                    if (at.page == next_page) {
-                        if (const std::optional<Place> past = past_figure(at, left)) return past;
-                    }
-                    return std::nullopt;
+                const std::vector<StretchLines>& stretches = pages[at.page].stretches_;
+                if (at.stretch == stretches.size()) {
+                    at = {.page = at.page + 1};
+                    continue;
                 }
+                const StretchLines& stretch = stretches[at.stretch];
+                if (at.index == stretch.lines.lines().size()) {
+                    at = {.page = at.page, .stretch = at.stretch + 1};
+                    continue;
+                }
+                // The next page's lines start where they do in all its stretches.
+                const std::pair place{at.page, at.page == of_page ? at.stretch : 0};
+                if (left_of != place) {
+                    left = start_on(at.page, stretch);
+                    left_of = place;
+                }
+                const PrintedLine& other = stretch.lines.lines()[at.index];
+                const bool in_caption =
+                    caption && *caption && at.page == of_page && at >= **caption;
+                if (!furniture[at.page][at.stretch][at.index] && !stretch.notes &&
+                    stretch.angle == 0 && !in_caption) {
+                    const double tolerance = kStartTolerance * line.size;
+                    // A line of running text that fills the measure is the page's own, not a row of
+                    // a table: the table ended above it, and a rule of its width lower down belongs
+                    // to another. A row of the table is passed over, though it starts as the
+                    // sentence's rest would.
+                    if (other.plain && other.running && other.box.x1 >= line.box.x1 - tolerance)
+                        table.reset();
+                    if (at != from && !within(other) &&
+                        std::abs(other.box.x0 - left) <= tolerance &&
+                        is_lowercase(decode_at(other.text, 0).code_point) &&
+                        paragraphs.runs_on_into(index, stretch.lines, at.index, text_columns,
+                                                /*column_top=*/0, /*heads_column=*/false)) {
+                        return at;
+                    }
+                    const double text_edge =
+                        at.page == of_page ? std::max(left, line.box.x0) : left;
+                    const bool as_text =
+                        Paragraphs::same_size(line, other) &&
+                        (other.box.x0 <= text_edge + kMaxIndent * line.size ||
+                         (other.running && other.box.x1 >= line.box.x1 - tolerance));
+                    // A heading over the text after it is set larger than the text, and a formula
+                    // displayed within the sentence, in the text's size, holds signs of relations
+                    // or operations.
+                    const bool larger =
+                        other.body_size > (1 + kSizeToleranceInParagraph) * line_size;
+                    const bool formula =
+                        Paragraphs::same_size(line, other) &&
+                        std::ranges::any_of(CodePoints(other.text), is_math_symbol);
+                    if (as_text && !larger && !formula && other.proportional && !other.numbered &&
+                        at.page == of_page) {
+                        if (!caption) caption = caption_at_foot();
+                        if (*caption && at >= **caption) {
+                            ++at.index;
+                            ++looked_at;
+                            continue;
+                        }
+                    }
+                    if (as_text && !larger && !formula && other.proportional && !other.numbered &&
+                        other.plain && at.page == next_page) {
+                        if (const std::optional<Place> past = caption_at_head(at)) {
+                            looked_at += past->index - at.index;
+                            at = *past;
+                            continue;
+                        }
+                    }
+                    // The rows of a table count as one line, however many cells they hold.
+                    if (at.page == next_page && !within(other) && other.cells) {
+                        table = ruled_table(other, at.page);
+                        if (table && framed_listing(*table, other, at.page)) table.reset();
+                        if (table) ++looked_at;
+                    }
+                    if (at.page == next_page && within(other)) {
+                        ++at.index;
+                        continue;
+                    }
+                    if (as_text || larger || formula || !other.proportional || other.numbered) {
+                        if (at.page == next_page) {
+                            if (const std::optional<Place> past = past_figure(at, left))
+                                return past;
+                        }
+                        return std::nullopt;
+                    }
+                }
+                ++at.index;
+                ++looked_at;
             }
-            ++at.index;
-            ++looked_at;
+            return std::nullopt;
+        };
+        if (const std::optional<Place> next = goes_on_in(of_page + 1)) return next;
+        // Where it does not go on in the next page, that page may hold only a figure or a table
+        // set on a page of its own, none of its lines larger than the text, as a heading would
+        // be, nor a line of running text about as wide as the line, as the page's own text
+        // would be, indented as a paragraph's first line too, nor lines of text in its size:
+        // the sentence may go on in the page after it.
+        if (of_page + 2 >= pages.size()) return std::nullopt;
+        const std::optional<FloatPage> floats = float_page(of_page + 1);
+        if (floats && floats->largest <= (1 + kSizeToleranceInParagraph) * line_size &&
+            !in_one_size(floats->text_size, line_size) &&
+            floats->running_width <
+                line.box.x1 - line.box.x0 - (kStartTolerance + kMaxIndent) * line.size) {
+            return goes_on_in(of_page + 2);
         }
         return std::nullopt;
     };

@@ -1489,6 +1489,12 @@ TEST(PdfParagraphs, ASentenceGoesOnPastAPageThatHoldsOnlyAFigureOrATable) {
     };
     for (const auto& [name, between, expected] : floats)
         EXPECT_EQ(read_pages(between), expected) << name;
+    // Where the sentence ends under the figure on the page between, it goes on there.
+    const std::string short_rest = "foot, as the table shows.";
+    EXPECT_EQ(read_pages(facing_head("Joining Boxes", "6") + show(20, 110, figure_caption) +
+                         show(20, 80, short_rest)),
+              "Joining Boxes\n" + paragraph + " " + short_rest + "\n\n5\n\nJoining Boxes\n6\n" +
+                  figure_caption + "\n\nJoining Boxes\n\n" + rest + "\n7");
     const std::string own_text =
         "Knuth and Plass set out how the boxes are measured, and the glue between them is "
         "stretched where a line is short of its measure, and shrunk where it is too long.";
