@@ -3,16 +3,22 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <vector>
 
 namespace talvine::engine::http {
 namespace {
 
 /// However an answer is framed, its head has the bytes that the network library gives it.
 TEST(WireHead, IsTheLibrarysForEveryAnswerAndFraming) {
-    const auto with = [](Response response, std::initializer_list<Headers::Field> fields) {
+    const auto with = [](Response response, const std::vector<Headers::Field>& fields) {
         for (const auto& [name, value] : fields)
             response.headers.add(name, value);
         return response;
+    };
+    // An empty JSON answer with `fields` added to its own.
+    const auto json_with = [&](std::vector<Headers::Field> fields) {
+        return std::function<Response()>(
+            [&with, fields] { return with(json_response("{}"), fields); });
     };
     const auto cross_origin = [&](Response response) {
         return with(std::move(response), {{"x-content-type-options", "nosniff"},
@@ -36,37 +42,15 @@ TEST(WireHead, IsTheLibrarysForEveryAnswerAndFraming) {
         {"a wrong method", [] { return method_not_allowed("GET, POST"); }},
         {"no content", [&] { return cross_origin(Response{Status::NoContent}); }},
         {"a file", [] { return Response{.body = FileBody{}}; }},
-        {"fields in any case",
-         [&] {
-             return with(json_response("{}"), {{"Content-Type", "text/plain"}, {"X-Odd", "1"}});
-         }},
+        {"fields in any case", json_with({{"Content-Type", "text/plain"}, {"X-Odd", "1"}})},
         // The library keeps the fields of one name together, and drops the blanks around a value.
-        {"a name twice, apart",
-         [&] {
-             return with(json_response("{}"),
-                         {{"vary", "Origin"}, {"x-a", "1"}, {"Vary", "Accept"}});
-         }},
-        {"a value between blanks",
-         [&] {
-             return with(json_response("{}"), {{"x-a", " 1\t"}});
-         }},
+        {"a name twice, apart", json_with({{"vary", "Origin"}, {"x-a", "1"}, {"Vary", "Accept"}})},
+        {"a value between blanks", json_with({{"x-a", " 1\t"}})},
         // Fields that the framing decides: the library sets them its own way.
-        {"a length of its own",
-         [&] {
-             return with(json_response("{}"), {{"Content-Length", "5"}});
-         }},
-        {"chunks of its own",
-         [&] {
-             return with(json_response("{}"), {{"transfer-encoding", "chunked"}});
-         }},
-        {"a close of its own",
-         [&] {
-             return with(json_response("{}"), {{"Connection", "close"}});
-         }},
-        {"a kept-alive connection of its own",
-         [&] {
-             return with(json_response("{}"), {{"connection", "keep-alive"}});
-         }},
+        {"a length of its own", json_with({{"Content-Length", "5"}})},
+        {"chunks of its own", json_with({{"transfer-encoding", "chunked"}})},
+        {"a close of its own", json_with({{"Connection", "close"}})},
+        {"a kept-alive connection of its own", json_with({{"connection", "keep-alive"}})},
     };
     const std::pair<std::string_view, Framing> framings[] = {
         {"kept alive", {.keep_alive = true}},

@@ -72,6 +72,20 @@ std::string show_chinese(double x, double y, std::u32string_view text) {
     return show_ucs2("S", 12, x, y, text);
 }
 
+/// Courier as /C beside the Chinese face as /S, for listings that hold Chinese.
+const std::string kCourierAndChinese =
+    "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
+
+/// The text of a page in `kCourierAndChinese` that `box` gives the size of.
+std::string read_typed_chinese(const std::string& content,
+                               std::string box = "/MediaBox [0 0 420 420]") {
+    return summary(document::import_text(
+        "test.pdf",
+        TestPdf{.pages = {content}, .fonts = kCourierAndChinese, .page_entries = std::move(box)}
+            .bytes(),
+        kDocumentLimits));
+}
+
 /// Lines of Helvetica at `x`, one under the other from `top`.
 std::string lines_at(double x, double top, const std::vector<std::string>& lines,
                      double size = 10) {
@@ -4483,16 +4497,9 @@ TEST(PdfParagraphs, NamesInTheMarginAreReadBeforeTheChineseEntryBesideThem) {
         // to it than a column's gap.
         {"a name before an indented first line", page(12, 94.25, 1)},
     };
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
     for (const auto& [case_name, content] : cases) {
         EXPECT_EQ(
-            summary(document::import_text(
-                "test.pdf",
-                TestPdf{
-                    .pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
-                    .bytes(),
-                kDocumentLimits)),
+            read_typed_chinese(content),
             "kanjiskip\nxkanjiskip\n"
             "汉字与汉字之间的间距由这个参数给出，它的默认值为零，可以伸缩，使一行的字排满版心；"
             "汉字与西文字母之间的间距则由后一个参数给出，其默认值是四分之一个汉字的宽度。\n"
@@ -4525,9 +4532,7 @@ TEST(PdfParagraphs, LinesOfAListingWithChineseCommentsAtATabStopKeepTheirBreaks)
         content += courier(20, y, code) + comment(tab, y, note);
         expected += "\n" + code + " # " + to_utf8(note);
     }
-    EXPECT_EQ(read(content, "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
-                                std::string(kChinese)),
-              expected);
+    EXPECT_EQ(read(content, kCourierAndChinese), expected);
 }
 
 TEST(PdfParagraphs, AParagraphSetApartRunsOnFromAFullFirstLineThatEndsASentence) {
@@ -12437,10 +12442,8 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
         code += "\n& " + to_utf8(row) + "\\\\";
         prose += (row == rows[0] ? "& " : " & ") + to_utf8(row) + "\\\\";
     }
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
-    EXPECT_EQ(read(listing(6), fonts), code + "\n\\end{longtable}");
-    EXPECT_EQ(read(listing(2.5), fonts), prose + "\n\\end{longtable}");
+    EXPECT_EQ(read(listing(6), kCourierAndChinese), code + "\n\\end{longtable}");
+    EXPECT_EQ(read(listing(2.5), kCourierAndChinese), prose + "\n\\end{longtable}");
 
     // Code whose letters take Courier at 9 points and its signs and spaces at 10, each glyph
     // its own cell.
@@ -12460,7 +12463,8 @@ TEST(PdfParagraphs, CodeThatHoldsChineseKeepsItsLinesWhereItsSpacesAreTypewriter
     const std::string sized[] = {"\\asterref{A} A is a capital of a.\\\\",
                                  "\\asterref{B} B is a capital of b.\\\\",
                                  "\\asterref{C} C is a capital of c."};
-    EXPECT_EQ(read(cells(180, sized[0]) + cells(166, sized[1]) + cells(152, sized[2]), fonts),
+    EXPECT_EQ(read(cells(180, sized[0]) + cells(166, sized[1]) + cells(152, sized[2]),
+                   kCourierAndChinese),
               fmt::format("{}", fmt::join(sized, "\n")));
 }
 
@@ -12492,50 +12496,42 @@ TEST(PdfParagraphs, ChineseLinesOfAListingKeepTheirBreaksAmongItsCode) {
                    show_chinese(at + 4 * 12 + 6 * 5, y, full.substr(4, 18 - last_indent / 12));
         return content + courier(20, y - 14, "\\\\bye % end");
     };
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
-    const auto read_page = [&](const std::string& content) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
-                .bytes(),
-            kDocumentLimits));
-    };
     const std::string first =
         to_utf8(full.substr(0, 9)) + " Palatino " + to_utf8(full.substr(9, 10));
     const std::string last = to_utf8(full.substr(0, 4)) + " TeX " + to_utf8(full.substr(4, 18));
     const std::string line = to_utf8(full.substr(0, 24));
-    EXPECT_EQ(read_page(listing(0)), "\\pal % Use Palatino from now on.\n" + first + "\n" + line +
-                                         "\n" + line + "\n" + last + "\n\\bye % end");
-    EXPECT_EQ(read_page(listing(24)),
+    EXPECT_EQ(read_typed_chinese(listing(0)), "\\pal % Use Palatino from now on.\n" + first + "\n" +
+                                                  line + "\n" + line + "\n" + last +
+                                                  "\n\\bye % end");
+    EXPECT_EQ(read_typed_chinese(listing(24)),
               "\\pal % Use Palatino from now on.\n" + first + line + line + last + "\n\\bye % end");
     const std::string larger = to_utf8(full.substr(0, 18));
-    EXPECT_EQ(read_page(listing(0, 16)), "\\pal % Use Palatino from now on.\n" + first + "\n" +
-                                             larger + larger + "\n" + last + "\n\\bye % end");
+    EXPECT_EQ(read_typed_chinese(listing(0, 16)), "\\pal % Use Palatino from now on.\n" + first +
+                                                      "\n" + larger + larger + "\n" + last +
+                                                      "\n\\bye % end");
     const std::u32string dashed = full.substr(0, 11) + U"——" + full.substr(11, 11);
-    EXPECT_EQ(read_page(listing(0, 12, 0, dashed)),
+    EXPECT_EQ(read_typed_chinese(listing(0, 12, 0, dashed)),
               "\\pal % Use Palatino from now on.\n" + first + "\n" + to_utf8(dashed) + "\n" +
                   to_utf8(dashed) + "\n" + last + "\n\\bye % end");
     const std::string set_in = to_utf8(full.substr(0, 4)) + " TeX " + to_utf8(full.substr(4, 16));
-    EXPECT_EQ(read_page(listing(0, 12, 24)), "\\pal % Use Palatino from now on.\n" + first + line +
-                                                 line + set_in + "\n\\bye % end");
+    EXPECT_EQ(
+        read_typed_chinese(listing(0, 12, 24)),
+        "\\pal % Use Palatino from now on.\n" + first + line + line + set_in + "\n\\bye % end");
 }
 
 TEST(PdfParagraphs, AListingsCommentOfASignAndCharactersKeepsItsLineAmongTheComments) {
     // A listing in Courier whose comments hold Chinese at 12 points after a "%": one that also
     // holds letters shows the typewriter's cells, one of the sign and characters alone shows
     // none, but stands among the listing's lines, starting where they start.
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
     const std::u32string_view mincho = U"小塚明朝";
     const std::u32string_view gothic = U"小塚ゴシック";
     std::string content = courier(20, 180, "\\\\setminchofont{KozMinProVI-Regular.otf}");
     content += courier(20, 166, "%") + show_chinese(32, 166, mincho) + courier(86, 166, "Pro-VI B");
     content += courier(20, 152, "%") + show_chinese(32, 152, gothic);
     content += courier(20, 138, "\\\\setgothicfont{KozGoProVI-Medium.otf}");
-    EXPECT_EQ(read(content, fonts), "\\setminchofont{KozMinProVI-Regular.otf}\n% " +
-                                        to_utf8(mincho) + " Pro-VI B\n% " + to_utf8(gothic) +
-                                        "\n\\setgothicfont{KozGoProVI-Medium.otf}");
+    EXPECT_EQ(read(content, kCourierAndChinese),
+              "\\setminchofont{KozMinProVI-Regular.otf}\n% " + to_utf8(mincho) + " Pro-VI B\n% " +
+                  to_utf8(gothic) + "\n\\setgothicfont{KozGoProVI-Medium.otf}");
 }
 
 TEST(PdfParagraphs, CodeThatSetsEachCharacterInTheMiddleOfTwoCellsKeepsItsLines) {
@@ -12563,16 +12559,6 @@ TEST(PdfParagraphs, CodeThatSetsEachCharacterInTheMiddleOfTwoCellsKeepsItsLines)
         }
         return drawn;
     };
-    const auto read_page = [](const std::string& page) {
-        return summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = {page},
-                    .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
-                             std::string(kChinese),
-                    .page_entries = "/MediaBox [0 0 420 420]"}
-                .bytes(),
-            kDocumentLimits));
-    };
     const auto read_lines = [&](std::span<const std::u32string_view> lines, bool in_cells) {
         std::string content;
         double y = 180;
@@ -12580,7 +12566,7 @@ TEST(PdfParagraphs, CodeThatSetsEachCharacterInTheMiddleOfTwoCellsKeepsItsLines)
             content += set(y, line, in_cells);
             y -= 14;
         }
-        return read_page(content);
+        return read_typed_chinese(content);
     };
     const std::u32string_view listing[] = {U"\\documentclass{ctexart} % 文档类",
                                            U"\\usepackage{xcolor} % *颜色（包含 RGB、CMYK）宏包",
@@ -12599,8 +12585,6 @@ TEST(PdfParagraphs, ACommentOfSignAndCharactersUnderAnyLineOfCodeKeepsItsLine) {
     // and characters alone, its mark in the cell under the backslash of the command above it,
     // keeps its line. A paragraph whose line opens with a command before characters goes on
     // into its next line of characters, set where the command is, but wider than its cell.
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
     const std::u32string_view left = U"这是一个左对齐的行。";
     const std::u32string_view centred = U"这是一个居中的行。";
     const std::u32string_view comment = U"不要在段落内部使用这些命令。";
@@ -12610,18 +12594,18 @@ TEST(PdfParagraphs, ACommentOfSignAndCharactersUnderAnyLineOfCodeKeepsItsLine) {
                courier(212, 166, "$\\\\Leftarrow$}");
     listing += courier(20, 152, "%") + show_chinese(32, 152, comment);
     listing += courier(20, 138, "\\\\bye %") + show_chinese(74, 138, U"结束此文档");
-    EXPECT_EQ(read(listing, fonts), "\\leftline{ " + to_utf8(left) + " $\\Leftarrow$}\n" +
-                                        "\\centerline{ " + to_utf8(centred) +
-                                        " $\\Leftarrow$}\n% " + to_utf8(comment) +
-                                        "\n\\bye % 结束此文档");
+    EXPECT_EQ(read(listing, kCourierAndChinese), "\\leftline{ " + to_utf8(left) +
+                                                     " $\\Leftarrow$}\n" + "\\centerline{ " +
+                                                     to_utf8(centred) + " $\\Leftarrow$}\n% " +
+                                                     to_utf8(comment) + "\n\\bye % 结束此文档");
     const std::u32string full =
         U"手写的页面读起来比打印的更亲切因为每一个字都带着写字的人留下的痕迹";
     std::string paragraph = show_chinese(20, 180, full.substr(0, 20));
     paragraph += courier(20, 166, "\\\\jidori") + show_chinese(68, 166, full.substr(0, 16));
     paragraph += show_chinese(20, 152, full.substr(0, 6) + U"。");
-    EXPECT_EQ(read(paragraph, fonts), to_utf8(full.substr(0, 20)) + " \\jidori " +
-                                          to_utf8(full.substr(0, 16)) + to_utf8(full.substr(0, 6)) +
-                                          "。");
+    EXPECT_EQ(read(paragraph, kCourierAndChinese), to_utf8(full.substr(0, 20)) + " \\jidori " +
+                                                       to_utf8(full.substr(0, 16)) +
+                                                       to_utf8(full.substr(0, 6)) + "。");
 }
 
 TEST(PdfParagraphs, TheTextOfATablesRowEndsBeforeTheNextRowsNumber) {
@@ -12816,9 +12800,7 @@ TEST(PdfParagraphs, CodeAmongCharactersKeepsItsLinesWhateverTheSpacesBetweenItsS
                    show_chinese(20 + 6 * 14 + 5.5 + 6, y, meanings[row]);
         rows.push_back(name + " = " + to_utf8(meanings[row]));
     }
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
-    EXPECT_EQ(read(content, fonts), fmt::format("{}", fmt::join(rows, "\n")));
+    EXPECT_EQ(read(content, kCourierAndChinese), fmt::format("{}", fmt::join(rows, "\n")));
 }
 
 TEST(PdfParagraphs, ChineseProseQuotedInNarrowMarksOfOneWidthRunsOn) {
@@ -12867,16 +12849,10 @@ TEST(PdfParagraphs, AChineseLineFullUpToALongCommandRunsOnIntoTheNext) {
                courier(136, y, "\\\\def\\\\na#1#2{\\\\genfrac{}{}{0pt}{}{#1}{#2}}") +
                show_chinese(376, y, U"的") + show_chinese(100, y - 16, U"定义中，") +
                courier(148, y - 16, "\\\\atop") + show_chinese(181, y - 16, U"命令同样可以用。");
-    const std::string fonts =
-        "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " + std::string(kChinese);
-    EXPECT_EQ(
-        summary(document::import_text(
-            "test.pdf",
-            TestPdf{.pages = {content}, .fonts = fonts, .page_entries = "/MediaBox [0 0 420 420]"}
-                .bytes(),
-            kDocumentLimits)),
-        to_utf8(full) + to_utf8(full) + "例如，\\def\\na#1#2{\\genfrac{}{}{0pt}{}{#1}{#2}}的" +
-            "定义中，\\atop 命令同样可以用。");
+    EXPECT_EQ(read_typed_chinese(content),
+              to_utf8(full) + to_utf8(full) +
+                  "例如，\\def\\na#1#2{\\genfrac{}{}{0pt}{}{#1}{#2}}的" +
+                  "定义中，\\atop 命令同样可以用。");
 }
 
 TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
@@ -12917,14 +12893,7 @@ TEST(PdfParagraphs, ALineThatARuleStretchesShowsNoMeasureOfTheLinesAboutIt) {
         chinese(334, 262, U"结束");
     page += chinese(110, 248, U"瑞典语") + "141 248 180 0.4 re f\n" + chinese(324, 248, U"芬兰语");
     page += courier(100, 212, "\\\\leftarrowfill");
-    const std::string text = summary(document::import_text(
-        "test.pdf",
-        TestPdf{.pages = {page},
-                .fonts = "/C << /Type /Font /Subtype /Type1 /BaseFont /Courier >> " +
-                         std::string(kChinese),
-                .page_entries = "/MediaBox [0 0 460 400]"}
-            .bytes(),
-        kDocumentLimits));
+    const std::string text = read_typed_chinese(page, "/MediaBox [0 0 460 400]");
     EXPECT_NE(text.find("{\\hrulefill} 芬兰语}\n结果："), std::string::npos) << text;
     EXPECT_NE(text.find("\n瑞典语 芬兰语"), std::string::npos) << text;
 }
