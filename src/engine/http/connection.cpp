@@ -47,7 +47,10 @@ constexpr std::uint64_t kMinBodyBytesPerSecond = 1024;
 /// Room made for a body at once, when its length is known; beyond it, it grows as it comes.
 constexpr std::uint64_t kMaxBodyReservation = 64 << 20;
 /// How long a request that may take a place waits at most for the requests before it to take
-/// theirs, so that a slow upload or handler delays the others little.
+/// theirs while one of them still waits for its body, so that a slow upload delays the others
+/// little. Once they all have their bodies it waits for their handlers, which wait for nobody: on
+/// a busy processor they can take longer than this, and a request that stopped waiting would only
+/// be refused by a handler of its own.
 constexpr std::chrono::milliseconds kPlaceWait{5};
 /// How long a refused upload is read and discarded, so that its sender gets to see the refusal.
 constexpr std::chrono::seconds kLingerTimeout{10};
@@ -149,13 +152,17 @@ public:
             // A request that would find no place once those before it have taken theirs is refused
             // from its head, rather than by a handler of its own.
             const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
-            while (screening.free_places && context_.are_places_in_play(*screening.free_places) &&
-                   std::chrono::steady_clock::now() < waited_enough) {
-                co_await context_.wait_for_place(waited_enough);
+            while (screening.free_places && context_.are_places_in_play(*screening.free_places)) {
+                const bool bounded = context_.are_bodies_in_play();
+                if (bounded && std::chrono::steady_clock::now() >= waited_enough) break;
+                co_await context_.wait_for_place(bounded ? waited_enough
+                                                         : asio::steady_timer::time_point::max());
                 screening = context_.service().screen_again(request);
             }
             std::optional<Context::Placing> placing;
-            if (!screening.answer && screening.free_places) placing.emplace(context_);
+            if (!screening.answer && screening.free_places) {
+                placing.emplace(context_, screening.body_limit == 0 || has_buffered_body(parser));
+            }
             Response response;
             std::optional<FileReader> read_ahead;
             if (screening.answer) {
@@ -175,6 +182,7 @@ public:
                     if (!body) co_return;
                     request.body = std::move(*body);
                 }
+                if (placing) placing->body_received();
                 const std::function<void()> handle = [&] {
                     response = context_.service().handle(request);
                     // A file's first block is read in the same turn of the pool as its handler.
@@ -223,6 +231,13 @@ private:
             request.headers.add(field.name_string(), field.value());
         }
         return request;
+    }
+
+    /// Whether the whole body has come with its head, or there is none.
+    bool has_buffered_body(const Parser& parser) const {
+        if (parser.is_done()) return true;
+        const auto length = parser.content_length();
+        return length && !expects_continue(parser) && buffer_.size() >= *length;
     }
 
     /// Whether nothing of the body is left to read: a body that came with its head, as a small

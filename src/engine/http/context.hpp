@@ -86,17 +86,25 @@ public:
     /// Held from the screening of a request that found a place until its handler is done.
     class Placing {
     public:
-        explicit Placing(Context& context) : context_(context) { ++context.placing_; }
+        /// `has_body`: the whole body has come already, or there is none to read.
+        Placing(Context& context, bool has_body);
         Placing(const Placing&) = delete;
         Placing& operator=(const Placing&) = delete;
         ~Placing();
 
+        /// Once the body is in, only the handler decides the request, and it waits for no peer.
+        void body_received();
+
     private:
         Context& context_;
+        bool has_body_;
     };
 
     /// Whether every one of `free_places` may be taken by a request before this one.
     bool are_places_in_play(std::uint64_t free_places) const { return placing_ >= free_places; }
+    /// Whether a request that holds a place waits for its body, which a slow peer may take long
+    /// to send.
+    bool are_bodies_in_play() const { return placing_without_body_ > 0; }
     /// Until one of those requests is done, or `until`.
     asio::awaitable<void> wait_for_place(asio::steady_timer::time_point until);
 
@@ -116,6 +124,7 @@ private:
     std::size_t dropping_ = 0;
     std::unique_ptr<BlockingPool> pool_;
     std::size_t placing_ = 0;
+    std::size_t placing_without_body_ = 0;
     /// Of the requests that wait for a place.
     std::list<asio::steady_timer*> place_waits_;
 };

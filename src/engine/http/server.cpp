@@ -105,7 +105,18 @@ void Context::stop() {
     }
 }
 
+Context::Placing::Placing(Context& context, bool has_body)
+    : context_(context), has_body_(has_body) {
+    ++context.placing_;
+    if (!has_body) ++context.placing_without_body_;
+}
+
+void Context::Placing::body_received() {
+    if (!std::exchange(has_body_, true)) --context_.placing_without_body_;
+}
+
 Context::Placing::~Placing() {
+    body_received();
     --context_.placing_;
     for (asio::steady_timer* wait : context_.place_waits_) {
         wait->cancel();
