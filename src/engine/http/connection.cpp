@@ -152,13 +152,19 @@ public:
             // A request that would find no place once those before it have taken theirs is refused
             // from its head, rather than by a handler of its own.
             const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
-            while (screening.free_places && context_.are_places_in_play(*screening.free_places)) {
+            const auto in_play = [&] {
+                return screening.free_places && context_.are_places_in_play(*screening.free_places);
+            };
+            bool waited = false;
+            while (in_play()) {
                 const bool bounded = context_.are_bodies_in_play();
                 if (bounded && std::chrono::steady_clock::now() >= waited_enough) break;
                 co_await context_.wait_for_place(bounded ? waited_enough
                                                          : asio::steady_timer::time_point::max());
+                waited = true;
                 screening = context_.service().screen_again(request);
             }
+            if (waited && !in_play()) context_.pass_on_place(screening.answer.has_value());
             std::optional<Context::Placing> placing;
             if (!screening.answer && screening.free_places) {
                 placing.emplace(context_, screening.body_limit == 0 || has_buffered_body(parser));

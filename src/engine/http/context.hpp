@@ -105,8 +105,13 @@ public:
     /// Whether a request that holds a place waits for its body, which a slow peer may take long
     /// to send.
     bool are_bodies_in_play() const { return placing_without_body_ > 0; }
-    /// Until one of those requests is done, or `until`.
+    /// Until one of those requests is done, or `until`. Only the first in line is woken, as every
+    /// request that waits would find the same: it passes on what it found with `pass_on_place`.
     asio::awaitable<void> wait_for_place(asio::steady_timer::time_point until);
+    /// For a request that has waited and no longer does: one that was refused wakes all the
+    /// others, who are refused as well; one that took a place, or needs none, wakes the next, who
+    /// may find another.
+    void pass_on_place(bool refused);
 
     /// Runs `work` on the pool and resumes on the I/O thread, rethrowing what it threw. Pass a
     /// named function: GCC 12 destroys a temporary lambda in a `co_await` expression twice.

@@ -118,8 +118,13 @@ void Context::Placing::body_received() {
 Context::Placing::~Placing() {
     body_received();
     --context_.placing_;
-    for (asio::steady_timer* wait : context_.place_waits_) {
+    if (!context_.place_waits_.empty()) context_.place_waits_.front()->cancel();
+}
+
+void Context::pass_on_place(bool refused) {
+    for (asio::steady_timer* wait : place_waits_) {
         wait->cancel();
+        if (!refused) return;
     }
 }
 
