@@ -164,9 +164,13 @@ public:
                 waited = true;
                 screening = context_.service().screen_again(request);
             }
-            if (waited && !in_play()) context_.pass_on_place(screening.answer.has_value());
+            // Once it has waited, a request that its screen could not decide at once is left to its
+            // handler, which may take a place: the others wait for it too.
+            const bool refused = screening.answer.has_value();
+            const bool found_place = screening.free_places && !in_play();
+            if (waited && (refused || found_place)) context_.pass_on_place(refused);
             std::optional<Context::Placing> placing;
-            if (!screening.answer && screening.free_places) {
+            if (!refused && (screening.free_places || waited)) {
                 placing.emplace(context_, screening.body_limit == 0 || has_buffered_body(parser));
             }
             Response response;
