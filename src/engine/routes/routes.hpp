@@ -39,11 +39,11 @@ Reply pdf_page_process(const Call& call);
 struct EarlySubmission {
     /// When the submission would find the queue full.
     std::optional<http::Response> refusal;
-    /// Otherwise, when room is what decides it, the submissions that would find room.
+    /// Otherwise, when room is what decides it, the submissions that would find room; one when the
+    /// task lock is taken.
     std::optional<std::uint64_t> free_places;
 };
-/// Neither a refusal nor places when the handler must decide: a malformed or a repeated id, or a
-/// task lock that is taken.
+/// Neither a refusal nor places when the handler must decide: a malformed or a repeated id.
 EarlySubmission refuse_submission_early(AppState& state, const http::Request& request);
 Reply generate_handwriting(const Call& call);
 Reply task_status(const Call& call);

@@ -97,9 +97,15 @@ private:
 
 EarlySubmission refuse_submission_early(AppState& state, const http::Request& request) {
     const auto chosen = chosen_id(request);
+    // The handler answers a malformed id.
+    if (!chosen) return {};
     const auto manager = state.tasks.try_lock();
-    // The handler answers a malformed id, and accepts a repeated submission.
-    if (!chosen || !manager || (*chosen && (*manager)->find(**chosen) != nullptr)) return {};
+    // Room is unknown while the lock is taken, which lasts a moment: one such submission goes to
+    // its handler to find out, and those that come meanwhile wait for it as for one that took a
+    // place.
+    if (!manager) return {.free_places = 1};
+    // The handler accepts a repeated submission.
+    if (*chosen && (*manager)->find(**chosen) != nullptr) return {};
     // Expired tasks are terminal, so the purge that the handler runs first gives no room.
     if (const auto places = (*manager)->free_places(state.config.max_active); places > 0) {
         return {.free_places = places};
