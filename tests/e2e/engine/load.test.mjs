@@ -304,14 +304,31 @@ test("submissions that meet for the last places are answered as each would be al
   const busy = await engine.submit(ENDLESS);
   await engine.rendering(busy);
 
-  // Two places are free: an invalid form gives back the place it was read for, so two of the three
-  // valid ones take them, whatever the order in which the four reach the engine.
-  const replies = await Promise.all([{ ...QUICK, font_size: "big" }, QUICK, QUICK, QUICK]
-    .map((form) => engine.postForm(GENERATE, form)));
-  assertError(replies[0], 400, "invalid_parameter", "font_size");
-  const valid = replies.slice(1);
-  assert.deepEqual(valid.map((reply) => reply.status).sort(), [200, 200, 503]);
-  assertError(valid.find((reply) => reply.status === 503), 503, "queue_full");
+  // Two places are free: an invalid form gives back the place it was read for, so two of the valid
+  // ones take them, whatever the order in which they reach the engine, and the others are refused.
+  const invalid = { ...QUICK, font_size: "big" };
+  for (const { invalidForms, validForms } of [
+    { invalidForms: 1, validForms: 3 },
+    { invalidForms: 2, validForms: 12 },
+    { invalidForms: 0, validForms: 24 },
+  ]) {
+    const forms = [...Array(invalidForms).fill(invalid), ...Array(validForms).fill(QUICK)];
+    const replies = await Promise.all(forms.map((form) => engine.postForm(GENERATE, form)));
+    const label = `${invalidForms} invalid, ${validForms} valid`;
+    for (const reply of replies.slice(0, invalidForms)) {
+      assertError(reply, 400, "invalid_parameter", "font_size");
+    }
+    const valid = replies.slice(invalidForms);
+    const statuses = valid.map((reply) => reply.status).sort();
+    assert.deepEqual(statuses, [200, 200, ...Array(validForms - 2).fill(503)], label);
+    for (const reply of valid.filter((each) => each.status === 503)) {
+      assertError(reply, 503, "queue_full");
+    }
+    // The places are free again for the next case.
+    for (const reply of valid.filter((each) => each.status === 200)) {
+      assert.equal((await engine.cancel(reply.json.task_id)).status, 200);
+    }
+  }
   await engine.cancel(busy);
 });
 
