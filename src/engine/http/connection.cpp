@@ -16,7 +16,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -24,6 +23,7 @@
 
 #include "base/unicode.hpp"
 #include "engine/http/context.hpp"
+#include "engine/http/deadline.hpp"
 #include "engine/http/wire_head.hpp"
 
 namespace talvine::engine::http {
@@ -118,11 +118,14 @@ private:
 
 class Connection {
 public:
-    Connection(Context& context, Socket socket) : context_(context), stream_(std::move(socket)) {
+    Connection(Context& context, Socket socket)
+        : context_(context),
+          socket_(std::move(socket)),
+          deadline_(socket_.get_executor(), socket_) {
         beast::error_code error;
-        const auto peer = stream_.socket().remote_endpoint(error);
+        const auto peer = socket_.remote_endpoint(error);
         if (!error) peer_ = peer.address().to_string();
-        stream_.socket().set_option(asio::ip::tcp::no_delay(true), error);
+        socket_.set_option(asio::ip::tcp::no_delay(true), error);
         // Beast reads no more at a time than the buffer has room for.
         buffer_.reserve(kReadStep);
     }
@@ -209,7 +212,7 @@ public:
             }
 
             if (const auto* feed = std::get_if<std::unique_ptr<Feed>>(&response.body)) {
-                co_await serve_websocket(context_, stream_.release_socket(), request,
+                co_await serve_websocket(context_, Socket(std::move(socket_)), request,
                                          response.headers, **feed);
                 co_return;
             }
@@ -225,10 +228,10 @@ public:
 
 private:
     asio::awaitable<beast::error_code> read_head(Parser& parser) {
-        const Context::Interruptible idle(context_, stream_.socket(), Context::Drop::ToMakeRoom);
-        stream_.expires_after(kStallTimeout);
+        const Context::Interruptible idle(context_, socket_, Context::Drop::ToMakeRoom);
+        const auto waiting = deadline_.after(kStallTimeout);
         const auto [error, count] =
-            co_await wire::async_read_header(stream_, buffer_, parser, kWithError);
+            co_await wire::async_read_header(socket_, buffer_, parser, kWithError);
         co_return error;
     }
 
@@ -292,11 +295,14 @@ private:
             room.data = piece.get();
             room.size = step;
             const std::chrono::seconds earned(received_in_all / kMinBodyBytesPerSecond);
-            stream_.expires_at(std::min(std::chrono::steady_clock::now() + kStallTimeout,
-                                        start + kBodyGrace + earned));
-            const auto [error, count] =
-                co_await wire::async_read_some(stream_, buffer_, parser, kWithError);
-            if (error == beast::error::timeout) co_return std::nullopt;
+            beast::error_code error;
+            {
+                const auto waiting = deadline_.until(std::min(
+                    std::chrono::steady_clock::now() + kStallTimeout, start + kBodyGrace + earned));
+                error = std::get<0>(
+                    co_await wire::async_read_some(socket_, buffer_, parser, kWithError));
+            }
+            if (deadline_.expired()) co_return std::nullopt;
             const std::uint64_t received = step - room.size;
             const std::uint64_t allowed = limit - body.bytes.size();
             const std::uint64_t kept = std::min(received, allowed);
@@ -366,9 +372,9 @@ private:
     asio::awaitable<bool> write_all(std::string_view first, std::string_view second = {}) {
         if (!send_at_once(first, second)) co_return false;
         while (!first.empty() || !second.empty()) {
-            stream_.expires_after(kStallTimeout);
+            const auto waiting = deadline_.after(kStallTimeout);
             const std::array pieces{asio::buffer(first), asio::buffer(second)};
-            const auto [error, count] = co_await stream_.async_write_some(pieces, kWithError);
+            const auto [error, count] = co_await socket_.async_write_some(pieces, kWithError);
             if (error) co_return false;
             const std::size_t from_first = std::min(count, first.size());
             first.remove_prefix(from_first);
@@ -390,8 +396,7 @@ private:
         message.msg_iovlen = second.empty() ? 1 : pieces.size();
         ssize_t sent = -1;
         do {
-            sent =
-                ::sendmsg(stream_.socket().native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+            sent = ::sendmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
         if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
         const std::size_t from_first = std::min(static_cast<std::size_t>(sent), first.size());
@@ -402,20 +407,21 @@ private:
 
     /// Closing a socket with unread input resets it, which can destroy the response in flight.
     asio::awaitable<void> linger() {
-        const Context::Interruptible answered(context_, stream_.socket(),
-                                              Context::Drop::OnceReceived);
+        const Context::Interruptible answered(context_, socket_, Context::Drop::OnceReceived);
         beast::error_code error;
-        stream_.socket().shutdown(Socket::shutdown_send, error);
-        stream_.expires_after(kLingerTimeout);
+        socket_.shutdown(Socket::shutdown_send, error);
+        const auto waiting = deadline_.after(kLingerTimeout);
         buffer_.clear();
         while (!error) {
             error = std::get<0>(
-                co_await stream_.async_read_some(buffer_.prepare(kReadStep), kWithError));
+                co_await socket_.async_read_some(buffer_.prepare(kReadStep), kWithError));
         }
     }
 
     Context& context_;
-    beast::tcp_stream stream_;
+    Socket socket_;
+    /// Of the peer's reads and writes, each of which can stall.
+    Deadline deadline_;
     beast::flat_buffer buffer_;
     std::string peer_;
 };

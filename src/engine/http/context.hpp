@@ -15,7 +15,7 @@
 #include "engine/http/body_budget.hpp"
 #include "engine/http/message.hpp"
 
-/// Shared by the three sources that use Asio, and included nowhere else.
+/// Shared by the sources that use Asio, and included nowhere else.
 namespace talvine::engine::http {
 
 namespace asio = boost::asio;

@@ -1,0 +1,112 @@
+#include "engine/http/deadline.hpp"
+
+#include <gmock/gmock.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace talvine::engine::http {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = Deadline::Clock;
+
+/// A connection over loopback: the client's socket, and the server's end as the engine holds it.
+struct Loopback {
+    Loopback() {
+        asio::ip::tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+        client.connect(acceptor.local_endpoint());
+        server.emplace(acceptor.accept());
+        deadline.emplace(server->get_executor(), *server);
+    }
+
+    void send(std::string_view bytes) { asio::write(client, asio::buffer(bytes)); }
+
+    struct Read {
+        boost::system::error_code error;
+        std::string bytes;
+        Clock::duration took{};
+    };
+
+    /// One read into room for `room` bytes, waited for `within` at most, and for ten seconds at
+    /// most by the test.
+    Read read(std::size_t room, std::optional<Clock::duration> within = std::nullopt) {
+        std::string buffer(room, '\0');
+        std::optional<Read> read;
+        const auto start = Clock::now();
+        std::optional<Deadline::Wait> waiting;
+        if (within) waiting.emplace(*deadline, start + *within);
+        server->async_read_some(
+            asio::buffer(buffer), [&](const boost::system::error_code& error, std::size_t count) {
+                read = Read{error, buffer.substr(0, count), Clock::now() - start};
+            });
+        io.restart();
+        while (!read && Clock::now() < start + 10s) {
+            io.run_one_for(10s);
+        }
+        EXPECT_TRUE(read) << "the read did not end";
+        return read.value_or(Read{});
+    }
+
+    /// Lets the event loop take what it finds, with nothing waiting to read.
+    void turn() {
+        io.restart();
+        io.poll();
+    }
+
+    asio::io_context io{1};
+    Socket client{io};
+    std::optional<Socket> server;
+    std::optional<Deadline> deadline;
+};
+
+/// The socket is closed when a wait outlasts its deadline, and only then: not at an earlier
+/// deadline that was moved on, nor once the wait has ended.
+TEST(Deadline, EndsAWaitThatOutlastsItsOwnTime) {
+    {
+        Loopback loopback;
+        const auto read = loopback.read(16, 50ms);
+        EXPECT_NE(read.error, boost::system::error_code());
+        EXPECT_GE(read.took, 50ms);
+        EXPECT_TRUE(loopback.deadline->expired());
+        EXPECT_FALSE(loopback.server->is_open());
+    }
+    {
+        // The timer, set for the first wait's time, fires during the second.
+        Loopback loopback;
+        loopback.send("x");
+        EXPECT_EQ(loopback.read(16, 30ms).bytes, "x");
+        const auto read = loopback.read(16, 300ms);
+        EXPECT_GE(read.took, 300ms);
+        EXPECT_TRUE(loopback.deadline->expired());
+    }
+    {
+        // A deadline earlier than the one before holds at its own time.
+        Loopback loopback;
+        loopback.send("x");
+        EXPECT_EQ(loopback.read(16, 1h).bytes, "x");
+        const auto read = loopback.read(16, 50ms);
+        EXPECT_TRUE(loopback.deadline->expired());
+        EXPECT_LT(read.took, 5s);
+    }
+    {
+        // Between waits the peer owes nothing: the time of the last one passes unheeded.
+        Loopback loopback;
+        loopback.send("x");
+        EXPECT_EQ(loopback.read(16, 30ms).bytes, "x");
+        const auto idle_until = Clock::now() + 100ms;
+        while (Clock::now() < idle_until) {
+            loopback.io.restart();
+            loopback.io.run_for(idle_until - Clock::now());
+        }
+        EXPECT_FALSE(loopback.deadline->expired());
+        loopback.send("y");
+        EXPECT_EQ(loopback.read(16, 30ms).bytes, "y");
+    }
+}
+
+}  // namespace
+}  // namespace talvine::engine::http
