@@ -1,4 +1,4 @@
-#include "engine/http/deadline.hpp"
+#include "engine/http/peer_socket.hpp"
 
 #include <gmock/gmock.h>
 
@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+
+#include "engine/http/deadline.hpp"
 
 namespace talvine::engine::http {
 namespace {
@@ -59,9 +61,37 @@ struct Loopback {
 
     asio::io_context io{1};
     Socket client{io};
-    std::optional<Socket> server;
+    std::optional<PeerSocket> server;
     std::optional<Deadline> deadline;
 };
+
+/// A read that takes all there is tells the event loop that the socket is empty; what comes later
+/// must still be found, whether it comes while a read waits or while none does.
+TEST(PeerSocket, FindsWhatComesAfterAReadThatEmptiedIt) {
+    Loopback loopback;
+    loopback.send("GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(loopback.read(1024).bytes, "GET / HTTP/1.1\r\n\r\n");
+
+    loopback.send("second");
+    loopback.turn();
+    EXPECT_EQ(loopback.read(1024).bytes, "second");
+
+    // A read whose room the bytes fill exactly may have left more behind.
+    loopback.send("0123456789");
+    loopback.turn();
+    EXPECT_EQ(loopback.read(4).bytes, "0123");
+    EXPECT_EQ(loopback.read(1024).bytes, "456789");
+
+    loopback.send("late");  // after the read has begun to wait
+    EXPECT_EQ(loopback.read(1024).bytes, "late");
+
+    // An end of the stream that came with the last bytes brings no event of its own after them.
+    loopback.send("last");
+    loopback.client.shutdown(Socket::shutdown_send);
+    loopback.turn();
+    EXPECT_EQ(loopback.read(1024).bytes, "last");
+    EXPECT_EQ(loopback.read(1024).error, asio::error::eof);
+}
 
 /// The socket is closed when a wait outlasts its deadline, and only then: not at an earlier
 /// deadline that was moved on, nor once the wait has ended.

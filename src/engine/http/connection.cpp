@@ -24,6 +24,7 @@
 #include "base/unicode.hpp"
 #include "engine/http/context.hpp"
 #include "engine/http/deadline.hpp"
+#include "engine/http/peer_socket.hpp"
 #include "engine/http/wire_head.hpp"
 
 namespace talvine::engine::http {
@@ -419,7 +420,7 @@ private:
     }
 
     Context& context_;
-    Socket socket_;
+    PeerSocket socket_;
     /// Of the peer's reads and writes, each of which can stall.
     Deadline deadline_;
     beast::flat_buffer buffer_;
