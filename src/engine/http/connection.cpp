@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <span>
 
 #include <sys/socket.h>
@@ -33,12 +34,15 @@ namespace {
 namespace beast = boost::beast;
 namespace wire = beast::http;
 
-using Parser = wire::request_parser<wire::buffer_body>;
+/// Its fields are kept in memory that the connection hands to one head after another.
+using Parser = wire::request_parser<wire::buffer_body, std::pmr::polymorphic_allocator<char>>;
 
 /// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
 constexpr std::size_t kFileStep = 256 * 1024;
 constexpr std::size_t kMaxChunkBytes = 4096;
+/// Room for the fields of a head such as browsers send, kept by the connection between requests.
+constexpr std::size_t kHeadRoomBytes = 4096;
 /// A peer that sends or takes nothing for this long is given up.
 constexpr std::chrono::minutes kStallTimeout{2};
 /// A body has this long, and one more second for each so many bytes it has sent, or it is dropped:
@@ -67,12 +71,12 @@ bool expects_continue(const Parser& parser) {
 }
 
 /// The path of a target, which may also be a whole URL.
-std::string path_of(std::string_view target) {
+std::string_view path_of(std::string_view target) {
     target = target.substr(0, target.find_first_of("?#"));
     const std::size_t scheme_end = target.find("://");
-    if (target.starts_with('/') || scheme_end == std::string_view::npos) return std::string(target);
+    if (target.starts_with('/') || scheme_end == std::string_view::npos) return target;
     const std::size_t path_start = target.find('/', scheme_end + 3);
-    return path_start == std::string_view::npos ? "/" : std::string(target.substr(path_start));
+    return path_start == std::string_view::npos ? "/" : target.substr(path_start);
 }
 
 /// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
@@ -125,7 +129,7 @@ public:
           deadline_(socket_.get_executor(), socket_) {
         beast::error_code error;
         const auto peer = socket_.remote_endpoint(error);
-        if (!error) peer_ = peer.address().to_string();
+        if (!error) request_.peer = peer.address().to_string();
         socket_.set_option(asio::ip::tcp::no_delay(true), error);
         // Beast reads no more at a time than the buffer has room for.
         buffer_.reserve(kReadStep);
@@ -136,7 +140,10 @@ public:
     /// request an allocation of its own.
     asio::awaitable<void> serve() {
         for (;;) {
-            Parser parser;
+            // The parser of the request before, and all it held, is gone.
+            head_memory_.release();
+            Parser parser(std::piecewise_construct, std::make_tuple(),
+                          std::make_tuple(std::pmr::polymorphic_allocator<char>(&head_memory_)));
             parser.header_limit(kMaxHeadBytes);
             // Handlers set their own.
             parser.body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -151,7 +158,7 @@ public:
                 co_return;
             }
 
-            Request request = request_of(parser);
+            Request& request = request_of(parser);
             Screening screening = context_.service().screen(request);
             // A request that would find no place once those before it have taken theirs is refused
             // from its head, rather than by a handler of its own.
@@ -236,15 +243,19 @@ private:
         co_return error;
     }
 
-    Request request_of(Parser& parser) {
+    /// The request of the head that `parser` read, written over the one before in the memory that
+    /// it held, so that a head like the last costs no allocation.
+    Request& request_of(Parser& parser) {
         const auto& head = parser.get();
-        Request request{
-            .method = head.method_string(), .path = path_of(head.target()), .peer = peer_};
-        request.headers.reserve(static_cast<std::size_t>(std::distance(head.begin(), head.end())));
+        request_.method = head.method_string();
+        request_.path = path_of(head.target());
+        std::size_t count = 0;
         for (const auto& field : head) {
-            request.headers.add(field.name_string(), field.value());
+            request_.headers.put(count++, field.name_string(), field.value());
         }
-        return request;
+        request_.headers.keep_first(count);
+        request_.body = {};
+        return request_;
     }
 
     /// Whether the whole body has come with its head, or there is none.
@@ -424,7 +435,10 @@ private:
     /// Of the peer's reads and writes, each of which can stall.
     Deadline deadline_;
     beast::flat_buffer buffer_;
-    std::string peer_;
+    std::array<std::byte, kHeadRoomBytes> head_room_;
+    std::pmr::monotonic_buffer_resource head_memory_{head_room_.data(), head_room_.size()};
+    /// The current request. Its peer is the connection's.
+    Request request_;
 };
 
 }  // namespace

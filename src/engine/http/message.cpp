@@ -39,6 +39,19 @@ void Headers::add(std::string name, std::string value) {
     fields_.emplace_back(std::move(name), std::move(value));
 }
 
+void Headers::put(std::size_t index, std::string_view name, std::string_view value) {
+    if (index == fields_.size()) {
+        fields_.emplace_back(name, value);
+        return;
+    }
+    fields_.at(index).first = name;
+    fields_.at(index).second = value;
+}
+
+void Headers::keep_first(std::size_t count) {
+    if (count < fields_.size()) fields_.resize(count);
+}
+
 void Headers::set(std::string name, std::string value) {
     std::erase_if(fields_, is_named(name));
     add(std::move(name), std::move(value));

@@ -48,6 +48,11 @@ public:
     std::optional<std::string_view> text(std::string_view name) const;
 
     void add(std::string name, std::string value);
+    /// Writes field `index`, which is one of these or the next, in the memory that it held: one
+    /// request's fields are written over another's.
+    void put(std::size_t index, std::string_view name, std::string_view value);
+    /// Drops the fields from `count` on.
+    void keep_first(std::size_t count);
     /// Room for this many fields in all, so that adding them one by one grows nothing.
     void reserve(std::size_t count) { fields_.reserve(count); }
     /// Replaces any earlier value.
