@@ -64,7 +64,7 @@ void refused_submission(benchmark::State& state) {
 void refused_from_head(benchmark::State& state) {
     FullEngine engine;
     for (auto _ : state) {
-        if (!engine::routes::refuse_submission_early(*engine.app, engine.request).refusal) {
+        if (!engine::routes::refuse_submission_early(*engine.app, engine.request).queue_full) {
             state.SkipWithError("the submission was not refused");
             break;
         }

@@ -66,6 +66,25 @@ TEST(WireHead, IsTheLibrarysForEveryAnswerAndFraming) {
                 << answer << ", " << framing_name;
         }
     }
+    // An answer framed once is sent so only where its framing is the one it was made for; else it
+    // is framed afresh, as any other answer.
+    for (const auto& [answer, make] : answers) {
+        if (!std::holds_alternative<std::string>(make().body)) continue;
+        const FixedAnswer fixed(make());
+        for (const auto& [framing_name, framing] : framings) {
+            const Response response = make();
+            const std::string expected =
+                library_wire_head(response, framing) + std::get<std::string>(response.body);
+            const auto wire = fixed.wire(framing);
+            const Response copy = fixed.copy();
+            EXPECT_EQ(wire.has_value(),
+                      framing.keep_alive && framing.version == kHttp11 && !framing.head_only)
+                << answer << ", " << framing_name;
+            EXPECT_EQ(wire.value_or(wire_head(copy, framing) + std::get<std::string>(copy.body)),
+                      expected)
+                << answer << ", " << framing_name;
+        }
+    }
 }
 
 }  // namespace

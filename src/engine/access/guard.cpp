@@ -108,4 +108,8 @@ void finish(http::Response& response, const http::Request& request) {
     cors_headers(response, request.headers.text("origin"));
 }
 
+bool answers_an_origin(const http::Request& request) {
+    return request.headers.text("origin").has_value();
+}
+
 }  // namespace talvine::engine::access

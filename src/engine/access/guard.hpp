@@ -20,6 +20,9 @@ std::optional<http::Response> screen(const Config& config, Guarded<RateTable>& r
 
 /// Adds what every answer to a request that the screen let through carries.
 void finish(http::Response& response, const http::Request& request);
+/// Whether `finish` adds cross-origin fields to the answers to `request`; otherwise it adds the
+/// same to them as to those of any request without an origin.
+bool answers_an_origin(const http::Request& request);
 
 /// Whether the request is foreign: it comes from another site, or by way of another host name.
 bool check_origin(const http::Headers& headers, std::span<const std::string> allowed_origins);

@@ -177,7 +177,8 @@ public:
             }
             // Once it has waited, a request that its screen could not decide at once is left to its
             // handler, which may take a place: the others wait for it too.
-            const bool refused = screening.answer.has_value();
+            const FixedAnswer* const fixed = screening.fixed_answer;
+            const bool refused = screening.answer.has_value() || fixed != nullptr;
             const bool found_place = screening.free_places && !in_play();
             if (waited && (refused || found_place)) context_.pass_on_place(refused);
             std::optional<Context::Placing> placing;
@@ -186,8 +187,8 @@ public:
             }
             Response response;
             std::optional<FileReader> read_ahead;
-            if (screening.answer) {
-                response = std::move(*screening.answer);
+            if (refused) {
+                if (screening.answer) response = std::move(*screening.answer);
                 // A client that waits to be asked for its body is not asked for one that would be
                 // thrown away: it reads the answer, and the connection closes behind it.
                 if (screening.drop_small_body && !expects_continue(parser) &&
@@ -230,6 +231,13 @@ public:
                                                 parser.keep_alive() && parser.is_done() &&
                                                 !context_.is_stopping(),
                                   .head_only = request.method == "HEAD"};
+            if (fixed != nullptr) {
+                if (const auto wire = fixed->wire(framing)) {
+                    if (!co_await write_all(*wire)) co_return;
+                    continue;
+                }
+                response = fixed->copy();
+            }
             if (!co_await respond(response, framing, read_ahead)) co_return;
         }
     }

@@ -127,6 +127,9 @@ struct Response {
     std::variant<std::string, FileBody, std::unique_ptr<Feed>> body{};
 };
 
+/// An answer that is the same whatever the request it answers; see wire_head.hpp.
+class FixedAnswer;
+
 /// Answers one request. It runs on a pool thread and may block.
 using Handler = std::function<Response(const Request&)>;
 
@@ -134,6 +137,8 @@ using Handler = std::function<Response(const Request&)>;
 struct Screening {
     /// The answer, when the head decides it.
     std::optional<Response> answer;
+    /// Or the same answer as every request of its kind gets: it outlives the server.
+    const FixedAnswer* fixed_answer = nullptr;
     /// Otherwise, how many bytes of the body the handler wants at most; 0 for none.
     std::uint64_t body_limit = 0;
     /// For an answer that holds whatever the body says: a small body is read and dropped, so that

@@ -134,4 +134,18 @@ std::string wire_head(const Response& response, const Framing& framing) {
                                                   : library_wire_head(response, framing);
 }
 
+FixedAnswer::FixedAnswer(Response response)
+    : response_(std::move(response)), kept_alive_(wire_head(response_, {.keep_alive = true})) {
+    kept_alive_ += std::get<std::string>(response_.body);
+}
+
+std::optional<std::string_view> FixedAnswer::wire(const Framing& framing) const {
+    if (framing.version != kHttp11 || !framing.keep_alive || framing.head_only) return std::nullopt;
+    return kept_alive_;
+}
+
+Response FixedAnswer::copy() const {
+    return {response_.status, response_.headers, std::get<std::string>(response_.body)};
+}
+
 }  // namespace talvine::engine::http

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/http/message.hpp"
 
@@ -23,5 +25,23 @@ std::string library_wire_head(const Response& response, const Framing& framing);
 /// The same bytes as `library_wire_head`. The short text answers that most requests get are framed
 /// from their own fields, without building the library's, which costs an allocation for each.
 std::string wire_head(const Response& response, const Framing& framing);
+
+/// An answer that is the same whatever the request it answers, framed once as most requests have
+/// it framed: kept alive over HTTP/1.1. Sent as it stands, it costs neither a copy nor a framing.
+class FixedAnswer {
+public:
+    /// `response` has a text body.
+    explicit FixedAnswer(Response response);
+
+    /// Its head and body as they go on the wire, when framed as `framing` asks; nothing when that
+    /// is not the framing that they were made for.
+    std::optional<std::string_view> wire(const Framing& framing) const;
+    /// The answer, to be framed afresh.
+    Response copy() const;
+
+private:
+    Response response_;
+    std::string kept_alive_;
+};
 
 }  // namespace talvine::engine::http

@@ -11,6 +11,7 @@
 #include "engine/forms/upload_form.hpp"
 #include "engine/http/static_files.hpp"
 #include "engine/http/url.hpp"
+#include "engine/http/wire_head.hpp"
 #include "engine/routes/routes.hpp"
 
 namespace talvine::engine {
@@ -145,6 +146,23 @@ http::Response handle(AppState& state, const http::Request& request) {
     return response;
 }
 
+/// A submission refused for want of room, whatever its body says. While clients wait for room, each
+/// of them meets this several times a second: made once for every request that has no origin to
+/// answer, it is sent as it stands.
+http::Screening refuse_for_room(const http::Request& request) {
+    static const http::FixedAnswer for_any = [] {
+        http::Response response = error_response(tasks::queue_full().value());
+        access::finish(response, http::Request{});
+        return http::FixedAnswer(std::move(response));
+    }();
+    if (!access::answers_an_origin(request)) {
+        return {.fixed_answer = &for_any, .drop_small_body = true};
+    }
+    http::Response response = error_response(tasks::queue_full().value());
+    access::finish(response, request);
+    return {.answer = std::move(response), .drop_small_body = true};
+}
+
 /// What the head of a request that the guard let through decides: the answers that need neither
 /// the body nor a thread.
 http::Screening screen_past_guard(AppState& state, const http::Request& request) {
@@ -165,11 +183,8 @@ http::Screening screen_past_guard(AppState& state, const http::Request& request)
         return route && route->body ? route->body(request, state.config) : 0;
     };
     if (route != nullptr && route->handle == routes::generate_handwriting) {
-        auto early = routes::refuse_submission_early(state, request);
-        if (early.refusal) {
-            access::finish(*early.refusal, request);
-            return {.answer = std::move(early.refusal), .drop_small_body = true};
-        }
+        const auto early = routes::refuse_submission_early(state, request);
+        if (early.queue_full) return refuse_for_room(request);
         return {.body_limit = body_limit(), .free_places = early.free_places};
     }
     return {.body_limit = body_limit()};

@@ -37,8 +37,8 @@ Reply pdf_page_process(const Call& call);
 // task_routes.cpp
 /// What the head of a submission decides, when the task lock is free: this never waits for it.
 struct EarlySubmission {
-    /// When the submission would find the queue full.
-    std::optional<http::Response> refusal;
+    /// The submission would find the queue full.
+    bool queue_full = false;
     /// Otherwise, when room is what decides it, the submissions that would find room; one when the
     /// task lock is taken.
     std::optional<std::uint64_t> free_places;

@@ -110,12 +110,7 @@ EarlySubmission refuse_submission_early(AppState& state, const http::Request& re
     if (const auto places = (*manager)->free_places(state.config.max_active); places > 0) {
         return {.free_places = places};
     }
-    // Written once: while clients wait for room, each of them meets this refusal several times a
-    // second.
-    static const http::Response written = error_response(tasks::queue_full().value());
-    return {.refusal = http::Response{.status = written.status,
-                                      .headers = written.headers,
-                                      .body = std::get<std::string>(written.body)}};
+    return {.queue_full = true};
 }
 
 Reply generate_handwriting(const Call& call) {

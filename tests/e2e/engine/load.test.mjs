@@ -263,6 +263,38 @@ test("a full queue refuses a submission from its head and keeps the connection",
       '{"error_code":"queue_full","estimated_wait_seconds":60,' +
       '"message":"当前服务器队列已满，请稍后再试","status":"queue_full"}',
   );
+  // However it is framed, and whatever the requests before it on the connection held, the refusal
+  // has the bytes of one made for it alone: cross-origin fields only for an origin, a close where
+  // the connection closes.
+  const refusalWith = (version, fields = "") =>
+    `HTTP/${version} 503 Service Unavailable\r\ncontent-type: application/json\r\n` +
+    `x-content-type-options: nosniff\r\n${fields}Content-Length: 135\r\n\r\n` +
+    '{"error_code":"queue_full","estimated_wait_seconds":60,' +
+    '"message":"当前服务器队列已满，请稍后再试","status":"queue_full"}';
+  const from = `http://localhost:${new URL(engine.base).port}`;
+  const submission = (headers, version) => ({
+    method: "POST", target: GENERATE, version, body: Buffer.from(form),
+    headers: { "content-type": "application/x-www-form-urlencoded", ...headers },
+  });
+  const framed = [
+    ...await pipeline(engine, [
+      // Its origin among the fields that the shorter request behind it has none in place of.
+      submission({ "x-more": "1", "x-most": "2", origin: from }),
+      submission({}),
+      submission({ connection: "close" }),
+    ]),
+    ...await pipeline(engine, [submission({}, "1.0")]),
+    ...await pipeline(engine, [submission({ connection: "keep-alive" }, "1.0")]),
+  ];
+  assert.deepEqual(framed.map((reply) => reply.raw.toString()), [
+    refusalWith("1.1", `access-control-allow-origin: ${from}\r\nvary: Origin\r\n` +
+      "access-control-allow-credentials: true\r\naccess-control-allow-methods: GET, POST, OPTIONS\r\n" +
+      "access-control-allow-headers: Authorization, Content-Type, X-Talvine-Task-Id\r\n"),
+    refusalWith("1.1"),
+    refusalWith("1.1", "Connection: close\r\n"),
+    refusalWith("1.0"),
+    refusalWith("1.0"),
+  ]);
   // A form that comes apart from its head is read for, and the request behind it still found.
   const bodyLater = await pipeline(engine, [
     { method: "POST", target: GENERATE, headers: { "content-type": "application/x-www-form-urlencoded" },
