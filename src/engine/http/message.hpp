@@ -53,8 +53,6 @@ public:
     void put(std::size_t index, std::string_view name, std::string_view value);
     /// Drops the fields from `count` on.
     void keep_first(std::size_t count);
-    /// Room for this many fields in all, so that adding them one by one grows nothing.
-    void reserve(std::size_t count) { fields_.reserve(count); }
     /// Replaces any earlier value.
     void set(std::string name, std::string value);
 
