@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
@@ -53,8 +54,10 @@ struct Loopback {
         return read.value_or(Read{});
     }
 
-    /// Lets the event loop take what it finds, with nothing waiting to read.
+    /// Lets the event loop take what it finds, with nothing waiting to read. Without work to do it
+    /// would not look at the sockets at all.
     void turn() {
+        const auto working = asio::make_work_guard(io);
         io.restart();
         io.poll();
     }
