@@ -96,6 +96,28 @@ TEST(PeerSocket, FindsWhatComesAfterAReadThatEmptiedIt) {
     EXPECT_EQ(loopback.read(1024).error, asio::error::eof);
 }
 
+/// After a read that emptied the socket, a read with no room and a read after a failure end at
+/// once, as a plain socket's do, rather than wait for input that may never come.
+TEST(PeerSocket, EndsAtOnceWhatNeedsNoInput) {
+    {
+        Loopback loopback;
+        loopback.send("x");
+        EXPECT_EQ(loopback.read(16).bytes, "x");
+        const auto read = loopback.read(0, 300ms);
+        EXPECT_EQ(read.error, boost::system::error_code());
+        EXPECT_FALSE(loopback.deadline->expired());
+    }
+    {
+        Loopback loopback;
+        loopback.client.set_option(asio::socket_base::linger(true, 0));
+        loopback.client.close();  // with a reset
+        loopback.turn();
+        EXPECT_EQ(loopback.read(16).error, asio::error::connection_reset);
+        EXPECT_NE(loopback.read(16, 300ms).error, boost::system::error_code());
+        EXPECT_FALSE(loopback.deadline->expired());
+    }
+}
+
 /// The socket is closed when a wait outlasts its deadline, and only then: not at an earlier
 /// deadline that was moved on, nor once the wait has ended.
 TEST(Deadline, EndsAWaitThatOutlastsItsOwnTime) {

@@ -115,7 +115,6 @@ public:
 private:
     static status perform(reactor_op* base) {
         auto& op = *static_cast<ReadOp*>(base);
-        if (op.buffer_.size() == 0) return done;
         ::iovec piece{.iov_base = op.buffer_.data(), .iov_len = op.buffer_.size()};
         alignas(::cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
         ::msghdr message{};
@@ -131,8 +130,10 @@ private:
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return not_done;
+            // A plain socket's read tries again at once after a failure: the failure may be the
+            // last thing the socket signals.
             op.ec_ = boost::system::error_code(errno, asio::error::get_system_category());
-            return done_and_exhausted;
+            return done;
         }
         op.bytes_transferred_ = static_cast<std::size_t>(got);
         if (got == 0) {
@@ -184,6 +185,12 @@ void PeerSocket::start_read(Handler handler, asio::mutable_buffer buffer) {
     auto& socket = impl_.get_implementation();
     ReadOp<Handler>* op =
         ReadOp<Handler>::make(socket.socket_, counts_left_, buffer, std::move(handler));
+    // A read with no room completes at once, as a plain socket's does: a read of nothing would
+    // report the end of the stream, and one queued behind an emptying read would wait for input.
+    if (buffer.size() == 0) {
+        reactor_->post_immediate_completion(op, false);
+        return;
+    }
     if ((socket.state_ & socket_ops::non_blocking) == 0 &&
         !socket_ops::set_internal_non_blocking(socket.socket_, socket.state_, true, op->ec_)) {
         reactor_->post_immediate_completion(op, false);
