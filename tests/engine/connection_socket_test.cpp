@@ -148,6 +148,15 @@ TEST(Deadline, EndsAWaitThatOutlastsItsOwnTime) {
         EXPECT_LT(read.took, 5s);
     }
     {
+        // Setting the timer for an earlier deadline cancels its wait, and the event loop settles.
+        Loopback loopback;
+        loopback.send("x");
+        EXPECT_EQ(loopback.read(16, 1h).bytes, "x");
+        const Deadline::Wait waiting(*loopback.deadline, Clock::now() + 30min);
+        loopback.io.restart();
+        EXPECT_LT(loopback.io.run_for(50ms), 10U);
+    }
+    {
         // Between waits the peer owes nothing: the time of the last one passes unheeded.
         Loopback loopback;
         loopback.send("x");

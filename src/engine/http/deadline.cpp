@@ -6,20 +6,21 @@ struct Deadline::Watch : std::enable_shared_from_this<Watch> {
     Watch(const asio::any_io_executor& executor, Socket& socket)
         : timer(executor), socket(&socket) {}
 
-    /// Sets the timer for `when`. A wait that the timer let go of may still be due to run, when it
-    /// had fired already: it finds that its round has passed and does nothing.
+    /// Sets the timer for `when`. The wait that this cancels ends with an error and does nothing:
+    /// were it to set the timer again, each setting would cancel the one before, without end. A
+    /// firing that was already due to run when the timer was set again only looks at the deadline
+    /// once more.
     void set_timer(Clock::time_point when) {
         timer_set_for = when;
         timer.expires_at(when);
-        timer.async_wait(
-            [watch = shared_from_this(), round = ++rounds](const boost::system::error_code& error) {
-                if (!error && round == watch->rounds) watch->fired();
-            });
+        timer.async_wait([watch = shared_from_this()](const boost::system::error_code& error) {
+            if (!error) watch->fired();
+        });
     }
 
     void fired() {
         timer_set_for = Clock::time_point::max();
-        if (socket == nullptr || deadline == Clock::time_point::max()) return;
+        if (deadline == Clock::time_point::max()) return;
         if (Clock::now() < deadline) {
             set_timer(deadline);
             return;
@@ -29,12 +30,11 @@ struct Deadline::Watch : std::enable_shared_from_this<Watch> {
     }
 
     asio::steady_timer timer;
-    /// Nothing once the connection has ended.
+    /// Only used during a wait, and a wait ends before the connection does.
     Socket* socket;
     /// The latest: `max` while the connection waits for nothing.
     Clock::time_point deadline = Clock::time_point::max();
     Clock::time_point timer_set_for = Clock::time_point::max();
-    std::uint64_t rounds = 0;
     bool expired = false;
 };
 
@@ -42,7 +42,6 @@ Deadline::Deadline(const asio::any_io_executor& executor, Socket& socket)
     : watch_(std::make_shared<Watch>(executor, socket)) {}
 
 Deadline::~Deadline() {
-    watch_->socket = nullptr;
     watch_->timer.cancel();
 }
 
