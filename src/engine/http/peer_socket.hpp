@@ -12,6 +12,7 @@
 #include <boost/asio/detail/socket_ops.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/recycling_allocator.hpp>
+#include <boost/asio/version.hpp>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -26,8 +27,11 @@
 
 namespace talvine::engine::http {
 
-#if !defined(BOOST_ASIO_HAS_EPOLL) || defined(BOOST_ASIO_HAS_IO_URING_AS_DEFAULT)
-#error "a connection's reads are written for the epoll event loop"
+// The reads below are built on the internals of this version's epoll event loop, which have
+// changed between versions without notice: another version needs them read again.
+#if !defined(BOOST_ASIO_HAS_EPOLL) || defined(BOOST_ASIO_HAS_IO_URING_AS_DEFAULT) || \
+    BOOST_ASIO_VERSION != 102600
+#error "a connection's reads are written for the epoll event loop of Asio 1.26"
 #endif
 
 /// The socket of a connection, whose reads know when they have emptied its queue of received bytes:
@@ -36,6 +40,10 @@ namespace talvine::engine::http {
 /// everything there was, what comes later brings an event of its own. Such a read tells the event
 /// loop so, and the read after it waits for that event, without the read that would find nothing
 /// first. Most requests on a kept-alive connection come long after the answer before them.
+///
+/// A read ends early when the socket is closed or cancelled, not through a cancellation slot, and
+/// its handler runs on the event loop's thread rather than through an executor of its own: the
+/// connection runs on that thread alone and cancels nothing else.
 class PeerSocket : public Socket {
     /// Declared before the read, whose result type it decides.
     struct StartRead {
