@@ -53,10 +53,13 @@ constexpr std::uint64_t kMinBodyBytesPerSecond = 1024;
 constexpr std::uint64_t kMaxBodyReservation = 64 << 20;
 /// How long a request that may take a place waits at most for the requests before it to take
 /// theirs while one of them still waits for its body, so that a slow upload delays the others
-/// little. Once they all have their bodies it waits for their handlers, which wait for nobody: on
-/// a busy processor they can take longer than this, and a request that stopped waiting would only
-/// be refused by a handler of its own.
+/// little.
 constexpr std::chrono::milliseconds kPlaceWait{5};
+/// How long it waits at most once they all have their bodies. Their handlers wait for no peer, but
+/// on a busy processor they take longer than a moment, and a request that stopped waiting too soon
+/// would only be refused by a handler of its own; a handler that is stuck, on a large form or a
+/// slow store, holds the others no longer than this.
+constexpr std::chrono::milliseconds kHandlerWait{50};
 /// How long a refused upload is read and discarded, so that its sender gets to see the refusal.
 constexpr std::chrono::seconds kLingerTimeout{10};
 constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -162,16 +165,16 @@ public:
             Screening screening = context_.service().screen(request);
             // A request that would find no place once those before it have taken theirs is refused
             // from its head, rather than by a handler of its own.
-            const auto waited_enough = std::chrono::steady_clock::now() + kPlaceWait;
+            const auto screened_at = std::chrono::steady_clock::now();
             const auto in_play = [&] {
                 return screening.free_places && context_.are_places_in_play(*screening.free_places);
             };
             bool waited = false;
             while (in_play()) {
-                const bool bounded = context_.are_bodies_in_play();
-                if (bounded && std::chrono::steady_clock::now() >= waited_enough) break;
-                co_await context_.wait_for_place(bounded ? waited_enough
-                                                         : asio::steady_timer::time_point::max());
+                const auto until =
+                    screened_at + (context_.are_bodies_in_play() ? kPlaceWait : kHandlerWait);
+                if (std::chrono::steady_clock::now() >= until) break;
+                co_await context_.wait_for_place(until);
                 waited = true;
                 screening = context_.service().screen_again(request);
             }

@@ -145,7 +145,7 @@ struct Screening {
     /// For a request that takes one of a few places, such as room in a queue: how many were free.
     /// While as many requests that found a place are with their handlers, it is screened again once
     /// one of them is done, which takes its place or gives it back: for a short while at most when
-    /// one of them still waits for its body, for as long as they take once they all have theirs.
+    /// one of them still waits for its body, and a little longer once they all have theirs.
     std::optional<std::uint64_t> free_places;
 };
 
