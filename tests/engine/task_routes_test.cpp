@@ -101,6 +101,29 @@ TEST(TaskRoutes, FullQueueRefusesBeforeTheFormIsRead) {
     EXPECT_EQ(state->tasks.lock()->active_task_ids(), std::vector<std::string>{known});
 }
 
+/// While the task lock is taken the head cannot tell whether there is room: one submission goes to
+/// its handler to find out, and those that come meanwhile wait for it as for one place in play.
+TEST(TaskRoutes, TakenTaskLockLeavesRoomToOneHandler) {
+    const test::TempDir dir;
+    const auto state = create_state(dir, 1);
+    must(state->tasks.lock()->submit("running", 1));
+    http::Request request{.method = "POST", .path = "/api/generate_handwriting"};
+    EXPECT_TRUE(refuse_submission_early(*state, request).queue_full);
+
+    std::promise<void> taken;
+    std::promise<void> done;
+    const std::jthread holder([&] {
+        const auto manager = state->tasks.lock();
+        taken.set_value();
+        done.get_future().wait();
+    });
+    taken.get_future().wait();
+    const EarlySubmission early = refuse_submission_early(*state, request);
+    done.set_value();
+    EXPECT_FALSE(early.queue_full);
+    EXPECT_EQ(early.free_places, 1U);
+}
+
 /// A poll that waits for nothing is answered from its head, byte for byte as its handler answers
 /// it; one whose answer has to be stored first is left to the handler.
 TEST(TaskRoutes, StatusPollIsAnsweredFromItsHeadAsItsHandlerAnswersIt) {
