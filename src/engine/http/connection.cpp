@@ -178,14 +178,13 @@ public:
                 waited = true;
                 screening = context_.service().screen_again(request);
             }
-            // Once it has waited, a request that its screen could not decide at once is left to its
-            // handler, which may take a place: the others wait for it too.
             const FixedAnswer* const fixed = screening.fixed_answer;
             const bool refused = screening.answer.has_value() || fixed != nullptr;
-            const bool found_place = screening.free_places && !in_play();
-            if (waited && (refused || found_place)) context_.pass_on_place(refused);
+            // One that stopped waiting while the places are still in play holds one too, and wakes
+            // the next once it is done.
+            if (waited && !in_play()) context_.pass_on_place(refused);
             std::optional<Context::Placing> placing;
-            if (!refused && (screening.free_places || waited)) {
+            if (!refused && screening.free_places) {
                 placing.emplace(context_, screening.body_limit == 0 || has_buffered_body(parser));
             }
             Response response;
