@@ -234,8 +234,8 @@ public:
                                                 !context_.is_stopping(),
                                   .head_only = request.method == "HEAD"};
             if (fixed != nullptr) {
-                if (const auto wire = fixed->wire(framing)) {
-                    if (!co_await write_all(*wire)) co_return;
+                if (const auto framed = fixed->wire(framing)) {
+                    if (!co_await write_all(*framed)) co_return;
                     continue;
                 }
                 response = fixed->copy();

@@ -150,17 +150,16 @@ http::Response handle(AppState& state, const http::Request& request) {
 /// of them meets this several times a second: made once for every request that has no origin to
 /// answer, it is sent as it stands.
 http::Screening refuse_for_room(const http::Request& request) {
-    static const http::FixedAnswer for_any = [] {
+    const auto refusal = [](const http::Request& answered) {
         http::Response response = error_response(tasks::queue_full().value());
-        access::finish(response, http::Request{});
-        return http::FixedAnswer(std::move(response));
-    }();
+        access::finish(response, answered);
+        return response;
+    };
+    static const http::FixedAnswer for_any(refusal(http::Request{}));
     if (!access::answers_an_origin(request)) {
         return {.fixed_answer = &for_any, .drop_small_body = true};
     }
-    http::Response response = error_response(tasks::queue_full().value());
-    access::finish(response, request);
-    return {.answer = std::move(response), .drop_small_body = true};
+    return {.answer = refusal(request), .drop_small_body = true};
 }
 
 /// What the head of a request that the guard let through decides: the answers that need neither
