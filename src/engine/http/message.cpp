@@ -44,12 +44,13 @@ void Headers::put(std::size_t index, std::string_view name, std::string_view val
         fields_.emplace_back(name, value);
         return;
     }
-    fields_.at(index).first = name;
-    fields_.at(index).second = value;
+    Field& field = fields_.at(index);
+    field.first = name;
+    field.second = value;
 }
 
 void Headers::keep_first(std::size_t count) {
-    if (count < fields_.size()) fields_.resize(count);
+    fields_.resize(count);
 }
 
 void Headers::set(std::string name, std::string value) {

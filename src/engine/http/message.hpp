@@ -51,7 +51,7 @@ public:
     /// Writes field `index`, which is one of these or the next, in the memory that it held: one
     /// request's fields are written over another's.
     void put(std::size_t index, std::string_view name, std::string_view value);
-    /// Drops the fields from `count` on.
+    /// Drops the fields from `count` on, where it holds at least that many.
     void keep_first(std::size_t count);
     /// Replaces any earlier value.
     void set(std::string name, std::string value);
