@@ -10,6 +10,7 @@
 #include <memory>
 #include <memory_resource>
 #include <span>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -143,8 +144,12 @@ public:
     /// request an allocation of its own.
     asio::awaitable<void> serve() {
         for (;;) {
-            // The parser of the request before, and all it held, is gone.
+            // The parser of the request before, and all it held, is gone. So are the strings of a
+            // head larger than the room kept for one, rather than held while the connection idles.
             head_memory_.release();
+            if (std::exchange(head_bytes_, 0) > kHeadRoomBytes) {
+                request_ = Request{.peer = std::move(request_.peer)};
+            }
             Parser parser(std::piecewise_construct, std::make_tuple(),
                           std::make_tuple(std::pmr::polymorphic_allocator<char>(&head_memory_)));
             parser.header_limit(kMaxHeadBytes);
@@ -260,8 +265,10 @@ private:
         request_.method = head.method_string();
         request_.path = path_of(head.target());
         std::size_t count = 0;
+        head_bytes_ = request_.method.size() + request_.path.size();
         for (const auto& field : head) {
             request_.headers.put(count++, field.name_string(), field.value());
+            head_bytes_ += field.name_string().size() + field.value().size();
         }
         request_.headers.keep_first(count);
         request_.body = {};
@@ -449,6 +456,8 @@ private:
     std::pmr::monotonic_buffer_resource head_memory_{head_room_.data(), head_room_.size()};
     /// The current request. Its peer is the connection's.
     Request request_;
+    /// What the current request's head holds in its strings.
+    std::size_t head_bytes_ = 0;
 };
 
 }  // namespace
