@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/http/context.hpp"
 #include "engine/http/server.hpp"
 
 namespace talvine::engine::http {
@@ -164,6 +165,22 @@ TEST(PlaceWait, WaitsAMomentForAnUploadBeforeIt) {
     }
     // Past the wait for a handler, these would take a second.
     EXPECT_LT(Clock::now() - start, 750ms);
+}
+
+/// A handler's thread says when it is done, before its connection gets back to it: from then on its
+/// place is what the service counts, and no request waits for it.
+TEST(PlaceWait, APlaceWhoseHandlerIsDoneIsNoLongerInPlay) {
+    Context context;
+    std::optional<Context::Placing> done(std::in_place, context, true);
+    const Context::Placing busy(context, true);
+    EXPECT_TRUE(context.are_places_in_play(2));
+    done->decided();
+    done->decided();
+    EXPECT_FALSE(context.are_places_in_play(2));
+    EXPECT_TRUE(context.are_places_in_play(1));
+    done.reset();
+    EXPECT_TRUE(context.are_places_in_play(1));
+    EXPECT_FALSE(context.are_places_in_play(2));
 }
 
 }  // namespace

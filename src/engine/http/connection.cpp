@@ -214,6 +214,7 @@ public:
                 if (placing) placing->body_received();
                 const std::function<void()> handle = [&] {
                     response = context_.service().handle(request);
+                    if (placing) placing->decided();
                     // A file's first block is read in the same turn of the pool as its handler.
                     if (auto* file = std::get_if<FileBody>(&response.body);
                         file != nullptr && request.method != "HEAD") {

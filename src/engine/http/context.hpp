@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -27,7 +28,8 @@ inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
 /// A request's head, as it waits to be read in full, holds up to this many bytes.
 inline constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
 
-/// What the connections of one server share. Only its I/O thread touches this.
+/// What the connections of one server share. Only its I/O thread touches this, but for the count of
+/// places whose handlers are done, which those handlers keep.
 class Context {
 public:
     /// What may be dropped to make room for another connection: one that waits for a request's
@@ -94,14 +96,22 @@ public:
 
         /// Once the body is in, only the handler decides the request, and it waits for no peer.
         void body_received();
+        /// Called on the handler's thread once the handler is done: the place is taken, and the
+        /// service counts it, or it was given back. Either way a request screened from then on
+        /// does not wait for it, though its connection may take a while to get back to it on a
+        /// busy processor. A request screened just before it counts the place twice, and waits.
+        void decided();
 
     private:
         Context& context_;
         bool has_body_;
+        std::atomic<bool> decided_{false};
     };
 
     /// Whether every one of `free_places` may be taken by a request before this one.
-    bool are_places_in_play(std::uint64_t free_places) const { return placing_ >= free_places; }
+    bool are_places_in_play(std::uint64_t free_places) const {
+        return placing_ - decided_ >= free_places;
+    }
     /// Whether a request that holds a place waits for its body, which a slow peer may take long
     /// to send.
     bool are_bodies_in_play() const { return placing_without_body_ > 0; }
@@ -130,6 +140,8 @@ private:
     std::unique_ptr<BlockingPool> pool_;
     std::size_t placing_ = 0;
     std::size_t placing_without_body_ = 0;
+    /// Of those placing, the ones whose handlers are done.
+    std::atomic<std::size_t> decided_{0};
     /// Of the requests that wait for a place.
     std::list<asio::steady_timer*> place_waits_;
 };

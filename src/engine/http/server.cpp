@@ -115,8 +115,13 @@ void Context::Placing::body_received() {
     if (!std::exchange(has_body_, true)) --context_.placing_without_body_;
 }
 
+void Context::Placing::decided() {
+    if (!decided_.exchange(true)) ++context_.decided_;
+}
+
 Context::Placing::~Placing() {
     body_received();
+    if (decided_) --context_.decided_;
     --context_.placing_;
     if (!context_.place_waits_.empty()) context_.place_waits_.front()->cancel();
 }
