@@ -12,6 +12,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,40 @@ namespace {
 namespace asio = boost::asio;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+/// A request to `port`, answered in the background: the time at which its answer came.
+std::future<Clock::time_point> ask_of(std::uint16_t port, std::string path) {
+    return std::async(std::launch::async, [port, path] {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        socket.connect({asio::ip::address_v4::loopback(), port});
+        asio::write(socket, asio::buffer("POST " + path +
+                                         " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n"
+                                         "Connection: close\r\n\r\n"));
+        std::string answer;
+        boost::system::error_code error;
+        asio::read(socket, asio::dynamic_buffer(answer), error);
+        EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 200")) << path;
+        return Clock::now();
+    });
+}
+
+/// A server that runs `service` until it goes.
+class Serving {
+public:
+    explicit Serving(const Service& service)
+        : server_(Server::bind({"127.0.0.1", 0}).value()),
+          running_([this, service] { server_.run(service, [] {}); }) {}
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+    ~Serving() { server_.stop_trigger()(); }
+
+    std::uint16_t port() const { return server_.local_address().port; }
+
+private:
+    Server server_;
+    std::jthread running_;
+};
 
 /// A server whose every request takes the one free place. The handler of "/slow" works for a
 /// while; that of "/stuck" until it is let go; "/upload" has a body.
@@ -55,21 +90,7 @@ public:
     }
 
     /// Answered in the background: the time at which its answer came.
-    std::future<Clock::time_point> ask(std::string path) {
-        return std::async(std::launch::async, [this, path] {
-            asio::io_context io;
-            asio::ip::tcp::socket socket(io);
-            socket.connect({asio::ip::address_v4::loopback(), port_});
-            asio::write(socket, asio::buffer("POST " + path +
-                                             " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n"
-                                             "Connection: close\r\n\r\n"));
-            std::string answer;
-            boost::system::error_code error;
-            asio::read(socket, asio::dynamic_buffer(answer), error);
-            EXPECT_THAT(answer, testing::StartsWith("HTTP/1.1 200")) << path;
-            return Clock::now();
-        });
-    }
+    std::future<Clock::time_point> ask(const std::string& path) { return ask_of(port_, path); }
 
     /// An upload whose body has not all come, held open by the socket.
     asio::ip::tcp::socket begin_upload(asio::io_context& io) {
@@ -165,6 +186,71 @@ TEST(PlaceWait, WaitsAMomentForAnUploadBeforeIt) {
     }
     // Past the wait for a handler, these would take a second.
     EXPECT_LT(Clock::now() - start, 750ms);
+}
+
+/// With one handler thread, a handler queued behind the first begins only once the first is done;
+/// the second request for the place is screened meanwhile on the thread that moves the bytes, so
+/// the first request's connection cannot get back to it in between.
+TEST(PlaceWait, TakesThePlaceOfAHandlerThatIsDoneBeforeItsConnectionGetsBackToIt) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::string> marks;
+    int screened_again = 0;
+    const auto mark = [&](const std::string& what) {
+        const std::scoped_lock lock(mutex);
+        marks.insert(what);
+        changed.notify_all();
+    };
+    const auto await = [&](const std::string& what) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return marks.contains(what); });
+    };
+    const auto screen = [&](const Request& request) -> Screening {
+        mark("screened " + request.path);
+        if (request.path == "/queued") return {};
+        if (request.path == "/second") {
+            EXPECT_TRUE(await("/queued"));
+        }
+        return {.free_places = 1};
+    };
+    Service service{
+        .screen = screen,
+        .screen_again =
+            [&](const Request& request) {
+                {
+                    const std::scoped_lock lock(mutex);
+                    ++screened_again;
+                }
+                return screen(request);
+            },
+        .handle =
+            [&](const Request& request) {
+                mark(request.path);
+                if (request.path == "/first") {
+                    EXPECT_TRUE(await("screened /second"));
+                }
+                return content_response("text/plain", "ok");
+            },
+        .refuse =
+            [](std::string_view, std::string reason) {
+                return rejection(Status::BadRequest, std::move(reason));
+            },
+        .handler_threads = 1,
+        .body_memory = 1 << 20,
+    };
+    const Serving serving(service);
+    const std::uint16_t port = serving.port();
+
+    auto first = ask_of(port, "/first");
+    ASSERT_TRUE(await("/first"));
+    auto queued = ask_of(port, "/queued");
+    ASSERT_TRUE(await("screened /queued"));
+    auto second = ask_of(port, "/second");
+    first.get();
+    queued.get();
+    second.get();
+    const std::scoped_lock lock(mutex);
+    EXPECT_EQ(screened_again, 0);
 }
 
 /// A handler's thread says when it is done, before its connection gets back to it: from then on its
