@@ -28,8 +28,8 @@ inline constexpr auto kWithError = asio::as_tuple_t<asio::use_awaitable_t<>>{};
 /// A request's head, as it waits to be read in full, holds up to this many bytes.
 inline constexpr std::uint32_t kMaxHeadBytes = 64 * 1024;
 
-/// What the connections of one server share. Only its I/O thread touches this, but for the count of
-/// places whose handlers are done, which those handlers keep.
+/// What the connections of one server share. Only its I/O thread touches this, except for the count
+/// of places whose handlers are done, which the handlers' threads raise.
 class Context {
 public:
     /// What may be dropped to make room for another connection: one that waits for a request's
@@ -99,7 +99,8 @@ public:
         /// Called on the handler's thread once the handler is done: the place is taken, and the
         /// service counts it, or it was given back. Either way a request screened from then on
         /// does not wait for it, though its connection may take a while to get back to it on a
-        /// busy processor. A request screened just before it counts the place twice, and waits.
+        /// busy processor. A request screened between the service's counting a place taken and
+        /// this call counts that place twice, and may wait for it.
         void decided();
 
     private:
