@@ -8,9 +8,10 @@
 namespace talvine::engine::http {
 namespace {
 
+/// The lengths first: most fields that a lookup passes over have names of another length.
 auto is_named(std::string_view name) {
     return [name](const Headers::Field& field) {
-        return equals_ignoring_ascii_case(field.first, name);
+        return field.first.size() == name.size() && equals_ignoring_ascii_case(field.first, name);
     };
 }
 
