@@ -66,12 +66,35 @@ constexpr std::size_t kHandlerThreadsPerCore = 2;
 /// All request bodies together hold no more, except that one alone may always be read.
 constexpr std::uint64_t kBodyMemory = 128 << 20;
 
+/// A route's path around its {id} segment, found once rather than for every request.
+struct PathPattern {
+    std::string_view before;
+    /// Nothing for a path without an {id}.
+    std::optional<std::string_view> after;
+};
+
+constexpr std::string_view kIdSegment = "{id}";
+
+constexpr auto kPatterns = [] {
+    std::array<PathPattern, kRoutes.size()> patterns{};
+    for (std::size_t index = 0; index < kRoutes.size(); ++index) {
+        const std::string_view path = kRoutes[index].path;
+        const std::size_t id = path.find(kIdSegment);
+        patterns[index] =
+            id == std::string_view::npos
+                ? PathPattern{path, std::nullopt}
+                : PathPattern{path.substr(0, id), path.substr(id + kIdSegment.size())};
+    }
+    return patterns;
+}();
+
 /// The segment that stands for {id} (empty for a pattern without one), if the path fits.
-std::optional<std::string_view> match(std::string_view pattern, std::string_view path) {
-    const auto around = split_once(pattern, "{id}");
-    if (!around) return path == pattern ? std::optional<std::string_view>("") : std::nullopt;
-    const auto rest = strip_prefix(path, around->first);
-    const auto id = rest ? strip_suffix(*rest, around->second) : std::nullopt;
+std::optional<std::string_view> match(const PathPattern& pattern, std::string_view path) {
+    if (!pattern.after) {
+        return path == pattern.before ? std::optional<std::string_view>("") : std::nullopt;
+    }
+    const auto rest = strip_prefix(path, pattern.before);
+    const auto id = rest ? strip_suffix(*rest, *pattern.after) : std::nullopt;
     return id && !id->empty() && !contains(*id, "/") ? id : std::nullopt;
 }
 
@@ -115,9 +138,10 @@ std::optional<http::Response> answer_at_once(const Route& route, AppState& state
 /// The route of a path below /api and its {id} segment; nothing when no route has that path.
 std::optional<std::pair<const Route*, std::string_view>> find_route(const AppState& state,
                                                                     std::string_view path) {
-    for (const Route& route : kRoutes) {
+    for (std::size_t index = 0; index < kRoutes.size(); ++index) {
+        const Route& route = kRoutes[index];
         if (route.offered == Offered::BySidecar && !state.local_fonts) continue;
-        if (const auto id = match(route.path, path)) return std::pair(&route, *id);
+        if (const auto id = match(kPatterns[index], path)) return std::pair(&route, *id);
     }
     return std::nullopt;
 }
