@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/intrusive/list.hpp>
 #include <functional>
 #include <list>
 #include <memory>
@@ -38,7 +39,9 @@ public:
     enum class Drop { Never, ToMakeRoom, OnceReceived };
 
 private:
-    struct Idle {
+    /// Held by its `Interruptible`, so that marking a socket costs no allocation.
+    struct Idle : boost::intrusive::list_base_hook<> {
+        Idle(Socket* socket, Drop drop) : socket(socket), drop(drop) {}
         Socket* socket;
         Drop drop;
     };
@@ -54,7 +57,7 @@ public:
 
     private:
         Context& context_;
-        std::list<Idle>::iterator place_;
+        Idle idle_;
     };
 
     /// A place among the open connections, held while it exists.
@@ -133,7 +136,7 @@ private:
     BodyBudget bodies_;
     bool stopping_ = false;
     /// Oldest first.
-    std::list<Idle> interruptible_;
+    boost::intrusive::list<Idle> interruptible_;
     std::size_t max_connections_ = 0;
     std::size_t connections_ = 0;
     /// Connections that were dropped and have not yet ended.

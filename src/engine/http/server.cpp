@@ -64,14 +64,14 @@ void close(Socket& socket) {
 }
 
 Context::Interruptible::Interruptible(Context& context, Socket& socket, Drop drop)
-    : context_(context),
-      place_(context.interruptible_.insert(context.interruptible_.end(), {&socket, drop})) {
+    : context_(context), idle_(&socket, drop) {
+    context.interruptible_.push_back(idle_);
     if (context.stopping_) close(socket);
 }
 
 Context::Interruptible::~Interruptible() {
-    if (place_->socket == nullptr) --context_.dropping_;
-    context_.interruptible_.erase(place_);
+    if (idle_.socket == nullptr) --context_.dropping_;
+    context_.interruptible_.erase(context_.interruptible_.iterator_to(idle_));
 }
 
 std::optional<Context::Admission> Context::admit() {
