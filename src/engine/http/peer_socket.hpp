@@ -4,16 +4,15 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <array>
-#include <boost/asio/associated_allocator.hpp>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/detail/reactor.hpp>
 #include <boost/asio/detail/reactor_op.hpp>
 #include <boost/asio/detail/socket_ops.hpp>
 #include <boost/asio/error.hpp>
-#include <boost/asio/recycling_allocator.hpp>
 #include <boost/asio/version.hpp>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -92,8 +91,22 @@ private:
     template <typename Handler>
     void start_read(Handler handler, asio::mutable_buffer buffer);
 
+    /// Room for at least `size` bytes of a read's operation. A socket reads one thing at a time, so
+    /// each read takes the room of the one before: the handlers of a connection's reads take their
+    /// memory from the heap, and every request's head would cost an allocation.
+    void* read_room(std::size_t size) {
+        const std::size_t units = (size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        if (read_room_units_ < units) {
+            read_room_ = std::make_unique_for_overwrite<std::max_align_t[]>(units);
+            read_room_units_ = units;
+        }
+        return read_room_.get();
+    }
+
     asio::detail::reactor* reactor_;
     bool counts_left_ = false;
+    std::unique_ptr<std::max_align_t[]> read_room_;
+    std::size_t read_room_units_ = 0;
 };
 
 /// One read, performed when it starts and again whenever the socket signals input. The event loop
@@ -102,9 +115,6 @@ private:
 template <typename Handler>
 class PeerSocket::ReadOp : public asio::detail::reactor_op {
 public:
-    using Allocator = typename std::allocator_traits<asio::associated_allocator_t<
-        Handler, asio::recycling_allocator<void>>>::template rebind_alloc<ReadOp>;
-
     ReadOp(int descriptor, bool counts_left, asio::mutable_buffer buffer, Handler handler)
         : reactor_op(boost::system::error_code(), &ReadOp::perform, &ReadOp::complete),
           descriptor_(descriptor),
@@ -112,12 +122,11 @@ public:
           buffer_(buffer),
           handler_(std::move(handler)) {}
 
-    static ReadOp* make(int descriptor, bool counts_left, asio::mutable_buffer buffer,
+    static ReadOp* make(PeerSocket& socket, int descriptor, asio::mutable_buffer buffer,
                         Handler handler) {
-        Allocator allocator(
-            asio::get_associated_allocator(handler, asio::recycling_allocator<void>()));
-        ReadOp* op = std::allocator_traits<Allocator>::allocate(allocator, 1);
-        return new (op) ReadOp(descriptor, counts_left, buffer, std::move(handler));
+        static_assert(alignof(ReadOp) <= alignof(std::max_align_t));
+        return new (socket.read_room(sizeof(ReadOp)))
+            ReadOp(descriptor, socket.counts_left_, buffer, std::move(handler));
     }
 
 private:
@@ -173,11 +182,8 @@ private:
         Handler handler(std::move(op->handler_));
         const boost::system::error_code error = op->ec_;
         const std::size_t count = op->bytes_transferred_;
-        // Freed before the call, which may start the next read in memory of the same size.
-        Allocator allocator(
-            asio::get_associated_allocator(handler, asio::recycling_allocator<void>()));
+        // Ended before the call, which may start the next read in the same room.
         op->~ReadOp();
-        std::allocator_traits<Allocator>::deallocate(allocator, op, 1);
         if (owner != nullptr) std::move(handler)(error, count);
     }
 
@@ -191,8 +197,7 @@ template <typename Handler>
 void PeerSocket::start_read(Handler handler, asio::mutable_buffer buffer) {
     namespace socket_ops = asio::detail::socket_ops;
     auto& socket = impl_.get_implementation();
-    ReadOp<Handler>* op =
-        ReadOp<Handler>::make(socket.socket_, counts_left_, buffer, std::move(handler));
+    ReadOp<Handler>* op = ReadOp<Handler>::make(*this, socket.socket_, buffer, std::move(handler));
     // A read with no room completes at once, as a plain socket's does: a read of nothing would
     // report the end of the stream, and one queued behind an emptying read would wait for input.
     if (buffer.size() == 0) {
