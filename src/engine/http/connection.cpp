@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <span>
 #include <utility>
 
@@ -18,8 +17,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/buffer_body.hpp>
-#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
@@ -27,6 +24,7 @@
 #include "engine/http/context.hpp"
 #include "engine/http/deadline.hpp"
 #include "engine/http/peer_socket.hpp"
+#include "engine/http/request_parser.hpp"
 #include "engine/http/wire_head.hpp"
 
 namespace talvine::engine::http {
@@ -35,8 +33,7 @@ namespace {
 namespace beast = boost::beast;
 namespace wire = beast::http;
 
-/// Its fields are kept in memory that the connection hands to one head after another.
-using Parser = wire::request_parser<wire::buffer_body, std::pmr::polymorphic_allocator<char>>;
+using Parser = RequestParser;
 
 /// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
@@ -71,16 +68,7 @@ bool is_malformed_request(const beast::error_code& error) {
 }
 
 bool expects_continue(const Parser& parser) {
-    return equals_ignoring_ascii_case(parser.get()[wire::field::expect], "100-continue");
-}
-
-/// The path of a target, which may also be a whole URL.
-std::string_view path_of(std::string_view target) {
-    target = target.substr(0, target.find_first_of("?#"));
-    const std::size_t scheme_end = target.find("://");
-    if (target.starts_with('/') || scheme_end == std::string_view::npos) return target;
-    const std::size_t path_start = target.find('/', scheme_end + 3);
-    return path_start == std::string_view::npos ? "/" : target.substr(path_start);
+    return parser.expects_continue();
 }
 
 /// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
@@ -144,14 +132,13 @@ public:
     /// request an allocation of its own.
     asio::awaitable<void> serve() {
         for (;;) {
-            // The parser of the request before, and all it held, is gone. So are the strings of a
-            // head larger than the room kept for one, rather than held while the connection idles.
-            head_memory_.release();
+            // The strings of a head larger than the room kept for one are given back, rather than
+            // held while the connection idles.
             if (std::exchange(head_bytes_, 0) > kHeadRoomBytes) {
                 request_ = Request{.peer = std::move(request_.peer)};
             }
-            Parser parser(std::piecewise_construct, std::make_tuple(),
-                          std::make_tuple(std::pmr::polymorphic_allocator<char>(&head_memory_)));
+            request_.body = {};
+            Parser parser(request_);
             parser.header_limit(kMaxHeadBytes);
             // Handlers set their own.
             parser.body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -166,7 +153,8 @@ public:
                 co_return;
             }
 
-            Request& request = request_of(parser);
+            Request& request = request_;
+            head_bytes_ = parser.head_bytes();
             Screening screening = context_.service().screen(request);
             // A request that would find no place once those before it have taken theirs is refused
             // from its head, rather than by a handler of its own.
@@ -234,8 +222,8 @@ public:
                 co_return;
             }
             // The next request cannot be found behind a body that was left unread.
-            const Framing framing{.version = parser.get().version(),
-                                  .keep_alive = parser.get().version() == kHttp11 &&
+            const Framing framing{.version = parser.version(),
+                                  .keep_alive = parser.version() == kHttp11 &&
                                                 parser.keep_alive() && parser.is_done() &&
                                                 !context_.is_stopping(),
                                   .head_only = request.method == "HEAD"};
@@ -259,23 +247,6 @@ private:
         co_return error;
     }
 
-    /// The request of the head that `parser` read, written over the one before in the memory that
-    /// it held, so that a head like the last costs no allocation.
-    Request& request_of(Parser& parser) {
-        const auto& head = parser.get();
-        request_.method = head.method_string();
-        request_.path = path_of(head.target());
-        std::size_t count = 0;
-        head_bytes_ = request_.method.size() + request_.path.size();
-        for (const auto& field : head) {
-            request_.headers.put(count++, field.name_string(), field.value());
-            head_bytes_ += field.name_string().size() + field.value().size();
-        }
-        request_.headers.keep_first(count);
-        request_.body = {};
-        return request_;
-    }
-
     /// Whether the whole body has come with its head, or there is none.
     bool has_buffered_body(const Parser& parser) const {
         if (parser.is_done()) return true;
@@ -289,7 +260,7 @@ private:
     bool drop_buffered_body(Parser& parser) {
         std::array<char, 1024> sink;
         while (!parser.is_done() && buffer_.size() > 0) {
-            auto& room = parser.get().body();
+            auto& room = parser.room();
             room.data = sink.data();
             room.size = sink.size();
             beast::error_code error;
@@ -321,7 +292,7 @@ private:
         const auto start = std::chrono::steady_clock::now();
         std::uint64_t received_in_all = 0;
         while (!parser.is_done() && body.end == Body::End::Complete) {
-            auto& room = parser.get().body();
+            auto& room = parser.room();
             room.data = piece.get();
             room.size = step;
             const std::chrono::seconds earned(received_in_all / kMinBodyBytesPerSecond);
@@ -453,8 +424,6 @@ private:
     /// Of the peer's reads and writes, each of which can stall.
     Deadline deadline_;
     beast::flat_buffer buffer_;
-    std::array<std::byte, kHeadRoomBytes> head_room_;
-    std::pmr::monotonic_buffer_resource head_memory_{head_room_.data(), head_room_.size()};
     /// The current request. Its peer is the connection's.
     Request request_;
     /// What the current request's head holds in its strings.
