@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/write.hpp>
@@ -94,6 +95,33 @@ TEST(PeerSocket, FindsWhatComesAfterAReadThatEmptiedIt) {
     loopback.turn();
     EXPECT_EQ(loopback.read(1024).bytes, "last");
     EXPECT_EQ(loopback.read(1024).error, asio::error::eof);
+}
+
+/// Each read takes the room of the one before, which grows for a handler larger than any before.
+TEST(PeerSocket, ReadsForHandlersOfAnySize) {
+    Loopback loopback;
+    loopback.send("small");
+    EXPECT_EQ(loopback.read(16).bytes, "small");
+
+    std::array<char, 4096> carried{};
+    carried.fill('!');
+    std::string buffer(16, '\0');
+    std::optional<std::string> got;
+    loopback.send("large");
+    loopback.server->async_read_some(
+        asio::buffer(buffer),
+        [&got, &buffer, carried](const boost::system::error_code& error, std::size_t count) {
+            got = error ? "failed" : buffer.substr(0, count) + carried.front() + carried.back();
+        });
+    loopback.io.restart();
+    const auto start = Clock::now();
+    while (!got && Clock::now() < start + 10s) {
+        loopback.io.run_one_for(10s);
+    }
+    EXPECT_EQ(got, "large!!");
+
+    loopback.send("small again");
+    EXPECT_EQ(loopback.read(16).bytes, "small again");
 }
 
 /// After a read that emptied the socket, a read with no room and a read after a failure end at
