@@ -55,13 +55,16 @@ private:
 
     void on_field_impl(boost::beast::http::field name, string_view name_string, string_view value,
                        error_code& ec) override {
+        ec = {};
+        // The fields of a chunked body's trailer come after the request was screened and handed
+        // on: they are no part of it.
+        if (is_header_done()) return;
         if (name == boost::beast::http::field::expect && !seen_expect_) {
             seen_expect_ = true;
             expects_continue_ = equals_ignoring_ascii_case(std::string_view(value), "100-continue");
         }
         request_.headers.put(fields_++, std::string_view(name_string), std::string_view(value));
         head_bytes_ += name_string.size() + value.size();
-        ec = {};
     }
 
     void on_header_impl(error_code& ec) override {
