@@ -33,8 +33,6 @@ namespace {
 namespace beast = boost::beast;
 namespace wire = beast::http;
 
-using Parser = RequestParser;
-
 /// What is taken from a socket, and from a file, at a time.
 constexpr std::size_t kReadStep = 64 * 1024;
 constexpr std::size_t kFileStep = 256 * 1024;
@@ -65,10 +63,6 @@ constexpr std::string_view kContinueResponse = "HTTP/1.1 100 Continue\r\n\r\n";
 bool is_malformed_request(const beast::error_code& error) {
     return error.category() == make_error_code(wire::error::bad_method).category() &&
            error != wire::error::end_of_stream && error != wire::error::partial_message;
-}
-
-bool expects_continue(const Parser& parser) {
-    return parser.expects_continue();
 }
 
 /// Frames a block as many chunks in `framed`, which then cost one write; the last block is followed
@@ -138,7 +132,7 @@ public:
                 request_ = Request{.peer = std::move(request_.peer)};
             }
             request_.body = {};
-            Parser parser(request_);
+            RequestParser parser(request_);
             parser.header_limit(kMaxHeadBytes);
             // Handlers set their own.
             parser.body_limit(std::numeric_limits<std::uint64_t>::max());
@@ -186,7 +180,7 @@ public:
                 if (screening.answer) response = std::move(*screening.answer);
                 // A client that waits to be asked for its body is not asked for one that would be
                 // thrown away: it reads the answer, and the connection closes behind it.
-                if (screening.drop_small_body && !expects_continue(parser) &&
+                if (screening.drop_small_body && !parser.expects_continue() &&
                     parser.content_length().value_or(kReadStep + 1) <= kReadStep &&
                     !drop_buffered_body(parser)) {
                     BodyBudget::Share share(context_.bodies());
@@ -239,7 +233,7 @@ public:
     }
 
 private:
-    asio::awaitable<beast::error_code> read_head(Parser& parser) {
+    asio::awaitable<beast::error_code> read_head(RequestParser& parser) {
         const Context::Interruptible idle(context_, socket_, Context::Drop::ToMakeRoom);
         const auto waiting = deadline_.after(kStallTimeout);
         const auto [error, count] =
@@ -248,16 +242,16 @@ private:
     }
 
     /// Whether the whole body has come with its head, or there is none.
-    bool has_buffered_body(const Parser& parser) const {
+    bool has_buffered_body(const RequestParser& parser) const {
         if (parser.is_done()) return true;
         const auto length = parser.content_length();
-        return length && !expects_continue(parser) && buffer_.size() >= *length;
+        return length && !parser.expects_continue() && buffer_.size() >= *length;
     }
 
     /// Whether nothing of the body is left to read: a body that came with its head, as a small
     /// form does, is dropped without a read or a timer. One that the parser refuses counts as read
     /// too, since the connection closes behind the answer.
-    bool drop_buffered_body(Parser& parser) {
+    bool drop_buffered_body(RequestParser& parser) {
         std::array<char, 1024> sink;
         while (!parser.is_done() && buffer_.size() > 0) {
             auto& room = parser.room();
@@ -272,13 +266,13 @@ private:
 
     /// Up to `limit` bytes of the body, held in `share`; nothing when the body came too slowly and
     /// the connection was dropped.
-    asio::awaitable<std::optional<Body>> read_body(Parser& parser, std::uint64_t limit,
+    asio::awaitable<std::optional<Body>> read_body(RequestParser& parser, std::uint64_t limit,
                                                    BodyBudget::Share& share) {
         const auto declared = parser.content_length();
         const std::optional<std::uint64_t> length =
             declared ? std::optional<std::uint64_t>(*declared) : std::nullopt;
         if (length > limit) co_return Body{.end = Body::End::OverLimit};
-        if (expects_continue(parser)) {
+        if (parser.expects_continue()) {
             co_await write_all(kContinueResponse);
         }
         Body body;
