@@ -93,7 +93,8 @@ private:
 
     /// Room for at least `size` bytes of a read's operation. A socket reads one thing at a time, so
     /// each read takes the room of the one before: the handlers of a connection's reads take their
-    /// memory from the heap, and every request's head would cost an allocation.
+    /// memory from the heap, and every request's head would cost an allocation. The room goes with
+    /// the socket, so a read must not outlive it: its handler holds what holds the socket.
     void* read_room(std::size_t size) {
         const std::size_t units = (size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
         if (read_room_units_ < units) {
