@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/fixtures.hpp"
 #include "engine/http/context.hpp"
 
 namespace talvine::engine::http {
@@ -116,14 +117,6 @@ std::string target_of(std::string_view bytes) {
     return std::string(bytes.substr(start, bytes.find(' ', start) - start));
 }
 
-std::string repeated(std::string_view line, std::size_t times) {
-    std::string lines;
-    for (std::size_t i = 0; i < times; ++i) {
-        lines += line;
-    }
-    return lines;
-}
-
 /// Whatever a client sends, the connection learns from it what the library's parser told it, and
 /// the request's fields are its head's alone, whichever request the request held before.
 TEST(RequestParser, ReadsWhatTheLibrarysParserRead) {
@@ -140,7 +133,7 @@ TEST(RequestParser, ReadsWhatTheLibrarysParserRead) {
         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
         "GET / HTTP/1.1\r\nX-A: 1\r\nx-a: 2\r\nX-Empty:\r\nX-Blank:  \t\r\nX-Pad: \t v \t\r\n\r\n",
         "GET / HTTP/1.1\r\nX-Fold: one\r\n  two\r\n\tthree\r\n\r\n",
-        "GET / HTTP/1.1\r\n" + repeated("X-Many: many\r\n", 500) + "\r\n",
+        "GET / HTTP/1.1\r\n" + test::repeated("X-Many: many\r\n", 500) + "\r\n",
         "POST /api/tasks HTTP/1.1\r\nContent-Length: 20\r\n\r\nwidth=400&height=300",
         "POST /api/tasks HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
         "POST /api/tasks HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nabcdef",
@@ -156,7 +149,8 @@ TEST(RequestParser, ReadsWhatTheLibrarysParserRead) {
         "POST /x HTTP/1.1\r\nHost: a\r\nEXPECT: 100-continue\r\nExpect: nothing\r\n\r\n",
         "POST /x HTTP/1.1\r\nExpect: nothing\r\nExpect: 100-continue\r\n\r\n",
         "GET / HTTP/1.1\r\nX-Big: " + std::string(kMaxHeadBytes, 'b') + "\r\n\r\n",
-        "GET / HTTP/1.1\r\n" + repeated("X-Long: " + std::string(100, 'l') + "\r\n", 700) + "\r\n",
+        "GET / HTTP/1.1\r\n" + test::repeated("X-Long: " + std::string(100, 'l') + "\r\n", 700) +
+            "\r\n",
         "GET / HTTP/2.0\r\n\r\n",
         "GET  / HTTP/1.1\r\n\r\n",
         "GET / HTTP/1.1\nHost: a\n\n",
